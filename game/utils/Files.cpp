@@ -52,34 +52,6 @@ std::string fullPathForResource(const std::string& name)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
 }
 
-// Writes `size` bytes to a temporary file beside `path` and renames it over `path`, so the
-// destination holds either its old content or all of the new one.
-bool writeFileAtomically(const std::string& path, const void* data, size_t size)
-{
-    std::string temporary = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < size) {
-        ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fchmod(fd, 0664) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
-
 void appendLittleEndian32(std::string& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -257,6 +229,32 @@ MallocBuffer readBinaryFile(const std::string& path, size_t& size)
     buffer[length] = 0;
     size = length;
     return buffer;
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size)
+{
+    std::string temporary = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < size) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fchmod(fd, 0664) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
 }
 
 // ---- JSON documents ----
