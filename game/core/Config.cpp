@@ -3,6 +3,7 @@
 // defaults take over, so the next save never silently destroys what the player had.
 #include "core/Config.h"
 
+#include "platform/FileUtils.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
@@ -12,7 +13,6 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 namespace core {
@@ -308,9 +308,10 @@ bool Config::save() const
     }
     writer.EndObject();
 
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), error);
-    if (!vdl::utils::writeFileAtomically(m_path, buffer.GetString(), buffer.GetSize())) {
+    ax::FileUtils* files = ax::FileUtils::getInstance();
+    std::string_view text(buffer.GetString(), buffer.GetSize());
+    if (files == nullptr || !files->createDirectory(vdl::utils::directoryOf(m_path)) ||
+        !files->writeStringToFile(text, m_path)) {
         logger_log(LOGGER_WARNING, "Config: can't save '%s'", m_path.c_str());
         return false;
     }

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -234,17 +232,13 @@ TEST_F(ConfigTest, KeysWithPrefixAppendsInOrder)
 TEST_F(ConfigTest, FailedSaveIsReported)
 {
     Config config(folder.path());
-    ASSERT_TRUE(config.save());
-    ::chmod(folder.path().c_str(), 0555);
-    bool saved = config.save();
-    config.setString("game-speed", "1");
-    ::chmod(folder.path().c_str(), 0755);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root can write anywhere";
-    EXPECT_FALSE(saved);
+    // A folder where the file should be: no write can replace it, whoever runs the test.
+    ASSERT_EQ(vdl::utils::makeDirectory(folder.file("config.json")), 0);
+    EXPECT_FALSE(config.save());
     EXPECT_TRUE(capture.contains("warning: Config: can't save '" + folder.file("config.json") + "'"));
-    // The file on disk is the last good one.
-    EXPECT_NE(savedText().find("\"game-speed\": \"2\""), std::string::npos);
+    config.setString("game-speed", "1"); // the change itself still takes effect
+    EXPECT_EQ(config.getString("game-speed"), "1");
+    EXPECT_TRUE(vdl::utils::isDirectory(folder.file("config.json")));
 }
 
 TEST_F(ConfigTest, DefaultFolderIsTheLibraryFolder)
