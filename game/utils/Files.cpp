@@ -26,12 +26,6 @@ namespace vdl::utils {
 
 namespace {
 
-std::string withTrailingSlash(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
 
 ax::FileUtils* files()
 {

@@ -2,9 +2,9 @@
 //
 // The level test runs without the lock (one relaxed atomic load). Everything from the first
 // write of a line to the history update runs under one mutex, so lines of different threads never
-// interleave and a rotation happens once. Each line is written in three parts (prefix, message,
-// newline) and flushed, and the bytes written are added to the file's recorded size; when that
-// size has reached the maximum, the next line first rotates the file into numbered backups.
+// interleave and a rotation happens once. Each line is formatted once and written whole with one
+// write per output, and the bytes written are added to the file's recorded size; when that size
+// has reached the maximum, the next line first rotates the file into numbered backups.
 #include "utils/Log.h"
 
 #include "utils/LogHistory.h"
@@ -18,6 +18,8 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <mutex>
 #include <sys/time.h>
 #include <unistd.h>
@@ -72,6 +74,8 @@ bool openLogFile()
         std::fprintf(stderr, "ERROR: logger: Failed to open file: `%s`\n", g_state.path);
         return false;
     }
+    // Lines are written whole, one write each: the stream needs no buffer of its own.
+    std::setvbuf(g_state.file, nullptr, _IONBF, 0);
     g_state.currentSize = sizeOfFile(g_state.path);
     return true;
 }
@@ -101,19 +105,28 @@ void rotate()
     openLogFile();
 }
 
-// Writes one line in its three parts and returns the bytes written (a failed part counts 0).
-long long writeLine(FILE* stream, const char* prefix, size_t prefixLength, const char* format, va_list args)
+// Writes one whole line and flushes it; returns the bytes written.
+long long writeLine(FILE* stream, const char* line, size_t length)
 {
-    long long written = 0;
-    if (std::fwrite(prefix, 1, prefixLength, stream) == prefixLength)
-        written += static_cast<long long>(prefixLength);
-    int messageLength = std::vfprintf(stream, format, args);
-    if (messageLength > 0)
-        written += messageLength;
-    if (std::fputc('\n', stream) != EOF)
-        written += 1;
+    size_t written = std::fwrite(line, 1, length, stream);
     std::fflush(stream);
-    return written;
+    return static_cast<long long>(written);
+}
+
+// The time stamp "YYYY-MM-DD hh:mm:ss" of `seconds` in local time, formatted once per second
+// per thread.
+const char* localStamp(time_t seconds)
+{
+    thread_local time_t cachedSecond = -1;
+    thread_local char cachedStamp[32];
+    if (seconds != cachedSecond) {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        if (std::strftime(cachedStamp, sizeof cachedStamp, "%Y-%m-%d %H:%M:%S", &local) == 0)
+            cachedStamp[0] = '\0';
+        cachedSecond = seconds;
+    }
+    return cachedStamp;
 }
 
 void closeAtExit()
@@ -190,52 +203,52 @@ void logger_log(unsigned level, const char* format, ...)
 
     timeval now{};
     gettimeofday(&now, nullptr);
-    std::tm local{};
-    time_t seconds = now.tv_sec;
-    localtime_r(&seconds, &local);
-    char prefix[96];
-    size_t length = std::strftime(prefix, 32, "%Y-%m-%d %H:%M:%S", &local);
-    int tail = std::snprintf(prefix + length, sizeof prefix - length, ".%03ld %s : ",
-                             static_cast<long>(now.tv_usec) / 1000, logger_levelName(level));
-    length += tail > 0 ? static_cast<size_t>(tail) : 0;
-    length = std::min(length, sizeof prefix - 1);
 
+    // The whole line is formatted once, then written in one piece to each output.
+    char small[1024];
+    std::unique_ptr<char[]> large;
+    char* line = small;
+    int prefixLength = std::snprintf(small, sizeof small, "%s.%03ld %s : ", localStamp(now.tv_sec),
+                                     static_cast<long>(now.tv_usec) / 1000, logger_levelName(level));
     va_list args;
     va_start(args, format);
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (!g_state.consoleOn && !g_state.fileOn) {
-            g_state.console = stdout;
-            g_state.consoleOn = true;
-        }
-        if (g_state.consoleOn) {
-            va_list copy;
-            va_copy(copy, args);
-            writeLine(g_state.console, prefix, length, format, copy);
-            va_end(copy);
-        }
-        // After a failed reopen the file output stays silent until it is initialised again.
-        if (g_state.fileOn && g_state.file != nullptr) {
-            if (g_state.currentSize >= g_state.maxSize)
-                rotate();
-            if (g_state.file != nullptr) {
-                va_list copy;
-                va_copy(copy, args);
-                g_state.currentSize += writeLine(g_state.file, prefix, length, format, copy);
-                va_end(copy);
-            }
-        }
-        if (g_level.load(std::memory_order_relaxed) <= LOGGER_INFO) {
-            if (vdl::utils::LogHistory* history = vdl::utils::LogHistory::current()) {
-                char message[kHistoryBufferSize];
-                va_list copy;
-                va_copy(copy, args);
-                int messageLength = std::vsnprintf(message, sizeof message, format, copy);
-                va_end(copy);
-                if (messageLength >= 1 && messageLength <= kHistoryBufferSize - 1)
-                    history->addLine(message, static_cast<int>(level));
-            }
-        }
+    va_list copy;
+    va_copy(copy, args);
+    int messageLength = std::vsnprintf(small + prefixLength, sizeof small - prefixLength - 1, format, copy);
+    va_end(copy);
+    if (messageLength < 0)
+        messageLength = 0;
+    size_t lineLength = static_cast<size_t>(prefixLength) + static_cast<size_t>(messageLength) + 1;
+    if (lineLength + 1 > sizeof small) {
+        large = std::make_unique<char[]>(lineLength + 1);
+        line = large.get();
+        std::memcpy(line, small, static_cast<size_t>(prefixLength));
+        va_copy(copy, args);
+        std::vsnprintf(line + prefixLength, static_cast<size_t>(messageLength) + 1, format, copy);
+        va_end(copy);
     }
+    line[lineLength - 1] = '\n';
+    line[lineLength] = '\0';
     va_end(args);
+
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_state.consoleOn && !g_state.fileOn) {
+        g_state.console = stdout;
+        g_state.consoleOn = true;
+    }
+    if (g_state.consoleOn)
+        writeLine(g_state.console, line, lineLength);
+    // After a failed reopen the file output stays silent until it is initialised again.
+    if (g_state.fileOn && g_state.file != nullptr) {
+        if (g_state.currentSize >= g_state.maxSize)
+            rotate();
+        if (g_state.file != nullptr)
+            g_state.currentSize += writeLine(g_state.file, line, lineLength);
+    }
+    if (g_level.load(std::memory_order_relaxed) <= LOGGER_INFO && messageLength >= 1 &&
+        messageLength <= kHistoryBufferSize - 1) {
+        if (vdl::utils::LogHistory* history = vdl::utils::LogHistory::current())
+            history->addLine(std::string(line + prefixLength, static_cast<size_t>(messageLength)),
+                             static_cast<int>(level));
+    }
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -188,6 +190,35 @@ TEST_F(LogTest, HistoryKeepsMessagesUpTo2047Characters)
     ASSERT_EQ(capture.lines().size(), 1u);
     EXPECT_EQ(capture.lines()[0], "info: " + kept);
     EXPECT_NE(readAll(path).find(dropped), std::string::npos);
+}
+
+TEST_F(LogTest, LinesFromManyThreadsNeverInterleave)
+{
+    std::string path = folder.file("log.txt");
+    ASSERT_EQ(logger_initFileLogger(path.c_str(), 4096, 3), 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i)
+                logger_log(LOGGER_INFO, "thread %d line %03d %s", t, i, std::string(static_cast<size_t>(i % 50), '#').c_str());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    size_t lines = 0;
+    for (const char* suffix : {"", ".1", ".2", ".3"}) {
+        std::istringstream text(readAll(path + suffix));
+        for (std::string line; std::getline(text, line); ++lines) {
+            ASSERT_TRUE(isTimeStamp(line.substr(0, kStampLength))) << line;
+            size_t at = line.find(" info : thread ");
+            ASSERT_EQ(at, kStampLength) << line;
+            int thread = -1;
+            int index = -1;
+            ASSERT_EQ(std::sscanf(line.c_str() + at, " info : thread %d line %d", &thread, &index), 2) << line;
+            EXPECT_EQ(line.size(), at + 26 + static_cast<size_t>(index % 50)) << line;
+        }
+    }
+    // Three backups of about 4 KiB hold only part of the 800 lines; none of them is torn.
+    EXPECT_GT(lines, 100u);
 }
 
 } // namespace
