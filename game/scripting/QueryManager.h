@@ -12,12 +12,18 @@
 #include <type_traits>
 #include <unordered_map>
 
+namespace state {
+class EntityManager;
+}
+
 namespace scripting {
 
 class QueryManager {
 public:
-    // An empty registry.
+    // An empty registry (for callers that add their own queries).
     QueryManager();
+    // Registers the queries whose services are given, in the order of the query table.
+    explicit QueryManager(state::EntityManager& entities);
     ~QueryManager();
     QueryManager(const QueryManager&) = delete;
     QueryManager& operator=(const QueryManager&) = delete;
@@ -37,6 +43,9 @@ public:
 
 private:
     void addRecord(const std::string& name, const std::string& code, QueryRecord::Function function);
+    void registerQueries();
+
+    state::EntityManager* m_entities = nullptr;
     std::unordered_map<std::string, std::unique_ptr<QueryRecord>> m_queries;
 };
 

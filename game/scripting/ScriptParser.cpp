@@ -10,6 +10,7 @@
 #include "scripting/Scanner.h"
 #include "scripting/ScriptMethod.h"
 #include "scripting/TriggerRunner.h"
+#include "utils/Files.h"
 #include "utils/Log.h"
 
 #include <fmt/format.h>
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 namespace scripting {
 
@@ -42,8 +42,7 @@ bool ScriptParser::parseFile(const std::string& scriptPath, const std::string& g
     if (!parsed)
         return false;
 
-    std::error_code ec;
-    if (!std::filesystem::exists(globalScriptPath, ec)) {
+    if (!vdl::utils::fileExists(globalScriptPath)) {
         logger_log(LOGGER_WARNING, "Missing file: %s", globalScriptPath.c_str());
         return finish();
     }

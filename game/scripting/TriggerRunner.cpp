@@ -7,6 +7,7 @@
 #include "scripting/ScriptMethod.h"
 #include "scripting/ScriptParser.h"
 #include "state/EntityManager.h"
+#include "utils/Files.h"
 
 namespace scripting {
 
@@ -17,13 +18,18 @@ TriggerRunner::TriggerRunner(CommandManager& commands, state::EntityManager& ent
 {
 }
 
-TriggerRunner::TriggerRunner(const std::string& scriptPath, const std::string& globalScriptPath,
-    CommandManager& commands, const QueryManager& queries, state::EntityManager& entities, std::string scriptName)
+TriggerRunner::TriggerRunner(const std::string& scriptPath, CommandManager& commands, const QueryManager& queries,
+    state::EntityManager& entities, std::string scriptName)
     : TriggerRunner(commands, entities, std::move(scriptName))
 {
     ScriptParser parser(*this, commands, queries, entities);
-    parser.parseFile(scriptPath, globalScriptPath);
+    parser.parseFile(scriptPath, globalScriptPath());
     m_error = parser.error();
+}
+
+std::string TriggerRunner::globalScriptPath()
+{
+    return vdl::utils::getExecutableDirectory() + "data/scripts/global.script";
 }
 
 TriggerRunner::~TriggerRunner() = default;

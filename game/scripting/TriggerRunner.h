@@ -23,10 +23,14 @@ class QueryManager;
 
 class TriggerRunner {
 public:
-    // Parses the scenario script at `scriptPath`, then the global script at `globalScriptPath`
-    // (a missing or unreadable global script only warns). error() tells whether it worked.
-    TriggerRunner(const std::string& scriptPath, const std::string& globalScriptPath, CommandManager& commands,
-        const QueryManager& queries, state::EntityManager& entities, std::string scriptName);
+    // Parses the scenario script at `scriptPath`, then "data/scripts/global.script" in the folder
+    // that holds data/ (a missing or unreadable global script only warns). error() tells whether
+    // it worked.
+    TriggerRunner(const std::string& scriptPath, CommandManager& commands, const QueryManager& queries,
+        state::EntityManager& entities, std::string scriptName);
+
+    // Where the global script lives.
+    static std::string globalScriptPath();
     // A runner without triggers, to be filled by a ScriptParser.
     TriggerRunner(CommandManager& commands, state::EntityManager& entities, std::string scriptName);
     ~TriggerRunner();
