@@ -4,6 +4,7 @@
 #include "core/Config.h"
 
 #include "platform/FileUtils.h"
+#include "scripting/CommandManager.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
@@ -88,6 +89,24 @@ Config::Config(std::string folder)
     m_setHelp = "set(key, value)\n available keys:\n";
     for (const DefaultSetting& setting : kDefaults)
         m_setHelp += std::string("  ") + setting.name + "\n";
+}
+
+Config::~Config()
+{
+    if (m_commands != nullptr)
+        m_commands->unregisterOwner(this);
+}
+
+void Config::setCommandManager(scripting::CommandManager& commands)
+{
+    if (m_commands != nullptr)
+        return;
+    m_commands = &commands;
+    commands.registerCommand(
+        "set", [this](const std::string& name, const std::string& value) { setString(name, value); },
+        std::move(m_setHelp), this);
+    commands.registerCommand("toggleSetting", [this](const std::string& name) { toggle(name); }, "", this);
+    m_setHelp = std::string();
 }
 
 void Config::load()

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace scripting {
+class CommandManager;
+}
+
 namespace core {
 
 class Config {
@@ -19,8 +23,14 @@ public:
     Config();
     // The same with `config.json` in `folder`.
     explicit Config(std::string folder);
+    // Drops the script commands it registered.
+    ~Config();
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
+
+    // Registers the script commands "set" (name, value) and "toggleSetting" (name); only the first
+    // call registers, later ones do nothing.
+    void setCommandManager(scripting::CommandManager& commands);
 
     // ---- Changes (each saves, then notifies the name's listeners) ----
     // Stores `value` and notifies, even when it is unchanged.
@@ -79,6 +89,7 @@ private:
     std::string m_path;
     std::map<std::string, std::string, std::less<>> m_settings;
     std::map<std::string, std::vector<ListenerEntry>, std::less<>> m_listeners;
+    scripting::CommandManager* m_commands = nullptr;
     std::string m_setHelp;
 };
 

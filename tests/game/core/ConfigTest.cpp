@@ -1,5 +1,8 @@
 #include "core/Config.h"
 
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
 #include "utils/Files.h"
 
 #include "game/utils/LogCapture.h"
@@ -239,6 +242,32 @@ TEST_F(ConfigTest, FailedSaveIsReported)
     config.setString("game-speed", "1"); // the change itself still takes effect
     EXPECT_EQ(config.getString("game-speed"), "1");
     EXPECT_TRUE(vdl::utils::isDirectory(folder.file("config.json")));
+}
+
+TEST_F(ConfigTest, ScriptCommandsChangeSettings)
+{
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory factory{queries};
+    scripting::CommandManager commands{factory};
+    {
+        Config config(folder.path());
+        config.setCommandManager(commands);
+        config.setCommandManager(commands); // registers once
+        std::string error;
+        ASSERT_TRUE(commands.runText("set(\"game-speed\", \"3\"); toggleSetting(\"sound-enabled\");", error)) << error;
+        EXPECT_EQ(config.getInt("game-speed"), 3);
+        EXPECT_FALSE(config.getBool("sound-enabled"));
+        EXPECT_NE(savedText().find("\"game-speed\": \"3\""), std::string::npos);
+        // Too few arguments show the help text with every default name.
+        commands.runText("set(\"game-speed\");", error);
+        EXPECT_TRUE(capture.contains("set(key, value)"));
+        EXPECT_TRUE(capture.contains("  detailed-view-threshold"));
+    }
+    // The commands left with the store.
+    std::string error;
+    commands.runText("set(\"game-speed\", \"1\");", error);
+    Config reread(folder.path());
+    EXPECT_EQ(reread.getInt("game-speed"), 3);
 }
 
 TEST_F(ConfigTest, DefaultFolderIsTheLibraryFolder)
