@@ -27,19 +27,19 @@ void JsonHandler::pushHandler(JsonHandler* child)
 {
     assert(m_callbacks != nullptr && "pushHandler outside a read");
     child->setCallbacks(m_callbacks);
-    m_callbacks->pushHandler(child);
+    m_callbacks->pushHandler(m_callbacks->context, child);
 }
 
 void JsonHandler::popHandler()
 {
     assert(m_callbacks != nullptr && "popHandler outside a read");
-    m_callbacks->popHandler();
+    m_callbacks->popHandler(m_callbacks->context);
 }
 
 void JsonHandler::reportError(const std::string& text)
 {
     assert(m_callbacks != nullptr && "reportError outside a read");
-    m_callbacks->reportError(text);
+    m_callbacks->reportError(m_callbacks->context, text);
 }
 
 } // namespace vdl::utils

@@ -11,18 +11,19 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace vdl::utils {
 
 class JsonHandler {
 public:
-    // The reader's callbacks; installed by `NestedJsonReader` and valid only while its read runs.
+    // The reader's callbacks, bound to `context`; installed by `NestedJsonReader` and valid only
+    // while its read runs. Plain function pointers: a push and a pop happen per nested value.
     struct Callbacks {
-        std::function<void(JsonHandler*)> pushHandler;
-        std::function<void()> popHandler;
-        std::function<void(const std::string&)> reportError;
+        void* context = nullptr;
+        void (*pushHandler)(void* context, JsonHandler* child) = nullptr;
+        void (*popHandler)(void* context) = nullptr;
+        void (*reportError)(void* context, const std::string& text) = nullptr;
     };
 
     virtual ~JsonHandler() = default;

@@ -36,9 +36,12 @@ struct NestedJsonReaderSink {
 
 NestedJsonReader::NestedJsonReader()
 {
-    m_callbacks.pushHandler = [this](JsonHandler* child) { push(child); };
-    m_callbacks.popHandler = [this] { pop(); };
-    m_callbacks.reportError = [this](const std::string& text) { recordError(text); };
+    m_callbacks.context = this;
+    m_callbacks.pushHandler = [](void* reader, JsonHandler* child) { static_cast<NestedJsonReader*>(reader)->push(child); };
+    m_callbacks.popHandler = [](void* reader) { static_cast<NestedJsonReader*>(reader)->pop(); };
+    m_callbacks.reportError = [](void* reader, const std::string& text) {
+        static_cast<NestedJsonReader*>(reader)->recordError(text);
+    };
 }
 
 void NestedJsonReader::push(JsonHandler* child)

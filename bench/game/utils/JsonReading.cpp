@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -78,7 +79,7 @@ public:
     bool onString(const char* chars, uint32_t length, bool) override
     {
         if (!m_expectName) {
-            value.assign(chars, length); // the only string kept
+            textBytes += length;
             m_expectName = true;
             return true;
         }
@@ -105,7 +106,7 @@ public:
     std::string name() const override { return "EntityHandler"; }
 
     uint32_t id = 0;
-    std::string value;
+    uint64_t textBytes = 0;
     FlatObjectHandler flat;
     NumberArrayHandler numbers;
 
@@ -253,5 +254,60 @@ void BM_OneHandler(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OneHandler)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The reads alternate inside one loop, so a busy machine slows them alike; the counters give
+// each one's mean time and the ratios the target is about: stacked handlers against RapidJSON's
+// bare SAX parse with its do-nothing handler (which lets the compiler drop unused number
+// conversions) and against a bare handler that consumes every value.
+void BM_SideBySideRatio(benchmark::State& state)
+{
+    DocumentFile& file = document();
+    logger_setLevel(LOGGER_FATAL + 1);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bare{};
+    Clock::duration consuming{};
+    Clock::duration stacked{};
+    auto parseBare = [&](auto& handler) {
+        size_t size = 0;
+        vdl::utils::MallocBuffer text = vdl::utils::readBinaryFile(file.path, size);
+        rapidjson::Reader reader(nullptr, 256);
+        rapidjson::StringStream stream(reinterpret_cast<const char*>(text.get()));
+        bool ok = !reader.Parse(stream, handler).IsError();
+        benchmark::DoNotOptimize(ok);
+    };
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        {
+            rapidjson::BaseReaderHandler<> handler;
+            parseBare(handler);
+        }
+        Clock::time_point t1 = Clock::now();
+        {
+            ConsumingHandler handler;
+            parseBare(handler);
+            benchmark::DoNotOptimize(handler.sum);
+        }
+        Clock::time_point t2 = Clock::now();
+        {
+            EntityListHandler root;
+            vdl::utils::NestedJsonReader reader;
+            bool ok = reader.readFile(file.path, root);
+            benchmark::DoNotOptimize(ok);
+        }
+        Clock::time_point t3 = Clock::now();
+        bare += t1 - t0;
+        consuming += t2 - t1;
+        stacked += t3 - t2;
+    }
+    auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["bare_ms"] = ms(bare);
+    state.counters["consuming_ms"] = ms(consuming);
+    state.counters["stacked_ms"] = ms(stacked);
+    state.counters["ratio"] = ms(stacked) / ms(bare);
+    state.counters["ratio_consuming"] = ms(stacked) / ms(consuming);
+}
+BENCHMARK(BM_SideBySideRatio)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 } // namespace
