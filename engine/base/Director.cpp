@@ -413,12 +413,15 @@ void Director::initMatrixStack() {
 
 void Director::pushMatrix(MATRIX_STACK_TYPE type) {
   if (auto* stack = stackFor(type, _modelViewMatrixStack, _projectionMatrixStack, _textureMatrixStack)) {
-    stack->push_back(stack->back());
+    const Mat4 top = stack->back();  // push_back may reallocate under a reference
+    stack->push_back(top);
   }
 }
 
 void Director::popMatrix(MATRIX_STACK_TYPE type) {
-  if (auto* stack = stackFor(type, _modelViewMatrixStack, _projectionMatrixStack, _textureMatrixStack)) {
+  auto* stack = stackFor(type, _modelViewMatrixStack, _projectionMatrixStack, _textureMatrixStack);
+  // An unbalanced pop must not leave the stack without a top.
+  if (stack != nullptr && stack->size() > 1) {
     stack->pop_back();
   }
 }

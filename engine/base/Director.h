@@ -67,6 +67,9 @@ public:
   // Deletes the director; the application object's destructor calls it.
   static void destroyInstance();
 
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
+
   // --- Configuration -------------------------------------------------------------------------
 
   // Adopts the view (retained): window size, renderer set-up, projection, events enabled.
@@ -113,12 +116,16 @@ public:
 
   // --- Matrix stacks -------------------------------------------------------------------------
 
+  // Pushes a copy of the top.
   void pushMatrix(MATRIX_STACK_TYPE type);
+  // Pops the top; the bottom entry stays.
   void popMatrix(MATRIX_STACK_TYPE type);
   // Replaces the top of the stack.
   void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
   // The top of the stack (the model-view top for an unknown type).
   const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+  // Empties the three stacks and pushes the identity on each.
+  void initMatrixStack();
 
   // --- Geometry ------------------------------------------------------------------------------
 
@@ -162,7 +169,6 @@ protected:
   bool init();
   void setDefaultValues();
   void setNextScene();
-  void initMatrixStack();
   void showStats();
   void purgeDirector();
 

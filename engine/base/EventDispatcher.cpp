@@ -1,12 +1,16 @@
 #include "base/EventDispatcher.h"
 
-#include "base/Event.h"
-
 namespace ax {
 
-EventDispatcher::~EventDispatcher() = default;
+void EventDispatcher::setDirtyForNode(Node* node) {}
 
-void EventDispatcher::dispatchEvent(Event*) {}
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {}
+
+void EventDispatcher::dispatchEvent(Event* event) {}
 
 void EventDispatcher::removeAllEventListeners() {}
 

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "2d/Camera.h"
 #include "base/Director.h"
 #include "base/Mat4.h"
 #include "base/Scene.h"
@@ -84,10 +85,12 @@ Vec2 GLView::getVisibleOrigin() const {
 Rect GLView::getVisibleRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
-  Renderer* renderer = Director::getInstance()->getRenderer();
-  renderer->setViewPort(static_cast<int32_t>(x * _scaleX + _viewPortRect.origin.x),
-                        static_cast<int32_t>(y * _scaleY + _viewPortRect.origin.y),
-                        static_cast<uint32_t>(w * _scaleX), static_cast<uint32_t>(h * _scaleY));
+  Viewport viewport;
+  viewport.x = static_cast<int32_t>(x * _scaleX + _viewPortRect.origin.x);
+  viewport.y = static_cast<int32_t>(y * _scaleY + _viewPortRect.origin.y);
+  viewport.width = static_cast<uint32_t>(w * _scaleX);
+  viewport.height = static_cast<uint32_t>(h * _scaleY);
+  Camera::setDefaultViewport(viewport);
 }
 
 void GLView::renderScene(Scene* scene, Renderer* renderer) { scene->render(renderer, Mat4::IDENTITY, nullptr); }

@@ -63,7 +63,7 @@ public:
   float getScaleY() const { return _scaleY; }
   ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
 
-  // Makes the given design-unit rectangle, in pixels, the renderer's viewport.
+  // Makes the given design-unit rectangle, in pixels, the cameras' default viewport.
   virtual void setViewPortInPoints(float x, float y, float w, float h);
 
   void setViewName(std::string_view name) { _viewName = name; }

@@ -8,6 +8,16 @@
 
 namespace ax {
 
+// The clear the director queues each frame, drawn at its global order.
+class Renderer::ClearCommand : public RenderCommand {
+public:
+  ClearCommand() : RenderCommand(Type::CLEAR_COMMAND) {}
+  backend::TargetBufferFlags flags = backend::TargetBufferFlags::NONE;
+  Color4F color;
+  float depth = 1.0f;
+  unsigned stencil = 0;
+};
+
 Renderer::Renderer() { _queue.reserve(64); }
 
 Renderer::~Renderer() = default;
@@ -20,17 +30,17 @@ void Renderer::init() {
 
 void Renderer::beginFrame() {
   init();
+  _drawn.clear();
   _commandBuffer->beginFrame();
 }
 
 void Renderer::clear(backend::TargetBufferFlags flags, const Color4F& color, float depth, unsigned stencil,
                      float globalOrder) {
-  // Clear commands are pooled: the queue holds plain pointers until the frame is drawn.
   if (_clearCommandsUsed == _clearCommands.size()) {
     _clearCommands.push_back(std::make_unique<ClearCommand>());
   }
   ClearCommand* command = _clearCommands[_clearCommandsUsed++].get();
-  command->init(globalOrder);
+  command->init(globalOrder, Mat4::IDENTITY, 0);
   command->flags = flags;
   command->color = color;
   command->depth = depth;
@@ -38,17 +48,31 @@ void Renderer::clear(backend::TargetBufferFlags flags, const Color4F& color, flo
   _queue.push_back(command);
 }
 
-void Renderer::addCommand(RenderCommand* command) { _queue.push_back(command); }
+void Renderer::addCommand(RenderCommand* command) {
+  if (command != nullptr) {
+    _queue.push_back(command);
+  }
+}
 
 void Renderer::render() {
   init();
-  std::stable_sort(_queue.begin(), _queue.end(), [](const RenderCommand* a, const RenderCommand* b) {
+  // Take the queue first: a custom command's function may queue more for the next render.
+  std::vector<RenderCommand*> queue;
+  queue.swap(_queue);
+  std::stable_sort(queue.begin(), queue.end(), [](const RenderCommand* a, const RenderCommand* b) {
     return a->getGlobalOrder() < b->getGlobalOrder();
   });
-  // Commands may queue more commands while they run; those wait for the next render.
-  std::vector<RenderCommand*> drawing;
-  drawing.swap(_queue);
-  for (RenderCommand* command : drawing) {
+  for (RenderCommand* command : queue) {
+    DrawnCommand drawn;
+    drawn.command = command;
+    drawn.type = command->getType();
+    drawn.globalOrder = command->getGlobalOrder();
+    drawn.modelView = command->getModelView();
+    drawn.viewportX = _viewportX;
+    drawn.viewportY = _viewportY;
+    drawn.viewportWidth = _viewportWidth;
+    drawn.viewportHeight = _viewportHeight;
+    _drawn.push_back(drawn);
     switch (command->getType()) {
       case RenderCommand::Type::CLEAR_COMMAND: {
         const auto* clearCommand = static_cast<const ClearCommand*>(command);
@@ -56,13 +80,12 @@ void Renderer::render() {
         break;
       }
       case RenderCommand::Type::CUSTOM_COMMAND: {
-        const auto* custom = static_cast<const CustomCommand*>(command);
-        if (custom->getFunc()) {
-          custom->getFunc()();
+        auto* custom = static_cast<CustomCommand*>(command);
+        if (custom->func) {
+          custom->func();
         }
         _commandBuffer->draw(*command);
         addDrawnBatches(1);
-        addDrawnVertices(custom->getVertexDrawCount());
         break;
       }
       case RenderCommand::Type::UNKNOWN_COMMAND:
@@ -70,9 +93,9 @@ void Renderer::render() {
         break;
     }
   }
-  drawing.clear();
   if (_queue.empty()) {
-    _queue.swap(drawing);  // keep the grown storage
+    queue.clear();
+    _queue.swap(queue);      // keep the grown storage
     _clearCommandsUsed = 0;  // no pooled clear is still queued
   }
 }
@@ -80,6 +103,13 @@ void Renderer::render() {
 void Renderer::endFrame() {
   init();
   _commandBuffer->endFrame();
+}
+
+void Renderer::setViewport(int32_t x, int32_t y, uint32_t width, uint32_t height) {
+  _viewportX = x;
+  _viewportY = y;
+  _viewportWidth = width;
+  _viewportHeight = height;
 }
 
 void Renderer::setScissorRect(float x, float y, float width, float height) {

@@ -1,15 +1,24 @@
-// The frame renderer. Nodes queue render commands while the scene is visited; `render` draws
-// every queued command in ascending global order (ties in queueing order) through the GPU
-// driver's command buffer and empties the queue. The director brackets each frame:
-//   beginFrame → clear (queued at order -10000) → visits → render → endFrame.
+// ax::Renderer: the frame renderer.
+//
+// Nodes queue render commands during their draw; `render` draws everything queued since the
+// last call, in ascending global order (equal orders in the order they were queued), through
+// the GPU driver's command buffer, and empties the queue. The director brackets each frame:
+//   beginFrame → clear (queued at order -10000) → scene visits → render → endFrame.
+// The headless build draws nothing on screen: the renderer keeps a log of what it drew in the
+// current frame (each command with the viewport it was drawn in), so that tests and tools can
+// check what a frame drew and in which order, and runs the function of each custom command.
 // Commands are not owned: a node keeps its commands alive until they are drawn.
+//
+// Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "base/Color4F.h"
+#include "base/Mat4.h"
 #include "renderer/RenderCommand.h"
 #include "renderer/backend/Enums.h"
 
@@ -21,19 +30,23 @@ class CommandBuffer;
 
 class Renderer {
 public:
+  // What the renderer drew for one command.
+  struct DrawnCommand {
+    const RenderCommand* command = nullptr;  // valid only while its owner keeps it
+    RenderCommand::Type type = RenderCommand::Type::UNKNOWN_COMMAND;
+    float globalOrder = 0.0f;
+    Mat4 modelView;
+    int32_t viewportX = 0;
+    int32_t viewportY = 0;
+    uint32_t viewportWidth = 0;
+    uint32_t viewportHeight = 0;
+  };
   // Pixel rectangle of the scissor test.
   struct ScissorRect {
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
     int32_t height = 0;
-  };
-  // Pixel rectangle the cameras draw into.
-  struct Viewport {
-    int32_t x = 0;
-    int32_t y = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
   };
 
   Renderer();
@@ -46,20 +59,28 @@ public:
 
   // Prepares drawing into the view's default target; the director calls it for each new view.
   void init();
-  // Starts a frame on the command buffer.
+  // Starts a frame on the command buffer and empties the log of drawn commands.
   void beginFrame();
   // Queues a clear of the given buffers at the given global order.
   void clear(backend::TargetBufferFlags flags, const Color4F& color, float depth, unsigned stencil,
              float globalOrder);
-  // Queues a command for this frame; the caller keeps it alive until it is drawn.
+  // Queues the command for the next render(). Null is ignored.
   void addCommand(RenderCommand* command);
-  // Draws every queued command in order and empties the queue.
+  // Draws every queued command in global order and empties the queue.
   void render();
   // Ends the frame on the command buffer.
   void endFrame();
 
+  // The commands drawn in this frame (since beginFrame or clearDrawnCommands), in order.
+  const std::vector<DrawnCommand>& getDrawnCommands() const { return _drawn; }
+  void clearDrawnCommands() { _drawn.clear(); }
+  // The number of commands waiting for render().
+  size_t getQueuedCommandCount() const { return _queue.size(); }
+
   // --- State ---------------------------------------------------------------------------------
 
+  // The viewport following draws use, in pixels.
+  void setViewport(int32_t x, int32_t y, uint32_t width, uint32_t height);
   void setDepthTest(bool enabled) { _depthTest = enabled; }
   bool getDepthTest() const { return _depthTest; }
   void setDepthCompareFunction(backend::CompareFunction function) { _depthCompare = function; }
@@ -67,10 +88,7 @@ public:
   // Stores the scissor rectangle, each value truncated toward zero.
   void setScissorRect(float x, float y, float width, float height);
   const ScissorRect& getScissorRect() const { return _scissorRect; }
-  void setScissorTest(bool enabled) { _scissorTest = enabled; }
   bool getScissorTest() const { return _scissorTest; }
-  void setViewPort(int32_t x, int32_t y, uint32_t width, uint32_t height) { _viewport = {x, y, width, height}; }
-  const Viewport& getViewport() const { return _viewport; }
 
   // --- Statistics ----------------------------------------------------------------------------
 
@@ -85,26 +103,23 @@ public:
   }
 
 private:
-  // The clear the director queues each frame, drawn at its global order.
-  class ClearCommand : public RenderCommand {
-  public:
-    ClearCommand() : RenderCommand(Type::CLEAR_COMMAND) {}
-    backend::TargetBufferFlags flags = backend::TargetBufferFlags::NONE;
-    Color4F color;
-    float depth = 1.0f;
-    unsigned stencil = 0;
-  };
+  class ClearCommand;
 
   std::unique_ptr<backend::CommandBuffer> _commandBuffer;
   std::vector<RenderCommand*> _queue;
+  std::vector<DrawnCommand> _drawn;
+  // Clear commands are pooled: the queue holds plain pointers until the frame is drawn.
   std::vector<std::unique_ptr<ClearCommand>> _clearCommands;
   size_t _clearCommandsUsed = 0;
 
+  int32_t _viewportX = 0;
+  int32_t _viewportY = 0;
+  uint32_t _viewportWidth = 0;
+  uint32_t _viewportHeight = 0;
   bool _depthTest = false;
   backend::CompareFunction _depthCompare = backend::CompareFunction::LESS;
   ScissorRect _scissorRect;
   bool _scissorTest = false;
-  Viewport _viewport;
   uint32_t _drawnBatches = 0;
   uint32_t _drawnVertices = 0;
 };

@@ -48,7 +48,7 @@ public:
   void cleanup() override { note("cleanup"); }
   void render(ax::Renderer* renderer, const ax::Mat4&, const ax::Mat4*) override {
     note("render");
-    command.init(0.0f);
+    command.init(0.0f, ax::Mat4::IDENTITY, 0);
     renderer->addCommand(&command);
   }
 
@@ -114,7 +114,6 @@ TEST_F(DirectorTest, DeltaRules) {
 TEST_F(DirectorTest, FrameDrawsClearThenSceneInOrderAndDrainsPool) {
   auto* scene = JournalScene::create("a");
   director->runWithScene(scene);
-  driver()->clearRecords();
   int deleted = 0;
   struct Probe : ax::Object {
     explicit Probe(int* d) : d(d) {}
@@ -125,14 +124,15 @@ TEST_F(DirectorTest, FrameDrawsClearThenSceneInOrderAndDrainsPool) {
   director->mainLoop(0.016f);
   EXPECT_EQ(deleted, 1);
 
-  using Kind = ax::backend::DriverHeadless::Record::Kind;
-  std::vector<Kind> kinds;
-  for (const auto& record : driver()->getRecords()) {
-    kinds.push_back(record.kind);
-  }
-  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::BeginFrame, Kind::Clear, Kind::Draw, Kind::EndFrame}));
-  EXPECT_EQ(driver()->getRecords()[2].command, &scene->command);
-  EXPECT_EQ(driver()->getRecords()[1].clearFlags, ax::backend::TargetBufferFlags::ALL);
+  const auto& drawn = director->getRenderer()->getDrawnCommands();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].type, ax::RenderCommand::Type::CLEAR_COMMAND);
+  EXPECT_EQ(drawn[0].globalOrder, -10000.0f);
+  EXPECT_EQ(drawn[1].command, &scene->command);
+  EXPECT_EQ(driver()->getFramesBegun(), 1u);
+  EXPECT_EQ(driver()->getFramesEnded(), 1u);
+  EXPECT_EQ(driver()->getClears(), 1u);
+  EXPECT_EQ(driver()->getDraws(), 1u);
   EXPECT_EQ(entries, (std::vector<std::string>{"a.onEnter", "a.onEnterTransitionDidFinish", "a.render"}));
   EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1u);
 }

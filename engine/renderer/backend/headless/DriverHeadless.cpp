@@ -1,6 +1,5 @@
 #include "renderer/backend/headless/DriverHeadless.h"
 
-#include "renderer/RenderCommand.h"
 #include "renderer/backend/CommandBuffer.h"
 
 namespace ax::backend {
@@ -25,28 +24,12 @@ class CommandBufferHeadless : public CommandBuffer {
 public:
   explicit CommandBufferHeadless(DriverHeadless* driver) : _driver(driver) {}
 
-  void beginFrame() override { _driver->record(recordOf(DriverHeadless::Record::Kind::BeginFrame)); }
-  void clear(TargetBufferFlags flags, const Color4F& color, float, unsigned) override {
-    DriverHeadless::Record record = recordOf(DriverHeadless::Record::Kind::Clear);
-    record.clearFlags = flags;
-    record.clearColor = color;
-    _driver->record(record);
-  }
-  void draw(const RenderCommand& command) override {
-    DriverHeadless::Record record = recordOf(DriverHeadless::Record::Kind::Draw);
-    record.command = &command;
-    record.globalOrder = command.getGlobalOrder();
-    _driver->record(record);
-  }
-  void endFrame() override { _driver->record(recordOf(DriverHeadless::Record::Kind::EndFrame)); }
+  void beginFrame() override { ++_driver->_framesBegun; }
+  void clear(TargetBufferFlags, const Color4F&, float, unsigned) override { ++_driver->_clears; }
+  void draw(const RenderCommand&) override { ++_driver->_draws; }
+  void endFrame() override { ++_driver->_framesEnded; }
 
 private:
-  static DriverHeadless::Record recordOf(DriverHeadless::Record::Kind kind) {
-    DriverHeadless::Record record;
-    record.kind = kind;
-    return record;
-  }
-
   DriverHeadless* _driver;
 };
 
