@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/ZipUtils.h"
@@ -12,15 +13,22 @@ namespace {
 
 constexpr size_t kSize = 50u * 1024 * 1024;
 
-// Text-like data that compresses about 4:1, like game saves and tile layers.
+// Saved-game-like JSON lines (about 5:1 under zlib), the kind of data the game inflates.
 const std::vector<uint8_t>& plain() {
   static const std::vector<uint8_t> data = [] {
-    std::vector<uint8_t> bytes(kSize);
+    static const char* const sides[] = {"french", "prussian", "british", "austrian"};
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kSize + 256);
     uint32_t x = 12345;
-    for (size_t i = 0; i < kSize; ++i) {
+    char line[256];
+    while (bytes.size() < kSize) {
       x = x * 1103515245u + 12345u;
-      bytes[i] = uint8_t("{\"unit\": 12, \"hex\": [3, 4], \"side\": \"french\"}\n"[(x >> 16) % 24 + (i % 24)]);
+      const int n = std::snprintf(line, sizeof line,
+                                  "{\"entity\": %u, \"hex\": [%u, %u], \"side\": \"%s\", \"strength\": %u},\n",
+                                  (x >> 8) % 100000, (x >> 4) % 64, (x >> 12) % 48, sides[(x >> 20) % 4], (x >> 16) % 900);
+      bytes.insert(bytes.end(), line, line + n);
     }
+    bytes.resize(kSize);
     return bytes;
   }();
   return data;
