@@ -33,7 +33,10 @@ void AsyncTaskPool::enqueue(TaskType type, TaskCallBack callback, void* callback
     ax::log(LogLevel::Error, "{}AsyncTaskPool: no queue of type {}; task dropped\n", index);
     return;
   }
-  _threadTasks[index].enqueue(std::move(callback), callbackParam, std::move(task));
+  // The scheduler is looked up here, on the enqueuing (main) thread, so a worker never makes
+  // the director.
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  _threadTasks[index].enqueue(scheduler, std::move(callback), callbackParam, std::move(task));
 }
 
 AsyncTaskPool::ThreadTasks::ThreadTasks() : _thread([this] { run(); }) {}
@@ -50,12 +53,13 @@ AsyncTaskPool::ThreadTasks::~ThreadTasks() {
   _thread.join();
 }
 
-void AsyncTaskPool::ThreadTasks::enqueue(TaskCallBack callback, void* callbackParam, std::function<void()> task) {
+void AsyncTaskPool::ThreadTasks::enqueue(Scheduler* scheduler, TaskCallBack callback, void* callbackParam,
+                                         std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(_queueMutex);
     if (_stop) return;
     _tasks.push(std::move(task));
-    _taskCallBacks.push({std::move(callback), callbackParam});
+    _taskCallBacks.push({std::move(callback), callbackParam, scheduler});
   }
   _condition.notify_one();
 }
@@ -80,7 +84,8 @@ void AsyncTaskPool::ThreadTasks::run() {
     } catch (...) {
       ax::log(LogLevel::Error, "{}AsyncTaskPool: task failed with an unknown exception\n");
     }
-    Director::getInstance()->getScheduler()->runOnMainThread(
+    Scheduler* scheduler = completion.scheduler;
+    scheduler->runOnMainThread(
         [completion = std::move(completion)] { completion.callback(completion.callbackParam); });
   }
 }

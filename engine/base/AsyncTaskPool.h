@@ -19,6 +19,8 @@
 
 namespace ax {
 
+class Scheduler;
+
 class AsyncTaskPool {
 public:
   // The queues; the file utilities use TASK_IO.
@@ -49,12 +51,13 @@ private:
     ThreadTasks();
     // Stops and joins the worker; queued tasks are dropped.
     ~ThreadTasks();
-    void enqueue(TaskCallBack callback, void* callbackParam, std::function<void()> task);
+    void enqueue(Scheduler* scheduler, TaskCallBack callback, void* callbackParam, std::function<void()> task);
 
   private:
     struct AsyncTaskCallBack {
       TaskCallBack callback;
       void* callbackParam;
+      Scheduler* scheduler;  // the director's, where the completion is posted
     };
     void run();
 

@@ -585,10 +585,11 @@ namespace {
 // thread. The operation owns copies of everything it uses (paths, texts, buffers).
 template <typename Result, typename Operation>
 void performOperationOffthread(Operation&& operation, std::function<void(Result)> callback) {
+  // Looked up on the calling (main) thread, so the worker never makes the director.
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
   AsyncTaskPool::getInstance()->enqueue(
       AsyncTaskPool::TaskType::TASK_IO, [](void*) {}, nullptr,
-      [operation = std::forward<Operation>(operation), callback = std::move(callback)]() mutable {
-        Scheduler* scheduler = Director::getInstance()->getScheduler();
+      [scheduler, operation = std::forward<Operation>(operation), callback = std::move(callback)]() mutable {
         Result result = operation(*FileUtils::getInstance());
         scheduler->runOnMainThread([callback, result = std::move(result)]() mutable { callback(std::move(result)); });
       });
