@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -75,6 +76,14 @@ TEST(AsyncTaskPool, CompletionWaitsForASchedulerUpdate) {
   AsyncTaskPool::destroyInstance();
 }
 
+// Sets its promise when destroyed: the waiting tasks' captures are destroyed when the pool
+// drops them, which is what lets the running task finish.
+struct ReleaseWhenDropped {
+  explicit ReleaseWhenDropped(std::promise<void>* promise) : release(promise) {}
+  ~ReleaseWhenDropped() { release->set_value(); }
+  std::promise<void>* release;
+};
+
 TEST(AsyncTaskPool, DestroyingDropsWaitingTasksButFinishesTheRunningOne) {
   std::promise<void> started;
   std::promise<void> release;
@@ -89,15 +98,14 @@ TEST(AsyncTaskPool, DestroyingDropsWaitingTasksButFinishesTheRunningOne) {
         started.set_value();
         released.wait();
       });
+  auto guard = std::make_shared<ReleaseWhenDropped>(&release);
   for (int i = 0; i < 3; ++i)
-    pool->enqueue(AsyncTaskPool::TaskType::TASK_IO, [&](void*) { ++laterCompleted; }, nullptr, [&] { ++laterRan; });
+    pool->enqueue(
+        AsyncTaskPool::TaskType::TASK_IO, [&, guard](void*) { ++laterCompleted; }, nullptr,
+        [&, guard] { ++laterRan; });
+  guard.reset();
   started.get_future().wait();
-  std::thread releaser([&] {
-    std::this_thread::sleep_for(20ms);
-    release.set_value();
-  });
-  AsyncTaskPool::destroyInstance();  // joins the worker once the running task ends
-  releaser.join();
+  AsyncTaskPool::destroyInstance();  // drops the three, then joins the worker
   ASSERT_TRUE(pumpUntil([&] { return firstCompleted; }));
   EXPECT_EQ(laterRan, 0);
   EXPECT_EQ(laterCompleted, 0);
