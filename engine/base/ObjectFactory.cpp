@@ -1,0 +1,55 @@
+#include "base/ObjectFactory.h"
+
+#include <utility>
+
+namespace ax {
+
+namespace {
+ObjectFactory* instance = nullptr;
+}
+
+ObjectFactory::TInfo::TInfo(std::string_view typeName, Instance creator) : type(typeName), fun(creator) {
+  ObjectFactory::getInstance()->registerType(*this);
+}
+
+ObjectFactory::TInfo::TInfo(std::string_view typeName, InstanceFunc creator)
+    : type(typeName), func(std::move(creator)) {
+  ObjectFactory::getInstance()->registerType(*this);
+}
+
+ObjectFactory* ObjectFactory::getInstance() {
+  if (instance == nullptr) {
+    instance = new ObjectFactory();
+  }
+  return instance;
+}
+
+void ObjectFactory::destroyInstance() {
+  delete instance;
+  instance = nullptr;
+}
+
+ObjectFactory::~ObjectFactory() = default;
+
+void ObjectFactory::registerType(const TInfo& info) {
+  if (_typeMap.find(info.type) == _typeMap.end()) {
+    _typeMap.emplace(info.type, info);
+  }
+}
+
+Object* ObjectFactory::createObject(std::string_view type) const {
+  const auto it = _typeMap.find(type);
+  if (it == _typeMap.end()) {
+    return nullptr;
+  }
+  const TInfo& info = it->second;
+  if (info.fun != nullptr) {
+    return info.fun();
+  }
+  if (info.func) {
+    return info.func();
+  }
+  return nullptr;
+}
+
+}  // namespace ax
