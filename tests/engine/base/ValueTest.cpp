@@ -1,0 +1,174 @@
+#include "base/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using ax::Value;
+using ax::ValueMap;
+using ax::ValueMapIntKey;
+using ax::ValueVector;
+
+TEST(ValueTest, ConstructorsGiveTheirKinds)
+{
+    EXPECT_EQ(Value().getType(), Value::Type::NONE);
+    EXPECT_EQ(Value(1).getType(), Value::Type::INTEGER);
+    EXPECT_EQ(Value(1u).getType(), Value::Type::UNSIGNED);
+    EXPECT_EQ(Value(std::int64_t{1}).getType(), Value::Type::INT64);
+    EXPECT_EQ(Value(std::uint64_t{1}).getType(), Value::Type::UINT64);
+    EXPECT_EQ(Value(1.0f).getType(), Value::Type::FLOAT);
+    EXPECT_EQ(Value(1.0).getType(), Value::Type::DOUBLE);
+    EXPECT_EQ(Value(true).getType(), Value::Type::BOOLEAN);
+    EXPECT_EQ(Value("x").getType(), Value::Type::STRING);
+    EXPECT_EQ(Value(ValueVector{}).getType(), Value::Type::VECTOR);
+    EXPECT_EQ(Value(ValueMap{}).getType(), Value::Type::MAP);
+    EXPECT_EQ(Value(ValueMapIntKey{}).getType(), Value::Type::INT_KEY_MAP);
+    EXPECT_EQ(static_cast<std::uint32_t>(Value::Type::UINT64), 0x60001u);
+    EXPECT_TRUE(Value::Null.isNull());
+}
+
+TEST(ValueTest, NullTextsBecomeEmptyStrings)
+{
+    const Value fromNull(static_cast<const char*>(nullptr));
+    EXPECT_EQ(fromNull.getType(), Value::Type::STRING);
+    EXPECT_EQ(fromNull.asString(), "");
+    Value v(3);
+    v = static_cast<const char*>(nullptr);
+    EXPECT_EQ(v.getType(), Value::Type::STRING);
+    EXPECT_EQ(v.asString(), "");
+
+    const Value withZero(std::string_view("a\0b", 3));
+    EXPECT_EQ(withZero.asStringView().size(), 3u);
+    EXPECT_EQ(Value(5).asStringView(), "");
+}
+
+TEST(ValueTest, TextConversions)
+{
+    struct Case {
+        const char* text;
+        bool asBool;
+        int asInt;
+    };
+    const Case cases[] = {
+        {"false", false, 0}, {"0", false, 0}, {"FALSE", true, 0}, {"00", true, 0},
+        {" 0", true, 0},     {"", true, 0},   {"12abc", true, 12}, {"abc", true, 0},
+        {"-7", true, -7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Value(c.text).asBool(), c.asBool) << '"' << c.text << '"';
+        EXPECT_EQ(Value(c.text).asInt(), c.asInt) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(Value("-1").asUnsignedInt(), 4294967295u);
+    EXPECT_EQ(Value("1.123456789").asFloat(), 1.1234567f);
+    EXPECT_EQ(Value("1.123456789").asDouble(), 1.1234567);
+    EXPECT_EQ(Value("2.5").asInt(), 2);
+}
+
+TEST(ValueTest, NumberConversions)
+{
+    EXPECT_EQ(Value(0.1f).asString(), "0.1");
+    EXPECT_EQ(Value(0.1).asString(), "0.10000000000000001");
+    EXPECT_EQ(Value(1e20f).asString(), "1e+20");
+    EXPECT_EQ(Value(true).asString(), "true");
+    EXPECT_EQ(Value(false).asString(), "false");
+    EXPECT_EQ(Value(-42).asString(), "-42");
+    EXPECT_EQ(Value(4000000000u).asString(), "4000000000");
+    EXPECT_EQ(Value(std::int64_t{-5000000000}).asString(), "-5000000000");
+    EXPECT_EQ(Value(ValueVector{Value(1)}).asString(), "");
+    EXPECT_EQ(Value().asString(), "");
+
+    EXPECT_EQ(Value(-2.7f).asInt(), -2);
+    EXPECT_EQ(Value(-2.7).asInt(), -2);
+    EXPECT_EQ(Value(ValueVector{}).asInt(5), 5);
+    EXPECT_EQ(Value().asFloat(1.5f), 1.5f);
+    EXPECT_EQ(Value(ValueMap{}).asBool(true), true);
+    EXPECT_EQ(Value(-1).asUnsignedInt(), 4294967295u);
+    EXPECT_EQ(Value(4294967295u).asInt(), -1);
+    EXPECT_EQ(Value(std::int64_t{0x100000005}).asInt(), 5);
+    EXPECT_EQ(Value(std::uint64_t{0x100000000}).asBool(), true);
+    EXPECT_EQ(Value(true).asFloat(), 1.0f);
+    EXPECT_EQ(Value(std::numeric_limits<float>::quiet_NaN()).asBool(), true);
+    // Out-of-range floats saturate instead of invoking undefined conversions.
+    EXPECT_EQ(Value(1e20f).asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(Value(std::numeric_limits<double>::quiet_NaN()).asInt(), 0);
+    EXPECT_EQ(Value(-1.0f).asUnsignedInt(), 4294967295u);
+}
+
+TEST(ValueTest, AssignmentChangesKind)
+{
+    Value v("text");
+    v = 3;
+    EXPECT_EQ(v.getType(), Value::Type::INTEGER);
+    v = 2.5f;
+    EXPECT_EQ(v.asFloat(), 2.5f);
+    v = 2.5;
+    EXPECT_EQ(v.getType(), Value::Type::DOUBLE);
+    v = true;
+    EXPECT_EQ(v.getType(), Value::Type::BOOLEAN);
+    v = std::string_view("abc");
+    EXPECT_EQ(v.asString(), "abc");
+    std::string moved = "moved in";
+    v = std::move(moved);
+    EXPECT_EQ(v.asString(), "moved in");
+}
+
+TEST(ValueTest, CopiesAreDeepAndMovesLeaveNone)
+{
+    ValueMap map;
+    map["a"] = Value(1);
+    map["list"] = Value(ValueVector{Value("x"), Value(2.0)});
+    const Value source(std::move(map));
+
+    Value target("a string first");
+    target = source;
+    ASSERT_EQ(target.getType(), Value::Type::MAP);
+    target.asValueMap()["a"] = Value(99);
+    target.asValueMap()["list"].asValueVector().push_back(Value(3));
+    EXPECT_EQ(source.asValueMap().at("a").asInt(), 1);
+    EXPECT_EQ(source.asValueMap().at("list").asValueVector().size(), 2u);
+
+    Value self(source);
+    const Value& alias = self;
+    self = alias;
+    EXPECT_EQ(self.asValueMap().size(), 2u);
+
+    Value moved(std::move(self));
+    EXPECT_EQ(self.getType(), Value::Type::NONE);
+    EXPECT_EQ(moved.asValueMap().size(), 2u);
+    Value other(7);
+    other = std::move(moved);
+    EXPECT_EQ(moved.getType(), Value::Type::NONE);
+    EXPECT_EQ(other.asValueMap().size(), 2u);
+
+    ValueVector elements{Value(1), Value(2)};
+    const Value vectorValue(std::move(elements));
+    EXPECT_TRUE(elements.empty());
+
+    ValueMapIntKey intKeys;
+    intKeys[4] = Value("four");
+    Value intMap(intKeys);
+    const Value intCopy(intMap);
+    intMap.asIntKeyMap()[4] = Value("changed");
+    EXPECT_EQ(intCopy.asIntKeyMap().at(4).asString(), "four");
+    EXPECT_EQ(intCopy.asIntKeyMap().max_load_factor(), 1.0f);
+
+    // String-view lookups need no temporary string.
+    EXPECT_NE(source.asValueMap().find(std::string_view("a")), source.asValueMap().end());
+}
+
+TEST(ValueTest, Description)
+{
+    EXPECT_EQ(Value().getDescription(), "\n\n");
+    EXPECT_EQ(Value(7).getDescription(), "\n7\n");
+    ValueVector list{Value(1), Value("x")};
+    EXPECT_EQ(Value(list).getDescription(), "\n[\n\t0: 1\n\t1: x\n]\n");
+
+    ValueMap map;
+    map["k"] = Value(ValueVector{Value(true)});
+    EXPECT_EQ(Value(map).getDescription(), "\n{\n\tk: \n\t[\n\t\t0: true\n\t]\n}\n");
+
+    ValueMapIntKey intKeys;
+    intKeys[3] = Value(0.5f);
+    EXPECT_EQ(Value(intKeys).getDescription(), "\n{\n\t3: 0.5\n}\n");
+}
