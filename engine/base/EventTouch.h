@@ -2,6 +2,7 @@
 
 #include "base/Event.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
