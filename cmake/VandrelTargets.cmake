@@ -41,10 +41,10 @@ function(vandrel_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(docs "${CMAKE_BINARY_DIR}/test-home/${name}/Documents/")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT
-      "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/;VANDREL_DOCUMENTS_DIR=${docs};VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
+  # The discovered tests take one value per property, so the variables reach them through `env`.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/;VANDREL_DOCUMENTS_DIR=${docs};VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # vandrel_benchmarks(<prefix> DEPENDS libs...)

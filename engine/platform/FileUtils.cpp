@@ -1,0 +1,435 @@
+// ax::FileUtils: search paths, resolution, whole-file reads and writes, files and folders.
+//
+// Index:
+//   [Singleton]     getInstance, destroyInstance, init
+//   [Search paths]  setSearchPaths, addSearchPath, caches
+//   [Resolution]    fullPathForFilename, fullPathForDirectory, find* look-ups
+//   [Reading]       getContents and its string/Data forms
+//   [Writing]       the atomic replacement of a file
+//   [Files]         existence, folders, removal, renaming, sizes, listings
+#include "platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "base/Log.h"
+#include "platform/FileUtilsLinux.h"
+
+namespace ax {
+namespace {
+
+std::atomic<FileUtils*> instance{nullptr};
+std::atomic<bool> popupNotify{true};
+
+bool endsWithSlash(std::string_view s) { return !s.empty() && s.back() == '/'; }
+
+// Splits at the last "/": the folder part keeps its "/", the file part is the rest.
+std::pair<std::string_view, std::string_view> splitAtLastSlash(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+}  // namespace
+
+// [Singleton] ---------------------------------------------------------------------------------
+
+FileUtils* FileUtils::getInstance() {
+  FileUtils* current = instance.load(std::memory_order_acquire);
+  if (current != nullptr) return current;
+  auto* created = new FileUtilsLinux();
+  instance.store(created, std::memory_order_release);
+  if (!created->init()) {
+    instance.store(nullptr, std::memory_order_release);
+    delete created;
+    return nullptr;
+  }
+  return created;
+}
+
+void FileUtils::destroyInstance() { delete instance.exchange(nullptr); }
+
+FileUtils::FileUtils() = default;
+FileUtils::~FileUtils() = default;
+
+bool FileUtils::init() {
+  std::lock_guard<std::mutex> lock(_cacheMutex);
+  _searchPaths.push_back(_defaultResourceRootPath);
+  return true;
+}
+
+// [Search paths] ------------------------------------------------------------------------------
+
+void FileUtils::purgeCachedEntries() {
+  std::lock_guard<std::mutex> lock(_cacheMutex);
+  _fullPathCache.clear();
+  _directoryPathCache.clear();
+  ++_cacheGeneration;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
+  std::lock_guard<std::mutex> lock(_cacheMutex);
+  if (&searchPaths != &_givenSearchPaths) _givenSearchPaths = searchPaths;
+  _fullPathCache.clear();
+  _directoryPathCache.clear();
+  ++_cacheGeneration;
+  _searchPaths.clear();
+  bool rootListed = false;
+  for (const std::string& entry : _givenSearchPaths) {
+    std::string full = isAbsolutePath(entry) ? std::string() : _defaultResourceRootPath;
+    full += entry;
+    if (!entry.empty() && !endsWithSlash(entry)) full += '/';
+    if (entry == _defaultResourceRootPath) rootListed = true;
+    _searchPaths.push_back(std::move(full));
+  }
+  if (!rootListed) _searchPaths.push_back(_defaultResourceRootPath);
+}
+
+void FileUtils::addSearchPath(std::string_view path, SearchPathPosition position) {
+  std::string full = isAbsolutePath(path) ? std::string() : _defaultResourceRootPath;
+  full += path;
+  if (!full.empty() && !endsWithSlash(full)) full += '/';
+  std::lock_guard<std::mutex> lock(_cacheMutex);
+  if (position == SearchPathPosition::Front) {
+    _givenSearchPaths.insert(_givenSearchPaths.begin(), std::string(path));
+    _searchPaths.insert(_searchPaths.begin(), std::move(full));
+  } else {
+    _givenSearchPaths.emplace_back(path);
+    _searchPaths.push_back(std::move(full));
+  }
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPaths; }
+const std::vector<std::string>& FileUtils::getGivenSearchPaths() const { return _givenSearchPaths; }
+
+std::string FileUtils::findCached(const PathCache& cache, std::string_view name, uint64_t* generation,
+                                  std::vector<std::string>* searchPaths) const {
+  std::lock_guard<std::mutex> lock(_cacheMutex);
+  auto found = cache.find(name);
+  if (found != cache.end()) return found->second;
+  *generation = _cacheGeneration;
+  *searchPaths = _searchPaths;
+  return {};
+}
+
+void FileUtils::storeCached(PathCache& cache, std::string_view name, const std::string& path,
+                            uint64_t generation) const {
+  std::lock_guard<std::mutex> lock(_cacheMutex);
+  // A search that overlapped a change of the search paths must not refill the emptied cache.
+  if (generation == _cacheGeneration) cache.insert_or_assign(std::string(name), path);
+}
+
+// [Resolution] --------------------------------------------------------------------------------
+
+std::string FileUtils::fullPathForFilename(std::string_view filename) const {
+  if (filename.empty()) return {};
+  if (isAbsolutePath(filename)) return std::string(filename);
+  uint64_t generation = 0;
+  std::vector<std::string> searchPaths;
+  std::string cached = findCached(_fullPathCache, filename, &generation, &searchPaths);
+  if (!cached.empty()) return cached;
+  for (const std::string& searchPath : searchPaths) {
+    std::string candidate = findFileInSearchPath(filename, searchPath);
+    if (!candidate.empty()) {
+      storeCached(_fullPathCache, filename, candidate, generation);
+      return candidate;
+    }
+  }
+  isPopupNotify();
+  return {};
+}
+
+std::string FileUtils::fullPathRelativeToFile(std::string_view filename, std::string_view relativeFile) const {
+  std::string result(splitAtLastSlash(relativeFile).first);
+  result += filename;
+  return result;
+}
+
+std::string FileUtils::fullPathForDirectory(std::string_view dirPath) const {
+  std::string result;
+  if (dirPath.empty()) return result;
+  if (isAbsolutePath(dirPath)) {
+    result = dirPath;
+  } else {
+    uint64_t generation = 0;
+    std::vector<std::string> searchPaths;
+    result = findCached(_directoryPathCache, dirPath, &generation, &searchPaths);
+    if (result.empty()) {
+      std::string dir(dirPath);
+      if (!endsWithSlash(dir)) dir += '/';
+      for (const std::string& searchPath : searchPaths) {
+        std::string candidate = findDirectoryInSearchPath(dir, searchPath);
+        if (!candidate.empty() && isDirectoryExistInternal(candidate)) {
+          storeCached(_directoryPathCache, dirPath, candidate, generation);
+          result = std::move(candidate);
+          break;
+        }
+      }
+      if (result.empty()) isPopupNotify();
+    }
+  }
+  if (!result.empty() && !endsWithSlash(result)) result += '/';
+  return result;
+}
+
+std::string FileUtils::findFileInSearchPath(std::string_view filename, std::string_view searchPath) const {
+  const auto [folder, file] = splitAtLastSlash(filename);
+  std::string directory(searchPath);
+  directory += folder;
+  return findFileInDirectory(directory, file);
+}
+
+std::string FileUtils::findDirectoryInSearchPath(std::string_view dirPath, std::string_view searchPath) const {
+  std::string path(searchPath);
+  path += dirPath;
+  return path;
+}
+
+std::string FileUtils::findFileInDirectory(std::string_view dirPath, std::string_view filename) const {
+  std::string path(dirPath);
+  if (!path.empty() && !endsWithSlash(path)) path += '/';
+  path += filename;
+  return isFileExistInternal(path) ? path : std::string();
+}
+
+bool FileUtils::isAbsolutePath(std::string_view path) const { return !path.empty() && path.front() == '/'; }
+
+bool FileUtils::isDirectoryExistInternal(std::string_view dirPath) const {
+  const std::string terminated(dirPath);
+  struct stat info {};
+  return ::stat(terminated.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// [Writable path and flags] -------------------------------------------------------------------
+
+void FileUtils::setWritablePath(std::string_view writablePath) { _writablePath = writablePath; }
+void FileUtils::setPopupNotify(bool notify) { popupNotify.store(notify); }
+bool FileUtils::isPopupNotify() const { return popupNotify.load(); }
+
+// [Reading] -----------------------------------------------------------------------------------
+
+FileUtils::Status FileUtils::getContents(std::string_view filename, ResizableBuffer* buffer) const {
+  if (filename.empty()) return Status::NameEmpty;
+  const std::string fullPath = fullPathForFilename(filename);
+  FileStream stream;
+  if (fullPath.empty() || !stream.open(fullPath, FileStream::Mode::READ)) return Status::OpenFailed;
+  // A folder opens for reading on Linux but has no contents to read.
+  struct stat info {};
+  if (::fstat(stream.nativeHandle(), &info) == 0 && S_ISDIR(info.st_mode)) return Status::OpenFailed;
+  const int64_t size = stream.size();
+  if (size < 0) return Status::SizeFailed;
+  buffer->resize(size_t(size));
+  auto* bytes = static_cast<uint8_t*>(buffer->buffer());
+  int64_t done = 0;
+  while (done < size) {
+    const uint32_t chunk = uint32_t(std::min<int64_t>(size - done, INT32_MAX));
+    const int32_t count = stream.read(bytes + done, chunk);
+    if (count <= 0) break;  // end of file or error: never taken as a length
+    done += count;
+  }
+  if (done < size) {
+    buffer->resize(size_t(done));
+    return Status::ReadFailed;
+  }
+  return Status::OK;
+}
+
+std::string FileUtils::getStringFromFile(std::string_view filename) const {
+  std::string text;
+  getContents(filename, &text);
+  return text;
+}
+
+Data FileUtils::getDataFromFile(std::string_view filename) const {
+  Data data;
+  getContents(filename, &data);
+  return data;
+}
+
+// [Writing] -----------------------------------------------------------------------------------
+
+bool FileUtils::writeStringToFile(std::string_view dataStr, std::string_view fullPath) const {
+  return writeBytes(dataStr.data(), dataStr.size(), fullPath);
+}
+
+bool FileUtils::writeDataToFile(const Data& data, std::string_view fullPath) const {
+  return writeBytes(data.getBytes(), size_t(data.getSize()), fullPath);
+}
+
+bool FileUtils::writeBytes(const void* data, size_t size, std::string_view fullPath) const {
+  static std::atomic<uint32_t> counter{0};
+  std::string target(fullPath);
+  if (target.empty()) return false;
+  // Replace what a symbolic link points at, not the link itself, as a write in place would.
+  std::error_code error;
+  if (std::filesystem::is_symlink(target, error)) {
+    const auto resolved = std::filesystem::weakly_canonical(target, error);
+    if (!error) target = resolved.string();
+  }
+  const std::string temporary =
+      target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+
+  auto fail = [&](const char* step) {
+    const int code = errno;
+    ::unlink(temporary.c_str());
+    ax::log(LogLevel::Error, "{}FileUtils: can't write '{}': {} failed ({})\n", target, step, std::strerror(code));
+    return false;
+  };
+
+  std::unique_ptr<FileStream> stream = openFileStream(temporary, FileStream::Mode::WRITE);
+  if (!stream) {
+    ax::log(LogLevel::Error, "{}FileUtils: can't write '{}': {}\n", target, std::strerror(errno));
+    return false;
+  }
+  // Keep the permissions of the file being replaced.
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::fchmod(stream->nativeHandle(), info.st_mode & 07777);
+
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const uint32_t chunk = uint32_t(std::min<size_t>(size - done, INT32_MAX));
+    const int32_t count = stream->write(bytes + done, chunk);
+    if (count <= 0) {
+      if (count == 0) errno = ENOSPC;
+      return fail("write");
+    }
+    done += size_t(count);
+  }
+  if (::fdatasync(stream->nativeHandle()) != 0) return fail("flush");
+  if (stream->close() != 0) return fail("close");
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("rename");
+  return true;
+}
+
+std::unique_ptr<FileStream> FileUtils::openFileStream(std::string_view filePath, FileStream::Mode mode) const {
+  FileStream stream;
+  if (!stream.open(filePath, mode)) return nullptr;
+  return std::make_unique<FileStream>(std::move(stream));
+}
+
+// [Files] -------------------------------------------------------------------------------------
+
+bool FileUtils::isFileExist(std::string_view filename) const {
+  if (isAbsolutePath(filename)) return isFileExistInternal(filename);
+  return !fullPathForFilename(filename).empty();
+}
+
+std::string FileUtils::getFileExtension(std::string_view filePath) const {
+  const size_t dot = filePath.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  std::string extension(filePath.substr(dot));
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+bool FileUtils::isDirectoryExist(std::string_view dirPath) const {
+  if (isAbsolutePath(dirPath)) return isDirectoryExistInternal(dirPath);
+  return !fullPathForDirectory(dirPath).empty();
+}
+
+bool FileUtils::createDirectory(std::string_view dirPath) const {
+  if (isDirectoryExist(dirPath)) return true;
+  // Portable form: make each prefix that ends at a separator, then the whole path.
+  const std::string path(dirPath);
+  std::vector<std::string> prefixes;
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '/' || path[i] == '\\') {
+      prefixes.push_back(path.substr(0, i + 1));
+      start = i + 1;
+    }
+  }
+  if (start < path.size()) prefixes.push_back(path);
+  for (const std::string& prefix : prefixes) {
+    if (isDirectoryExistInternal(prefix)) continue;
+    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  if (::remove(path) != 0) {
+    ax::log(LogLevel::Error, "{}Fail to remove: {} \n", path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool FileUtils::removeDirectory(std::string_view dirPath) const {
+  if (dirPath.empty()) return false;
+  const std::string path(dirPath);
+  return ::nftw(path.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+bool FileUtils::removeFile(std::string_view filepath) const {
+  const std::string path(filepath);
+  return ::remove(path.c_str()) == 0;
+}
+
+bool FileUtils::renameFile(std::string_view path, std::string_view oldname, std::string_view name) const {
+  std::string from(path);
+  from += oldname;
+  std::string to(path);
+  to += name;
+  return renameFile(from, to);
+}
+
+bool FileUtils::renameFile(std::string_view oldfullpath, std::string_view newfullpath) const {
+  const std::string from(oldfullpath);
+  const std::string to(newfullpath);
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+int64_t FileUtils::getFileSize(std::string_view filepath) const {
+  std::string path = isAbsolutePath(filepath) ? std::string(filepath) : fullPathForFilename(filepath);
+  if (path.empty()) return -1;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return -1;
+  return int64_t(info.st_size);
+}
+
+namespace {
+
+template <typename Iterator>
+void listInto(const std::string& full, std::vector<std::string>* files) {
+  namespace fs = std::filesystem;
+  const fs::path root(full);
+  if (!fs::is_directory(root)) return;
+  for (const fs::directory_entry& entry : Iterator(root)) {
+    const bool directory = entry.is_directory();
+    if (!directory && !entry.is_regular_file()) continue;
+    std::string path = entry.path().string();
+    if (directory) path += '/';
+    files->push_back(std::move(path));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> FileUtils::listFiles(std::string_view dirPath) const {
+  std::vector<std::string> files;
+  const std::string full = fullPathForDirectory(dirPath);
+  if (!full.empty()) listInto<std::filesystem::directory_iterator>(full, &files);
+  return files;
+}
+
+void FileUtils::listFilesRecursively(std::string_view dirPath, std::vector<std::string>* files) const {
+  const std::string full = fullPathForDirectory(dirPath);
+  if (!full.empty()) listInto<std::filesystem::recursive_directory_iterator>(full, files);
+}
+
+}  // namespace ax

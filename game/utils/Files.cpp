@@ -1,0 +1,357 @@
+// Files and paths over POSIX calls and the engine's file utilities.
+#include "utils/Files.h"
+
+#include "utils/Log.h"
+#include "utils/Strings.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vdl::utils {
+
+namespace {
+
+std::string withTrailingSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+// The engine's writable folder, ending with '/'.
+std::string writablePath()
+{
+    if (const char* documents = std::getenv("VANDREL_DOCUMENTS_DIR"); documents != nullptr && *documents != '\0')
+        return withTrailingSlash(documents);
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home != nullptr)
+        base = std::string(home) + "/.local/share";
+    return withTrailingSlash(base) + "vandrel/Documents/";
+}
+
+// Resolves a resource name against the resource root; empty when no file is there.
+std::string fullPathForResource(const std::string& name)
+{
+    if (name.empty())
+        return {};
+    std::string path = name.front() == '/' ? name : getExecutableDirectory() + name;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
+}
+
+// Writes `size` bytes to a temporary file beside `path` and renames it over `path`, so the
+// destination holds either its old content or all of the new one.
+bool writeFileAtomically(const std::string& path, const void* data, size_t size)
+{
+    std::string temporary = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < size) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fchmod(fd, 0664) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+void appendLittleEndian32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+// ---- Root folders ----
+
+std::string getLibraryDirectory()
+{
+    return libraryDirectoryFor(writablePath());
+}
+
+std::string libraryDirectoryFor(std::string path)
+{
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    size_t at = path.rfind("/Documents");
+    if (at != std::string::npos)
+        path = path.substr(0, at) + "/Library/";
+    return path;
+}
+
+std::string getExecutableDirectory()
+{
+    if (const char* resources = std::getenv("VANDREL_RESOURCE_DIR"); resources != nullptr && *resources != '\0')
+        return withTrailingSlash(resources);
+    char buffer[1024];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return "/";
+    std::string path(buffer, static_cast<size_t>(length));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "/" : path.substr(0, slash + 1);
+}
+
+// ---- Folders and file facts ----
+
+std::vector<DirectoryEntry> listDirectory(const std::string& folder)
+{
+    std::vector<DirectoryEntry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return entries;
+    while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '\0' || entry->d_name[0] == '.')
+            continue;
+        DirectoryEntry item;
+        item.name = entry->d_name;
+        item.isFolder = isDirectory(folder + "/" + item.name);
+        entries.push_back(std::move(item));
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+uint64_t fileSize(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+std::time_t modificationTime(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mtime : 0;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int makeDirectory(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0775);
+}
+
+bool removeFile(const std::string& path)
+{
+    return std::remove(path.c_str()) == 0;
+}
+
+int renameFile(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str());
+}
+
+// ---- Path cutting ----
+
+std::string directoryOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        logger_log(LOGGER_WARNING, "Invalid path '%s'", path.c_str());
+        return path;
+    }
+    return path.substr(0, slash + 1);
+}
+
+std::string pathAfterFirstSlash(const std::string& path)
+{
+    size_t slash = path.find('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string baseNameWithoutExtension(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string relativeToLibraryDirectory(const std::string& path)
+{
+    std::string folder = getLibraryDirectory();
+    return startsWith(path, folder) ? path.substr(folder.size()) : path;
+}
+
+std::string relativeToExecutableDirectory(const std::string& path)
+{
+    std::string folder = getExecutableDirectory();
+    return startsWith(path, folder) ? path.substr(folder.size()) : path;
+}
+
+// ---- Whole-file reads ----
+
+std::string readTextFile(const std::string& path)
+{
+    size_t size = 0;
+    MallocBuffer bytes = readBinaryFile(path, size);
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), size) : std::string();
+}
+
+MallocBuffer readBinaryFile(const std::string& path, size_t& size)
+{
+    size = 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto length = static_cast<size_t>(info.st_size);
+    // One spare byte keeps an empty file distinct from a failed read and lets callers add a NUL.
+    MallocBuffer buffer(static_cast<unsigned char*>(std::malloc(length + 1)));
+    if (!buffer) {
+        ::close(fd);
+        return nullptr;
+    }
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = ::read(fd, buffer.get() + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done < length)
+        return nullptr;
+    buffer[length] = 0;
+    size = length;
+    return buffer;
+}
+
+// ---- JSON documents ----
+
+bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller)
+{
+    std::string callerName(caller);
+    if (path.empty()) {
+        logger_log(LOGGER_WARNING, "%s: cannot find '%s'", callerName.c_str(), path.c_str());
+        return false;
+    }
+    std::string text = readTextFile(path);
+    document.Parse(text.c_str(), text.size());
+    if (!document.HasParseError())
+        return true;
+    size_t offset = document.GetErrorOffset();
+    int line = 1;
+    int column = 1;
+    if (offset != 0 && offset < text.size()) {
+        column = 1;
+        for (size_t i = 0; i < offset; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 0;
+            } else {
+                ++column;
+            }
+        }
+    }
+    logger_log(LOGGER_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", callerName.c_str(),
+               relativeToExecutableDirectory(path).c_str(), static_cast<int>(document.GetParseError()),
+               rapidjson::GetParseError_En(document.GetParseError()), line, column);
+    return false;
+}
+
+bool loadJsonResource(rapidjson::Document& document, const std::string& resource, std::string_view caller)
+{
+    std::string path = fullPathForResource(resource);
+    if (path.empty()) {
+        logger_log(LOGGER_WARNING, "%s: cannot find '%s' (no full path)", std::string(caller).c_str(),
+                   resource.c_str());
+        return false;
+    }
+    return loadJsonFile(document, path, caller);
+}
+
+// ---- gzip ----
+
+bool gzipFile(const std::string& source, const std::string& destination)
+{
+    size_t size = 0;
+    MallocBuffer input = readBinaryFile(source, size);
+    if (!input) {
+        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
+        return false;
+    }
+    if (size > static_cast<size_t>(INT32_MAX) / 2) {
+        logger_log(LOGGER_WARNING, "gzipFile: '%s' is too large to compress", source.c_str());
+        return false;
+    }
+    auto n = static_cast<int32_t>(size);
+    // zlib's own bound also covers the 8 bytes of an empty stream, which the stored-block bound does not.
+    long bound = std::max(static_cast<long>(n) + (static_cast<long>(n) + 16383) / 16384 * 5 + 6,
+                          static_cast<long>(compressBound(static_cast<uLong>(n))));
+    MallocBuffer output(static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bound))));
+    if (!output) {
+        logger_log(LOGGER_ERROR, "Could not malloc space to compress file '%s', max compressed length %i. %s",
+                   source.c_str(), static_cast<int>(bound), std::strerror(errno));
+        return false;
+    }
+    uLongf compressedLength = static_cast<uLongf>(bound);
+    if (compress2(output.get(), &compressedLength, input.get(), static_cast<uLong>(n), Z_DEFAULT_COMPRESSION) !=
+        Z_OK) {
+        logger_log(LOGGER_WARNING, "Can't compress");
+        return false;
+    }
+    static const unsigned char kHeader[10] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0xFF};
+    std::string file(reinterpret_cast<const char*>(kHeader), sizeof kHeader);
+    // The zlib stream's 2-byte header and 4-byte Adler-32 trailer frame the raw deflate data.
+    if (compressedLength > 6)
+        file.append(reinterpret_cast<const char*>(output.get()) + 2, compressedLength - 6);
+    appendLittleEndian32(file, crc32(input.get(), n));
+    appendLittleEndian32(file, static_cast<uint32_t>(n));
+    if (!writeFileAtomically(destination, file.data(), file.size())) {
+        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s': %s", destination.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+uint32_t crc32(const void* bytes, int32_t length)
+{
+    if (length <= 0)
+        return 0;
+    return static_cast<uint32_t>(::crc32(0L, static_cast<const Bytef*>(bytes), static_cast<uInt>(length)));
+}
+
+} // namespace vdl::utils

@@ -1,0 +1,97 @@
+// Files and paths: the game's two root folders, folder listing, path cutting, whole-file reads,
+// JSON documents loaded with uniform messages, and gzip files.
+//
+// Paths are byte strings with '/' as separator; folder paths made here end with '/'. No function
+// throws: failures give an empty, zero or false result and, where noted, a log line.
+#pragma once
+
+#include <rapidjson/fwd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vdl::utils {
+
+struct DirectoryEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+// Releases a buffer from the C allocator.
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+using MallocBuffer = std::unique_ptr<unsigned char[], FreeDeleter>;
+
+// ---- Root folders ----
+
+// The writable library folder: the engine's writable path with its last "/Documents" part
+// replaced by "/Library/"; without "/Documents", the writable path without its trailing '/'.
+std::string getLibraryDirectory();
+// The library folder that belongs to the writable path `writablePath` (the rule above).
+std::string libraryDirectoryFor(std::string writablePath);
+// The folder that holds data/ (the running executable's folder), ending with '/'; "/" on failure.
+std::string getExecutableDirectory();
+
+// ---- Folders and file facts ----
+
+// The folder's entries in system order, skipping names that are empty or start with '.';
+// empty when the folder can't be opened. Links are not followed.
+std::vector<DirectoryEntry> listDirectory(const std::string& folder);
+// The path exists and is a folder (links not followed).
+bool isDirectory(const std::string& path);
+// The file's size in bytes; 0 when it can't be examined.
+uint64_t fileSize(const std::string& path);
+// The file's last modification time; 0 when it can't be examined.
+std::time_t modificationTime(const std::string& path);
+// A file exists at the path.
+bool fileExists(const std::string& path);
+// Creates one folder (not its parents) with mode 0775; the system result (0 on success).
+int makeDirectory(const std::string& path);
+// Deletes the file; true when the removal succeeded.
+bool removeFile(const std::string& path);
+// Renames a file; 0 on success.
+int renameFile(const std::string& from, const std::string& to);
+
+// ---- Path cutting ----
+
+// The path up to and including its last '/'; a path without '/' logs "Invalid path" and is returned.
+std::string directoryOf(const std::string& path);
+// Everything after the first '/'; the whole path when it has none.
+std::string pathAfterFirstSlash(const std::string& path);
+// The last path part without its extension ("maps/alpha.world.json" -> "alpha.world").
+std::string baseNameWithoutExtension(const std::string& path);
+// The path without the library folder in front, when it starts with it.
+std::string relativeToLibraryDirectory(const std::string& path);
+// The path without the executable folder in front, when it starts with it (for messages).
+std::string relativeToExecutableDirectory(const std::string& path);
+
+// ---- Whole-file reads ----
+
+// The whole file as text; empty when it can't be opened.
+std::string readTextFile(const std::string& path);
+// The whole file in a C-allocated buffer and its size; null and 0 when it can't be read whole.
+MallocBuffer readBinaryFile(const std::string& path, size_t& size);
+
+// ---- JSON documents ----
+
+// Parses the file at `path` into `document`; a parse error is logged with line and column,
+// prefixed by `caller`. False on an empty path or a parse error (a missing file reads as empty).
+bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller);
+// Resolves `resource` through the search paths, then `loadJsonFile`.
+bool loadJsonResource(rapidjson::Document& document, const std::string& resource, std::string_view caller);
+
+// ---- gzip ----
+
+// Writes `source` gzip-compressed to `destination` (replaced whole, never left half written).
+// False, with a log line, when the source can't be read or compressed or the destination written.
+bool gzipFile(const std::string& source, const std::string& destination);
+// The CRC-32 of gzip files (RFC 1952).
+uint32_t crc32(const void* bytes, int32_t length);
+
+} // namespace vdl::utils

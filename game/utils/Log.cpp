@@ -1,0 +1,241 @@
+// The logger module: one hidden process-wide state behind free functions.
+//
+// The level test runs without the lock (one relaxed atomic load). Everything from the first
+// write of a line to the history update runs under one mutex, so lines of different threads never
+// interleave and a rotation happens once. Each line is written in three parts (prefix, message,
+// newline) and flushed, and the bytes written are added to the file's recorded size; when that
+// size has reached the maximum, the next line first rotates the file into numbered backups.
+#include "utils/Log.h"
+
+#include "utils/LogHistory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <mutex>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long long kDefaultMaxFileSize = 1048576;
+constexpr int kPathSize = 256;
+constexpr int kHistoryBufferSize = 2048;
+
+const char* const kLevelNames[] = {"trace", "debug", "info", "warning", "error", "fatal"};
+
+struct LoggerState {
+    bool consoleOn = false;
+    bool fileOn = false;
+    FILE* console = nullptr;
+    FILE* file = nullptr;
+    char path[kPathSize] = {};
+    long long currentSize = 0;
+    long long maxSize = kDefaultMaxFileSize;
+    unsigned char backups = 0;
+    bool closeAtExitRegistered = false;
+};
+
+// Constant-initialised, so it exists before any code can log.
+constinit std::mutex g_mutex;
+constinit LoggerState g_state;
+constinit std::atomic<unsigned> g_level{LOGGER_INFO};
+
+long long sizeOfFile(const char* path)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return 0;
+    long long size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    std::fclose(f);
+    return size < 0 ? 0 : size;
+}
+
+bool fileCanBeRead(const char* path)
+{
+    return ::access(path, R_OK) == 0;
+}
+
+// Opens the log path for appending and records its size; false (with a message on stderr) on failure.
+bool openLogFile()
+{
+    g_state.file = std::fopen(g_state.path, "a");
+    if (g_state.file == nullptr) {
+        std::fprintf(stderr, "ERROR: logger: Failed to open file: `%s`\n", g_state.path);
+        return false;
+    }
+    g_state.currentSize = sizeOfFile(g_state.path);
+    return true;
+}
+
+void closeLogFile()
+{
+    if (g_state.file != nullptr) {
+        std::fclose(g_state.file);
+        g_state.file = nullptr;
+    }
+}
+
+// Shifts backup i-1 to i for every backup, oldest first, then starts a fresh log file.
+void rotate()
+{
+    closeLogFile();
+    char source[LOGGER_BACKUP_NAME_SIZE];
+    char destination[LOGGER_BACKUP_NAME_SIZE];
+    for (int i = g_state.backups; i >= 1; --i) {
+        getBackupFileName(i - 1, source);
+        getBackupFileName(i, destination);
+        if (fileCanBeRead(destination) && std::remove(destination) != 0)
+            std::fprintf(stderr, "ERROR: logger: Failed to remove file: `%s`\n", destination);
+        if (fileCanBeRead(source) && std::rename(source, destination) != 0)
+            std::fprintf(stderr, "ERROR: logger: Failed to rename file: `%s` -> `%s`\n", source, destination);
+    }
+    openLogFile();
+}
+
+// Writes one line in its three parts and returns the bytes written (a failed part counts 0).
+long long writeLine(FILE* stream, const char* prefix, size_t prefixLength, const char* format, va_list args)
+{
+    long long written = 0;
+    if (std::fwrite(prefix, 1, prefixLength, stream) == prefixLength)
+        written += static_cast<long long>(prefixLength);
+    int messageLength = std::vfprintf(stream, format, args);
+    if (messageLength > 0)
+        written += messageLength;
+    if (std::fputc('\n', stream) != EOF)
+        written += 1;
+    std::fflush(stream);
+    return written;
+}
+
+void closeAtExit()
+{
+    logger_closeFileLogger();
+}
+
+} // namespace
+
+int logger_initConsoleLogger(FILE* output)
+{
+    assert(output == nullptr || output == stdout || output == stderr);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.console = output != nullptr ? output : stdout;
+    g_state.consoleOn = true;
+    return 1;
+}
+
+int logger_initFileLogger(const char* fileName, long long maxFileSize, unsigned char maxBackupFiles)
+{
+    assert(fileName != nullptr && std::strlen(fileName) < kPathSize);
+    if (fileName == nullptr || std::strlen(fileName) >= kPathSize)
+        return 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    closeLogFile();
+    g_state.fileOn = false;
+    std::snprintf(g_state.path, sizeof g_state.path, "%s", fileName);
+    if (!openLogFile())
+        return 0;
+    g_state.maxSize = maxFileSize > 0 ? maxFileSize : kDefaultMaxFileSize;
+    g_state.backups = maxBackupFiles;
+    g_state.fileOn = true;
+    if (!g_state.closeAtExitRegistered) {
+        g_state.closeAtExitRegistered = true;
+        std::atexit(closeAtExit);
+    }
+    return 1;
+}
+
+void logger_closeFileLogger()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    closeLogFile();
+    g_state.fileOn = false;
+}
+
+void logger_setLevel(unsigned level)
+{
+    g_level.store(level, std::memory_order_relaxed);
+}
+
+unsigned logger_getLevel()
+{
+    return g_level.load(std::memory_order_relaxed);
+}
+
+const char* logger_levelName(unsigned level)
+{
+    return level < std::size(kLevelNames) ? kLevelNames[level] : "";
+}
+
+void getBackupFileName(int index, char* output)
+{
+    if (index == 0)
+        std::snprintf(output, LOGGER_BACKUP_NAME_SIZE, "%s", g_state.path);
+    else
+        std::snprintf(output, LOGGER_BACKUP_NAME_SIZE, "%s.%d", g_state.path, index);
+}
+
+void logger_log(unsigned level, const char* format, ...)
+{
+    if (level < g_level.load(std::memory_order_relaxed))
+        return;
+
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    std::tm local{};
+    time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
+    char prefix[96];
+    size_t length = std::strftime(prefix, 32, "%Y-%m-%d %H:%M:%S", &local);
+    int tail = std::snprintf(prefix + length, sizeof prefix - length, ".%03ld %s : ",
+                             static_cast<long>(now.tv_usec) / 1000, logger_levelName(level));
+    length += tail > 0 ? static_cast<size_t>(tail) : 0;
+    length = std::min(length, sizeof prefix - 1);
+
+    va_list args;
+    va_start(args, format);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_state.consoleOn && !g_state.fileOn) {
+            g_state.console = stdout;
+            g_state.consoleOn = true;
+        }
+        if (g_state.consoleOn) {
+            va_list copy;
+            va_copy(copy, args);
+            writeLine(g_state.console, prefix, length, format, copy);
+            va_end(copy);
+        }
+        // After a failed reopen the file output stays silent until it is initialised again.
+        if (g_state.fileOn && g_state.file != nullptr) {
+            if (g_state.currentSize >= g_state.maxSize)
+                rotate();
+            if (g_state.file != nullptr) {
+                va_list copy;
+                va_copy(copy, args);
+                g_state.currentSize += writeLine(g_state.file, prefix, length, format, copy);
+                va_end(copy);
+            }
+        }
+        if (g_level.load(std::memory_order_relaxed) <= LOGGER_INFO) {
+            if (vdl::utils::LogHistory* history = vdl::utils::LogHistory::current()) {
+                char message[kHistoryBufferSize];
+                va_list copy;
+                va_copy(copy, args);
+                int messageLength = std::vsnprintf(message, sizeof message, format, copy);
+                va_end(copy);
+                if (messageLength >= 1 && messageLength <= kHistoryBufferSize - 1)
+                    history->addLine(message, static_cast<int>(level));
+            }
+        }
+    }
+    va_end(args);
+}

@@ -1,0 +1,111 @@
+#include "utils/LogSetup.h"
+
+#include "utils/Files.h"
+#include "utils/Log.h"
+#include "utils/LogHistory.h"
+#include "utils/Strings.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace vdl::utils {
+
+namespace {
+
+constexpr size_t kLogNameLength = 27;
+constexpr long long kLogFileMaxSize = 1048576;
+constexpr unsigned char kLogBackups = 6;
+
+struct DatedLog {
+    std::array<int, 6> stamp; // year, month, day, hour, minute, second
+    std::string name;
+};
+
+std::optional<int> decimalField(const std::string& text, size_t at, size_t length)
+{
+    int value = 0;
+    for (size_t i = at; i < at + length; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The date of a generated log file name, or nothing for any other name.
+std::optional<DatedLog> parseLogName(const std::string& name)
+{
+    if (name.size() != kLogNameLength || !startsWith(name, "log-") || !endsWith(name, ".txt"))
+        return std::nullopt;
+    static constexpr size_t kFieldAt[6] = {4, 9, 12, 15, 18, 21};
+    DatedLog log{{}, name};
+    for (size_t i = 0; i < 6; ++i) {
+        std::optional<int> field = decimalField(name, kFieldAt[i], i == 0 ? 4 : 2);
+        if (!field)
+            return std::nullopt;
+        log.stamp[i] = *field;
+    }
+    return log;
+}
+
+std::string logFileName(std::time_t time)
+{
+    std::tm local{};
+    localtime_r(&time, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    return std::string("log-") + stamp + ".txt";
+}
+
+} // namespace
+
+void removeOldLogFiles(const std::string& folder, size_t keep)
+{
+    std::vector<DatedLog> logs;
+    for (const DirectoryEntry& entry : listDirectory(folder)) {
+        if (std::optional<DatedLog> log = parseLogName(entry.name); log && !entry.isFolder)
+            logs.push_back(std::move(*log));
+    }
+    if (logs.size() <= keep)
+        return;
+    std::sort(logs.begin(), logs.end(), [](const DatedLog& a, const DatedLog& b) { return a.stamp < b.stamp; });
+    std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (size_t i = 0; i < logs.size() - keep; ++i)
+        removeFile(prefix + logs[i].name);
+}
+
+std::string setUpLoggingIn(const std::string& libraryFolder, std::time_t startTime)
+{
+    std::string folder = libraryFolder;
+    // The library folder may lack its trailing '/' (a writable path without "/Documents").
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    if (!isDirectory(folder)) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+    }
+    std::string path = folder + logFileName(startTime);
+    if (fileExists(path))
+        removeFile(path);
+    removeOldLogFiles(folder, kKeptLogFiles);
+
+    // The history lives for the rest of the process, like the logger it belongs to.
+    static std::unique_ptr<LogHistory> history;
+    auto fresh = std::make_unique<LogHistory>(path);
+    LogHistory::setCurrent(fresh.get());
+    history = std::move(fresh);
+    logger_initConsoleLogger(nullptr);
+    logger_initFileLogger(path.c_str(), kLogFileMaxSize, kLogBackups);
+    logger_setLevel(LOGGER_INFO);
+    return path;
+}
+
+void setUpLogging()
+{
+    setUpLoggingIn(getLibraryDirectory(), std::time(nullptr));
+}
+
+} // namespace vdl::utils

@@ -1,0 +1,22 @@
+// Start-up of the game's log: a dated log file in the library folder, old logs swept, history installed.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace vdl::utils {
+
+// How many earlier log files start-up keeps beside the new one.
+constexpr size_t kKeptLogFiles = 16;
+
+// Sets up logging in the library folder, with the file named after the current local time.
+void setUpLogging();
+
+// The same in `libraryFolder` (created if missing), with `startTime` naming the file
+// "log-%Y-%m-%d_%H-%M-%S.txt". Returns the log file's path.
+std::string setUpLoggingIn(const std::string& libraryFolder, std::time_t startTime);
+
+// Removes the oldest dated log files ("log-YYYY-MM-DD_hh-mm-ss.txt") of `folder` beyond the newest `keep`.
+void removeOldLogFiles(const std::string& folder, size_t keep);
+
+} // namespace vdl::utils

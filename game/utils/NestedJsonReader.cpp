@@ -1,0 +1,195 @@
+// The reader forwards RapidJSON's SAX events to the current handler and keeps, per handler, the
+// depth of objects and arrays opened inside its part of the document. A push suspends the current
+// handler with its depth on a stack; a pop resumes it. An end event that brings the current
+// handler's depth to 0 without the handler popping means the handler lost track of its value.
+#include "utils/NestedJsonReader.h"
+
+#include "utils/Files.h"
+#include "utils/Log.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <cstring>
+
+namespace vdl::utils {
+
+// RapidJSON's handler concept, bound to a reader.
+struct NestedJsonReaderSink {
+    NestedJsonReader& reader;
+
+    bool Null() { return reader.onNull(); }
+    bool Bool(bool b) { return reader.onBool(b); }
+    bool Int(int i) { return reader.onInt(i); }
+    bool Uint(unsigned u) { return reader.onUint(u); }
+    bool Int64(int64_t i) { return reader.onInt64(i); }
+    bool Uint64(uint64_t u) { return reader.onUint64(u); }
+    bool Double(double d) { return reader.onDouble(d); }
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) { return reader.onString(str, length, copy); }
+    bool String(const char* str, rapidjson::SizeType length, bool copy) { return reader.onString(str, length, copy); }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return reader.onString(str, length, copy); }
+    bool StartObject() { return reader.onStartObject(); }
+    bool EndObject(rapidjson::SizeType count) { return reader.onEndObject(count); }
+    bool StartArray() { return reader.onStartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return reader.onEndArray(count); }
+};
+
+NestedJsonReader::NestedJsonReader()
+{
+    m_callbacks.pushHandler = [this](JsonHandler* child) { push(child); };
+    m_callbacks.popHandler = [this] { pop(); };
+    m_callbacks.reportError = [this](const std::string& text) { recordError(text); };
+}
+
+void NestedJsonReader::push(JsonHandler* child)
+{
+    m_stack.push_back({m_current, m_depth});
+    m_current = child;
+    m_depth = 0;
+}
+
+void NestedJsonReader::pop()
+{
+    if (m_stack.empty()) {
+        m_current = nullptr;
+        return;
+    }
+    Frame frame = m_stack.back();
+    m_stack.pop_back();
+    JsonHandler* ending = m_current;
+    frame.handler->childFinished(ending);
+    m_current = frame.handler;
+    m_depth = frame.depth;
+}
+
+void NestedJsonReader::recordError(const std::string& text)
+{
+    m_error = m_current != nullptr ? m_current->name() + ": " + text : text;
+}
+
+// ---- Event forwarding ----
+
+bool NestedJsonReader::onNull() { return m_current != nullptr && m_current->onNull(); }
+bool NestedJsonReader::onBool(bool value) { return m_current != nullptr && m_current->onBool(value); }
+bool NestedJsonReader::onInt(int32_t value) { return m_current != nullptr && m_current->onInt(value); }
+bool NestedJsonReader::onUint(uint32_t value) { return m_current != nullptr && m_current->onUint(value); }
+bool NestedJsonReader::onInt64(int64_t value) { return m_current != nullptr && m_current->onInt64(value); }
+bool NestedJsonReader::onUint64(uint64_t value) { return m_current != nullptr && m_current->onUint64(value); }
+bool NestedJsonReader::onDouble(double value) { return m_current != nullptr && m_current->onDouble(value); }
+
+bool NestedJsonReader::onString(const char* chars, uint32_t length, bool copy)
+{
+    return m_current != nullptr && m_current->onString(chars, length, copy);
+}
+
+bool NestedJsonReader::onStartObject()
+{
+    if (m_current == nullptr)
+        return false;
+    bool result = m_current->onStartObject();
+    ++m_depth;
+    return result;
+}
+
+bool NestedJsonReader::onStartArray()
+{
+    if (m_current == nullptr)
+        return false;
+    bool result = m_current->onStartArray();
+    ++m_depth;
+    return result;
+}
+
+bool NestedJsonReader::afterEnd(bool result)
+{
+    if (!result)
+        return false;
+    if (m_current != nullptr && m_depth <= 0) {
+        recordError("Did not find end of " + m_current->name());
+        return false;
+    }
+    return true;
+}
+
+bool NestedJsonReader::onEndObject(uint32_t memberCount)
+{
+    if (m_current == nullptr) {
+        recordError("Ended object with no current handler");
+        return false;
+    }
+    --m_depth;
+    return afterEnd(m_current->onEndObject(memberCount));
+}
+
+bool NestedJsonReader::onEndArray(uint32_t elementCount)
+{
+    if (m_current == nullptr)
+        return false;
+    --m_depth;
+    return afterEnd(m_current->onEndArray(elementCount));
+}
+
+// ---- Reading ----
+
+bool NestedJsonReader::parse(const char* text, size_t length, const std::string& name)
+{
+    NestedJsonReaderSink sink{*this};
+    rapidjson::Reader parser(nullptr, 256);
+    rapidjson::StringStream stream(text);
+    rapidjson::ParseResult result = parser.Parse(stream, sink);
+    if (!result.IsError())
+        return true;
+
+    int line = 1;
+    int column = 1;
+    size_t offset = result.Offset();
+    if (offset < length) {
+        for (size_t i = 0; i < offset; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 0;
+            } else {
+                ++column;
+            }
+        }
+    }
+    if (result.Code() == rapidjson::kParseErrorTermination && !m_error.empty())
+        logger_log(LOGGER_WARNING, "Can't parse '%s': %s   line %d, col %d", name.c_str(), m_error.c_str(), line,
+                   column);
+    else
+        logger_log(LOGGER_WARNING, "Can't parse '%s': JSON error '%s'   line %d, col %d", name.c_str(),
+                   rapidjson::GetParseError_En(result.Code()), line, column);
+
+    for (auto frame = m_stack.rbegin(); frame != m_stack.rend(); ++frame)
+        frame->handler->abandon();
+    m_stack.clear();
+    return false;
+}
+
+bool NestedJsonReader::read(const DataSource& source, JsonHandler& root)
+{
+    root.setCallbacks(&m_callbacks);
+    m_current = &root;
+    m_stack.clear();
+    m_depth = 0;
+    m_error.clear();
+
+    if (!source.path.empty()) {
+        size_t size = 0;
+        MallocBuffer bytes = readBinaryFile(source.path, size);
+        if (!bytes) {
+            logger_log(LOGGER_WARNING, "Can't open '%s'", relativeToExecutableDirectory(source.path).c_str());
+            return false;
+        }
+        return parse(reinterpret_cast<const char*>(bytes.get()), size, source.name);
+    }
+    const char* text = source.text != nullptr ? source.text : "";
+    return parse(text, std::strlen(text), source.name);
+}
+
+bool NestedJsonReader::readFile(const std::string& path, JsonHandler& root)
+{
+    return read(DataSource::fromFile(path, relativeToExecutableDirectory(path)), root);
+}
+
+} // namespace vdl::utils

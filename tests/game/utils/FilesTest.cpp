@@ -1,0 +1,220 @@
+#include "utils/Files.h"
+#include "utils/Strings.h"
+
+#include "game/utils/LogCapture.h"
+
+#include <rapidjson/document.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace vdl::utils;
+using vdl::test::LogCapture;
+using vdl::test::TempFolder;
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Inflates a whole gzip file with zlib's own gzip reader.
+bool gunzip(const std::string& path, std::string& out)
+{
+    std::string packed = readTextFile(path);
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    char buffer[4096];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && stream.avail_in == 0;
+}
+
+TEST(FilesTest, LibraryFolderIsTheSiblingOfTheLastDocumentsFolder)
+{
+    EXPECT_EQ(libraryDirectoryFor("/var/x/Documents/"), "/var/x/Library/");
+    EXPECT_EQ(libraryDirectoryFor("/var/x/Documents/sub/Documents/"), "/var/x/Documents/sub/Library/");
+    EXPECT_EQ(libraryDirectoryFor("/tmp/data/"), "/tmp/data");
+}
+
+TEST(FilesTest, LibraryFolderFollowsTheWritableFolderOfTheTestRun)
+{
+    const char* documents = std::getenv("VANDREL_DOCUMENTS_DIR");
+    ASSERT_NE(documents, nullptr);
+    EXPECT_EQ(getLibraryDirectory(), libraryDirectoryFor(documents));
+    EXPECT_TRUE(endsWith(getExecutableDirectory(), "/"));
+}
+
+TEST(FilesTest, PathCutting)
+{
+    LogCapture capture;
+    EXPECT_EQ(directoryOf("a/b/c.json"), "a/b/");
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_EQ(directoryOf("c.json"), "c.json");
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"warning: Invalid path 'c.json'"});
+
+    EXPECT_EQ(pathAfterFirstSlash("user/armies/a.json"), "armies/a.json");
+    EXPECT_EQ(pathAfterFirstSlash("plain"), "plain");
+
+    EXPECT_EQ(baseNameWithoutExtension("maps/alpha.world.json"), "alpha.world");
+    EXPECT_EQ(baseNameWithoutExtension("maps/.hidden"), "");
+    EXPECT_EQ(baseNameWithoutExtension("maps/name"), "name");
+    EXPECT_EQ(baseNameWithoutExtension("name.txt"), "name");
+}
+
+TEST(FilesTest, RelativePathsDropTheirRootOnlyWhenPresent)
+{
+    std::string executable = getExecutableDirectory();
+    EXPECT_EQ(relativeToExecutableDirectory(executable + "data/mod.json"), "data/mod.json");
+    EXPECT_EQ(relativeToExecutableDirectory("/elsewhere/x.json"), "/elsewhere/x.json");
+    std::string library = getLibraryDirectory();
+    EXPECT_EQ(relativeToLibraryDirectory(library + "config.json"), "config.json");
+}
+
+TEST(FilesTest, ListingSkipsHiddenNamesAndMarksFolders)
+{
+    TempFolder folder;
+    writeFile(folder.file("a.txt"), "a");
+    writeFile(folder.file(".hidden"), "h");
+    ASSERT_EQ(makeDirectory(folder.file("sub")), 0);
+    EXPECT_NE(makeDirectory(folder.file("sub")), 0); // already there
+    ASSERT_EQ(::symlink(folder.file("sub").c_str(), folder.file("link").c_str()), 0);
+
+    std::map<std::string, bool> seen;
+    for (const DirectoryEntry& entry : listDirectory(folder.path()))
+        seen[entry.name] = entry.isFolder;
+    EXPECT_EQ(seen, (std::map<std::string, bool>{{"a.txt", false}, {"link", false}, {"sub", true}}));
+    EXPECT_TRUE(listDirectory(folder.file("nothing")).empty());
+    EXPECT_TRUE(isDirectory(folder.file("sub")));
+    EXPECT_FALSE(isDirectory(folder.file("link")));
+    EXPECT_FALSE(isDirectory(folder.file("a.txt")));
+}
+
+TEST(FilesTest, FileFactsAndChanges)
+{
+    TempFolder folder;
+    std::string path = folder.file("f.bin");
+    writeFile(path, "12345");
+    EXPECT_TRUE(fileExists(path));
+    EXPECT_EQ(fileSize(path), 5u);
+    EXPECT_GT(modificationTime(path), 0);
+    EXPECT_EQ(fileSize(folder.file("none")), 0u);
+    EXPECT_EQ(modificationTime(folder.file("none")), 0);
+    EXPECT_FALSE(fileExists(folder.path()));
+
+    EXPECT_EQ(renameFile(path, folder.file("g.bin")), 0);
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_TRUE(removeFile(folder.file("g.bin")));
+    EXPECT_FALSE(removeFile(folder.file("g.bin")));
+}
+
+TEST(FilesTest, WholeFileReads)
+{
+    TempFolder folder;
+    std::string bytes("a\0b\nc", 5);
+    writeFile(folder.file("f"), bytes);
+    size_t size = 99;
+    MallocBuffer buffer = readBinaryFile(folder.file("f"), size);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.get()), size), bytes);
+    EXPECT_EQ(readTextFile(folder.file("f")), bytes);
+
+    EXPECT_FALSE(readBinaryFile(folder.file("none"), size));
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(readTextFile(folder.file("none")), "");
+
+    writeFile(folder.file("empty"), "");
+    EXPECT_TRUE(readBinaryFile(folder.file("empty"), size));
+    EXPECT_EQ(size, 0u);
+}
+
+TEST(FilesTest, LoadJsonFileReportsWhoFailedAndWhere)
+{
+    TempFolder folder;
+    LogCapture capture;
+    rapidjson::Document document;
+    EXPECT_FALSE(loadJsonFile(document, "", "AppDelegate"));
+    EXPECT_EQ(capture.lines().back(), "warning: AppDelegate: cannot find ''");
+
+    // A missing file reads as empty text.
+    std::string missing = folder.file("missing.json");
+    EXPECT_FALSE(loadJsonFile(document, missing, "Mod"));
+    EXPECT_EQ(capture.lines().back(),
+              "warning: Mod: Error parsing '" + missing + "': 1 'The document is empty.'   line 1 col 1");
+
+    writeFile(folder.file("bad.json"), "{\n  \"a\": ,\n}");
+    EXPECT_FALSE(loadJsonFile(document, folder.file("bad.json"), "Mod"));
+    EXPECT_EQ(capture.lines().back(),
+              "warning: Mod: Error parsing '" + folder.file("bad.json") + "': 3 'Invalid value.'   line 2 col 7");
+
+    writeFile(folder.file("good.json"), R"({"a": 1})");
+    ASSERT_TRUE(loadJsonFile(document, folder.file("good.json"), "Mod"));
+    EXPECT_EQ(document["a"].GetInt(), 1);
+
+    EXPECT_FALSE(loadJsonResource(document, "data/none-such.json", "Mod"));
+    EXPECT_EQ(capture.lines().back(), "warning: Mod: cannot find 'data/none-such.json' (no full path)");
+}
+
+TEST(FilesTest, Crc32IsTheGzipChecksum)
+{
+    EXPECT_EQ(crc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(crc32("", 0), 0u);
+}
+
+TEST(FilesTest, GzipOutputInflatesToTheSource)
+{
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "event " + std::to_string(i) + "\n";
+    for (const std::string& content : {text, std::string()}) {
+        writeFile(folder.file("log.json"), content);
+        ASSERT_TRUE(gzipFile(folder.file("log.json"), folder.file("log.json.gz")));
+        std::string packed = readTextFile(folder.file("log.json.gz"));
+        ASSERT_GE(packed.size(), 18u);
+        EXPECT_EQ(packed.substr(0, 10), std::string("\x1F\x8B\x08\0\0\0\0\0\0\xFF", 10));
+        std::string inflated;
+        EXPECT_TRUE(gunzip(folder.file("log.json.gz"), inflated));
+        EXPECT_EQ(inflated, content);
+    }
+}
+
+TEST(FilesTest, GzipReportsFailures)
+{
+    TempFolder folder;
+    LogCapture capture;
+    EXPECT_FALSE(gzipFile(folder.file("none"), folder.file("out.gz")));
+    EXPECT_FALSE(fileExists(folder.file("out.gz")));
+    EXPECT_EQ(capture.warnings(), 1);
+
+    writeFile(folder.file("in"), "data");
+    EXPECT_FALSE(gzipFile(folder.file("in"), folder.file("no-folder/out.gz")));
+    EXPECT_EQ(capture.warnings(), 2);
+
+    // A failed write leaves an earlier file whole.
+    writeFile(folder.file("keep.gz"), "old");
+    ::chmod(folder.path().c_str(), 0555);
+    bool written = gzipFile(folder.file("in"), folder.file("keep.gz"));
+    ::chmod(folder.path().c_str(), 0755);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(readTextFile(folder.file("keep.gz")), "old");
+    }
+}
+
+} // namespace

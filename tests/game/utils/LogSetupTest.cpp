@@ -1,0 +1,82 @@
+#include "utils/LogSetup.h"
+
+#include "utils/Files.h"
+#include "utils/Log.h"
+#include "utils/LogHistory.h"
+
+#include "game/utils/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+using vdl::test::TempFolder;
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : vdl::utils::listDirectory(folder))
+        names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LogSetupTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        logger_closeFileLogger();
+        vdl::utils::LogHistory::setCurrent(nullptr);
+    }
+    TempFolder folder;
+};
+
+TEST_F(LogSetupTest, KeepsTheSixteenNewestEarlierLogsAndLeavesOtherNamesAlone)
+{
+    std::vector<std::string> earlier;
+    for (int day = 1; day <= 20; ++day) {
+        char name[40];
+        std::snprintf(name, sizeof name, "log-2024-03-%02d_14-07-09.txt", day);
+        earlier.push_back(name);
+    }
+    // Written newest first, so the listing order says nothing about age.
+    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it)
+        std::ofstream(folder.file(*it)) << "old";
+    for (const char* other : {"log-notes.txt", "log-2024-13-xx_00-00-00.txt", "config.json"})
+        std::ofstream(folder.file(other)) << "keep";
+
+    std::time_t start = 1767225600; // 2026-01-01, later than every earlier log
+    std::string path = vdl::utils::setUpLoggingIn(folder.path(), start);
+    logger_log(LOGGER_INFO, "hello");
+
+    std::vector<std::string> expected(earlier.begin() + 4, earlier.end());
+    expected.push_back(path.substr(folder.path().size()));
+    for (const char* other : {"log-notes.txt", "log-2024-13-xx_00-00-00.txt", "config.json"})
+        expected.push_back(other);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.path()), expected);
+    EXPECT_EQ(path.size() - folder.path().size(), 27u);
+    ASSERT_NE(vdl::utils::LogHistory::current(), nullptr);
+    EXPECT_EQ(vdl::utils::LogHistory::current()->lineAt(0, false).text, "info: hello");
+    EXPECT_EQ(logger_getLevel(), LOGGER_INFO);
+}
+
+TEST_F(LogSetupTest, CreatesAMissingLibraryFolderAndReplacesALogOfTheSameName)
+{
+    std::string library = folder.file("deep/Library/");
+    std::time_t start = 1767225600;
+    std::string path = vdl::utils::setUpLoggingIn(library, start);
+    logger_log(LOGGER_INFO, "first run");
+    logger_closeFileLogger();
+    path = vdl::utils::setUpLoggingIn(library, start);
+    logger_log(LOGGER_INFO, "second run");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("first run"), std::string::npos);
+    EXPECT_NE(text.find("second run"), std::string::npos);
+}
+
+} // namespace
