@@ -5,6 +5,7 @@
 //   [Search paths]  setSearchPaths, addSearchPath, caches
 //   [Resolution]    fullPathForFilename, fullPathForDirectory, find* look-ups
 //   [Reading]       getContents and its string/Data forms
+//   [Plists]        reading through DictMaker, writing through pugixml
 //   [Writing]       the atomic replacement of a file
 //   [Files]         existence, folders, removal, renaming, sizes, listings
 #include "platform/FileUtils.h"
@@ -20,8 +21,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <type_traits>
+
+#include <pugixml.hpp>
 
 #include "base/Log.h"
+#include "platform/DictMaker.h"
 #include "platform/FileUtilsLinux.h"
 
 namespace ax {
@@ -253,6 +259,141 @@ Data FileUtils::getDataFromFile(std::string_view filename) const {
   Data data;
   getContents(filename, &data);
   return data;
+}
+
+// [Plists] -----------------------------------------------------------------------------------
+
+namespace {
+
+// Logs a malformed document; a missing or empty one stays silent.
+bool reportPlist(bool parsed, const SAXParser& parser, std::string_view what) {
+  const SAXParser::Error& error = parser.getLastError();
+  if (!parsed && error.isMalformed()) {
+    ax::log(LogLevel::Error, "{}FileUtils: malformed property list '{}' at line {}, column {}: {}; keeping what was read before it\n",
+            what, error.line, error.column, error.message);
+  }
+  return parsed;
+}
+
+template <typename Result>
+Result readPlist(const FileUtils& files, DictMaker::ResultKind kind, std::string_view filename, bool* complete) {
+  DictMaker maker(kind);
+  SAXParser parser;
+  const std::string fullPath = files.fullPathForFilename(filename);
+  bool parsed = false;
+  if (!fullPath.empty()) parsed = reportPlist(maker.parseFile(fullPath, parser), parser, fullPath);
+  if (complete != nullptr) *complete = parsed;
+  if constexpr (std::is_same_v<Result, ValueMap>) {
+    return std::move(maker.getRootDict());
+  } else {
+    return std::move(maker.getRootArray());
+  }
+}
+
+constexpr const char* kPlistTemplate =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist></plist>";
+
+void plistAppendValue(const Value& value, pugi::xml_node& parent);
+
+void plistAppendText(pugi::xml_node element, std::string_view text) {
+  // An empty text gets no text node, so the element is written "<string />".
+  if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+}
+
+void plistAppendDict(const ValueMap& dict, pugi::xml_node& parent) {
+  pugi::xml_node node = parent.append_child("dict");
+  for (const auto& [key, value] : dict) {
+    plistAppendText(node.append_child("key"), key);
+    plistAppendValue(value, node);
+  }
+}
+
+void plistAppendArray(const ValueVector& array, pugi::xml_node& parent) {
+  pugi::xml_node node = parent.append_child("array");
+  for (const Value& value : array) plistAppendValue(value, node);
+}
+
+void plistAppendValue(const Value& value, pugi::xml_node& parent) {
+  switch (value.getType()) {
+    case Value::Type::INTEGER:
+      plistAppendText(parent.append_child("integer"), value.asString());
+      break;
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE:
+      plistAppendText(parent.append_child("real"), value.asString());
+      break;
+    case Value::Type::BOOLEAN:
+      parent.append_child(value.asString().c_str());
+      break;
+    case Value::Type::STRING:
+      plistAppendText(parent.append_child("string"), value.asStringView());
+      break;
+    case Value::Type::VECTOR:
+      plistAppendArray(value.asValueVector(), parent);
+      break;
+    case Value::Type::MAP:
+      plistAppendDict(value.asValueMap(), parent);
+      break;
+    default:
+      break;  // no property-list form
+  }
+}
+
+template <typename Fill>
+std::string plistText(Fill&& fill) {
+  pugi::xml_document document;
+  document.load_string(kPlistTemplate, pugi::parse_full);
+  pugi::xml_node plist = document.document_element();
+  fill(plist);
+  std::ostringstream stream;
+  document.save(stream, "  ", pugi::format_indent, pugi::encoding_auto);
+  return stream.str();
+}
+
+}  // namespace
+
+ValueMap FileUtils::getValueMapFromFile(std::string_view filename) const {
+  return readPlist<ValueMap>(*this, DictMaker::ResultKind::Dict, filename, nullptr);
+}
+
+ValueMap FileUtils::getValueMapFromFile(std::string_view filename, bool* complete) const {
+  return readPlist<ValueMap>(*this, DictMaker::ResultKind::Dict, filename, complete);
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) const {
+  return getValueMapFromData(filedata, filesize, nullptr);
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize, bool* complete) const {
+  DictMaker maker(DictMaker::ResultKind::Dict);
+  SAXParser parser;
+  bool parsed = false;
+  if (filedata != nullptr && filesize > 0)
+    parsed = reportPlist(maker.parseData(filedata, size_t(filesize), parser), parser, "(data)");
+  if (complete != nullptr) *complete = parsed;
+  return std::move(maker.getRootDict());
+}
+
+ValueVector FileUtils::getValueVectorFromFile(std::string_view filename) const {
+  return readPlist<ValueVector>(*this, DictMaker::ResultKind::Array, filename, nullptr);
+}
+
+ValueVector FileUtils::getValueVectorFromFile(std::string_view filename, bool* complete) const {
+  return readPlist<ValueVector>(*this, DictMaker::ResultKind::Array, filename, complete);
+}
+
+bool FileUtils::writeToFile(const ValueMap& dict, std::string_view fullPath) const {
+  return writeValueMapToFile(dict, fullPath);
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& dict, std::string_view fullPath) const {
+  return writeStringToFile(plistText([&](pugi::xml_node& plist) { plistAppendDict(dict, plist); }), fullPath);
+}
+
+bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, std::string_view fullPath) const {
+  return writeStringToFile(plistText([&](pugi::xml_node& plist) { plistAppendArray(vecData, plist); }), fullPath);
 }
 
 // [Writing] -----------------------------------------------------------------------------------

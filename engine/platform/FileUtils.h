@@ -27,6 +27,7 @@
 
 #include "base/Data.h"
 #include "base/StringHash.h"
+#include "base/Value.h"
 #include "platform/FileStream.h"
 #include "platform/ResizableBuffer.h"
 
@@ -110,6 +111,29 @@ public:
   // A process-wide switch the game reads; the engine only consults it.
   virtual void setPopupNotify(bool notify);
   virtual bool isPopupNotify() const;
+
+  // --- Property lists ----------------------------------------------------------------------
+
+  // The root dictionary of a property-list file (resolved through the search paths). Missing,
+  // unreadable and empty files give an empty map silently; a malformed document is logged
+  // with its line and column and gives what was read before the error.
+  virtual ValueMap getValueMapFromFile(std::string_view filename) const;
+  // The same, telling the caller whether the whole document was read (false when missing,
+  // empty or malformed).
+  ValueMap getValueMapFromFile(std::string_view filename, bool* complete) const;
+  // The root dictionary of property-list text in memory; the bytes are not modified.
+  virtual ValueMap getValueMapFromData(const char* filedata, int filesize) const;
+  ValueMap getValueMapFromData(const char* filedata, int filesize, bool* complete) const;
+  // The root array of a property-list file.
+  virtual ValueVector getValueVectorFromFile(std::string_view filename) const;
+  ValueVector getValueVectorFromFile(std::string_view filename, bool* complete) const;
+  // Writes the map as a property list (as writeValueMapToFile).
+  virtual bool writeToFile(const ValueMap& dict, std::string_view fullPath) const;
+  // Writes the map as a property list, replacing the file as writeStringToFile does. Values of
+  // kinds a property list can't hold (NONE, UNSIGNED, INT64, UINT64, INT_KEY_MAP) are left out.
+  virtual bool writeValueMapToFile(const ValueMap& dict, std::string_view fullPath) const;
+  // Writes the vector as a property list whose root is an array.
+  virtual bool writeValueVectorToFile(const ValueVector& vecData, std::string_view fullPath) const;
 
   // --- Writing (full paths, not resolved) --------------------------------------------------
 

@@ -46,13 +46,16 @@ public:
 
   SAXDelegator* getDelegator() const { return _delegator; }
 
-  // Why the last parse failed: empty message after a success. Line and column count from 1
-  // (column in bytes) and locate the byte where the error was found.
+  // Why the last parse failed: empty message after a success. For malformed XML, line and
+  // column count from 1 (column in bytes) and locate the byte where the error was found; they
+  // are 0 when nothing was parsed (no data, no delegator).
   struct Error {
     std::string message;
     size_t offset = 0;  // bytes from the start of the document
     int line = 0;
     int column = 0;
+
+    bool isMalformed() const { return line > 0; }
   };
   const Error& getLastError() const { return _lastError; }
 

@@ -1,0 +1,179 @@
+// Property lists: reading through DictMaker (via FileUtils) and writing through pugixml.
+#include "platform/DictMaker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempFolder.h"
+#include "platform/FileUtils.h"
+
+namespace {
+
+using ax::Value;
+using ax::ValueMap;
+using ax::ValueVector;
+
+ValueMap readMap(const std::string& text, bool* complete = nullptr) {
+  return ax::FileUtils::getInstance()->getValueMapFromData(text.data(), int(text.size()), complete);
+}
+
+std::string plist(const std::string& body) { return "<?xml version=\"1.0\"?>\n<plist>" + body + "</plist>\n"; }
+
+TEST(DictMaker, ReadsNestedContainersWithTheirShape) {
+  const ValueMap map = readMap(plist(
+      "<dict><key>a</key><array><integer>1</integer><dict><key>b</key><array><true/><false/></array></dict>"
+      "<array><string>s</string></array></array><key>r</key><real>2.5</real></dict>"));
+  ASSERT_EQ(map.size(), 2u);
+  const ValueVector& a = map.at("a").asValueVector();
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].getType(), Value::Type::INTEGER);
+  EXPECT_EQ(a[0].asInt(), 1);
+  const ValueVector& b = a[1].asValueMap().at("b").asValueVector();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_TRUE(b[0].asBool());
+  EXPECT_FALSE(b[1].asBool());
+  EXPECT_EQ(a[2].asValueVector()[0].asString(), "s");
+  EXPECT_EQ(map.at("r").getType(), Value::Type::DOUBLE);
+  EXPECT_EQ(map.at("r").asDouble(), 2.5);
+}
+
+TEST(DictMaker, ValueTextRules) {
+  struct Case {
+    std::string body;
+    std::string key;
+    std::string expected;  // asString of the value, or "<none>"
+  };
+  const std::vector<Case> cases = {
+      {"<key>k</key><string></string>", "k", ""},
+      {"<key>k</key><integer></integer>", "k", "0"},
+      {"<key>k</key><integer>12abc</integer>", "k", "12"},
+      {"<key>k</key><integer>99999999999</integer>", "k", "2147483647"},
+      {"<key> x </key><string>v</string>", " x ", "v"},
+      {"<key>k</key><string>   </string>", "k", ""},
+      {"<key>k</key><string>a<!--c-->b</string>", "k", "ab"},
+      {"<key>a<!--c-->b</key><string>v</string>", "b", "v"},
+      {"<key>k</key><string><![CDATA[x]]></string>", "k", ""},
+      {"<key>k</key><string>a &amp; b</string>", "k", "a & b"},
+      {"<key>k</key><string>1</string><key>k</key><string>2</string>", "k", "2"},
+      {"<key>k</key><date>2020</date>", "k", "<none>"},
+  };
+  for (const Case& c : cases) {
+    const ValueMap map = readMap(plist("<dict>" + c.body + "</dict>"));
+    const auto found = map.find(c.key);
+    const std::string got = found == map.end() ? "<none>" : found->second.asString();
+    EXPECT_EQ(got, c.expected) << c.body;
+  }
+  // An empty key leaves the previous one in force.
+  const ValueMap map = readMap(plist("<dict><key>k</key><string>1</string><key></key><string>2</string></dict>"));
+  EXPECT_EQ(map.size(), 1u);
+  EXPECT_EQ(map.at("k").asString(), "2");
+}
+
+TEST(DictMaker, RootElementIsOptionalAndASecondRootDictMerges) {
+  EXPECT_EQ(readMap("<dict><key>a</key><true/></dict>").size(), 1u);
+  const ValueMap map = readMap("<plist><dict><key>a</key><true/></dict><dict><key>b</key><false/></dict></plist>");
+  EXPECT_EQ(map.size(), 2u);
+}
+
+TEST(DictMaker, RootOfTheWrongKindGivesNothingAndNoFault) {
+  EXPECT_TRUE(readMap(plist("<array><dict><key>a</key><true/></dict><integer>1</integer></array>")).empty());
+  EXPECT_TRUE(readMap(plist("<string>loose</string><true/>")).empty());
+  TempFolder folder;
+  const std::string path = folder.write("d.plist", plist("<dict><key>a</key><array><true/></array></dict>"));
+  EXPECT_TRUE(ax::FileUtils::getInstance()->getValueVectorFromFile(path).empty());
+}
+
+TEST(DictMaker, MalformedDocumentIsLoggedAndReportedWithWhatWasRead) {
+  const std::string text = plist("<dict>\n<key>a</key><integer>1</integer>\n<key>b</key><integer x>2</integer></dict>");
+  bool complete = true;
+  testing::internal::CaptureStderr();
+  const ValueMap map = readMap(text, &complete);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(map.size(), 1u);
+  EXPECT_EQ(map.at("a").asInt(), 1);
+  EXPECT_NE(log.find("malformed property list"), std::string::npos) << log;
+  EXPECT_NE(log.find("line 4, column 23"), std::string::npos) << log;
+
+  // From a file, the position comes from the file's own text.
+  TempFolder folder;
+  const std::string path = folder.write("bad.plist", text);
+  testing::internal::CaptureStderr();
+  ax::FileUtils::getInstance()->getValueMapFromFile(path, &complete);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("line 4, column 23"), std::string::npos);
+  EXPECT_FALSE(complete);
+
+  // A missing or empty file is silent, but not complete.
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(ax::FileUtils::getInstance()->getValueMapFromFile(folder / "none.plist", &complete).empty());
+  EXPECT_FALSE(complete);
+  EXPECT_TRUE(readMap("", &complete).empty());
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  readMap(plist("<dict/>"), &complete);
+  EXPECT_TRUE(complete);
+}
+
+TEST(DictMaker, WritesTheDocumentLayout) {
+  TempFolder folder;
+  ValueMap map;
+  map["size"] = Value("large");
+  ASSERT_TRUE(ax::FileUtils::getInstance()->writeValueMapToFile(map, folder / "one.plist"));
+  EXPECT_EQ(TempFolder::read(folder / "one.plist"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist>\n"
+            "  <dict>\n"
+            "    <key>size</key>\n"
+            "    <string>large</string>\n"
+            "  </dict>\n"
+            "</plist>\n");
+}
+
+TEST(DictMaker, WrittenValuesReadBack) {
+  TempFolder folder;
+  ValueMap map;
+  map["i"] = Value(3);
+  map["f"] = Value(0.1f);
+  map["d"] = Value(0.1);
+  map["b"] = Value(true);
+  map["v"] = Value(ValueVector());
+  map["s"] = Value("<&> \x01");
+  map["e"] = Value("");
+  map["u"] = Value(uint64_t(5));
+  ValueMap inner;
+  inner["x"] = Value(ValueVector{Value(1), Value(int64_t(7)), Value(false)});
+  map["m"] = Value(inner);
+  const std::string path = folder / "all.plist";
+  ASSERT_TRUE(ax::FileUtils::getInstance()->writeToFile(map, path));
+  const std::string text = TempFolder::read(path);
+  for (const char* piece : {"<integer>3</integer>", "<real>0.1</real>", "<real>0.10000000000000001</real>",
+                            "<true />", "<array />", "<string>&lt;&amp;&gt; &#01;</string>", "<string />",
+                            "<key>u</key>"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+
+  const ValueMap back = ax::FileUtils::getInstance()->getValueMapFromFile(path);
+  EXPECT_EQ(back.at("i").asInt(), 3);
+  EXPECT_EQ(back.at("f").getType(), Value::Type::DOUBLE);
+  EXPECT_EQ(back.at("d").asDouble(), 0.1);
+  EXPECT_TRUE(back.at("b").asBool());
+  EXPECT_TRUE(back.at("v").asValueVector().empty());
+  EXPECT_EQ(back.at("s").asString(), "<&> \x01");
+  EXPECT_EQ(back.at("e").asString(), "");
+  EXPECT_EQ(back.count("u"), 0u);  // no property-list form
+  const ValueVector& x = back.at("m").asValueMap().at("x").asValueVector();
+  ASSERT_EQ(x.size(), 2u);  // the 64-bit item is left out
+  EXPECT_EQ(x[0].asInt(), 1);
+  EXPECT_FALSE(x[1].asBool());
+
+  const ValueVector vector{Value("a"), Value(ValueMap())};
+  ASSERT_TRUE(ax::FileUtils::getInstance()->writeValueVectorToFile(vector, folder / "v.plist"));
+  const ValueVector readBack = ax::FileUtils::getInstance()->getValueVectorFromFile(folder / "v.plist");
+  ASSERT_EQ(readBack.size(), 2u);
+  EXPECT_EQ(readBack[0].asString(), "a");
+  EXPECT_EQ(readBack[1].getType(), Value::Type::MAP);
+}
+
+}  // namespace
