@@ -955,4 +955,8 @@ void EventDispatcher::cleanToRemovedListeners()
     _toRemovedListeners.clear();
 }
 
+void EventDispatcher::dispatchEvent(Event* event) {}
+
+void EventDispatcher::removeAllEventListeners() {}
+
 }  // namespace ax
