@@ -955,8 +955,4 @@ void EventDispatcher::cleanToRemovedListeners()
     _toRemovedListeners.clear();
 }
 
-void EventDispatcher::dispatchEvent(Event* event) {}
-
-void EventDispatcher::removeAllEventListeners() {}
-
 }  // namespace ax
