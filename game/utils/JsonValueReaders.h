@@ -2,6 +2,11 @@
 // the wrong type gives the default and, except where noted, no message. Nothing is written.
 #pragma once
 
+#include "base/Color3B.h"
+#include "base/Color4B.h"
+#include "base/Vec2.h"
+#include "base/Vec3.h"
+
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
@@ -10,6 +15,15 @@
 
 namespace vdl::utils {
 
+// An array member of at least 2 numbers as (first, second); otherwise (0, 0).
+ax::Vec2 readJsonVec2(const rapidjson::Value& object, const char* name);
+// An array member of at least 3 numbers as its first three; otherwise (0, 0, 0).
+ax::Vec3 readJsonVec3(const rapidjson::Value& object, const char* name);
+// An array member of at least 3 elements, all 32-bit integers: the low 8 bits of each as red,
+// green, blue; otherwise the default.
+ax::Color3B readJsonColor3B(const rapidjson::Value& object, const char* name, const ax::Color3B& defaultValue);
+// The same with 4 elements and alpha.
+ax::Color4B readJsonColor4B(const rapidjson::Value& object, const char* name, const ax::Color4B& defaultValue);
 // True only when the member exists and is the literal true.
 bool readJsonTrue(const rapidjson::Value& object, const char* name);
 // A boolean member's value; otherwise `defaultValue`.

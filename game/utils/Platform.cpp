@@ -1,6 +1,6 @@
 #include "utils/Platform.h"
 
-#include "utils/Strings.h"
+#include "platform/linux/bundle/BundleInfo.h"
 
 #include <cstdlib>
 #include <sys/utsname.h>
@@ -15,28 +15,10 @@ uint64_t physicalMemory()
     return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
 }
 
-std::string languageTagFromLocale(const std::string& locale)
-{
-    std::string tag = locale.substr(0, locale.find_first_of(".@"));
-    if (tag.empty() || tag == "C" || tag == "POSIX")
-        return {};
-    return replaceAll(tag, "_", "-");
-}
-
 std::string preferredLanguage()
 {
-    // LANGUAGE is a priority list ("de_DE:en_US"); the others hold one locale.
-    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr)
-            continue;
-        for (const std::string& entry : splitString(value, ':')) {
-            std::string tag = languageTagFromLocale(entry);
-            if (!tag.empty())
-                return tag;
-        }
-    }
-    return "en";
+    std::vector<std::string> languages = ax::BundleInfo::getPreferredLanguages();
+    return languages.empty() ? std::string("en") : languages.front();
 }
 
 bool isIPad()

@@ -9,8 +9,7 @@ namespace vdl::utils {
 
 // The machine's physical memory in bytes.
 uint64_t physicalMemory();
-// The first preferred language as a tag such as "en-GB" (from LANGUAGE, LC_ALL, LC_MESSAGES or
-// LANG; "en" when none names a language).
+// The user's first preferred language as a tag such as "en-GB" ("en" when none is set).
 std::string preferredLanguage();
 // Whether the device is an iPad (never on Linux).
 bool isIPad();
@@ -18,8 +17,5 @@ bool isIPad();
 bool hasLargeSafeArea();
 // The major part of the operating system's version; 0 when it is unavailable.
 int32_t osMajorVersion();
-
-// The language tag of one locale text ("de_DE.UTF-8" -> "de-DE"); empty for "C", "POSIX" or "".
-std::string languageTagFromLocale(const std::string& locale);
 
 } // namespace vdl::utils
