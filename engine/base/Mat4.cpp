@@ -333,11 +333,6 @@ void Mat4::translate(float tx, float ty, float tz)
     multiply(t);
 }
 
-void Mat4::transformVector(float x, float y, float z, float w, Vec3* dst) const
-{
-    MathUtil::transformVec4(m, x, y, z, w, &dst->x);
-}
-
 void Mat4::transformVector(const Vec4& v, Vec4* dst) const { MathUtil::transformVec4(m, &v.x, &dst->x); }
 
 bool Mat4::operator==(const Mat4& other) const

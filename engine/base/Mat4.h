@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MathUtil.h"
 #include "base/Vec3.h"
 #include "base/Vec4.h"
 
@@ -93,7 +94,10 @@ public:
     // --- Transforming vectors ------------------------------------------------------------------
 
     /// dst = first three components of M·(x, y, z, w).
-    void transformVector(float x, float y, float z, float w, Vec3* dst) const;
+    void transformVector(float x, float y, float z, float w, Vec3* dst) const
+    {
+        MathUtil::transformVec4(m, x, y, z, w, &dst->x);
+    }
     /// dst = M·(v, 0): a direction, translation ignored.
     void transformVector(const Vec3& v, Vec3* dst) const { transformVector(v.x, v.y, v.z, 0.0f, dst); }
     /// v = M·v, all four components.

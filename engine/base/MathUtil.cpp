@@ -58,16 +58,6 @@ void MathUtil::transposeMatrix(const float* m, float* dst)
         dst[i] = t[i];
 }
 
-void MathUtil::transformVec4(const float* m, float x, float y, float z, float w, float* dst)
-{
-    const float rx = m[0] * x + m[4] * y + m[8] * z + m[12] * w;
-    const float ry = m[1] * x + m[5] * y + m[9] * z + m[13] * w;
-    const float rz = m[2] * x + m[6] * y + m[10] * z + m[14] * w;
-    dst[0] = rx;
-    dst[1] = ry;
-    dst[2] = rz;
-}
-
 void MathUtil::transformVec4(const float* m, const float* v, float* dst)
 {
     const float x = v[0], y = v[1], z = v[2], w = v[3];

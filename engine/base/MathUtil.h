@@ -19,8 +19,17 @@ public:
     static void multiplyMatrix(const float* m, float scalar, float* dst);
     /// dst = transpose of m; dst may alias m.
     static void transposeMatrix(const float* m, float* dst);
-    /// dst (three floats) = first three components of m·(x, y, z, w).
-    static void transformVec4(const float* m, float x, float y, float z, float w, float* dst);
+    /// dst (three floats) = first three components of m·(x, y, z, w). Inline: every sprite
+    /// vertex goes through it.
+    static void transformVec4(const float* m, float x, float y, float z, float w, float* dst)
+    {
+        const float rx = m[0] * x + m[4] * y + m[8] * z + m[12] * w;
+        const float ry = m[1] * x + m[5] * y + m[9] * z + m[13] * w;
+        const float rz = m[2] * x + m[6] * y + m[10] * z + m[14] * w;
+        dst[0] = rx;
+        dst[1] = ry;
+        dst[2] = rz;
+    }
     /// dst (four floats) = m·v; dst may alias v.
     static void transformVec4(const float* m, const float* v, float* dst);
     /// dst = a × b for three-float arrays; reads exactly three floats of each.

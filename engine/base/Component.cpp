@@ -1,0 +1,49 @@
+#include "base/Component.h"
+
+namespace ax {
+
+Component::Component() = default;
+
+Component::~Component() = default;
+
+Component* Component::create() {
+    auto* component = new Component();
+    if (component->init()) {
+        component->autorelease();
+        return component;
+    }
+    delete component;
+    return nullptr;
+}
+
+bool Component::init() {
+    return true;
+}
+
+void Component::setEnabled(bool enabled) {
+    _enabled = enabled;
+}
+
+void Component::setName(std::string_view name) {
+    _name.assign(name.data(), name.size());
+}
+
+void Component::setOwner(Node* owner) {
+    _owner = owner;
+}
+
+void Component::update(float dt) {}
+
+bool Component::serialize(void* data) {
+    return true;
+}
+
+void Component::onEnter() {}
+
+void Component::onExit() {}
+
+void Component::onAdd() {}
+
+void Component::onRemove() {}
+
+}  // namespace ax

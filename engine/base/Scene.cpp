@@ -1,0 +1,137 @@
+#include "base/Scene.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "2d/Camera.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "renderer/Renderer.h"
+
+namespace ax {
+
+Scene::Scene() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    Camera::setVisitingCamera(nullptr);
+}
+
+Scene::~Scene() {
+    // Cameras that outlive the scene must not reach back into it.
+    for (Camera* camera : _cameras) {
+        camera->forgetScene(this);
+    }
+    _cameras.clear();
+    _lights.clear();
+    if (_defaultCamera) {
+        _defaultCamera->release();
+        _defaultCamera = nullptr;
+    }
+}
+
+Scene* Scene::create() {
+    auto* scene = new Scene();
+    if (scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+bool Scene::init() {
+    const Size size = _director->getWinSize();
+    if (_defaultCamera == nullptr) {
+        // The scene keeps its own reference too, so that removing the camera by hand cannot
+        // leave the projection handler with a dangling pointer.
+        _defaultCamera = Camera::create();
+        _defaultCamera->retain();
+        addChild(_defaultCamera);
+    }
+    setContentSize(size);
+    return true;
+}
+
+std::string Scene::description() const {
+    return fmt::format("<Scene | tag = {}>", _tag);
+}
+
+const std::vector<Camera*>& Scene::getCameras() {
+    if (_cameraOrderDirty) {
+        std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) {
+            return a->getRenderOrder() < b->getRenderOrder();
+        });
+        _cameraOrderDirty = false;
+    }
+    return _cameras;
+}
+
+void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection) {
+    runCameraPasses(renderer, eyeTransform, eyeProjection, CameraPass::Render);
+}
+
+void Scene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    Node::visit(renderer, parentTransform, parentFlags);
+}
+
+void Scene::visit() {
+    runCameraPasses(_director->getRenderer(), Mat4::IDENTITY, nullptr, CameraPass::Visit);
+}
+
+void Scene::runCameraPasses(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection,
+                            CameraPass pass) {
+    const Mat4& transform = getNodeToParentTransform();
+    const Mat4 inverseEye = eyeTransform.getInversed();
+    // A pass may add or remove cameras: walk a copy and skip cameras that left meanwhile.
+    const std::vector<Camera*> cameras = getCameras();
+    for (Camera* camera : cameras) {
+        if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) {
+            continue;
+        }
+        if (!camera->isVisible()) {
+            continue;
+        }
+        camera->retain();
+        Camera::setVisitingCamera(camera);
+        if (eyeProjection) {
+            camera->setAdditionalProjection(*eyeProjection * camera->getProjectionMatrix().getInversed());
+        }
+        camera->setAdditionalTransform(inverseEye);
+        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+        camera->apply();
+        camera->clearBackground();
+        if (pass == CameraPass::Render) {
+            visit(renderer, transform, 0);
+            if (renderer) {
+                renderer->render();
+            }
+        } else {
+            Node::visit();
+        }
+        _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        camera->release();
+    }
+    Camera::setVisitingCamera(nullptr);
+}
+
+void Scene::removeAllChildren() {
+    Camera* camera = _defaultCamera;
+    if (camera) {
+        camera->retain();
+    }
+    Node::removeAllChildrenWithCleanup(true);
+    if (camera) {
+        addChild(camera);
+        camera->release();
+    }
+}
+
+void Scene::onProjectionChanged(EventCustom* event) {
+    if (_defaultCamera) {
+        _defaultCamera->initDefault();
+    }
+}
+
+}  // namespace ax
