@@ -257,7 +257,7 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
     // platform there is none, so it stays empty.
     applicationIdentifier_.clear();
     multiplayerVersion_ = vdl::utils::VersionNumber(readKey_STRING(root, "multiplayerVersion", ""));
-    if (const int32_t build = vdl::utils::getBuildNumber(); build != vdl::utils::NoBuildNumber)
+    if (const int build = vdl::utils::getBuildNumber(); build != vdl::utils::NoBuildNumber)
         multiplayerVersion_ = vdl::utils::VersionNumber(multiplayerVersion_.getMajor(), multiplayerVersion_.getMinor(), build);
 
     symbolLayout_ = std::make_unique<SymbolLayout>(root, hitPointsFontScale, resourcePath("data/mod.json"));

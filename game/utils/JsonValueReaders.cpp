@@ -75,4 +75,54 @@ std::vector<float> readJsonFloatArray(const rapidjson::Value& object, const char
     return result;
 }
 
+namespace {
+
+// The member `name` when it is an array of at least `count` elements accepted by `accept`.
+template <typename Accept>
+const rapidjson::Value* arrayOf(const rapidjson::Value& object, const char* name, rapidjson::SizeType count, Accept accept)
+{
+    if (!object.IsObject())
+        return nullptr;
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsArray() || it->value.Size() < count)
+        return nullptr;
+    for (rapidjson::SizeType i = 0; i < count; ++i)
+        if (!accept(it->value[i]))
+            return nullptr;
+    return &it->value;
+}
+
+bool isNumber(const rapidjson::Value& v) { return v.IsNumber(); }
+bool isInt(const rapidjson::Value& v) { return v.IsInt(); }
+
+} // namespace
+
+ax::Vec2 readJsonVec2(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value* a = arrayOf(object, name, 2, isNumber);
+    return a ? ax::Vec2(static_cast<float>((*a)[0].GetDouble()), static_cast<float>((*a)[1].GetDouble())) : ax::Vec2();
+}
+
+ax::Vec3 readJsonVec3(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value* a = arrayOf(object, name, 3, isNumber);
+    return a ? ax::Vec3(static_cast<float>((*a)[0].GetDouble()), static_cast<float>((*a)[1].GetDouble()),
+                   static_cast<float>((*a)[2].GetDouble()))
+             : ax::Vec3();
+}
+
+ax::Color3B readJsonColor3B(const rapidjson::Value& object, const char* name, const ax::Color3B& defaultValue)
+{
+    const rapidjson::Value* a = arrayOf(object, name, 3, isInt);
+    auto byte = [a](rapidjson::SizeType i) { return static_cast<std::uint8_t>((*a)[i].GetInt() & 0xFF); };
+    return a ? ax::Color3B(byte(0), byte(1), byte(2)) : defaultValue;
+}
+
+ax::Color4B readJsonColor4B(const rapidjson::Value& object, const char* name, const ax::Color4B& defaultValue)
+{
+    const rapidjson::Value* a = arrayOf(object, name, 4, isInt);
+    auto byte = [a](rapidjson::SizeType i) { return static_cast<std::uint8_t>((*a)[i].GetInt() & 0xFF); };
+    return a ? ax::Color4B(byte(0), byte(1), byte(2), byte(3)) : defaultValue;
+}
+
 } // namespace vdl::utils

@@ -65,4 +65,19 @@ TEST(JsonValueReadersTest, FloatArrayNeedsExactlyFourElements)
     EXPECT_TRUE(readJsonFloatArray(d, "four", {}).empty());
 }
 
+TEST(JsonValueReadersTest, VectorAndColourReadersNeedEnoughElementsOfTheirKind)
+{
+    auto document = parse(R"({"v2":[1.5,-2,9],"short":[1],"mixed":[1,"x",3],"v3":[1,2,3],
+        "rgb":[300,10,20],"frac":[1.5,2,3],"rgba":[1,2,3,4,5],"three":[1,2,3]})");
+    EXPECT_EQ(readJsonVec2(document, "v2"), ax::Vec2(1.5f, -2.0f));
+    EXPECT_EQ(readJsonVec2(document, "short"), ax::Vec2());
+    EXPECT_EQ(readJsonVec2(document, "missing"), ax::Vec2());
+    EXPECT_EQ(readJsonVec3(document, "v3"), ax::Vec3(1, 2, 3));
+    EXPECT_EQ(readJsonVec3(document, "mixed"), ax::Vec3());
+    EXPECT_EQ(readJsonColor3B(document, "rgb", ax::Color3B(9, 9, 9)), ax::Color3B(44, 10, 20));
+    EXPECT_EQ(readJsonColor3B(document, "frac", ax::Color3B(9, 9, 9)), ax::Color3B(9, 9, 9));
+    EXPECT_EQ(readJsonColor4B(document, "rgba", ax::Color4B()), ax::Color4B(1, 2, 3, 4));
+    EXPECT_EQ(readJsonColor4B(document, "three", ax::Color4B(5, 6, 7, 8)), ax::Color4B(5, 6, 7, 8));
+}
+
 } // namespace
