@@ -317,8 +317,9 @@ TEST(ModTest, ScalarRulesOfTheKeyTable)
         ModFixture fixture(text.path(), c.hpScale, c.generalScale);
         ASSERT_TRUE(fixture.mod.isBuilt()) << c.text;
         c.check(fixture.mod);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(log.contains(c.message)) << c.message;
+        }
     }
 }
 

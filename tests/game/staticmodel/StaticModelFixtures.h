@@ -68,3 +68,21 @@ inline std::string worldText(int cols, int rows, const std::string& hexes = "", 
 }
 
 } // namespace vdl::test
+
+namespace vdl::test {
+
+// A private resource root for one test (each test runs in its own process): files written here
+// are what the definition managers find under data/. Must be made before anything resolves a
+// resource.
+struct ResourceFolder {
+    ResourceFolder() { setenv("VANDREL_RESOURCE_DIR", folder.path().c_str(), 1); }
+    void write(const std::string& relativePath, const std::string& text) const
+    {
+        const std::string path = folder.file(relativePath);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << text;
+    }
+    TempFolder folder;
+};
+
+} // namespace vdl::test
