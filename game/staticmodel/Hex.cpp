@@ -59,7 +59,10 @@ ax::Vec2 Hex::pointForIndex(const MapGrid& grid, int32_t index)
     const int32_t cols = grid.cols();
     int32_t row = 0;
     int32_t col = 0;
-    if (cols > 0) {
+    if (cols > 0 && index >= 0) {
+        row = index / cols;
+        col = index % cols;
+    } else if (cols > 0) {
         row = static_cast<int32_t>(std::floor(static_cast<double>(index) / static_cast<double>(cols)));
         col = index % cols;
     } else if (cols == 0) {

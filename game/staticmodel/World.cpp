@@ -27,15 +27,15 @@ World::World(std::unique_ptr<MapGrid> grid, WorldContents contents, const Mod& m
                 const int32_t r = row + offsets[side][0];
                 const int32_t c = col + offsets[side][1];
                 if (r >= 0 && r < rows_ && c >= 0 && c < cols_)
-                    neighbours[static_cast<std::size_t>(side)] = contents_.hexes[static_cast<std::size_t>(r * cols_ + c)].get();
+                    neighbours[static_cast<std::size_t>(side)] = &contents_.hexes[static_cast<std::size_t>(r * cols_ + c)];
             }
-            contents_.hexes[static_cast<std::size_t>(row * cols_ + col)]->setNeighbours(neighbours);
+            contents_.hexes[static_cast<std::size_t>(row * cols_ + col)].setNeighbours(neighbours);
         }
     }
 
     heightModel_ = std::make_unique<HeightModel>(mod, *this);
     for (auto& hex : contents_.hexes)
-        hex->updateHeight(*heightModel_);
+        hex.updateHeight(*heightModel_);
 }
 
 const Area* World::findArea(std::string_view name) const

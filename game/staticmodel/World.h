@@ -27,7 +27,7 @@ class Mod;
 
 // What a world file holds besides its grid; WorldBuilder fills it and the World takes it over.
 struct WorldContents {
-    std::vector<std::unique_ptr<Hex>> hexes; // exactly cols * rows, in index order
+    std::vector<Hex> hexes; // exactly cols * rows, in index order; one block, linked once taken
     std::vector<StaticItem> staticItems;
     std::unordered_map<std::string, std::unique_ptr<Area>> areas;
     vdl::utils::StringPool::Handle baseTerrain = nullptr;
@@ -53,7 +53,7 @@ public:
     // Null when the index is negative or not below the number of hexes.
     const Hex* hexAt(int32_t index) const
     {
-        return index >= 0 && index < hexCount() ? contents_.hexes[static_cast<std::size_t>(index)].get() : nullptr;
+        return index >= 0 && index < hexCount() ? &contents_.hexes[static_cast<std::size_t>(index)] : nullptr;
     }
     // The hex under `point`, null off the map.
     const Hex* hexAtPoint(ax::Vec2 point) const { return hexAt(Hex::pointToHexIndex(*grid_, point)); }
@@ -99,7 +99,7 @@ private:
     friend class WorldBuilder;
     Hex* editableHexAt(int32_t index)
     {
-        return index >= 0 && index < hexCount() ? contents_.hexes[static_cast<std::size_t>(index)].get() : nullptr;
+        return index >= 0 && index < hexCount() ? &contents_.hexes[static_cast<std::size_t>(index)] : nullptr;
     }
 
     std::unique_ptr<MapGrid> grid_;

@@ -19,8 +19,8 @@ WorldBuilder::WorldBuilder(const Mod& mod, StaticItemSpecManager& staticItemSpec
 
 std::unique_ptr<World> WorldBuilder::build(std::string& text, const std::string& name) const
 {
-    WorldFileHandler handler(mod_.hexTerrains(), mod_.secondaryHexTerrains(), staticItemSpecs_);
     const std::size_t length = text.size();
+    WorldFileHandler handler(mod_.hexTerrains(), mod_.secondaryHexTerrains(), staticItemSpecs_, length);
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(text.data());
     // Iterative parsing: the nesting depth of a hostile file cannot exhaust the stack.

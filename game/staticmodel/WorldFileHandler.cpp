@@ -14,6 +14,7 @@
 #include "utils/Log.h"
 #include "utils/StringPool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -41,8 +42,8 @@ constexpr KeyName kKeys[] = {
 } // namespace
 
 WorldFileHandler::WorldFileHandler(const HexTerrainList& terrains, const SecondaryHexTerrainList& secondaryTerrains,
-    StaticItemSpecManager& staticItemSpecs)
-    : terrains_(terrains), secondaryTerrains_(secondaryTerrains), staticItemSpecs_(staticItemSpecs)
+    StaticItemSpecManager& staticItemSpecs, std::size_t textLength)
+    : terrains_(terrains), secondaryTerrains_(secondaryTerrains), staticItemSpecs_(staticItemSpecs), textLength_(textLength)
 {
 }
 
@@ -356,6 +357,8 @@ bool WorldFileHandler::StartArray()
         if (!validDimensions_)
             logger_log(LOGGER_WARNING, "WorldBuilder: Invalid map dimensions.");
         grid_ = std::make_unique<MapGrid>(static_cast<int32_t>(cols_), static_cast<int32_t>(rows_));
+        if (validDimensions_)
+            contents_.hexes.reserve(std::min<std::size_t>(static_cast<std::size_t>(cols_) * rows_, textLength_ / 2 + 1));
         return true;
     case State::StaticItems:
         if (pendingKey_ != Pos)
@@ -430,8 +433,8 @@ bool WorldFileHandler::addHex()
     const std::size_t needed = (sideText_.size() / 4) * 3 + 3;
     if (scratch_.size() < needed)
         scratch_.resize(needed);
-    contents_.hexes.push_back(std::make_unique<Hex>(*terrain, *secondary, secondaryVariant_, height_,
-        static_cast<int32_t>(sideTypeCount_), sideText_, centre, hexCounter_, column_, row_, &scratch_));
+    contents_.hexes.emplace_back(*terrain, *secondary, secondaryVariant_, height_, static_cast<int32_t>(sideTypeCount_),
+        sideText_, centre, hexCounter_, column_, row_, &scratch_);
     if (++column_ >= grid_->cols()) {
         column_ = 0;
         ++row_;

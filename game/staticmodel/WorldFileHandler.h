@@ -26,8 +26,9 @@ public:
         Done = 8, Deployments = 9, Depf = 10
     };
 
+    // `textLength` bounds how many hexes the text can hold (each takes at least two characters).
     WorldFileHandler(const HexTerrainList& terrains, const SecondaryHexTerrainList& secondaryTerrains,
-        StaticItemSpecManager& staticItemSpecs);
+        StaticItemSpecManager& staticItemSpecs, std::size_t textLength);
 
     // ---- SAX events (true continues the parse) ----
     bool Null() { return true; }
@@ -60,6 +61,7 @@ private:
     const HexTerrainList& terrains_;
     const SecondaryHexTerrainList& secondaryTerrains_;
     StaticItemSpecManager& staticItemSpecs_;
+    std::size_t textLength_;
 
     State state_ = State::Start;
     int pendingKey_ = 0;
