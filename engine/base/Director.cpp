@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/ActionManager.h"
+#include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
@@ -489,6 +490,8 @@ void Director::reset() {
   }
   _invalid = true;
 
+  // The pool first: a file task still running must not find the file utilities gone.
+  AsyncTaskPool::destroyInstance();
   FileUtils::destroyInstance();
 
   initMatrixStack();
