@@ -507,6 +507,8 @@ void Director::reset() {
   }
   _invalid = true;
 
+  // The pool first: a file task still running must not find the file utilities gone.
+  AsyncTaskPool::destroyInstance();
   FileUtils::destroyInstance();
   AsyncTaskPool::destroyInstance();
 
