@@ -51,12 +51,36 @@ public:
     Projection getProjection() const { return _projection; }
 
     // --- Matrix stacks (an unknown type acts on nothing; getMatrix then answers model-view) ----
+    // Inline: every node's visit pushes, loads and pops the model-view stack.
     // Pushes a copy of the top.
-    void pushMatrix(MATRIX_STACK_TYPE type);
-    void popMatrix(MATRIX_STACK_TYPE type);
+    void pushMatrix(MATRIX_STACK_TYPE type) {
+        if (std::vector<Mat4>* stack = stackFor(type)) {
+            stack->push_back(stack->back());
+        }
+    }
+    // Pops the top; the bottom entry stays, so an unbalanced pop cannot leave the stack empty.
+    void popMatrix(MATRIX_STACK_TYPE type) {
+        std::vector<Mat4>* stack = stackFor(type);
+        if (stack && stack->size() > 1) {
+            stack->pop_back();
+        }
+    }
     // Replaces the top.
-    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
-    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+        if (std::vector<Mat4>* stack = stackFor(type)) {
+            stack->back() = mat;
+        }
+    }
+    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const {
+        switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+            return _projectionMatrixStack.back();
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+            return _textureMatrixStack.back();
+        default:
+            return _modelViewMatrixStack.back();
+        }
+    }
     // Empties the three stacks and pushes the identity on each.
     void initMatrixStack();
 
@@ -64,7 +88,17 @@ private:
     Director();
     ~Director();
     bool init();
-    std::vector<Mat4>* stackFor(MATRIX_STACK_TYPE type);
+    std::vector<Mat4>* stackFor(MATRIX_STACK_TYPE type) {
+        switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+            return &_modelViewMatrixStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+            return &_projectionMatrixStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+            return &_textureMatrixStack;
+        }
+        return nullptr;
+    }
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
