@@ -4,6 +4,10 @@
 #include "utils/Log.h"
 #include "utils/Strings.h"
 
+#include "platform/FileUtils.h"
+#include "platform/ZipUtils.h"
+#include "platform/linux/bundle/Folders.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <zlib.h>
@@ -29,55 +33,9 @@ std::string withTrailingSlash(std::string path)
     return path;
 }
 
-// The engine's writable folder, ending with '/'.
-std::string writablePath()
+ax::FileUtils* files()
 {
-    if (const char* documents = std::getenv("VANDREL_DOCUMENTS_DIR"); documents != nullptr && *documents != '\0')
-        return withTrailingSlash(documents);
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr)
-        base = std::string(home) + "/.local/share";
-    return withTrailingSlash(base) + "vandrel/Documents/";
-}
-
-// Resolves a resource name against the resource root; empty when no file is there.
-std::string fullPathForResource(const std::string& name)
-{
-    if (name.empty())
-        return {};
-    std::string path = name.front() == '/' ? name : getExecutableDirectory() + name;
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
-}
-
-// Writes `size` bytes to a temporary file beside `path` and renames it over `path`, so the
-// destination holds either its old content or all of the new one.
-bool writeFileAtomically(const std::string& path, const void* data, size_t size)
-{
-    std::string temporary = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < size) {
-        ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fchmod(fd, 0664) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return ax::FileUtils::getInstance();
 }
 
 void appendLittleEndian32(std::string& out, uint32_t value)
@@ -92,7 +50,8 @@ void appendLittleEndian32(std::string& out, uint32_t value)
 
 std::string getLibraryDirectory()
 {
-    return libraryDirectoryFor(writablePath());
+    ax::FileUtils* utilities = files();
+    return libraryDirectoryFor(utilities != nullptr ? utilities->getWritablePath() : std::string());
 }
 
 std::string libraryDirectoryFor(std::string path)
@@ -107,15 +66,8 @@ std::string libraryDirectoryFor(std::string path)
 
 std::string getExecutableDirectory()
 {
-    if (const char* resources = std::getenv("VANDREL_RESOURCE_DIR"); resources != nullptr && *resources != '\0')
-        return withTrailingSlash(resources);
-    char buffer[1024];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return "/";
-    std::string path(buffer, static_cast<size_t>(length));
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "/" : path.substr(0, slash + 1);
+    std::string root = ax::Folders::resourcePath();
+    return root.empty() || root.back() != '/' ? root + "/" : root;
 }
 
 // ---- Folders and file facts ----
@@ -158,8 +110,8 @@ std::time_t modificationTime(const std::string& path)
 
 bool fileExists(const std::string& path)
 {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    ax::FileUtils* utilities = files();
+    return utilities != nullptr && utilities->isFileExist(path);
 }
 
 int makeDirectory(const std::string& path)
@@ -169,7 +121,8 @@ int makeDirectory(const std::string& path)
 
 bool removeFile(const std::string& path)
 {
-    return std::remove(path.c_str()) == 0;
+    ax::FileUtils* utilities = files();
+    return utilities != nullptr && utilities->removeFile(path);
 }
 
 int renameFile(const std::string& from, const std::string& to)
@@ -259,6 +212,24 @@ MallocBuffer readBinaryFile(const std::string& path, size_t& size)
     return buffer;
 }
 
+// ---- Resources ----
+
+void findNumberedPlists(const std::string& base, std::vector<std::string>& list)
+{
+    ax::FileUtils* utilities = files();
+    if (utilities == nullptr)
+        return;
+    bool notify = utilities->isPopupNotify();
+    utilities->setPopupNotify(false);
+    for (size_t n = list.size();; ++n) {
+        std::string name = base + "/" + base + std::to_string(n);
+        if (utilities->fullPathForFilename(name + ".plist").empty())
+            break;
+        list.push_back(std::move(name));
+    }
+    utilities->setPopupNotify(notify);
+}
+
 // ---- JSON documents ----
 
 bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller)
@@ -294,7 +265,8 @@ bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::s
 
 bool loadJsonResource(rapidjson::Document& document, const std::string& resource, std::string_view caller)
 {
-    std::string path = fullPathForResource(resource);
+    ax::FileUtils* utilities = files();
+    std::string path = utilities != nullptr ? utilities->fullPathForFilename(resource) : std::string();
     if (path.empty()) {
         logger_log(LOGGER_WARNING, "%s: cannot find '%s' (no full path)", std::string(caller).c_str(),
                    resource.c_str());
@@ -319,7 +291,7 @@ bool gzipFile(const std::string& source, const std::string& destination)
     }
     auto n = static_cast<int32_t>(size);
     // zlib's own bound also covers the 8 bytes of an empty stream, which the stored-block bound does not.
-    long bound = std::max(static_cast<long>(n) + (static_cast<long>(n) + 16383) / 16384 * 5 + 6,
+    long bound = std::max(static_cast<long>(ax::utils::compressBound(n)),
                           static_cast<long>(compressBound(static_cast<uLong>(n))));
     MallocBuffer output(static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bound))));
     if (!output) {
@@ -327,9 +299,8 @@ bool gzipFile(const std::string& source, const std::string& destination)
                    source.c_str(), static_cast<int>(bound), std::strerror(errno));
         return false;
     }
-    uLongf compressedLength = static_cast<uLongf>(bound);
-    if (compress2(output.get(), &compressedLength, input.get(), static_cast<uLong>(n), Z_DEFAULT_COMPRESSION) !=
-        Z_OK) {
+    int32_t compressedLength = ax::utils::deflateBuffer(input.get(), n, output.get(), static_cast<int32_t>(bound));
+    if (compressedLength < 0) {
         logger_log(LOGGER_WARNING, "Can't compress");
         return false;
     }
@@ -340,8 +311,9 @@ bool gzipFile(const std::string& source, const std::string& destination)
         file.append(reinterpret_cast<const char*>(output.get()) + 2, compressedLength - 6);
     appendLittleEndian32(file, crc32(input.get(), n));
     appendLittleEndian32(file, static_cast<uint32_t>(n));
-    if (!writeFileAtomically(destination, file.data(), file.size())) {
-        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s': %s", destination.c_str(), std::strerror(errno));
+    ax::FileUtils* utilities = files();
+    if (utilities == nullptr || !utilities->writeStringToFile(file, destination)) {
+        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s'", destination.c_str());
         return false;
     }
     return true;

@@ -78,6 +78,12 @@ std::string readTextFile(const std::string& path);
 // The whole file in a C-allocated buffer and its size; null and 0 when it can't be read whole.
 MallocBuffer readBinaryFile(const std::string& path, size_t& size);
 
+// ---- Resources ----
+
+// Appends base/baseN for N = the list's length, N + 1 and so on while "base/baseN.plist"
+// resolves through the search paths (the missing-file notice is off meanwhile).
+void findNumberedPlists(const std::string& base, std::vector<std::string>& list);
+
 // ---- JSON documents ----
 
 // Parses the file at `path` into `document`; a parse error is logged with line and column,

@@ -3,6 +3,8 @@
 
 #include "game/utils/LogCapture.h"
 
+#include "platform/FileUtils.h"
+
 #include <rapidjson/document.h>
 #include <zlib.h>
 
@@ -170,6 +172,25 @@ TEST(FilesTest, LoadJsonFileReportsWhoFailedAndWhere)
     EXPECT_EQ(capture.lines().back(), "warning: Mod: cannot find 'data/none-such.json' (no full path)");
 }
 
+TEST(FilesTest, NumberedPlistsStopAtTheFirstGap)
+{
+    TempFolder folder;
+    ASSERT_EQ(makeDirectory(folder.file("sheet")), 0);
+    for (const char* name : {"sheet/sheet0.plist", "sheet/sheet1.plist", "sheet/sheet3.plist"})
+        writeFile(folder.file(name), "<plist/>");
+    ax::FileUtils* files = ax::FileUtils::getInstance();
+    files->addSearchPath(folder.path(), ax::FileUtils::SearchPathPosition::Front);
+    files->setPopupNotify(true);
+    std::vector<std::string> found;
+    findNumberedPlists("sheet", found);
+    EXPECT_EQ(found, (std::vector<std::string>{"sheet/sheet0", "sheet/sheet1"}));
+    EXPECT_TRUE(files->isPopupNotify());
+    // The search starts at the list's current length.
+    std::vector<std::string> more{"x", "y", "z"};
+    findNumberedPlists("sheet", more);
+    EXPECT_EQ(more, (std::vector<std::string>{"x", "y", "z", "sheet/sheet3"}));
+}
+
 TEST(FilesTest, Crc32IsTheGzipChecksum)
 {
     EXPECT_EQ(crc32("123456789", 9), 0xCBF43926u);
@@ -206,15 +227,11 @@ TEST(FilesTest, GzipReportsFailures)
     EXPECT_FALSE(gzipFile(folder.file("in"), folder.file("no-folder/out.gz")));
     EXPECT_EQ(capture.warnings(), 2);
 
-    // A failed write leaves an earlier file whole.
-    writeFile(folder.file("keep.gz"), "old");
-    ::chmod(folder.path().c_str(), 0555);
-    bool written = gzipFile(folder.file("in"), folder.file("keep.gz"));
-    ::chmod(folder.path().c_str(), 0755);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(written);
-        EXPECT_EQ(readTextFile(folder.file("keep.gz")), "old");
-    }
+    // A folder in the destination's place can't be replaced.
+    ASSERT_EQ(makeDirectory(folder.file("taken.gz")), 0);
+    EXPECT_FALSE(gzipFile(folder.file("in"), folder.file("taken.gz")));
+    EXPECT_TRUE(capture.contains("gzipFile: can't write '" + folder.file("taken.gz") + "'"));
+    EXPECT_TRUE(isDirectory(folder.file("taken.gz")));
 }
 
 } // namespace

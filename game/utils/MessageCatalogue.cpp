@@ -1,0 +1,177 @@
+// A single pass over the ".po" bytes with a small state machine. Keywords are classified by
+// prefix only ("msgid" also matches msgid_plural, "msgstr" also msgstr[0]); consecutive quoted
+// strings join into one text; unknown keywords (msgctxt) skip their line. An entry is stored
+// when the next keyword or comment ends its msgstr text, or at the end of the file.
+#include "utils/MessageCatalogue.h"
+
+#include "utils/Files.h"
+#include "utils/Platform.h"
+
+#include <unordered_map>
+
+namespace vdl::utils {
+
+namespace {
+
+std::unordered_map<std::string, std::string>& catalogue()
+{
+    static std::unordered_map<std::string, std::string> messages;
+    return messages;
+}
+
+bool isWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+enum class State { LineStart, Comment, Keyword, ExpectStrings, InString, Escape, SkipLine };
+
+class PoParser {
+public:
+    explicit PoParser(std::string_view text) : m_text(text) {}
+
+    void run()
+    {
+        for (m_at = 0; m_at < m_text.size(); ++m_at)
+            step(m_text[m_at]);
+        if (m_state == State::ExpectStrings && m_isMessageString && !m_pendingId.empty() && !m_current.empty())
+            catalogue()[m_pendingId] = m_current;
+    }
+
+private:
+    void step(char c)
+    {
+        switch (m_state) {
+        case State::LineStart:
+            if (isWhitespace(c))
+                m_tokenStart = m_at + 1;
+            else if (c == '#')
+                m_state = State::Comment;
+            else if (c >= 'A' && c <= '~')
+                m_state = State::Keyword;
+            break;
+        case State::Comment:
+        case State::SkipLine:
+            if (isLineBreak(c)) {
+                m_state = State::LineStart;
+                m_tokenStart = m_at + 1;
+            }
+            break;
+        case State::Keyword:
+            if (isWhitespace(c))
+                endKeyword(c);
+            break;
+        case State::ExpectStrings:
+            if (c == ' ' || c == '\t') {
+            } else if (isLineBreak(c)) {
+                m_tokenStart = m_at + 1;
+            } else if (c == '"') {
+                m_state = State::InString;
+            } else if (isLetter(c) || c == '#') {
+                bool ended = endPart();
+                m_state = isLetter(c) || !ended ? State::Keyword : State::Comment;
+            } else {
+                m_state = State::SkipLine;
+            }
+            break;
+        case State::InString:
+            if (c == '\\')
+                m_state = State::Escape;
+            else if (c == '"')
+                m_state = State::ExpectStrings;
+            else
+                m_current += c;
+            break;
+        case State::Escape:
+            if (c == '"' || c == '\\')
+                m_current += c;
+            else if (c == 'n')
+                m_current += '\n';
+            else if (c == 't')
+                m_current += '\t';
+            m_state = State::InString;
+            break;
+        }
+    }
+
+    void endKeyword(char whitespace)
+    {
+        std::string_view rest = m_text.substr(std::min(m_tokenStart, m_text.size()));
+        if (rest.size() >= 5 && rest.substr(0, 5) == "msgid") {
+            m_isMessageString = false;
+            m_state = State::ExpectStrings;
+        } else if (rest.size() >= 6 && rest.substr(0, 6) == "msgstr") {
+            m_isMessageString = true;
+            m_state = State::ExpectStrings;
+        } else {
+            m_state = isLineBreak(whitespace) ? State::LineStart : State::SkipLine;
+        }
+        if (isLineBreak(whitespace))
+            m_tokenStart = m_at + 1;
+    }
+
+    // Ends the strings of a keyword; false when there was no text (nothing changes then).
+    bool endPart()
+    {
+        if (m_current.empty())
+            return false;
+        if (!m_isMessageString)
+            m_pendingId = m_current;
+        else if (!m_pendingId.empty())
+            catalogue()[m_pendingId] = m_current;
+        m_current.clear();
+        return true;
+    }
+
+    std::string_view m_text;
+    size_t m_at = 0;
+    size_t m_tokenStart = 0;
+    State m_state = State::LineStart;
+    bool m_isMessageString = false;
+    std::string m_pendingId;
+    std::string m_current;
+};
+
+} // namespace
+
+void MessageCatalogue::load(const std::string& language)
+{
+    std::string code = language.empty() ? preferredLanguage() : language;
+    std::string path = getExecutableDirectory() + "data/messages/" + code + ".po";
+    if (fileExists(path))
+        loadFile(path);
+}
+
+void MessageCatalogue::loadFile(const std::string& path)
+{
+    parse(readTextFile(path));
+}
+
+void MessageCatalogue::parse(std::string_view text)
+{
+    PoParser(text).run();
+}
+
+const std::string* MessageCatalogue::find(const std::string& text)
+{
+    auto it = catalogue().find(text);
+    return it == catalogue().end() ? nullptr : &it->second;
+}
+
+const char* translate(const char* text)
+{
+    const std::string* translation = MessageCatalogue::find(text);
+    return translation != nullptr ? translation->c_str() : text;
+}
+
+} // namespace vdl::utils

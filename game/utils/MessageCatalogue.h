@@ -1,0 +1,28 @@
+// The process-wide message catalogue: interface texts are written in the source language and
+// translated at run time from one gettext-style ".po" file per language under data/messages/.
+// A message is identified by its exact source text; there is no plural handling and no context.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vdl::utils {
+
+class MessageCatalogue {
+public:
+    // Adds "data/messages/<language>.po" of the executable folder to the catalogue; an empty
+    // language means the device's preferred one. A missing file leaves the catalogue as it was.
+    static void load(const std::string& language);
+    // Adds the catalogue file at `path` (silently nothing when it can't be read).
+    static void loadFile(const std::string& path);
+    // Adds the entries of catalogue text; a later entry for the same id replaces an earlier one.
+    static void parse(std::string_view text);
+    // The translation of `text`, or null when there is none.
+    static const std::string* find(const std::string& text);
+};
+
+// The translation stored under exactly `text`, or `text` itself. The result stays valid while the
+// catalogue is not changed.
+const char* translate(const char* text);
+
+} // namespace vdl::utils

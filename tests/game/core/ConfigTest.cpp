@@ -1,0 +1,250 @@
+#include "core/Config.h"
+
+#include "utils/Files.h"
+
+#include "game/utils/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using core::Config;
+using vdl::test::LogCapture;
+using vdl::test::TempFolder;
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void writeConfig(const std::string& text) { std::ofstream(folder.file("config.json"), std::ios::binary) << text; }
+    std::string savedText() const { return vdl::utils::readTextFile(folder.file("config.json")); }
+
+    TempFolder folder;
+    LogCapture capture;
+};
+
+TEST_F(ConfigTest, MissingFileGivesTheDefaults)
+{
+    Config config(folder.path());
+    EXPECT_EQ(config.getString("screen-res"), "1280x800");
+    EXPECT_EQ(config.getString("last-run-version"), "-1");
+    EXPECT_EQ(config.getInt("game-speed"), 2);
+    EXPECT_TRUE(config.getBool("music-enabled"));
+    EXPECT_EQ(config.getString("last-loaded-scenario"), "");
+    std::vector<std::string> all;
+    config.keysWithPrefix("", all);
+    EXPECT_EQ(all.size(), 25u);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_FALSE(vdl::utils::fileExists(folder.file("config.json"))); // nothing changed, nothing written
+}
+
+TEST_F(ConfigTest, FileValuesOverrideDefaultsAndNonStringsAreSkipped)
+{
+    writeConfig(R"({"game-speed": 3, "sound-enabled": "0", "bind-ingame End Turn": "E", "nested": {"a": "b"}})");
+    Config config(folder.path());
+    EXPECT_EQ(config.getString("game-speed"), "2");
+    EXPECT_FALSE(config.getBool("sound-enabled"));
+    EXPECT_EQ(config.getString("bind-ingame End Turn"), "E");
+    EXPECT_EQ(config.getString("nested"), "");
+}
+
+TEST_F(ConfigTest, ForceHdBecomesTextureResUnlessTextureResIsGiven)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"force-hd": "1"})", "high"},
+        {R"({"force-hd": "0"})", "auto"},
+        {R"({"force-hd": "yes"})", "auto"},
+        {R"({"force-hd": "0", "texture-res": "standard"})", "standard"},
+        {R"({"texture-res": "standard", "force-hd": "1"})", "standard"},
+    };
+    for (const auto& [file, expected] : cases) {
+        writeConfig(file);
+        Config config(folder.path());
+        EXPECT_EQ(config.getString("texture-res"), expected) << file;
+        ASSERT_TRUE(config.save());
+        EXPECT_EQ(savedText().find("force-hd"), std::string::npos) << file;
+    }
+}
+
+TEST_F(ConfigTest, SavedFileIsSortedIndentedAndEndsWithTheBrace)
+{
+    Config config(folder.path());
+    config.setString("zz-last", "z");
+    std::string text = savedText();
+    EXPECT_EQ(text.substr(0, 40), "{\n    \"auto-load-test\": \"0\",\n    \"auto-s");
+    EXPECT_LT(text.find("\"auto-load-test\""), text.find("\"combat-analysis-enabled\""));
+    EXPECT_EQ(text.substr(text.size() - 20), "    \"zz-last\": \"z\"\n}");
+}
+
+TEST_F(ConfigTest, RoundTripThroughTheFile)
+{
+    {
+        Config config(folder.path());
+        config.setString("last-loaded-scenario", "Quatre \"Bras\"\n");
+        config.setFloat("zoom", 0.5f);
+        config.setInt("game-speed", 3);
+        config.setBool("no-fog", true);
+    }
+    Config again(folder.path());
+    EXPECT_EQ(again.getString("last-loaded-scenario"), "Quatre \"Bras\"\n");
+    EXPECT_EQ(again.getString("zoom"), "0.500000");
+    EXPECT_FLOAT_EQ(again.getFloat("zoom"), 0.5f);
+    EXPECT_EQ(again.getInt("game-speed"), 3);
+    // "no-fog" is stored but always reads false.
+    EXPECT_EQ(again.getString("no-fog"), "1");
+    EXPECT_FALSE(again.getBool("no-fog"));
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(ConfigTest, CorruptFileIsKeptAsideAndTheDefaultsLoad)
+{
+    writeConfig("{\"game-speed\": \"3\", ");
+    Config config(folder.path());
+    EXPECT_EQ(config.getString("game-speed"), "2");
+    EXPECT_FALSE(vdl::utils::fileExists(folder.file("config.json")));
+    EXPECT_EQ(vdl::utils::readTextFile(folder.file("config.json.broken")), "{\"game-speed\": \"3\", ");
+    ASSERT_EQ(capture.warnings(), 2);
+    EXPECT_TRUE(capture.contains("Config: Error parsing '" + folder.file("config.json") + "': "));
+    EXPECT_TRUE(capture.contains("Config: kept the unreadable settings as '" + folder.file("config.json.broken") +
+                                 "'; using the defaults"));
+    // The next save writes a fresh file and leaves the broken one alone.
+    config.setInt("game-speed", 1);
+    EXPECT_NE(savedText().find("\"game-speed\": \"1\""), std::string::npos);
+    EXPECT_TRUE(vdl::utils::fileExists(folder.file("config.json.broken")));
+}
+
+TEST_F(ConfigTest, RootThatIsNotAnObjectIsAlsoKeptAside)
+{
+    writeConfig("[\"game-speed\", \"3\"]");
+    Config config(folder.path());
+    EXPECT_EQ(config.getString("game-speed"), "2");
+    EXPECT_TRUE(vdl::utils::fileExists(folder.file("config.json.broken")));
+    EXPECT_EQ(capture.warnings(), 2);
+}
+
+TEST_F(ConfigTest, SetBoolOnlyActsOnAChangeWhileSetStringAlwaysDoes)
+{
+    Config config(folder.path());
+    int calls = 0;
+    config.addListener("music-enabled", this, [&](std::string_view name) {
+        EXPECT_EQ(name, "music-enabled");
+        ++calls;
+    });
+    config.setBool("music-enabled", true); // already "1"
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(vdl::utils::fileExists(folder.file("config.json")));
+    config.setString("music-enabled", "1");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(vdl::utils::fileExists(folder.file("config.json")));
+    config.toggle("music-enabled");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(config.getString("music-enabled"), "0");
+}
+
+TEST_F(ConfigTest, ListenersRunInOrderAfterTheSaveAndCanBeRemovedOneAtATime)
+{
+    Config config(folder.path());
+    std::vector<std::string> calls;
+    int owner = 0;
+    config.addListener("game-speed", &owner, [&](std::string_view) {
+        calls.push_back("first saw " + vdl::utils::readTextFile(folder.file("config.json")).substr(0, 1));
+        // Registered during the round: called in the same round.
+        if (calls.size() == 1)
+            config.addListener("game-speed", this, [&](std::string_view) { calls.push_back("late"); });
+    });
+    config.addListener("game-speed", &owner, [&](std::string_view) { calls.push_back("second"); });
+    config.setInt("game-speed", 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first saw {", "second", "late"}));
+
+    calls.clear();
+    config.removeListener("game-speed", &owner); // only the first entry of that owner
+    config.setInt("game-speed", 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"second", "late"}));
+}
+
+TEST_F(ConfigTest, TypedReadsFollowTheLeadingNumber)
+{
+    Config config(folder.path());
+    const std::pair<const char*, bool> bools[] = {{"1x", true}, {"2", false}, {" 1", true}, {"0", false}};
+    for (const auto& [text, expected] : bools) {
+        config.setString("flag", text);
+        EXPECT_EQ(config.getBool("flag"), expected) << text;
+    }
+    config.setString("number", "12abc");
+    EXPECT_EQ(config.getInt("number"), 12);
+    config.setString("number", "-2.75e1");
+    EXPECT_FLOAT_EQ(config.getFloat("number"), -27.5f);
+    EXPECT_EQ(config.getInt("missing"), 0);
+    EXPECT_FALSE(config.getBool("missing"));
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(ConfigTest, UnparsableNumbersAreRepairedInMemory)
+{
+    Config config(folder.path());
+    config.setString("speed", "abc");
+    EXPECT_EQ(config.getInt("speed"), 0);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].substr(0, 46), "warning: Can't parse value 'speed' ==> 'abc': ");
+    EXPECT_EQ(config.getString("speed"), "0");
+    // Not saved until the next change.
+    EXPECT_NE(savedText().find("\"speed\": \"abc\""), std::string::npos);
+
+    config.setString("ratio", "x");
+    EXPECT_EQ(config.getFloat("ratio"), 0.0f);
+    EXPECT_EQ(config.getString("ratio"), "0.0");
+    config.setString("huge", "99999999999");
+    EXPECT_FALSE(config.getBool("huge"));
+    EXPECT_EQ(config.getString("huge"), "0");
+}
+
+TEST_F(ConfigTest, ResetToDefault)
+{
+    Config config(folder.path());
+    int calls = 0;
+    config.addListener("game-speed", this, [&](std::string_view) { ++calls; });
+    config.resetToDefault("game-speed"); // already "2"
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(vdl::utils::fileExists(folder.file("config.json")));
+    config.setInt("game-speed", 0);
+    config.resetToDefault("game-speed");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(config.getString("game-speed"), "2");
+
+    config.setString("bind-ingame Fire", "F");
+    config.resetToDefault("bind-ingame Fire");
+    std::vector<std::string> keys;
+    config.keysWithPrefix("bind-ingame ", keys);
+    EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(ConfigTest, KeysWithPrefixAppendsInOrder)
+{
+    Config config(folder.path());
+    config.setString("bind-ingame b", "B");
+    config.setString("bind-ingame a", "A");
+    config.setString("bind-ingame-alternate a", "Z");
+    std::vector<std::string> keys{"kept"};
+    config.keysWithPrefix("bind-ingame ", keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"kept", "bind-ingame a", "bind-ingame b"}));
+}
+
+TEST_F(ConfigTest, FailedSaveIsReported)
+{
+    Config config(folder.path());
+    // A folder where the file should be: no write can replace it, whoever runs the test.
+    ASSERT_EQ(vdl::utils::makeDirectory(folder.file("config.json")), 0);
+    EXPECT_FALSE(config.save());
+    EXPECT_TRUE(capture.contains("warning: Config: can't save '" + folder.file("config.json") + "'"));
+    config.setString("game-speed", "1"); // the change itself still takes effect
+    EXPECT_EQ(config.getString("game-speed"), "1");
+    EXPECT_TRUE(vdl::utils::isDirectory(folder.file("config.json")));
+}
+
+TEST_F(ConfigTest, DefaultFolderIsTheLibraryFolder)
+{
+    Config config;
+    EXPECT_EQ(config.path(), vdl::utils::libraryDirectoryFor(std::getenv("VANDREL_DOCUMENTS_DIR")) + "config.json");
+}
+
+} // namespace
