@@ -1,114 +1,223 @@
-// ax::Director: the engine's process-wide coordinator.
+// ax::Director: the engine's one coordinator. It owns the scheduler, the action manager, the
+// event dispatcher, the renderer and the texture cache, holds the view and the running scene,
+// keeps the matrix stacks nodes draw with, and runs the frame.
 //
-// It owns the scheduler, the action manager, the event dispatcher and the renderer, keeps the
-// three matrix stacks nodes push and pop while they draw, the window size and the projection
-// setting. Nodes take its services when they are made.
-//
-// Main thread only.
+// The display-link driver calls `mainLoop(dt)` once per refresh. One frame, in order:
+//   renderer beginFrame → delta → view pollEvents → "director_before_update" → scheduler
+//   update → "director_after_update" → queue the clear → "director_before_draw" → switch to a
+//   pending scene → render the running scene through the view ("director_after_visit") →
+//   renderer render → "director_after_draw" → present → renderer endFrame → drain the
+//   autorelease pool.
+// `end` makes the next `mainLoop` tear the engine down and terminate the process.
+// Main thread only; other threads reach it through Scheduler::runOnMainThread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
+#include "base/Color4F.h"
 #include "base/Mat4.h"
 #include "base/Size.h"
+#include "base/Vec2.h"
 
 namespace ax {
 
 class ActionManager;
+class EventCustom;
 class EventDispatcher;
+class GLView;
 class Renderer;
+class Scene;
 class Scheduler;
+class TextureCache;
 
-// The matrix stacks of the director.
-enum class MATRIX_STACK_TYPE : uint32_t {
-    MATRIX_STACK_MODELVIEW = 0,
-    MATRIX_STACK_PROJECTION = 1,
-    MATRIX_STACK_TEXTURE = 2,
+// The director's three matrix stacks.
+enum class MATRIX_STACK_TYPE : int32_t {
+  MATRIX_STACK_MODELVIEW = 0,
+  MATRIX_STACK_PROJECTION = 1,
+  MATRIX_STACK_TEXTURE = 2,
 };
 
 class Director {
 public:
-    enum class Projection : int32_t {
-        _2D = 0,   // orthographic
-        _3D = 1,   // perspective (the default)
-        CUSTOM = 2 // the director loads no matrices
-    };
+  // How the director projects the design area.
+  enum class Projection : int32_t {
+    _2D = 0,     // orthographic
+    _3D = 1,     // perspective, 60 degree field of view (the default)
+    CUSTOM = 2,  // the director loads no matrices
+  };
 
-    // The director, made on first use.
-    static Director* getInstance();
+  // Names of the director's events (EventCustom), dispatched with the director as user data.
+  static constexpr const char* EVENT_BEFORE_SET_NEXT_SCENE = "director_before_set_next_scene";
+  static constexpr const char* EVENT_AFTER_SET_NEXT_SCENE = "director_after_set_next_scene";
+  static constexpr const char* EVENT_PROJECTION_CHANGED = "director_projection_changed";
+  static constexpr const char* EVENT_AFTER_DRAW = "director_after_draw";
+  static constexpr const char* EVENT_AFTER_VISIT = "director_after_visit";
+  static constexpr const char* EVENT_BEFORE_UPDATE = "director_before_update";
+  static constexpr const char* EVENT_AFTER_UPDATE = "director_after_update";
+  static constexpr const char* EVENT_RESET = "director_reset";  // no user data
+  static constexpr const char* EVENT_BEFORE_DRAW = "director_before_draw";
 
-    Director(const Director&) = delete;
-    Director& operator=(const Director&) = delete;
+  // --- Creation ------------------------------------------------------------------------------
 
-    Scheduler* getScheduler() const { return _scheduler; }
-    ActionManager* getActionManager() const { return _actionManager; }
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
-    Renderer* getRenderer() const { return _renderer; }
+  // The director, made and initialised on first use.
+  static Director* getInstance();
+  // Deletes the director; the application object's destructor calls it.
+  static void destroyInstance();
 
-    // The window size in points (zero until a view gives one).
-    const Size& getWinSize() const { return _winSizeInPoints; }
-    Projection getProjection() const { return _projection; }
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
 
-    // --- Matrix stacks (an unknown type acts on nothing; getMatrix then answers model-view) ----
-    // Inline: every node's visit pushes, loads and pops the model-view stack.
-    // Pushes a copy of the top.
-    void pushMatrix(MATRIX_STACK_TYPE type) {
-        if (std::vector<Mat4>* stack = stackFor(type)) {
-            stack->push_back(stack->back());
-        }
-    }
-    // Pops the top; the bottom entry stays, so an unbalanced pop cannot leave the stack empty.
-    void popMatrix(MATRIX_STACK_TYPE type) {
-        std::vector<Mat4>* stack = stackFor(type);
-        if (stack && stack->size() > 1) {
-            stack->pop_back();
-        }
-    }
-    // Replaces the top.
-    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
-        if (std::vector<Mat4>* stack = stackFor(type)) {
-            stack->back() = mat;
-        }
-    }
-    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const {
-        switch (type) {
-        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-            return _projectionMatrixStack.back();
-        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-            return _textureMatrixStack.back();
-        default:
-            return _modelViewMatrixStack.back();
-        }
-    }
-    // Empties the three stacks and pushes the identity on each.
-    void initMatrixStack();
+  // --- Configuration -------------------------------------------------------------------------
 
-private:
-    Director();
-    ~Director();
-    bool init();
-    std::vector<Mat4>* stackFor(MATRIX_STACK_TYPE type) {
-        switch (type) {
-        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-            return &_modelViewMatrixStack;
-        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-            return &_projectionMatrixStack;
-        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-            return &_textureMatrixStack;
-        }
-        return nullptr;
-    }
+  // Adopts the view (retained): window size, renderer set-up, projection, events enabled.
+  void setOpenGLView(GLView* view);
+  GLView* getOpenGLView() const { return _glView; }
+  // Loads the projection's matrices (ignored while the window size is zero) and dispatches
+  // "director_projection_changed".
+  void setProjection(Projection projection);
+  Projection getProjection() const { return _projection; }
+  void setContentScaleFactor(float scaleFactor);
+  float getContentScaleFactor() const { return _contentScaleFactor; }
+  void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+  bool isDisplayStats() const { return _displayStats; }
+  // Seconds per frame; restarts the display link when the animation runs.
+  virtual void setAnimationInterval(float interval);
+  float getAnimationInterval() const { return _animationInterval; }
 
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-    EventDispatcher* _eventDispatcher = nullptr;
-    Renderer* _renderer = nullptr;
-    std::vector<Mat4> _modelViewMatrixStack;
-    std::vector<Mat4> _projectionMatrixStack;
-    std::vector<Mat4> _textureMatrixStack;
-    Size _winSizeInPoints;
-    Projection _projection = Projection::_3D;
+  // --- Frame control -------------------------------------------------------------------------
+
+  // Starts (or restarts) the display link; the next frame has delta 0.
+  virtual void startAnimation();
+  // Makes frames return at once until the next `startAnimation`.
+  void stopAnimation();
+  bool isValid() const { return !_invalid; }
+  // Skips the update step of the frames until `resume`.
+  void pause() { _paused = true; }
+  // Ends a pause; the next frame has delta 0.
+  void resume();
+  bool isPaused() const { return _paused; }
+  // One frame with the caller's delta (seconds), then the autorelease pool is drained.
+  void mainLoop(float dt);
+  // Draws one frame (without draining the pool).
+  void drawScene();
+  // Makes the next `mainLoop` tear the engine down and terminate the process.
+  void end() { _purgeDirectorInNextLoop = true; }
+
+  // --- Scenes --------------------------------------------------------------------------------
+
+  // Runs the first scene, from the next frame on.
+  void runWithScene(Scene* scene);
+  // Replaces the running scene in the next frame; the outgoing scene is cleaned up.
+  void replaceScene(Scene* scene);
+  Scene* getRunningScene() const { return _runningScene; }
+
+  // --- Matrix stacks -------------------------------------------------------------------------
+
+  // Pushes a copy of the top.
+  void pushMatrix(MATRIX_STACK_TYPE type);
+  // Pops the top; the bottom entry stays.
+  void popMatrix(MATRIX_STACK_TYPE type);
+  // Replaces the top of the stack.
+  void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+  // The top of the stack (the model-view top for an unknown type).
+  const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+  // Empties the three stacks and pushes the identity on each.
+  void initMatrixStack();
+
+  // --- Geometry ------------------------------------------------------------------------------
+
+  // The design size, in points.
+  const Size& getWinSize() const { return _winSizeInPoints; }
+  Size getWinSizeInPixels() const;
+  // The view's visible size and origin; zero without a view.
+  Size getVisibleSize() const;
+  Vec2 getVisibleOrigin() const;
+  // Eye distance at which a 60 degree field of view shows exactly the window height.
+  float getZEye() const;
+  // A view point (y downwards) in GL coordinates through the current projection.
+  Vec2 convertToGL(const Vec2& point) const;
+
+  // --- Owned services and frame values -------------------------------------------------------
+
+  Scheduler* getScheduler() const { return _scheduler; }
+  ActionManager* getActionManager() const { return _actionManager; }
+  EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+  Renderer* getRenderer() const { return _renderer; }
+  TextureCache* getTextureCache() const { return _textureCache; }
+  // Seconds of the current frame.
+  float getDeltaTime() const { return _deltaTime; }
+  uint32_t getTotalFrames() const { return _totalFrames; }
+  float getFrameRate() const { return _frameRate; }
+  float getSecondsPerFrame() const { return _secondsPerFrame; }
+
+  // --- Hooks of the view ---------------------------------------------------------------------
+
+  // The view's design size changed: new window size, projection re-applied.
+  void onDesignResolutionChanged(const Size& designSize);
+
+  // Tears everything down as for `end`, without ending the process: scenes, timers,
+  // listeners, caches. Used by `end` and by tests.
+  void reset();
+
+protected:
+  Director();
+  virtual ~Director();
+
+  bool init();
+  void setDefaultValues();
+  void setNextScene();
+  void showStats();
+  void purgeDirector();
+
+  bool _purgeDirectorInNextLoop = false;
+  std::vector<Mat4> _modelViewMatrixStack;
+  std::vector<Mat4> _textureMatrixStack;
+  std::vector<Mat4> _projectionMatrixStack;
+
+  Scheduler* _scheduler = nullptr;
+  ActionManager* _actionManager = nullptr;
+  EventDispatcher* _eventDispatcher = nullptr;
+  EventCustom* _eventProjectionChanged = nullptr;
+  EventCustom* _eventBeforeDraw = nullptr;
+  EventCustom* _eventAfterDraw = nullptr;
+  EventCustom* _eventAfterVisit = nullptr;
+  EventCustom* _eventBeforeUpdate = nullptr;
+  EventCustom* _eventAfterUpdate = nullptr;
+  EventCustom* _eventResetDirector = nullptr;
+  EventCustom* _eventBeforeSetNextScene = nullptr;
+  EventCustom* _eventAfterSetNextScene = nullptr;
+
+  float _deltaTime = 0.0f;
+  bool _deltaTimePassedByCaller = false;
+  GLView* _glView = nullptr;
+  TextureCache* _textureCache = nullptr;
+  float _animationInterval = 1.0f / 60.0f;
+  bool _displayStats = false;
+  float _accumDt = 0.0f;
+  float _frameRate = 0.0f;
+  bool _paused = false;
+  uint32_t _totalFrames = 0;
+  uint32_t _frames = 0;
+  float _secondsPerFrame = 1.0f;
+
+  Scene* _runningScene = nullptr;
+  Scene* _nextScene = nullptr;
+  bool _sendCleanupToScene = false;
+  std::vector<Scene*> _scenesStack;
+
+  std::chrono::steady_clock::time_point _lastUpdate;
+  bool _nextDeltaTimeZero = false;
+  Projection _projection = Projection::_3D;
+  Size _winSizeInPoints;
+  float _contentScaleFactor = 1.0f;
+  Renderer* _renderer = nullptr;
+  Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+  bool _statusLabelDirty = true;
+  bool _invalid = false;
+  std::thread::id _mainThreadId;
 };
 
 }  // namespace ax

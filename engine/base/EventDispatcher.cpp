@@ -10,4 +10,8 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {}
 
+void EventDispatcher::dispatchEvent(Event* event) {}
+
+void EventDispatcher::removeAllEventListeners() {}
+
 }  // namespace ax

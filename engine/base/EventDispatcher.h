@@ -8,6 +8,7 @@
 
 namespace ax {
 
+class Event;
 class Node;
 
 class EventDispatcher : public Object {
@@ -22,6 +23,17 @@ public:
     // Pauses or resumes the node's listeners (and its subtree's when recursive).
     void pauseEventListenersForTarget(Node* target, bool recursive);
     void resumeEventListenersForTarget(Node* target, bool recursive);
+
+    // Whether events are delivered at all; the director enables it when it gets a view.
+    void setEnabled(bool enabled) { _isEnabled = enabled; }
+    bool isEnabled() const { return _isEnabled; }
+    // Delivers the event to its listeners.
+    void dispatchEvent(Event* event);
+    // Unregisters every listener.
+    void removeAllEventListeners();
+
+private:
+    bool _isEnabled = false;
 };
 
 }  // namespace ax

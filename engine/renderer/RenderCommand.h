@@ -15,6 +15,7 @@ public:
     enum class Type : uint32_t {
         UNKNOWN_COMMAND = 0,
         CUSTOM_COMMAND = 1,
+        CLEAR_COMMAND = 2,
     };
 
     virtual ~RenderCommand() = default;

@@ -1,0 +1,78 @@
+#include "platform/linux/displaylink/RunLoop.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/linux/displaylink/DisplayLink.h"
+
+namespace ax {
+
+namespace {
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+RunLoop& RunLoop::getMain() {
+  static RunLoop mainLoop;
+  return mainLoop;
+}
+
+RunLoop::RunLoop() = default;
+
+void RunLoop::setPacing(Pacing pacing) {
+  _pacing = pacing;
+  _nextRefreshTime = 0.0;
+}
+
+double RunLoop::now() const { return _pacing == Pacing::Headless ? _virtualTime : steadySeconds(); }
+
+void RunLoop::run() {
+  _stopRequested = false;
+  while (!_stopRequested && !_links.empty()) {
+    refresh();
+  }
+  _stopRequested = false;
+}
+
+void RunLoop::refresh() {
+  double timestamp = 0.0;
+  if (_pacing == Pacing::Headless) {
+    _virtualTime += kRefreshPeriod;
+    timestamp = _virtualTime;
+  } else {
+    double current = steadySeconds();
+    if (_nextRefreshTime == 0.0) {
+      _nextRefreshTime = current + kRefreshPeriod;
+    }
+    if (_nextRefreshTime > current) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(_nextRefreshTime - current));
+      current = steadySeconds();
+    }
+    timestamp = _nextRefreshTime;
+    // A refresh that was missed is skipped, as on a screen: the next one is in the future.
+    do {
+      _nextRefreshTime += kRefreshPeriod;
+    } while (_nextRefreshTime <= current);
+  }
+  ++_refreshCount;
+
+  // Targets may invalidate or attach links while they run: walk a snapshot and skip links
+  // that left in the meantime.
+  const std::vector<DisplayLink*> links = _links;
+  for (DisplayLink* link : links) {
+    if (std::find(_links.begin(), _links.end(), link) != _links.end()) {
+      link->onRefresh(timestamp);
+    }
+  }
+}
+
+void RunLoop::attach(DisplayLink* link) {
+  if (std::find(_links.begin(), _links.end(), link) == _links.end()) {
+    _links.push_back(link);
+  }
+}
+
+void RunLoop::detach(DisplayLink* link) { std::erase(_links, link); }
+
+}  // namespace ax

@@ -1,0 +1,23 @@
+// Base of every per-entity data class. A component has no data of its own; each class says which
+// of its fields count for equality (saves leave out components equal to the blueprint's).
+#pragma once
+
+#include "components/ComponentType.h"
+
+#include <memory>
+
+namespace components {
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    // The component's type.
+    virtual ComponentType type() const = 0;
+    // A new component of the same class with equal content.
+    virtual std::unique_ptr<Component> clone() const = 0;
+    // Whether `other` (of the same type) has the same saved content.
+    virtual bool equals(const Component& other) const = 0;
+};
+
+} // namespace components

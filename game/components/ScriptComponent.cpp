@@ -1,0 +1,10 @@
+#include "components/ScriptComponent.h"
+
+namespace components {
+
+std::unique_ptr<Component> ScriptComponent::clone() const
+{
+    return std::make_unique<ScriptComponent>(*this);
+}
+
+} // namespace components

@@ -1,0 +1,113 @@
+// The game's one event bus: 60 typed game events with owner-based subscriptions.
+//
+// A fired event goes, in this order, to the typed subscribers of that event (in subscription
+// order), to the installed trigger runner of the loaded scenario, and to the global listeners.
+// A second, separate list carries combat reports from the combat rules to the event-log view.
+// Main thread only; an event fired from a handler is delivered completely before the outer
+// delivery goes on.
+#pragma once
+
+#include "scripting/EventData.h"
+#include "scripting/EventType.h"
+#include "scripting/Signature.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace gamerules {
+class EventReport;
+}
+
+namespace scripting {
+
+class TriggerRunner;
+
+
+class EventManager {
+public:
+    using HitCallback = std::function<void(uint32_t, uint32_t, const std::string&, int32_t, uint32_t, uint32_t,
+        float, float, float, uint32_t, int32_t)>;
+    // The callbacks that can be subscribed, one per subscribable signature code.
+    using Callback = std::variant<std::function<void()>,                     // 0
+        std::function<void(uint32_t)>,                                          // 0x2000000
+        std::function<void(uint32_t, uint32_t)>,                                // 0x4000000
+        std::function<void(uint32_t, int32_t, int32_t)>,                        // 0x6280000
+        std::function<void(uint32_t, uint32_t, int32_t)>,                       // 0x6080000
+        HitCallback,                                                            // 0x161A1508
+        std::function<void(uint32_t, uint32_t, uint32_t, const std::string&)>,  // 0x8060000
+        std::function<void(uint32_t, uint32_t, const std::string&, int32_t, int32_t)>, // 0xA1A8000
+        std::function<void(uint32_t, uint32_t, const std::string&, int32_t, int32_t, int32_t)>>; // 0xC1AA000
+
+    using GlobalListener = std::function<void(const EventData&)>;
+    using CombatListener = std::function<void(const gamerules::EventReport&)>;
+
+    // Builds the 60 event types with their signatures and parameter names.
+    EventManager();
+    ~EventManager();
+    EventManager(const EventManager&) = delete;
+    EventManager& operator=(const EventManager&) = delete;
+
+    // --- Subscriptions -------------------------------------------------------------------------
+    // Subscribes a callback to one event; its parameter list must be the event's signature
+    // (texts as const std::string&), otherwise "EventManager subscribe: Signature mismatch." is
+    // logged and nothing is subscribed. `owner` is only used to unsubscribe.
+    template <typename F>
+    void subscribe(EventTypeId event, const void* owner, F&& callback)
+    {
+        using Function = typename detail::CallableTraits<std::decay_t<F>>::Function;
+        static_assert(std::is_constructible_v<Callback, Function>,
+            "no typed subscription exists for this callback signature");
+        subscribeCallback(event, owner, detail::SignatureOfFunction<Function>::code,
+            Callback(Function(std::forward<F>(callback))));
+    }
+    // Removes every subscription of `owner` to this one event.
+    void unsubscribe(EventTypeId event, const void* owner);
+
+    // --- Firing --------------------------------------------------------------------------------
+    // Delivers one event to its subscribers, the trigger runner and the global listeners.
+    void fire(const EventData& event);
+
+    // Appends a listener that receives every fired event after the typed subscribers.
+    void addGlobalListener(GlobalListener listener);
+    // Installs the loaded scenario's trigger runner (not owned; null removes it).
+    void setTriggerRunner(TriggerRunner* runner) { m_triggerRunner = runner; }
+    TriggerRunner* triggerRunner() const { return m_triggerRunner; }
+
+    // Combat reports: the report passes unread to every listener, in the order added.
+    void addCombatEventListener(CombatListener listener);
+    void fireCombatEvent(const gamerules::EventReport& report);
+
+    // --- Event types ---------------------------------------------------------------------------
+    const EventType& eventType(EventTypeId event) const { return *m_types[static_cast<size_t>(event)]; }
+    // The 60 event types by number (for the battle log).
+    const std::array<const EventType*, kEventTypeCount>& eventTypes() const { return m_typeTable; }
+
+private:
+    struct Subscriber {
+        SignatureCode code;
+        const void* owner;
+        Callback callback;
+        bool removed = false;
+    };
+    struct SubscriberList {
+        std::vector<std::unique_ptr<Subscriber>> records;
+        int deliveries = 0;  // deliveries in progress (nested fires)
+        bool hasRemoved = false;
+    };
+
+    void subscribeCallback(EventTypeId event, const void* owner, SignatureCode code, Callback callback);
+    void deliver(SubscriberList& list, const EventData& event, const EventType& type);
+
+    std::array<std::unique_ptr<EventType>, kEventTypeCount> m_types;
+    std::array<const EventType*, kEventTypeCount> m_typeTable{};
+    std::array<SubscriberList, kEventTypeCount> m_subscribers;
+    TriggerRunner* m_triggerRunner = nullptr;
+    std::vector<GlobalListener> m_globalListeners;
+    std::vector<CombatListener> m_combatListeners;
+};
+
+} // namespace scripting

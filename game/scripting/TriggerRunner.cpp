@@ -1,0 +1,71 @@
+#include "scripting/TriggerRunner.h"
+
+#include "components/TurnCounterComponent.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EvaluationContext.h"
+#include "scripting/EventData.h"
+#include "scripting/ScriptMethod.h"
+#include "scripting/ScriptParser.h"
+#include "state/EntityManager.h"
+#include "utils/Files.h"
+
+namespace scripting {
+
+TriggerRunner::TriggerRunner(CommandManager& commands, state::EntityManager& entities, std::string scriptName)
+    : m_commands(commands)
+    , m_entities(entities)
+    , m_scriptName(std::move(scriptName))
+{
+}
+
+TriggerRunner::TriggerRunner(const std::string& scriptPath, CommandManager& commands, const QueryManager& queries,
+    state::EntityManager& entities, std::string scriptName)
+    : TriggerRunner(commands, entities, std::move(scriptName))
+{
+    ScriptParser parser(*this, commands, queries, entities);
+    parser.parseFile(scriptPath, globalScriptPath());
+    m_error = parser.error();
+}
+
+std::string TriggerRunner::globalScriptPath()
+{
+    return vdl::utils::getExecutableDirectory() + "data/scripts/global.script";
+}
+
+TriggerRunner::~TriggerRunner() = default;
+
+void TriggerRunner::addTrigger(std::unique_ptr<Trigger> trigger, const std::vector<EventTypeId>& events)
+{
+    for (const EventTypeId event : events)
+        m_byEvent[static_cast<size_t>(event)].push_back(trigger.get());
+    m_triggers.push_back(std::move(trigger));
+}
+
+bool TriggerRunner::gameOver() const
+{
+    const state::EntityID holder = m_entities.firstHolder(components::ComponentType::TurnCounter);
+    const auto* turnCounter = holder == state::kNoEntity
+        ? nullptr
+        : m_entities.getComponent<components::TurnCounterComponent>(holder);
+    return turnCounter && turnCounter->stage == components::TurnCounterStage::Over;
+}
+
+void TriggerRunner::onEvent(const EventData& event, const EventType& type)
+{
+    const auto index = static_cast<size_t>(event.id());
+    if (index >= kEventTypeCount || m_byEvent[index].empty())
+        return;
+    if (m_entities.firstHolder(components::ComponentType::TurnCounter) == state::kNoEntity)
+        return;
+    EvaluationContext context(&event, &type);
+    // Commands may fire nested events but never change the trigger lists.
+    for (Trigger* trigger : m_byEvent[index]) {
+        if (gameOver())
+            break;
+        trigger->fire(context);
+    }
+    if (gameOver() && event.id() == EventTypeId::ActionCompleted)
+        m_commands.execute(ScriptMethod("autosave"), EvaluationContext());
+}
+
+} // namespace scripting

@@ -1,0 +1,66 @@
+// The parsed triggers of the loaded scenario, indexed by event. The runner parses the scenario's
+// script and then the global script, continuing the same triggers; the state reader hands a
+// runner without error to the event manager, which passes every fired event to onEvent.
+#pragma once
+
+#include "scripting/EventType.h"
+#include "scripting/Trigger.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace state {
+class EntityManager;
+}
+
+namespace scripting {
+
+class CommandManager;
+class EventData;
+class QueryManager;
+
+class TriggerRunner {
+public:
+    // Parses the scenario script at `scriptPath`, then "data/scripts/global.script" in the folder
+    // that holds data/ (a missing or unreadable global script only warns). error() tells whether
+    // it worked.
+    TriggerRunner(const std::string& scriptPath, CommandManager& commands, const QueryManager& queries,
+        state::EntityManager& entities, std::string scriptName);
+
+    // Where the global script lives.
+    static std::string globalScriptPath();
+    // A runner without triggers, to be filled by a ScriptParser.
+    TriggerRunner(CommandManager& commands, state::EntityManager& entities, std::string scriptName);
+    ~TriggerRunner();
+    TriggerRunner(const TriggerRunner&) = delete;
+    TriggerRunner& operator=(const TriggerRunner&) = delete;
+
+    // Runs the triggers registered for the event, in registration order, unless the game is over
+    // (no turn counter: nothing runs). When the game is over after an ActionCompleted that has
+    // triggers, runs "autosave".
+    void onEvent(const EventData& event, const EventType& type);
+
+    // The parse error ("Line {}, col {}: ..."), empty when the scripts parsed.
+    const std::string& error() const { return m_error; }
+    void setError(std::string error) { m_error = std::move(error); }
+    const std::string& scriptName() const { return m_scriptName; }
+
+    // Takes a parsed trigger and registers it for each event (an event named twice, twice).
+    void addTrigger(std::unique_ptr<Trigger> trigger, const std::vector<EventTypeId>& events);
+    const std::vector<std::unique_ptr<Trigger>>& triggers() const { return m_triggers; }
+    const std::vector<Trigger*>& triggersFor(EventTypeId event) const { return m_byEvent[static_cast<size_t>(event)]; }
+
+private:
+    bool gameOver() const;
+
+    std::array<std::vector<Trigger*>, kEventTypeCount> m_byEvent;
+    std::vector<std::unique_ptr<Trigger>> m_triggers;
+    CommandManager& m_commands;
+    state::EntityManager& m_entities;
+    std::string m_error;
+    std::string m_scriptName;
+};
+
+} // namespace scripting

@@ -1,0 +1,293 @@
+#include "scripting/TriggerRunner.h"
+
+#include "LogCapture.h"
+#include "components/ScriptComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/ScriptParser.h"
+#include "state/EntityManager.h"
+#include "utils/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace scripting;
+
+namespace {
+
+// A game with a turn counter and a ScriptUI entity, and test handlers under the names of the
+// state commands the scripts call.
+class TriggerRunnerTest : public ::testing::Test {
+protected:
+    TriggerRunnerTest()
+    {
+        const state::EntityID game = entities.createEntity(false);
+        auto counter = std::make_unique<components::TurnCounterComponent>();
+        counter->gameTurn = 1;
+        counter->phasingSide = 1;
+        entities.addComponent(std::move(counter), game);
+        entities.addComponent(std::make_unique<components::ScriptComponent>(), game);
+        entities.createEntityWithId(1, 0);
+        entities.createEntityWithId(2, 0);
+
+        commands.registerCommand("victory", [this](uint32_t side) {
+            calls.push_back("victory(" + std::to_string(side) + ")");
+            turnCounter().stage = components::TurnCounterStage::Over;
+            turnCounter().winner = side;
+        }, "", this);
+        commands.registerCommand("gameOver", [this] {
+            calls.push_back("gameOver");
+            turnCounter().stage = components::TurnCounterStage::Over;
+        }, "", this);
+        commands.registerCommand("setTriggerVar", [this](const std::string& trigger, const std::string& name,
+                                                      const std::string& value) {
+            calls.push_back("setTriggerVar(" + trigger + "," + name + "," + value + ")");
+            script().triggerVariables[trigger][name] = value;
+        }, "", this);
+        commands.registerCommand("scoreAdHocVPs", [this](uint32_t side, int32_t amount) {
+            calls.push_back("score(" + std::to_string(side) + "," + std::to_string(amount) + ")");
+        }, "", this);
+        commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
+        for (const char* name : {"a", "b", "c", "d"})
+            commands.registerCommand(name, [this, name] { calls.push_back(name); }, "", this);
+    }
+
+    components::TurnCounterComponent& turnCounter()
+    {
+        return *entities.getComponent<components::TurnCounterComponent>(
+            entities.firstHolder(components::ComponentType::TurnCounter));
+    }
+    components::ScriptComponent& script()
+    {
+        return *entities.getComponent<components::ScriptComponent>(entities.firstHolder(components::ComponentType::ScriptUI));
+    }
+
+    // Parses `text` as a whole script into a new runner, installed in the event manager.
+    std::string load(const std::string& text)
+    {
+        runner = std::make_unique<TriggerRunner>(commands, entities, "test");
+        ScriptParser parser(*runner, commands, queries, entities);
+        if (parser.parseText(text))
+            parser.finish();
+        events.setTriggerRunner(parser.error().empty() ? runner.get() : nullptr);
+        return parser.error();
+    }
+
+    void fire(EventTypeId id) { events.fire(EventData(id)); }
+
+    state::EntityManager entities;
+    QueryManager queries{entities};
+    ScriptMethodFactory factory{queries};
+    CommandManager commands{factory};
+    EventManager events;
+    std::unique_ptr<TriggerRunner> runner;
+    std::vector<std::string> calls;
+};
+
+std::string dataPath(const std::string& relative)
+{
+    return vdl::utils::getExecutableDirectory() + relative;
+}
+
+} // namespace
+
+TEST_F(TriggerRunnerTest, SampleScenarioAndGlobalScriptsRun)
+{
+    LogCapture log;
+    TriggerRunner sample(dataPath("data/data-packs/core/scenarios/standard/quatre-bras/main.script"), commands, queries,
+        entities, "main.script");
+    ASSERT_EQ(sample.error(), "");
+    ASSERT_EQ(sample.triggers().size(), 5u); // three of the scenario, then two global ones
+    EXPECT_EQ(sample.triggers()[3]->name(), "TurnLimit");
+    events.setTriggerRunner(&sample);
+
+    fire(EventTypeId::StartGameTurn);
+    fire(EventTypeId::StartTurn); // turn 1: no reinforcements yet
+    turnCounter().gameTurn = 3;
+    fire(EventTypeId::StartTurn);
+    fire(EventTypeId::StartTurn);
+    events.fire(EventData::make(EventTypeId::ControlPointCapture, uint32_t{40}, uint32_t{7}));
+    events.fire(EventData::make(EventTypeId::ControlPointCapture, uint32_t{40}, uint32_t{0}));
+    turnCounter().gameTurn = 8;
+    fire(EventTypeId::EndGameTurn);
+    fire(EventTypeId::StartGameTurn); // the game is over: nothing runs
+    EXPECT_EQ(calls, (std::vector<std::string>{"autosave", "setTriggerVar(Reinforcements,arrived,1.000000)", "score(1,5)",
+                         "score(1,1)", "score(2,10)", "victory(1)"}));
+    EXPECT_EQ(turnCounter().winner, 1u);
+    EXPECT_EQ(log.warnings(), 0);
+
+    TriggerRunner ligny(dataPath("data/data-packs/core/scenarios/standard/ligny/main.script"), commands, queries,
+        entities, "main.script");
+    EXPECT_EQ(ligny.error(), "");
+    EXPECT_EQ(ligny.triggers().size(), 3u);
+}
+
+TEST_F(TriggerRunnerTest, IfElseChains)
+{
+    const std::string text = R"(
+        trigger("Chain", StartTurn) {
+            actions = {
+                if (x == 1) { a(); } else if (x == 2) { b(); } else { c(); }
+                d();
+            }
+        }
+        trigger("Plain", EndTurn) {
+            actions = { if (x == 1) { a(); } b(); }
+        })";
+    ASSERT_EQ(load(text), "");
+    for (const char* value : {"1", "2", "3"}) {
+        script().triggerVariables["Chain"]["x"] = value;
+        fire(EventTypeId::StartTurn);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "d", "b", "d", "c", "d"}));
+    calls.clear();
+    script().triggerVariables["Plain"]["x"] = "0";
+    fire(EventTypeId::EndTurn);
+    script().triggerVariables["Plain"]["x"] = "1";
+    fire(EventTypeId::EndTurn);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b", "a", "b"}));
+
+    // The statement list of the chain: heads carry conditions and targets, jumps skip the rest.
+    const StatementList& list = runner->triggers()[0]->statements();
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(list[0].jumpTarget, 2);
+    EXPECT_FALSE(list[1].command);
+    EXPECT_EQ(list[1].jumpTarget, 5);
+    EXPECT_EQ(list[2].jumpTarget, 4);
+    EXPECT_EQ(list[3].jumpTarget, 5);
+}
+
+TEST_F(TriggerRunnerTest, SetVarBecomesSetTriggerVar)
+{
+    ASSERT_EQ(load(R"(trigger("Reinforce", StartTurn) { conditions = { return gameTurn() == 3 && phasingSide() == 1; }
+        actions = { if (triggerVar("Reinforce", "won") != 1) { setVar("won", 1); } else { scoreAdHocVPs(2, 10); } } })"),
+        "");
+    fire(EventTypeId::StartTurn); // turn 1: conditions fail
+    turnCounter().gameTurn = 3;
+    fire(EventTypeId::StartTurn);
+    fire(EventTypeId::StartTurn);
+    EXPECT_EQ(calls, (std::vector<std::string>{"setTriggerVar(Reinforce,won,1.000000)", "score(2,10)"}));
+}
+
+TEST_F(TriggerRunnerTest, EventParametersAreVariables)
+{
+    ASSERT_EQ(load(R"(trigger("Gone", EntityDestroyed) { conditions = { return unitID == 5 && attackerID == 6; }
+        actions = { a(); } })"), "");
+    events.fire(EventData::make(EventTypeId::EntityDestroyed, uint32_t{5}, uint32_t{6}));
+    events.fire(EventData::make(EventTypeId::EntityDestroyed, uint32_t{5}, uint32_t{7}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(TriggerRunnerTest, GameOverStopsTriggers)
+{
+    ASSERT_EQ(load(R"(
+        trigger("Ends", ActionCompleted) { actions = { victory(2); a(); } }
+        trigger("Later", ActionCompleted) { actions = { b(); } })"), "");
+    fire(EventTypeId::ActionCompleted);
+    EXPECT_EQ(calls, (std::vector<std::string>{"victory(2)", "autosave"}));
+    calls.clear();
+    // Over: no trigger starts, but ActionCompleted with triggers still autosaves once.
+    fire(EventTypeId::ActionCompleted);
+    EXPECT_EQ(calls, (std::vector<std::string>{"autosave"}));
+}
+
+TEST_F(TriggerRunnerTest, NothingRunsWithoutATurnCounter)
+{
+    ASSERT_EQ(load(R"(trigger("T", StartTurn) { actions = { a(); } })"), "");
+    entities.removeComponent(entities.firstHolder(components::ComponentType::TurnCounter),
+        components::ComponentType::TurnCounter);
+    fire(EventTypeId::StartTurn);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(TriggerRunnerTest, EventNamedTwiceRunsTwice)
+{
+    ASSERT_EQ(load(R"(trigger("T", StartTurn, EndTurn, StartTurn) { actions = { a(); } })"), "");
+    fire(EventTypeId::StartTurn);
+    fire(EventTypeId::EndTurn);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(TriggerRunnerTest, TriggersWithoutActionsAreDropped)
+{
+    ASSERT_EQ(load("// nothing but comments\n/* here */"), "");
+    EXPECT_TRUE(runner->triggers().empty());
+    ASSERT_EQ(load(R"(trigger("T", StartTurn) { conditions = { return 1; } })"), "");
+    EXPECT_TRUE(runner->triggers().empty());
+    ASSERT_EQ(load(R"(trigger("T", StartTurn) { conditions = { return 1 && 1 == 1; } actions = { a(); } })"), "");
+    ASSERT_EQ(runner->triggers().size(), 1u);
+    EXPECT_EQ(runner->triggers()[0]->conditions().size(), 2u);
+}
+
+TEST_F(TriggerRunnerTest, ParseErrors)
+{
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"(trigger("A", StartTurn) { actions = { a(); } };)",
+            "Line 1, col 47: State TopLevel, did not expect token SEMICOLON"},
+        {R"(trigger("A", Foo) { actions = { a(); } })", "Line 1, col 16: Unrecognised event 'Foo'"},
+        {R"(trigger("A", COUNT) { })", "Line 1, col 18: Unrecognised event 'COUNT'"},
+        {R"(trigger("A", StartTurn) { })", "Line 1, col 27: State TriggerEvents, did not expect token RCPAREN"},
+        {R"(trigger("A", StartTurn) { conditions = { return a; b; } actions = { a(); } })",
+            "Line 1, col 53: State TopLevel, did not expect token SEMICOLON"},
+        {R"(trigger("A", StartTurn) { conditions = { return a b; } })",
+            "Line 1, col 52: Can't parse expression: Too many input values."},
+        {R"(trigger("A", StartTurn) { conditions = { return max(1); } })",
+            "Line 1, col 55: Can't parse expression: unrecognised identifier max"},
+        {R"(trigger("A", StartTurn) { actions = { a();)", "Error: Premature end of file."},
+        {R"(trigger("A", StartTurn) { actions = { if (x) { a(); } else x { b(); } } })",
+            "Line 1, col 62: Expected if"},
+        {R"(trigger("A", StartTurn) { actions = { if x { a(); } } })", "Line 1, col 44: Not enough tokens for if"},
+        {R"(trigger("A", StartTurn) { actions = { if (x) y { a(); } } })", "Line 1, col 48: Expected if ( ... )"},
+        {R"(trigger("A", StartTurn) { actions = { a(; } })",
+            "Line 1, col 41: Command: not enough closing parentheses."},
+        {R"(trigger("A", StartTurn) { actions = { a(1 +); } })",
+            "Line 1, col 45: While parsing Command: Can't parse expression: too few input values."},
+        {"trigger(\"A\", StartTurn) {\n actions = {\n  a(\"x\", 2, 3.5, b) ! } }",
+            "Line 3, col 21: Did not expect '!'\n\nThis is how the script parser understood recent tokens:\n"
+            "   TokenType Value\n  IDENTIFIER a\n      LPAREN \nQUOTEDSTRING x\n       COMMA \n   INTNUMBER 2\n"
+            "       COMMA \n FLOATNUMBER 3.500000\n       COMMA \n  IDENTIFIER b\n      RPAREN \n\n"},
+        {"x", "Line 1, col 1: State TopLevel, did not expect token IDENTIFIER"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(load(c.script), c.error) << c.script;
+}
+
+TEST_F(TriggerRunnerTest, FilesAndTheGlobalScript)
+{
+    LogCapture log;
+    TriggerRunner missing("/nonexistent/main.script", commands, queries, entities, "main.script");
+    EXPECT_EQ(missing.error(), "Can't open file: /nonexistent/main.script");
+
+    // The scenario script may leave a trigger open for the global script to finish.
+    const std::string folder = std::string(std::getenv("VANDREL_TEST_DATA")) + "scripts/";
+    TriggerRunner split(commands, entities, "split");
+    ScriptParser parser(split, commands, queries, entities);
+    EXPECT_TRUE(parser.parseFile(folder + "open-trigger.script", folder + "close-trigger.script"));
+    ASSERT_EQ(split.triggers().size(), 1u);
+    EXPECT_EQ(split.triggers()[0]->statements().size(), 2u);
+
+    // A statement that is never ended by ";" is dropped with its block.
+    ASSERT_EQ(load(R"(trigger("A", StartTurn) { actions = { a() } })"), "");
+    EXPECT_TRUE(runner->triggers()[0]->statements().empty());
+
+    TriggerRunner alone(commands, entities, "alone");
+    ScriptParser lonely(alone, commands, queries, entities);
+    EXPECT_TRUE(lonely.parseFile(dataPath("data/data-packs/core/scenarios/standard/ligny/main.script"),
+        folder + "no-such-global.script"));
+    EXPECT_TRUE(log.has("warning: Missing file: " + folder + "no-such-global.script"));
+
+    TriggerRunner open(commands, entities, "open");
+    ScriptParser unfinished(open, commands, queries, entities);
+    EXPECT_FALSE(unfinished.parseFile(folder + "open-trigger.script", folder + "no-such-global.script"));
+    EXPECT_EQ(unfinished.error(), "Error: Premature end of file.");
+}
