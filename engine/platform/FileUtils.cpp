@@ -8,6 +8,7 @@
 //   [Plists]        reading through DictMaker, writing through pugixml
 //   [Writing]       the atomic replacement of a file
 //   [Files]         existence, folders, removal, renaming, sizes, listings
+//   [Asynchronous]  the twins: the operation on the task pool, the result on the main thread
 #include "platform/FileUtils.h"
 
 #include <fcntl.h>
@@ -26,7 +27,10 @@
 
 #include <pugixml.hpp>
 
+#include "base/AsyncTaskPool.h"
+#include "base/Director.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "platform/DictMaker.h"
 #include "platform/FileUtilsLinux.h"
 
@@ -571,6 +575,155 @@ std::vector<std::string> FileUtils::listFiles(std::string_view dirPath) const {
 void FileUtils::listFilesRecursively(std::string_view dirPath, std::vector<std::string>* files) const {
   const std::string full = fullPathForDirectory(dirPath);
   if (!full.empty()) listInto<std::filesystem::recursive_directory_iterator>(full, files);
+}
+
+// [Asynchronous] ------------------------------------------------------------------------------
+
+namespace {
+
+// Runs `operation` on the task pool's IO queue and hands its result to `callback` on the main
+// thread. The operation owns copies of everything it uses (paths, texts, buffers).
+template <typename Result, typename Operation>
+void performOperationOffthread(Operation&& operation, std::function<void(Result)> callback) {
+  // Looked up on the calling (main) thread, so the worker never makes the director.
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  AsyncTaskPool::getInstance()->enqueue(
+      AsyncTaskPool::TaskType::TASK_IO, [](void*) {}, nullptr,
+      [scheduler, operation = std::forward<Operation>(operation), callback = std::move(callback)]() mutable {
+        Result result = operation(*FileUtils::getInstance());
+        scheduler->runOnMainThread([callback, result = std::move(result)]() mutable { callback(std::move(result)); });
+      });
+}
+
+// A listing that fails on the worker is reported, not thrown into the pool.
+std::vector<std::string> listOrReport(const std::string& path, bool recursive) {
+  std::vector<std::string> files;
+  try {
+    if (recursive) {
+      FileUtils::getInstance()->listFilesRecursively(path, &files);
+    } else {
+      files = FileUtils::getInstance()->listFiles(path);
+    }
+  } catch (const std::exception& error) {
+    ax::log(LogLevel::Error, "{}FileUtils: can't list '{}': {}\n", path, error.what());
+    files.clear();
+  }
+  return files;
+}
+
+}  // namespace
+
+void FileUtils::getStringFromFile(std::string_view path, std::function<void(std::string)> callback) const {
+  performOperationOffthread<std::string>(
+      [full = fullPathForFilename(path)](FileUtils& files) { return files.getStringFromFile(full); },
+      std::move(callback));
+}
+
+void FileUtils::getDataFromFile(std::string_view filename, std::function<void(Data)> callback) const {
+  performOperationOffthread<Data>(
+      [full = fullPathForFilename(filename)](FileUtils& files) { return files.getDataFromFile(full); },
+      std::move(callback));
+}
+
+void FileUtils::writeStringToFile(std::string dataStr, std::string_view fullPath, std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [text = std::move(dataStr), path = std::string(fullPath)](FileUtils& files) {
+        return files.writeStringToFile(text, path);
+      },
+      std::move(callback));
+}
+
+void FileUtils::writeDataToFile(Data data, std::string_view fullPath, std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [data = std::move(data), path = std::string(fullPath)](FileUtils& files) {
+        return files.writeDataToFile(data, path);
+      },
+      std::move(callback));
+}
+
+void FileUtils::writeValueMapToFile(ValueMap dict, std::string_view fullPath, std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [dict = std::move(dict), path = std::string(fullPath)](FileUtils& files) {
+        return files.writeValueMapToFile(dict, path);
+      },
+      std::move(callback));
+}
+
+void FileUtils::writeValueVectorToFile(ValueVector vecData, std::string_view fullPath,
+                                       std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [vector = std::move(vecData), path = std::string(fullPath)](FileUtils& files) {
+        return files.writeValueVectorToFile(vector, path);
+      },
+      std::move(callback));
+}
+
+void FileUtils::isFileExist(std::string_view filename, std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [full = fullPathForFilename(filename)](FileUtils& files) { return !full.empty() && files.isFileExist(full); },
+      std::move(callback));
+}
+
+void FileUtils::isDirectoryExist(std::string_view dirPath, std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [path = std::string(dirPath)](FileUtils& files) { return files.isDirectoryExist(path); }, std::move(callback));
+}
+
+void FileUtils::createDirectory(std::string_view dirPath, std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [path = std::string(dirPath)](FileUtils& files) { return files.createDirectory(path); }, std::move(callback));
+}
+
+void FileUtils::removeDirectory(std::string_view dirPath, std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [path = std::string(dirPath)](FileUtils& files) { return files.removeDirectory(path); }, std::move(callback));
+}
+
+void FileUtils::removeFile(std::string_view filepath, std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [full = fullPathForFilename(filepath)](FileUtils& files) { return !full.empty() && files.removeFile(full); },
+      std::move(callback));
+}
+
+void FileUtils::renameFile(std::string_view path, std::string_view oldname, std::string_view name,
+                           std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [path = std::string(path), oldname = std::string(oldname), name = std::string(name)](FileUtils& files) {
+        return files.renameFile(path, oldname, name);
+      },
+      std::move(callback));
+}
+
+void FileUtils::renameFile(std::string_view oldfullpath, std::string_view newfullpath,
+                           std::function<void(bool)> callback) const {
+  performOperationOffthread<bool>(
+      [from = std::string(oldfullpath), to = std::string(newfullpath)](FileUtils& files) {
+        return files.renameFile(from, to);
+      },
+      std::move(callback));
+}
+
+void FileUtils::getFileSize(std::string_view filepath, std::function<void(int64_t)> callback) const {
+  performOperationOffthread<int64_t>(
+      [full = fullPathForFilename(filepath)](FileUtils& files) { return full.empty() ? int64_t(-1) : files.getFileSize(full); },
+      std::move(callback));
+}
+
+void FileUtils::listFilesAsync(std::string_view dirPath, std::function<void(std::vector<std::string>)> callback) const {
+  performOperationOffthread<std::vector<std::string>>(
+      [full = fullPathForDirectory(dirPath)](FileUtils&) {
+        return full.empty() ? std::vector<std::string>() : listOrReport(full, false);
+      },
+      std::move(callback));
+}
+
+void FileUtils::listFilesRecursivelyAsync(std::string_view dirPath,
+                                          std::function<void(std::vector<std::string>)> callback) const {
+  performOperationOffthread<std::vector<std::string>>(
+      [full = fullPathForDirectory(dirPath)](FileUtils&) {
+        return full.empty() ? std::vector<std::string>() : listOrReport(full, true);
+      },
+      std::move(callback));
 }
 
 }  // namespace ax

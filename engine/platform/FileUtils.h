@@ -64,8 +64,12 @@ public:
 
   // The file's bytes as a string; empty when missing, unreadable or empty.
   virtual std::string getStringFromFile(std::string_view filename) const;
+  // Asynchronous: resolves the name here, reads on the task pool, calls back on the main thread.
+  virtual void getStringFromFile(std::string_view path, std::function<void(std::string)> callback) const;
   // The file's bytes; empty when missing, unreadable or empty (getContents tells them apart).
   virtual Data getDataFromFile(std::string_view filename) const;
+  // Asynchronous form of getDataFromFile.
+  virtual void getDataFromFile(std::string_view filename, std::function<void(Data)> callback) const;
   // Reads the whole file (resolved through the search paths) into the buffer.
   virtual Status getContents(std::string_view filename, ResizableBuffer* buffer) const;
   // The same into a std::string or an ax::Data.
@@ -132,8 +136,13 @@ public:
   // Writes the map as a property list, replacing the file as writeStringToFile does. Values of
   // kinds a property list can't hold (NONE, UNSIGNED, INT64, UINT64, INT_KEY_MAP) are left out.
   virtual bool writeValueMapToFile(const ValueMap& dict, std::string_view fullPath) const;
+  // Asynchronous form: the map is moved to the task pool, the result comes back on the main thread.
+  virtual void writeValueMapToFile(ValueMap dict, std::string_view fullPath, std::function<void(bool)> callback) const;
   // Writes the vector as a property list whose root is an array.
   virtual bool writeValueVectorToFile(const ValueVector& vecData, std::string_view fullPath) const;
+  // Asynchronous form of writeValueVectorToFile.
+  virtual void writeValueVectorToFile(ValueVector vecData, std::string_view fullPath,
+                                      std::function<void(bool)> callback) const;
 
   // --- Writing (full paths, not resolved) --------------------------------------------------
 
@@ -141,39 +150,66 @@ public:
   // and renamed over the target, so the target is never left half written. False (with a log
   // line) when any step fails; empty text makes an empty file.
   virtual bool writeStringToFile(std::string_view dataStr, std::string_view fullPath) const;
+  // Asynchronous form: the text is copied to the task pool, the result comes back on the main thread.
+  virtual void writeStringToFile(std::string dataStr, std::string_view fullPath, std::function<void(bool)> callback) const;
   // The same with bytes.
   virtual bool writeDataToFile(const Data& data, std::string_view fullPath) const;
+  // Asynchronous form of writeDataToFile; the data is moved to the task pool.
+  virtual void writeDataToFile(Data data, std::string_view fullPath, std::function<void(bool)> callback) const;
 
   // --- Files and folders -------------------------------------------------------------------
 
   // Whether a regular file exists: an absolute name checked as is, a relative one through the
   // search paths (a success fills the cache).
   virtual bool isFileExist(std::string_view filename) const;
+  // Asynchronous: resolves the name here, tests it on the task pool.
+  virtual void isFileExist(std::string_view filename, std::function<void(bool)> callback) const;
   // The text from the last "." of the path, lower-cased; empty when there is none.
   virtual std::string getFileExtension(std::string_view filePath) const;
   // True when the path begins with "/".
   virtual bool isAbsolutePath(std::string_view path) const;
   // Whether a folder exists: an absolute name as is, a relative one through the search paths.
   virtual bool isDirectoryExist(std::string_view dirPath) const;
+  // Asynchronous: a relative name is resolved on the task pool.
+  virtual void isDirectoryExist(std::string_view dirPath, std::function<void(bool)> callback) const;
   // Creates the folder and its missing parents; true when it exists afterwards.
   virtual bool createDirectory(std::string_view dirPath) const;
+  // Asynchronous form of createDirectory.
+  virtual void createDirectory(std::string_view dirPath, std::function<void(bool)> callback) const;
   // Removes the folder and everything under it (symbolic links are not followed); the first
   // failure is logged and ends the walk with false.
   virtual bool removeDirectory(std::string_view dirPath) const;
+  // Asynchronous form of removeDirectory.
+  virtual void removeDirectory(std::string_view dirPath, std::function<void(bool)> callback) const;
   // Removes the file (or empty folder) at the path exactly as given.
   virtual bool removeFile(std::string_view filepath) const;
+  // Asynchronous: unlike removeFile, the name is resolved through the search paths first.
+  virtual void removeFile(std::string_view filepath, std::function<void(bool)> callback) const;
   // Renames directory + oldname to directory + name (the directory must end in "/").
   virtual bool renameFile(std::string_view path, std::string_view oldname, std::string_view name) const;
+  // Asynchronous form of the three-part renameFile.
+  virtual void renameFile(std::string_view path, std::string_view oldname, std::string_view name,
+                          std::function<void(bool)> callback) const;
   // Renames a file; an existing file at the new path is replaced.
   virtual bool renameFile(std::string_view oldfullpath, std::string_view newfullpath) const;
+  // Asynchronous form of the two-part renameFile.
+  virtual void renameFile(std::string_view oldfullpath, std::string_view newfullpath,
+                          std::function<void(bool)> callback) const;
   // Size in bytes: a relative name through the search paths; -1 when missing.
   virtual int64_t getFileSize(std::string_view filepath) const;
+  // Asynchronous: resolves the name here, asks for the size on the task pool.
+  virtual void getFileSize(std::string_view filepath, std::function<void(int64_t)> callback) const;
   // Files and folders (folders with a final "/") directly in the folder, in the system's
   // order; empty when it doesn't resolve. Throws std::filesystem::filesystem_error when the
   // listing itself fails.
   virtual std::vector<std::string> listFiles(std::string_view dirPath) const;
+  // Asynchronous form of listFiles; a failing listing is logged and gives an empty vector.
+  virtual void listFilesAsync(std::string_view dirPath, std::function<void(std::vector<std::string>)> callback) const;
   // The same for the whole tree (each folder before its contents), appended to `files`.
   virtual void listFilesRecursively(std::string_view dirPath, std::vector<std::string>* files) const;
+  // Asynchronous form into a new vector; a failing listing is logged and gives an empty vector.
+  virtual void listFilesRecursivelyAsync(std::string_view dirPath,
+                                         std::function<void(std::vector<std::string>)> callback) const;
 
   // Opens a stream on the path; null when the open fails. The caller owns the stream.
   virtual std::unique_ptr<FileStream> openFileStream(std::string_view filePath, FileStream::Mode mode) const;

@@ -2,6 +2,7 @@
 
 #include "components/ScriptComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "core/Config.h"
 #include "state/EntityManager.h"
 #include "utils/Log.h"
 
@@ -22,10 +23,11 @@ QueryManager::QueryManager()
     m_queries.max_load_factor(1.0f);
 }
 
-QueryManager::QueryManager(state::EntityManager& entities)
+QueryManager::QueryManager(state::EntityManager& entities, core::Config& config)
     : QueryManager()
 {
     m_entities = &entities;
+    m_config = &config;
     registerQueries();
 }
 
@@ -48,6 +50,7 @@ const T* firstComponent(const state::EntityManager& entities)
 void QueryManager::registerQueries()
 {
     state::EntityManager& entities = *m_entities;
+    core::Config& config = *m_config;
     addQuery("gameTurn", "", [&entities] {
         const auto* turnCounter = firstComponent<components::TurnCounterComponent>(entities);
         return turnCounter ? static_cast<float>(turnCounter->gameTurn) : 0.0f;
@@ -58,6 +61,7 @@ void QueryManager::registerQueries()
     });
     addQuery("entityExists", "u", [&entities](uint32_t id) { return entities.exists(id) ? 1.0f : 0.0f; });
     addQuery("originalEntityExists", "u", [&entities](uint32_t id) { return entities.exists(id) ? 1.0f : 0.0f; });
+    addQuery("settingValue", "s", [&config](const std::string& name) { return config.getBool(name) ? 1.0f : 0.0f; });
     addQuery("triggerVar", "ss", [&entities](const std::string& trigger, const std::string& name) {
         const auto* script = firstComponent<components::ScriptComponent>(entities);
         if (!script)

@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+namespace core {
+class Config;
+}
+
 namespace state {
 class EntityManager;
 }
@@ -23,7 +27,7 @@ public:
     // An empty registry (for callers that add their own queries).
     QueryManager();
     // Registers the queries whose services are given, in the order of the query table.
-    explicit QueryManager(state::EntityManager& entities);
+    QueryManager(state::EntityManager& entities, core::Config& config);
     ~QueryManager();
     QueryManager(const QueryManager&) = delete;
     QueryManager& operator=(const QueryManager&) = delete;
@@ -46,6 +50,7 @@ private:
     void registerQueries();
 
     state::EntityManager* m_entities = nullptr;
+    core::Config* m_config = nullptr;
     std::unordered_map<std::string, std::unique_ptr<QueryRecord>> m_queries;
 };
 

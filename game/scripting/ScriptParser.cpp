@@ -12,6 +12,7 @@
 #include "scripting/TriggerRunner.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
+#include "utils/TextLayout.h"
 
 #include <fmt/format.h>
 
@@ -112,8 +113,8 @@ ExprPtr ScriptParser::parseTokens(const Token* first, const Token* end, const Sc
 
 std::string ScriptParser::tokenReport() const
 {
-    std::vector<std::pair<std::string, std::string>> rows;
-    rows.emplace_back("TokenType", "Value");
+    std::vector<vdl::utils::TableRow> rows;
+    rows.push_back({"TokenType", "Value"});
     for (const Token& token : m_tokens) {
         std::string value;
         switch (token.type) {
@@ -130,15 +131,9 @@ std::string ScriptParser::tokenReport() const
         default:
             break;
         }
-        rows.emplace_back(debugTokenTypeName(token.type), std::move(value));
+        rows.push_back({debugTokenTypeName(token.type), std::move(value)});
     }
-    size_t width = 1;
-    for (const auto& row : rows)
-        width = std::max(width, row.first.size());
-    std::string report;
-    for (const auto& [type, value] : rows)
-        report += fmt::format("{:>{}} {}\n", type, width, value);
-    return report;
+    return vdl::utils::formatTable(rows, {true, false});
 }
 
 void ScriptParser::onToken(TokenType type, Scanner& scanner)

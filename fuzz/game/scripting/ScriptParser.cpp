@@ -1,6 +1,7 @@
 // Fuzzes the trigger-script parser and command text: any bytes give triggers or an error, and
 // the parsed triggers run on their events without crashing.
 #include "components/TurnCounterComponent.h"
+#include "core/Config.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     state::EntityManager entities;
     entities.addComponent(std::make_unique<components::TurnCounterComponent>(), entities.createEntity(false));
-    scripting::QueryManager queries(entities);
+    static core::Config config("/nonexistent/");
+    scripting::QueryManager queries(entities, config);
     scripting::ScriptMethodFactory factory(queries);
     scripting::CommandManager commands(factory);
     int calls = 0;

@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <chrono>
 #include <thread>
 
 #include "TempFolder.h"
+#include "base/AsyncTaskPool.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 
 namespace {
 
@@ -284,6 +288,79 @@ TEST_F(FileUtilsTest, ResolutionIsSafeWhileTheMainThreadChangesPaths) {
   }
   stop = true;
   worker.join();
+}
+
+// Runs scheduler updates (which deliver the twins' results) until `done` holds.
+template <typename Predicate>
+bool pumpUntil(Predicate done) {
+  ax::Scheduler* scheduler = ax::Director::getInstance()->getScheduler();
+  for (int i = 0; i < 5000 && !done(); ++i) {
+    scheduler->update(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+TEST_F(FileUtilsTest, AsynchronousTwinsCallBackOnTheMainThread) {
+  const auto mainThread = std::this_thread::get_id();
+  root.write("data/a.txt", "alpha");
+  TempFolder folder;
+  int pending = 0;
+  bool allOnMain = true;
+  auto expect = [&](auto check) {
+    ++pending;
+    return [&, check](auto result) {
+      allOnMain = allOnMain && std::this_thread::get_id() == mainThread;
+      check(result);
+      --pending;
+    };
+  };
+  files->getStringFromFile("data/a.txt", expect([](std::string s) { EXPECT_EQ(s, "alpha"); }));
+  files->getStringFromFile("data/none.txt", expect([](std::string s) { EXPECT_EQ(s, ""); }));
+  files->getDataFromFile("data/a.txt", expect([](ax::Data d) { EXPECT_EQ(d.getSize(), 5); }));
+  files->isFileExist("data/a.txt", expect([](bool b) { EXPECT_TRUE(b); }));
+  files->isFileExist("data/none.txt", expect([](bool b) { EXPECT_FALSE(b); }));
+  files->getFileSize("data/a.txt", expect([](int64_t n) { EXPECT_EQ(n, 5); }));
+  files->getFileSize("data/none.txt", expect([](int64_t n) { EXPECT_EQ(n, -1); }));
+  files->isDirectoryExist("data", expect([](bool b) { EXPECT_TRUE(b); }));
+  files->writeStringToFile(std::string("text"), folder / "w.txt", expect([](bool b) { EXPECT_TRUE(b); }));
+  files->createDirectory(folder / "x/y", expect([](bool b) { EXPECT_TRUE(b); }));
+  files->renameFile(folder / "w.txt", folder / "v.txt", expect([](bool b) { EXPECT_TRUE(b); }));
+  ax::ValueMap map;
+  map["k"] = ax::Value(1);
+  files->writeValueMapToFile(std::move(map), folder / "m.plist", expect([](bool b) { EXPECT_TRUE(b); }));
+  files->listFilesAsync("data", expect([&](std::vector<std::string> v) {
+    EXPECT_EQ(v, std::vector<std::string>{root / "data/a.txt"});
+  }));
+  files->removeFile("data/a.txt", expect([](bool b) { EXPECT_TRUE(b); }));  // resolved, unlike the sync form
+  ASSERT_TRUE(pumpUntil([&] { return pending == 0; }));
+  EXPECT_TRUE(allOnMain);
+  EXPECT_EQ(TempFolder::read(folder / "v.txt"), "text");
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "x/y"));
+  EXPECT_EQ(files->getValueMapFromFile(folder / "m.plist").at("k").asInt(), 1);
+  EXPECT_FALSE(std::filesystem::exists(root / "data/a.txt"));
+  ax::AsyncTaskPool::destroyInstance();
+}
+
+TEST_F(FileUtilsTest, ListingErrorsAreReportedNotThrownOnTheWorker) {
+  const std::string tooLong = "/" + std::string(5000, 'a');
+  EXPECT_THROW(files->listFiles(tooLong), std::filesystem::filesystem_error);
+
+  bool called = false;
+  testing::internal::CaptureStderr();
+  files->listFilesAsync(tooLong, [&](std::vector<std::string> v) {
+    EXPECT_TRUE(v.empty());
+    called = true;
+  });
+  ASSERT_TRUE(pumpUntil([&] { return called; }));
+  called = false;
+  files->listFilesRecursivelyAsync(tooLong, [&](std::vector<std::string> v) {
+    EXPECT_TRUE(v.empty());
+    called = true;
+  });
+  ASSERT_TRUE(pumpUntil([&] { return called; }));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("FileUtils: can't list"), std::string::npos);
+  ax::AsyncTaskPool::destroyInstance();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "scripting/QueryManager.h"
 #include "scripting/Scanner.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,4 +33,12 @@ inline ParsedExpression parse(const scripting::QueryManager& queries, const std:
     result.expression = scripting::parseExpression(queries, tokens.data(), tokens.data() + tokens.size(),
         result.error, result.consumed);
     return result;
+}
+
+// A new empty folder of this test's own (test cases run in parallel), ending with '/'.
+inline std::string freshFolder()
+{
+    char name[] = "/tmp/vandrel-scripting-XXXXXX";
+    const char* made = ::mkdtemp(name);
+    return made ? std::string(made) + "/" : std::string("/tmp/");
 }

@@ -1,6 +1,8 @@
 #include "scripting/TriggerRunner.h"
 
 #include "LogCapture.h"
+#include "ScriptTestSupport.h"
+#include "core/Config.h"
 #include "components/ScriptComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "scripting/CommandManager.h"
@@ -82,7 +84,8 @@ protected:
     void fire(EventTypeId id) { events.fire(EventData(id)); }
 
     state::EntityManager entities;
-    QueryManager queries{entities};
+    core::Config config{freshFolder()};
+    QueryManager queries{entities, config};
     ScriptMethodFactory factory{queries};
     CommandManager commands{factory};
     EventManager events;
