@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Autoreleased.h"
 #include "base/Director.h"
 #include "base/Log.h"
 
@@ -28,63 +29,21 @@ ProtectedNode::~ProtectedNode() {
 
 ProtectedNode* ProtectedNode::create() {
     auto* node = new ProtectedNode();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return detail::autoreleaseIf(node, node->init());
 }
 
 void ProtectedNode::addProtectedChild(Node* child) {
-    if (child == nullptr) {
-        log(LogLevel::Error, "{}ProtectedNode::addProtectedChild: child is null\n");
-        return;
-    }
-    addProtectedChild(child, child->getLocalZOrder(), child->getTag());
+    addProtectedChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : INVALID_TAG);
 }
 
 void ProtectedNode::addProtectedChild(Node* child, int32_t localZOrder) {
-    if (child == nullptr) {
-        log(LogLevel::Error, "{}ProtectedNode::addProtectedChild: child is null\n");
-        return;
-    }
-    addProtectedChild(child, localZOrder, child->getTag());
+    addProtectedChild(child, localZOrder, child ? child->getTag() : INVALID_TAG);
 }
 
 void ProtectedNode::addProtectedChild(Node* child, int32_t localZOrder, int32_t tag) {
-    if (child == nullptr) {
-        log(LogLevel::Error, "{}ProtectedNode::addProtectedChild: child is null\n");
-        return;
-    }
-    if (child->getParent() != nullptr) {
-        log(LogLevel::Error,
-            "{}ProtectedNode::addProtectedChild: child already has a parent; remove it from that parent first\n");
-        return;
-    }
-    if (_protectedChildren.empty() && _protectedChildren.capacity() < 4) {
-        _protectedChildren.reserve(4);
-    }
-    _transformUpdated = true;
-    _reorderProtectedChildDirty = true;
-    _protectedChildren.pushBack(child);
-    child->_setLocalZOrder(localZOrder);
-    child->setTag(tag);
-    child->setParent(this);
-    child->updateOrderOfArrival();
-    if (_running) {
-        child->retain();
-        child->onEnter();
-        if (_transitionFinished) {
-            child->onEnterTransitionDidFinish();
-        }
-        child->release();
-    }
-    if (_cascadeColorEnabled) {
-        updateCascadeColor();
-    }
-    if (_cascadeOpacityEnabled) {
-        updateCascadeOpacity();
+    if (adoptChild(_protectedChildren, child, localZOrder, ChildIdentity::Tag, tag, {},
+                   "ProtectedNode::addProtectedChild")) {
+        _reorderProtectedChildDirty = true;
     }
 }
 
@@ -98,22 +57,7 @@ Node* ProtectedNode::getProtectedChildByTag(int32_t tag) const {
 }
 
 void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
-    if (child == nullptr || !_protectedChildren.contains(child)) {
-        return;
-    }
-    child->retain();
-    if (_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (cleanup) {
-        child->cleanup();
-    }
-    if (child->getParent() == this) {
-        child->setParent(nullptr);
-        _protectedChildren.eraseObject(child);
-    }
-    child->release();
+    detachChild(_protectedChildren, child, cleanup);
 }
 
 void ProtectedNode::removeProtectedChildByTag(int32_t tag, bool cleanup) {
@@ -127,19 +71,7 @@ void ProtectedNode::removeAllProtectedChildren() {
 }
 
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
-    forEachSafely(_protectedChildren, [this, cleanup](Node* child) {
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) {
-            child->cleanup();
-        }
-        if (child->getParent() == this) {
-            child->setParent(nullptr);
-        }
-    });
-    _protectedChildren.clear();
+    detachAllChildren(_protectedChildren, cleanup);
 }
 
 void ProtectedNode::reorderProtectedChild(Node* child, int32_t localZOrder) {
@@ -171,60 +103,46 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     sortAllChildren();
     sortAllProtectedChildren();
 
-    // Walk both lists by index, holding each child while it is visited: a draw may change them.
     size_t i = 0;
     size_t j = 0;
-    auto visitAt = [&](RefVector<Node*>& list, size_t& index) {
-        Node* child = list[index];
-        child->retain();
-        child->visit(renderer, _modelViewTransform, flags);
-        if (index < list.size() && list[index] == child) {
-            ++index;
-        }
-        child->release();
-    };
-    while (j < _protectedChildren.size() && _protectedChildren[j]->getLocalZOrder() < 0) {
-        visitAt(_protectedChildren, j);
-    }
-    while (i < _children.size() && _children[i]->getLocalZOrder() < 0) {
-        visitAt(_children, i);
-    }
+    visitChildren(_protectedChildren, j, ChildRange::NegativeZ, renderer, flags);
+    visitChildren(_children, i, ChildRange::NegativeZ, renderer, flags);
     if (isVisitableByVisitingCamera()) {
         draw(renderer, _modelViewTransform, flags);
     }
-    while (i < _children.size()) {
-        visitAt(_children, i);
-    }
-    while (j < _protectedChildren.size()) {
-        visitAt(_protectedChildren, j);
-    }
+    visitChildren(_children, i, ChildRange::Rest, renderer, flags);
+    visitChildren(_protectedChildren, j, ChildRange::Rest, renderer, flags);
 
     _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
+void ProtectedNode::forEachProtectedChild(void (Node::*operation)()) {
+    forEachSafely(_protectedChildren, [operation](Node* child) { (child->*operation)(); });
+}
+
 void ProtectedNode::cleanup() {
     Node::cleanup();
-    forEachSafely(_protectedChildren, [](Node* child) { child->cleanup(); });
+    forEachProtectedChild(&Node::cleanup);
 }
 
 void ProtectedNode::onEnter() {
     Node::onEnter();
-    forEachSafely(_protectedChildren, [](Node* child) { child->onEnter(); });
+    forEachProtectedChild(&Node::onEnter);
 }
 
 void ProtectedNode::onEnterTransitionDidFinish() {
     Node::onEnterTransitionDidFinish();
-    forEachSafely(_protectedChildren, [](Node* child) { child->onEnterTransitionDidFinish(); });
+    forEachProtectedChild(&Node::onEnterTransitionDidFinish);
 }
 
 void ProtectedNode::onExit() {
     Node::onExit();
-    forEachSafely(_protectedChildren, [](Node* child) { child->onExit(); });
+    forEachProtectedChild(&Node::onExit);
 }
 
 void ProtectedNode::onExitTransitionDidStart() {
     Node::onExitTransitionDidStart();
-    forEachSafely(_protectedChildren, [](Node* child) { child->onExitTransitionDidStart(); });
+    forEachProtectedChild(&Node::onExitTransitionDidStart);
 }
 
 }  // namespace ax

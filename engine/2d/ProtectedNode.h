@@ -52,6 +52,9 @@ public:
 protected:
     ProtectedNode();
 
+    // Calls the operation on each protected child, in order, robust to changes of the list.
+    void forEachProtectedChild(void (Node::*operation)());
+
     RefVector<Node*> _protectedChildren;
     bool _reorderProtectedChildDirty = false;
 };

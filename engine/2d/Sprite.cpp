@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "base/Autoreleased.h"
+
 namespace ax {
 
 Sprite::Sprite() = default;
@@ -10,12 +12,7 @@ Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {
     auto* sprite = new Sprite();
-    if (sprite->init()) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return detail::autoreleaseIf(sprite, sprite->init());
 }
 
 std::string Sprite::description() const {

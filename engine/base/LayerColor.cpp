@@ -1,5 +1,7 @@
 #include "base/LayerColor.h"
 
+
+#include "base/Autoreleased.h"
 #include "base/Director.h"
 
 namespace ax {
@@ -10,12 +12,7 @@ LayerColor::~LayerColor() = default;
 
 LayerColor* LayerColor::create() {
     auto* layer = new LayerColor();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return detail::autoreleaseIf(layer, layer->init());
 }
 
 bool LayerColor::init() {

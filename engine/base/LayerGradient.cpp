@@ -1,9 +1,11 @@
 #include "base/LayerGradient.h"
 
+
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "base/Autoreleased.h"
 #include "base/Director.h"
 
 namespace ax {
@@ -26,12 +28,7 @@ LayerGradient::~LayerGradient() = default;
 
 LayerGradient* LayerGradient::create() {
     auto* layer = new LayerGradient();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return detail::autoreleaseIf(layer, layer->init());
 }
 
 bool LayerGradient::init() {
