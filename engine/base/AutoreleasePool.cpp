@@ -24,12 +24,20 @@ AutoreleasePool::~AutoreleasePool() {
 void AutoreleasePool::addObject(Object* object) { _managedObjects.push_back(object); }
 
 void AutoreleasePool::clear() {
-  // Move the entries out first: releases may autorelease again, and those land in the
-  // fresh array for the next clear instead of growing the one being walked.
+  // Take the entries out first: releases may autorelease again, and those land in a fresh
+  // array for the next clear instead of the one being walked. The two arrays swap roles from
+  // drain to drain, so a steady frame reuses their storage instead of regrowing it (growing
+  // and freeing big arrays every frame made the heap several times slower to free into).
   std::vector<Object*> releasing = std::move(_managedObjects);
-  _managedObjects = {};
+  _managedObjects = std::move(_spareObjects);
+  _managedObjects.clear();
+  _spareObjects = {};
   for (Object* object : releasing) {
     object->release();
+  }
+  releasing.clear();
+  if (_spareObjects.capacity() < releasing.capacity()) {
+    _spareObjects = std::move(releasing);
   }
 }
 

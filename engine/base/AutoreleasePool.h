@@ -34,6 +34,7 @@ public:
 
 private:
   std::vector<Object*> _managedObjects;
+  std::vector<Object*> _spareObjects;  // empty; the storage of the previous drain
   std::string _name;
 };
 

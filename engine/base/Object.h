@@ -9,6 +9,7 @@
 // the main thread before anyone retains, releases or autoreleases it.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace ax {
@@ -21,9 +22,17 @@ public:
   Object& operator=(const Object&) = delete;
 
   // Adds one reference.
-  void retain();
+  void retain() {
+    assert(_referenceCount > 0 && "Object::retain on a deleted object");
+    ++_referenceCount;
+  }
   // Drops one reference; the object deletes itself when the last one goes.
-  void release();
+  void release() {
+    assert(_referenceCount > 0 && "Object::release: more releases than references");
+    if (--_referenceCount == 0) {
+      delete this;
+    }
+  }
   // Hands the caller's reference to the current autorelease pool, which drops it at the end
   // of the frame. The count does not change. Returns this object.
   Object* autorelease();

@@ -39,19 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<scripting::Token> tokens;
     for (scripting::TokenType type; (type = scanner.next()) != scripting::TokenType::End;)
         tokens.push_back(scanner.token(type));
-    const scripting::Token* at = tokens.data();
-    const scripting::Token* const end = at + tokens.size();
     const scripting::EvaluationContext context;
+    // Parse the run piece by piece, as command arguments are, from each top-level comma on.
+    size_t at = 0;
     do {
         std::string error;
         size_t consumed = 0;
-        scripting::ExprPtr expression = scripting::parseExpression(queries(), at, end, error, consumed);
+        scripting::ExprPtr expression = scripting::parseExpression(queries(), tokens.data() + at,
+            tokens.data() + tokens.size(), error, consumed);
         if (expression) {
             expression->evaluateBool(context);
             expression->evaluateNumber(context);
             expression->evaluateString(context);
         }
         at += consumed ? consumed : 1;
-    } while (at < end);
+    } while (at < tokens.size());
     return 0;
 }

@@ -271,6 +271,11 @@ TEST_F(TriggerRunnerTest, FilesAndTheGlobalScript)
     TriggerRunner missing("/nonexistent/main.script", commands, queries, entities, "main.script");
     EXPECT_EQ(missing.error(), "Can't open file: /nonexistent/main.script");
 
+    // A script the scanner can't read is rejected with the reason; the game runs on.
+    TriggerRunner unreadable(freshFolder(), commands, queries, entities, "main.script");
+    EXPECT_NE(unreadable.error().find("Scanner: read failed"), std::string::npos) << unreadable.error();
+    EXPECT_TRUE(unreadable.triggers().empty());
+
     // The scenario script may leave a trigger open for the global script to finish.
     const std::string folder = std::string(std::getenv("VANDREL_TEST_DATA")) + "scripts/";
     TriggerRunner split(commands, entities, "split");

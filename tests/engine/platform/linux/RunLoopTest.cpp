@@ -1,0 +1,81 @@
+#include "platform/linux/displaylink/RunLoop.h"
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/displaylink/DisplayLink.h"
+
+namespace {
+
+TEST(RunLoopTest, HeadlessRefreshesAdvanceAVirtualClockByOnePeriod) {
+  ax::RunLoop loop;
+  loop.setPacing(ax::RunLoop::Pacing::Headless);
+  std::vector<double> stamps;
+  ax::DisplayLink link([&](ax::DisplayLink& l) { stamps.push_back(l.getTimestamp()); });
+  link.addToRunLoop(loop);
+  const double start = loop.now();
+  for (int i = 0; i < 3; ++i) {
+    loop.refresh();
+  }
+  ASSERT_EQ(stamps.size(), 3u);
+  EXPECT_DOUBLE_EQ(stamps[0], start + ax::RunLoop::kRefreshPeriod);
+  EXPECT_NEAR(stamps[2] - stamps[1], ax::RunLoop::kRefreshPeriod, 1e-9);
+  EXPECT_EQ(loop.getRefreshCount(), 3u);
+}
+
+TEST(RunLoopTest, FrameIntervalSkipsRefreshesAndZeroMeansEveryRefresh) {
+  ax::RunLoop loop;
+  loop.setPacing(ax::RunLoop::Pacing::Headless);
+  int everySecond = 0;
+  int zero = 0;
+  ax::DisplayLink two([&](ax::DisplayLink&) { ++everySecond; });
+  two.setFrameInterval(2);
+  two.addToRunLoop(loop);
+  ax::DisplayLink none([&](ax::DisplayLink&) { ++zero; });
+  none.setFrameInterval(0);
+  none.addToRunLoop(loop);
+  for (int i = 0; i < 6; ++i) {
+    loop.refresh();
+  }
+  EXPECT_EQ(everySecond, 3);
+  EXPECT_EQ(zero, 6);
+}
+
+TEST(RunLoopTest, RunStopsWhenTheLastLinkIsInvalidatedFromItsOwnCallback) {
+  ax::RunLoop loop;
+  loop.setPacing(ax::RunLoop::Pacing::Headless);
+  int calls = 0;
+  ax::DisplayLink link([&](ax::DisplayLink& self) {
+    if (++calls == 5) {
+      self.invalidate();
+    }
+  });
+  link.addToRunLoop(loop);
+  loop.run();
+  EXPECT_EQ(calls, 5);
+  EXPECT_FALSE(link.isValid());
+  EXPECT_FALSE(loop.hasDisplayLinks());
+}
+
+TEST(RunLoopTest, PacedRefreshesFollowTheSteadyClock) {
+  ax::RunLoop loop;
+  loop.setPacing(ax::RunLoop::Pacing::Paced);
+  std::vector<double> stamps;
+  ax::DisplayLink link([&](ax::DisplayLink& l) { stamps.push_back(l.getTimestamp()); });
+  link.addToRunLoop(loop);
+  const double start = loop.now();
+  for (int i = 0; i < 3; ++i) {
+    loop.refresh();
+  }
+  // Refreshes fall on the 60 Hz grid and none lies in the future of its delivery.
+  EXPECT_GE(loop.now() - start, 2.5 * ax::RunLoop::kRefreshPeriod);
+  for (size_t i = 1; i < stamps.size(); ++i) {
+    const double periods = (stamps[i] - stamps[0]) / ax::RunLoop::kRefreshPeriod;
+    EXPECT_NEAR(periods, std::round(periods), 1e-6);
+  }
+  EXPECT_LE(stamps.back(), loop.now());
+}
+
+}  // namespace
