@@ -1,5 +1,7 @@
 #include "base/Component.h"
 
+#include "base/Autoreleased.h"
+
 namespace ax {
 
 Component::Component() = default;
@@ -8,12 +10,7 @@ Component::~Component() = default;
 
 Component* Component::create() {
     auto* component = new Component();
-    if (component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return detail::autoreleaseIf(component, component->init());
 }
 
 bool Component::init() {

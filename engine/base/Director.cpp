@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "base/ActionManager.h"
+#include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
+#include "base/Configuration.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
@@ -18,6 +20,7 @@
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "base/Utils.h"
+#include "base/Value.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -31,15 +34,6 @@ namespace ax {
 namespace {
 
 Director* instance = nullptr;
-
-// The engine configuration's defaults; the configuration is never loaded from a file.
-constexpr int kDefaultFrameRate = 60;
-constexpr bool kDefaultShowStatistics = false;
-constexpr Director::Projection kDefaultProjection = Director::Projection::_3D;
-constexpr backend::PixelFormat kDefaultPngPixelFormat = backend::PixelFormat::RGBA8;
-constexpr bool kDefaultPvrV2Pma = false;
-constexpr bool kDefaultAstcPma = true;
-constexpr bool kDefaultEtc2Pma = false;
 
 // Smoothed frame time, kept across frames like the statistics' other values.
 float smoothedSecondsPerFrame = 0.0f;
@@ -109,13 +103,33 @@ bool Director::init() {
 }
 
 void Director::setDefaultValues() {
-  _animationInterval = 1.0f / static_cast<float>(kDefaultFrameRate);
-  _displayStats = kDefaultShowStatistics;
-  _projection = kDefaultProjection;
-  Texture2D::setDefaultAlphaPixelFormat(kDefaultPngPixelFormat);
-  GLView::setCompressedPmaFlags(8, kDefaultPvrV2Pma);
-  GLView::setCompressedPmaFlags(1, kDefaultAstcPma);
-  GLView::setCompressedPmaFlags(4, kDefaultEtc2Pma);
+  const Configuration* config = Configuration::getInstance();
+
+  const int fps = config->getValue(Configuration::KEY_FPS, Value(60)).asInt();
+  _animationInterval = 1.0f / static_cast<float>(fps);
+  _displayStats = config->getValue(Configuration::KEY_DISPLAY_STATS, Value(false)).asBool();
+
+  const std::string projection = config->getValue(Configuration::KEY_PROJECTION, Value("3d")).asString();
+  if (projection == "3d") {
+    _projection = Projection::_3D;
+  } else if (projection == "2d") {
+    _projection = Projection::_2D;
+  } else if (projection == "custom") {
+    _projection = Projection::CUSTOM;
+  }
+
+  const std::string pixelFormat = config->getValue(Configuration::KEY_PNG_PIXEL_FORMAT, Value("rgba8888")).asString();
+  if (pixelFormat == "rgba8888") {
+    Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGBA8);
+  } else if (pixelFormat == "rgba4444") {
+    Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGBA4);
+  } else if (pixelFormat == "rgba5551") {
+    Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGB5A1);
+  }
+
+  GLView::setCompressedPmaFlags(8, config->getValue(Configuration::KEY_PVR_V2_PREMULTIPLIED, Value(false)).asBool());
+  GLView::setCompressedPmaFlags(1, config->getValue(Configuration::KEY_ASTC_PREMULTIPLIED, Value(true)).asBool());
+  GLView::setCompressedPmaFlags(4, config->getValue(Configuration::KEY_ETC2_PREMULTIPLIED, Value(false)).asBool());
 }
 
 Director::~Director() {
@@ -150,6 +164,7 @@ Director::~Director() {
   }
   delete _renderer;
 
+  Configuration::destroyInstance();
   ObjectFactory::destroyInstance();
   PoolManager::destroyInstance();
   instance = nullptr;
@@ -166,6 +181,9 @@ void Director::setOpenGLView(GLView* view) {
     _glView->release();
   }
   _glView = view;
+  Configuration* config = Configuration::getInstance();
+  config->gatherGPUInfo();
+  ax::log(LogLevel::Info, "{}{}\n\n", config->getInfo());
   _winSizeInPoints = _glView->getDesignResolutionSize();
   _statusLabelDirty = true;
   _renderer->init();
@@ -489,7 +507,10 @@ void Director::reset() {
   }
   _invalid = true;
 
+  // The pool first: a file task still running must not find the file utilities gone.
+  AsyncTaskPool::destroyInstance();
   FileUtils::destroyInstance();
+  AsyncTaskPool::destroyInstance();
 
   initMatrixStack();
   if (_textureCache != nullptr) {

@@ -19,11 +19,12 @@ void MathUtil::multiplyMatrix(const float* m1, const float* m2, float* dst)
     const __m128 c3 = _mm_loadu_ps(m1 + 12);
     __m128 out[4];
     for (int j = 0; j < 4; ++j) {
-        const float* b = m2 + 4 * j;
-        __m128 r = _mm_mul_ps(c0, _mm_set1_ps(b[0]));
-        r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_set1_ps(b[1])));
-        r = _mm_add_ps(r, _mm_mul_ps(c2, _mm_set1_ps(b[2])));
-        r = _mm_add_ps(r, _mm_mul_ps(c3, _mm_set1_ps(b[3])));
+        // One load per column of m2, its four elements broadcast by shuffles.
+        const __m128 b = _mm_loadu_ps(m2 + 4 * j);
+        __m128 r = _mm_mul_ps(c0, _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 0, 0, 0)));
+        r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 1, 1))));
+        r = _mm_add_ps(r, _mm_mul_ps(c2, _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 2, 2))));
+        r = _mm_add_ps(r, _mm_mul_ps(c3, _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3))));
         out[j] = r;
     }
     _mm_storeu_ps(dst, out[0]);

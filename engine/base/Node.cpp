@@ -18,6 +18,7 @@
 
 #include "2d/Camera.h"
 #include "base/ActionManager.h"
+#include "base/Autoreleased.h"
 #include "base/Component.h"
 #include "base/ComponentContainer.h"
 #include "base/Director.h"
@@ -25,6 +26,7 @@
 #include "base/Log.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "base/Touch.h"
 #include "renderer/backend/ProgramState.h"
 
 namespace ax {
@@ -82,12 +84,7 @@ Node::Node() : _director(Director::getInstance()) {
 
 Node* Node::create() {
     auto* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return detail::autoreleaseIf(node, node->init());
 }
 
 Node::~Node() {
@@ -205,39 +202,43 @@ void Node::addChild(Node* child, int32_t localZOrder) {
 }
 
 void Node::addChild(Node* child, int32_t localZOrder, int32_t tag) {
-    addChildHelper(child, localZOrder, tag, {}, true);
+    if (adoptChild(_children, child, localZOrder, ChildIdentity::Tag, tag, {}, "Node::addChild")) {
+        _reorderChildDirty = true;
+    }
 }
 
 void Node::addChild(Node* child, int32_t localZOrder, std::string_view name) {
-    addChildHelper(child, localZOrder, INVALID_TAG, name, false);
+    if (adoptChild(_children, child, localZOrder, ChildIdentity::Name, INVALID_TAG, name, "Node::addChild")) {
+        _reorderChildDirty = true;
+    }
 }
 
-void Node::addChildHelper(Node* child, int32_t localZOrder, int32_t tag, std::string_view name, bool setTag) {
+bool Node::adoptChild(RefVector<Node*>& list, Node* child, int32_t localZOrder, ChildIdentity identity, int32_t tag,
+                      std::string_view name, const char* operation) {
     if (child == nullptr) {
-        log(LogLevel::Error, "{}Node::addChild: child is null\n");
-        return;
+        log(LogLevel::Error, "{}{}: child is null\n", operation);
+        return false;
     }
     if (child->_parent != nullptr) {
-        log(LogLevel::Error, "{}Node::addChild: child already has a parent; remove it from that parent first\n");
-        return;
+        log(LogLevel::Error, "{}{}: child already has a parent; remove it from that parent first\n", operation);
+        return false;
     }
     for (const Node* ancestor = this; ancestor != nullptr; ancestor = ancestor->_parent) {
         if (ancestor == child) {
-            log(LogLevel::Error, "{}Node::addChild: a node cannot be added below itself\n");
-            return;
+            log(LogLevel::Error, "{}{}: a node cannot be added below itself\n", operation);
+            return false;
         }
     }
-    if (_children.empty() && _children.capacity() < 4) {
-        _children.reserve(4);
+    if (list.empty() && list.capacity() < 4) {
+        list.reserve(4);
     }
     _transformUpdated = true;
-    _reorderChildDirty = true;
     // The name may be the child's own (the short forms pass it): copy it before anything changes.
     std::string nameCopy(name);
-    _children.pushBack(child);
+    list.pushBack(child);
     child->_setLocalZOrder(localZOrder);
     child->setParent(this);
-    if (setTag) {
+    if (identity == ChildIdentity::Tag) {
         child->setTag(tag);
         child->_nameHash = hashName(child->_name);
     } else {
@@ -260,6 +261,7 @@ void Node::addChildHelper(Node* child, int32_t localZOrder, int32_t tag, std::st
     if (_cascadeOpacityEnabled) {
         updateCascadeOpacity();
     }
+    return true;
 }
 
 RefVector<Node*>& Node::getChildren() {
@@ -299,21 +301,24 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (_children.empty() || child == nullptr) {
+    detachChild(_children, child, cleanup);
+}
+
+void Node::detachChild(RefVector<Node*>& list, Node* child, bool cleanup) {
+    if (list.empty() || child == nullptr) {
         return;
     }
     // Children are unique in the list; searching from the back makes the usual last-in,
     // first-out teardown cheap.
-    const auto& data = _children.data();
-    auto it = std::find(data.rbegin(), data.rend(), child);
-    if (it == data.rend()) {
+    auto findInList = [&list, child]() -> ptrdiff_t {
+        const auto& data = list.data();
+        auto it = std::find(data.rbegin(), data.rend(), child);
+        return it == data.rend() ? -1 : data.rend() - it - 1;
+    };
+    if (findInList() < 0) {
         return;
     }
-    detachChild(child, cleanup);
-}
-
-void Node::detachChild(Node* child, bool cleanup) {
-    // The callbacks below may change this list (or remove the child themselves): hold the child
+    // The callbacks below may change the list (or remove the child themselves): hold the child
     // and look it up again afterwards.
     child->retain();
     if (_running) {
@@ -325,10 +330,9 @@ void Node::detachChild(Node* child, bool cleanup) {
     }
     if (child->_parent == this) {
         child->setParent(nullptr);
-        const auto& data = _children.data();
-        auto it = std::find(data.rbegin(), data.rend(), child);
-        if (it != data.rend()) {
-            _children.erase(static_cast<size_t>(data.rend() - it - 1));
+        const ptrdiff_t index = findInList();
+        if (index >= 0) {
+            list.erase(static_cast<size_t>(index));
         }
     }
     child->release();
@@ -351,7 +355,11 @@ void Node::removeAllChildren() {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    forEachSafely(_children, [this, cleanup](Node* child) {
+    detachAllChildren(_children, cleanup);
+}
+
+void Node::detachAllChildren(RefVector<Node*>& list, bool cleanup) {
+    forEachSafely(list, [this, cleanup](Node* child) {
         if (_running) {
             child->onExitTransitionDidStart();
             child->onExit();
@@ -363,9 +371,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
             child->setParent(nullptr);
         }
     });
-    // Children a callback re-attached elsewhere meanwhile are no longer ours to let go of parentage;
-    // every entry still in the list is released here.
-    _children.clear();
+    list.clear();
 }
 
 void Node::reorderChild(Node* child, int32_t localZOrder) {
@@ -1140,6 +1146,10 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     return Vec2(result.x, result.y);
 }
 
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
+
 Vec2 Node::getAnchorWorldPosition() const {
     return convertToWorldSpace(Vec2(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height));
 }
@@ -1184,6 +1194,24 @@ bool Node::isScreenPointInRect(const Vec2& screenPoint, const Camera* camera, co
 bool Node::isVisitableByVisitingCamera() const {
     const Camera* camera = Camera::getVisitingCamera();
     return camera == nullptr || (static_cast<uint32_t>(_cameraMask) & camera->getCameraFlag()) != 0;
+}
+
+void Node::visitChildren(RefVector<Node*>& list, size_t& index, ChildRange range, Renderer* renderer,
+                         uint32_t flags) {
+    // Walk by index and hold each child while it is visited: a draw may change the tree.
+    while (index < list.size()) {
+        Node* child = list[index];
+        if (range == ChildRange::NegativeZ && child->_localZOrder >= 0) {
+            return;
+        }
+        child->retain();
+        child->visit(renderer, _modelViewTransform, flags);
+        // Step on only when the child is still where it was; otherwise the list shifted.
+        if (index < list.size() && list[index] == child) {
+            ++index;
+        }
+        child->release();
+    }
 }
 
 uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
@@ -1236,25 +1264,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         }
     } else {
         sortAllChildren();
-        // Walk by index and hold each child while it is visited: a draw may change the tree.
         size_t i = 0;
-        auto visitChild = [&](Node* child) {
-            child->retain();
-            child->visit(renderer, _modelViewTransform, flags);
-            if (i < _children.size() && _children[i] == child) {
-                ++i;
-            }
-            child->release();
-        };
-        while (i < _children.size() && _children[i]->_localZOrder < 0) {
-            visitChild(_children[i]);
-        }
+        visitChildren(_children, i, ChildRange::NegativeZ, renderer, flags);
         if (visibleByCamera) {
             draw(renderer, _modelViewTransform, flags);
         }
-        while (i < _children.size()) {
-            visitChild(_children[i]);
-        }
+        visitChildren(_children, i, ChildRange::Rest, renderer, flags);
     }
 
     _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);

@@ -45,6 +45,7 @@ class EventDispatcher;
 class Renderer;
 class Scene;
 class Scheduler;
+class Touch;
 namespace backend {
 class ProgramState;
 }
@@ -340,6 +341,8 @@ public:
     // Point conversions between world and node space.
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // convertToNodeSpace of the touch's location.
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
     // The anchor point in world space.
     Vec2 getAnchorWorldPosition() const;
     // Whether the screen point, seen through the camera and mapped by worldToLocal onto the
@@ -459,9 +462,23 @@ protected:
     std::function<void()> _onExitTransitionDidStartCallback;
     backend::ProgramState* _programState = nullptr;
 
-private:
-    void addChildHelper(Node* child, int32_t localZOrder, int32_t tag, std::string_view name, bool setTag);
-    void detachChild(Node* child, bool cleanup);
+    // --- Child lists (the children, and further lists subclasses keep) -------------------------
+    enum class ChildIdentity { Tag, Name };
+    // Appends the child to the list as a child of this node: the z order, the tag or the name,
+    // the next arrival number, onEnter when this node runs, the cascades. False (logged under
+    // `operation`) for a null child, one with a parent, or this node or an ancestor. The caller
+    // marks the list for sorting.
+    bool adoptChild(RefVector<Node*>& list, Node* child, int32_t localZOrder, ChildIdentity identity, int32_t tag,
+                    std::string_view name, const char* operation);
+    // Detaches the child (exit callbacks when running, cleanup when asked) and releases it;
+    // nothing when the list does not hold it.
+    void detachChild(RefVector<Node*>& list, Node* child, bool cleanup);
+    // Detaches and releases every entry of the list.
+    void detachAllChildren(RefVector<Node*>& list, bool cleanup);
+    enum class ChildRange { NegativeZ, Rest };
+    // Visits the list's entries from index on (only those with a negative z order, or all the
+    // rest), advancing index past them.
+    void visitChildren(RefVector<Node*>& list, size_t& index, ChildRange range, Renderer* renderer, uint32_t flags);
 };
 
 }  // namespace ax

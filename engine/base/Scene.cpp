@@ -4,20 +4,37 @@
 
 #include <fmt/format.h>
 
+#include "base/Autoreleased.h"
 #include "2d/Camera.h"
 #include "base/Director.h"
+#include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "renderer/Renderer.h"
 
 namespace ax {
 
 Scene::Scene() {
+    if (EventDispatcher* dispatcher = _director->getEventDispatcher()) {
+        _projectionListener = dispatcher->addCustomEventListener(
+            "director_projection_changed", [this](EventCustom* event) { onProjectionChanged(event); });
+        if (_projectionListener) {
+            _projectionListener->retain();
+        }
+    }
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     Camera::setVisitingCamera(nullptr);
 }
 
 Scene::~Scene() {
+    if (_projectionListener) {
+        if (EventDispatcher* dispatcher = _director->getEventDispatcher()) {
+            dispatcher->removeEventListener(_projectionListener);
+        }
+        _projectionListener->release();
+        _projectionListener = nullptr;
+    }
     // Cameras that outlive the scene must not reach back into it.
     for (Camera* camera : _cameras) {
         camera->forgetScene(this);
@@ -32,12 +49,7 @@ Scene::~Scene() {
 
 Scene* Scene::create() {
     auto* scene = new Scene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return detail::autoreleaseIf(scene, scene->init());
 }
 
 bool Scene::init() {
@@ -81,7 +93,8 @@ void Scene::visit() {
 
 void Scene::runCameraPasses(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection,
                             CameraPass pass) {
-    const Mat4& transform = getNodeToParentTransform();
+    // A copy: the passes may rebuild the scene's own transform.
+    const Mat4 transform = getNodeToParentTransform();
     const Mat4 inverseEye = eyeTransform.getInversed();
     // A pass may add or remove cameras: walk a copy and skip cameras that left meanwhile.
     const std::vector<Camera*> cameras = getCameras();

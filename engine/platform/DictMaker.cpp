@@ -48,9 +48,7 @@ void DictMaker::startElement(void*, const char* name, const char**) {
       if (_stateStack.top() == State::Dict) {
         ValueMap* parent = _dictStack.top();
         if (parent != nullptr) {
-          Value& slot = (*parent)[_currentKey];
-          slot = Value(ValueMap());
-          _currentDict = &slot.asValueMap();
+          _currentDict = &replaceEntry(*parent, Value(ValueMap())).asValueMap();
         } else {
           _currentDict = nullptr;
         }
@@ -76,9 +74,7 @@ void DictMaker::startElement(void*, const char* name, const char**) {
           _currentArray = nullptr;
         }
       } else if (_currentDict != nullptr) {
-        Value& slot = (*_currentDict)[_currentKey];
-        slot = Value(ValueVector());
-        _currentArray = &slot.asValueVector();
+        _currentArray = &replaceEntry(*_currentDict, Value(ValueVector())).asValueVector();
       } else {
         _currentArray = nullptr;
       }
@@ -119,10 +115,22 @@ void DictMaker::endElement(void*, const char* name) {
 void DictMaker::store(Value&& value) {
   const State container = _stateStack.empty() ? State::Dict : _stateStack.top();
   if (container == State::Dict) {
-    if (_currentDict != nullptr) (*_currentDict)[_currentKey] = std::move(value);
+    if (_currentDict != nullptr) replaceEntry(*_currentDict, std::move(value));
   } else if (container == State::Array) {
     if (_currentArray != nullptr) _currentArray->push_back(std::move(value));
   }
+}
+
+Value& DictMaker::replaceEntry(ValueMap& map, Value&& value) {
+  auto found = map.find(_currentKey);
+  if (found == map.end()) return map.emplace(_currentKey, std::move(value)).first.value();
+  Value& slot = found.value();
+  // A replaced container may still be referenced from the stacks (hostile documents can
+  // reopen a key): keep it alive until the parse ends. Moving a Value keeps its container's
+  // address.
+  if (slot.getType() == Value::Type::MAP || slot.getType() == Value::Type::VECTOR) _retired.push_back(std::move(slot));
+  slot = std::move(value);
+  return slot;
 }
 
 void DictMaker::textHandler(void*, const char* s, size_t len) {

@@ -10,6 +10,7 @@
 #include <stack>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Value.h"
 #include "platform/SAXDelegator.h"
@@ -44,6 +45,8 @@ public:
 private:
   // Stores a finished value in the innermost container; dropped when there is none.
   void store(Value&& value);
+  // map[_currentKey] = value (inserting or replacing); returns the stored value.
+  Value& replaceEntry(ValueMap& map, Value&& value);
 
   template <typename T>
   using Stack = std::stack<T, std::deque<T>>;
@@ -61,6 +64,8 @@ private:
   Stack<ValueMap*> _dictStack;
   Stack<ValueVector*> _arrayStack;
   Stack<State> _stateStack;
+  // Containers replaced during the parse, kept so that no pointer above dangles.
+  std::vector<Value> _retired;
 };
 
 }  // namespace ax

@@ -186,8 +186,15 @@ PodByteBuffer inflateWithHint(const uint8_t* data, size_t length, int32_t hint) 
     buffer.reserve(first);
     for (;;) {
       if (buffer.size() == buffer.capacity()) {
-        const size_t grown = buffer.capacity() + buffer.capacity() / 2;
-        buffer.reserve(std::max(grown, buffer.size() + kMinStep));
+        // Grow by half, or to the size the ratio so far predicts when that is more, so a
+        // large stream of unknown size is usually moved once.
+        size_t grown = std::max(buffer.capacity() + buffer.capacity() / 2, buffer.size() + kMinStep);
+        if (stream.total_in > 0 && stream.total_in < length) {
+          const double predicted = double(buffer.size()) / double(stream.total_in) * double(length) * 1.02;
+          const double limit = double(buffer.size()) + double(length - stream.total_in) * double(kMaxInflateRatio);
+          if (predicted > double(grown) && predicted < limit) grown = size_t(predicted);
+        }
+        buffer.reserve(grown);
       }
       const size_t spare = std::min<size_t>(buffer.capacity() - buffer.size(), UINT_MAX);
       const size_t before = buffer.size();

@@ -15,67 +15,7 @@ const rapidjson::Value* findMember(const rapidjson::Value& object, const char* n
     auto it = object.FindMember(name);
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
-
-// The member when it is an array of at least `count` elements that all satisfy `accept`.
-template <typename Accept>
-const rapidjson::Value* findArray(const rapidjson::Value& object, const char* name, rapidjson::SizeType count,
-                                  Accept accept)
-{
-    const rapidjson::Value* value = findMember(object, name);
-    if (value == nullptr || !value->IsArray() || value->Size() < count)
-        return nullptr;
-    for (rapidjson::SizeType i = 0; i < count; ++i)
-        if (!accept((*value)[i]))
-            return nullptr;
-    return value;
-}
-
-bool isNumber(const rapidjson::Value& v)
-{
-    return v.IsNumber();
-}
-
-bool isInt(const rapidjson::Value& v)
-{
-    return v.IsInt();
-}
-
-float floatAt(const rapidjson::Value& array, rapidjson::SizeType i)
-{
-    return static_cast<float>(array[i].GetDouble());
-}
-
-uint8_t byteAt(const rapidjson::Value& array, rapidjson::SizeType i)
-{
-    return static_cast<uint8_t>(static_cast<uint32_t>(array[i].GetInt()) & 0xFF);
-}
 } // namespace
-
-ax::Vec2 readJsonVec2(const rapidjson::Value& object, const char* name)
-{
-    const rapidjson::Value* array = findArray(object, name, 2, isNumber);
-    return array != nullptr ? ax::Vec2(floatAt(*array, 0), floatAt(*array, 1)) : ax::Vec2();
-}
-
-ax::Vec3 readJsonVec3(const rapidjson::Value& object, const char* name)
-{
-    const rapidjson::Value* array = findArray(object, name, 3, isNumber);
-    return array != nullptr ? ax::Vec3(floatAt(*array, 0), floatAt(*array, 1), floatAt(*array, 2)) : ax::Vec3();
-}
-
-ax::Color3B readJsonColor3B(const rapidjson::Value& object, const char* name, const ax::Color3B& defaultValue)
-{
-    const rapidjson::Value* array = findArray(object, name, 3, isInt);
-    return array != nullptr ? ax::Color3B(byteAt(*array, 0), byteAt(*array, 1), byteAt(*array, 2)) : defaultValue;
-}
-
-ax::Color4B readJsonColor4B(const rapidjson::Value& object, const char* name, const ax::Color4B& defaultValue)
-{
-    const rapidjson::Value* array = findArray(object, name, 4, isInt);
-    return array != nullptr
-               ? ax::Color4B(byteAt(*array, 0), byteAt(*array, 1), byteAt(*array, 2), byteAt(*array, 3))
-               : defaultValue;
-}
 
 bool readJsonTrue(const rapidjson::Value& object, const char* name)
 {
@@ -133,6 +73,56 @@ std::vector<float> readJsonFloatArray(const rapidjson::Value& object, const char
     for (size_t i = 0; i < result.size(); ++i)
         result[i] = static_cast<float>((*value)[static_cast<rapidjson::SizeType>(i)].GetDouble());
     return result;
+}
+
+namespace {
+
+// The member `name` when it is an array of at least `count` elements accepted by `accept`.
+template <typename Accept>
+const rapidjson::Value* arrayOf(const rapidjson::Value& object, const char* name, rapidjson::SizeType count, Accept accept)
+{
+    if (!object.IsObject())
+        return nullptr;
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsArray() || it->value.Size() < count)
+        return nullptr;
+    for (rapidjson::SizeType i = 0; i < count; ++i)
+        if (!accept(it->value[i]))
+            return nullptr;
+    return &it->value;
+}
+
+bool isNumber(const rapidjson::Value& v) { return v.IsNumber(); }
+bool isInt(const rapidjson::Value& v) { return v.IsInt(); }
+
+} // namespace
+
+ax::Vec2 readJsonVec2(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value* a = arrayOf(object, name, 2, isNumber);
+    return a ? ax::Vec2(static_cast<float>((*a)[0].GetDouble()), static_cast<float>((*a)[1].GetDouble())) : ax::Vec2();
+}
+
+ax::Vec3 readJsonVec3(const rapidjson::Value& object, const char* name)
+{
+    const rapidjson::Value* a = arrayOf(object, name, 3, isNumber);
+    return a ? ax::Vec3(static_cast<float>((*a)[0].GetDouble()), static_cast<float>((*a)[1].GetDouble()),
+                   static_cast<float>((*a)[2].GetDouble()))
+             : ax::Vec3();
+}
+
+ax::Color3B readJsonColor3B(const rapidjson::Value& object, const char* name, const ax::Color3B& defaultValue)
+{
+    const rapidjson::Value* a = arrayOf(object, name, 3, isInt);
+    auto byte = [a](rapidjson::SizeType i) { return static_cast<std::uint8_t>((*a)[i].GetInt() & 0xFF); };
+    return a ? ax::Color3B(byte(0), byte(1), byte(2)) : defaultValue;
+}
+
+ax::Color4B readJsonColor4B(const rapidjson::Value& object, const char* name, const ax::Color4B& defaultValue)
+{
+    const rapidjson::Value* a = arrayOf(object, name, 4, isInt);
+    auto byte = [a](rapidjson::SizeType i) { return static_cast<std::uint8_t>((*a)[i].GetInt() & 0xFF); };
+    return a ? ax::Color4B(byte(0), byte(1), byte(2), byte(3)) : defaultValue;
 }
 
 } // namespace vdl::utils

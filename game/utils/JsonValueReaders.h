@@ -15,15 +15,6 @@
 
 namespace vdl::utils {
 
-// An array member of at least 2 numbers as (first, second); otherwise (0, 0).
-ax::Vec2 readJsonVec2(const rapidjson::Value& object, const char* name);
-// An array member of at least 3 numbers as its first three; otherwise (0, 0, 0).
-ax::Vec3 readJsonVec3(const rapidjson::Value& object, const char* name);
-// An array member of at least 3 elements, all 32-bit integers: the low 8 bits of each as red,
-// green, blue; otherwise the default.
-ax::Color3B readJsonColor3B(const rapidjson::Value& object, const char* name, const ax::Color3B& defaultValue);
-// The same with 4 elements and alpha.
-ax::Color4B readJsonColor4B(const rapidjson::Value& object, const char* name, const ax::Color4B& defaultValue);
 // True only when the member exists and is the literal true.
 bool readJsonTrue(const rapidjson::Value& object, const char* name);
 // A boolean member's value; otherwise `defaultValue`.
@@ -41,5 +32,15 @@ std::string readJsonString(const rapidjson::Value& object, const char* name);
 // gives the default and a warning; a missing member gives the default silently.
 std::vector<float> readJsonFloatArray(const rapidjson::Value& object, const char* name,
                                       const std::vector<float>& defaultValue);
+
+// An array of at least 2 numbers: (first, second) as floats; otherwise (0, 0).
+ax::Vec2 readJsonVec2(const rapidjson::Value& object, const char* name);
+// An array of at least 3 numbers: the first three; otherwise (0, 0, 0).
+ax::Vec3 readJsonVec3(const rapidjson::Value& object, const char* name);
+// An array of at least 3 elements that are all 32-bit integers: the low 8 bits of each as red,
+// green, blue; otherwise the default.
+ax::Color3B readJsonColor3B(const rapidjson::Value& object, const char* name, const ax::Color3B& defaultValue);
+// The same with 4 elements and alpha.
+ax::Color4B readJsonColor4B(const rapidjson::Value& object, const char* name, const ax::Color4B& defaultValue);
 
 } // namespace vdl::utils

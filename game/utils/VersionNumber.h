@@ -2,6 +2,7 @@
 // the change log, ordered field by field.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,11 @@ struct ChangeLogEntry {
     VersionNumber version;
     std::vector<std::string> lines;
 };
+
+// getBuildNumber's answer when there is no build number: the smallest 32-bit value.
+inline constexpr int NoBuildNumber = INT_MIN;
+
+// The build number after the last '+' of data/build.txt, or NoBuildNumber; read once and kept.
+int getBuildNumber();
 
 } // namespace vdl::utils

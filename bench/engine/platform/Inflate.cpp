@@ -59,11 +59,12 @@ BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 void BM_InflateWithHint(benchmark::State& state) {
   const auto& in = packed();
   for (auto _ : state) {
-    ax::PodByteBuffer out = ax::ZipUtils::inflateWithHint(in.data(), in.size(), -1);
+    ax::PodByteBuffer out = ax::ZipUtils::inflateWithHint(in.data(), in.size(), int32_t(state.range(0)));
     benchmark::DoNotOptimize(out.size());
   }
   state.SetBytesProcessed(int64_t(state.iterations() * kSize));
 }
-BENCHMARK(BM_InflateWithHint)->Unit(benchmark::kMillisecond);
+// -1: the size is unknown (first guess four times the input); kSize: the caller knows it.
+BENCHMARK(BM_InflateWithHint)->Arg(-1)->Arg(int64_t(kSize))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -243,3 +243,41 @@ TEST_F(ActionManagerTest, RemoveAllActionsAndDestructionReleaseWithoutStop)
 }
 
 }  // namespace
+
+// The director's manager, driven by the frame loop through the scheduler.
+#include "base/Director.h"
+#include "base/MoveBy.h"
+#include "base/Scene.h"
+#include "platform/GLViewImpl.h"
+
+namespace {
+
+TEST(ActionManagerFrameTest, NodesRunTheirActionsThroughTheFrameLoop)
+{
+    ax::Director* director = ax::Director::getInstance();
+    director->setOpenGLView(ax::GLViewImpl::createWithRect("test", ax::Rect(0, 0, 480, 320)));
+    ax::Scene* scene = ax::Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(0.016f);
+
+    ax::Node* node = ax::Node::create();
+    scene->addChild(node);
+    node->runAction(ax::MoveBy::create(0.5f, ax::Vec3(10.0f, 0.0f, 0.0f)));
+    ax::Node* offstage = ax::Node::create();
+    offstage->retain();
+    offstage->runAction(ax::MoveBy::create(0.5f, ax::Vec3(10.0f, 0.0f, 0.0f)));  // paused: not running
+
+    for (int i = 0; i < 4; ++i) {
+        director->mainLoop(0.25f);
+    }
+    EXPECT_FLOAT_EQ(node->getPosition3D().x, 10.0f);
+    EXPECT_EQ(director->getActionManager()->countActionsOfNode(node), 0u);
+    EXPECT_EQ(offstage->getPosition3D().x, 0.0f);
+    EXPECT_EQ(director->getActionManager()->countActionsOfNode(offstage), 1u);
+    // The manager holds the node and the node holds the manager: drop the actions first.
+    offstage->stopAllActions();
+    offstage->release();
+    ax::Director::destroyInstance();
+}
+
+}  // namespace

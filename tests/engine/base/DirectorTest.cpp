@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "base/AutoreleasePool.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
 #include "base/PoolManager.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
@@ -235,6 +237,40 @@ TEST_F(DirectorTest, ResetRemovesSceneAndUpdates) {
   EXPECT_FALSE(director->isValid());
   director->getScheduler()->update(0.1f);
   EXPECT_EQ(deltas.size(), 1u);  // the per-frame callback was removed
+}
+
+TEST_F(DirectorTest, FrameDispatchesTheDirectorEventsInOrder) {
+  ax::EventDispatcher* dispatcher = director->getEventDispatcher();
+  for (const char* name :
+       {ax::Director::EVENT_BEFORE_UPDATE, ax::Director::EVENT_AFTER_UPDATE, ax::Director::EVENT_BEFORE_DRAW,
+        ax::Director::EVENT_BEFORE_SET_NEXT_SCENE, ax::Director::EVENT_AFTER_SET_NEXT_SCENE,
+        ax::Director::EVENT_AFTER_VISIT, ax::Director::EVENT_AFTER_DRAW, ax::Director::EVENT_PROJECTION_CHANGED}) {
+    dispatcher->addCustomEventListener(name, [this, name](ax::EventCustom* event) {
+      entries.push_back(name);
+      EXPECT_EQ(event->getUserData(), director);
+    });
+  }
+  director->getScheduler()->schedulePerFrame([this](float) { entries.push_back("update"); }, &entries, 0, false);
+  director->runWithScene(JournalScene::create("a"));
+  director->mainLoop(0.016f);
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "director_before_update", "update", "director_after_update", "director_before_draw",
+                         "director_before_set_next_scene", "a.onEnter", "a.onEnterTransitionDidFinish",
+                         "director_after_set_next_scene", "a.render", "director_after_visit", "director_after_draw"}));
+  entries.clear();
+  director->setProjection(ax::Director::Projection::_2D);
+  EXPECT_EQ(entries, (std::vector<std::string>{"director_projection_changed"}));
+}
+
+TEST_F(DirectorTest, ResetIsAnnouncedBeforeListenersGo) {
+  int resets = 0;
+  director->getEventDispatcher()->addCustomEventListener(ax::Director::EVENT_RESET, [&](ax::EventCustom* event) {
+    ++resets;
+    EXPECT_EQ(event->getUserData(), nullptr);
+  });
+  director->reset();
+  director->reset();
+  EXPECT_EQ(resets, 1);
 }
 
 using DirectorDeathTest = DirectorTest;

@@ -84,6 +84,17 @@ TEST(DictMaker, RootOfTheWrongKindGivesNothingAndNoFault) {
   EXPECT_TRUE(ax::FileUtils::getInstance()->getValueVectorFromFile(path).empty());
 }
 
+TEST(DictMaker, ReplacingAContainerThatIsStillReferencedIsSafe) {
+  // After the root closes, the key "k" is replaced while the reader still holds its array.
+  const ValueMap map =
+      readMap("<dict><key>k</key><array><true/></array></dict><key>k</key><true/><array><false/></array>");
+  ASSERT_EQ(map.count("k"), 1u);
+  EXPECT_EQ(map.at("k").getType(), Value::Type::BOOLEAN);
+  const ValueMap nested = readMap(
+      "<dict><key>k</key><dict><key>x</key><integer>1</integer></dict></dict><key>k</key><dict/><key>x</key><true/>");
+  EXPECT_EQ(nested.count("k"), 1u);
+}
+
 TEST(DictMaker, MalformedDocumentIsLoggedAndReportedWithWhatWasRead) {
   const std::string text = plist("<dict>\n<key>a</key><integer>1</integer>\n<key>b</key><integer x>2</integer></dict>");
   bool complete = true;

@@ -65,28 +65,19 @@ TEST(JsonValueReadersTest, FloatArrayNeedsExactlyFourElements)
     EXPECT_TRUE(readJsonFloatArray(d, "four", {}).empty());
 }
 
-TEST(JsonValueReadersTest, VectorsAndColours)
+TEST(JsonValueReadersTest, VectorAndColourReadersNeedEnoughElementsOfTheirKind)
 {
-    rapidjson::Document d = parse(R"({"two": [1.5, -2], "three": [1, 2, 3, 4], "short": [1], "text": ["a", 1],
-                                      "rgb": [300, 10, 20], "rgba": [1, 2, 3, 4, 5], "frac": [1.5, 2, 3], "big": [1, 2, 3000000000]})");
-    ax::Vec2 two = readJsonVec2(d, "two");
-    EXPECT_EQ(two.x, 1.5f);
-    EXPECT_EQ(two.y, -2.0f);
-    ax::Vec2 none = readJsonVec2(d, "short");
-    EXPECT_EQ(none.x, 0.0f);
-    EXPECT_EQ(readJsonVec2(d, "text").x, 0.0f);
-    ax::Vec3 three = readJsonVec3(d, "three");
-    EXPECT_EQ(three.z, 3.0f);
-    EXPECT_EQ(readJsonVec3(d, "two").x, 0.0f);
-
-    const ax::Color3B fallback(9, 9, 9);
-    EXPECT_EQ(readJsonColor3B(d, "rgb", fallback), ax::Color3B(44, 10, 20)); // 300 keeps its low 8 bits
-    EXPECT_EQ(readJsonColor3B(d, "frac", fallback), fallback);
-    EXPECT_EQ(readJsonColor3B(d, "big", fallback), fallback);
-    EXPECT_EQ(readJsonColor3B(d, "missing", fallback), fallback);
-    const ax::Color4B fallback4(1, 1, 1, 1);
-    EXPECT_EQ(readJsonColor4B(d, "rgba", fallback4), ax::Color4B(1, 2, 3, 4));
-    EXPECT_EQ(readJsonColor4B(d, "rgb", fallback4), fallback4);
+    auto document = parse(R"({"v2":[1.5,-2,9],"short":[1],"mixed":[1,"x",3],"v3":[1,2,3],
+        "rgb":[300,10,20],"frac":[1.5,2,3],"rgba":[1,2,3,4,5],"three":[1,2,3]})");
+    EXPECT_EQ(readJsonVec2(document, "v2"), ax::Vec2(1.5f, -2.0f));
+    EXPECT_EQ(readJsonVec2(document, "short"), ax::Vec2());
+    EXPECT_EQ(readJsonVec2(document, "missing"), ax::Vec2());
+    EXPECT_EQ(readJsonVec3(document, "v3"), ax::Vec3(1, 2, 3));
+    EXPECT_EQ(readJsonVec3(document, "mixed"), ax::Vec3());
+    EXPECT_EQ(readJsonColor3B(document, "rgb", ax::Color3B(9, 9, 9)), ax::Color3B(44, 10, 20));
+    EXPECT_EQ(readJsonColor3B(document, "frac", ax::Color3B(9, 9, 9)), ax::Color3B(9, 9, 9));
+    EXPECT_EQ(readJsonColor4B(document, "rgba", ax::Color4B()), ax::Color4B(1, 2, 3, 4));
+    EXPECT_EQ(readJsonColor4B(document, "three", ax::Color4B(5, 6, 7, 8)), ax::Color4B(5, 6, 7, 8));
 }
 
 } // namespace

@@ -9,18 +9,33 @@
 
 namespace {
 
-TEST(RunLoopTest, HeadlessRefreshesAdvanceAVirtualClockByOnePeriod) {
-  ax::RunLoop loop;
-  loop.setPacing(ax::RunLoop::Pacing::Headless);
+// Runs three refreshes of a fresh loop with the given pacing; returns the time stamps a
+// display link saw and the loop's clock before the first refresh.
+struct ThreeRefreshes {
   std::vector<double> stamps;
-  ax::DisplayLink link([&](ax::DisplayLink& l) { stamps.push_back(l.getTimestamp()); });
+  double start = 0.0;
+  double end = 0.0;
+};
+
+ThreeRefreshes runThreeRefreshes(ax::RunLoop& loop, ax::RunLoop::Pacing pacing) {
+  ThreeRefreshes result;
+  loop.setPacing(pacing);
+  ax::DisplayLink link([&](ax::DisplayLink& l) { result.stamps.push_back(l.getTimestamp()); });
   link.addToRunLoop(loop);
-  const double start = loop.now();
+  result.start = loop.now();
   for (int i = 0; i < 3; ++i) {
     loop.refresh();
   }
+  result.end = loop.now();
+  return result;
+}
+
+TEST(RunLoopTest, HeadlessRefreshesAdvanceAVirtualClockByOnePeriod) {
+  ax::RunLoop loop;
+  const ThreeRefreshes run = runThreeRefreshes(loop, ax::RunLoop::Pacing::Headless);
+  const std::vector<double>& stamps = run.stamps;
   ASSERT_EQ(stamps.size(), 3u);
-  EXPECT_DOUBLE_EQ(stamps[0], start + ax::RunLoop::kRefreshPeriod);
+  EXPECT_DOUBLE_EQ(stamps[0], run.start + ax::RunLoop::kRefreshPeriod);
   EXPECT_NEAR(stamps[2] - stamps[1], ax::RunLoop::kRefreshPeriod, 1e-9);
   EXPECT_EQ(loop.getRefreshCount(), 3u);
 }
@@ -61,21 +76,15 @@ TEST(RunLoopTest, RunStopsWhenTheLastLinkIsInvalidatedFromItsOwnCallback) {
 
 TEST(RunLoopTest, PacedRefreshesFollowTheSteadyClock) {
   ax::RunLoop loop;
-  loop.setPacing(ax::RunLoop::Pacing::Paced);
-  std::vector<double> stamps;
-  ax::DisplayLink link([&](ax::DisplayLink& l) { stamps.push_back(l.getTimestamp()); });
-  link.addToRunLoop(loop);
-  const double start = loop.now();
-  for (int i = 0; i < 3; ++i) {
-    loop.refresh();
-  }
+  const ThreeRefreshes run = runThreeRefreshes(loop, ax::RunLoop::Pacing::Paced);
+  const std::vector<double>& stamps = run.stamps;
   // Refreshes fall on the 60 Hz grid and none lies in the future of its delivery.
-  EXPECT_GE(loop.now() - start, 2.5 * ax::RunLoop::kRefreshPeriod);
+  EXPECT_GE(run.end - run.start, 2.5 * ax::RunLoop::kRefreshPeriod);
   for (size_t i = 1; i < stamps.size(); ++i) {
     const double periods = (stamps[i] - stamps[0]) / ax::RunLoop::kRefreshPeriod;
     EXPECT_NEAR(periods, std::round(periods), 1e-6);
   }
-  EXPECT_LE(stamps.back(), loop.now());
+  EXPECT_LE(stamps.back(), run.end);
 }
 
 }  // namespace

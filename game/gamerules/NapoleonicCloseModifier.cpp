@@ -1,0 +1,12 @@
+#include "gamerules/NapoleonicCloseModifier.h"
+
+namespace gamerules {
+
+const char* NapoleonicCloseModifier::typeName() const
+{
+    if (type_ < 0 || static_cast<std::size_t>(type_) >= napoleonicCloseModifierTypeNames.size())
+        return "[Unknown NapoleonicCloseModifierType]";
+    return napoleonicCloseModifierTypeNames[static_cast<std::size_t>(type_)];
+}
+
+} // namespace gamerules

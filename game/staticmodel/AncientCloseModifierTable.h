@@ -1,0 +1,26 @@
+// The close-combat modifiers of the Ancient rules, one per type ("ancientclosemodifiers").
+#pragma once
+
+#include "gamerules/AncientCloseModifier.h"
+
+#include <rapidjson/fwd.h>
+
+#include <vector>
+
+namespace staticmodel {
+
+class AncientCloseModifierTable {
+public:
+    // Reads the value of the key (null when absent). Throws InvalidDefinition when a type's entry
+    // lacks "amount", "description" or "icon".
+    explicit AncientCloseModifierTable(const rapidjson::Value* value);
+
+    // The modifier of `type`; a type outside the table gives type 0.
+    const gamerules::AncientCloseModifier& get(int type) const;
+    std::size_t size() const { return modifiers_.size(); }
+
+private:
+    std::vector<gamerules::AncientCloseModifier> modifiers_;
+};
+
+} // namespace staticmodel

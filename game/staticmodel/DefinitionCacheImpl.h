@@ -1,0 +1,25 @@
+// The body of DefinitionCache::get, for the .cpp files of the managers (it needs RapidJSON).
+#pragma once
+
+#include "staticmodel/DefinitionCache.h"
+
+#include <rapidjson/document.h>
+
+namespace staticmodel {
+
+template <typename Record>
+template <typename Reader>
+const Record* DefinitionCache<Record>::get(const std::string& name, Reader&& read)
+{
+    if (const Record* record = cached(name))
+        return record;
+    rapidjson::Document document;
+    if (!loadDefinitionFile(document, folder_, name, context_))
+        return nullptr;
+    std::unique_ptr<Record> record = read(document, name);
+    if (!record)
+        return nullptr;
+    return records_.emplace(name, std::move(record)).first->second.get();
+}
+
+} // namespace staticmodel

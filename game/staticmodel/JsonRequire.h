@@ -1,0 +1,35 @@
+// Checked reads of required members of parsed definition documents.
+//
+// Each function either returns the member's value or throws InvalidDefinition naming the key and
+// pointing at the offending value, so a reader can state its required keys in one line each.
+// Optional members are read with the defaulting readers of vdl::utils instead.
+#pragma once
+
+#include <rapidjson/fwd.h>
+
+#include <cstdint>
+#include <string>
+
+namespace staticmodel {
+
+// The value itself must be an object; `what` names it in the message.
+void requireObject(const rapidjson::Value& value, const char* what);
+
+// The member `key` of `object` must exist (any type).
+const rapidjson::Value& requireMember(const rapidjson::Value& object, const char* key);
+
+std::string requireString(const rapidjson::Value& object, const char* key);
+const rapidjson::Value& requireArray(const rapidjson::Value& object, const char* key);
+const rapidjson::Value& requireObjectMember(const rapidjson::Value& object, const char* key);
+float requireNumber(const rapidjson::Value& object, const char* key);
+uint32_t requireUint(const rapidjson::Value& object, const char* key);
+int32_t requireInt(const rapidjson::Value& object, const char* key);
+bool requireBool(const rapidjson::Value& object, const char* key);
+
+// An optional member: absent gives `fallback`, present must be of the stated type.
+bool optionalBool(const rapidjson::Value& object, const char* key, bool fallback);
+int32_t optionalInt(const rapidjson::Value& object, const char* key, int32_t fallback);
+uint32_t optionalUint(const rapidjson::Value& object, const char* key, uint32_t fallback);
+std::string optionalString(const rapidjson::Value& object, const char* key, const std::string& fallback);
+
+} // namespace staticmodel

@@ -1,0 +1,62 @@
+#include "staticmodel/WorldBuilder.h"
+
+#include "staticmodel/JsonLocation.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SecondaryHexTerrainList.h"
+#include "staticmodel/StaticItemSpec.h"
+#include "staticmodel/WorldFileHandler.h"
+#include "utils/Log.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+namespace staticmodel {
+
+WorldBuilder::WorldBuilder(const Mod& mod, StaticItemSpecManager& staticItemSpecs)
+    : mod_(mod), staticItemSpecs_(staticItemSpecs)
+{
+}
+
+std::unique_ptr<World> WorldBuilder::build(std::string& text, const std::string& name) const
+{
+    const std::size_t length = text.size();
+    WorldFileHandler handler(mod_.hexTerrains(), mod_.secondaryHexTerrains(), staticItemSpecs_, length);
+    rapidjson::Reader reader;
+    rapidjson::InsituStringStream stream(text.data());
+    // Iterative parsing: the nesting depth of a hostile file cannot exhaust the stack.
+    reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, handler);
+    if (reader.HasParseError()) {
+        JsonLocation where;
+        if (reader.GetErrorOffset() > 0 && reader.GetErrorOffset() < length)
+            where = locationOfOffset(std::string_view(text.data(), length), reader.GetErrorOffset());
+        logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': error '%s'   line %d, col %d", name.c_str(),
+            rapidjson::GetParseError_En(reader.GetParseErrorCode()), where.line, where.col);
+        return nullptr;
+    }
+    if (!handler.grid()) {
+        logger_log(LOGGER_WARNING, "WorldBuilder: No grid found");
+        return nullptr;
+    }
+    if (!handler.hasValidDimensions())
+        return nullptr; // already reported when the hex list began
+    const auto expected = static_cast<std::size_t>(handler.grid()->cols()) * static_cast<std::size_t>(handler.grid()->rows());
+    if (handler.contents().hexes.size() != expected) {
+        logger_log(LOGGER_WARNING, "WorldBuilder: '%s' describes %zu hexes, but its %d x %d map needs %zu", name.c_str(),
+            handler.contents().hexes.size(), handler.grid()->cols(), handler.grid()->rows(), expected);
+        return nullptr;
+    }
+
+    auto world = std::make_unique<World>(std::move(handler.grid()), std::move(handler.contents()), mod_, name);
+    for (std::size_t i = 0; i < world->staticItemCount(); ++i) {
+        const StaticItem& item = world->staticItemAt(i);
+        const SecondaryHexTerrain* secondary = mod_.secondaryHexTerrains().get(item.spec->secondaryTerrain());
+        if (!secondary || !secondary->hasSecondaryTerrain())
+            continue;
+        const int32_t index = Hex::pointToHexIndex(world->grid(), ax::Vec2(item.position.x, item.position.y));
+        if (Hex* hex = world->editableHexAt(index))
+            hex->placeStaticItemTerrain(*secondary, mod_);
+    }
+    return world;
+}
+
+} // namespace staticmodel
