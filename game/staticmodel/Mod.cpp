@@ -8,6 +8,7 @@
 #include "staticmodel/Mod.h"
 
 #include "core/Config.h"
+#include "utils/AppVersion.h"
 #include "gamerules/NapoleonicCloseModifierTable.h"
 #include "gamerules/TankModifierTable.h"
 #include "staticmodel/AchievementDefinitions.h"
@@ -257,7 +258,7 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
     // platform there is none, so it stays empty.
     applicationIdentifier_.clear();
     multiplayerVersion_ = vdl::utils::VersionNumber(readKey_STRING(root, "multiplayerVersion", ""));
-    if (const int build = vdl::utils::getBuildNumber(); build != vdl::utils::NoBuildNumber)
+    if (const int build = vdl::utils::getBuildNumber(); build != vdl::utils::kNoBuildNumber)
         multiplayerVersion_ = vdl::utils::VersionNumber(multiplayerVersion_.getMajor(), multiplayerVersion_.getMinor(), build);
 
     symbolLayout_ = std::make_unique<SymbolLayout>(root, hitPointsFontScale, resourcePath("data/mod.json"));

@@ -43,26 +43,4 @@ std::string VersionNumber::toString() const
     return std::to_string(m_major) + "." + std::to_string(m_minor) + "." + std::to_string(m_patch);
 }
 
-int getBuildNumber()
-{
-    static const int build = [] {
-        const std::string path = getExecutableDirectory() + "data/build.txt";
-        if (!fileExists(path))
-            return NoBuildNumber;
-        const std::string text = readTextFile(path);
-        const std::size_t plus = text.rfind('+');
-        if (plus == std::string::npos || plus + 1 >= text.size())
-            return NoBuildNumber;
-        std::size_t end = plus + 1;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
-            ++end;
-        if (end == plus + 1)
-            return NoBuildNumber;
-        errno = 0;
-        const long value = std::strtol(text.substr(plus + 1, end - plus - 1).c_str(), nullptr, 10);
-        return errno == ERANGE || value > INT_MAX ? NoBuildNumber : static_cast<int>(value);
-    }();
-    return build;
-}
-
 } // namespace vdl::utils

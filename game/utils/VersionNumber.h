@@ -45,10 +45,4 @@ struct ChangeLogEntry {
     std::vector<std::string> lines;
 };
 
-// getBuildNumber's answer when there is no build number: the smallest 32-bit value.
-inline constexpr int NoBuildNumber = INT_MIN;
-
-// The build number after the last '+' of data/build.txt, or NoBuildNumber; read once and kept.
-int getBuildNumber();
-
 } // namespace vdl::utils
