@@ -12,7 +12,7 @@ class StaticItemSpecManager {
 public:
     StaticItemSpecManager();
 
-    // The specification `name`, reading its file on first use; null when it cannot be read.
+    // The static item spec `name`, reading its file on first use; null when it cannot be read.
     const StaticItemSpec* get(const std::string& name);
 
 private:

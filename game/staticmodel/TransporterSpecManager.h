@@ -14,7 +14,7 @@ class TransporterSpecManager {
 public:
     TransporterSpecManager();
 
-    // The specification named exactly `name`, or null.
+    // The transporter spec named exactly `name`, or null.
     const TransporterSpec* find(const std::string& name) const;
 
 private:
