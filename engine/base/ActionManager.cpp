@@ -107,11 +107,9 @@ void ActionManager::removeActionByTag(int tag, Node* target)
     }
 }
 
-void ActionManager::removeAllActionsByTag(int tag, Node* target)
+template <typename Match>
+void ActionManager::removeActionsMatching(Node* target, Match matches)
 {
-    if (target == nullptr) {
-        return;
-    }
     ActionElement* element = findElement(target);
     if (element == nullptr) {
         return;
@@ -119,7 +117,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target)
     // The element may be erased by the last removal, so the size is read through the map.
     for (size_t i = 0; findElement(target) == element && i < element->actions.size();) {
         Action* action = element->actions.at(i);
-        if (action->getTag() == tag && action->getOriginalTarget() == target) {
+        if (matches(action) && action->getOriginalTarget() == target) {
             removeActionAtIndex(i, element);
         } else {
             ++i;
@@ -127,23 +125,20 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target)
     }
 }
 
+void ActionManager::removeAllActionsByTag(int tag, Node* target)
+{
+    if (target == nullptr) {
+        return;
+    }
+    removeActionsMatching(target, [tag](const Action* action) { return action->getTag() == tag; });
+}
+
 void ActionManager::removeActionsByFlags(unsigned flags, Node* target)
 {
     if (flags == 0 || target == nullptr) {
         return;
     }
-    ActionElement* element = findElement(target);
-    if (element == nullptr) {
-        return;
-    }
-    for (size_t i = 0; findElement(target) == element && i < element->actions.size();) {
-        Action* action = element->actions.at(i);
-        if ((action->getFlags() & flags) != 0 && action->getOriginalTarget() == target) {
-            removeActionAtIndex(i, element);
-        } else {
-            ++i;
-        }
-    }
+    removeActionsMatching(target, [flags](const Action* action) { return (action->getFlags() & flags) != 0; });
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const

@@ -80,6 +80,9 @@ public:
 private:
     ActionElement* findElement(const Node* target) const;
     void removeActionAtIndex(size_t index, ActionElement* element);
+    // Removes every action of `target` that `matches` accepts; the element may vanish midway.
+    template <typename Match>
+    void removeActionsMatching(Node* target, Match matches);
     void deleteElement(ActionElement* element);
     void eraseElement(ActionElement* element);
     void compactOrder();

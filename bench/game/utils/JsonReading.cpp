@@ -174,7 +174,9 @@ struct ConsumingHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Consum
     double sum = 0;
 };
 
-void BM_BareRapidJsonSaxConsuming(benchmark::State& state)
+// RapidJSON's own SAX parse of the file, read from disk each time as the stacked reader does.
+template <typename Handler>
+void bareRapidJsonSax(benchmark::State& state)
 {
     DocumentFile& file = document();
     for (auto _ : state) {
@@ -182,28 +184,23 @@ void BM_BareRapidJsonSaxConsuming(benchmark::State& state)
         vdl::utils::MallocBuffer text = vdl::utils::readBinaryFile(file.path, size);
         rapidjson::Reader reader(nullptr, 256);
         rapidjson::StringStream stream(reinterpret_cast<const char*>(text.get()));
-        ConsumingHandler handler;
+        Handler handler;
         bool ok = !reader.Parse(stream, handler).IsError();
         benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(handler.sum);
+        benchmark::DoNotOptimize(handler);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size));
+}
+
+void BM_BareRapidJsonSaxConsuming(benchmark::State& state)
+{
+    bareRapidJsonSax<ConsumingHandler>(state);
 }
 BENCHMARK(BM_BareRapidJsonSaxConsuming)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_BareRapidJsonSax(benchmark::State& state)
 {
-    DocumentFile& file = document();
-    for (auto _ : state) {
-        size_t size = 0;
-        vdl::utils::MallocBuffer text = vdl::utils::readBinaryFile(file.path, size);
-        rapidjson::Reader reader(nullptr, 256);
-        rapidjson::StringStream stream(reinterpret_cast<const char*>(text.get()));
-        rapidjson::BaseReaderHandler<> handler;
-        bool ok = !reader.Parse(stream, handler).IsError();
-        benchmark::DoNotOptimize(ok);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size));
+    bareRapidJsonSax<rapidjson::BaseReaderHandler<>>(state);
 }
 BENCHMARK(BM_BareRapidJsonSax)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
