@@ -1,0 +1,10 @@
+#include "components/ProjectileComponent.h"
+
+namespace components {
+
+std::unique_ptr<Component> ProjectileComponent::clone() const
+{
+    return std::make_unique<ProjectileComponent>(*this);
+}
+
+} // namespace components
