@@ -1,19 +1,16 @@
 // A side's pool of action points. It sits on the entity that represents the side.
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 #include <cstdint>
 
 namespace components {
 
-class ActionPointsComponent final : public Component {
+class ActionPointsComponent final : public keyed::KeyedComponent<ActionPointsComponent, ComponentType::ActionPoints> {
 public:
-    static constexpr ComponentType kType = ComponentType::ActionPoints;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // All six values.
-    bool equals(const Component& other) const override;
+    // The keys, in written order; all six are compared and always written.
+    static const keyed::Table<ActionPointsComponent>& keys();
 
     // The side's current action points; dispatched orders reduce it by their cost, never below 0.
     uint32_t points = 0; // "p"

@@ -1,7 +1,7 @@
 // The close-combat weapon of a unit.
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 #include <cstdint>
 
@@ -11,13 +11,10 @@ struct WeaponSpec;
 
 namespace components {
 
-class CloseWeaponComponent final : public Component {
+class CloseWeaponComponent final : public keyed::KeyedComponent<CloseWeaponComponent, ComponentType::CloseWeapon> {
 public:
-    static constexpr ComponentType kType = ComponentType::CloseWeapon;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field: the weapon by identity, the flag, skill, strength and attacks.
-    bool equals(const Component& other) const override;
+    // The keys, in written order; every key is compared (the weapon by identity).
+    static const keyed::Table<CloseWeaponComponent>& keys();
 
     const staticmodel::WeaponSpec* weapon = nullptr; // "w" (owned by the weapon manager)
     bool a = false;                                  // "a": cleared for every unit when a turn ends

@@ -1,7 +1,7 @@
 // Hexes planned for future turns.
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,20 +15,18 @@ struct PlannedHex {
     bool operator==(const PlannedHex&) const = default;
 };
 
-class PlanComponent final : public Component {
+class PlanComponent final : public keyed::KeyedComponent<PlanComponent, ComponentType::Plan> {
 public:
-    static constexpr ComponentType kType = ComponentType::Plan;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The planned hexes in order and the lead.
-    bool equals(const Component& other) const override;
+    // The keys: "a" and "p" in written order, then "t" and "h", read inside the entries of "p".
+    // The planned hexes and the lead are compared.
+    static const keyed::Table<PlanComponent>& keys();
 
     // The hex planned for `turn` (the first entry for it), or -1 when there is none.
     int32_t hexForTurn(int32_t turn) const;
 
-    std::vector<PlannedHex> planned; // "p", in file order
     // The plan view accepts entries only for turns at least this many turns after the current one.
     int32_t lead = 2;                // "a"
+    std::vector<PlannedHex> planned; // "p", in file order
 };
 
 } // namespace components

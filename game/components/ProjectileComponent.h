@@ -1,7 +1,7 @@
 // An entity in flight: created when a weapon fires a projectile, removed when it lands.
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 #include "utils/StringPool.h"
 
 #include <cstdint>
@@ -12,11 +12,10 @@ struct RangedWeaponSpec;
 
 namespace components {
 
-class ProjectileComponent final : public Component {
+class ProjectileComponent final : public keyed::KeyedComponent<ProjectileComponent, ComponentType::Projectile> {
 public:
-    static constexpr ComponentType kType = ComponentType::Projectile;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
+    // The keys, in written order.
+    static const keyed::Table<ProjectileComponent>& keys();
     // Never equal: a saved entity always carries its projectile in full.
     bool equals(const Component&) const override { return false; }
 

@@ -1,7 +1,6 @@
 // Everything an entity needs to shoot: its weapon mounts (links) and entity-level firing values.
 #pragma once
 
-#include "components/Component.h"
 #include "components/RangedWeaponLink.h"
 
 #include <cstdint>
@@ -10,13 +9,12 @@
 
 namespace components {
 
-class RangedWeaponComponent final : public Component {
+class RangedWeaponComponent final : public keyed::KeyedComponent<RangedWeaponComponent, ComponentType::RangedWeapon> {
 public:
-    static constexpr ComponentType kType = ComponentType::RangedWeapon;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every field exactly, each link in order (weapons by identity).
-    bool equals(const Component& other) const override;
+    // The component keys in written order: "l" (the links: as an array of objects when there are
+    // two or more, as keys of this object when there is one), then the entity-level values. Every
+    // key but the read-only "tg" is compared.
+    static const keyed::Table<RangedWeaponComponent>& keys();
 
     // The mounts in file order; the position is the weapon index orders and views use.
     std::vector<RangedWeaponLink> links;       // "l"
@@ -24,9 +22,10 @@ public:
     float arc = RangedWeaponLink::kFullArc;    // "has": entity-level arc width, radians
     int32_t gc = 1;                            // "gc" ("tg" sets it to 2)
     bool ogpt = false;                         // "ogpt"
-    bool fawog = false;                        // "fawog"
     std::set<uint32_t> at;                     // "at": emptied when the turn ends
+    bool fawog = false;                        // "fawog"
     int32_t ta = -1;                           // "ta", -1 meaning none
+    // Fired last turn: when a turn ends it becomes whether any link fired, and every "f" is cleared.
     bool firedLastTurn = false;                // "flt"
 };
 

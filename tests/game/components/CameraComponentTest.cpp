@@ -1,0 +1,57 @@
+#include "components/CameraComponentFactory.h"
+#include "game/components/ComponentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+using namespace components;
+using components::test::read;
+using components::test::readAs;
+using components::test::roundTrip;
+using components::test::write;
+
+namespace {
+
+TEST(CameraComponentTest, ReadsAnyNumberAsAFloat)
+{
+    struct Case {
+        const char* json;
+        float value;
+        const char* written;
+    };
+    const std::vector<Case> cases = {
+        {"0.1", 0.1f, "0.10000000149011612"},
+        {"3", 3.0f, "3.0"},
+        {"-2", -2.0f, "-2.0"},
+        {"2.5e2", 250.0f, "250.0"},
+    };
+    CameraComponentFactory factory;
+    for (const Case& c : cases) {
+        auto camera = readAs<CameraComponent>(factory, c.json);
+        ASSERT_TRUE(camera) << c.json;
+        EXPECT_EQ(camera->value, c.value) << c.json;
+        EXPECT_EQ(write(factory, *camera), c.written) << c.json;
+    }
+}
+
+TEST(CameraComponentTest, RoundTripsAndRefusesNonNumbers)
+{
+    CameraComponentFactory factory;
+    for (float value : {0.0f, -0.5f, 1.0f / 3.0f, FLT_MAX, FLT_TRUE_MIN}) {
+        CameraComponent camera;
+        camera.value = value;
+        auto back = roundTrip(factory, camera);
+        ASSERT_TRUE(back) << value;
+        EXPECT_TRUE(back->equals(camera)) << value;
+    }
+    for (const char* json : {"[1]", "true", "{}", "\"1\"", "null"}) {
+        const auto result = read(factory, json);
+        EXPECT_FALSE(result.ok) << json;
+        EXPECT_EQ(result.error.rfind("Camera: Did not expect ", 0), 0u) << json << " gave: " << result.error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Reads the sample mod's weapons (data/weapons/): "musket" and "rifle" are ranged weapons.
+#include "components/DraftEntity.h"
+#include "components/RangedWeaponComponentFactory.h"
+#include "game/components/ComponentTestSupport.h"
+#include "game/utils/LogCapture.h"
+#include "staticmodel/WeaponSpecManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace components;
+using components::test::read;
+using components::test::readAs;
+using components::test::roundTrip;
+using components::test::write;
+
+namespace {
+
+struct RangedWeaponTest : ::testing::Test {
+    staticmodel::WeaponSpecManager weapons;
+    RangedWeaponComponentFactory factory{&weapons, nullptr};
+
+    std::unique_ptr<RangedWeaponComponent> readWeapon(const char* json)
+    {
+        auto weapon = readAs<RangedWeaponComponent>(factory, json);
+        EXPECT_TRUE(weapon) << json << ": " << read(factory, json).error;
+        return weapon;
+    }
+};
+
+TEST_F(RangedWeaponTest, ACompactObjectIsOneLinkWithDefaults)
+{
+    auto weapon = readWeapon(R"({"w": "musket"})");
+    ASSERT_TRUE(weapon);
+    ASSERT_EQ(weapon->links.size(), 1u);
+    const RangedWeaponLink& link = weapon->links[0];
+    EXPECT_EQ(link.weapon, weapons.get("musket"));
+    EXPECT_EQ(link.moveRateMultiplier, 1.0f);
+    EXPECT_EQ(link.arc, 6.2831855f);
+    EXPECT_EQ(link.muzzles, std::vector<int32_t>{0});
+    EXPECT_FALSE(link.fired);
+    EXPECT_EQ(weapon->gc, 1);
+    EXPECT_EQ(weapon->ta, -1);
+    EXPECT_EQ(write(factory, *weapon), R"({"w":"musket","f":false,"masm":1.0,"g":0})");
+}
+
+TEST_F(RangedWeaponTest, AListGivesOneLinkPerObject)
+{
+    auto weapon = readWeapon(R"({"l": [{"w": "musket"}, {"w": "rifle", "m": [2, 3]}], "bs": 2})");
+    ASSERT_TRUE(weapon);
+    ASSERT_EQ(weapon->links.size(), 2u);
+    EXPECT_EQ(weapon->links[0].muzzles, std::vector<int32_t>{0});
+    EXPECT_EQ(weapon->links[1].muzzles, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(weapon->links[1].weapon, weapons.get("rifle"));
+    EXPECT_EQ(weapon->ballisticSkill, 2);
+    EXPECT_EQ(write(factory, *weapon),
+        R"({"l":[{"w":"musket","f":false,"masm":1.0,"g":0},{"w":"rifle","f":false,"masm":1.0,"m":[2,3],"g":0}],"bs":2})");
+}
+
+TEST_F(RangedWeaponTest, LinkKeysBesideTheListAreDefaultsOfTheFirstLinkObject)
+{
+    auto weapon = readWeapon(R"({"masm": 0.5, "l": [{"w": "musket"}, {"w": "musket"}]})");
+    ASSERT_TRUE(weapon);
+    ASSERT_EQ(weapon->links.size(), 2u);
+    EXPECT_EQ(weapon->links[0].moveRateMultiplier, 0.5f);
+    EXPECT_EQ(weapon->links[1].moveRateMultiplier, 1.0f);
+
+    // Muzzles given in the component's object belong to the compact link too.
+    auto muzzles = readWeapon(R"({"m": [1, 2.5, 3.5], "w": "musket"})");
+    ASSERT_TRUE(muzzles);
+    EXPECT_EQ(muzzles->links[0].muzzles, (std::vector<int32_t>{1, 2, 4}));
+}
+
+TEST_F(RangedWeaponTest, ReadsEachKeyByItsRule)
+{
+    struct Case {
+        const char* json;
+        std::function<bool(const RangedWeaponComponent&)> check;
+    };
+    const std::vector<Case> cases = {
+        {R"({"w": "musket", "tg": false})", [](const auto& w) { return w.gc == 2; }},
+        {R"({"w": "musket", "tg": true})", [](const auto& w) { return w.gc == 2; }},
+        {R"({"w": "musket", "at": [5, 3, 5]})", [](const auto& w) { return w.at == std::set<uint32_t>{3, 5}; }},
+        {R"({"w": "musket", "at": [-1]})", [](const auto& w) { return w.at == std::set<uint32_t>{0}; }},
+        {R"({"w": "musket", "at": [2.5, 3.5]})", [](const auto& w) { return w.at == std::set<uint32_t>{2, 4}; }},
+        {R"({"w": "musket", "o": 1.2})", [](const auto& w) { return w.links[0].o; }},
+        {R"({"w": "musket", "o": 1.6})", [](const auto& w) { return !w.links[0].o; }},
+        {R"({"w": "musket", "o": true})", [](const auto& w) { return w.links[0].o; }},
+        {R"({"w": "musket", "s": true})", [](const auto& w) { return w.links[0].s == 1; }},
+        {R"({"w": "musket", "s": 2.5})", [](const auto& w) { return w.links[0].s == 2; }},
+        {R"({"w": "musket", "g": -1.7})", [](const auto& w) { return w.links[0].g == -1; }},
+        {R"({"w": "musket", "gc": 2.5, "ta": 3.5, "rf": -2.5})",
+            [](const auto& w) { return w.gc == 2 && w.ta == 4 && w.links[0].rf == -2; }},
+        {R"({"w": "musket", "bs": 1.5, "li": 0.5})", [](const auto& w) { return w.ballisticSkill == 2 && w.links[0].li == 0; }},
+        {R"({"w": "musket", "as": 4.8, "has": 1})", [](const auto& w) { return w.links[0].arc == 4.8f && w.arc == 1.0f; }},
+        {R"({"w": "musket", "f": true, "swf": true, "ogpt": true, "fawog": true, "flt": true})",
+            [](const auto& w) { return w.links[0].fired && w.links[0].swf && w.ogpt && w.fawog && w.firedLastTurn; }},
+        {R"({"l": [{"w": "musket", "bs": 4}]})", [](const auto& w) { return w.ballisticSkill == 4 && w.links.size() == 1; }},
+    };
+    for (const Case& c : cases) {
+        auto weapon = readWeapon(c.json);
+        ASSERT_TRUE(weapon);
+        EXPECT_TRUE(c.check(*weapon)) << c.json;
+        auto back = roundTrip(factory, *weapon);
+        ASSERT_TRUE(back) << c.json << " wrote " << write(factory, *weapon);
+        EXPECT_TRUE(back->equals(*weapon)) << c.json << " wrote " << write(factory, *weapon);
+    }
+}
+
+TEST_F(RangedWeaponTest, WritesTheReadOnlyKeyAsItsEffectAndSetsInOrder)
+{
+    auto weapon = readWeapon(R"({"w": "musket", "tg": false, "at": [5, 3, 5]})");
+    ASSERT_TRUE(weapon);
+    EXPECT_EQ(write(factory, *weapon), R"({"w":"musket","f":false,"masm":1.0,"g":0,"gc":2,"at":[3,5]})");
+}
+
+TEST_F(RangedWeaponTest, RefusesUnknownKeysMissingWeaponsAndMisplacedValues)
+{
+    struct Case {
+        const char* json;
+        const char* error; // null: stopped without a report
+    };
+    const std::vector<Case> cases = {
+        {R"({"zz": 1})", "RangedWeapon: Unrecognised key zz"},
+        {R"({"l": [{"W": "musket"}]})", "RangedWeapon: Unrecognised key W"},
+        {R"({"w": "none"})", "RangedWeapon: Could not load ranged weapon spec: none"},
+        {R"({"w": "bayonet-melee"})", "RangedWeapon: Could not load ranged weapon spec: bayonet-melee"},
+        // A string under another key stops the read rather than shifting later values to other keys.
+        {R"({"bs": "masm", "w": "musket"})", "RangedWeapon: Did not expect string at this point masm"},
+        {R"({"m": ["a"]})", "RangedWeapon: Did not expect string at this point a"},
+        {R"({"f": 1})", nullptr},
+        {R"({"bs": true})", nullptr},
+        {R"({"m": 3})", nullptr},
+        {R"({"bs": [1]})", nullptr},
+        {R"({"m": [1, [2]]})", nullptr},
+        {R"({"l": [{"l": []}]})", nullptr},
+        {R"({"l": [[]]})", nullptr},
+        {R"({"at": [{}]})", "RangedWeapon: Did not expect StartObject here."},
+        {R"({"bs": {}})", "RangedWeapon: Did not expect StartObject here."},
+        {R"({"bs": null})", "RangedWeapon: Did not expect Null here."},
+        {"[]", "RangedWeapon: Did not expect StartArray here."},
+        {"3", "RangedWeapon: Did not expect Uint here."},
+    };
+    for (const Case& c : cases) {
+        const auto result = read(factory, c.json);
+        EXPECT_FALSE(result.ok) << c.json;
+        if (c.error != nullptr)
+            EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
+        else
+            EXPECT_EQ(result.error.rfind("RangedWeapon: ", 0), std::string::npos) << c.json << " gave: " << result.error;
+    }
+    // Nothing of a refused read carries over into the next one.
+    auto weapon = readWeapon(R"({"w": "musket"})");
+    ASSERT_TRUE(weapon);
+    EXPECT_EQ(weapon->links.size(), 1u);
+    EXPECT_EQ(weapon->links[0].muzzles, std::vector<int32_t>{0});
+}
+
+TEST_F(RangedWeaponTest, EveryValueRoundTripsAndCountsForEquality)
+{
+    RangedWeaponComponent base;
+    base.links.resize(1);
+    base.links[0].weapon = weapons.get("musket");
+    base.links[0].muzzles = {0};
+    ASSERT_NE(base.links[0].weapon, nullptr);
+    using Change = std::function<void(RangedWeaponComponent&)>;
+    const std::vector<Change> changes = {
+        [this](auto& w) { w.links[0].weapon = weapons.get("rifle"); },
+        [](auto& w) { w.links[0].fired = true; },
+        [](auto& w) { w.links[0].moveRateMultiplier = 0.25f; },
+        [](auto& w) { w.links[0].rd = 1.0e-9f; },
+        [](auto& w) { w.links[0].sfo = -1.0e-9f; },
+        [](auto& w) { w.links[0].arc = 4.8f; },
+        [](auto& w) { w.links[0].arc = 7.0f; },
+        [](auto& w) { w.links[0].muzzles = {0, 1}; },
+        [](auto& w) { w.links[0].muzzles = {-3}; },
+        [](auto& w) { w.links[0].swf = true; },
+        [](auto& w) { w.links[0].g = -2; },
+        [](auto& w) { w.links[0].rf = -1; },
+        [](auto& w) { w.links[0].s = -4; },
+        [](auto& w) { w.links[0].o = true; },
+        [](auto& w) { w.links[0].li = -1; },
+        [](auto& w) { w.ballisticSkill = -3; },
+        [](auto& w) { w.arc = 5.0f; },
+        [](auto& w) { w.gc = 0; },
+        [](auto& w) { w.gc = -5; },
+        [](auto& w) { w.ogpt = true; },
+        [](auto& w) { w.at = {0, 4294967295u}; },
+        [](auto& w) { w.fawog = true; },
+        [](auto& w) { w.ta = -7; },
+        [](auto& w) { w.firedLastTurn = true; },
+        [this](auto& w) {
+            w.links.push_back(w.links[0]);
+            w.links[1].weapon = weapons.get("rifle");
+            w.links[1].moveRateMultiplier = 3.0f;
+        },
+        [](auto& w) { w.links.push_back(w.links[0]); w.links.push_back(w.links[0]); w.links[2].muzzles = {5}; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        RangedWeaponComponent changed = base;
+        changes[i](changed);
+        EXPECT_FALSE(changed.equals(base)) << i;
+        EXPECT_TRUE(changed.clone()->equals(changed)) << i;
+        auto back = roundTrip(factory, changed);
+        ASSERT_TRUE(back) << i << ": " << write(factory, changed);
+        EXPECT_TRUE(back->equals(changed)) << i << ": " << write(factory, changed);
+    }
+}
+
+TEST_F(RangedWeaponTest, ValidateOneWantsAWeaponInEveryLink)
+{
+    DraftEntity draft;
+    vdl::test::LogCapture log;
+    auto empty = readWeapon("{}");
+    ASSERT_TRUE(empty);
+    ASSERT_EQ(empty->links.size(), 1u);
+    EXPECT_FALSE(factory.validateOne(*empty, draft, "in spawnable entity 'x'"));
+    EXPECT_TRUE(log.contains("ranged weapon component with missing weapon in spawnable entity 'x'"));
+
+    RangedWeaponComponent noLinks;
+    EXPECT_FALSE(factory.validateOne(noLinks, draft, "in blueprint 'y'"));
+    EXPECT_TRUE(log.contains("ranged weapon component with no links in blueprint 'y'"));
+
+    auto good = readWeapon(R"({"l": [{"w": "musket"}, {"w": "rifle"}]})");
+    ASSERT_TRUE(good);
+    const int warnings = log.warnings();
+    EXPECT_TRUE(factory.validateOne(*good, draft, ""));
+    EXPECT_EQ(log.warnings(), warnings);
+}
+
+} // namespace
