@@ -1,17 +1,13 @@
 #include "components/ActionPointsComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -45,11 +41,8 @@ TEST(ActionPointsComponentTest, AllOnesAsPointsIsStoredAsZero)
 
 TEST(ActionPointsComponentTest, RefusesWhatIsNotAnUnsignedValueUnderAKnownKey)
 {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
+    ActionPointsComponentFactory factory;
+    expectRefused(factory, {
         {R"({"q": 1})", "ActionPoints: Unrecognised String 'q'"},
         {R"({"P": 1})", "ActionPoints: Unrecognised String 'P'"},
         {R"({"p": "x"})", "ActionPoints: Did not expect String here"},
@@ -59,36 +52,20 @@ TEST(ActionPointsComponentTest, RefusesWhatIsNotAnUnsignedValueUnderAKnownKey)
         {R"({"p": [1]})", "ActionPoints: Did not expect StartArray here."},
         {R"({"p": 4294967296})", "ActionPoints: Did not expect Uint64 here."},
         {"3", "ActionPoints: Did not expect Uint here."},
-    };
-    ActionPointsComponentFactory factory;
-    for (const Case& c : cases) {
-        const auto result = read(factory, c.json);
-        EXPECT_FALSE(result.ok) << c.json;
-        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
-    }
+    });
 }
 
 TEST(ActionPointsComponentTest, EveryFieldRoundTripsAndCountsForEquality)
 {
-    const std::vector<std::function<void(ActionPointsComponent&)>> changes = {
+    ActionPointsComponentFactory factory;
+    expectChangesKept<ActionPointsComponent>(factory, ActionPointsComponent(), {
         [](ActionPointsComponent& c) { c.points = 4294967294u; },
         [](ActionPointsComponent& c) { c.i = 9; },
         [](ActionPointsComponent& c) { c.s = 4294967295u; },
         [](ActionPointsComponent& c) { c.l = 1; },
         [](ActionPointsComponent& c) { c.sp = 2; },
         [](ActionPointsComponent& c) { c.spt = 3; },
-    };
-    ActionPointsComponentFactory factory;
-    const ActionPointsComponent defaults;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        ActionPointsComponent changed;
-        changes[i](changed);
-        EXPECT_FALSE(changed.equals(defaults)) << i;
-        EXPECT_TRUE(changed.clone()->equals(changed)) << i;
-        auto back = roundTrip(factory, changed);
-        ASSERT_TRUE(back) << i;
-        EXPECT_TRUE(back->equals(changed)) << i;
-    }
+    });
 }
 
 } // namespace

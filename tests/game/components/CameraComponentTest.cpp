@@ -1,5 +1,5 @@
 #include "components/CameraComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -47,11 +44,13 @@ TEST(CameraComponentTest, RoundTripsAndRefusesNonNumbers)
         ASSERT_TRUE(back) << value;
         EXPECT_TRUE(back->equals(camera)) << value;
     }
-    for (const char* json : {"[1]", "true", "{}", "\"1\"", "null"}) {
-        const auto result = read(factory, json);
-        EXPECT_FALSE(result.ok) << json;
-        EXPECT_EQ(result.error.rfind("Camera: Did not expect ", 0), 0u) << json << " gave: " << result.error;
-    }
+    expectRefused(factory, {
+        {"[1]", "Camera: Did not expect StartArray here."},
+        {"true", "Camera: Did not expect Bool here."},
+        {"{}", "Camera: Did not expect StartObject here."},
+        {"\"1\"", "Camera: Did not expect String here."},
+        {"null", "Camera: Did not expect Null here."},
+    });
 }
 
 } // namespace

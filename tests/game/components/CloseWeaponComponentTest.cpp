@@ -1,6 +1,6 @@
 // Reads the sample mod's weapons (data/weapons/): "bayonet-melee" is for close combat, "musket" is not.
 #include "components/CloseWeaponComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 #include "staticmodel/WeaponSpecManager.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -49,11 +46,7 @@ TEST_F(CloseWeaponTest, WritesTheWeaponAndWhatDiffersFromTheDefaults)
 
 TEST_F(CloseWeaponTest, RefusesMissingWeaponsAndMisplacedValues)
 {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
+    expectRefused(factory, {
         {R"({"w": "none"})", "CloseWeapon: CloseWeaponComponent missing weapon none"},
         {R"({"w": "musket"})", "CloseWeapon: CloseWeaponComponent missing weapon musket"},
         {R"({"w": "no-such-weapon"})", "CloseWeapon: CloseWeaponComponent missing weapon no-such-weapon"},
@@ -68,12 +61,7 @@ TEST_F(CloseWeaponTest, RefusesMissingWeaponsAndMisplacedValues)
         {R"({"st": "at", "w": "bayonet-melee"})", "CloseWeapon: CloseWeaponComponent did not expect string at"},
         // Past the signed range a count would be written back negative, and negatives do not read.
         {R"({"at": 2147483648})", "CloseWeapon: Value 2147483648 of 'at' is out of range"},
-    };
-    for (const Case& c : cases) {
-        const auto result = read(factory, c.json);
-        EXPECT_FALSE(result.ok) << c.json;
-        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
-    }
+    });
 }
 
 TEST_F(CloseWeaponTest, EverySavedFieldCountsForEqualityAndRoundTrips)
@@ -81,22 +69,13 @@ TEST_F(CloseWeaponTest, EverySavedFieldCountsForEqualityAndRoundTrips)
     CloseWeaponComponent base;
     base.weapon = weapons.load("bayonet-melee");
     ASSERT_NE(base.weapon, nullptr);
-    const std::vector<std::function<void(CloseWeaponComponent&)>> changes = {
+    expectChangesKept<CloseWeaponComponent>(factory, base, {
         [this](CloseWeaponComponent& c) { c.weapon = weapons.load("sabre-melee"); },
         [](CloseWeaponComponent& c) { c.a = true; },
         [](CloseWeaponComponent& c) { c.skill = 4; },
         [](CloseWeaponComponent& c) { c.strength = 2147483647; },
         [](CloseWeaponComponent& c) { c.attacks = 0; },
-    };
-    for (size_t i = 0; i < changes.size(); ++i) {
-        CloseWeaponComponent changed = base;
-        changes[i](changed);
-        EXPECT_FALSE(changed.equals(base)) << i;
-        EXPECT_TRUE(changed.clone()->equals(changed)) << i;
-        auto back = roundTrip(factory, changed);
-        ASSERT_TRUE(back) << i << ": " << write(factory, changed);
-        EXPECT_TRUE(back->equals(changed)) << i << ": " << write(factory, changed);
-    }
+    });
 }
 
 } // namespace

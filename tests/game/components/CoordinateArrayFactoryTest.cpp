@@ -1,7 +1,7 @@
 // Position and Facing: bare arrays of three and two coordinates.
 #include "components/FacingComponentFactory.h"
 #include "components/PositionComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -51,34 +48,25 @@ TEST(CoordinateArrayFactoryTest, ReadsFacingsAndWritesThemBack)
 
 TEST(CoordinateArrayFactoryTest, RefusesWhatIsNotAnArrayOfTheRightLength)
 {
-    struct Case {
-        bool position; // else facing
-        const char* json;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
-        {true, "[1, 2]", "Position: Expected 3 numbers, found 2"},
-        {true, "[]", "Position: Expected 3 numbers, found 0"},
-        {true, "[1, 2, 3, 4]", "Position: More than 3 numbers"},
-        {false, "[1]", "Facing: Expected 2 numbers, found 1"},
-        {false, "[1, 2, 3]", "Facing: More than 2 numbers"},
-        {true, "{\"x\": 1}", "Position: Did not expect StartObject here."},
-        {true, "[1, 2, true]", "Position: Did not expect Bool here."},
-        {true, "[1, [2], 3]", "Position: Did not expect StartArray here."},
-        {true, "[1, null, 3]", "Position: Did not expect Null here."},
-        {true, "[1, \"2\", 3]", "Position: Did not expect String here."},
-        {true, "[1, 2, 5000000000]", "Position: Did not expect Uint64 here."},
-        {true, "3", "Position: Did not expect Uint here."},
-        {false, "0.5", "Facing: Did not expect Double here."},
-    };
     PositionComponentFactory position;
+    expectRefused(position, {
+        {"[1, 2]", "Position: Expected 3 numbers, found 2"},
+        {"[]", "Position: Expected 3 numbers, found 0"},
+        {"[1, 2, 3, 4]", "Position: More than 3 numbers"},
+        {"{\"x\": 1}", "Position: Did not expect StartObject here."},
+        {"[1, 2, true]", "Position: Did not expect Bool here."},
+        {"[1, [2], 3]", "Position: Did not expect StartArray here."},
+        {"[1, null, 3]", "Position: Did not expect Null here."},
+        {"[1, \"2\", 3]", "Position: Did not expect String here."},
+        {"[1, 2, 5000000000]", "Position: Did not expect Uint64 here."},
+        {"3", "Position: Did not expect Uint here."},
+    });
     FacingComponentFactory facing;
-    for (const Case& c : cases) {
-        ComponentFactory& factory = c.position ? static_cast<ComponentFactory&>(position) : facing;
-        const auto result = read(factory, c.json);
-        EXPECT_FALSE(result.ok) << c.json;
-        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
-    }
+    expectRefused(facing, {
+        {"[1]", "Facing: Expected 2 numbers, found 1"},
+        {"[1, 2, 3]", "Facing: More than 2 numbers"},
+        {"0.5", "Facing: Did not expect Double here."},
+    });
 }
 
 TEST(CoordinateArrayFactoryTest, AShortArrayDoesNotTakeCoordinatesOfThePreviousRead)

@@ -1,5 +1,5 @@
 #include "components/MobilityComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
@@ -11,10 +11,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -113,11 +110,7 @@ TEST_F(MobilityTest, ReadsEachKeyByItsRule)
 
 TEST_F(MobilityTest, RefusesUnknownKeysNamesAndMisplacedValues)
 {
-    struct Case {
-        const char* json;
-        const char* error; // null: stopped without a report
-    };
-    const std::vector<Case> cases = {
+    expectRefused(factory, {
         {R"({"zz": 1})", "Mobility: Unrecognised key zz"},
         {R"({"m": "Walk"})", "Mobility: Unrecognised movedThisTurn value Walk"},
         {R"({"m": "no"})", "Mobility: Unrecognised movedThisTurn value no"},
@@ -132,20 +125,14 @@ TEST_F(MobilityTest, RefusesUnknownKeysNamesAndMisplacedValues)
         {R"({"a": [1]})", "Mobility: Did not expect StartArray here."},
         {R"({"a": null})", "Mobility: Did not expect Null here."},
         {"[]", "Mobility: Did not expect StartArray here."},
-    };
-    for (const Case& c : cases) {
-        const auto result = read(factory, c.json);
-        EXPECT_FALSE(result.ok) << c.json;
-        if (c.error != nullptr)
-            EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
-        else
-            EXPECT_EQ(result.error.rfind("Mobility: ", 0), std::string::npos) << c.json << " gave: " << result.error;
-    }
+    });
 }
 
 TEST_F(MobilityTest, EveryFieldRoundTripsAndCountsForEquality)
 {
-    const std::vector<std::function<void(MobilityComponent&)>> changes = {
+    MobilityComponent base;
+    base.ability = &land;
+    expectChangesKept<MobilityComponent>(factory, base, {
         [](MobilityComponent& m) { m.moved = MovedThisTurn::Strategic; },
         [](MobilityComponent& m) { m.routedOrEvaded = RoutedOrEvaded::InProgress; },
         [](MobilityComponent& m) { m.movement = 0.0f; },
@@ -165,18 +152,7 @@ TEST_F(MobilityTest, EveryFieldRoundTripsAndCountsForEquality)
         [](MobilityComponent& m) { m.fwom = true; },
         [this](MobilityComponent& m) { m.ability = &air; m.da = 5; m.aa = false; },
         [this](MobilityComponent& m) { m.ability = &air; m.da = 0; m.aa = true; },
-    };
-    MobilityComponent base;
-    base.ability = &land;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        MobilityComponent changed = base;
-        changes[i](changed);
-        EXPECT_FALSE(changed.equals(base)) << i;
-        EXPECT_TRUE(changed.clone()->equals(changed)) << i;
-        auto back = roundTrip(factory, changed);
-        ASSERT_TRUE(back) << i << ": " << write(factory, changed);
-        EXPECT_TRUE(back->equals(changed)) << i << ": " << write(factory, changed);
-    }
+    });
 }
 
 } // namespace

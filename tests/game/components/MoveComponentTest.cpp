@@ -1,5 +1,5 @@
 #include "components/MoveComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -73,11 +70,8 @@ TEST(MoveComponentTest, ReadsVectorsUnscaled)
 
 TEST(MoveComponentTest, RefusesMalformedValues)
 {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
+    MoveComponentFactory factory(nullptr);
+    expectRefused(factory, {
         {R"({"v": [1, 2]})", "Move: Expected 3 numbers in 'v', found 2"},
         {R"({"a": []})", "Move: Expected 3 numbers in 'a', found 0"},
         {R"({"v": [1, 2, 3, 4]})", "Move: Too many numbers in 'v'"},
@@ -91,13 +85,7 @@ TEST(MoveComponentTest, RefusesMalformedValues)
         {R"({"ms": [1, 2, 3]})", "Move: Did not expect StartArray here."},
         {R"({"v": [1, [2], 3]})", "Move: Did not expect StartArray here."},
         {"[1, 2, 3]", "Move: Did not expect StartArray here."},
-    };
-    MoveComponentFactory factory(nullptr);
-    for (const Case& c : cases) {
-        const auto result = read(factory, c.json);
-        EXPECT_FALSE(result.ok) << c.json;
-        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
-    }
+    });
 }
 
 TEST(MoveComponentTest, AShortArrayDoesNotTakeNumbersOfThePreviousRead)
@@ -133,17 +121,16 @@ TEST(MoveComponentTest, EveryValueRoundTripsAtTheGroundScalesOfRealMods)
 
 TEST(MoveComponentTest, EqualityComparesAllFourFields)
 {
+    MoveComponentFactory factory(nullptr);
     MoveComponent base;
     base.maxSpeed = 1.0f;
     base.maxAcceleration = 2.0f;
-    std::vector<MoveComponent> changed(4, base);
-    changed[0].velocity.x = 1.0f;
-    changed[1].acceleration.z = -1.0f;
-    changed[2].maxSpeed = std::nextafter(1.0f, 2.0f);
-    changed[3].maxAcceleration = 0.0f;
-    for (size_t i = 0; i < changed.size(); ++i)
-        EXPECT_FALSE(changed[i].equals(base)) << i;
-    EXPECT_TRUE(base.clone()->equals(base));
+    expectChangesKept<MoveComponent>(factory, base, {
+        [](MoveComponent& m) { m.velocity.x = 1.0f; },
+        [](MoveComponent& m) { m.acceleration.z = -1.0f; },
+        [](MoveComponent& m) { m.maxSpeed = std::nextafter(1.0f, 2.0f); },
+        [](MoveComponent& m) { m.maxAcceleration = 0.0f; },
+    });
 }
 
 } // namespace

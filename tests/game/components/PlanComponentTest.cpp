@@ -1,5 +1,5 @@
 #include "components/PlanComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -47,11 +44,8 @@ TEST(PlanComponentTest, WritesAnEmptyPlanWithItsArray)
 
 TEST(PlanComponentTest, RefusesMalformedPlans)
 {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
+    PlanComponentFactory factory;
+    expectRefused(factory, {
         {R"({"q": 1})", "Plan: Unrecognised String 'q'"},
         {R"({"a": -1})", "Plan: Did not expect Int here"},
         {R"({"a": "x"})", "Plan: Did not expect String here"},
@@ -68,13 +62,7 @@ TEST(PlanComponentTest, RefusesMalformedPlans)
         // Numbers past the signed range would be written back as unreadable negatives.
         {R"({"a": 3000000000})", "Plan: Value 3000000000 of 'a' is out of range"},
         {R"({"p": [{"h": 2147483648}]})", "Plan: Value 2147483648 of 'h' is out of range"},
-    };
-    PlanComponentFactory factory;
-    for (const Case& c : cases) {
-        const auto result = read(factory, c.json);
-        EXPECT_FALSE(result.ok) << c.json;
-        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
-    }
+    });
     // A refused read leaves nothing behind for the next one.
     auto plan = readAs<PlanComponent>(factory, R"({"p": [{"t": 1, "h": 2}]})");
     ASSERT_TRUE(plan);

@@ -1,6 +1,6 @@
 // Reads the sample mod's weapons (data/weapons/): "musket" is a ranged weapon.
 #include "components/ProjectileComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 #include "staticmodel/WeaponSpecManager.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -64,11 +61,7 @@ TEST_F(ProjectileTest, LeavesOutAMissingWeaponAndAnEmptyText)
 
 TEST_F(ProjectileTest, RefusesUnknownKeysAndMisplacedValues)
 {
-    struct Case {
-        const char* json;
-        const char* error; // null: stopped without a report
-    };
-    const std::vector<Case> cases = {
+    expectRefused(factory, {
         {R"({"x": 1})", "Projectile: ProjectileComponent unrecognised key x"},
         {R"({"a": -1})", "Projectile: Did not expect Int here."},
         {R"({"t": 1.5})", "Projectile: Did not expect Double here."},
@@ -77,15 +70,7 @@ TEST_F(ProjectileTest, RefusesUnknownKeysAndMisplacedValues)
         {R"({"a": true})", nullptr},
         {R"({"f": 1})", nullptr},
         {R"({"t": "x"})", nullptr},
-    };
-    for (const Case& c : cases) {
-        const auto result = read(factory, c.json);
-        EXPECT_FALSE(result.ok) << c.json;
-        if (c.error != nullptr)
-            EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
-        else
-            EXPECT_EQ(result.error.rfind("Projectile: ", 0), std::string::npos) << c.json << " gave: " << result.error;
-    }
+    });
 }
 
 TEST_F(ProjectileTest, IsNeverEqualButClonesEveryField)

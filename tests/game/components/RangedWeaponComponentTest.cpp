@@ -1,7 +1,7 @@
 // Reads the sample mod's weapons (data/weapons/): "musket" and "rifle" are ranged weapons.
 #include "components/DraftEntity.h"
 #include "components/RangedWeaponComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 #include "game/utils/LogCapture.h"
 #include "staticmodel/WeaponSpecManager.h"
 
@@ -12,10 +12,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -119,11 +116,7 @@ TEST_F(RangedWeaponTest, WritesTheReadOnlyKeyAsItsEffectAndSetsInOrder)
 
 TEST_F(RangedWeaponTest, RefusesUnknownKeysMissingWeaponsAndMisplacedValues)
 {
-    struct Case {
-        const char* json;
-        const char* error; // null: stopped without a report
-    };
-    const std::vector<Case> cases = {
+    expectRefused(factory, {
         {R"({"zz": 1})", "RangedWeapon: Unrecognised key zz"},
         {R"({"l": [{"W": "musket"}]})", "RangedWeapon: Unrecognised key W"},
         {R"({"w": "none"})", "RangedWeapon: Could not load ranged weapon spec: none"},
@@ -143,15 +136,7 @@ TEST_F(RangedWeaponTest, RefusesUnknownKeysMissingWeaponsAndMisplacedValues)
         {R"({"bs": null})", "RangedWeapon: Did not expect Null here."},
         {"[]", "RangedWeapon: Did not expect StartArray here."},
         {"3", "RangedWeapon: Did not expect Uint here."},
-    };
-    for (const Case& c : cases) {
-        const auto result = read(factory, c.json);
-        EXPECT_FALSE(result.ok) << c.json;
-        if (c.error != nullptr)
-            EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.json << " gave: " << result.error;
-        else
-            EXPECT_EQ(result.error.rfind("RangedWeapon: ", 0), std::string::npos) << c.json << " gave: " << result.error;
-    }
+    });
     // Nothing of a refused read carries over into the next one.
     auto weapon = readWeapon(R"({"w": "musket"})");
     ASSERT_TRUE(weapon);
@@ -166,8 +151,7 @@ TEST_F(RangedWeaponTest, EveryValueRoundTripsAndCountsForEquality)
     base.links[0].weapon = weapons.get("musket");
     base.links[0].muzzles = {0};
     ASSERT_NE(base.links[0].weapon, nullptr);
-    using Change = std::function<void(RangedWeaponComponent&)>;
-    const std::vector<Change> changes = {
+    expectChangesKept<RangedWeaponComponent>(factory, base, {
         [this](auto& w) { w.links[0].weapon = weapons.get("rifle"); },
         [](auto& w) { w.links[0].fired = true; },
         [](auto& w) { w.links[0].moveRateMultiplier = 0.25f; },
@@ -198,16 +182,7 @@ TEST_F(RangedWeaponTest, EveryValueRoundTripsAndCountsForEquality)
             w.links[1].moveRateMultiplier = 3.0f;
         },
         [](auto& w) { w.links.push_back(w.links[0]); w.links.push_back(w.links[0]); w.links[2].muzzles = {5}; },
-    };
-    for (size_t i = 0; i < changes.size(); ++i) {
-        RangedWeaponComponent changed = base;
-        changes[i](changed);
-        EXPECT_FALSE(changed.equals(base)) << i;
-        EXPECT_TRUE(changed.clone()->equals(changed)) << i;
-        auto back = roundTrip(factory, changed);
-        ASSERT_TRUE(back) << i << ": " << write(factory, changed);
-        EXPECT_TRUE(back->equals(changed)) << i << ": " << write(factory, changed);
-    }
+    });
 }
 
 TEST_F(RangedWeaponTest, ValidateOneWantsAWeaponInEveryLink)

@@ -1,7 +1,7 @@
 // SightBlock and Bridge: one bare unsigned number.
 #include "components/BridgeComponentFactory.h"
 #include "components/SightBlockComponentFactory.h"
-#include "game/components/ComponentTestSupport.h"
+#include "game/components/ComponentCases.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,7 @@
 #include <vector>
 
 using namespace components;
-using components::test::read;
-using components::test::readAs;
-using components::test::roundTrip;
-using components::test::write;
+using namespace components::test;
 
 namespace {
 
@@ -39,11 +36,7 @@ TEST(UnsignedValueFactoryTest, ReadsAndWritesOneUnsignedNumber)
 
 TEST(UnsignedValueFactoryTest, RefusesEverythingElse)
 {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<std::pair<const char*, const char*>> cases = {
         {"-1", "Did not expect Int here."},
         {"1.5", "Did not expect Double here."},
         {"2.0", "Did not expect Double here."},
@@ -57,13 +50,15 @@ TEST(UnsignedValueFactoryTest, RefusesEverythingElse)
     };
     BridgeComponentFactory bridges;
     SightBlockComponentFactory blocks;
-    for (const Case& c : cases) {
-        const auto bridge = read(bridges, c.json);
-        EXPECT_FALSE(bridge.ok) << c.json;
-        EXPECT_EQ(bridge.error.rfind(std::string("Bridge: ") + c.error, 0), 0u) << c.json << " gave: " << bridge.error;
-        const auto block = read(blocks, c.json);
-        EXPECT_FALSE(block.ok) << c.json;
-        EXPECT_EQ(block.error.rfind(std::string("SightBlock: ") + c.error, 0), 0u) << c.json << " gave: " << block.error;
+    for (ComponentFactory* factory : {static_cast<ComponentFactory*>(&bridges), static_cast<ComponentFactory*>(&blocks)}) {
+        const std::string prefix = std::string(componentTypeName(factory->componentType())) + ": ";
+        std::vector<std::string> errors;
+        for (const auto& [json, error] : cases)
+            errors.push_back(prefix + error);
+        std::vector<components::test::Refusal> refusals;
+        for (size_t i = 0; i < cases.size(); ++i)
+            refusals.push_back({cases[i].first, errors[i].c_str()});
+        expectRefused(*factory, refusals);
     }
 }
 
