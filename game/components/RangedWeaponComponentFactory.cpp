@@ -1,10 +1,14 @@
 #include "components/RangedWeaponComponentFactory.h"
 
+#include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
 #include "utils/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace components {
 
@@ -188,7 +192,46 @@ bool RangedWeaponComponentFactory::validateOne(const Component& component, const
 
 bool RangedWeaponComponentFactory::validateAll(const state::EntityManager& entities) const
 {
-    return true;
+    // Entities in identifier order, so the warnings come out the same on every run.
+    std::vector<state::EntityID> ids;
+    for (const auto& [id, component] : entities.componentsOfType(RangedWeaponComponent::kType))
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+
+    const bool modern = m_mod != nullptr && m_mod->getEra() == staticmodel::Era::Modern;
+    bool valid = true;
+    for (state::EntityID id : ids) {
+        const auto* weapons = entities.getComponent<RangedWeaponComponent>(id);
+        if (weapons->links.empty()) {
+            logger_log(LOGGER_WARNING, "ranged weapon component with no links for entity %u", id);
+            valid = false;
+            continue;
+        }
+        for (const RangedWeaponLink& link : weapons->links) {
+            if (link.weapon == nullptr) {
+                logger_log(LOGGER_WARNING, "ranged weapon component with missing weapon for entity %u", id);
+                valid = false;
+                continue;
+            }
+            if (!modern)
+                continue;
+            const float rate = static_cast<float>(link.weapon->rateOfFire);
+            const float product = link.moveRateMultiplier * rate;
+            if (std::fabs(product - std::nearbyint(product)) > 1.1920929e-7f) {
+                logger_log(LOGGER_WARNING,
+                    "Post-move rate of fire (%d * %f = %f) is not a round number for entity '%s', weapon '%s'. (Will be "
+                    "rounded up.)",
+                    link.weapon->rateOfFire, static_cast<double>(link.moveRateMultiplier), static_cast<double>(product),
+                    entityName(entities, id).c_str(), link.weapon->name.c_str());
+            }
+        }
+    }
+    return valid;
+}
+
+std::string RangedWeaponComponentFactory::entityName(const state::EntityManager&, state::EntityID id)
+{
+    return std::to_string(id);
 }
 
 } // namespace components

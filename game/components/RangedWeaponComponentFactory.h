@@ -59,6 +59,8 @@ private:
     // A number inside the component's object (integers count as doubles).
     bool onNumber(double value);
     void resetScratch();
+    // How messages name an entity.
+    static std::string entityName(const state::EntityManager& entities, uint32_t id);
 
     staticmodel::WeaponSpecManager* m_weaponSpecs;
     const staticmodel::Mod* m_mod;

@@ -1,8 +1,9 @@
-// Table-driven checks shared by the component tests: values a factory must refuse, and changes
-// that must each make a component differ and survive a write and a read.
+// Shared by the component tests: table-driven checks (values a factory must refuse, changes that
+// must each make a component differ and survive a write and a read) and a small mod to read with.
 #pragma once
 
 #include "game/components/ComponentTestSupport.h"
+#include "game/staticmodel/StaticModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,20 @@ void expectChangesKept(ComponentFactory& factory, const C& base, const std::vect
         ASSERT_TRUE(back) << "change " << i << ": " << written << ": " << read(factory, written).error;
         EXPECT_TRUE(back->equals(changed)) << "change " << i << ": " << written;
     }
+}
+
+// The text of the smallest mod that builds, with the given physics ground scale and era.
+inline std::string minimalModText(const std::string& groundScale, const std::string& era)
+{
+    return R"({
+  "hexterrains": [{"tilename":"open"},{"tilename":"beach"},{"tilename":"water"},{"tilename":"x"},{"tilename":"y"}],
+  "interpenetrationtypes": {"foot": {"moving": ["foot"], "movingNoStop": []}},
+  "secondaryhexterrains": {}, "hexsideterrains": {}, "hillheight": 0.5,
+  "physicsgroundscale": )" + groundScale + R"(, "accelerationduetogravity": 9.8,
+  "generaluifont": "ui.ttf", "hitpointsfont": "hp.ttf", "hitpointsfontsize": 15, "era": ")" + era + R"(",
+  "campaigns": [], "achievements": {"aiUnitsDestroyed": [], "aiDestroyedNoLoss": [], "completedScenariosHard": []},
+  "rdns": "org.example.test", "hudWindows": []
+})";
 }
 
 } // namespace components::test

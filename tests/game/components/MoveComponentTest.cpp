@@ -1,6 +1,5 @@
 #include "components/MoveComponentFactory.h"
 #include "game/components/ComponentCases.h"
-#include "game/staticmodel/StaticModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +12,9 @@ using namespace components::test;
 
 namespace {
 
-// A mod whose physics ground scale is `scale`.
-std::string modWithGroundScale(const std::string& scale)
-{
-    return R"({
-  "hexterrains": [{"tilename":"open"},{"tilename":"beach"},{"tilename":"water"},{"tilename":"x"},{"tilename":"y"}],
-  "interpenetrationtypes": {"foot": {"moving": ["foot"], "movingNoStop": []}},
-  "secondaryhexterrains": {}, "hexsideterrains": {}, "hillheight": 0.5,
-  "physicsgroundscale": )" + scale + R"(, "accelerationduetogravity": 9.8,
-  "generaluifont": "ui.ttf", "hitpointsfont": "hp.ttf", "hitpointsfontsize": 15, "era": "WW2", "campaigns": [],
-  "achievements": {"aiUnitsDestroyed": [], "aiDestroyedNoLoss": [], "completedScenariosHard": []},
-  "rdns": "org.example.test", "hudWindows": []
-})";
-}
-
 struct ScaledMod {
     explicit ScaledMod(const std::string& scale)
-        : text(modWithGroundScale(scale))
+        : text(minimalModText(scale, "WW2"))
         , fixture(text.path())
     {
     }

@@ -3,6 +3,7 @@
 #include "components/RangedWeaponComponentFactory.h"
 #include "game/components/ComponentCases.h"
 #include "game/utils/LogCapture.h"
+#include "state/EntityManager.h"
 #include "staticmodel/WeaponSpecManager.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,64 @@ TEST_F(RangedWeaponTest, ValidateOneWantsAWeaponInEveryLink)
     const int warnings = log.warnings();
     EXPECT_TRUE(factory.validateOne(*good, draft, ""));
     EXPECT_EQ(log.warnings(), warnings);
+}
+
+TEST(RangedWeaponValidateAllTest, ChecksEveryHolderAndTheModernPostMoveRateOfFire)
+{
+    vdl::test::ResourceFolder resources;
+    resources.write("data/weapons/gun.json", R"({"projectile": "shell", "attacks": [{"byrange": [1]}], "rateoffire": 3})");
+    vdl::test::ModText modern(minimalModText("1", "Modern"));
+    vdl::test::ModFixture modernMod(modern.path());
+    vdl::test::ModText ww2(minimalModText("1", "WW2"));
+    vdl::test::ModFixture ww2Mod(ww2.path());
+    ASSERT_TRUE(modernMod.mod.isBuilt());
+    ASSERT_TRUE(ww2Mod.mod.isBuilt());
+    staticmodel::WeaponSpecManager weapons;
+    ASSERT_NE(weapons.get("gun"), nullptr);
+
+    const auto link = [&](float masm) {
+        RangedWeaponLink link;
+        link.weapon = weapons.get("gun");
+        link.moveRateMultiplier = masm;
+        link.muzzles = {0};
+        return link;
+    };
+    const auto weaponWith = [](std::vector<RangedWeaponLink> links) {
+        auto weapon = std::make_unique<RangedWeaponComponent>();
+        weapon->links = std::move(links);
+        return weapon;
+    };
+
+    {
+        state::EntityManager entities;
+        entities.addComponent(weaponWith({link(0.5f)}), 7);
+        entities.addComponent(weaponWith({link(1.0f), link(2.0f / 3.0f)}), 8);
+        vdl::test::LogCapture log;
+        RangedWeaponComponentFactory factory(&weapons, &modernMod.mod);
+        // Only a warning: the load goes on.
+        EXPECT_TRUE(factory.validateAll(entities));
+        EXPECT_TRUE(log.contains("Post-move rate of fire (3 * 0.500000 = 1.500000) is not a round number for entity "
+                                 "'7', weapon 'gun'. (Will be rounded up.)"));
+        EXPECT_EQ(log.warnings(), 1); // 1 x 3 and 2/3 x 3 are whole
+
+        RangedWeaponComponentFactory ww2Factory(&weapons, &ww2Mod.mod);
+        EXPECT_TRUE(ww2Factory.validateAll(entities));
+        EXPECT_EQ(log.warnings(), 1);
+    }
+    {
+        state::EntityManager entities;
+        entities.addComponent(weaponWith({}), 3);
+        RangedWeaponLink missing = link(1.0f);
+        missing.weapon = nullptr;
+        entities.addComponent(weaponWith({link(1.0f), missing, missing}), 4);
+        entities.addComponent(weaponWith({link(1.0f)}), 5);
+        vdl::test::LogCapture log;
+        RangedWeaponComponentFactory factory(&weapons, &modernMod.mod);
+        EXPECT_FALSE(factory.validateAll(entities));
+        EXPECT_TRUE(log.contains("ranged weapon component with no links for entity 3"));
+        EXPECT_TRUE(log.contains("ranged weapon component with missing weapon for entity 4"));
+        EXPECT_EQ(log.warnings(), 3);
+    }
 }
 
 } // namespace
