@@ -11,9 +11,9 @@ const keyed::Table<CoverComponent>& CoverComponent::keys()
         // what follows as keys.
         {.unknownKey = report("Unrecognised key '{}' in CoverComponent")},
         {
-            named<&C::s>("s", terrainCoverNames).numbersToo().writtenAsNumber()
+            named<&C::s>("s", terrainCoverNames).numbersInTableToo().writtenAsNumber()
                 .unknown(report("Invalid value in CoverComponent: '{}'")),
-            named<&C::h>("h", terrainCoverNames).numbersToo().writtenAsNumber()
+            named<&C::h>("h", terrainCoverNames).numbersInTableToo().writtenAsNumber()
                 .unknown(report("Invalid value in CoverComponent: '{}'")),
             field<&C::ch>("ch").oneIsTrue(One::Exactly).writeWhen(When::NotDefault),
         }};

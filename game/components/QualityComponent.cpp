@@ -10,7 +10,7 @@ const keyed::Table<QualityComponent>& QualityComponent::keys()
         {.unknownKey = report("Invalid value '{}'"),
          .wrongValue = {.onBool = report("Did not expect a bool here"), .onString = report("Did not expect a string here")}},
         {
-            named<&C::q>("q", troopQualityNames).numbersToo().writtenAsNumber().unknown(report("Invalid value '{}'")),
+            named<&C::q>("q", troopQualityNames).numbersInTableToo().writtenAsNumber().unknown(report("Invalid value '{}'")),
             field<&C::l>("l").oneIsTrue(One::Exactly).writtenAsOne().writeWhen(When::NotDefault),
             // Written whenever set, so that a negative value survives a save too.
             field<&C::cv>("cv").writeWhen(When::NotDefault),

@@ -43,6 +43,7 @@ TEST(SpaceDefenceComponentTest, RefusesWhatItDoesNotTake)
         {R"({"uhp":-1})", "SpaceDefence: Did not expect Int here"},
         {R"({"t":1.5})", "SpaceDefence: Did not expect Double here"},
         {R"({"ah":1})", "SpaceDefence: Did not expect Uint here"},
+        {R"({"reh":-4e38})", "SpaceDefence: Number -4e+38 is out of range for 'reh'"},
     };
     test::expectRefused(factory, cases);
 }

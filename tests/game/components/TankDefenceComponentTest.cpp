@@ -13,6 +13,7 @@ TEST(TankDefenceComponentTest, ReadsAndSavesEveryField)
         {R"({})", R"({"a":false,"fr":0.0,"fl":0.0})"},
         {R"({"a":true,"fr":2.5,"fl":1})", R"({"a":true,"fr":2.5,"fl":1.0})"},
         {R"({"fr":0.99})", R"({"a":false,"fr":0.9900000095367432,"fl":0.0})"},
+        {R"({"fr":3.4028234663852887e38})", R"({"a":false,"fr":3.4028234663852887e38,"fl":0.0})"},
         {R"({"fl":-2.0})", R"({"a":false,"fr":0.0,"fl":-2.0})"},
         {R"({"afa":"Ranged"})", R"({"a":false,"fr":0.0,"fl":0.0,"afa":"Ranged"})"},
         {R"({"afa":"None"})", R"({"a":false,"fr":0.0,"fl":0.0,"afa":"None"})"},
@@ -47,6 +48,8 @@ TEST(TankDefenceComponentTest, RefusesWhatItDoesNotTake)
         {R"({"afa":3})", "TankDefence: Did not expect Uint here"},
         {R"({"tr":1.5})", "TankDefence: Did not expect Double here"},
         {R"({"fr":-1})", "TankDefence: Did not expect Int here."},
+        // Beyond float's range the value would become an infinity, which no save can hold.
+        {R"({"fl":1e39})", "TankDefence: Number 1e+39 is out of range for 'fl'"},
     };
     test::expectRefused(factory, cases);
 }
