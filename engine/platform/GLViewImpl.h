@@ -16,6 +16,8 @@ public:
   // Stops the frame driver and releases the view (the director's reference).
   void end() override;
   bool isViewReady() override { return true; }
+  void swapBuffers() override {}
+  void setImeKeyboardState(bool open) override {}
 
 protected:
   GLViewImpl() = default;
