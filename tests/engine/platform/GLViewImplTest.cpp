@@ -102,6 +102,23 @@ TEST_F(GLViewImplTest, ContentScaleFactorSetsBothScalesAndTheDrawable) {
   EXPECT_EQ(view->getFrameSize().width, 2048.0f);  // the frame size stays
 }
 
+TEST_F(GLViewImplTest, LayoutWhileTheAnimationIsStoppedChangesNothing) {
+  launch();
+  native->layoutIfNeeded();
+  const double surfaceWidth = native->getSurfaceWidth();
+  const uint32_t frames = ax::Director::getInstance()->getTotalFrames();
+  ax::Director::getInstance()->stopAnimation();
+  view->setContentScaleFactor(1.0f);
+  native->layoutIfNeeded();
+  EXPECT_EQ(native->getSurfaceWidth(), surfaceWidth);
+  EXPECT_EQ(ax::Director::getInstance()->getTotalFrames(), frames);
+  ax::Director::getInstance()->startAnimation();
+  native->setNeedsLayout();
+  native->layoutIfNeeded();  // running again: the layout draws one frame at once
+  EXPECT_EQ(native->getSurfaceWidth(), 1024.0);
+  EXPECT_EQ(ax::Director::getInstance()->getTotalFrames(), frames + 1);
+}
+
 TEST_F(GLViewImplTest, EndTakesTheNativeViewOutOfTheWindow) {
   launch();
   view->retain();  // stands for the director's reference, which end gives back
