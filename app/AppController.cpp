@@ -1,9 +1,13 @@
 #include "AppController.h"
 
+#include <memory>
+
 #include "base/Director.h"
 #include "base/Rect.h"
 #include "platform/Application.h"
+#include "platform/EAGLView.h"
 #include "platform/GLViewImpl.h"
+#include "platform/linux/view/Window.h"
 
 AppController::AppController(ax::Application& application) : _application(application) {
   ax::AppState& state = ax::AppState::getInstance();
@@ -21,10 +25,16 @@ AppController::~AppController() {
 
 int AppController::didFinishLaunching(const ax::Size& frameSize) {
   _application.initGLContextAttrs();
-  ax::GLViewImpl* view = ax::GLViewImpl::createWithRect("Vandrel", ax::Rect(0.0f, 0.0f, frameSize.width, frameSize.height));
-  if (view == nullptr) {
+  ax::GLViewImpl::convertAttributes();
+  if (!(frameSize.width > 0.0f && frameSize.height > 0.0f)) {
     return 1;
   }
-  ax::Director::getInstance()->setOpenGLView(view);
+  auto nativeView = std::make_unique<ax::EAGLView>(ax::ViewRect{0.0, 0.0, frameSize.width, frameSize.height});
+  nativeView->setMultipleTouchEnabled(false);
+  ax::EAGLView* eaglView = nativeView.get();
+  ax::Window& window = ax::Window::getMain();
+  window.setRootView(std::move(nativeView));
+  window.makeKeyAndVisible();
+  ax::Director::getInstance()->setOpenGLView(ax::GLViewImpl::createWithEAGLView(eaglView));
   return _application.run();
 }

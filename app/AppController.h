@@ -17,8 +17,9 @@ public:
   AppController(const AppController&) = delete;
   AppController& operator=(const AppController&) = delete;
 
-  // Asks for the context attributes, builds a view of the given pixel size, gives it to the
-  // director and runs the application once. Returns what `run` returns.
+  // Asks for the context attributes, builds the native view over the given size in points
+  // (one finger at a time) in the key window, gives the engine view over it to the director
+  // and runs the application once. Returns what `run` returns, 1 when no view could be built.
   int didFinishLaunching(const ax::Size& frameSize);
 
 private:

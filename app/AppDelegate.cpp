@@ -36,3 +36,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() { ax::Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { ax::Director::getInstance()->startAnimation(); }
+
+void AppDelegate::initGLContextAttrs() {
+  ax::ContextAttributes attributes;
+  attributes.redBits = 8;
+  attributes.greenBits = 8;
+  attributes.blueBits = 8;
+  attributes.alphaBits = 8;
+  attributes.depthBits = 24;
+  attributes.stencilBits = 8;
+  attributes.multisamplingCount = 0;
+  attributes.flags = {true, true, true};
+  ax::GLView::setContextAttributes(attributes);
+}

@@ -16,4 +16,6 @@ public:
   void applicationDidEnterBackground() override;
   // Starts the director's animation again.
   void applicationWillEnterForeground() override;
+  // Asks for 8-bit colour and alpha, 24-bit depth and 8-bit stencil, no multisampling.
+  void initGLContextAttrs() override;
 };

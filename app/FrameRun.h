@@ -1,27 +1,39 @@
 // The program's main job until the game exists: start the application as on the device and
-// let the display-link driver run a number of frames, then report them.
+// let the display-link driver run a number of frames, then report them. The screen, the
+// input the user gives while the frames run, and a picture of the last frame come from the
+// command line.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/linux/displaylink/RunLoop.h"
+#include "platform/linux/view/Screen.h"
 
 struct FrameRunOptions {
   uint32_t frames = 120;
   ax::RunLoop::Pacing pacing = ax::RunLoop::Pacing::Paced;
+  ax::Screen::Options screen;           // the device's screen
+  std::vector<std::string> inputLines;  // input queued before the first frame (InputQueue lines)
+  std::string screenshotPath;           // where to write the last frame as PNG; empty for none
 };
 
 struct FrameRunResult {
-  int status = 0;         // 0 when the frames ran
+  int status = 0;         // 0 when the frames ran (and the picture was written)
   uint32_t frames = 0;    // frames the director drew
   double seconds = 0.0;   // wall-clock time of the run
   double averageFrameMilliseconds() const { return frames > 0 ? seconds * 1000.0 / frames : 0.0; }
 };
 
-// Reads "--frames N", "--headless" and "--paced"; false (with a message) on anything else.
+// The command line's usage text.
+extern const char* const kFrameRunUsage;
+
+// Reads the command line (see kFrameRunUsage); false (with a message) on anything else,
+// including input lines that cannot be read and input files that cannot be opened.
 bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& options, std::string& message);
 
-// Launches the application, activates it and delivers refreshes until the director has drawn
-// the requested number of frames (or the display link stops).
+// Sets up the screen, queues the input, launches the application, activates it and delivers
+// refreshes until the director has drawn the requested number of frames (or the display link
+// stops); then writes the picture if one was asked for.
 FrameRunResult runFrames(const FrameRunOptions& options);

@@ -1,7 +1,10 @@
 // vandrel: starts the application as the device does and runs its frame loop.
-//   vandrel [--frames N] [--headless | --paced]
+//   vandrel [--frames N] [--headless | --paced] [--screen WxH@SCALE] [--safe-area T,L,B,R]
+//           [--input LINE]... [--input-file PATH] [--screenshot PATH]
 // Paced frames follow a 60 Hz refresh; headless frames run as fast as possible with a fixed
-// delta of one refresh.
+// delta of one refresh. The screen defaults to a 2048 x 1536 tablet at scale 2. Input lines
+// (touches, typed text, keys, waits; see platform/linux/view/InputQueue.h) are delivered from
+// the first frame on; the screenshot is the view's drawable after the last frame.
 #include <cstdio>
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "utils/Platform.h"
 
 #include "platform/linux/bundle/BundleInfo.h"
+#include "platform/linux/view/Window.h"
 
 #include <cstdlib>
 #include <sys/utsname.h>
@@ -28,7 +29,11 @@ bool isIPad()
 
 bool hasLargeSafeArea()
 {
-    return false;
+    const ax::Window* window = ax::Window::getKeyWindow();
+    if (window == nullptr)
+        return false;
+    const ax::EdgeInsets insets = window->getSafeAreaInsets();
+    return insets.left > 20.0 || insets.right > 20.0;
 }
 
 int32_t osMajorVersion()

@@ -1,5 +1,5 @@
 // What the game asks the operating system about the device. On Linux the answers come from the
-// system (memory, locale, kernel version) and from what a desktop window has (no notch).
+// system (memory, locale, kernel version) and from the stand-in screen and window (safe area).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@ uint64_t physicalMemory();
 std::string preferredLanguage();
 // Whether the device is an iPad (never on Linux).
 bool isIPad();
-// Whether the window's left or right safe-area inset exceeds 20 points (a desktop window has none).
+// Whether the key window's left or right safe-area inset exceeds 20 points (a landscape screen
+// with a notch or rounded corners); false without a key window.
 bool hasLargeSafeArea();
 // The major part of the operating system's version; 0 when it is unavailable.
 int32_t osMajorVersion();

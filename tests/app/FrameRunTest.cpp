@@ -1,5 +1,6 @@
 #include "FrameRun.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "AppDelegate.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "platform/GLView.h"
+#include "engine/platform/TempFolder.h"
+#include "platform/GLViewImpl.h"
 #include "platform/linux/appstate/AppState.h"
+#include "platform/linux/view/InputQueue.h"
 
 namespace {
 
@@ -45,6 +48,76 @@ TEST(FrameRunTest, ParsesTheCommandLine) {
   }
 }
 
+TEST(FrameRunTest, ParsesScreenInputAndScreenshot) {
+  TempFolder folder;
+  const std::string inputFile = folder.write("input.txt", "# a tap\ntouch began 1 10 20\nwait 2\ntouch ended 1 10 20\n");
+  const std::string badFile = folder.write("bad.txt", "touch began 1 10 20\ntouch lifted 1 10 20\n");
+  const std::string missingFile = folder / "missing.txt";
+  struct Case {
+    std::vector<const char*> args;
+    const char* says;  // null when the line parses
+  };
+  const std::vector<Case> cases = {
+      {{"vandrel", "--screen", "2436x1125@3", "--safe-area", "0,44,21,44.5"}, nullptr},
+      {{"vandrel", "--input", "text hello world", "--input", "key return", "--input-file", inputFile.c_str()}, nullptr},
+      {{"vandrel", "--screenshot", "frame.png"}, nullptr},
+      {{"vandrel", "--screen", "2048x1536"}, "--screen needs"},
+      {{"vandrel", "--screen", "0x1536@2"}, "--screen needs"},
+      {{"vandrel", "--screen", "2048x1536@-1"}, "--screen needs"},
+      {{"vandrel", "--safe-area", "0,44,21"}, "--safe-area needs"},
+      {{"vandrel", "--safe-area", "0,44,21,44,1"}, "--safe-area needs"},
+      {{"vandrel", "--safe-area", "0,-44,21,44"}, "--safe-area needs"},
+      {{"vandrel", "--input", "swipe 1 2"}, "unknown input"},
+      {{"vandrel", "--input-file", badFile.c_str()}, "unknown touch phase 'lifted'"},
+      {{"vandrel", "--input-file", missingFile.c_str()}, "cannot read the input file"},
+      {{"vandrel", "--screenshot"}, "unknown argument"},
+  };
+  for (const Case& c : cases) {
+    FrameRunOptions options;
+    std::string message;
+    const bool ok = parseFrameRunOptions(static_cast<int>(c.args.size()), c.args.data(), options, message);
+    EXPECT_EQ(ok, c.says == nullptr) << c.args[1] << " " << c.args.back() << ": " << message;
+    if (c.says != nullptr) {
+      EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+  }
+  FrameRunOptions options;
+  std::string message;
+  const char* const args[] = {"vandrel", "--screen", "2436x1125@3", "--safe-area", "0,44,21,44.5", "--input",
+                              "text hi", "--input-file", inputFile.c_str(), "--screenshot", "frame.png"};
+  ASSERT_TRUE(parseFrameRunOptions(11, args, options, message)) << message;
+  EXPECT_EQ(options.screen.pixelWidth, 2436);
+  EXPECT_EQ(options.screen.pixelHeight, 1125);
+  EXPECT_EQ(options.screen.scale, 3.0);
+  EXPECT_EQ(options.screen.safeAreaInsets.left, 44.0);
+  EXPECT_EQ(options.screen.safeAreaInsets.right, 44.5);
+  EXPECT_EQ(options.inputLines,
+            (std::vector<std::string>{"text hi", "# a tap", "touch began 1 10 20", "wait 2", "touch ended 1 10 20"}));
+  EXPECT_EQ(options.screenshotPath, "frame.png");
+}
+
+TEST(FrameRunTest, RunOnAGivenScreenWritesTheLastFrameAsPng) {
+  TempFolder folder;
+  AppDelegate application;
+  FrameRunOptions options;
+  options.frames = 3;
+  options.pacing = ax::RunLoop::Pacing::Headless;
+  options.screen = ax::Screen::Options{1024, 768, 1.0, {}};
+  options.inputLines = {"touch began 1 10 20", "wait 1", "touch ended 1 10 20"};
+  options.screenshotPath = folder / "frame.png";
+  const FrameRunResult result = runFrames(options);
+  EXPECT_EQ(result.status, 0);
+  ax::Director* director = ax::Director::getInstance();
+  ASSERT_NE(director->getOpenGLView(), nullptr);
+  EXPECT_EQ(director->getOpenGLView()->getFrameSize().width, 1024.0f);
+  EXPECT_EQ(director->getOpenGLView()->getFrameSize().height, 768.0f);
+  EXPECT_TRUE(ax::InputQueue::getMain().isEmpty());  // delivered over the frames
+  std::ifstream png(options.screenshotPath, std::ios::binary);
+  char signature[8] = {};
+  png.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
 TEST(FrameRunTest, StartUpPathRunsTheRequestedFramesHeadless) {
   AppDelegate application;
   FrameRunOptions options;
@@ -67,7 +140,10 @@ TEST(AppControllerTest, LaunchesAndForwardsBackgroundAndForeground) {
   ASSERT_EQ(controller.didFinishLaunching(ax::Size(800, 600)), 0);
   ax::Director* director = ax::Director::getInstance();
   ASSERT_NE(director->getOpenGLView(), nullptr);
-  EXPECT_EQ(director->getOpenGLView()->getFrameSize().width, 800.0f);
+  // 800 points wide on a screen of 2 pixels a point.
+  EXPECT_EQ(director->getOpenGLView()->getFrameSize().width, 1600.0f);
+  EXPECT_EQ(ax::GLViewImpl::getPixelFormat(), ax::GLViewImpl::PixelFormat::RGBA8);
+  EXPECT_EQ(ax::GLViewImpl::getDepthFormat(), 0x88F0u);
   EXPECT_TRUE(director->isValid());
   ax::AppState::getInstance().becomeActive();
   ax::AppState::getInstance().enterBackground();

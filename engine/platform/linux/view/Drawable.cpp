@@ -1,0 +1,109 @@
+#include "platform/linux/view/Drawable.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <png.h>
+
+namespace ax {
+
+void Drawable::resize(int width, int height) {
+  _width = std::max(width, 0);
+  _height = std::max(height, 0);
+  _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * kBytesPerPixel, 0);
+}
+
+void Drawable::fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+  for (size_t i = 0; i < _pixels.size(); i += kBytesPerPixel) {
+    _pixels[i] = red;
+    _pixels[i + 1] = green;
+    _pixels[i + 2] = blue;
+    _pixels[i + 3] = alpha;
+  }
+}
+
+void Drawable::setPixel(int x, int y, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) {
+    return;
+  }
+  uint8_t* pixel = &_pixels[(static_cast<size_t>(y) * _width + x) * kBytesPerPixel];
+  pixel[0] = red;
+  pixel[1] = green;
+  pixel[2] = blue;
+  pixel[3] = alpha;
+}
+
+uint32_t Drawable::getPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) {
+    return 0;
+  }
+  const uint8_t* pixel = &_pixels[(static_cast<size_t>(y) * _width + x) * kBytesPerPixel];
+  return (uint32_t{pixel[0]} << 24) | (uint32_t{pixel[1]} << 16) | (uint32_t{pixel[2]} << 8) | pixel[3];
+}
+
+namespace {
+
+struct PngWriteState {
+  std::string message;
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+  static_cast<PngWriteState*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp: nothing with a destructor may live in this frame.
+bool writePng(FILE* file, int width, int height, const uint8_t* pixels, int stride, PngWriteState& state) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
+  if (png == nullptr) {
+    state.message = "cannot create the encoder";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    state.message = "cannot create the encoder";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int row = 0; row < height; ++row) {
+    png_write_row(png, pixels + static_cast<size_t>(row) * stride);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool Drawable::savePng(const std::string& path, std::string& error) const {
+  if (_width == 0 || _height == 0) {
+    error = "the drawable is empty";
+    return false;
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot create '" + path + "'";
+    return false;
+  }
+  PngWriteState state;
+  const bool written = writePng(file, _width, _height, _pixels.data(), getStride(), state);
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    error = "cannot write '" + path + "': " + (written ? std::string("write failed") : state.message);
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ax
