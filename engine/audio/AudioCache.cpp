@@ -10,7 +10,7 @@
 namespace ax {
 
 namespace {
-unsigned int nextCacheId = 0;
+std::atomic<unsigned int> nextCacheId{0};
 }
 
 AudioCache::AudioCache() : _id(nextCacheId++) {}

@@ -137,6 +137,15 @@ TEST_F(DeviceTextTest, FailsQuietlyAndLeavesTheOutputsAlone) {
     EXPECT_EQ(bitmap.height, -1) << c.name;
     EXPECT_FALSE(bitmap.premultiplied) << c.name;
   }
+  // A box larger than any texture: refused with a warning instead of a huge allocation.
+  definition._dimensions = ax::Size(20000, 40);
+  testing::internal::CaptureStdout();
+  Bitmap huge = render("Hello");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(huge.data.isNull());
+  EXPECT_EQ(huge.width, -1);
+  EXPECT_NE(out.find("Device: a text bitmap of 20000 x 40 pixels is larger than a texture can be"), std::string::npos)
+      << out;
 }
 
 TEST_F(DeviceTextTest, WithoutABoxTheBitmapIsTheMeasuredText) {
@@ -275,33 +284,39 @@ TEST_F(DeviceTextTest, ShrinkDrawsAtTheLargestWholeSizeThatFits) {
   };
   definition._fontSize = 40;
   definition._overflow = 2;
+  definition._stroke._strokeColor = ax::Color3B(0, 0, 255);
+  definition._stroke._strokeSize = 2.0f;
   for (const auto& c : cases) {
-    definition._enableWrap = c.wrap;
-    definition._dimensions = c.box;
-    // The expected size: the first from 40 down whose layout fits the box.
-    int size = 40;
-    for (; size > 0; --size) {
-      const ax::TextLayout layout(ax::SystemFont::findFont("DejaVuSans", static_cast<float>(size)), c.wide,
-                                  ax::TextLayout::Alignment::Left, c.wrap ? c.box.width : 10000.0f, 10000.0f);
-      if (layout.getWidth() <= c.box.width && layout.getHeight() <= c.box.height) {
-        break;
+    for (bool outlined : {false, true}) {
+      // The outline shrinks with the text.
+      definition._stroke._strokeEnabled = outlined;
+      definition._enableWrap = c.wrap;
+      definition._dimensions = c.box;
+      // The expected size: the first from 40 down whose layout fits the box.
+      int size = 40;
+      for (; size > 0; --size) {
+        const ax::TextLayout layout(ax::SystemFont::findFont("DejaVuSans", static_cast<float>(size)), c.wide,
+                                    ax::TextLayout::Alignment::Left, c.wrap ? c.box.width : 10000.0f, 10000.0f);
+        if (layout.getWidth() <= c.box.width && layout.getHeight() <= c.box.height) {
+          break;
+        }
       }
+      ASSERT_GT(size, 0) << c.name;
+      const Bitmap shrunk = render(c.text);
+      ASSERT_FALSE(shrunk.data.isNull()) << c.name;
+      EXPECT_EQ(shrunk.width, static_cast<int>(c.box.width)) << c.name;
+      EXPECT_EQ(shrunk.height, static_cast<int>(c.box.height)) << c.name;
+      // Drawn exactly as the same text at that size in the same box without shrinking.
+      ax::FontDefinition plain = definition;
+      plain._overflow = 0;
+      plain._fontSize = size;
+      const Bitmap reference = render(c.text, plain);
+      ASSERT_EQ(reference.width, shrunk.width) << c.name;
+      ASSERT_EQ(reference.height, shrunk.height) << c.name;
+      const int differences =
+          std::memcmp(shrunk.data.getBytes(), reference.data.getBytes(), static_cast<size_t>(shrunk.data.getSize()));
+      EXPECT_EQ(differences, 0) << c.name << (outlined ? ", outlined" : "") << " (size " << size << ")";
     }
-    ASSERT_GT(size, 0) << c.name;
-    const Bitmap shrunk = render(c.text);
-    ASSERT_FALSE(shrunk.data.isNull()) << c.name;
-    EXPECT_EQ(shrunk.width, static_cast<int>(c.box.width)) << c.name;
-    EXPECT_EQ(shrunk.height, static_cast<int>(c.box.height)) << c.name;
-    // Drawn exactly as the same text at that size in the same box without shrinking.
-    ax::FontDefinition plain = definition;
-    plain._overflow = 0;
-    plain._fontSize = size;
-    const Bitmap reference = render(c.text, plain);
-    ASSERT_EQ(reference.width, shrunk.width) << c.name;
-    ASSERT_EQ(reference.height, shrunk.height) << c.name;
-    const int differences =
-        std::memcmp(shrunk.data.getBytes(), reference.data.getBytes(), static_cast<size_t>(shrunk.data.getSize()));
-    EXPECT_EQ(differences, 0) << c.name << " (size " << size << ")";
   }
 }
 
