@@ -1,0 +1,65 @@
+#include "components/ScenarioPointsComponent.h"
+#include "components/ScenarioPointsComponentFactory.h"
+
+#include "ComponentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace components {
+namespace {
+
+using test::read;
+using test::readAs;
+using test::write;
+
+TEST(ScenarioPointsComponentTest, EveryUnsignedNumberInTheObjectIsThePoints)
+{
+    ScenarioPointsComponentFactory factory;
+    struct Case {
+        const char* json;
+        uint32_t points;
+    };
+    const Case cases[] = {
+        {R"({"v":7})", 7},
+        {R"({"x":5})", 5},
+        {R"({"v":1,"w":"text","z":4294967295})", 4294967295u},
+        {"{}", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto points = readAs<ScenarioPointsComponent>(factory, c.json);
+        ASSERT_TRUE(points);
+        EXPECT_EQ(points->points, c.points);
+        EXPECT_EQ(write(factory, *points), "{\"v\":" + std::to_string(c.points) + "}");
+        const auto reread = test::roundTrip(factory, *points);
+        ASSERT_TRUE(reread);
+        EXPECT_TRUE(points->equals(*reread));
+    }
+    ScenarioPointsComponent other;
+    other.points = 1;
+    EXPECT_FALSE(ScenarioPointsComponent().equals(other));
+}
+
+TEST(ScenarioPointsComponentTest, OtherValuesStopTheRead)
+{
+    ScenarioPointsComponentFactory factory;
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"v":true})", "ScenarioPoints: Did not expect Bool here."},
+        {R"({"v":1.5})", "ScenarioPoints: Did not expect Double here."},
+        {R"({"v":-1})", "ScenarioPoints: Did not expect Int here."},
+        {"7", "ScenarioPoints: Did not expect Uint here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const test::ReadResult result = read(factory, c.json);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+} // namespace
+} // namespace components
