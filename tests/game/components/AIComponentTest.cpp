@@ -1,7 +1,7 @@
 #include "components/AIComponent.h"
 #include "components/AIComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 
 #include <gtest/gtest.h>
 
@@ -35,27 +35,20 @@ TEST(AIComponentTest, ReadsNamesNumbersAndAreasAndWritesOnlyWhatIsSet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto ai = readAs<AIComponent>(factory, c.json);
+        const auto ai = test::expectWrittenStably<AIComponent>(factory, c.json, c.written);
         ASSERT_TRUE(ai);
         EXPECT_EQ(ai->stance, c.stance);
         EXPECT_EQ(ai->destinationArea, c.destination ? StringPool::intern(c.destination) : nullptr);
         EXPECT_EQ(ai->avoidArea, c.avoid ? StringPool::intern(c.avoid) : nullptr);
         EXPECT_EQ(ai->destinationPriority, c.priority);
-        EXPECT_EQ(write(factory, *ai), c.written);
-        const auto reread = test::roundTrip(factory, *ai);
-        ASSERT_TRUE(reread);
-        EXPECT_TRUE(ai->equals(*reread));
+        EXPECT_TRUE(ai->equals(*test::roundTrip(factory, *ai)));
     }
 }
 
 TEST(AIComponentTest, RefusesWhatItCannotRead)
 {
     AIComponentFactory factory;
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    test::expectRefusals(factory, {
         {R"({"s":"COUNT"})", "AI: Invalid string value for stance: 'COUNT'"},
         {R"({"s":"passive"})", "AI: Invalid string value for stance: 'passive'"},
         {R"({"s":4})", "AI: Invalid Uint value for stance"},
@@ -64,13 +57,7 @@ TEST(AIComponentTest, RefusesWhatItCannotRead)
         {R"({"da":true})", "AI: Did not expect a bool here"},
         {R"({"dp":"yes"})", "AI: Did not expect a string here"},
         {R"({"s":-1})", "AI: Did not expect Int here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST(AIComponentTest, EqualsComparesEveryFieldAndTheType)

@@ -1,7 +1,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/AllegianceComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 #include "staticmodel/SideSpec.h"
 #include "staticmodel/SideSpecList.h"
 
@@ -44,7 +44,7 @@ TEST_F(AllegianceComponentTest, ReadsEveryFormAndWritesAnObject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto allegiance = readAs<AllegianceComponent>(factory, c.json);
+        const auto allegiance = test::expectWrittenStably<AllegianceComponent>(factory, c.json, c.written);
         ASSERT_TRUE(allegiance);
         EXPECT_EQ(allegiance->side, c.side);
         if (c.nation) {
@@ -55,17 +55,12 @@ TEST_F(AllegianceComponentTest, ReadsEveryFormAndWritesAnObject)
         }
         EXPECT_EQ(allegiance->excludedFromStats, c.excluded);
         EXPECT_EQ(allegiance->inInitialCount, c.inInitialCount);
-        EXPECT_EQ(write(factory, *allegiance), c.written);
     }
 }
 
 TEST_F(AllegianceComponentTest, RefusesWhatItCannotRead)
 {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    test::expectRefusals(factory, {
         {R"("nobody")", "Allegiance: Invalid value in AllegianceComponent: nobody"},
         {R"({"s":"nobody"})", "Allegiance: Invalid value in AllegianceComponent: nobody"},
         {R"({"s":true})", "Allegiance: Did not expect Bool here"},
@@ -74,13 +69,7 @@ TEST_F(AllegianceComponentTest, RefusesWhatItCannotRead)
         {R"({"s":-1})", "Allegiance: Did not expect Int here."},
         {R"({"s":1.5})", "Allegiance: Did not expect Double here."},
         {"true", "Allegiance: Did not expect Bool here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST_F(AllegianceComponentTest, EqualsComparesAllFourFields)

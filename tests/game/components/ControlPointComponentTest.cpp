@@ -1,7 +1,7 @@
 #include "components/ControlPointComponent.h"
 #include "components/ControlPointComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,8 @@ TEST(ControlPointComponentTest, ReadsAndWritesWhatIsSet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto point = readAs<ControlPointComponent>(factory, c.json);
+        const auto point = test::expectWrittenStably<ControlPointComponent>(factory, c.json, c.written);
         ASSERT_TRUE(point);
-        EXPECT_EQ(write(factory, *point), c.written);
         const auto reread = test::roundTrip(factory, *point);
         ASSERT_TRUE(reread);
         EXPECT_EQ(reread->baseModelName, point->baseModelName);
@@ -51,22 +50,13 @@ TEST(ControlPointComponentTest, ReadsAndWritesWhatIsSet)
 TEST(ControlPointComponentTest, StopsWithoutAMessageOnWhatItCannotRead)
 {
     ControlPointComponentFactory factory;
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    // "": the read stops without a message.
+    test::expectRefusals(factory, {
         {R"({"owner":1})", ""},
         {R"({"nwv":"yes"})", ""},
         {R"({"bmn":true})", ""},
         {R"({"bmn":3})", "ControlPoint: Did not expect Uint here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST(ControlPointComponentTest, NeverEqualAndClonedWhole)

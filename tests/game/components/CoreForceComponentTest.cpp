@@ -1,7 +1,7 @@
 #include "components/CoreForceComponent.h"
 #include "components/CoreForceComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 
 #include <gtest/gtest.h>
 
@@ -29,35 +29,22 @@ TEST(CoreForceComponentTest, ReadsAndWritesThePersistentName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto unit = readAs<CoreForceComponent>(factory, c.json);
+        const auto unit = test::expectWrittenStably<CoreForceComponent>(factory, c.json, c.written);
         ASSERT_TRUE(unit);
         EXPECT_EQ(unit->persistentName, c.name ? StringPool::intern(c.name) : nullptr);
-        EXPECT_EQ(write(factory, *unit), c.written);
-        const auto reread = test::roundTrip(factory, *unit);
-        ASSERT_TRUE(reread);
-        EXPECT_TRUE(unit->equals(*reread));
+        EXPECT_TRUE(unit->equals(*test::roundTrip(factory, *unit)));
     }
 }
 
 TEST(CoreForceComponentTest, RefusesWhatItCannotRead)
 {
     CoreForceComponentFactory factory;
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    test::expectRefusals(factory, {
         {R"({"name":"x"})", "CoreForce: Unrecognised string 'name'"},
         {R"({"p":{}})", "CoreForce: Did not expect StartObject; already in object"},
         {R"({"p":1})", "CoreForce: Did not expect Uint here."},
         {"[]", "CoreForce: Did not expect StartArray here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST(CoreForceComponentTest, EqualsComparesTheNameByIdentity)

@@ -1,7 +1,7 @@
 #include "components/DeploymentComponent.h"
 #include "components/DeploymentComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 
 #include <gtest/gtest.h>
 
@@ -37,26 +37,19 @@ TEST(DeploymentComponentTest, ReadsEveryKeyAndWritesInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto deployment = readAs<DeploymentComponent>(factory, c.json);
+        const auto deployment = test::expectWrittenStably<DeploymentComponent>(factory, c.json, c.written);
         ASSERT_TRUE(deployment);
         EXPECT_EQ(deployment->mayDeploy, c.mayDeploy);
         EXPECT_EQ(deployment->deployed, c.deployed);
         EXPECT_EQ(deployment->arrivalChance, c.arrivalChance);
-        EXPECT_EQ(write(factory, *deployment), c.written);
-        const auto reread = test::roundTrip(factory, *deployment);
-        ASSERT_TRUE(reread);
-        EXPECT_TRUE(deployment->equals(*reread));
+        EXPECT_TRUE(deployment->equals(*test::roundTrip(factory, *deployment)));
     }
 }
 
 TEST(DeploymentComponentTest, RefusesWhatItCannotRead)
 {
     DeploymentComponentFactory factory;
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    test::expectRefusals(factory, {
         {R"({"cost":1})", "Deployment: Unrecognised String 'cost'"},
         {R"({"c":"ten"})", "Deployment: Did not expect String here"},
         {R"({"ap":1})", "Deployment: Did not expect Uint here"},
@@ -64,13 +57,7 @@ TEST(DeploymentComponentTest, RefusesWhatItCannotRead)
         {R"({"md":-1})", "Deployment: Did not expect Int here"},
         {R"({"ra":true})", "Deployment: Did not expect a bool here"},
         {R"({"c":1.5})", "Deployment: Did not expect Double here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST(DeploymentComponentTest, EqualsComparesAllSeven)

@@ -1,7 +1,7 @@
 #include "components/ObjectiveComponent.h"
 #include "components/ObjectiveComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 
 #include <gtest/gtest.h>
 
@@ -31,37 +31,22 @@ TEST(ObjectiveComponentTest, ReadsStateAndTextAndWritesBoth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto objective = readAs<ObjectiveComponent>(factory, c.json);
+        const auto objective = test::expectWrittenStably<ObjectiveComponent>(factory, c.json, c.written);
         ASSERT_TRUE(objective);
         EXPECT_EQ(static_cast<uint32_t>(objective->state), c.state);
         EXPECT_EQ(objective->text, c.text);
-        EXPECT_EQ(write(factory, *objective), c.written);
-        const auto reread = test::roundTrip(factory, *objective);
-        ASSERT_TRUE(reread);
-        EXPECT_EQ(reread->state, objective->state);
-        EXPECT_EQ(reread->text, objective->text);
     }
 }
 
 TEST(ObjectiveComponentTest, RefusesOtherValueKinds)
 {
     ObjectiveComponentFactory factory;
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    test::expectRefusals(factory, {
         {R"({"s":true})", "Objective: Did not expect Bool here."},
         {R"({"s":1.0})", "Objective: Did not expect Double here."},
         {R"({"s":-1})", "Objective: Did not expect Int here."},
         {R"({"t":null})", "Objective: Did not expect Null here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST(ObjectiveComponentTest, NeverEqualClonedWholeAndNamedForLogs)

@@ -1,7 +1,7 @@
 #include "components/ScenarioPointsComponent.h"
 #include "components/ScenarioPointsComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,11 @@ TEST(ScenarioPointsComponentTest, EveryUnsignedNumberInTheObjectIsThePoints)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto points = readAs<ScenarioPointsComponent>(factory, c.json);
+        const auto points = test::expectWrittenStably<ScenarioPointsComponent>(
+            factory, c.json, "{\"v\":" + std::to_string(c.points) + "}");
         ASSERT_TRUE(points);
         EXPECT_EQ(points->points, c.points);
-        EXPECT_EQ(write(factory, *points), "{\"v\":" + std::to_string(c.points) + "}");
-        const auto reread = test::roundTrip(factory, *points);
-        ASSERT_TRUE(reread);
-        EXPECT_TRUE(points->equals(*reread));
+        EXPECT_TRUE(points->equals(*test::roundTrip(factory, *points)));
     }
     ScenarioPointsComponent other;
     other.points = 1;
@@ -43,22 +41,12 @@ TEST(ScenarioPointsComponentTest, EveryUnsignedNumberInTheObjectIsThePoints)
 TEST(ScenarioPointsComponentTest, OtherValuesStopTheRead)
 {
     ScenarioPointsComponentFactory factory;
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    test::expectRefusals(factory, {
         {R"({"v":true})", "ScenarioPoints: Did not expect Bool here."},
         {R"({"v":1.5})", "ScenarioPoints: Did not expect Double here."},
         {R"({"v":-1})", "ScenarioPoints: Did not expect Int here."},
         {"7", "ScenarioPoints: Did not expect Uint here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "components/SideComponent.h"
 #include "components/SideComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "game/utils/LogCapture.h"
 #include "net/Client.h"
@@ -104,11 +104,8 @@ TEST_F(SideComponentTest, NumbersConvertAsTheirKeysSay)
 
 TEST_F(SideComponentTest, RefusesWhatItCannotRead)
 {
-    struct Case {
-        const char* json;
-        const char* error; // "": stops without a message
-    };
-    const Case cases[] = {
+    // "": the read stops without a message.
+    test::expectRefusals(factory, {
         {R"({"code":"fr","x":1})", "Side: Unrecognised key 'x'"},
         {R"({"code":"xx"})", "Side: Can't load side 'xx'"},
         {R"({"code":"fr","lc":true})", "Side: Unrecognised itemKey on receiving Bool"},
@@ -118,13 +115,7 @@ TEST_F(SideComponentTest, RefusesWhatItCannotRead)
         {R"({"code":"fr","lc":2.5})", ""},
         {R"({"code":"fr","lc":"3"})", ""},
         {R"({"iuc":1})", ""}, // no "code"
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST_F(SideComponentTest, VisibilityIsReadAgainstTheWorldsHexCount)

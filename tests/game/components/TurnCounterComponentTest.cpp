@@ -2,7 +2,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/TurnCounterComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 #include "game/utils/LogCapture.h"
 #include "net/Client.h"
 #include "state/EntityManager.h"
@@ -106,11 +106,8 @@ TEST_F(TurnCounterComponentTest, AStringAfterAKeyIsTheNextKey)
 
 TEST_F(TurnCounterComponentTest, RefusesWhatItCannotRead)
 {
-    struct Case {
-        const char* json;
-        const char* error; // "": stops without a message
-    };
-    const Case cases[] = {
+    // "": the read stops without a message.
+    test::expectRefusals(factory, {
         {R"({"gt":1,"turn":2})", "TurnCounter: unrecognised key 'turn'"},
         {R"({"c":true})", ""},
         {R"({"gt":true})", ""},
@@ -119,13 +116,7 @@ TEST_F(TurnCounterComponentTest, RefusesWhatItCannotRead)
         {R"({"dls":-1})", ""},
         {R"({"c":-1})", ""},
         {R"({"gt":null})", "TurnCounter: Did not expect Null here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST_F(TurnCounterComponentTest, CompletedChallengeEndsTheGameAsTheStageIsRead)

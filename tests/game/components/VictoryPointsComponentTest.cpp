@@ -1,7 +1,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "components/VictoryPointsComponentFactory.h"
 
-#include "ComponentTestSupport.h"
+#include "ReadCases.h"
 
 #include <gtest/gtest.h>
 
@@ -34,39 +34,26 @@ TEST(VictoryPointsComponentTest, ReadsTheBareAndTheObjectForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto points = readAs<VictoryPointsComponent>(factory, c.json);
+        const auto points = test::expectWrittenStably<VictoryPointsComponent>(factory, c.json, c.written);
         ASSERT_TRUE(points);
         EXPECT_EQ(points->value, c.value);
         EXPECT_EQ(points->mergedValue, c.mergedValue);
         EXPECT_EQ(points->mergedCount, c.mergedCount);
         EXPECT_EQ(points->additionalPoints, c.additionalPoints);
-        EXPECT_EQ(write(factory, *points), c.written);
-        const auto reread = test::roundTrip(factory, *points);
-        ASSERT_TRUE(reread);
-        EXPECT_TRUE(points->equals(*reread));
+        EXPECT_TRUE(points->equals(*test::roundTrip(factory, *points)));
     }
 }
 
 TEST(VictoryPointsComponentTest, RefusesWhatItCannotRead)
 {
     VictoryPointsComponentFactory factory;
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    test::expectRefusals(factory, {
         {R"({"v":10,"mc":2.0})", "VictoryPoints: Unrecognised itemKey on receiving Double"},
         {R"({"v":"ten"})", "VictoryPoints: itemKey was not none on receiving String"},
         {R"({"v":true})", "VictoryPoints: Did not expect Bool here."},
         {"-3", "VictoryPoints: Did not expect Int here."},
         {R"({"v":null})", "VictoryPoints: Did not expect Null here."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        const test::ReadResult result = read(factory, c.json);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
-    }
+    });
 }
 
 TEST(VictoryPointsComponentTest, EqualsComparesAllFourExactly)
