@@ -1,7 +1,7 @@
 // The entity is an aircraft that supports its side from off the map (the AirSupport component).
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 #include "staticmodel/NameTable.h"
 
 #include <cstdint>
@@ -13,17 +13,14 @@ enum class AirSupportFrequency : uint32_t { Dedicated, Normal, Sporadic };
 inline constexpr staticmodel::NameTable<AirSupportFrequency, 3> airSupportFrequencyNames{
     "[Unknown AirSupportFrequency]", {"Dedicated", "Normal", "Sporadic"}};
 
-class AirSupportComponent final : public Component {
+class AirSupportComponent final : public keyed::KeyedComponent<AirSupportComponent, ComponentType::AirSupport> {
 public:
-    static constexpr ComponentType kType = ComponentType::AirSupport;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Compares all three fields.
-    bool equals(const Component& other) const override;
+    // "f" (read by name or number, written as a number), "rc" when not 0, "da": 1 when set.
+    static const keyed::Table<AirSupportComponent>& keys();
 
     AirSupportFrequency frequency = AirSupportFrequency::Dedicated; // "f"
     int32_t returnCountdown = 0;                                    // "rc": turns before it can return
-    bool hasAttacked = false;                                       // "da", saved as 1
+    bool hasAttacked = false;                                       // "da"
 };
 
 } // namespace components

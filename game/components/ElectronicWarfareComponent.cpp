@@ -2,14 +2,16 @@
 
 namespace components {
 
-std::unique_ptr<Component> ElectronicWarfareComponent::clone() const
+const keyed::Table<ElectronicWarfareComponent>& ElectronicWarfareComponent::keys()
 {
-    return std::make_unique<ElectronicWarfareComponent>(*this);
-}
-
-bool ElectronicWarfareComponent::equals(const Component& other) const
-{
-    return level == static_cast<const ElectronicWarfareComponent&>(other).level;
+    using C = ElectronicWarfareComponent;
+    static const keyed::ValueRefusals withoutKey{.onInt = keyed::silent(), .onUint = keyed::silent()};
+    static const keyed::Table<C> table{
+        {.unknownKey = keyed::report("Invalid value '{}'"),
+            .wrongValue = {.onString = keyed::report("Did not expect a string here")},
+            .valueWithoutKey = &withoutKey},
+        {keyed::field<&C::level>("e")}};
+    return table;
 }
 
 } // namespace components

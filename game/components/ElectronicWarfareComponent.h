@@ -1,18 +1,17 @@
 // The entity's electronic-warfare value (the ElectronicWarfare component).
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 #include <cstdint>
 
 namespace components {
 
-class ElectronicWarfareComponent final : public Component {
+class ElectronicWarfareComponent final
+    : public keyed::KeyedComponent<ElectronicWarfareComponent, ComponentType::ElectronicWarfare> {
 public:
-    static constexpr ComponentType kType = ComponentType::ElectronicWarfare;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    bool equals(const Component& other) const override;
+    // "e", always written.
+    static const keyed::Table<ElectronicWarfareComponent>& keys();
 
     int32_t level = 1; // "e"
 };

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Vec3.h"
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -13,18 +13,17 @@ class ModelResources;
 
 namespace components {
 
-class ModelDrawComponent final : public Component {
+class ModelDrawComponent final : public keyed::KeyedComponent<ModelDrawComponent, ComponentType::ModelDraw> {
 public:
-    static constexpr ComponentType kType = ComponentType::ModelDraw;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
+    // "s" (the model's specification name, always), "vfow": true when set.
+    static const keyed::Table<ModelDrawComponent>& keys();
     // Compares the model (identity), `visibleInFogOfWar`, `changed` and `hidden`.
     bool equals(const Component& other) const override;
 
-    const art::ModelResources* model = nullptr;        // "s", written as its specification's name
+    const art::ModelResources* model = nullptr;        // "s"
     bool changed = true;                               // the drawing system must rebuild the sprite
     uint64_t drawingState = 0;                         // kept for the drawing system
-    bool visibleInFogOfWar = false;                    // "vfow"
+    bool visibleInFogOfWar = false;                    // "vfow": stays drawn where its side cannot see
     ax::Vec3 drawnPosition{FLT_MAX, 0.0f, 0.0f};       // FLT_MAX in x: not yet set
     bool hidden = false;                               // linked inside another entity, not drawn
 };

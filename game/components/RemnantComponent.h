@@ -2,17 +2,14 @@
 // component).
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 namespace components {
 
-class RemnantComponent final : public Component {
+class RemnantComponent final : public keyed::KeyedComponent<RemnantComponent, ComponentType::Remnant> {
 public:
-    static constexpr ComponentType kType = ComponentType::Remnant;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Compares the countdowns within 1.1920929e-7 and the smoke flags.
-    bool equals(const Component& other) const override;
+    // "c" always (compared within 1.1920929e-7), "s": true when set.
+    static const keyed::Table<RemnantComponent>& keys();
 
     float countdown = 0.0f; // "c": turns the remnant still lasts
     bool smoke = false;     // "s"

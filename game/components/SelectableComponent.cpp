@@ -2,15 +2,31 @@
 
 namespace components {
 
-std::unique_ptr<Component> SelectableComponent::clone() const
+namespace {
+
+// An empty help name is no help entry: it is not written, so it must read as none to come back
+// the same after a save.
+keyed::Read readHelp(const keyed::Key<SelectableComponent>&, keyed::ReadContext&, SelectableComponent& target,
+    std::string_view text)
 {
-    return std::make_unique<SelectableComponent>(*this);
+    target.help = text.empty() ? nullptr : vdl::utils::StringPool::intern(text);
+    return keyed::Read::Done;
 }
 
-bool SelectableComponent::equals(const Component& other) const
+} // namespace
+
+const keyed::Table<SelectableComponent>& SelectableComponent::keys()
 {
-    const auto& o = static_cast<const SelectableComponent&>(other);
-    return name == o.name && help == o.help;
+    using C = SelectableComponent;
+    static const keyed::ValueRefusals silent{keyed::silent(), keyed::silent(), keyed::silent(), keyed::silent(),
+        keyed::silent()};
+    static const keyed::Table<C> table{
+        {.unknownKey = keyed::silent(), .wrongValue = silent},
+        {
+            keyed::field<&C::name>("name"),
+            keyed::field<&C::help>("help").onString(&readHelp).writeWhen(keyed::When::NotEmpty),
+        }};
+    return table;
 }
 
 } // namespace components

@@ -2,15 +2,20 @@
 
 namespace components {
 
-std::unique_ptr<Component> StaticDrawComponent::clone() const
+const keyed::Table<StaticDrawComponent>& StaticDrawComponent::keys()
 {
-    return std::make_unique<StaticDrawComponent>(*this);
-}
-
-bool StaticDrawComponent::equals(const Component& other) const
-{
-    const auto& o = static_cast<const StaticDrawComponent&>(other);
-    return bottomImage == o.bottomImage && middleImage == o.middleImage && topImage == o.topImage && hidden == o.hidden;
+    using C = StaticDrawComponent;
+    constexpr auto whenSet = keyed::When::NotDefault;
+    static const keyed::Table<C> table{
+        {.unknownKey = keyed::ignore(),
+            .wrongValue = {.onBool = keyed::silent(), .onString = keyed::silent()}},
+        {
+            keyed::field<&C::bottomImage>("b").writeWhen(whenSet),
+            keyed::field<&C::middleImage>("m").writeWhen(whenSet),
+            keyed::field<&C::topImage>("t").writeWhen(whenSet),
+            keyed::field<&C::hidden>("h").writeWhen(whenSet),
+        }};
+    return table;
 }
 
 } // namespace components

@@ -2,22 +2,19 @@
 // the map (the StaticDraw component).
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 #include "utils/StringPool.h"
 
 namespace components {
 
-class StaticDrawComponent final : public Component {
+class StaticDrawComponent final : public keyed::KeyedComponent<StaticDrawComponent, ComponentType::StaticDraw> {
 public:
-    static constexpr ComponentType kType = ComponentType::StaticDraw;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Compares the three names (identity) and `hidden`.
-    bool equals(const Component& other) const override;
+    // "b", "m", "t" each when set, "h": true when set; compares the names (identity) and `hidden`.
+    static const keyed::Table<StaticDrawComponent>& keys();
 
     bool changed = true;                                  // the images must be redrawn
     bool hidden = false;                                  // "h"
-    vdl::utils::StringPool::Handle bottomImage = nullptr; // "b"
+    vdl::utils::StringPool::Handle bottomImage = nullptr; // "b": sprite frame on the bottom static layer
     vdl::utils::StringPool::Handle middleImage = nullptr; // "m"
     vdl::utils::StringPool::Handle topImage = nullptr;    // "t"
 };

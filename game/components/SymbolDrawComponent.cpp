@@ -2,15 +2,19 @@
 
 namespace components {
 
-std::unique_ptr<Component> SymbolDrawComponent::clone() const
+const keyed::Table<SymbolDrawComponent>& SymbolDrawComponent::keys()
 {
-    return std::make_unique<SymbolDrawComponent>(*this);
+    using C = SymbolDrawComponent;
+    static const keyed::Table<C> table{
+        {.unknownKey = keyed::report("SymbolDrawComponent: Unrecognised key '{}'"),
+            .wrongValue = {.onBool = keyed::ignore()}},
+        {keyed::field<&C::symbol>("s")}};
+    return table;
 }
 
 bool SymbolDrawComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const SymbolDrawComponent&>(other);
-    return symbol == o.symbol && changed == o.changed;
+    return KeyedComponent::equals(other) && changed == static_cast<const SymbolDrawComponent&>(other).changed;
 }
 
 } // namespace components

@@ -1,21 +1,20 @@
 // The unit symbol drawn for the entity (the SymbolDraw component).
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 #include <string>
 
 namespace components {
 
-class SymbolDrawComponent final : public Component {
+class SymbolDrawComponent final : public keyed::KeyedComponent<SymbolDrawComponent, ComponentType::SymbolDraw> {
 public:
-    static constexpr ComponentType kType = ComponentType::SymbolDraw;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
+    // "s", always written.
+    static const keyed::Table<SymbolDrawComponent>& keys();
     // Compares `symbol` and `changed`.
     bool equals(const Component& other) const override;
 
-    std::string symbol;  // "s"
+    std::string symbol;  // "s": the name of the unit symbol
     bool changed = true; // the symbol must be redrawn
 };
 
