@@ -4,7 +4,7 @@
 #pragma once
 
 #include "behaviours/NodeData.h"
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,21 +16,26 @@ class BehaviourTree;
 
 namespace components {
 
-class BehaviourTreeComponent final : public Component {
+class BehaviourTreeComponent final
+    : public keyed::KeyedComponent<BehaviourTreeComponent, ComponentType::BehaviourTree> {
 public:
     using NodeDataMap = std::unordered_map<uint32_t, std::unique_ptr<behaviours::NodeData>>;
 
-    static constexpr ComponentType kType = ComponentType::BehaviourTree;
-    ComponentType type() const override { return kType; }
+    // "t" (the tree's name, always), "po": true when set.
+    static const keyed::Table<BehaviourTreeComponent>& keys();
+
+    BehaviourTreeComponent() = default;
     // Copies `tree` and `orderInProgress`; the copy starts with an empty running state.
-    std::unique_ptr<Component> clone() const override;
+    BehaviourTreeComponent(const BehaviourTreeComponent& other);
+    BehaviourTreeComponent& operator=(const BehaviourTreeComponent&) = delete;
+
     // Never equal: the component is written in every save.
     bool equals(const Component&) const override { return false; }
 
     // Empties the shared node data and both node-data maps.
     void resetRunningState();
 
-    const behaviours::BehaviourTree* tree = nullptr;       // "t", written as the tree's name
+    const behaviours::BehaviourTree* tree = nullptr;       // "t"
     std::unique_ptr<behaviours::NodeData> sharedNodeData;  // not saved
     NodeDataMap nodeDataById;                              // not saved: per node id
     NodeDataMap nodeDataByType;                            // not saved: per node type

@@ -1,7 +1,7 @@
 // The entity can turn into another blueprint: which, how and when (the Morphable component).
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 #include "components/MorphTypes.h"
 #include "utils/StringPool.h"
 
@@ -9,13 +9,11 @@
 
 namespace components {
 
-class MorphableComponent final : public Component {
+class MorphableComponent final : public keyed::KeyedComponent<MorphableComponent, ComponentType::Morphable> {
 public:
-    static constexpr ComponentType kType = ComponentType::Morphable;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Compares every saved field; the blueprint by identity.
-    bool equals(const Component& other) const override;
+    // Written: "b", "mt" always, "ps": false when false, one "mtd" per further type, "dv": true
+    // when set, "ml" when not Never. The legacy "m" is read only. Every saved field is compared.
+    static const keyed::Table<MorphableComponent>& keys();
 
     vdl::utils::StringPool::Handle blueprint = nullptr; // "b": the blueprint turned into (required)
     MorphType morphType = MorphType::Formation;         // "mt" (legacy "m": true Mount, false Dismount)

@@ -2,7 +2,7 @@
 // may share or cross it and what it does to their formation and movement (the Obstruction component).
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 #include "components/MorphTypes.h"
 #include "staticmodel/TerrainTypes.h"
 
@@ -14,21 +14,19 @@ class InterpenetrationType;
 
 namespace components {
 
-class ObstructionComponent final : public Component {
+class ObstructionComponent final : public keyed::KeyedComponent<ObstructionComponent, ComponentType::Obstruction> {
 public:
-    static constexpr ComponentType kType = ComponentType::Obstruction;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Compares all seven fields.
-    bool equals(const Component& other) const override;
+    // Written: "it" (by the factory, which knows the type names), then "fe", "fee", "no", "em"
+    // when not 0 and "lt", "ro" when set. The legacy "l" is read only. All seven fields compare.
+    static const keyed::Table<ObstructionComponent>& keys();
 
     const staticmodel::InterpenetrationType* interpenetration = nullptr; // "it", or none
     MorphTo formationOnEntry = MorphTo::Standard;                        // "fe": Standard means none
     MorphTo formationOnEntryAlternative = MorphTo::Standard;             // "fee": used instead of "fe" for some units
-    uint8_t occupiedSides = 0;   // "no": neighbours also occupied, one bit per side from the facing ("l": 63)
-    bool lt = false;             // "lt": kept for the movement rules
+    uint8_t occupiedSides = 0; // "no": neighbours also occupied, one bit per side from the facing ("l": 63)
+    bool lt = false;           // "lt": kept for the movement rules
     staticmodel::TerrainEndsMovement endsMovement = staticmodel::TerrainEndsMovement::None; // "em"
-    bool ro = false;             // "ro": kept for the movement rules
+    bool ro = false;           // "ro": kept for the movement rules
 };
 
 } // namespace components
