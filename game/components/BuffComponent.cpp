@@ -7,6 +7,30 @@
 
 namespace components {
 
+const keyed::Table<BuffComponent::Buff>& BuffComponent::Buff::keys()
+{
+    using B = BuffComponent::Buff;
+    static const keyed::ValueRefusals withoutKey{.onUint = keyed::ignore()};
+    // "v" also takes negative numbers: values are written as signed integers and must read back.
+    static const keyed::Table<B> table{
+        {.unknownKey = keyed::report("Unrecognised key '{}'"),
+            .wrongValue = {.onString = keyed::report("Did not expect String here")},
+            .valueWithoutKey = &withoutKey},
+        {
+            keyed::custom<B>("t")
+                .onUint([](const keyed::Key<B>&, keyed::ReadContext&, B& buff, uint32_t type) {
+                    buff.type = static_cast<staticmodel::BuffType>(type);
+                    return keyed::Read::Done;
+                })
+                .writtenBy([](const B& buff, vdl::utils::JsonWriter& writer, const char* key) {
+                    writer.key(key);
+                    writer.uint32(static_cast<uint32_t>(buff.type));
+                }),
+            keyed::field<&B::value>("v"),
+        }};
+    return table;
+}
+
 std::unique_ptr<Component> BuffComponent::clone() const
 {
     return std::make_unique<BuffComponent>(*this);

@@ -1,7 +1,7 @@
 // The lasting effects (buffs) on the entity, each a type and a value (the Buff component).
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 #include "staticmodel/SymbolLayout.h"
 
 #include <cstdint>
@@ -19,6 +19,8 @@ public:
         staticmodel::BuffType type = staticmodel::BuffType::Immobilised; // "t"
         int32_t value = 0;                                               // "v"
         bool operator==(const Buff&) const = default;
+        // {"t": type as an unsigned integer, "v": value as a signed integer}, both always written.
+        static const keyed::Table<Buff>& keys();
     };
 
     static constexpr ComponentType kType = ComponentType::Buff;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Vec3.h"
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 #include "staticmodel/NameTable.h"
 #include "utils/StringPool.h"
 
@@ -17,9 +17,13 @@ inline constexpr staticmodel::NameTable<EmitterActivation, 6> emitterActivationN
     {"Constant", "Moving", "Destruction", "Hit", "HitSoft", "HitArmoured"}};
 
 struct EmitterEntry {
-    vdl::utils::StringPool::Handle emitterName = nullptr;      // "f": the emitter definition (required)
-    ax::Vec3 position;                                         // "pos": offset from the entity
-    float scale = 1.0f;                                        // "s"
+    // Written: "pos" when the offset is longer than 1.1920929e-7, "act" when not Constant, "s"
+    // when it differs from 1 by more than 1.1920929e-7, "f" when set.
+    static const keyed::Table<EmitterEntry>& keys();
+
+    vdl::utils::StringPool::Handle emitterName = nullptr;       // "f": the emitter definition (required)
+    ax::Vec3 position;                                          // "pos": offset from the entity
+    float scale = 1.0f;                                         // "s"
     EmitterActivation activation = EmitterActivation::Constant; // "act"
 };
 
