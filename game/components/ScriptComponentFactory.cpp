@@ -14,16 +14,21 @@ namespace components {
 
 namespace {
 
-// The entries of a hash map in name order.
-template <typename Map>
-std::vector<const typename Map::value_type*> sorted(const Map& map)
+// Writes a hash map as an object with its keys in name order, each value by `writeValue`.
+template <typename Map, typename WriteValue>
+void writeSorted(const Map& map, vdl::utils::JsonWriter& writer, WriteValue&& writeValue)
 {
     std::vector<const typename Map::value_type*> entries;
     entries.reserve(map.size());
     for (const auto& entry : map)
         entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    return entries;
+    writer.startObject();
+    for (const auto* entry : entries) {
+        writer.key(entry->first);
+        writeValue(entry->second);
+    }
+    writer.endObject();
 }
 
 } // namespace
@@ -37,122 +42,93 @@ void ScriptComponentFactory::startValue()
 
 void ScriptComponentFactory::write(const Component& component, vdl::utils::JsonWriter& writer) const
 {
+    using Property = ScriptComponent::UIProperty;
     const auto& script = static_cast<const ScriptComponent&>(component);
+    const auto writeText = [&](const std::string& text) { writer.string(text); };
     writer.startObject();
     writer.key("ui");
-    writer.startObject();
-    for (const auto* window : sorted(script.uiState)) {
-        writer.key(window->first);
-        writer.startObject();
-        for (const auto* control : sorted(window->second)) {
-            writer.key(control->first);
+    writeSorted(script.uiState, writer, [&](const auto& controls) {
+        writeSorted(controls, writer, [&](const auto& properties) {
             writer.startObject();
-            for (const auto& [property, name] : {std::pair{ScriptComponent::UIProperty::Text, "text"},
-                     std::pair{ScriptComponent::UIProperty::Visible, "visible"}}) {
-                auto value = control->second.find(static_cast<int>(property));
-                if (value == control->second.end())
+            for (const auto& [property, name] : {std::pair{Property::Text, "text"}, std::pair{Property::Visible, "visible"}}) {
+                auto value = properties.find(static_cast<int>(property));
+                if (value == properties.end())
                     continue;
                 writer.key(name);
                 writer.string(value->second);
             }
             writer.endObject();
-        }
-        writer.endObject();
-    }
-    writer.endObject();
+        });
+    });
     writer.key("var");
-    writer.startObject();
-    for (const auto* trigger : sorted(script.triggerVariables)) {
-        writer.key(trigger->first);
-        writer.startObject();
-        for (const auto* variable : sorted(trigger->second)) {
-            writer.key(variable->first);
-            writer.string(variable->second);
-        }
-        writer.endObject();
-    }
+    writeSorted(script.triggerVariables, writer, [&](const auto& variables) { writeSorted(variables, writer, writeText); });
     writer.endObject();
-    writer.endObject();
+}
+
+const ScriptComponentFactory::Step& ScriptComponentFactory::step(State state)
+{
+    using S = State;
+    using F = ScriptComponentFactory;
+    static const Step steps[] = {
+        {S::TopLevel, S::None, nullptr, S::None},                 // BeforeValue
+        {S::None, S::BeforeValue, nullptr, S::None},              // TopLevel
+        {S::Windows, S::None, nullptr, S::None},                  // AfterUi
+        {S::None, S::TopLevel, &F::m_window, S::AfterWindow},     // Windows
+        {S::Controls, S::None, nullptr, S::None},                 // AfterWindow
+        {S::None, S::Windows, &F::m_control, S::AfterControl},    // Controls
+        {S::Properties, S::None, nullptr, S::None},               // AfterControl
+        {S::None, S::Controls, nullptr, S::None},                 // Properties
+        {S::Triggers, S::None, nullptr, S::None},                 // AfterVar
+        {S::None, S::TopLevel, &F::m_trigger, S::AfterTrigger},   // Triggers
+        {S::Variables, S::None, nullptr, S::None},                // AfterTrigger
+        {S::None, S::Triggers, &F::m_variable, S::VariableValue}, // Variables
+        {S::None, S::None, nullptr, S::None},                     // VariableValue
+    };
+    return steps[static_cast<size_t>(state)];
 }
 
 bool ScriptComponentFactory::onStartObject()
 {
-    switch (m_state) {
-    case State::BeforeValue:
-        m_component = std::make_unique<ScriptComponent>();
-        m_state = State::TopLevel;
-        return true;
-    case State::AfterUi:
-        m_state = State::Windows;
-        return true;
-    case State::AfterWindow:
-        m_state = State::Controls;
-        return true;
-    case State::AfterControl:
-        m_state = State::Properties;
-        m_property = -1;
-        return true;
-    case State::AfterVar:
-        m_state = State::Triggers;
-        return true;
-    case State::AfterTrigger:
-        m_state = State::Variables;
-        return true;
-    default:
+    const State next = step(m_state).open;
+    if (next == State::None)
         return ComponentFactory::onStartObject();
-    }
+    if (m_state == State::BeforeValue)
+        m_component = std::make_unique<ScriptComponent>();
+    m_property = -1;
+    m_state = next;
+    return true;
 }
 
 bool ScriptComponentFactory::onEndObject(uint32_t memberCount)
 {
-    switch (m_state) {
-    case State::TopLevel:
-        m_state = State::BeforeValue;
-        popHandler();
-        return true;
-    case State::Windows:
-    case State::Triggers:
-        m_state = State::TopLevel;
-        return true;
-    case State::Controls:
-        m_state = State::Windows;
-        return true;
-    case State::Properties:
-        m_state = State::Controls;
-        return true;
-    case State::Variables:
-        m_state = State::Triggers;
-        return true;
-    default:
+    const State next = step(m_state).close;
+    if (next == State::None)
         return ComponentFactory::onEndObject(memberCount);
-    }
+    m_state = next;
+    if (next == State::BeforeValue)
+        popHandler();
+    return true;
 }
 
 bool ScriptComponentFactory::onString(const char* chars, uint32_t length, bool)
 {
     const std::string_view text(chars, length);
+    const Step& current = step(m_state);
+    if (current.name != nullptr) {
+        this->*current.name = text;
+        m_state = current.afterName;
+        return true;
+    }
     switch (m_state) {
     case State::BeforeValue:
         reportError("Did not expect a string while in start state.");
         return false;
     case State::TopLevel:
-        if (text == "ui") {
-            m_state = State::AfterUi;
-            return true;
+        if (text != "ui" && text != "var") {
+            reportError("Did not expect '" + std::string(text) + "' in TopLevel state.");
+            return false;
         }
-        if (text == "var") {
-            m_state = State::AfterVar;
-            return true;
-        }
-        reportError("Did not expect '" + std::string(text) + "' in TopLevel state.");
-        return false;
-    case State::Windows:
-        m_window = text;
-        m_state = State::AfterWindow;
-        return true;
-    case State::Controls:
-        m_control = text;
-        m_state = State::AfterControl;
+        m_state = text == "ui" ? State::AfterUi : State::AfterVar;
         return true;
     case State::Properties:
         if (m_property >= 0) {
@@ -164,26 +140,13 @@ bool ScriptComponentFactory::onString(const char* chars, uint32_t length, bool)
             m_property = static_cast<int>(ScriptComponent::UIProperty::Visible);
         }
         return true;
-    case State::Triggers:
-        m_trigger = text;
-        m_state = State::AfterTrigger;
-        return true;
-    case State::Variables:
-        m_variable = text;
-        m_state = State::VariableValue;
-        return true;
     case State::VariableValue:
         m_component->triggerVariables[m_trigger][m_variable] = text;
         m_state = State::Variables;
         return true;
-    case State::AfterUi:
-    case State::AfterWindow:
-    case State::AfterControl:
-    case State::AfterVar:
-    case State::AfterTrigger:
+    default:
         return true; // a string where an object belongs is passed over
     }
-    return true;
 }
 
 } // namespace components

@@ -38,7 +38,17 @@ private:
         AfterTrigger,
         Variables,
         VariableValue,
+        None, // no move
     };
+    // What the events do in one state: the state an object's start or end moves to, and for the
+    // states of names, where the name goes and the state after it.
+    struct Step {
+        State open;
+        State close;
+        std::string ScriptComponentFactory::*name;
+        State afterName;
+    };
+    static const Step& step(State state);
 
     std::unique_ptr<ScriptComponent> m_component;
     State m_state = State::BeforeValue;
