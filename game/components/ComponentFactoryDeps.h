@@ -18,6 +18,17 @@ namespace gamerules {
 class MovementAbility;
 }
 
+// Presentation, behaviour and state changes.
+namespace staticmodel {
+class ModelSpecManager;
+}
+namespace art {
+class ModelResourceManager;
+}
+namespace behaviours {
+class BehaviourTreeLibrary;
+}
+
 namespace components {
 
 struct ComponentFactoryDeps {
@@ -41,6 +52,9 @@ struct ComponentFactoryDeps {
     const net::Client* netClient = nullptr;
 
     // Presentation, behaviour and state changes.
+    staticmodel::ModelSpecManager* modelSpecs = nullptr;
+    art::ModelResourceManager* modelResources = nullptr;
+    behaviours::BehaviourTreeLibrary* behaviourTrees = nullptr;
 };
 
 } // namespace components

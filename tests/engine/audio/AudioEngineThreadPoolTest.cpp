@@ -1,6 +1,7 @@
 #include "audio/AudioEngineThreadPool.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -47,6 +48,9 @@ TEST(AudioEngineThreadPoolTest, ShutdownJoinsTheWorkersAndDropsWaitingTasks) {
   }
   pool.addTask([&] { ++ran; });  // queued behind the running task
   std::thread stopper([&] { pool.shutdown(); });
+  // Give the stopper time to request the shutdown before the running task ends; released at
+  // once, the worker could take the queued task first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   release = true;
   stopper.join();
   // The running task finished; the queued one never ran, and later ones are refused.
