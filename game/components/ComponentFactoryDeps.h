@@ -8,10 +8,25 @@ class Mod;
 class WeaponSpecManager;
 class FormationLayoutManager;
 class TransporterSpecManager;
+class SideSpecList;
 } // namespace staticmodel
+namespace net {
+class Client;
+}
 
 namespace gamerules {
 class MovementAbility;
+}
+
+// Presentation, behaviour and state changes.
+namespace staticmodel {
+class ModelSpecManager;
+}
+namespace art {
+class ModelResourceManager;
+}
+namespace behaviours {
+class BehaviourTreeLibrary;
 }
 
 namespace components {
@@ -33,8 +48,13 @@ struct ComponentFactoryDeps {
     // Defence, quality, morale, vision and inventory.
 
     // Sides, scoring and deployment.
+    staticmodel::SideSpecList* sideSpecs = nullptr;
+    const net::Client* netClient = nullptr;
 
     // Presentation, behaviour and state changes.
+    staticmodel::ModelSpecManager* modelSpecs = nullptr;
+    art::ModelResourceManager* modelResources = nullptr;
+    behaviours::BehaviourTreeLibrary* behaviourTrees = nullptr;
 };
 
 } // namespace components

@@ -1,6 +1,7 @@
 #include "audio/AudioEngineThreadPool.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -46,6 +47,9 @@ TEST(AudioEngineThreadPoolTest, ShutdownWaitsForTheRunningTaskAndRefusesLaterOne
     std::this_thread::yield();
   }
   std::thread stopper([&] { pool.shutdown(); });
+  // Give the stopper time to request the shutdown before the running task ends; released at
+  // once, the worker could take the queued task first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   release = true;
   stopper.join();
   EXPECT_EQ(ran.load(), 1);

@@ -1,5 +1,6 @@
 // Shared by the component tests: table-driven checks (values a factory must refuse, changes that
-// must each make a component differ and survive a write and a read) and a small mod to read with.
+// must each make a component differ and survive a write and a read, values with their written
+// form) and a small mod to read with.
 #pragma once
 
 #include "game/components/ComponentTestSupport.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,46 @@ inline std::string minimalModText(const std::string& groundScale, const std::str
   "campaigns": [], "achievements": {"aiUnitsDestroyed": [], "aiDestroyedNoLoss": [], "completedScenariosHard": []},
   "rdns": "org.example.test", "hudWindows": []
 })";
+}
+
+struct Case {
+    const char* json;
+    // The text the component read is written as; null when the read must fail.
+    const char* written;
+    // When the read fails: the reader's message ("<Type>: <text>"); null for a stop without one.
+    const char* error = nullptr;
+};
+
+// Whether the type compares saved content (ScriptUI and BehaviourTree never equal anything).
+inline bool comparable(const Component& component)
+{
+    return component.equals(*component.clone());
+}
+
+// Checks each case against `factory`.
+inline void checkCases(ComponentFactory& factory, std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ReadResult result = read(factory, c.json);
+        if (c.written == nullptr) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.error, c.error == nullptr ? "" : c.error);
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_TRUE(result.component);
+        const std::string written = write(factory, *result.component);
+        EXPECT_EQ(written, c.written);
+        ReadResult back = read(factory, written);
+        ASSERT_TRUE(back.ok) << "written form does not read back: " << back.error;
+        ASSERT_TRUE(back.component);
+        EXPECT_EQ(write(factory, *back.component), written);
+        if (comparable(*result.component)) {
+            EXPECT_TRUE(back.component->equals(*result.component));
+            EXPECT_TRUE(result.component->equals(*back.component));
+        }
+    }
 }
 
 } // namespace components::test

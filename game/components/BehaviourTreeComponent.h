@@ -1,0 +1,45 @@
+// The behaviour tree that carries out the entity's orders, with the tree's running state (the
+// BehaviourTree component). The running state is never saved: a loaded entity starts its tree
+// afresh.
+#pragma once
+
+#include "behaviours/NodeData.h"
+#include "components/KeyedValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace behaviours {
+class BehaviourTree;
+}
+
+namespace components {
+
+class BehaviourTreeComponent final
+    : public keyed::KeyedComponent<BehaviourTreeComponent, ComponentType::BehaviourTree> {
+public:
+    using NodeDataMap = std::unordered_map<uint32_t, std::unique_ptr<behaviours::NodeData>>;
+
+    // "t" (the tree's name, always), "po": true when set.
+    static const keyed::Table<BehaviourTreeComponent>& keys();
+
+    BehaviourTreeComponent() = default;
+    // Copies `tree` and `orderInProgress`; the copy starts with an empty running state.
+    BehaviourTreeComponent(const BehaviourTreeComponent& other);
+    BehaviourTreeComponent& operator=(const BehaviourTreeComponent&) = delete;
+
+    // Never equal: the component is written in every save.
+    bool equals(const Component&) const override { return false; }
+
+    // Empties the shared node data and both node-data maps.
+    void resetRunningState();
+
+    const behaviours::BehaviourTree* tree = nullptr;       // "t"
+    std::unique_ptr<behaviours::NodeData> sharedNodeData;  // not saved
+    NodeDataMap nodeDataById;                              // not saved: per node id
+    NodeDataMap nodeDataByType;                            // not saved: per node type
+    bool orderInProgress = false;                          // "po": the entity is busy with an order
+};
+
+} // namespace components

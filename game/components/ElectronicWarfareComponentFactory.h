@@ -1,0 +1,10 @@
+// Reads and writes the ElectronicWarfare component: {"e": level}.
+#pragma once
+
+#include "components/ElectronicWarfareComponent.h"
+
+namespace components {
+
+class ElectronicWarfareComponentFactory final : public keyed::KeyedFactory<ElectronicWarfareComponent> {};
+
+} // namespace components

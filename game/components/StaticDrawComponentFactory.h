@@ -1,0 +1,10 @@
+// Reads and writes the StaticDraw component: {"b", "m", "t": image names, "h": hidden}.
+#pragma once
+
+#include "components/StaticDrawComponent.h"
+
+namespace components {
+
+class StaticDrawComponentFactory final : public keyed::KeyedFactory<StaticDrawComponent> {};
+
+} // namespace components

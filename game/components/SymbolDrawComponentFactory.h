@@ -1,0 +1,10 @@
+// Reads and writes the SymbolDraw component: {"s": symbol}.
+#pragma once
+
+#include "components/SymbolDrawComponent.h"
+
+namespace components {
+
+class SymbolDrawComponentFactory final : public keyed::KeyedFactory<SymbolDrawComponent> {};
+
+} // namespace components
