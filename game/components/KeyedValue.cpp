@@ -56,6 +56,12 @@ bool answer(const Refusal& refusal, vdl::utils::JsonHandler& handler, Event even
     return false;
 }
 
+Read refuseOutOfRange(ReadContext& context, const char* key, double value)
+{
+    context.report("Number " + numberText(value) + " is out of range for '" + key + "'");
+    return Read::Stop;
+}
+
 std::string numberText(double value)
 {
     return fmt::format("{}", value);

@@ -211,6 +211,8 @@ struct Key {
     One one = One::None;
     bool acceptSigned = false;
     bool namesAsNumbers = false;  // an enumeration also reads an unsigned index
+    bool numbersInTable = false;  // ... but only the index of one of its names
+    size_t nameCount = 0;         // the number of names of an enumeration
     bool writeNumber = false;     // an enumeration is written as its index
     bool writeOne = false;        // a set flag is written as the integer 1
     Refusal unknownName = report("Unrecognised value '{}'");
@@ -287,6 +289,14 @@ struct Key {
     Key& numbersToo()
     {
         namesAsNumbers = true;
+        return *this;
+    }
+    // An enumeration also reads an unsigned integer, but only the index of one of its names; any
+    // other number answers as an unknown name (for values that index tables).
+    Key& numbersInTableToo()
+    {
+        namesAsNumbers = true;
+        numbersInTable = true;
         return *this;
     }
     // An enumeration is written as its index instead of its name.
@@ -390,6 +400,26 @@ double toDouble(const V& value)
         return 0.0;
 }
 
+// Whether a number narrows to a finite float: JSON numbers beyond float's range would become
+// infinities, which the writer cannot save.
+inline bool fitsFloat(double value)
+{
+    return std::fabs(value) < 0x1.ffffffp127; // from here on, rounding to float gives infinity
+}
+
+// Whether an array member holds floats.
+template <typename V>
+constexpr bool holdsFloats()
+{
+    if constexpr (std::is_same_v<V, ax::Vec3>)
+        return true;
+    else
+        return std::is_same_v<typename V::value_type, float>;
+}
+
+// Reports a number that does not fit a float member; the read stops.
+Read refuseOutOfRange(ReadContext& context, const char* key, double value);
+
 template <typename V>
 V fromIndex(int64_t index)
 {
@@ -455,12 +485,16 @@ Read readInt(const Key<ClassOf<Member>>&, ReadContext&, ClassOf<Member>& target,
 }
 
 template <auto Member>
-Read readDouble(const Key<ClassOf<Member>>& key, ReadContext&, ClassOf<Member>& target, double value)
+Read readDouble(const Key<ClassOf<Member>>& key, ReadContext& context, ClassOf<Member>& target, double value)
 {
     using V = ValueOf<Member>;
     if constexpr (std::is_same_v<V, bool>) {
         target.*Member = isOne(value, key.one);
         return Read::Done;
+    } else if constexpr (std::is_same_v<V, float>) {
+        if (!fitsFloat(value))
+            return refuseOutOfRange(context, key.name, value);
+        return storeDouble(target.*Member, value, key.rounding);
     } else {
         return storeDouble(target.*Member, value, key.rounding);
     }
@@ -491,9 +525,13 @@ Read readName(const Key<ClassOf<Member>>& key, ReadContext& context, ClassOf<Mem
 }
 
 template <auto Member>
-Read readElement(const Key<ClassOf<Member>>&, ReadContext&, ClassOf<Member>& target, size_t index, double value)
+Read readElement(const Key<ClassOf<Member>>& key, ReadContext& context, ClassOf<Member>& target, size_t index, double value)
 {
     using V = ValueOf<Member>;
+    if constexpr (holdsFloats<V>()) {
+        if (!fitsFloat(value))
+            return refuseOutOfRange(context, key.name, value);
+    }
     if constexpr (std::is_same_v<V, ax::Vec3>) {
         float& slot = index == 0 ? (target.*Member).x : index == 1 ? (target.*Member).y : (target.*Member).z;
         slot = static_cast<float>(value);
@@ -722,10 +760,15 @@ Key<detail::ClassOf<Member>> named(const char* name, const staticmodel::NameTabl
     key.readInt = nullptr;
     key.readDouble = nullptr;
     key.readUint = [](const Key<T>& k, ReadContext& c, T& t, uint32_t v) {
-        return k.namesAsNumbers ? detail::readUint<Member>(k, c, t, v) : Read::Refuse;
+        if (!k.namesAsNumbers)
+            return Read::Refuse;
+        if (k.numbersInTable && v >= k.nameCount)
+            return detail::refuseName(k, c, std::to_string(v));
+        return detail::readUint<Member>(k, c, t, v);
     };
     key.readString = &detail::readName<Member>;
     key.names = &names;
+    key.nameCount = N;
     key.findName = &detail::findIn<E, N>;
     key.nameOf = &detail::nameIn<E, N>;
     return key;

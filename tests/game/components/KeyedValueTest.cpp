@@ -72,6 +72,9 @@ TEST(KeyedValueTest, ReadsEachKindAndAnswersRefusalsAsTheTableSays)
         {R"({"c":"Purple"})", "Camera: Bad colour 'Purple'"},
         {R"({"c":3})", "Camera: Did not expect Uint here."},
         {R"({"v":[1,2,3,4]})", "Camera: Too many numbers in 'v'"},
+        // Numbers that would narrow to an infinite float, which no save can hold.
+        {R"({"v":[1,-1e39,3]})", "Camera: Number -1e+39 is out of range for 'v'"},
+        {R"({"r":3.5e38})", "Camera: Number 3.5e+38 is out of range for 'r'"},
         {R"({"r":{}})", "Camera: Did not expect StartObject here."},
         {R"({"r":[1]})", "Camera: Did not expect StartArray here."},
         {R"(3)", "Camera: Did not expect Uint here."},
