@@ -8,7 +8,11 @@ class Mod;
 class WeaponSpecManager;
 class FormationLayoutManager;
 class TransporterSpecManager;
+class SideSpecList;
 } // namespace staticmodel
+namespace net {
+class Client;
+}
 
 namespace gamerules {
 class MovementAbility;
@@ -33,6 +37,8 @@ struct ComponentFactoryDeps {
     // Defence, quality, morale, vision and inventory.
 
     // Sides, scoring and deployment.
+    staticmodel::SideSpecList* sideSpecs = nullptr;
+    const net::Client* netClient = nullptr;
 
     // Presentation, behaviour and state changes.
 };

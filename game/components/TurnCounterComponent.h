@@ -2,7 +2,7 @@
 // switches the rules keep between turns.
 #pragma once
 
-#include "components/Component.h"
+#include "components/KeyedValue.h"
 
 #include <cstdint>
 #include <set>
@@ -22,25 +22,27 @@ enum class DayNightCycle : int32_t {
     Night = 3,
 };
 
-class TurnCounterComponent final : public Component {
+class TurnCounterComponent final : public keyed::KeyedComponent<TurnCounterComponent, ComponentType::TurnCounter> {
 public:
-    static constexpr ComponentType kType = ComponentType::TurnCounter;
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
+    // Fog-of-war sight ranges are capped at this many hexes.
+    static constexpr int32_t kMaxSightRange = 50;
+
+    // The keys of the saved form, in written order.
+    static const keyed::Table<TurnCounterComponent>& keys();
     // Never equal: the turn counter is written in every save.
     bool equals(const Component&) const override { return false; }
 
     int32_t gameTurn = 0;                 // "gt"
-    int32_t stepIndex = 0;                // "si"
+    int32_t stepIndex = 0;                // "si": last multiplayer step included in this state
     uint32_t phasingSide = 0;             // "ps"
-    uint32_t firstSide = 4294967295u;     // "fs"
-    uint32_t winner = 0;                  // "wi"
-    std::set<uint32_t> pendingEntities;   // not saved
+    uint32_t firstSide = 4294967295u;     // "fs": takes "ps" when read while still unset
+    uint32_t winner = 0;                  // "wi": 4294967295 for a draw or no winner
+    std::set<uint32_t> pendingEntities;   // not saved: marked by rules during the turn
     std::set<uint32_t> pendingEntities2;  // not saved
     TurnCounterStage stage = TurnCounterStage::Pregame; // "st"
-    int32_t sightRange = 5;               // "sr"
-    bool startFlag = false;               // "dls"
-    bool deploymentPhase = false;         // "d"
+    int32_t sightRange = 5;               // "sr": at most kMaxSightRange
+    bool startFlag = false;               // "dls": from the start options, set again after each load
+    bool deploymentPhase = false;         // "d": a deployment phase comes before play
     int32_t deploymentPending = 0;        // "ds"
     bool ceasefire = false;               // "c"
     DayNightCycle dayNightCycle = DayNightCycle::Day; // "dnc"

@@ -1,0 +1,11 @@
+// Reads and writes ControlPoint components.
+#pragma once
+
+#include "components/ControlPointComponent.h"
+#include "components/KeyedValue.h"
+
+namespace components {
+
+class ControlPointComponentFactory final : public keyed::KeyedFactory<ControlPointComponent> {};
+
+} // namespace components

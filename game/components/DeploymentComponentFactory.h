@@ -1,0 +1,11 @@
+// Reads and writes Deployment components.
+#pragma once
+
+#include "components/DeploymentComponent.h"
+#include "components/KeyedValue.h"
+
+namespace components {
+
+class DeploymentComponentFactory final : public keyed::KeyedFactory<DeploymentComponent> {};
+
+} // namespace components

@@ -1,0 +1,35 @@
+#include "components/ObjectiveComponent.h"
+
+namespace components {
+
+const staticmodel::NameTable<ObjectiveState, 4> kObjectiveStateNames{
+    "[Unknown ObjectiveState]", {"Blank", "Attained", "Failed", "Info"}};
+
+namespace {
+
+using C = ObjectiveComponent;
+
+// A text where the state belongs is passed over; the state may still follow.
+keyed::Read skipText(const keyed::Key<C>&, keyed::ReadContext&, C&, std::string_view)
+{
+    return keyed::Read::KeepKey;
+}
+
+} // namespace
+
+const keyed::Table<ObjectiveComponent>& ObjectiveComponent::keys()
+{
+    // Unknown keys and numbers out of place are passed over.
+    static const keyed::ValueRefusals withoutKey{.onUint = keyed::ignore()};
+    static const keyed::Table<C> table{
+        {.unknownKey = keyed::ignore(),
+         .wrongValue = {.onUint = keyed::ignore()},
+         .valueWithoutKey = &withoutKey},
+        {
+            keyed::named<&C::state>("s", kObjectiveStateNames).numbersToo().writtenAsNumber().onString(&skipText),
+            keyed::field<&C::text>("t"),
+        }};
+    return table;
+}
+
+} // namespace components

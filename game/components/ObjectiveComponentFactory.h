@@ -1,0 +1,11 @@
+// Reads and writes Objective components.
+#pragma once
+
+#include "components/ObjectiveComponent.h"
+#include "components/KeyedValue.h"
+
+namespace components {
+
+class ObjectiveComponentFactory final : public keyed::KeyedFactory<ObjectiveComponent> {};
+
+} // namespace components

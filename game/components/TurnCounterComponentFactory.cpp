@@ -1,0 +1,44 @@
+#include "components/TurnCounterComponentFactory.h"
+
+#include "net/Client.h"
+#include "state/EntityManager.h"
+#include "utils/Log.h"
+
+namespace components {
+
+TurnCounterComponentFactory::TurnCounterComponentFactory(const net::Client* client)
+    : m_client(client)
+{
+}
+
+void TurnCounterComponentFactory::applyChallengeStage(TurnCounterComponent& counter) const
+{
+    if (counter.stage == TurnCounterStage::Over || m_client == nullptr)
+        return;
+    const net::Challenge* challenge = m_client->getActiveChallenge();
+    if (challenge == nullptr || challenge->stage != net::ServerChallengeStage::Complete)
+        return;
+    logger_log(LOGGER_INFO, "This game appears to have been externally resigned.");
+    counter.stage = TurnCounterStage::Over;
+}
+
+bool TurnCounterComponentFactory::onString(const char* chars, uint32_t length, bool copy)
+{
+    if (inObject())
+        reader().begin(); // forget a key still waiting: this text is the next key
+    return KeyedFactory::onString(chars, length, copy);
+}
+
+bool TurnCounterComponentFactory::validateAll(const state::EntityManager& entities) const
+{
+    const state::EntityID holder = entities.firstHolder(ComponentType::TurnCounter);
+    const auto* counter = holder == state::kNoEntity ? nullptr : entities.getComponent<TurnCounterComponent>(holder);
+    if (counter == nullptr)
+        return true; // the uniqueness check reports a missing turn counter
+    if (entities.getComponent(counter->phasingSide, ComponentType::Side) != nullptr)
+        return true;
+    logger_log(LOGGER_WARNING, "Phasing side %u does not exist", counter->phasingSide);
+    return false;
+}
+
+} // namespace components
