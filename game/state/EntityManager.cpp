@@ -1,5 +1,7 @@
 #include "state/EntityManager.h"
 
+#include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/DraftEntity.h"
@@ -222,6 +224,20 @@ EntityID EntityManager::firstHolder(components::ComponentType type) const
         }
     }
     return first;
+}
+
+components::ActionPointsComponent* EntityManager::getSideActionPoints(uint32_t side) const
+{
+    EntityID found = kNoEntity;
+    components::ActionPointsComponent* points = nullptr;
+    for (const auto& [id, component] : componentsOfType(components::ComponentType::ActionPoints)) {
+        const auto* allegiance = getComponent<components::AllegianceComponent>(id);
+        if (allegiance != nullptr && allegiance->side == side && (points == nullptr || id < found)) {
+            found = id;
+            points = static_cast<components::ActionPointsComponent*>(component.get());
+        }
+    }
+    return points;
 }
 
 std::vector<EntityID> EntityManager::sortedIds() const

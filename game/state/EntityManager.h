@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace components {
+class ActionPointsComponent;
 class Blueprint;
 class DraftEntity;
 } // namespace components
@@ -112,6 +113,9 @@ public:
     // The holder of a type with the lowest identifier (for the unique types: the one holder), or
     // kNoEntity when no entity has one.
     EntityID firstHolder(components::ComponentType type) const;
+    // The ActionPoints of the side numbered `side`: those of the entity that holds ActionPoints and
+    // an Allegiance to that side (the lowest identifier when several do); null when none does.
+    components::ActionPointsComponent* getSideActionPoints(uint32_t side) const;
     // Every identifier, ascending.
     std::vector<EntityID> sortedIds() const;
     // How many entities there are.

@@ -3,9 +3,14 @@
 #include "components/BlueprintManager.h"
 
 #include "components/ComponentFactorySet.h"
+#include "components/QualityComponent.h"
+#include "gamerules/AirMovementAbility.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
 #include "game/utils/LogCapture.h"
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
 #include "state/EntityFactory.h"
 #include "utils/Files.h"
 
@@ -17,6 +22,10 @@ namespace {
 struct SampleMod {
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
+    staticmodel::WeaponSpecManager weapons;
+    gamerules::LandMovementAbility land;
+    gamerules::AirMovementAbility air;
+    gamerules::SeaMovementAbility sea;
     ComponentFactorySet factories{deps()};
     state::EntityFactory entityFactory;
     BlueprintManager blueprints{entityFactory};
@@ -28,6 +37,10 @@ struct SampleMod {
         ComponentFactoryDeps deps;
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
+        deps.weaponSpecs = &weapons;
+        deps.landMovement = &land;
+        deps.airMovement = &air;
+        deps.seaMovement = &sea;
         return deps;
     }
 };
@@ -67,6 +80,9 @@ TEST(SampleBlueprintsTest, LineInfantryDescendsFromInfantryAndHasAGuardVariant)
     for (const Blueprint* b = grenadiers; b != nullptr; b = b->parent())
         chain.push_back(b->name());
     EXPECT_EQ(chain, (std::vector<std::string>{"fr-grenadiers", "grenadiers", "line-infantry", "infantry"}));
+    // The grenadiers' own grade wins over the infantry's.
+    ASSERT_NE(grenadiers->component<QualityComponent>(), nullptr);
+    EXPECT_EQ(static_cast<int>(grenadiers->component<QualityComponent>()->q), 3);
 
     const Blueprint* line = mod.blueprints.findBlueprint("fr-line-infantry");
     ASSERT_NE(line, nullptr);

@@ -1,5 +1,7 @@
 #include "state/EntityManager.h"
 
+#include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ComponentFactorySet.h"
@@ -341,6 +343,27 @@ TEST(EntityManagerTest, WritesEntitiesAsDifferencesFromTheirBlueprints)
     store.entities.addComponent(std::make_unique<components::TurnCounterComponent>(), 10); // no factory yet
     EXPECT_EQ(store.written(),
         R"([2,{"blueprint":"musketeer","ChildLinks":{"l":[]},"ParentLink":4},10,{"ParentLink":5},2147483649,{"blueprint":"musketeer"}])");
+}
+
+TEST(EntityManagerTest, FindsASidesActionPointsThroughItsAllegiance)
+{
+    Store store;
+    const auto holder = [&](EntityID id, uint32_t side, uint32_t points) {
+        auto allegiance = std::make_unique<components::AllegianceComponent>();
+        allegiance->side = side;
+        store.entities.addComponent(std::move(allegiance), id);
+        auto actionPoints = std::make_unique<components::ActionPointsComponent>();
+        actionPoints->points = points;
+        store.entities.addComponent(std::move(actionPoints), id);
+    };
+    holder(0x80000003u, 7, 30);
+    holder(0x80000001u, 7, 10); // the lower identifier answers
+    holder(0x80000002u, 8, 20);
+    store.entities.addComponent(std::make_unique<components::ActionPointsComponent>(), 5); // no Allegiance
+    ASSERT_NE(store.entities.getSideActionPoints(7), nullptr);
+    EXPECT_EQ(store.entities.getSideActionPoints(7)->points, 10u);
+    EXPECT_EQ(store.entities.getSideActionPoints(8)->points, 20u);
+    EXPECT_EQ(store.entities.getSideActionPoints(9), nullptr);
 }
 
 } // namespace
