@@ -116,4 +116,20 @@ EntityID EntityManager::firstHolder(components::ComponentType type) const
     return first;
 }
 
+bool EntityManager::checkUnique(components::ComponentType type) const
+{
+    const ComponentMap& holders = componentsOfType(type);
+    if (holders.size() == 1) {
+        const EntityID id = holders.begin()->first;
+        if (id >= kFirstNormalId && id < kFirstTransientId)
+            return true;
+        logger_log(LOGGER_WARNING, "Entity with component \"%s\" should have an auto-assigned ID.",
+            components::componentTypeName(type));
+        return false;
+    }
+    logger_log(LOGGER_WARNING, "Need exactly one \"%s\", but have %lu", components::componentTypeName(type),
+        static_cast<unsigned long>(holders.size()));
+    return false;
+}
+
 } // namespace state

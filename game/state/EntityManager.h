@@ -64,6 +64,9 @@ public:
     }
     // Every holder of one type (read-only; iteration order is not defined).
     const ComponentMap& componentsOfType(components::ComponentType type) const;
+    // Whether exactly one entity, with a normal automatic identifier, holds a component of `type`
+    // (warns otherwise).
+    bool checkUnique(components::ComponentType type) const;
     // The holder of a type with the lowest identifier (for the unique types: the one holder), or
     // kNoEntity when no entity has one.
     EntityID firstHolder(components::ComponentType type) const;

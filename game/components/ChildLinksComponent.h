@@ -1,0 +1,43 @@
+// The parent side of entity links: numbered slots each naming a child entity (a formation's
+// figures, a carrier's passengers, a unit's leader), with the carrier's settings.
+#pragma once
+
+#include "components/KeyedValue.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace staticmodel {
+struct FormationLayout;
+struct TransporterSpec;
+} // namespace staticmodel
+
+namespace components {
+
+// One slot of a ChildLinks component.
+struct ChildLink {
+    static const keyed::Table<ChildLink>& keys();
+
+    uint32_t entity = 0xFFFFFFFFu;         // "e": the child; none ("none" when read as text) is an empty slot
+    int32_t a = -1;                         // "a"
+    std::array<float, 2> f{0.0f, 1.0f};     // "f"
+    bool permanent = true;                  // "p": belongs to the blueprint, goes with the parent
+};
+
+class ChildLinksComponent final : public keyed::KeyedComponent<ChildLinksComponent, ComponentType::ChildLinks> {
+public:
+    static const keyed::Table<ChildLinksComponent>& keys();
+
+    std::vector<ChildLink> links;                                // "l", in slot order
+    const staticmodel::FormationLayout* formation = nullptr;    // "fl", by name
+    bool transport = false;                                      // "tr"
+    bool lmou = false;                                           // "lmou"
+    uint32_t linked = 0xFFFFFFFFu;                               // "lc": the unit this carrier belongs to
+    bool cv = false;                                             // "cv"
+    const staticmodel::TransporterSpec* transporter = nullptr;  // "trs", by name
+    bool dropOff = false;                                        // "do"
+    uint32_t leader = 0xFFFFFFFFu;                               // "leader"
+};
+
+} // namespace components

@@ -1,0 +1,33 @@
+// What the component factories are built with: pointers to the long-lived objects of the
+// composition root. A factory that needs one takes it from here; a null pointer means the object
+// is not available (tests, tools), and the factory then reads names it cannot resolve as unknown.
+#pragma once
+
+namespace staticmodel {
+class Mod;
+class WeaponSpecManager;
+class FormationLayoutManager;
+class TransporterSpecManager;
+} // namespace staticmodel
+
+namespace components {
+
+struct ComponentFactoryDeps {
+    // Shared.
+    const staticmodel::Mod* mod = nullptr;
+
+    // Entity links.
+    staticmodel::FormationLayoutManager* formationLayouts = nullptr;
+    const staticmodel::TransporterSpecManager* transporterSpecs = nullptr;
+
+    // Placement, movement and weapons.
+    staticmodel::WeaponSpecManager* weaponSpecs = nullptr;
+
+    // Defence, quality, morale, vision and inventory.
+
+    // Sides, scoring and deployment.
+
+    // Presentation, behaviour and state changes.
+};
+
+} // namespace components

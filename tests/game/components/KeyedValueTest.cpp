@@ -1,0 +1,177 @@
+// The keyed-value template over a sample component that uses every kind of key and option.
+#include "ComponentTestSupport.h"
+
+#include "components/KeyedValue.h"
+
+#include <gtest/gtest.h>
+
+namespace components {
+namespace {
+
+enum class Colour : int32_t { Red = 0, Green = 1, Blue = 2 };
+constexpr staticmodel::NameTable<Colour, 3> kColourNames{"[Unknown Colour]", {"Red", "Green", "Blue"}};
+
+// Borrows the Camera type: the test registers only its own factory.
+struct Sample final : keyed::KeyedComponent<Sample, ComponentType::Camera> {
+    static const keyed::Table<Sample>& keys();
+
+    float ratio = 0.99f;
+    int32_t count = -1;
+    uint32_t size = 0;
+    bool flag = false;
+    bool marked = false;
+    Colour colour = Colour::Red;
+    vdl::utils::StringPool::Handle label = nullptr;
+    ax::Vec3 velocity;
+    float loose = 0.0f; // compared within 0.01
+    int32_t ignored = 0; // not compared
+};
+
+const keyed::Table<Sample>& Sample::keys()
+{
+    using keyed::When;
+    static const keyed::Table<Sample> table{
+        {.unknownKey = keyed::report("Unknown key '{}'"),
+         .wrongValue = {.onBool = keyed::report("No bool for key {state}"), .onString = keyed::silent()}},
+        {
+            keyed::field<&Sample::ratio>("r").writeWhen(When::NotDefault),
+            keyed::field<&Sample::count>("n").rounded(keyed::Round::HalfEvenAfterFloat).writeWhen(When::NotNegative),
+            keyed::field<&Sample::size>("s"),
+            keyed::field<&Sample::flag>("f").oneIsTrue(keyed::One::Exactly).writtenAsOne().writeWhen(When::NotDefault),
+            keyed::field<&Sample::marked>("m").writeWhen(When::NotDefault),
+            keyed::named<&Sample::colour>("c", kColourNames).unknown(keyed::report("Bad colour '{}'")).writeWhen(When::NotDefault),
+            keyed::field<&Sample::label>("l").writeWhen(When::NotEmpty),
+            keyed::field<&Sample::velocity>("v").writeWhen(When::NotDefault),
+            keyed::field<&Sample::loose>("lo").comparedWithin(0.01).writeWhen(When::MagnitudeAbove, keyed::kEpsilon),
+            keyed::field<&Sample::ignored>("i").notCompared().writeWhen(When::Positive),
+            // A legacy alias: read, never written.
+            keyed::custom<Sample>("big").onBool([](const keyed::Key<Sample>&, keyed::ReadContext&, Sample& s, bool) {
+                s.size = 100;
+                return keyed::Read::Done;
+            }),
+        }};
+    return table;
+}
+
+class SampleFactory final : public keyed::KeyedFactory<Sample> {};
+
+struct ReadCase {
+    const char* json;
+    const char* error; // null: the read succeeds
+};
+
+TEST(KeyedValueTest, ReadsEachKindAndAnswersRefusalsAsTheTableSays)
+{
+    const ReadCase cases[] = {
+        {R"({"r":0.5,"n":3,"s":7,"f":1,"m":true,"c":"Blue","l":"tank","v":[1,2,3],"lo":0.25,"i":4,"big":false})", nullptr},
+        {R"({"zz":1})", "Camera: Unknown key 'zz'"},
+        {R"({"s":true})", "Camera: No bool for key 3"},
+        {R"({"s":"text"})", ""}, // silent: fails with no message of its own
+        {R"({"s":-1})", "Camera: Did not expect Int here."}, // the base default
+        {R"({"s":1.5})", "Camera: Did not expect Double here."},
+        {R"({"c":"Purple"})", "Camera: Bad colour 'Purple'"},
+        {R"({"c":3})", "Camera: Did not expect Uint here."},
+        {R"({"v":[1,2,3,4]})", "Camera: Too many numbers in 'v'"},
+        {R"({"r":{}})", "Camera: Did not expect StartObject here."},
+        {R"({"r":[1]})", "Camera: Did not expect StartArray here."},
+        {R"(3)", "Camera: Did not expect Uint here."},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.json);
+        SampleFactory factory;
+        EXPECT_TRUE(test::readOutcome(factory, c.json, c.error));
+    }
+}
+
+TEST(KeyedValueTest, StoresValuesWithTheirConversions)
+{
+    SampleFactory factory;
+    auto sample = test::readAs<Sample>(factory,
+        R"({"r":1,"n":2.5,"s":7,"f":2,"m":true,"c":"Green","l":"tank","v":[1,2.5],"big":true})");
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->ratio, 1.0f);
+    EXPECT_EQ(sample->count, 2); // halves to even
+    EXPECT_EQ(sample->size, 100u); // the alias came later
+    EXPECT_FALSE(sample->flag); // only exactly 1 is true
+    EXPECT_TRUE(sample->marked);
+    EXPECT_EQ(sample->colour, Colour::Green);
+    EXPECT_STREQ(vdl::utils::StringPool::c_str(sample->label), "tank");
+    EXPECT_EQ(sample->velocity, ax::Vec3(1.0f, 2.5f, 0.0f)); // a short array keeps the defaults
+}
+
+TEST(KeyedValueTest, WritesKeysInTableOrderUnderTheirConditions)
+{
+    SampleFactory factory;
+    Sample defaults;
+    EXPECT_EQ(test::write(factory, defaults), R"({"s":0})");
+
+    Sample sample;
+    sample.ratio = 0.5f;
+    sample.count = 0;
+    sample.flag = true;
+    sample.colour = static_cast<Colour>(7);
+    sample.label = vdl::utils::StringPool::intern("");
+    sample.velocity = ax::Vec3(0.1f, 0.0f, 0.0f);
+    sample.loose = -1.0f;
+    sample.ignored = 2;
+    EXPECT_EQ(test::write(factory, sample),
+        R"({"r":0.5,"n":0,"s":0,"f":1,"c":"[Unknown Colour]","v":[0.10000000149011612,0.0,0.0],"lo":-1.0,"i":2})");
+}
+
+TEST(KeyedValueTest, RoundTripsAndComparesOnlyComparedKeys)
+{
+    SampleFactory factory;
+    auto sample = test::readAs<Sample>(factory, R"({"r":0.3,"n":5,"f":1,"c":"Blue","l":"x","v":[1,2,3],"lo":2})");
+    ASSERT_TRUE(sample);
+    auto copy = test::roundTrip(factory, *sample);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->equals(*sample));
+
+    Sample a;
+    Sample b;
+    b.ignored = 9;
+    b.loose = 0.005f;
+    EXPECT_TRUE(a.equals(b));
+    b.loose = 0.5f;
+    EXPECT_FALSE(a.equals(b));
+    EXPECT_TRUE(a.clone()->equals(a));
+}
+
+TEST(KeyedValueTest, ConvertsNumbersToIntegersAndFlags)
+{
+    using keyed::Round;
+    struct Case {
+        double value;
+        Round mode;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {2.5, Round::HalfEvenAfterFloat, 2},
+        {3.5, Round::HalfEvenAfterFloat, 4},
+        {16777217.0, Round::HalfEvenAfterFloat, 16777216}, // narrowed to float first
+        {16777217.0, Round::HalfEven, 16777217},
+        {-2.7, Round::TowardZero, -2},
+        {1e12, Round::HalfEven, 2147483647},   // saturates
+        {-1e12, Round::HalfEven, -2147483647 - 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyed::toInteger<int32_t>(c.value, c.mode), c.expected) << c.value;
+    EXPECT_EQ(keyed::toInteger<uint32_t>(-3.0, Round::HalfEven), 0u);
+
+    EXPECT_TRUE(keyed::isOne(1.2, keyed::One::RoundsToOne));
+    EXPECT_FALSE(keyed::isOne(1.6, keyed::One::RoundsToOne));
+    EXPECT_TRUE(keyed::isOne(1.0000001, keyed::One::NearOne));
+    EXPECT_FALSE(keyed::isOne(1.01, keyed::One::NearOne));
+}
+
+TEST(KeyedValueTest, AStoppedReadLeavesNothingBehindForTheNext)
+{
+    SampleFactory factory;
+    EXPECT_FALSE(test::read(factory, R"({"s":1,"zz":2})").ok);
+    auto sample = test::readAs<Sample>(factory, R"({"s":4})");
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->size, 4u);
+}
+
+} // namespace
+} // namespace components
