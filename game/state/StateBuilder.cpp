@@ -547,3 +547,21 @@ void StateBuilder::complete()
 }
 
 } // namespace state
+
+namespace state {
+
+EntityID StateBuilder::firstHumanSide() const
+{
+    EntityID first = kNoEntity;
+    for (const auto& entry : m_entities.componentsOfType(ComponentType::Side)) {
+        if (m_aiSides.count(entry.first) == 0 && (first == kNoEntity || entry.first < first))
+            first = entry.first;
+    }
+    return first;
+}
+
+// SCAFFOLD until the Side component lands
+void StateBuilder::setSideDifficulty(uint32_t, AIDifficulty) {}
+void StateBuilder::resetSideVisibility(EntityID, const staticmodel::World&) {}
+
+} // namespace state
