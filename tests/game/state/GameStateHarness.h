@@ -22,6 +22,8 @@
 #include "state/Spawner.h"
 #include "state/StateBuilder.h"
 #include "state/StateWriter.h"
+#include "scripting/TriggerRunner.h"
+#include "staticmodel/World.h"
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpecList.h"
