@@ -198,6 +198,8 @@ bool StateBuilder::onUint(uint32_t value)
         return true;
     default:
         logger_log(LOGGER_WARNING, "StateBuilder: Did not expect UInt while in state %d.", static_cast<int>(m_where));
+        // The number was the value of the pending key: the next string is a key again.
+        m_pendingKey = Key::None;
         return true;
     }
 }

@@ -79,6 +79,8 @@ TEST_F(StateBuilderTest, StructuralSurprisesWarnAndReadingGoesOn)
     const Case cases[] = {
         {"empty net side key", "\"netSides\":{\"\":\"ann\"}", "Encountered 0 length net side key"},
         {"number at the top", "\"title\":5", "StateBuilder: Did not expect UInt while in state 1."},
+        {"number for the world", "\"world\":5,\"script\":\"main.script\"", "StateBuilder: Did not expect UInt while in state 1."},
+        {"net side key that is no number", "\"netSides\":{\"two\":\"ann\"}", "StateBuilder: net side key 'two' is not a side number"},
         {"array of an unknown key", "\"extra\":[1,{\"a\":[2]},\"x\"]", "StateBuilder: Did not expect an array while in state 1."},
         {"string in aiSides", "\"aiSides\":[\"two\"]", "StateBuilder: Did not expect a string while in state 2. String: 'two'"},
         {"spawnable without a name", "\"spawnable\":{\"a\":{},\"b\":{}}", nullptr},
