@@ -136,7 +136,7 @@ bool ReplayBuilder::onString(const char* chars, uint32_t length, bool copy)
     if (key == Key::Ds)
         m_replay.restoreDiceState(std::string(text));
     else if (key == Key::Blueprint)
-        m_lmBlueprint = m_blueprints.findBlueprint(std::string(text), true);
+        m_lmBlueprint = m_blueprints.findBlueprint(std::string(text), components::BlueprintManager::Warn::Yes);
     return true;
 }
 

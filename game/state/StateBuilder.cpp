@@ -440,7 +440,7 @@ void StateBuilder::createEntity()
     }
     const std::string& blueprintName = m_entityFactory.currentBlueprintName();
     if (!blueprintName.empty()) {
-        const components::Blueprint* blueprint = m_blueprints.findBlueprint(blueprintName, true);
+        const components::Blueprint* blueprint = m_blueprints.findBlueprint(blueprintName, components::BlueprintManager::Warn::Yes);
         if (blueprint != nullptr) {
             for (uint32_t t = 0; t < kComponentTypeCount; ++t) {
                 const components::Component* own = blueprint->component(typeAt(t));
@@ -463,7 +463,7 @@ void StateBuilder::createTemplate()
     const components::Blueprint* base = nullptr;
     std::set<ComponentType> inheritedTypes;
     if (!baseName.empty()) {
-        base = m_blueprints.findBlueprint(baseName, false);
+        base = m_blueprints.findBlueprint(baseName, components::BlueprintManager::Warn::No);
         if (base == nullptr)
             base = m_spawnables.find(baseName);
         if (base == nullptr)

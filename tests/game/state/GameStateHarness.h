@@ -32,6 +32,7 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/WorldBuilder.h"
 #include "systems/ReplaySystem.h"
+#include "systems/SystemManager.h"
 #include "utils/DataSource.h"
 #include "utils/NestedJsonReader.h"
 
@@ -48,6 +49,7 @@ struct GameStateHarness {
         , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, "data/mod.json")
         , worldBuilder(mod, staticItems)
         , factories(factoryDeps())
+        , entities(systems, entityFactory)
         , blueprints(entityFactory)
         , spawnables(entityFactory)
         , queries(entities, config)
@@ -114,6 +116,7 @@ struct GameStateHarness {
     staticmodel::WorldBuilder worldBuilder;
     state::EntityFactory entityFactory;
     components::ComponentFactorySet factories;
+    systems::SystemManager systems;
     state::EntityManager entities;
     components::BlueprintManager blueprints;
     state::SpawnableManager spawnables;

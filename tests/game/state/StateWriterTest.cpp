@@ -19,6 +19,7 @@ protected:
     StateWriterTest()
     {
         std::ofstream(folder.file("world.json")) << vdl::test::worldText(3, 3);
+        std::ofstream(folder.file("main.script")) << "";
         EXPECT_TRUE(game.loadText("{\"originalstate\":\"" + folder.file("state.json") +
             "\",\"world\":\"world.json\",\"entities\":[7,{\"ParentLink\":3},2147483650,{}]}", StateLoadMode::SavedGame))
             << game.lastError;
