@@ -43,14 +43,15 @@
 namespace vdl::test {
 
 struct GameStateHarness {
-    // `settingsFolder` is a writable folder for config.json.
-    explicit GameStateHarness(const std::string& settingsFolder)
+    // `settingsFolder` is a writable folder for config.json; blueprints come from
+    // `blueprintRoot` + "data/blueprints/" (by default the game's resource folder).
+    explicit GameStateHarness(const std::string& settingsFolder, const std::string& blueprintRoot = std::string())
         : config(settingsFolder)
         , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, "data/mod.json")
         , worldBuilder(mod, staticItems)
         , factories(factoryDeps())
         , entities(systems, entityFactory)
-        , blueprints(entityFactory)
+        , blueprints(entityFactory, blueprintRoot)
         , spawnables(entityFactory)
         , queries(entities, config)
         , methods(queries)
