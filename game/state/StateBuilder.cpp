@@ -11,6 +11,7 @@
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/TurnCounterComponent.h"
+#include "net/Challenge.h"
 #include "platform/FileUtils.h"
 #include "scripting/EventManager.h"
 #include "scripting/TriggerRunner.h"
@@ -519,6 +520,11 @@ void StateBuilder::complete()
         }
         m_netSides.clear();
         m_netInstanceID.clear();
+        if (options.challenge != nullptr) {
+            for (uint32_t side : options.challenge->sides)
+                m_netSides[side] = options.challenge->getParticipantUserName(side);
+            m_netInstanceID = options.challenge->id;
+        }
     }
     m_spawner.postLoad(m_mode == StateLoadMode::ScenarioStart ? SpawnType::ScenarioState : SpawnType::SavedGame, *world);
     for (uint32_t t = 0; t < kComponentTypeCount; ++t) {

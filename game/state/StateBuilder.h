@@ -23,6 +23,9 @@
 namespace components {
 class BlueprintManager;
 }
+namespace net {
+class Challenge;
+}
 namespace scripting {
 class CommandManager;
 class EventManager;
@@ -61,6 +64,7 @@ struct StartOptions {
     std::map<uint32_t, AIDifficulty> participants; // side number to AI difficulty
     std::set<uint32_t> computerSides;
     bool turnFlag = false; // ends up in the turn counter's "dls"
+    const net::Challenge* challenge = nullptr; // the network challenge being started, if any (not owned)
 };
 
 // The collaborators a StateBuilder works with; all outlive it.

@@ -4,6 +4,7 @@
 #include "components/ParentLinkComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "game/utils/LogCapture.h"
+#include "net/Challenge.h"
 #include "scripting/TriggerRunner.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,17 @@ TEST_F(StateBuilderTest, SidesOfTheDocumentAndTheStartOptions)
     ASSERT_EQ(game.builder.aiSides().size(), 1u);
     EXPECT_EQ(game.builder.aiSides().at(1), AIDifficulty::Hard);
     EXPECT_TRUE(game.builder.netSides().empty()) << "a scenario start without a challenge has no remote sides";
+
+    net::Challenge challenge;
+    challenge.id = "c-42";
+    challenge.sides = {1, 2};
+    challenge.participants = {{"ann", 2, false}};
+    options.challenge = &challenge;
+    game.builder.setStartOptions(options);
+    game.entities.clear();
+    ASSERT_TRUE(game.loadText(document("\"netSides\":{\"3\":\"bob\"}"), StateLoadMode::ScenarioStart));
+    EXPECT_EQ(game.builder.netSides(), (std::map<uint32_t, std::string>{{1, ""}, {2, "ann"}}));
+    EXPECT_EQ(game.builder.netInstanceID(), "c-42");
 }
 
 } // namespace
