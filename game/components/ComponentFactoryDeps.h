@@ -10,6 +10,10 @@ class FormationLayoutManager;
 class TransporterSpecManager;
 } // namespace staticmodel
 
+namespace gamerules {
+class MovementAbility;
+}
+
 namespace components {
 
 struct ComponentFactoryDeps {
@@ -22,6 +26,9 @@ struct ComponentFactoryDeps {
 
     // Placement, movement and weapons.
     staticmodel::WeaponSpecManager* weaponSpecs = nullptr;
+    const gamerules::MovementAbility* landMovement = nullptr;
+    const gamerules::MovementAbility* airMovement = nullptr;
+    const gamerules::MovementAbility* seaMovement = nullptr;
 
     // Defence, quality, morale, vision and inventory.
 

@@ -189,6 +189,7 @@ struct Key {
     DoubleReader readDouble = nullptr;
     StringReader readString = nullptr;
     size_t arrayLength = 0; // > 0: the key takes an array of at most this many numbers
+    bool fullArray = false; // the array must hold exactly `arrayLength` numbers
     ElementReader readElement = nullptr;
 
     // Writing.
@@ -231,6 +232,12 @@ struct Key {
     Key& writeIf(bool (*test)(const T&))
     {
         writeTest = test;
+        return *this;
+    }
+    // The key's array must hold exactly its length of numbers (a shorter one is reported and stops).
+    Key& exactLength()
+    {
+        fullArray = true;
         return *this;
     }
     // Read but never written (legacy and alias keys).
@@ -922,6 +929,12 @@ public:
     {
         if (!m_inArray)
             return detail::answer(baseDefault(), handler(context), detail::Event::EndArray, {}, state());
+        const Key<T>& key = m_table.key(m_pending);
+        if (key.fullArray && m_count != key.arrayLength) {
+            context.report("Expected " + std::to_string(key.arrayLength) + " numbers in '" + key.name + "', found " +
+                std::to_string(m_count));
+            return false;
+        }
         m_inArray = false;
         m_pending = -1;
         return true;

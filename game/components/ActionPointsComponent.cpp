@@ -1,0 +1,38 @@
+#include "components/ActionPointsComponent.h"
+
+namespace components {
+
+namespace {
+
+using C = ActionPointsComponent;
+
+// The all-ones value stands for "no points" in older data and is stored as 0.
+keyed::Read readPoints(const keyed::Key<C>&, keyed::ReadContext&, C& target, uint32_t value)
+{
+    target.points = value == 0xFFFFFFFFu ? 0 : value;
+    return keyed::Read::Done;
+}
+
+// Only unsigned integers are taken; everything else gets the handler base's answer.
+const keyed::ValueRefusals kWithoutKey{.onUint = keyed::report("Did not expect Uint here")};
+
+} // namespace
+
+const keyed::Table<C>& ActionPointsComponent::keys()
+{
+    static const keyed::Table<C> table{
+        {.unknownKey = keyed::report("Unrecognised String '{}'"),
+         .wrongValue = {.onString = keyed::report("Did not expect String here")},
+         .valueWithoutKey = &kWithoutKey},
+        {
+            keyed::field<&C::s>("s"),
+            keyed::field<&C::points>("p").onUint(&readPoints),
+            keyed::field<&C::i>("i"),
+            keyed::field<&C::l>("l"),
+            keyed::field<&C::sp>("sp"),
+            keyed::field<&C::spt>("spt"),
+        }};
+    return table;
+}
+
+} // namespace components
