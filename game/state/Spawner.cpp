@@ -100,7 +100,7 @@ void Spawner::spawnChildren(EntityID parent, SpawnType type, const components::B
                 parent, source->name().c_str(), index);
             continue;
         }
-        const components::Blueprint* childBlueprint = m_blueprints.findBlueprint(childName, true);
+        const components::Blueprint* childBlueprint = m_blueprints.findBlueprint(childName, components::BlueprintManager::Warn::Yes);
         if (childBlueprint == nullptr)
             continue;
         EntityID child = link.entity;

@@ -439,7 +439,8 @@ void StateBuilder::createEntity()
         logger_log(LOGGER_WARNING, "No World after parsing entity for live state.");
         return;
     }
-    const std::string& blueprintName = m_entityFactory.currentBlueprintName();
+    // A copy: looking the blueprint up reads its file through the same entity factory.
+    const std::string blueprintName = m_entityFactory.currentBlueprintName();
     if (!blueprintName.empty()) {
         const components::Blueprint* blueprint = m_blueprints.findBlueprint(blueprintName, components::BlueprintManager::Warn::Yes);
         if (blueprint != nullptr) {
@@ -460,7 +461,7 @@ void StateBuilder::createEntity()
 
 void StateBuilder::createTemplate()
 {
-    const std::string& baseName = m_entityFactory.currentBlueprintName();
+    const std::string baseName = m_entityFactory.currentBlueprintName();
     const components::Blueprint* base = nullptr;
     std::set<ComponentType> inheritedTypes;
     if (!baseName.empty()) {
@@ -568,7 +569,7 @@ EntityID StateBuilder::firstHumanSide() const
     return first;
 }
 
-// SCAFFOLD until the Side component lands
+// Side settings: nothing to set while no Side component type exists.
 void StateBuilder::setSideDifficulty(uint32_t, AIDifficulty) {}
 void StateBuilder::resetSideVisibility(EntityID, const staticmodel::World&) {}
 
