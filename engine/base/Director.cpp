@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioEngine.h"
 #include "base/ActionManager.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
@@ -496,6 +497,7 @@ void Director::reset() {
   if (_eventDispatcher != nullptr) {
     _eventDispatcher->dispatchEvent(_eventResetDirector);
   }
+  AudioEngine::end();
   _scheduler->unscheduleAll();
   if (_eventDispatcher != nullptr) {
     _eventDispatcher->removeAllEventListeners();

@@ -12,6 +12,7 @@
 #include "2d/FontDefinition.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "platform/linux/screen/Screen.h"
 #include "platform/linux/text/BitmapContext.h"
 #include "platform/linux/text/SystemFont.h"
 #include "platform/linux/text/TextLayout.h"
@@ -107,6 +108,17 @@ Shrunk shrinkToFit(const SystemFont& font, std::u32string_view text, TextLayout:
 }
 
 }  // namespace
+
+int Device::getDPI() {
+  const Screen& screen = Screen::getMain();
+  DeviceClass deviceClass = DeviceClass::Other;
+  if (screen.getIdiom() == Screen::Idiom::Pad) {
+    deviceClass = DeviceClass::Tablet;
+  } else if (screen.getIdiom() == Screen::Idiom::Phone) {
+    deviceClass = DeviceClass::Phone;
+  }
+  return getDPI(screen.getScale(), deviceClass);
+}
 
 int Device::getDPI(float screenScale, DeviceClass deviceClass) {
   const float scale = screenScale > 0.0f ? screenScale : 1.0f;

@@ -28,6 +28,8 @@ public:
   };
   enum class DeviceClass { Phone, Tablet, Other };
 
+  // Dots per inch of the main screen, from its scale and its device's class (below).
+  static int getDPI();
   // Dots per inch of a screen of the given scale (not positive: none reported, taken as 1) on
   // a device of the given class: scale × 132 on a tablet, × 163 on a phone, × 160 on anything
   // else, truncated.

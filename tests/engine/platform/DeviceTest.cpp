@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/FontDefinition.h"
+#include "platform/linux/screen/Screen.h"
 #include "platform/linux/text/SystemFont.h"
 #include "platform/linux/text/TextLayout.h"
 
@@ -29,6 +30,18 @@ TEST(DeviceDpiTest, ScaleTimesDensityOfTheDeviceClass) {
                         Case{-1.0f, Device::DeviceClass::Phone, 163}}) {
     EXPECT_EQ(Device::getDPI(c.scale, c.deviceClass), c.dpi) << c.scale;
   }
+}
+
+TEST(DeviceDpiTest, MainScreenDefaultsToATabletAtScaleTwo) {
+  ax::Screen& screen = ax::Screen::getMain();
+  EXPECT_EQ(Device::getDPI(), 264);
+  screen.setIdiom(ax::Screen::Idiom::Phone);
+  screen.setScale(3.0f);
+  EXPECT_EQ(Device::getDPI(), 489);
+  screen.setIdiom(ax::Screen::Idiom::Other);
+  screen.setScale(0.0f);
+  EXPECT_EQ(Device::getDPI(), 160);
+  screen = ax::Screen();
 }
 
 // One rendered bitmap.

@@ -1,0 +1,33 @@
+#include "audio/AudioCache.h"
+
+#include <chrono>
+#include <thread>
+
+#include <AL/al.h>
+
+#include "base/Log.h"
+
+namespace ax {
+
+namespace {
+unsigned int nextCacheId = 0;
+}
+
+AudioCache::AudioCache() : _id(nextCacheId++) {}
+
+AudioCache::~AudioCache() {
+  *_isDestroyed = true;
+  while (!_isLoadingFinished && !_isSkipReadDataTask) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::lock_guard lock(_readDataTaskMutex);
+  if (_state == State::READY && alIsBuffer(_alBufferId) == AL_TRUE) {
+    alDeleteBuffers(1, &_alBufferId);
+    _alBufferId = INVALID_AL_BUFFER_ID;
+  } else {
+    log(LogLevel::Warn, "{}W/AudioCache (108): AudioCache ({}), id={}, buffer isn't ready, state={}\n",
+        static_cast<const void*>(this), _id, static_cast<int>(_state.load()));
+  }
+}
+
+}  // namespace ax
