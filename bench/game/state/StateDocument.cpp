@@ -1,9 +1,7 @@
 // A 2,000-entity state document: loading it (state-only, over the running scenario's World) side
 // by side with RapidJSON's parse of the same text into a document, saving it side by side with
-// RapidJSON's writing of that document, and the canonical snapshot with its XXH64 hash.
-// Targets: load <= 2 x parse, save <= 2 x write, snapshot + hash <= 2 ms.
+// RapidJSON's writing of that document. Targets: load <= 2 x parse, save <= 2 x write.
 #include "../../../tests/game/state/GameStateHarness.h"
-#include "state/CanonicalStateSnapshot.h"
 #include "utils/Log.h"
 
 #include <rapidjson/document.h>
@@ -21,22 +19,20 @@ namespace {
 const char* const kStatePath = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 constexpr int kEntities = 2000;
 
-// Two sides, the turn counter, the script UI, and units of the sample blueprints spread over the
-// map, each with the components a save typically holds beside its blueprint.
+// Units of the sample blueprints spread over the map, each with the components a save
+// typically holds beside its blueprint: where it stands, where it faces, its action points and
+// its link to the formation it belongs to.
 std::string makeDocument()
 {
-    const char* blueprints[] = {"line-infantry", "light-infantry", "line-cavalry", "foot-artillery"};
+    const char* blueprints[] = {"gb-line-infantry", "gb-rifles", "fr-cuirassiers", "fr-foot-artillery"};
     std::string text = std::string("{\"originalstate\":\"") + kStatePath +
-        "\",\"world\":\"world.json\",\"script\":\"main.script\",\"aiSides\":[2],\"netSides\":{},\"entities\":["
-        "1,{\"Side\":{\"code\":\"gb\",\"al\":\"Coalition\"}},2,{\"Side\":{\"code\":\"fr\",\"al\":\"Empire\"}},"
-        "{\"TurnCounter\":{\"gt\":3,\"ps\":1,\"st\":\"Playing\"}},{\"ScriptUI\":{\"ui\":{},\"var\":{}}}";
-    for (int i = 4; i < kEntities; ++i) {
-        const int side = 1 + i % 2;
+        "\",\"world\":\"world.json\",\"script\":\"main.script\",\"aiSides\":[2],\"netSides\":{},\"entities\":[";
+    for (int i = 0; i < kEntities; ++i) {
         const float x = static_cast<float>(i % 30) * 1.1547005f;
         const float y = static_cast<float>((i / 30) % 20);
-        text += ",{\"blueprint\":\"" + std::string(blueprints[i % 4]) + "\",\"Position\":[" + std::to_string(x) + "," +
-            std::to_string(y) + ",0.25],\"Facing\":[0.5,-0.8660254],\"Allegiance\":{\"s\":" + std::to_string(side) +
-            "},\"HitPoints\":{\"c\":" + std::to_string(1 + i % 6) + ",\"f\":6}}";
+        text += std::string(i > 0 ? "," : "") + "{\"blueprint\":\"" + blueprints[i % 4] + "\",\"Position\":[" +
+            std::to_string(x) + "," + std::to_string(y) + ",0.25],\"Facing\":[0.5,-0.8660254],\"ActionPoints\":{\"s\":" +
+            std::to_string(1 + i % 2) + ",\"p\":" + std::to_string(i % 7) + "},\"ParentLink\":" + std::to_string(i / 10) + "}";
     }
     text += "],\"spawnable\":{},\"replay\":{}}";
     return text;
@@ -126,15 +122,5 @@ void BM_RapidJsonWrite(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
-
-void BM_CanonicalSnapshotAndHash(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    f.game.entities.clear();
-    f.game.loadText(f.saved, state::StateLoadMode::StateOnly);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(state::CanonicalStateSnapshot::write(f.game.entities, f.world->grid(), f.game.die));
-}
-BENCHMARK(BM_CanonicalSnapshotAndHash)->Unit(benchmark::kMicrosecond);
 
 } // namespace
