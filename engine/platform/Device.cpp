@@ -12,10 +12,11 @@
 #include "2d/FontDefinition.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
-#include "platform/linux/screen/Screen.h"
+#include "platform/linux/device/DeviceInfo.h"
 #include "platform/linux/text/BitmapContext.h"
 #include "platform/linux/text/SystemFont.h"
 #include "platform/linux/text/TextLayout.h"
+#include "platform/linux/view/Screen.h"
 
 namespace ax {
 
@@ -110,14 +111,14 @@ Shrunk shrinkToFit(const SystemFont& font, std::u32string_view text, TextLayout:
 }  // namespace
 
 int Device::getDPI() {
-  const Screen& screen = Screen::getMain();
+  const DeviceInfo::Idiom idiom = DeviceInfo::getCurrent().getIdiom();
   DeviceClass deviceClass = DeviceClass::Other;
-  if (screen.getIdiom() == Screen::Idiom::Pad) {
+  if (idiom == DeviceInfo::Idiom::Pad) {
     deviceClass = DeviceClass::Tablet;
-  } else if (screen.getIdiom() == Screen::Idiom::Phone) {
+  } else if (idiom == DeviceInfo::Idiom::Phone) {
     deviceClass = DeviceClass::Phone;
   }
-  return getDPI(screen.getScale(), deviceClass);
+  return getDPI(static_cast<float>(Screen::getMain().getScale()), deviceClass);
 }
 
 int Device::getDPI(float screenScale, DeviceClass deviceClass) {

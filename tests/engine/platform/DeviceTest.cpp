@@ -9,9 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "2d/FontDefinition.h"
-#include "platform/linux/screen/Screen.h"
+#include "platform/linux/device/DeviceInfo.h"
 #include "platform/linux/text/SystemFont.h"
 #include "platform/linux/text/TextLayout.h"
+#include "platform/linux/view/Screen.h"
 
 namespace {
 
@@ -34,14 +35,20 @@ TEST(DeviceDpiTest, ScaleTimesDensityOfTheDeviceClass) {
 
 TEST(DeviceDpiTest, MainScreenDefaultsToATabletAtScaleTwo) {
   ax::Screen& screen = ax::Screen::getMain();
+  ax::DeviceInfo& device = ax::DeviceInfo::getCurrent();
+  const ax::Screen::Options tablet = screen.getOptions();
   EXPECT_EQ(Device::getDPI(), 264);
-  screen.setIdiom(ax::Screen::Idiom::Phone);
-  screen.setScale(3.0f);
+  ax::Screen::Options phone;
+  phone.pixelWidth = 2532;
+  phone.pixelHeight = 1170;
+  phone.scale = 3.0;
+  ASSERT_TRUE(screen.configure(phone));
+  device.setIdiom(ax::DeviceInfo::Idiom::Phone);
   EXPECT_EQ(Device::getDPI(), 489);
-  screen.setIdiom(ax::Screen::Idiom::Other);
-  screen.setScale(0.0f);
-  EXPECT_EQ(Device::getDPI(), 160);
-  screen = ax::Screen();
+  device.setIdiom(ax::DeviceInfo::Idiom::Other);
+  EXPECT_EQ(Device::getDPI(), 480);
+  device.setIdiom(ax::DeviceInfo::Idiom::Pad);
+  ASSERT_TRUE(screen.configure(tablet));
 }
 
 // One rendered bitmap.
