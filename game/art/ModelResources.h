@@ -14,7 +14,7 @@ public:
     ModelResources(const ModelResources&) = delete;
     ModelResources& operator=(const ModelResources&) = delete;
 
-    // The specification these resources were made for.
+    // The model definition these resources were made for.
     const staticmodel::ModelSpec& spec() const { return spec_; }
 
 private:

@@ -13,7 +13,7 @@ class ModelSpecManager {
 public:
     ModelSpecManager();
 
-    // The specification `name`, reading its file on first use; null when it cannot be read.
+    // The model definition `name`, reading its file on first use; null when it cannot be read.
     const ModelSpec* getModelSpec(const std::string& name);
 
 private:
