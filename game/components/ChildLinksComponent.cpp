@@ -1,10 +1,22 @@
 #include "components/ChildLinksComponent.h"
 
+#include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponentFactory.h"
+#include "components/MobilityComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/QualityComponent.h"
+#include "components/SideComponent.h"
+#include "components/VictoryPointsComponent.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
 #include "staticmodel/FormationLayout.h"
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/TransporterSpec.h"
 #include "staticmodel/TransporterSpecManager.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace components {
 
@@ -103,6 +115,112 @@ const keyed::Table<ChildLinksComponent>& ChildLinksComponent::keys()
             keyed::field<&C::leader>("leader").writeWhen(When::NotDefault),
         }};
     return table;
+}
+
+// ---- Destruction with children ----
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+// Counts the loss of `entity` for its side: one unit, plus those merged into it, and its
+// victory points (in single precision, each step truncated as the side keeps whole points).
+void countLoss(uint32_t entity, state::EntityManager& entities)
+{
+    const auto* allegiance = entities.getComponent<AllegianceComponent>(entity);
+    if (allegiance == nullptr || allegiance->excludedFromStats)
+        return;
+    auto* side = entities.getComponent<SideComponent>(allegiance->side);
+    if (side == nullptr)
+        return;
+    side->lossesCount += 1;
+    if (const auto* points = entities.getComponent<VictoryPointsComponent>(entity)) {
+        const float withEarlier = points->value + static_cast<float>(side->lossesVictoryPoints);
+        const float withMerged =
+            points->mergedValue + static_cast<float>(keyed::toInteger<int32_t>(withEarlier, keyed::Round::TowardZero));
+        side->lossesVictoryPoints = keyed::toInteger<int32_t>(withMerged, keyed::Round::TowardZero);
+        side->lossesCount += static_cast<int32_t>(points->mergedCount);
+    }
+}
+
+// A leader that can still move gets away when the unit it rides with is destroyed.
+bool leaderGetsAway(uint32_t entity, const state::EntityManager& entities)
+{
+    const auto* quality = entities.getComponent<QualityComponent>(entity);
+    const auto* mobility = entities.getComponent<MobilityComponent>(entity);
+    return quality != nullptr && quality->l && mobility != nullptr && mobility->movement > static_cast<float>(keyed::kEpsilon);
+}
+
+// The carrier that belongs to `unit` of `side` and goes with it: it carries nobody; with several,
+// the one with the largest identifier (the store's own order is not stable across runs).
+uint32_t carrierOf(uint32_t unit, uint32_t side, const state::EntityManager& entities)
+{
+    using components::ComponentType;
+    const uint64_t needed = componentBit(ComponentType::Position) | componentBit(ComponentType::Move)
+        | componentBit(ComponentType::Allegiance) | componentBit(ComponentType::Mobility);
+    uint32_t found = kNone;
+    for (const auto& [id, component] : entities.componentsOfType(ComponentType::ChildLinks)) {
+        const auto& links = static_cast<const ChildLinksComponent&>(*component);
+        if (!links.transport || !links.lmou || links.linked != unit || !entities.hasComponents(id, needed))
+            continue;
+        if (entities.getComponent<AllegianceComponent>(id)->side != side)
+            continue;
+        const bool carries = std::any_of(links.links.begin(), links.links.end(),
+            [](const ChildLink& slot) { return !slot.permanent && slot.entity != kNone; });
+        if (!carries && (found == kNone || id > found))
+            found = id;
+    }
+    return found;
+}
+
+void destroy(uint32_t entity, uint32_t cause, state::EntityManager& entities, scripting::EventManager& events,
+    bool leadersSurvive, std::vector<uint32_t>& underWay)
+{
+    // Links read from a save may form a loop: an entity on its way out is not entered again.
+    if (!entities.exists(entity) || std::find(underWay.begin(), underWay.end(), entity) != underWay.end())
+        return;
+    underWay.push_back(entity);
+    countLoss(entity, entities);
+    events.fire(scripting::EventData::make(scripting::EventTypeId::EntityWillBeDestroyed, entity, cause));
+
+    // The list is looked up again after every child: handlers of the events may change it.
+    for (size_t i = 0;; ++i) {
+        const auto* links = entities.getComponent<ChildLinksComponent>(entity);
+        if (links == nullptr || i >= links->links.size())
+            break;
+        const ChildLink slot = links->links[i];
+        if (slot.permanent || slot.entity == kNone || entities.getComponent<AllegianceComponent>(slot.entity) == nullptr)
+            continue;
+        if (leadersSurvive && leaderGetsAway(slot.entity, entities)) {
+            if (auto* parent = entities.getComponent<ParentLinkComponent>(slot.entity))
+                parent->parent = kNone;
+            events.fire(scripting::EventData::make(scripting::EventTypeId::LeaderSurvived, slot.entity, cause));
+        } else {
+            destroy(slot.entity, cause, entities, events, leadersSurvive, underWay);
+        }
+        if (auto* after = entities.getComponent<ChildLinksComponent>(entity); after != nullptr && i < after->links.size())
+            after->links[i].entity = kNone;
+    }
+
+    const auto* allegiance = entities.getComponent<AllegianceComponent>(entity);
+    const uint32_t side = allegiance == nullptr ? kNone : allegiance->side;
+    entities.destroyEntity(entity, 0);
+    events.fire(scripting::EventData::make(scripting::EventTypeId::EntityDestroyed, entity, cause));
+    if (side != kNone) {
+        const uint32_t carrier = carrierOf(entity, side, entities);
+        if (carrier != kNone)
+            destroy(carrier, cause, entities, events, leadersSurvive, underWay);
+    }
+    underWay.pop_back();
+}
+
+} // namespace
+
+void ChildLinksComponent::destroyWithChildren(uint32_t entity, uint32_t cause, state::EntityManager& entities,
+    scripting::EventManager& events, LeadersSurvive leadersSurvive)
+{
+    std::vector<uint32_t> underWay;
+    destroy(entity, cause, entities, events, leadersSurvive == LeadersSurvive::Yes, underWay);
 }
 
 } // namespace components

@@ -8,10 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+namespace scripting {
+class EventManager;
+}
 namespace staticmodel {
 struct FormationLayout;
 struct TransporterSpec;
 } // namespace staticmodel
+namespace state {
+class EntityManager;
+}
 
 namespace components {
 
@@ -28,6 +34,15 @@ struct ChildLink {
 class ChildLinksComponent final : public keyed::KeyedComponent<ChildLinksComponent, ComponentType::ChildLinks> {
 public:
     static const keyed::Table<ChildLinksComponent>& keys();
+
+    // Whether a leader riding with a destroyed unit may get away.
+    enum class LeadersSurvive { No, Yes };
+    // Destroys `entity` with the units it carries (a leader that can still move gets away when
+    // leaders survive), counts the loss for its side, fires EntityWillBeDestroyed and
+    // EntityDestroyed (with `cause` as attacker, 0xFFFFFFFF for none) and takes with it an empty
+    // carrier tied to it. Permanent children go silently with their parent. Nothing for a missing entity.
+    static void destroyWithChildren(uint32_t entity, uint32_t cause, state::EntityManager& entities,
+        scripting::EventManager& events, LeadersSurvive leadersSurvive);
 
     std::vector<ChildLink> links;                                // "l", in slot order
     const staticmodel::FormationLayout* formation = nullptr;    // "fl", by name

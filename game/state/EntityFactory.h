@@ -37,6 +37,8 @@ public:
 
     // Where read components go; null when done. Replacing a set draft warns.
     void setDraft(components::DraftEntity* draft);
+    // The draft set, or null.
+    components::DraftEntity* draft() const { return m_draft; }
     // The last "blueprint" value read (emptied at the start of each object).
     const std::string& currentBlueprintName() const { return m_blueprintName; }
 

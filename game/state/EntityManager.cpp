@@ -1,13 +1,44 @@
 #include "state/EntityManager.h"
 
+#include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
+#include "components/ChildLinksComponent.h"
+#include "components/DraftEntity.h"
+#include "logic/PositionInfo.h"
+#include "state/EntityFactory.h"
+#include "systems/SystemManager.h"
+#include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
 #include <algorithm>
 
 namespace state {
 
+namespace {
+
+// Only the newest normal identifiers are handed out again after their entity goes.
+constexpr EntityID kReusedNormalIds = 0xBFFF0000u;
+
+bool isNormal(EntityID id) { return id >= kFirstNormalId && id < kFirstTransientId; }
+bool isTransient(EntityID id) { return id >= kFirstTransientId && id != kNoEntity; }
+
+} // namespace
+
+EntityManager::EntityManager(systems::SystemManager& systems, EntityFactory& entityFactory)
+    : m_systems(&systems)
+    , m_entityFactory(&entityFactory)
+{
+}
+
 EntityManager::EntityManager() = default;
 EntityManager::~EntityManager() = default;
+
+void EntityManager::markPositionsDirty()
+{
+    if (m_positions != nullptr)
+        m_positions->markDirty();
+}
 
 EntityID EntityManager::createEntity(bool transient)
 {
@@ -46,9 +77,9 @@ bool EntityManager::createEntityWithId(EntityID id, int spawnType)
         return false;
     }
     m_records.emplace(id, EntityRecord{});
-    if (id >= kFirstNormalId && id < kFirstTransientId)
+    if (isNormal(id))
         m_nextNormalId = std::max(m_nextNormalId, id + 1);
-    else if (id >= kFirstTransientId)
+    else if (isTransient(id))
         m_nextTransientId = std::max(m_nextTransientId, id + 1);
     return true;
 }
@@ -69,6 +100,15 @@ void EntityManager::addComponent(std::unique_ptr<components::Component> componen
     else
         map.emplace(id, std::move(component));
     m_records[id].mask |= components::componentBit(type);
+    if (type == components::ComponentType::Position)
+        markPositionsDirty();
+}
+
+void EntityManager::addDraftComponents(components::DraftEntity& draft, EntityID id)
+{
+    for (uint32_t t = 0; t < components::kComponentTypeCount; ++t)
+        if (std::unique_ptr<components::Component> component = draft.take(static_cast<components::ComponentType>(t)))
+            addComponent(std::move(component), id);
 }
 
 void EntityManager::removeComponent(EntityID id, components::ComponentType type)
@@ -79,12 +119,82 @@ void EntityManager::removeComponent(EntityID id, components::ComponentType type)
     const auto record = m_records.find(id);
     if (record != m_records.end())
         record->second.mask &= ~components::componentBit(type);
+    if (type == components::ComponentType::Position)
+        markPositionsDirty();
+}
+
+void EntityManager::destroyEntity(EntityID id, int reason)
+{
+    const auto record = m_records.find(id);
+    if (record == m_records.end())
+        return;
+    // Links read from a save may form a loop; an entity already on its way out is not entered again.
+    if (std::find(m_destroying.begin(), m_destroying.end(), id) != m_destroying.end())
+        return;
+    m_destroying.push_back(id);
+
+    if (record->second.mask & components::componentBit(components::ComponentType::ChildLinks)) {
+        // Copied: destroying a child may not touch this list, but the map it lives in changes.
+        std::vector<EntityID> children;
+        if (const auto* links = getComponent<components::ChildLinksComponent>(id))
+            for (const components::ChildLink& link : links->links)
+                children.push_back(link.entity);
+        for (EntityID child : children)
+            destroyEntity(child, reason);
+    }
+    if (m_systems != nullptr)
+        m_systems->entityWillBeRemoved(id, reason);
+    for (ComponentMap& map : m_components)
+        map.erase(id);
+    m_records.erase(id);
+    m_destroying.pop_back();
+
+    if (id >= kReusedNormalIds && id < kFirstTransientId && m_nextNormalId == id + 1) {
+        EntityID largest = 0;
+        for (const auto& [other, otherRecord] : m_records)
+            if (isNormal(other))
+                largest = std::max(largest, other);
+        m_nextNormalId = largest == 0 ? kFirstNormalId : largest + 1;
+    } else if (isTransient(id) && m_nextTransientId == id + 1) {
+        EntityID largest = 0;
+        for (const auto& [other, otherRecord] : m_records)
+            if (isTransient(other))
+                largest = std::max(largest, other);
+        m_nextTransientId = largest == 0 ? kFirstTransientId : largest + 1;
+    }
+    markPositionsDirty();
+    if (m_systems != nullptr)
+        m_systems->entityRemoved(id);
+}
+
+void EntityManager::clear()
+{
+    if (m_systems != nullptr)
+        m_systems->clear();
+    for (ComponentMap& map : m_components)
+        map.clear();
+    m_records.clear();
+    markPositionsDirty();
+    m_nextNormalId = kFirstNormalId;
+    m_nextTransientId = kFirstTransientId;
 }
 
 bool EntityManager::hasComponents(EntityID id, uint64_t mask) const
 {
     const auto record = m_records.find(id);
     return record != m_records.end() && (record->second.mask & mask) == mask;
+}
+
+bool EntityManager::hasAnyComponent(EntityID id, uint64_t mask) const
+{
+    const auto record = m_records.find(id);
+    return record != m_records.end() && (record->second.mask & mask) != 0;
+}
+
+bool EntityManager::lacksComponents(EntityID id, uint64_t mask) const
+{
+    const auto record = m_records.find(id);
+    return record == m_records.end() || (record->second.mask & mask) == 0;
 }
 
 components::Component* EntityManager::getComponent(EntityID id, components::ComponentType type) const
@@ -116,12 +226,70 @@ EntityID EntityManager::firstHolder(components::ComponentType type) const
     return first;
 }
 
+components::ActionPointsComponent* EntityManager::getSideActionPoints(uint32_t side) const
+{
+    EntityID found = kNoEntity;
+    components::ActionPointsComponent* points = nullptr;
+    for (const auto& [id, component] : componentsOfType(components::ComponentType::ActionPoints)) {
+        const auto* allegiance = getComponent<components::AllegianceComponent>(id);
+        if (allegiance != nullptr && allegiance->side == side && (points == nullptr || id < found)) {
+            found = id;
+            points = static_cast<components::ActionPointsComponent*>(component.get());
+        }
+    }
+    return points;
+}
+
+std::vector<EntityID> EntityManager::sortedIds() const
+{
+    std::vector<EntityID> ids;
+    ids.reserve(m_records.size());
+    for (const auto& [id, record] : m_records)
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void EntityManager::setBlueprint(EntityID id, const components::Blueprint* blueprint)
+{
+    const auto record = m_records.find(id);
+    if (record != m_records.end())
+        record->second.blueprint = blueprint == nullptr ? nullptr : blueprint->fileRoot();
+}
+
+const components::Blueprint* EntityManager::getBlueprint(EntityID id) const
+{
+    const auto record = m_records.find(id);
+    return record == m_records.end() ? nullptr : record->second.blueprint;
+}
+
+void EntityManager::notifyEntityMorphed(EntityID id)
+{
+    if (m_systems != nullptr)
+        m_systems->entityMorphed(id);
+}
+
+void EntityManager::attachWorld(const staticmodel::World& world)
+{
+    m_world = &world;
+    if (m_positions != nullptr)
+        m_positions->attachWorld(world);
+}
+
+void EntityManager::detachWorld()
+{
+    m_world = nullptr;
+    if (m_entityFactory != nullptr)
+        m_entityFactory->clearContext();
+    if (m_positions != nullptr)
+        m_positions->detachWorld();
+}
+
 bool EntityManager::checkUnique(components::ComponentType type) const
 {
     const ComponentMap& holders = componentsOfType(type);
     if (holders.size() == 1) {
-        const EntityID id = holders.begin()->first;
-        if (id >= kFirstNormalId && id < kFirstTransientId)
+        if (isNormal(holders.begin()->first))
             return true;
         logger_log(LOGGER_WARNING, "Entity with component \"%s\" should have an auto-assigned ID.",
             components::componentTypeName(type));
@@ -130,6 +298,36 @@ bool EntityManager::checkUnique(components::ComponentType type) const
     logger_log(LOGGER_WARNING, "Need exactly one \"%s\", but have %lu", components::componentTypeName(type),
         static_cast<unsigned long>(holders.size()));
     return false;
+}
+
+void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
+{
+    for (EntityID id : sortedIds()) {
+        const EntityRecord& record = m_records.at(id);
+        writer.uint32(id);
+        writer.startObject();
+        if (record.blueprint != nullptr) {
+            writer.key("blueprint");
+            writer.string(record.blueprint->name());
+        }
+        for (uint32_t t = 0; t < components::kComponentTypeCount; ++t) {
+            const auto type = static_cast<components::ComponentType>(t);
+            if ((record.mask & components::componentBit(type)) == 0)
+                continue;
+            const components::Component* component = getComponent(id, type);
+            if (record.blueprint != nullptr) {
+                const components::Component* inherited = record.blueprint->component(type);
+                if (inherited != nullptr && component->equals(*inherited))
+                    continue;
+            }
+            // A key needs a value: a type without a factory cannot be written at all.
+            if (m_entityFactory == nullptr || m_entityFactory->factory(type) == nullptr)
+                continue;
+            writer.key(components::componentTypeName(type));
+            m_entityFactory->writeComponent(*component, writer);
+        }
+        writer.endObject();
+    }
 }
 
 } // namespace state

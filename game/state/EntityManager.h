@@ -1,7 +1,15 @@
-// The entity store: every unit, marker, side and turn counter is an entity, a 32-bit identifier
-// carrying at most one component of each of the 48 types. The store owns the components.
+// The entity store: every unit, marker, side, turn counter and projectile is an entity, a 32-bit
+// identifier carrying at most one component of each of the 48 types. The store owns the
+// components; it remembers each entity's blueprint so that saves leave out what the blueprint
+// already says, tells the rule systems when entities go, and tells the position index when
+// Position components come and go.
+//
+// Identifiers: 0 to 0x7FFFFFFF are written by hand in scenario files; 0x80000000 to 0xBFFFFFFF
+// are handed out by `createEntity`; 0xC0000000 to 0xFFFFFFFE are transient ones (projectiles,
+// effects); 0xFFFFFFFF means none.
 //
 // Invariant: an entity's mask bit t is set exactly when the type-t map holds a component for it.
+// Iteration order of the maps is not defined: whatever needs an order sorts.
 #pragma once
 
 #include "components/Component.h"
@@ -11,12 +19,29 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace components {
+class ActionPointsComponent;
 class Blueprint;
+class DraftEntity;
+} // namespace components
+namespace logic {
+class PositionInfo;
+}
+namespace staticmodel {
+class World;
+}
+namespace systems {
+class SystemManager;
+}
+namespace vdl::utils {
+class JsonWriter;
 }
 
 namespace state {
+
+class EntityFactory;
 
 using EntityID = uint32_t;
 
@@ -35,25 +60,46 @@ class EntityManager {
 public:
     using ComponentMap = std::unordered_map<EntityID, std::unique_ptr<components::Component>>;
 
+    // A store that tells `systems` about removals and writes components through `entityFactory`.
+    EntityManager(systems::SystemManager& systems, EntityFactory& entityFactory);
+    // A store with no systems to tell and no factories (tools and tests): writes no components.
     EntityManager();
     ~EntityManager();
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
 
-    // A new entity with the next automatic identifier of its range; kNoEntity when the range is used up.
+    // The position index told about Position components from now on.
+    void setPositionInfo(logic::PositionInfo& positions) { m_positions = &positions; }
+
+    // ---- Creating and destroying ----
+    // A new entity with the next automatic identifier of its range; kNoEntity (with an error line)
+    // when the range is used up.
     EntityID createEntity(bool transient);
     // A new entity with a given identifier; false (with a warning) for the sentinel, an existing
-    // identifier, or an automatic identifier where the spawn type does not allow one.
+    // identifier, or an automatic identifier where the spawn type does not allow one (0, 2, 4, 7).
     bool createEntityWithId(EntityID id, int spawnType);
     // Stores a component under its type; an entity that already has one of that type keeps it
-    // (warning). Creates the entity's record when missing.
+    // (warning, the new one is deleted). Creates the entity's record when missing.
     void addComponent(std::unique_ptr<components::Component> component, EntityID id);
+    // `addComponent` for every filled slot of the draft, type 0 first; the draft is left empty.
+    void addDraftComponents(components::DraftEntity& draft, EntityID id);
     // Deletes the entity's component of that type, if any.
     void removeComponent(EntityID id, components::ComponentType type);
+    // Removes the entity: first its ChildLinks children (depth first), then the systems are told
+    // (`reason` passed on), its components deleted and its record erased; the newest identifiers
+    // of a range are handed out again.
+    void destroyEntity(EntityID id, int reason);
+    // Removes everything (the systems clear first) and restarts the identifier counters.
+    void clear();
 
-    bool exists(EntityID id) const { return m_records.count(id) != 0; }
+    // ---- Looking up ----
+    bool exists(EntityID id) const { return m_records.find(id) != m_records.end(); }
     // The record exists and has every component of the mask.
     bool hasComponents(EntityID id, uint64_t mask) const;
+    // The record exists and has at least one component of the mask.
+    bool hasAnyComponent(EntityID id, uint64_t mask) const;
+    // No record, or none of the mask's components.
+    bool lacksComponents(EntityID id, uint64_t mask) const;
     // The entity's component of that type, or null.
     components::Component* getComponent(EntityID id, components::ComponentType type) const;
     // The typed component of an entity, or null (T names its type as T::kType).
@@ -64,18 +110,57 @@ public:
     }
     // Every holder of one type (read-only; iteration order is not defined).
     const ComponentMap& componentsOfType(components::ComponentType type) const;
-    // Whether exactly one entity, with a normal automatic identifier, holds a component of `type`
-    // (warns otherwise).
-    bool checkUnique(components::ComponentType type) const;
     // The holder of a type with the lowest identifier (for the unique types: the one holder), or
     // kNoEntity when no entity has one.
     EntityID firstHolder(components::ComponentType type) const;
+    // The ActionPoints of the side numbered `side`: those of the entity that holds ActionPoints and
+    // an Allegiance to that side (the lowest identifier when several do); null when none does.
+    components::ActionPointsComponent* getSideActionPoints(uint32_t side) const;
+    // Every identifier, ascending.
+    std::vector<EntityID> sortedIds() const;
+    // How many entities there are.
+    size_t size() const { return m_records.size(); }
+    // The next identifiers `createEntity` would hand out.
+    EntityID nextNormalId() const { return m_nextNormalId; }
+    EntityID nextTransientId() const { return m_nextTransientId; }
+
+    // ---- Blueprints ----
+    // Records the blueprint's file root (itself or its nearest ancestor read from a file) for an
+    // existing entity; nothing otherwise.
+    void setBlueprint(EntityID id, const components::Blueprint* blueprint);
+    // The recorded blueprint, or null.
+    const components::Blueprint* getBlueprint(EntityID id) const;
+
+    // ---- World and systems ----
+    // The systems' `entityMorphed`.
+    void notifyEntityMorphed(EntityID id);
+    // The scenario's World, also given to the position index.
+    void attachWorld(const staticmodel::World& world);
+    // Forgets the World: every factory's context is cleared and the position index lets it go.
+    void detachWorld();
+    // The attached World, or null.
+    const staticmodel::World* world() const { return m_world; }
+
+    // ---- Saving and checking ----
+    // Whether exactly one entity, with a normal automatic identifier, holds a component of `type`
+    // (warns otherwise).
+    bool checkUnique(components::ComponentType type) const;
+    // Writes the body of the "entities" array: per entity, ascending, its identifier and an object
+    // with its blueprint's name and the components that differ from the blueprint's.
+    void writeEntities(vdl::utils::JsonWriter& writer) const;
 
 private:
+    void markPositionsDirty();
+
+    systems::SystemManager* m_systems = nullptr;
+    EntityFactory* m_entityFactory = nullptr;
+    logic::PositionInfo* m_positions = nullptr;
+    const staticmodel::World* m_world = nullptr;
     std::unordered_map<EntityID, EntityRecord> m_records;
     std::array<ComponentMap, components::kComponentTypeCount> m_components;
     EntityID m_nextNormalId = kFirstNormalId;
     EntityID m_nextTransientId = kFirstTransientId;
+    std::vector<EntityID> m_destroying; // entities whose destruction is under way, outermost first
 };
 
 } // namespace state

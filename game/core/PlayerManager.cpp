@@ -1,0 +1,26 @@
+#include "core/PlayerManager.h"
+
+namespace core {
+
+void PlayerManager::setPlayers(std::map<uint32_t, int32_t> aiSides, std::map<uint32_t, std::string> netSides,
+    std::string netInstanceID)
+{
+    m_aiSides = std::move(aiSides);
+    m_netSides = std::move(netSides);
+    m_netInstanceID = std::move(netInstanceID);
+}
+
+void PlayerManager::clear()
+{
+    m_aiSides.clear();
+    m_netSides.clear();
+    m_netInstanceID.clear();
+}
+
+std::string PlayerManager::getUserName(uint32_t side) const
+{
+    const auto found = m_netSides.find(side);
+    return found == m_netSides.end() ? std::string() : found->second;
+}
+
+} // namespace core

@@ -1,0 +1,576 @@
+// The state document is one object read key by key. Keys and string values both arrive through
+// onString, so the last top-level key stays pending until its value comes; "entities",
+// "aiSides", "netSides", "spawnable" and "desc" move the reader into their own state until they
+// close. Entity and template objects are read by the EntityFactory into one reused draft; the
+// entity is made when the factory reports its object finished.
+//
+// Values the reader has no use for (unknown keys' objects and arrays, objects in the wrong place)
+// are skipped whole, so a stray closing brace can never be taken for the end of the document.
+#include "state/StateBuilder.h"
+
+#include "components/Blueprint.h"
+#include "components/BlueprintManager.h"
+#include "components/TurnCounterComponent.h"
+#include "net/Challenge.h"
+#include "platform/FileUtils.h"
+#include "scripting/EventManager.h"
+#include "scripting/TriggerRunner.h"
+#include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "state/ReplayBuilder.h"
+#include "state/SpawnableManager.h"
+#include "state/Spawner.h"
+#include "staticmodel/World.h"
+#include "staticmodel/WorldBuilder.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace state {
+
+using components::ComponentType;
+using components::kComponentTypeCount;
+
+namespace {
+
+constexpr std::pair<std::string_view, int> kTopLevelKeys[] = {
+    {"world", 1},
+    {"script", 2},
+    {"aiSides", 3},
+    {"netSides", 4},
+    {"netInstanceID", 5},
+    {"originalstate", 6},
+    {"entities", 7},
+    {"spawnable", 8},
+    {"replay", 9},
+    {"desc", 10},
+};
+
+ComponentType typeAt(uint32_t index) { return static_cast<ComponentType>(index); }
+
+} // namespace
+
+StateBuilder::StateBuilder(const StateBuilderDeps& deps)
+    : m_entityFactory(deps.entityFactory)
+    , m_worldBuilder(deps.worldBuilder)
+    , m_entities(deps.entities)
+    , m_spawnables(deps.spawnables)
+    , m_blueprints(deps.blueprints)
+    , m_spawner(deps.spawner)
+    , m_replayBuilder(deps.replayBuilder)
+    , m_commands(deps.commands)
+    , m_queries(deps.queries)
+    , m_events(deps.events)
+{
+}
+
+StateBuilder::~StateBuilder()
+{
+    // The event manager must never hold a runner that is gone.
+    if (m_scripts)
+        m_events.setTriggerRunner(nullptr);
+}
+
+// ---- Setting up a load ----
+
+void StateBuilder::setMode(StateLoadMode mode, const staticmodel::World* worldAlreadyLoaded,
+    const std::string& stateFilePathRelativeAlreadyLoaded)
+{
+    const bool stateOnly = mode == StateLoadMode::StateOnly;
+    if (stateOnly != (worldAlreadyLoaded != nullptr))
+        logger_log(LOGGER_WARNING, "StateBuilder: Incompatible newMode and newWorldAlreadyLoaded parameters.");
+    else if (stateOnly != !stateFilePathRelativeAlreadyLoaded.empty())
+        logger_log(LOGGER_WARNING, "StateBuilder: Incompatible newMode and newStateFilePathRelativeAlreadyLoaded parameters.");
+    m_mode = mode;
+    m_worldAlreadyLoaded = worldAlreadyLoaded;
+    m_stateFilePathRelativeAlreadyLoaded = stateFilePathRelativeAlreadyLoaded;
+    m_where = Where::Before;
+    m_pendingKey = Key::None;
+    m_skipDepth = 0;
+    m_success = false;
+}
+
+void StateBuilder::setStatePaths(const std::string& stateFilePath, const std::string& scenarioFolder)
+{
+    m_stateFilePath = stateFilePath;
+    m_scenarioFolder = scenarioFolder;
+}
+
+void StateBuilder::reset()
+{
+    m_where = Where::Before;
+    m_pendingKey = Key::None;
+    m_skipDepth = 0;
+    m_aiSides.clear();
+    m_netSides.clear();
+    m_netInstanceID.clear();
+    m_netSideKey.clear();
+    m_netSideKeyWaiting = false;
+    m_replayBuilder.reset();
+}
+
+std::unique_ptr<staticmodel::World> StateBuilder::takeWorld() { return std::move(m_world); }
+std::unique_ptr<scripting::TriggerRunner> StateBuilder::takeScripts() { return std::move(m_scripts); }
+
+const staticmodel::World* StateBuilder::liveWorld() const
+{
+    return m_mode == StateLoadMode::StateOnly ? m_worldAlreadyLoaded : m_world.get();
+}
+
+// ---- Skipped values ----
+
+bool StateBuilder::skipping(bool opens)
+{
+    m_skipDepth += opens ? 1 : -1;
+    return true;
+}
+
+// ---- Events ----
+
+bool StateBuilder::onStartObject()
+{
+    if (m_skipDepth > 0)
+        return skipping(true);
+    switch (m_where) {
+    case Where::Before:
+        m_where = Where::Top;
+        m_pendingKey = Key::None;
+        m_success = true;
+        return true;
+    case Where::Top:
+        if (m_pendingKey == Key::NetSides) {
+            m_pendingKey = Key::None;
+            m_netSides.clear();
+            m_netSideKey.clear();
+            m_netSideKeyWaiting = false;
+            m_where = Where::NetSides;
+            return true;
+        }
+        if (m_pendingKey == Key::Replay) {
+            m_pendingKey = Key::None;
+            pushHandler(&m_replayBuilder);
+            return true;
+        }
+        if (m_pendingKey == Key::Spawnable) {
+            m_pendingKey = Key::None;
+            m_spawnableName.clear();
+            m_where = Where::Spawnable;
+            return true;
+        }
+        m_pendingKey = Key::None;
+        return skipping(true);
+    case Where::Entities:
+        return startEntity(true, 0);
+    case Where::Spawnable:
+        if (m_spawnableName.empty()) {
+            logger_log(LOGGER_WARNING, "StateBuilder: No key for spawnable.");
+            return skipping(true);
+        }
+        return startEntity(true, 0);
+    default:
+        return skipping(true);
+    }
+}
+
+bool StateBuilder::startEntity(bool automaticId, uint32_t id)
+{
+    m_automaticId = automaticId;
+    m_entityId = id;
+    m_readingEntity = true;
+    m_draft.clear();
+    m_entityFactory.setDraft(&m_draft);
+    pushHandler(&m_entityFactory);
+    return automaticId ? m_entityFactory.onStartObject() : true;
+}
+
+bool StateBuilder::onUint(uint32_t value)
+{
+    if (m_skipDepth > 0)
+        return true;
+    switch (m_where) {
+    case Where::AiSides:
+        m_aiSides.emplace(value, AIDifficulty::Standard);
+        return true;
+    case Where::Entities:
+        return startEntity(false, value);
+    case Where::Desc:
+        return true;
+    default:
+        logger_log(LOGGER_WARNING, "StateBuilder: Did not expect UInt while in state %d.", static_cast<int>(m_where));
+        // The number was the value of the pending key: the next string is a key again.
+        m_pendingKey = Key::None;
+        return true;
+    }
+}
+
+bool StateBuilder::onString(const char* chars, uint32_t length, bool copy)
+{
+    if (m_skipDepth > 0)
+        return true;
+    const std::string text(chars, length);
+    switch (m_where) {
+    case Where::Top: {
+        // A key that takes text keeps the next string as its value, whatever it says.
+        const bool wantsText = m_pendingKey == Key::World || m_pendingKey == Key::Script ||
+            m_pendingKey == Key::NetInstanceID || m_pendingKey == Key::OriginalState || m_pendingKey == Key::Desc;
+        if (!wantsText) {
+            for (const auto& [name, key] : kTopLevelKeys) {
+                if (name == text) {
+                    m_pendingKey = static_cast<Key>(key);
+                    return true;
+                }
+            }
+        }
+        return topLevelValue(text);
+    }
+    case Where::NetSides:
+        if (!m_netSideKeyWaiting) {
+            if (text.empty())
+                logger_log(LOGGER_WARNING, "Encountered 0 length net side key");
+            m_netSideKey = text;
+            m_netSideKeyWaiting = true;
+            return true;
+        } else {
+            uint32_t side = 0;
+            const char* end = m_netSideKey.data() + m_netSideKey.size();
+            const auto [at, error] = std::from_chars(m_netSideKey.data(), end, side);
+            if (error != std::errc() || at != end)
+                logger_log(LOGGER_WARNING, "StateBuilder: net side key '%s' is not a side number; ignored.", m_netSideKey.c_str());
+            else
+                m_netSides[side] = text;
+            m_netSideKey.clear();
+            m_netSideKeyWaiting = false;
+            return true;
+        }
+    case Where::Spawnable:
+        m_spawnableName = text;
+        return true;
+    case Where::Desc:
+        return true;
+    default:
+        logger_log(LOGGER_WARNING, "StateBuilder: Did not expect a string while in state %d. String: '%s'",
+            static_cast<int>(m_where), text.c_str());
+        return true;
+    }
+}
+
+bool StateBuilder::topLevelValue(const std::string& value)
+{
+    const Key key = m_pendingKey;
+    m_pendingKey = Key::None;
+    switch (key) {
+    case Key::NetInstanceID:
+        m_netInstanceID = value;
+        return true;
+    case Key::OriginalState:
+        return readOriginalState(value);
+    case Key::World:
+        return m_mode == StateLoadMode::StateOnly || readWorld(value);
+    case Key::Script:
+        if (m_mode != StateLoadMode::StateOnly)
+            readScript(value);
+        return true;
+    default:
+        return true; // "desc" as text, and the values of keys this reader does not know
+    }
+}
+
+bool StateBuilder::readOriginalState(const std::string& value)
+{
+    if (m_mode == StateLoadMode::StateOnly && value != m_stateFilePathRelativeAlreadyLoaded) {
+        reportError(fmt::format("During state-only load, existing scenario was {}, but loaded scenario for {}",
+            m_stateFilePathRelativeAlreadyLoaded, value));
+        m_success = false;
+        return false;
+    }
+    m_stateFilePath = value;
+    const std::string fullPath = ax::FileUtils::getInstance()->fullPathForFilename(value);
+    const size_t slash = value.rfind('/');
+    const std::string folderPart = slash == std::string::npos ? std::string() : value.substr(0, slash + 1);
+    if (fullPath.empty()) {
+        logger_log(LOGGER_WARNING, "Missing original state file '%s'", value.c_str());
+        m_scenarioFolder = vdl::utils::getExecutableDirectory() + folderPart;
+    } else {
+        m_scenarioFolder = fullPath.substr(0, fullPath.rfind('/') + 1);
+    }
+    return true;
+}
+
+bool StateBuilder::readWorld(const std::string& value)
+{
+    m_where = Where::Top;
+    const std::string path = m_scenarioFolder + value;
+    if (!vdl::utils::fileExists(path)) {
+        logger_log(LOGGER_WARNING, "World file does not exist: %s", path.c_str());
+        reportError("Missing world file");
+        m_success = false;
+        return false;
+    }
+    std::string text = vdl::utils::readTextFile(path);
+    std::unique_ptr<staticmodel::World> world = m_worldBuilder.build(text, value);
+    if (!world) {
+        reportError("Could not load world");
+        m_success = false;
+        return false;
+    }
+    // A second "world" replaces the first: the factories forget the old one before it goes.
+    m_entityFactory.clearContext();
+    m_world = std::move(world);
+    m_entityFactory.setContext(*m_world);
+    return true;
+}
+
+void StateBuilder::readScript(const std::string& value)
+{
+    const std::string path = m_scenarioFolder + value;
+    auto runner = std::make_unique<scripting::TriggerRunner>(path, m_commands, m_queries, m_entities, value);
+    if (!runner->error().empty()) {
+        // The runner installed so far stays installed and alive.
+        logger_log(LOGGER_WARNING, "Can't parse script:\n%s\n%s", path.c_str(), runner->error().c_str());
+        m_success = false;
+        return;
+    }
+    m_events.setTriggerRunner(runner.get());
+    m_scripts = std::move(runner);
+}
+
+bool StateBuilder::onStartArray()
+{
+    if (m_skipDepth > 0)
+        return skipping(true);
+    if (m_where == Where::Top) {
+        const Key key = m_pendingKey;
+        m_pendingKey = Key::None;
+        if (key == Key::AiSides) {
+            m_where = Where::AiSides;
+            return true;
+        }
+        if (key == Key::Desc) {
+            m_where = Where::Desc;
+            return true;
+        }
+        if (key == Key::Entities) {
+            m_where = Where::Entities;
+            return true;
+        }
+    }
+    logger_log(LOGGER_WARNING, "StateBuilder: Did not expect an array while in state %d.", static_cast<int>(m_where));
+    return skipping(true);
+}
+
+bool StateBuilder::onEndArray(uint32_t elementCount)
+{
+    if (m_skipDepth > 0)
+        return skipping(false);
+    if (m_where == Where::AiSides || m_where == Where::Entities || m_where == Where::Desc) {
+        m_where = Where::Top;
+        return true;
+    }
+    logger_log(LOGGER_WARNING, "StateBuilder: Did not expect an array ending while in state %d.", static_cast<int>(m_where));
+    return true;
+}
+
+bool StateBuilder::onEndObject(uint32_t memberCount)
+{
+    if (m_skipDepth > 0)
+        return skipping(false);
+    switch (m_where) {
+    case Where::Top:
+        if (m_success)
+            complete();
+        m_where = Where::Before;
+        popHandler();
+        return true;
+    case Where::NetSides:
+    case Where::Spawnable:
+        m_where = Where::Top;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// Scalars nobody asked for: inside skipped values and "desc" they are ignored; elsewhere the
+// handler's default refusal stops the parse.
+bool StateBuilder::ignoredScalar(bool accepted) { return accepted || m_skipDepth > 0 || m_where == Where::Desc; }
+
+bool StateBuilder::onNull() { return ignoredScalar(false) || JsonHandler::onNull(); }
+bool StateBuilder::onBool(bool value) { return ignoredScalar(false) || JsonHandler::onBool(value); }
+bool StateBuilder::onInt(int32_t value) { return ignoredScalar(false) || JsonHandler::onInt(value); }
+bool StateBuilder::onInt64(int64_t value) { return ignoredScalar(false) || JsonHandler::onInt64(value); }
+bool StateBuilder::onUint64(uint64_t value) { return ignoredScalar(false) || JsonHandler::onUint64(value); }
+bool StateBuilder::onDouble(double value) { return ignoredScalar(false) || JsonHandler::onDouble(value); }
+
+bool StateBuilder::childFinished(vdl::utils::JsonHandler* child)
+{
+    if (child != &m_entityFactory || !m_readingEntity)
+        return true;
+    m_readingEntity = false;
+    m_entityFactory.setDraft(nullptr);
+    if (m_where == Where::Entities)
+        createEntity();
+    else if (m_where == Where::Spawnable)
+        createTemplate();
+    m_draft.clear();
+    return true;
+}
+
+// ---- Entities and templates ----
+
+void StateBuilder::createEntity()
+{
+    EntityID id = m_entityId;
+    bool created = false;
+    if (m_automaticId) {
+        id = m_entities.createEntity(false);
+        created = id != kNoEntity;
+    } else {
+        created = m_entities.createEntityWithId(id, m_mode == StateLoadMode::ScenarioStart ? 0 : 1);
+    }
+    if (!created) {
+        logger_log(LOGGER_WARNING, "Could not create entity %u", id);
+        m_success = false;
+        return;
+    }
+    const staticmodel::World* world = liveWorld();
+    if (world == nullptr) {
+        logger_log(LOGGER_WARNING, "No World after parsing entity for live state.");
+        return;
+    }
+    // A copy: looking the blueprint up reads its file through the same entity factory.
+    const std::string blueprintName = m_entityFactory.currentBlueprintName();
+    if (!blueprintName.empty()) {
+        const components::Blueprint* blueprint = m_blueprints.findBlueprint(blueprintName, components::BlueprintManager::Warn::Yes);
+        if (blueprint != nullptr) {
+            for (uint32_t t = 0; t < kComponentTypeCount; ++t) {
+                const components::Component* own = blueprint->component(typeAt(t));
+                if (own != nullptr && !m_draft.has(typeAt(t)))
+                    m_draft.put(own->clone());
+            }
+            m_entities.setBlueprint(id, blueprint);
+        } else {
+            logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
+        }
+    }
+    m_entities.addDraftComponents(m_draft, id);
+    m_draft.clear();
+    resetSideVisibility(id, *world);
+}
+
+void StateBuilder::createTemplate()
+{
+    const std::string baseName = m_entityFactory.currentBlueprintName();
+    const components::Blueprint* base = nullptr;
+    std::set<ComponentType> inheritedTypes;
+    if (!baseName.empty()) {
+        base = m_blueprints.findBlueprint(baseName, components::BlueprintManager::Warn::No);
+        if (base == nullptr)
+            base = m_spawnables.find(baseName);
+        if (base == nullptr)
+            logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s'", baseName.c_str());
+    }
+    if (base != nullptr) {
+        for (uint32_t t = 0; t < kComponentTypeCount; ++t) {
+            const components::Component* inherited = base->component(typeAt(t));
+            if (inherited != nullptr && !m_draft.has(typeAt(t))) {
+                m_draft.put(inherited->clone());
+                inheritedTypes.insert(typeAt(t));
+            }
+        }
+    }
+    const std::string context = fmt::format("in spawnable entity '{}'", m_spawnableName);
+    for (uint32_t t = 0; t < kComponentTypeCount; ++t) {
+        const components::Component* component = m_draft.get(typeAt(t));
+        if (component != nullptr && !m_entityFactory.validateComponent(typeAt(t), *component, m_draft, context)) {
+            m_spawnableName.clear();
+            m_draft.clear();
+            return;
+        }
+    }
+    auto blueprint = components::Blueprint::makeTemplate(m_spawnableName, base, m_draft, std::move(inheritedTypes));
+    m_spawnables.add(m_spawnableName, std::move(blueprint));
+    m_spawnableName.clear();
+    m_draft.clear();
+}
+
+// ---- Completion ----
+
+void StateBuilder::complete()
+{
+    const staticmodel::World* world = liveWorld();
+    if (world == nullptr) {
+        // Ground heights and hex counts need a World: without one the load cannot be finished.
+        logger_log(LOGGER_WARNING, "StateBuilder: the state names no world; the load fails.");
+        m_success = false;
+        return;
+    }
+    if (m_mode == StateLoadMode::ScenarioStart) {
+        const StartOptions& options = m_startOptions;
+        for (const auto& [side, difficulty] : options.participants) {
+            if (options.computerSides.count(side) != 0)
+                m_aiSides[side] = difficulty;
+            else
+                m_aiSides.erase(side);
+            setSideDifficulty(side, difficulty);
+        }
+        if (!options.participants.empty()) {
+            for (auto it = m_aiSides.begin(); it != m_aiSides.end();)
+                it = options.participants.count(it->first) == 0 ? m_aiSides.erase(it) : std::next(it);
+        }
+        m_netSides.clear();
+        m_netInstanceID.clear();
+        if (options.challenge != nullptr) {
+            for (uint32_t side : options.challenge->sides)
+                m_netSides[side] = options.challenge->getParticipantUserName(side);
+            m_netInstanceID = options.challenge->id;
+        }
+    }
+    m_spawner.postLoad(m_mode == StateLoadMode::ScenarioStart ? SpawnType::ScenarioState : SpawnType::SavedGame, *world);
+    for (uint32_t t = 0; t < kComponentTypeCount; ++t) {
+        if (!m_entityFactory.validateType(m_entities, typeAt(t))) {
+            logger_log(LOGGER_WARNING, "Component type %s failed post-load validation", components::componentTypeName(typeAt(t)));
+            m_success = false;
+            break;
+        }
+    }
+    for (auto it = m_aiSides.begin(); it != m_aiSides.end(); ++it) {
+        if (m_netSides.count(it->first) != 0) {
+            m_aiSides.erase(it);
+            break;
+        }
+    }
+    if (!m_success)
+        return;
+    const EntityID counterHolder = m_entities.firstHolder(ComponentType::TurnCounter);
+    auto* counter = counterHolder == kNoEntity ? nullptr : m_entities.getComponent<components::TurnCounterComponent>(counterHolder);
+    if (counter == nullptr)
+        return;
+    if (world->isHumanFirst() && !m_aiSides.empty() && counter->stage == components::TurnCounterStage::Pregame) {
+        const EntityID human = firstHumanSide();
+        if (human != kNoEntity)
+            counter->phasingSide = human;
+    }
+    counter->startFlag = m_startOptions.turnFlag;
+}
+
+} // namespace state
+
+namespace state {
+
+EntityID StateBuilder::firstHumanSide() const
+{
+    EntityID first = kNoEntity;
+    for (const auto& entry : m_entities.componentsOfType(ComponentType::Side)) {
+        if (m_aiSides.count(entry.first) == 0 && (first == kNoEntity || entry.first < first))
+            first = entry.first;
+    }
+    return first;
+}
+
+// Side settings: nothing to set while no Side component type exists.
+void StateBuilder::setSideDifficulty(uint32_t, AIDifficulty) {}
+void StateBuilder::resetSideVisibility(EntityID, const staticmodel::World&) {}
+
+} // namespace state

@@ -1,0 +1,100 @@
+#include "state/StateWriter.h"
+
+#include "core/PlayerManager.h"
+#include "platform/FileUtils.h"
+#include "state/EntityManager.h"
+#include "state/SaveFiles.h"
+#include "state/SpawnableManager.h"
+#include "systems/ReplaySystem.h"
+#include "utils/JsonWriter.h"
+#include "utils/Log.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace state {
+
+StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
+    const systems::ReplaySystem& replay, const core::PlayerManager& players)
+    : m_entities(entities)
+    , m_spawnables(spawnables)
+    , m_replay(replay)
+    , m_players(players)
+{
+}
+
+std::string StateWriter::documentText(const std::string& originalStatePath, const std::string& worldName,
+    const std::string& scriptName) const
+{
+    // Side entities in ascending identifier order, so equal states save to equal text.
+    std::vector<EntityID> sides;
+    for (const auto& entry : m_entities.componentsOfType(components::ComponentType::Side))
+        sides.push_back(entry.first);
+    std::sort(sides.begin(), sides.end());
+
+    vdl::utils::JsonWriter writer;
+    writer.startObject();
+    writer.key("originalstate");
+    writer.string(originalStatePath);
+    writer.key("world");
+    writer.string(worldName);
+    writer.key("script");
+    writer.string(scriptName);
+    writer.key("aiSides");
+    writer.startArray();
+    for (EntityID side : sides)
+        if (m_players.isAI(side))
+            writer.uint32(side);
+    writer.endArray();
+    writer.key("netSides");
+    writer.startObject();
+    for (EntityID side : sides) {
+        const std::string user = m_players.getUserName(side);
+        if (!user.empty()) {
+            writer.key(std::to_string(side));
+            writer.string(user);
+        }
+    }
+    writer.endObject();
+    if (!m_players.netInstanceID().empty()) {
+        writer.key("netInstanceID");
+        writer.string(m_players.netInstanceID());
+    }
+    writer.key("entities");
+    writer.startArray();
+    m_entities.writeEntities(writer);
+    writer.endArray();
+    writer.key("spawnable");
+    writer.startObject();
+    m_spawnables.write(writer);
+    writer.endObject();
+    writer.key("replay");
+    writer.startObject();
+    m_replay.writeState(writer);
+    writer.endObject();
+    writer.endObject();
+    return writer.text();
+}
+
+bool StateWriter::write(const std::string& outputPath, const std::string& originalStatePath, const std::string& worldName,
+    const std::string& scriptName, SaveForm form) const
+{
+    const std::string text = documentText(originalStatePath, worldName, scriptName);
+    auto* files = ax::FileUtils::getInstance();
+    if (form == SaveForm::Json) {
+        if (files->writeStringToFile(text, outputPath))
+            return true;
+        logger_log(LOGGER_WARNING, "StateWriter: could not save '%s'", outputPath.c_str());
+        return false;
+    }
+    std::vector<unsigned char> file;
+    if (!encodeBinState(text, file))
+        return false;
+    const std::string binPath = binPathFor(outputPath);
+    if (files->writeStringToFile(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), binPath))
+        return true;
+    logger_log(LOGGER_WARNING, "StateWriter: could not save '%s'", binPath.c_str());
+    return false;
+}
+
+} // namespace state

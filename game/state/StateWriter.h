@@ -1,0 +1,49 @@
+// Writes the whole game state as a state document, for saved games, the autosave and network
+// challenge states: plain JSON, or the compressed ".bin" form.
+//
+// The document is built in memory first and the file replaced in one atomic step, so a failure
+// at any point leaves the previous file as it was; every failure is logged and returned.
+#pragma once
+
+#include <string>
+
+namespace core {
+class PlayerManager;
+}
+namespace systems {
+class ReplaySystem;
+}
+
+namespace state {
+
+class EntityManager;
+class SpawnableManager;
+
+// Which form a save takes.
+enum class SaveForm {
+    Json,       // the text as it is, at the given path
+    Compressed, // the ".bin" form, beside the given path with its extension replaced by ".bin"
+};
+
+class StateWriter {
+public:
+    StateWriter(const EntityManager& entities, const SpawnableManager& spawnables, const systems::ReplaySystem& replay,
+        const core::PlayerManager& players);
+
+    // The state document's text: "originalstate", "world", "script", "aiSides", "netSides",
+    // "netInstanceID" (when there is one), "entities", "spawnable" and "replay", in that order.
+    std::string documentText(const std::string& originalStatePath, const std::string& worldName,
+        const std::string& scriptName) const;
+    // Saves the document to `outputPath` (a ".bin" beside it for SaveForm::Compressed); false,
+    // with a log line, when nothing was written.
+    bool write(const std::string& outputPath, const std::string& originalStatePath, const std::string& worldName,
+        const std::string& scriptName, SaveForm form) const;
+
+private:
+    const EntityManager& m_entities;
+    const SpawnableManager& m_spawnables;
+    const systems::ReplaySystem& m_replay;
+    const core::PlayerManager& m_players;
+};
+
+} // namespace state

@@ -1,0 +1,97 @@
+// The sample mod's blueprints: every file loads with the game's factories and definitions, without
+// a warning, and the parent chains and variants are the ones the scenarios rely on.
+#include "components/BlueprintManager.h"
+
+#include "components/ComponentFactorySet.h"
+#include "components/QualityComponent.h"
+#include "gamerules/AirMovementAbility.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
+#include "game/utils/LogCapture.h"
+#include "staticmodel/FormationLayoutManager.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "state/EntityFactory.h"
+#include "utils/Files.h"
+
+#include <gtest/gtest.h>
+
+namespace components {
+namespace {
+
+struct SampleMod {
+    staticmodel::FormationLayoutManager formations;
+    staticmodel::TransporterSpecManager transporters;
+    staticmodel::WeaponSpecManager weapons;
+    gamerules::LandMovementAbility land;
+    gamerules::AirMovementAbility air;
+    gamerules::SeaMovementAbility sea;
+    ComponentFactorySet factories{deps()};
+    state::EntityFactory entityFactory;
+    BlueprintManager blueprints{entityFactory};
+
+    SampleMod() { factories.registerWith(entityFactory); }
+
+    ComponentFactoryDeps deps()
+    {
+        ComponentFactoryDeps deps;
+        deps.formationLayouts = &formations;
+        deps.transporterSpecs = &transporters;
+        deps.weaponSpecs = &weapons;
+        deps.landMovement = &land;
+        deps.airMovement = &air;
+        deps.seaMovement = &sea;
+        return deps;
+    }
+};
+
+// The blueprint names of one folder under data/blueprints/.
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : vdl::utils::listDirectory(vdl::utils::getExecutableDirectory() + "data/blueprints/" + folder))
+        if (!entry.isFolder && entry.name.size() > 5 && entry.name.ends_with(".json"))
+            names.push_back(entry.name.substr(0, entry.name.size() - 5));
+    return names;
+}
+
+TEST(SampleBlueprintsTest, EveryBlueprintLoadsWithoutAWarning)
+{
+    vdl::test::LogCapture log;
+    SampleMod mod;
+    size_t count = 0;
+    for (const char* folder : {"", "variants/", "weapon-spawn/"}) {
+        for (const std::string& name : namesIn(folder)) {
+            const Blueprint* blueprint = mod.blueprints.findBlueprint(name);
+            EXPECT_NE(blueprint, nullptr) << name;
+            ++count;
+        }
+    }
+    EXPECT_GE(count, 20u);
+    EXPECT_EQ(log.warnings(), 0) << (log.lines().empty() ? "" : log.lines().front());
+}
+
+TEST(SampleBlueprintsTest, LineInfantryDescendsFromInfantryAndHasAGuardVariant)
+{
+    SampleMod mod;
+    const Blueprint* grenadiers = mod.blueprints.findBlueprint("fr-grenadiers");
+    ASSERT_NE(grenadiers, nullptr);
+    std::vector<std::string> chain;
+    for (const Blueprint* b = grenadiers; b != nullptr; b = b->parent())
+        chain.push_back(b->name());
+    EXPECT_EQ(chain, (std::vector<std::string>{"fr-grenadiers", "grenadiers", "line-infantry", "infantry"}));
+    // The grenadiers' own grade wins over the infantry's.
+    ASSERT_NE(grenadiers->component<QualityComponent>(), nullptr);
+    EXPECT_EQ(static_cast<int>(grenadiers->component<QualityComponent>()->q), 3);
+
+    const Blueprint* line = mod.blueprints.findBlueprint("fr-line-infantry");
+    ASSERT_NE(line, nullptr);
+    std::vector<std::string> variants;
+    mod.blueprints.findVariants(*line, variants);
+    EXPECT_EQ(variants, (std::vector<std::string>{"fr-line-infantry_guard"}));
+    EXPECT_NE(mod.blueprints.getBlueprintFrom("gun-smoke", BlueprintManager::Warn::Yes, BlueprintSource::WeaponSpawn),
+        nullptr);
+}
+
+} // namespace
+} // namespace components
