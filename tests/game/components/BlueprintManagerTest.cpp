@@ -37,6 +37,18 @@ struct Blueprints {
     Blueprints() { factories.registerWith(entityFactory); }
 };
 
+// Loads `name` in a fresh manager and expects its own components only, with `message` logged.
+void expectLoadsWithoutParent(const char* name, uint32_t expectedMarker, const char* message)
+{
+    vdl::test::LogCapture log;
+    Blueprints blueprints;
+    const Blueprint* blueprint = blueprints.manager.findBlueprint(name);
+    ASSERT_NE(blueprint, nullptr) << name;
+    EXPECT_EQ(blueprint->parent(), nullptr) << name;
+    EXPECT_EQ(marker(blueprint), expectedMarker) << name;
+    EXPECT_TRUE(log.contains(message)) << name;
+}
+
 TEST(BlueprintManagerTest, InheritsTheWholeParentChainWithTheNearestDefinitionWinning)
 {
     Blueprints blueprints;
@@ -123,13 +135,7 @@ TEST(BlueprintManagerTest, RefusesBrokenFilesAndKeepsGoingWithoutAMissingParent)
         EXPECT_TRUE(log.contains(c.message)) << c.name;
     }
 
-    vdl::test::LogCapture log;
-    Blueprints blueprints;
-    const Blueprint* orphan = blueprints.manager.findBlueprint("orphan-unit");
-    ASSERT_NE(orphan, nullptr);
-    EXPECT_EQ(orphan->parent(), nullptr);
-    EXPECT_EQ(marker(orphan), 3u);
-    EXPECT_TRUE(log.contains("BlueprintManager: Needed a blueprint called 'no-such-unit'"));
+    expectLoadsWithoutParent("orphan-unit", 3, "BlueprintManager: Needed a blueprint called 'no-such-unit'");
 }
 
 TEST(BlueprintManagerTest, StopsAParentChainAtTheRecursionLimit)
@@ -172,13 +178,7 @@ TEST(BlueprintManagerTest, BreaksAParentLoopWhereItClosesAndKeepsEveryBlueprintO
         EXPECT_EQ(blueprints.manager.findBlueprint("loop-a"), a);
         EXPECT_EQ(a->parent()->fileRoot(), a->parent());
     }
-    vdl::test::LogCapture log;
-    Blueprints blueprints;
-    const Blueprint* self = blueprints.manager.findBlueprint("loop-self");
-    ASSERT_NE(self, nullptr);
-    EXPECT_EQ(self->parent(), nullptr);
-    EXPECT_EQ(marker(self), 23u);
-    EXPECT_TRUE(log.contains("BlueprintManager: Blueprint 'loop-self' is its own ancestor"));
+    expectLoadsWithoutParent("loop-self", 23, "BlueprintManager: Blueprint 'loop-self' is its own ancestor");
 }
 
 TEST(BlueprintManagerTest, CachesUnderTheNameAskedForEvenWhenThatTextChangesDuringTheLoad)
