@@ -9,7 +9,10 @@
 #include "components/ComponentFactorySet.h"
 #include "core/Config.h"
 #include "core/PlayerManager.h"
+#include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
@@ -75,6 +78,10 @@ struct GameStateHarness {
     {
         components::ComponentFactoryDeps deps;
         deps.mod = &mod;
+        deps.sideSpecs = &sides;
+        deps.landMovement = &landMovement;
+        deps.airMovement = &airMovement;
+        deps.seaMovement = &seaMovement;
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
         deps.weaponSpecs = &weapons;
@@ -114,6 +121,9 @@ struct GameStateHarness {
     staticmodel::WeaponSpecManager weapons;
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
+    gamerules::LandMovementAbility landMovement;
+    gamerules::AirMovementAbility airMovement;
+    gamerules::SeaMovementAbility seaMovement;
     staticmodel::WorldBuilder worldBuilder;
     state::EntityFactory entityFactory;
     components::ComponentFactorySet factories;
