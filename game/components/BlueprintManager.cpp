@@ -92,7 +92,12 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
         blueprint = load(name, found, depth);
     }
     const Blueprint* result = blueprint.get();
-    m_cache[name] = std::move(blueprint);
+    std::unique_ptr<Blueprint>& cached = m_cache[name];
+    // A parent loop caches the name while its own load is still under way; blueprints further
+    // down point at that earlier one as their parent, so it is kept rather than freed.
+    if (cached != nullptr)
+        m_superseded.push_back(std::move(cached));
+    cached = std::move(blueprint);
     return result;
 }
 

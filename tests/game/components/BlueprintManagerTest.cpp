@@ -151,6 +151,43 @@ TEST(BlueprintManagerTest, StopsAParentChainAtTheRecursionLimit)
     EXPECT_EQ(marker(blueprints.manager.findBlueprint("chain-11")), 11u);
 }
 
+TEST(BlueprintManagerTest, ParentLoopsStopAtTheRecursionLimitAndStayWalkable)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> markers; // along the parent chain, nearest first
+    };
+    const std::vector<uint32_t> alternating{61, 62, 61, 62, 61, 62, 61, 62, 61, 62};
+    const Case cases[] = {
+        {"loop-self", std::vector<uint32_t>(10, 60)},
+        {"loop-a", alternating},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vdl::test::LogCapture log;
+        Blueprints blueprints;
+        const Blueprint* first = blueprints.manager.findBlueprint(c.name);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(log.contains("BlueprintManager: Reached recursion limit: 10"));
+        // Every blueprint on the chain stays alive as long as the cache: the whole walk is valid.
+        std::vector<uint32_t> markers;
+        for (const Blueprint* b = first; b != nullptr; b = b->parent())
+            markers.push_back(marker(b));
+        EXPECT_EQ(markers, c.markers);
+        // The loop is cached: asking again reads nothing and logs nothing.
+        vdl::test::LogCapture again;
+        EXPECT_EQ(blueprints.manager.findBlueprint(c.name), first);
+        EXPECT_TRUE(again.lines().empty());
+    }
+    // The blueprint on the other side of the loop holds what its parent gave it.
+    Blueprints blueprints;
+    const Blueprint* b = blueprints.manager.findBlueprint("loop-b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(marker(b), 62u);
+    EXPECT_EQ(marker(b->parent()), 61u);
+    EXPECT_NE(b->parent()->component(ComponentType::Facing), nullptr) << "inherited back from loop-b one step further up";
+}
+
 TEST(BlueprintManagerTest, RefusesNamesThatLeaveTheBlueprintFolders)
 {
     Blueprints blueprints;
