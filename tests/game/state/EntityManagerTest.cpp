@@ -55,8 +55,8 @@ struct Store {
     systems::SystemManager systems;
     const EntityManager* self = nullptr;
     RecordingSystem recorder{self};
-    logic::PositionInfo positions;
     EntityManager entities{systems, entityFactory};
+    logic::PositionInfo positions{entities};
 
     Store()
     {

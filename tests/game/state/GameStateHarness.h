@@ -9,7 +9,13 @@
 #include "components/ComponentFactorySet.h"
 #include "core/Config.h"
 #include "core/PlayerManager.h"
+#include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
+#include "logic/CombatInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
@@ -51,12 +57,15 @@ struct GameStateHarness {
         , worldBuilder(mod, staticItems)
         , factories(factoryDeps())
         , entities(systems, entityFactory)
+        , positions(entities)
+        , moves(entities)
+        , combat(entities)
         , blueprints(entityFactory, blueprintRoot)
         , spawnables(entityFactory)
         , queries(entities, config)
         , methods(queries)
         , commands(methods)
-        , spawner(entities, blueprints, events, mod)
+        , spawner(entities, blueprints, events, positions, moves, combat, mod)
         , replay(entityFactory, players, die)
         , replayBuilder(entityFactory, replay, blueprints)
         , builder(state::StateBuilderDeps{entityFactory, worldBuilder, entities, spawnables, blueprints, spawner,
@@ -64,6 +73,7 @@ struct GameStateHarness {
         , writer(entities, spawnables, replay, players)
     {
         factories.registerWith(entityFactory);
+        entities.setPositionInfo(positions);
         // The sample scenarios' scripts call these state commands.
         commands.registerCommand("victory", [](uint32_t) {}, "", this);
         commands.registerCommand("scoreAdHocVPs", [](uint32_t, int32_t) {}, "", this);
@@ -78,6 +88,9 @@ struct GameStateHarness {
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
         deps.weaponSpecs = &weapons;
+        deps.landMovement = &landMovement;
+        deps.airMovement = &airMovement;
+        deps.seaMovement = &seaMovement;
         return deps;
     }
 
@@ -92,6 +105,14 @@ struct GameStateHarness {
         const bool read = reader.read(vdl::utils::DataSource::fromText(text.c_str(), name), builder);
         lastError = reader.errorMessage();
         return read && builder.success();
+    }
+    // Hands `world` to the store, the position and movement queries and the spawner, as a running
+    // scenario has it.
+    void attachWorld(const staticmodel::World& world)
+    {
+        entities.attachWorld(world);
+        moves.attachWorld(world);
+        spawner.setWorld(&world);
     }
     // Reads a state file, plain or ".bin".
     bool loadFile(const std::string& path, state::StateLoadMode mode = state::StateLoadMode::ScenarioStart)
@@ -114,11 +135,17 @@ struct GameStateHarness {
     staticmodel::WeaponSpecManager weapons;
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
+    gamerules::LandMovementAbility landMovement;
+    gamerules::AirMovementAbility airMovement;
+    gamerules::SeaMovementAbility seaMovement;
     staticmodel::WorldBuilder worldBuilder;
     state::EntityFactory entityFactory;
     components::ComponentFactorySet factories;
     systems::SystemManager systems;
     state::EntityManager entities;
+    logic::PositionInfo positions;
+    logic::MoveInfo moves;
+    logic::CombatInfo combat;
     components::BlueprintManager blueprints;
     state::SpawnableManager spawnables;
     scripting::QueryManager queries;
