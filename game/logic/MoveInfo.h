@@ -37,7 +37,8 @@ public:
     // Makes the zones again for the sides the store holds now and builds them (after a reload
     // of the state alone, and after every completed action). Nothing without a World.
     void rebuildZones();
-    // From now on every ActionCompleted event of `events` rebuilds the zones.
+    // From now on every ActionCompleted event of `events` rebuilds the zones; `events` must
+    // outlive this (the subscription is dropped when this goes).
     void listenForActions(scripting::EventManager& events);
 
     // ---- Queries ----
