@@ -7,6 +7,8 @@
 #include "components/BlueprintManager.h"
 #include "components/ComponentFactoryDeps.h"
 #include "components/ComponentFactorySet.h"
+#include "art/ModelResourceManager.h"
+#include "behaviours/BehaviourTreeLibrary.h"
 #include "core/Config.h"
 #include "core/PlayerManager.h"
 #include "gamerules/AirMovementAbility.h"
@@ -32,6 +34,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/TransporterSpecManager.h"
@@ -47,6 +50,12 @@
 #include <string>
 
 namespace vdl::test {
+
+// The entities that post-load validation asks of every state, as members of an "entities" array:
+// side 901, the turn counter naming it as the phasing side, and the script UI holder; the last
+// two take automatic identifiers, so tests put them after their own entities.
+inline const std::string kRequiredEntities =
+    R"(901,{"Side":{"code":"pr","al":"Coalition"}},{"TurnCounter":{"ps":901}},{"ScriptUI":{}})";
 
 struct GameStateHarness {
     // `settingsFolder` is a writable folder for config.json; blueprints come from
@@ -88,9 +97,13 @@ struct GameStateHarness {
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
         deps.weaponSpecs = &weapons;
-        deps.landMovement = &landMovement;
-        deps.airMovement = &airMovement;
-        deps.seaMovement = &seaMovement;
+        deps.landMovement = &land;
+        deps.airMovement = &air;
+        deps.seaMovement = &sea;
+        deps.sideSpecs = &sides;
+        deps.modelSpecs = &modelSpecs;
+        deps.modelResources = &modelResources;
+        deps.behaviourTrees = &behaviourTrees;
         return deps;
     }
 
@@ -135,9 +148,12 @@ struct GameStateHarness {
     staticmodel::WeaponSpecManager weapons;
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
-    gamerules::LandMovementAbility landMovement;
-    gamerules::AirMovementAbility airMovement;
-    gamerules::SeaMovementAbility seaMovement;
+    staticmodel::ModelSpecManager modelSpecs;
+    art::ModelResourceManager modelResources;
+    behaviours::BehaviourTreeLibrary behaviourTrees;
+    gamerules::LandMovementAbility land;
+    gamerules::AirMovementAbility air;
+    gamerules::SeaMovementAbility sea;
     staticmodel::WorldBuilder worldBuilder;
     state::EntityFactory entityFactory;
     components::ComponentFactorySet factories;

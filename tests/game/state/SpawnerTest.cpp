@@ -57,7 +57,7 @@ protected:
     bool load(const std::string& entities, StateLoadMode mode = StateLoadMode::ScenarioStart)
     {
         return game.loadText("{\"originalstate\":\"" + root.file("state.json") + "\",\"world\":\"world.json\",\"entities\":[" +
-            entities + "]}", mode);
+            entities + "," + vdl::test::kRequiredEntities + "]}", mode);
     }
     const components::ChildLinksComponent& links(EntityID id) const
     {
@@ -161,7 +161,7 @@ public:
     {
         components::Blueprint& unit = blueprint(name);
         give<components::PositionComponent>(unit).position = ax::Vec3{0.0f, 0.0f, lift};
-        give<components::MobilityComponent>(unit).ability = &game.landMovement;
+        give<components::MobilityComponent>(unit).ability = &game.land;
         give<components::AllegianceComponent>(unit).side = side;
         return unit;
     }
@@ -219,7 +219,7 @@ TEST_F(SpawnerSpawnTest, ABlueprintWithoutPositionSpawnsWithoutASearch)
                         {5, R"({"t":3})"}, {6, R"({"t":3})"}, {7, R"({"t":3})"}, {8, R"({"t":3})"}});
     components::Blueprint& unit = landUnit("walker", kBlue);
     components::Blueprint& floater = blueprint("floater");
-    give<components::MobilityComponent>(floater).ability = &game.landMovement;
+    give<components::MobilityComponent>(floater).ability = &game.land;
     give<components::AllegianceComponent>(floater).side = kRed;
 
     const EntityID id = game.spawner.spawn(&floater, kNoEntity, SpawnType::ArmyDeployment, at(4), kBlue);
@@ -524,13 +524,13 @@ TEST_F(SpawnerSpawnTest, SpawnedUnitsAreSetOnTheGroundUnlessTheyFlyOrFireIndirec
         {"selectable aircraft",
             [](SpawnerSpawnTest& t, components::Blueprint& b) {
                 t.give<components::SelectableComponent>(b);
-                t.give<components::MobilityComponent>(b).ability = &t.game.airMovement;
+                t.give<components::MobilityComponent>(b).ability = &t.game.air;
             },
             false},
         {"selectable land unit",
             [](SpawnerSpawnTest& t, components::Blueprint& b) {
                 t.give<components::SelectableComponent>(b);
-                t.give<components::MobilityComponent>(b).ability = &t.game.landMovement;
+                t.give<components::MobilityComponent>(b).ability = &t.game.land;
             },
             true},
         {"selectable mortar",
