@@ -129,8 +129,10 @@ EntityID Spawner::spawn(const components::Blueprint* blueprint, EntityID id, Spa
 }
 
 EntityID Spawner::spawnNamed(const components::Blueprint* blueprint, EntityID id, SpawnType type,
-    const ax::Vec3& position, uint32_t side, std::string_view areaName)
+    const ax::Vec3& requested, uint32_t side, std::string_view areaName)
 {
+    // A copy: the caller may pass another entity's Position, which a trigger could remove.
+    const ax::Vec3 position = requested;
     if (blueprint == nullptr)
         return kNoEntity;
     if (type == SpawnType::ScenarioState || type == SpawnType::SavedGame || type == SpawnType::Morph)
@@ -224,13 +226,15 @@ bool Spawner::findFreeHex(const components::Blueprint& blueprint, Placement& pla
             const staticmodel::Area* area = m_world != nullptr ? m_world->findArea(areaName) : nullptr;
             const uint64_t units = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::BehaviourTree);
             if (area != nullptr) {
+                // An area may name indices past the map's end; they hold no hex to stand on.
                 for (int32_t index : area->hexes()) {
-                    if (!m_positions.anyEntityInHexWithComponents(index, units))
+                    if (m_world->hexAt(index) != nullptr && !m_positions.anyEntityInHexWithComponents(index, units))
                         areaHexes.push_back(index);
                 }
             }
-            if (const staticmodel::Hex* first = areaHexes.empty() ? nullptr : m_world->hexAt(areaHexes.front())) {
-                placement.position = pointOn(*first, m_world->groundHeightAt(first->centre(), staticmodel::HeightScale::MapUnits));
+            if (!areaHexes.empty()) {
+                const staticmodel::Hex& first = *m_world->hexAt(areaHexes.front());
+                placement.position = pointOn(first, m_world->groundHeightAt(first.centre(), staticmodel::HeightScale::MapUnits));
                 areaHexes.pop_front();
             }
         } else {
@@ -255,11 +259,9 @@ bool Spawner::findFreeHex(const components::Blueprint& blueprint, Placement& pla
     if (gamerules::MovementAbility::allows(ability.moveCost(context, *start, placement.boarding)))
         return true;
     for (int32_t index : areaHexes) {
-        const staticmodel::Hex* hex = m_world->hexAt(index);
-        if (hex == nullptr)
-            continue;
-        if (gamerules::MovementAbility::allows(ability.moveCost(context, *hex, placement.boarding))) {
-            placement.position = pointOn(*hex, m_world->groundHeightAt(hex->centre(), staticmodel::HeightScale::MapUnits));
+        const staticmodel::Hex& hex = *m_world->hexAt(index);
+        if (gamerules::MovementAbility::allows(ability.moveCost(context, hex, placement.boarding))) {
+            placement.position = pointOn(hex, m_world->groundHeightAt(hex.centre(), staticmodel::HeightScale::MapUnits));
             return true;
         }
     }

@@ -239,7 +239,8 @@ TEST_F(SpawnerSpawnTest, ABlueprintWithoutPositionSpawnsWithoutASearch)
 
 TEST_F(SpawnerSpawnTest, ScriptSpawnsTakeTheFirstFreeHexOfTheirArea)
 {
-    const std::string areas = R"(,"areas":{"north":[12,7,13,8],"south":[7,8]})";
+    // "north" also names two indices off the map, which are passed over.
+    const std::string areas = R"(,"areas":{"north":[12,7,-3,13,8,99],"south":[7,8]})";
     const components::Blueprint* unit = nullptr;
     struct Case {
         const char* what;
