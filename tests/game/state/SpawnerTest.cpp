@@ -245,38 +245,18 @@ TEST_F(SpawnerSpawnTest, ScriptSpawnsTakeTheFirstFreeHexOfTheirArea)
     struct Case {
         const char* what;
         std::map<int, std::string> terrain;
-        std::function<void(SpawnerSpawnTest&)> occupy;
+        bool unitsOn7And8;       // units (Allegiance and BehaviourTree) of both sides
+        bool enemyObstructionOn12;
         const char* area;
         int hex;
     };
     const Case cases[] = {
-        {"first free hex, ascending", {}, [](SpawnerSpawnTest&) {}, "north", 7},
-        {"units fill two of them", {},
-            [](SpawnerSpawnTest& t) {
-                t.occupy<components::BehaviourTreeComponent>(20, 7, kBlue);
-                t.occupy<components::BehaviourTreeComponent>(21, 8, kRed);
-            },
-            "north", 12},
-        {"an enemy obstruction keeps it out of the first", {},
-            [](SpawnerSpawnTest& t) {
-                t.occupy<components::BehaviourTreeComponent>(20, 7, kBlue);
-                t.occupy<components::BehaviourTreeComponent>(21, 8, kRed);
-                t.occupy<components::ObstructionComponent>(22, 12, kRed);
-            },
-            "north", 13},
-        {"a full area keeps the origin", {},
-            [](SpawnerSpawnTest& t) {
-                t.occupy<components::BehaviourTreeComponent>(20, 7, kBlue);
-                t.occupy<components::BehaviourTreeComponent>(21, 8, kRed);
-            },
-            "south", 0},
-        {"a full area searches from the origin's hex", {{0, R"({"t":3})"}},
-            [](SpawnerSpawnTest& t) {
-                t.occupy<components::BehaviourTreeComponent>(20, 7, kBlue);
-                t.occupy<components::BehaviourTreeComponent>(21, 8, kRed);
-            },
-            "south", 1},
-        {"an unknown area keeps the origin", {}, [](SpawnerSpawnTest&) {}, "west", 0},
+        {"first free hex, ascending", {}, false, false, "north", 7},
+        {"units fill two of them", {}, true, false, "north", 12},
+        {"an enemy obstruction keeps it out of the first", {}, true, true, "north", 13},
+        {"a full area keeps the origin", {}, true, false, "south", 0},
+        {"a full area searches from the origin's hex", {{0, R"({"t":3})"}}, true, false, "south", 1},
+        {"an unknown area keeps the origin", {}, false, false, "west", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,7 +265,12 @@ TEST_F(SpawnerSpawnTest, ScriptSpawnsTakeTheFirstFreeHexOfTheirArea)
             game.entities.addComponent(std::make_unique<components::SideComponent>(), side);
         makeWorld(5, 5, c.terrain, areas);
         unit = &landUnit("walker", kBlue);
-        c.occupy(*this);
+        if (c.unitsOn7And8) {
+            occupy<components::BehaviourTreeComponent>(20, 7, kBlue);
+            occupy<components::BehaviourTreeComponent>(21, 8, kRed);
+        }
+        if (c.enemyObstructionOn12)
+            occupy<components::ObstructionComponent>(22, 12, kRed);
         const EntityID id = game.spawner.spawnNamed(unit, kNoEntity, SpawnType::Script, ax::Vec3{9, 9, 9}, kRed, c.area);
         ASSERT_NE(id, kNoEntity);
         EXPECT_EQ(hexOf(id), c.hex);
