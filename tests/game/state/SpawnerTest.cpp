@@ -3,7 +3,9 @@
 #include "GameStateHarness.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/BridgeComponent.h"
 #include "components/ChildLinksComponent.h"
+#include "components/ControlPointComponent.h"
 #include "components/CoverComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
@@ -631,6 +633,84 @@ TEST_F(SpawnerSpawnTest, AnIdentifierThatCannotBeCreatedStillGetsItsChildren)
     // A script may not take an automatic identifier.
     EXPECT_EQ(game.spawner.spawn(&carrier, kFirstNormalId + 100, SpawnType::Script, at(12), kBlue), kFirstNormalId + 100);
     EXPECT_FALSE(game.entities.exists(kFirstNormalId + 100));
+}
+
+TEST_F(SpawnerSpawnTest, ChildrenMadeForAMorphAreAnnounced)
+{
+    makeWorld(3, 3);
+    std::vector<uint32_t> announced;
+    game.events.subscribe(scripting::EventTypeId::SpawnedOnMorph, this, [&](uint32_t child) { announced.push_back(child); });
+    components::Blueprint& morphed = blueprint("morphed");
+    give<components::ChildLinksComponent>(morphed).links.resize(2);
+    morphed.setChildren({{0, "crew"}, {1, "crew"}});
+    for (EntityID id : {80u, 81u})
+        game.entities.addComponent(morphed.component(ComponentType::ChildLinks)->clone(), id);
+
+    game.spawner.spawnChildren(80, SpawnType::Morph, &morphed);
+    const auto& links = get<components::ChildLinksComponent>(80)->links;
+    EXPECT_EQ(announced, (std::vector<uint32_t>{links[0].entity, links[1].entity}));
+    game.spawner.spawnChildren(80, SpawnType::Morph, &morphed);
+    EXPECT_EQ(announced.size(), 2u) << "children in place are not made again";
+    game.spawner.spawnChildren(81, SpawnType::ScenarioState, &morphed);
+    EXPECT_EQ(announced.size(), 2u) << "only a morph announces its children";
+    EXPECT_TRUE(game.entities.exists(get<components::ChildLinksComponent>(81)->links[1].entity));
+}
+
+TEST_F(SpawnerSpawnTest, PostLoadSetsStaticPiecesOnTheGroundAndFixesWeaponGroups)
+{
+    makeWorld(4, 4, {{5, R"({"e":1})"}, {6, R"({"e":1})"}});
+    const float ground = at(5).z;
+    ASSERT_GT(ground, 0.0f);
+    const auto piece = [&](EntityID id, auto component) {
+        ax::Vec3 p = at(5);
+        p.z = 9.0f;
+        auto position = std::make_unique<components::PositionComponent>();
+        position->position = p;
+        game.entities.addComponent(std::move(position), id);
+        game.entities.addComponent(std::move(component), id);
+    };
+    piece(20, std::make_unique<components::CoverComponent>());
+    piece(21, std::make_unique<components::ControlPointComponent>());
+    piece(22, std::make_unique<components::BridgeComponent>());
+    piece(23, std::make_unique<components::SelectableComponent>());
+
+    // Gun groups: 30 has two weapon groups and a permanent child 31 and a passenger 32; 33 has one
+    // group and a permanent child 34.
+    const auto gun = [&](EntityID id, int32_t group) {
+        auto weapons = std::make_unique<components::RangedWeaponComponent>();
+        weapons->links.resize(2);
+        weapons->links[1].g = group;
+        game.entities.addComponent(std::move(weapons), id);
+    };
+    const auto carrier = [&](EntityID id, int32_t groups, std::vector<std::pair<EntityID, bool>> children) {
+        gun(id, 0);
+        get<components::RangedWeaponComponent>(id)->gc = groups;
+        auto links = std::make_unique<components::ChildLinksComponent>();
+        for (const auto& [child, permanent] : children) {
+            links->links.emplace_back();
+            links->links.back().entity = child;
+            links->links.back().permanent = permanent;
+        }
+        game.entities.addComponent(std::move(links), id);
+    };
+    for (EntityID id : {31u, 32u, 34u})
+        gun(id, 3);
+    carrier(30, 2, {{31, true}, {32, false}});
+    carrier(33, 1, {{34, true}});
+
+    game.spawner.postLoad(SpawnType::SavedGame, *world);
+    for (EntityID id : {20u, 21u, 22u})
+        EXPECT_EQ(get<components::PositionComponent>(id)->position.z, ground) << id;
+    EXPECT_EQ(get<components::PositionComponent>(23)->position.z, 9.0f) << "units are not static pieces";
+    const auto groups = [&](EntityID id) {
+        std::vector<int32_t> found;
+        for (const auto& weapon : get<components::RangedWeaponComponent>(id)->links)
+            found.push_back(weapon.g);
+        return found;
+    };
+    EXPECT_EQ(groups(31), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(groups(32), (std::vector<int32_t>{0, 3})) << "a passenger keeps its groups";
+    EXPECT_EQ(groups(34), (std::vector<int32_t>{0, 3})) << "one weapon group: nothing to fix";
 }
 
 } // namespace
