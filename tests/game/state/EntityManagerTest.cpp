@@ -367,8 +367,8 @@ TEST(EntityManagerTest, HandsTheWorldToThePositionIndexAndTakesItBackFromEveryon
     EntityFactory entityFactory;
     entityFactory.registerFactory(factory);
     systems::SystemManager systems;
-    logic::PositionInfo positions;
     EntityManager entities(systems, entityFactory);
+    logic::PositionInfo positions(entities);
     entities.setPositionInfo(positions);
 
     entities.attachWorld(*world);
