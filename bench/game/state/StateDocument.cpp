@@ -26,11 +26,13 @@ std::string makeDocument()
 {
     const char* blueprints[] = {"gb-line-infantry", "gb-rifles", "fr-cuirassiers", "fr-foot-artillery"};
     std::string text = std::string("{\"originalstate\":\"") + kStatePath +
-        "\",\"world\":\"world.json\",\"script\":\"main.script\",\"aiSides\":[2],\"netSides\":{},\"entities\":[";
+        "\",\"world\":\"world.json\",\"script\":\"main.script\",\"aiSides\":[2],\"netSides\":{},\"entities\":["
+        "1,{\"Side\":{\"code\":\"gb\",\"al\":\"Coalition\"}},2,{\"Side\":{\"code\":\"fr\",\"al\":\"Empire\"}},"
+        "{\"TurnCounter\":{\"gt\":1,\"ps\":1,\"fs\":1}},{\"ScriptUI\":{\"ui\":{},\"var\":{}}}";
     for (int i = 0; i < kEntities; ++i) {
         const float x = static_cast<float>(i % 30) * 1.1547005f;
         const float y = static_cast<float>((i / 30) % 20);
-        text += std::string(i > 0 ? "," : "") + "{\"blueprint\":\"" + blueprints[i % 4] + "\",\"Position\":[" +
+        text += std::string(",{\"blueprint\":\"") + blueprints[i % 4] + "\",\"Position\":[" +
             std::to_string(x) + "," + std::to_string(y) + ",0.25],\"Facing\":[0.5,-0.8660254],\"ActionPoints\":{\"s\":" +
             std::to_string(1 + i % 2) + ",\"p\":" + std::to_string(i % 7) + "},\"ParentLink\":" + std::to_string(i / 10) + "}";
     }
@@ -44,7 +46,7 @@ struct Fixture {
         , game(folder)
         , document(makeDocument())
     {
-        logger_setLevel(LOGGER_ERROR);
+        logger_setLevel(LOGGER_WARNING);
         if (!game.loadText(document, state::StateLoadMode::ScenarioStart))
             std::abort();
         world = game.builder.takeWorld();

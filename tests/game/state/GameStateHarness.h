@@ -75,6 +75,7 @@ struct GameStateHarness {
     {
         components::ComponentFactoryDeps deps;
         deps.mod = &mod;
+        deps.sideSpecs = &sides;
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
         deps.weaponSpecs = &weapons;
