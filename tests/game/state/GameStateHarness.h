@@ -9,7 +9,10 @@
 #include "components/ComponentFactorySet.h"
 #include "core/Config.h"
 #include "core/PlayerManager.h"
+#include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
@@ -79,6 +82,9 @@ struct GameStateHarness {
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
         deps.weaponSpecs = &weapons;
+        deps.landMovement = &landMovement;
+        deps.airMovement = &airMovement;
+        deps.seaMovement = &seaMovement;
         return deps;
     }
 
@@ -116,6 +122,9 @@ struct GameStateHarness {
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
     staticmodel::WorldBuilder worldBuilder;
+    gamerules::LandMovementAbility landMovement;
+    gamerules::AirMovementAbility airMovement;
+    gamerules::SeaMovementAbility seaMovement;
     state::EntityFactory entityFactory;
     components::ComponentFactorySet factories;
     systems::SystemManager systems;
