@@ -28,6 +28,14 @@ const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
+// An entity's component: state documents name it by its type name ("Side"); the short key of
+// older documents ("side") is still read.
+const rapidjson::Value* componentOf(const rapidjson::Value& entity, const char* typeName, const char* shortKey)
+{
+    const rapidjson::Value* found = member(entity, typeName);
+    return found != nullptr ? found : member(entity, shortKey);
+}
+
 } // namespace
 
 ScenarioDetails::ScenarioDetails(const std::string& statePath, const CampaignList& campaigns)
@@ -63,7 +71,7 @@ ScenarioDetails::ScenarioDetails(const std::string& statePath, const CampaignLis
                 }
                 if (!element.IsObject())
                     continue;
-                if (const rapidjson::Value* side = member(element, "side"); side && side->IsObject()) {
+                if (const rapidjson::Value* side = componentOf(element, "Side", "side"); side && side->IsObject()) {
                     if (const rapidjson::Value* code = member(*side, "code"); code && code->IsString()) {
                         sideCodes_[id] = code->GetString();
                         sideEntityIds_.push_back(id);
@@ -75,7 +83,7 @@ ScenarioDetails::ScenarioDetails(const std::string& statePath, const CampaignLis
                         }
                     }
                 }
-                if (const rapidjson::Value* counter = member(element, "tc"); counter && counter->IsObject()) {
+                if (const rapidjson::Value* counter = componentOf(element, "TurnCounter", "tc"); counter && counter->IsObject()) {
                     if (const rapidjson::Value* turn = member(*counter, "gt"); turn && turn->IsInt())
                         gameTurn_ = turn->GetInt();
                     if (const rapidjson::Value* phasing = member(*counter, "ps"); phasing && phasing->IsUint())

@@ -133,12 +133,12 @@ TEST(EntityLinksTest, RemovesPermanentChildrenSilentlyAndSkipsEmptyOrSideLessSlo
     World world;
     world.unit(1);
     world.unit(2);
-    world.entities.createEntityWithId(3, 0); // no Allegiance: stays
+    world.entities.createEntityWithId(3, 0); // no Allegiance: no events and no losses of its own
     world.carry(1, {kNone, 3}, {2});
     ChildLinksComponent::destroyWithChildren(1, 7, world.entities, world.events, ChildLinksComponent::LeadersSurvive::No);
     EXPECT_EQ(world.fired, (std::vector<std::string>{"will 1 by 7", "destroyed 1 by 7"}));
     EXPECT_FALSE(world.entities.exists(2));
-    EXPECT_TRUE(world.entities.exists(3));
+    EXPECT_FALSE(world.entities.exists(3)) << "the store removes every linked entity with its parent";
     EXPECT_EQ(world.side().lossesCount, 1);
 }
 

@@ -340,9 +340,9 @@ TEST(EntityManagerTest, WritesEntitiesAsDifferencesFromTheirBlueprints)
     store.entities.addComponent(std::make_unique<components::ChildLinksComponent>(), 2);
     store.entities.setBlueprint(2, &blueprint);
     store.entities.addComponent(store.parentLink(5), 10);               // no blueprint
-    store.entities.addComponent(std::make_unique<components::TurnCounterComponent>(), 10); // no factory yet
+    store.entities.addComponent(std::make_unique<components::TurnCounterComponent>(), 10);
     EXPECT_EQ(store.written(),
-        R"([2,{"blueprint":"musketeer","ChildLinks":{"l":[]},"ParentLink":4},10,{"ParentLink":5},2147483649,{"blueprint":"musketeer"}])");
+        R"([2,{"blueprint":"musketeer","ChildLinks":{"l":[]},"ParentLink":4},10,{"TurnCounter":{"gt":0,"ps":0,"st":0,"wi":0,"sr":5,"dnc":1,"si":0,"fs":4294967295},"ParentLink":5},2147483649,{"blueprint":"musketeer"}])");
 }
 
 TEST(EntityManagerTest, FindsASidesActionPointsThroughItsAllegiance)

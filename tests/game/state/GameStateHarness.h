@@ -7,6 +7,8 @@
 #include "components/BlueprintManager.h"
 #include "components/ComponentFactoryDeps.h"
 #include "components/ComponentFactorySet.h"
+#include "art/ModelResourceManager.h"
+#include "behaviours/BehaviourTreeLibrary.h"
 #include "core/Config.h"
 #include "core/PlayerManager.h"
 #include "gamerules/AirMovementAbility.h"
@@ -29,6 +31,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/TransporterSpecManager.h"
@@ -44,6 +47,12 @@
 #include <string>
 
 namespace vdl::test {
+
+// The entities that post-load validation asks of every state, as members of an "entities" array:
+// side 901, the turn counter naming it as the phasing side, and the script UI holder; the last
+// two take automatic identifiers, so tests put them after their own entities.
+inline const std::string kRequiredEntities =
+    R"(901,{"Side":{"code":"pr","al":"Coalition"}},{"TurnCounter":{"ps":901}},{"ScriptUI":{}})";
 
 struct GameStateHarness {
     // `settingsFolder` is a writable folder for config.json; blueprints come from
@@ -78,13 +87,16 @@ struct GameStateHarness {
     {
         components::ComponentFactoryDeps deps;
         deps.mod = &mod;
-        deps.sideSpecs = &sides;
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
         deps.weaponSpecs = &weapons;
-        deps.landMovement = &landMovement;
-        deps.airMovement = &airMovement;
-        deps.seaMovement = &seaMovement;
+        deps.landMovement = &land;
+        deps.airMovement = &air;
+        deps.seaMovement = &sea;
+        deps.sideSpecs = &sides;
+        deps.modelSpecs = &modelSpecs;
+        deps.modelResources = &modelResources;
+        deps.behaviourTrees = &behaviourTrees;
         return deps;
     }
 
@@ -121,10 +133,13 @@ struct GameStateHarness {
     staticmodel::WeaponSpecManager weapons;
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
+    staticmodel::ModelSpecManager modelSpecs;
+    art::ModelResourceManager modelResources;
+    behaviours::BehaviourTreeLibrary behaviourTrees;
+    gamerules::LandMovementAbility land;
+    gamerules::AirMovementAbility air;
+    gamerules::SeaMovementAbility sea;
     staticmodel::WorldBuilder worldBuilder;
-    gamerules::LandMovementAbility landMovement;
-    gamerules::AirMovementAbility airMovement;
-    gamerules::SeaMovementAbility seaMovement;
     state::EntityFactory entityFactory;
     components::ComponentFactorySet factories;
     systems::SystemManager systems;

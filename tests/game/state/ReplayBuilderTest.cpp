@@ -22,7 +22,7 @@ protected:
     bool loadReplay(vdl::test::GameStateHarness& into, const std::string& replay)
     {
         return into.loadText("{\"originalstate\":\"" + folder.file("state.json") + "\",\"world\":\"world.json\",\"replay\":" +
-            replay + ",\"entities\":[9,{}]}", StateLoadMode::SavedGame);
+            replay + ",\"entities\":[9,{}," + vdl::test::kRequiredEntities + "]}", StateLoadMode::SavedGame);
     }
     std::string written(const vdl::test::GameStateHarness& from)
     {

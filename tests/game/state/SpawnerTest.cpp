@@ -37,7 +37,7 @@ protected:
     bool load(const std::string& entities, StateLoadMode mode = StateLoadMode::ScenarioStart)
     {
         return game.loadText("{\"originalstate\":\"" + root.file("state.json") + "\",\"world\":\"world.json\",\"entities\":[" +
-            entities + "]}", mode);
+            entities + "," + vdl::test::kRequiredEntities + "]}", mode);
     }
     const components::ChildLinksComponent& links(EntityID id) const
     {

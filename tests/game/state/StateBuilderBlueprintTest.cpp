@@ -36,7 +36,8 @@ protected:
     }
     bool load(const std::string& members)
     {
-        return game.loadText("{\"originalstate\":\"" + root.file("state.json") + "\",\"world\":\"world.json\"," + members + "}");
+        return game.loadText("{\"originalstate\":\"" + root.file("state.json") + "\",\"world\":\"world.json\"," + members +
+            ",\"entities\":[" + vdl::test::kRequiredEntities + "]}");
     }
 
     vdl::test::TempFolder root;

@@ -33,7 +33,8 @@ protected:
     // A document of the scenario: "originalstate", "world" and `rest` (members after a comma).
     std::string document(const std::string& rest, const std::string& world = "world.json") const
     {
-        return "{\"originalstate\":\"" + statePath() + "\",\"world\":\"" + world + "\"" + (rest.empty() ? "" : "," + rest) + "}";
+        return "{\"originalstate\":\"" + statePath() + "\",\"world\":\"" + world + "\"" + (rest.empty() ? "" : "," + rest) +
+            ",\"entities\":[" + vdl::test::kRequiredEntities + "]}";
     }
 
     vdl::test::TempFolder folder;
@@ -46,7 +47,8 @@ TEST_F(StateBuilderTest, EntitiesTakeTheirOwnOrAutomaticIdentifiers)
     ASSERT_TRUE(game.loadText(document("\"entities\":[5,{\"ParentLink\":7},{\"ParentLink\":8}]"))) << game.lastError;
     ASSERT_TRUE(game.entities.exists(5));
     ASSERT_TRUE(game.entities.exists(kFirstNormalId));
-    EXPECT_FALSE(game.entities.exists(kFirstNormalId + 1));
+    EXPECT_NE(game.entities.getComponent(kFirstNormalId + 1, ComponentType::TurnCounter), nullptr)
+        << "the turn counter listed after them takes the next automatic identifier";
     EXPECT_EQ(game.entities.getComponent<components::ParentLinkComponent>(5)->parent, 7u);
     EXPECT_EQ(game.entities.getComponent<components::ParentLinkComponent>(kFirstNormalId)->parent, 8u);
     EXPECT_EQ(game.builder.scenarioFolder(), folder.path());
@@ -67,7 +69,8 @@ TEST_F(StateBuilderTest, AutomaticIdentifiersAreForSavedGamesOnly)
     game.entities.clear();
     ASSERT_TRUE(game.loadText(text, StateLoadMode::SavedGame));
     EXPECT_TRUE(game.entities.exists(kFirstNormalId));
-    EXPECT_EQ(game.entities.createEntity(false), kFirstNormalId + 1);
+    // The turn counter and the script UI holder took the next two.
+    EXPECT_EQ(game.entities.createEntity(false), kFirstNormalId + 3);
 }
 
 TEST_F(StateBuilderTest, StructuralSurprisesWarnAndReadingGoesOn)

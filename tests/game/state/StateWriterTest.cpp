@@ -30,7 +30,7 @@ protected:
         std::ofstream(folder.file("world.json")) << vdl::test::worldText(3, 3);
         std::ofstream(folder.file("main.script")) << "";
         EXPECT_TRUE(game.loadText("{\"originalstate\":\"" + folder.file("state.json") +
-            "\",\"world\":\"world.json\",\"entities\":[7,{\"ParentLink\":3},2147483650,{}]}", StateLoadMode::SavedGame))
+            "\",\"world\":\"world.json\",\"entities\":[7,{\"ParentLink\":3},2147483650,{}," + vdl::test::kRequiredEntities + "]}", StateLoadMode::SavedGame))
             << game.lastError;
     }
     std::string document() const { return game.writer.documentText("data/s/state.json", "world.json", "main.script"); }
@@ -44,10 +44,11 @@ TEST_F(StateWriterTest, KeysComeInTheirFixedOrder)
 {
     const std::string text = document();
     EXPECT_EQ(text.rfind("{\"originalstate\":\"data/s/state.json\",\"world\":\"world.json\",\"script\":\"main.script\","
-                         "\"aiSides\":[],\"netSides\":{},\"entities\":[7,{\"ParentLink\":3},2147483650,{}],",
+                         "\"aiSides\":[],\"netSides\":{},\"entities\":[7,{\"ParentLink\":3},901,{\"Side\":",
                   0),
         0u)
         << text;
+    EXPECT_NE(text.find("},2147483650,{},2147483651,{\"TurnCounter\":"), std::string::npos) << "ascending identifiers";
     EXPECT_EQ(text.find("netInstanceID"), std::string::npos) << "a game without network players has no instance id";
     EXPECT_NE(text.find(",\"spawnable\":{},\"replay\":{}}"), std::string::npos) << text;
 }
@@ -59,7 +60,7 @@ TEST_F(StateWriterTest, SavedTextReadsBackToTheSameText)
     const std::string reread = "{\"originalstate\":\"" + folder.file("state.json") + "\"" + first.substr(first.find(",\"world\""));
     ASSERT_TRUE(again.loadText(reread, StateLoadMode::SavedGame)) << again.lastError;
     EXPECT_EQ(again.writer.documentText("data/s/state.json", "world.json", "main.script"), first);
-    EXPECT_EQ(again.entities.createEntity(false), 2147483651u) << "the automatic counter moved past the saved identifiers";
+    EXPECT_EQ(again.entities.createEntity(false), 2147483653u) << "the automatic counter moved past the saved identifiers";
 }
 
 TEST_F(StateWriterTest, BothFormsAreWrittenAndReadBack)
