@@ -57,5 +57,8 @@ std::string copyPath(const std::string& path);
 std::string copyPath(const char* path);
 // Empties a string in place.
 void clearString(std::string& text);
+// The text on the system's general pasteboard as UTF-8, empty when it holds none; text entry
+// fields paste it.
+std::string clipboardText();
 
 } // namespace state
