@@ -56,6 +56,9 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
         return cached->second.get();
     }
 
+    // Loading reads other files through the entity factory, which may own the text `name` refers to
+    // (its current blueprint name): keep a copy for the cache key and the messages.
+    const std::string key(name);
     // The folders of the source, in search order; variants are never the path a warning names.
     std::vector<const char*> folders;
     switch (source) {
@@ -72,10 +75,10 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
     std::string found;
     std::string lastTried;
     // A name that climbs out of the blueprint folders is never looked up.
-    const bool safeName = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos
-        && name != "." && name != "..";
+    const bool safeName = !key.empty() && key.find('/') == std::string::npos && key.find('\\') == std::string::npos
+        && key != "." && key != "..";
     for (const char* folder : folders) {
-        const std::string relative = std::string(folder) + name + ".json";
+        const std::string relative = std::string(folder) + key + ".json";
         if (folder != kVariantFolder)
             lastTried = relative;
         if (safeName && vdl::utils::fileExists(m_root + relative) && !vdl::utils::isDirectory(m_root + relative)) {
@@ -89,10 +92,15 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
         if (warn == Warn::Yes)
             logger_log(LOGGER_WARNING, "BlueprintManager: cannot find %s", lastTried.c_str());
     } else {
-        blueprint = load(name, found, depth);
+        blueprint = load(key, found, depth);
     }
     const Blueprint* result = blueprint.get();
-    m_cache[name] = std::move(blueprint);
+    std::unique_ptr<Blueprint>& cached = m_cache[key];
+    // A parent loop caches the name while its own load is still under way; blueprints further
+    // down point at that earlier one as their parent, so it is kept rather than freed.
+    if (cached != nullptr)
+        m_superseded.push_back(std::move(cached));
+    cached = std::move(blueprint);
     return result;
 }
 

@@ -230,4 +230,16 @@ bool ReplayBuilder::childFinished(vdl::utils::JsonHandler* child)
     return true;
 }
 
+void ReplayBuilder::abandon()
+{
+    // Otherwise the factory would keep filling this draft in the next document it reads.
+    if (m_entityFactory.draft() == &m_draft)
+        m_entityFactory.setDraft(nullptr);
+    m_draft.clear();
+    m_level = Level::Top;
+    m_pendingKey = Key::None;
+    m_skipDepth = 0;
+    m_inHexes = false;
+}
+
 } // namespace state

@@ -42,6 +42,8 @@ public:
     bool onDouble(double value) override;
     bool childFinished(vdl::utils::JsonHandler* child) override;
     std::string name() const override { return "ReplayBuilder"; }
+    // The parse stopped: the entity factory lets go of the remembered entity's draft.
+    void abandon() override;
 
 private:
     enum class Level { Top, LastMoved, LastAttack };

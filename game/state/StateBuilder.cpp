@@ -419,6 +419,17 @@ bool StateBuilder::childFinished(vdl::utils::JsonHandler* child)
     return true;
 }
 
+void StateBuilder::abandon()
+{
+    // The entity factory may still hold the draft (it is not told when it was the reader that
+    // stopped): take it back, or the next load would start with a stale draft set.
+    if (m_entityFactory.draft() == &m_draft)
+        m_entityFactory.setDraft(nullptr);
+    m_readingEntity = false;
+    m_draft.clear();
+    m_success = false;
+}
+
 // ---- Entities and templates ----
 
 void StateBuilder::createEntity()

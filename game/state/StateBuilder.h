@@ -134,6 +134,8 @@ public:
     bool onDouble(double value) override;
     bool childFinished(vdl::utils::JsonHandler* child) override;
     std::string name() const override { return "StateBuilder"; }
+    // The parse stopped: the load has failed, and a half-read entity is dropped.
+    void abandon() override;
 
 private:
     // Where the reader stands.

@@ -1,0 +1,243 @@
+// Bad state documents and save files, read the way the session reads them: a good game is
+// loaded and saved, the scenario closed, a damaged copy of the save loaded (it must fail with a
+// line saying why, and crash nothing), the scenario closed again, and the good save loaded once
+// more: it must give the same state as before, without a warning, so nothing of the failed load
+// lingers in the store, the blueprints, the factories or the reader.
+#include "state/StateBuilder.h"
+
+#include "GameStateHarness.h"
+#include "components/Blueprint.h"
+#include "game/utils/LogCapture.h"
+#include "platform/ZipUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace state;
+
+namespace {
+
+const char* const kScenario = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+std::string resourceRoot()
+{
+    const char* root = std::getenv("VANDREL_RESOURCE_DIR");
+    return root == nullptr ? std::string() : std::string(root);
+}
+
+// `text` with its first `from` replaced by `to`; the test fails when `from` is not there.
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// `text` with the value of the first entity holding `type` emptied to {}.
+std::string withoutComponent(const std::string& text, const std::string& type)
+{
+    const size_t start = text.find("{\"" + type + "\":{");
+    const size_t end = start == std::string::npos ? start : text.find("}}", start);
+    EXPECT_NE(end, std::string::npos) << type;
+    return end == std::string::npos ? text : text.substr(0, start) + "{}" + text.substr(end + 2);
+}
+
+void writeFile(const std::string& path, const void* bytes, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    if (size > 0)
+        std::fwrite(bytes, 1, size, file);
+    std::fclose(file);
+}
+
+class StateBuilderBadInputTest : public ::testing::Test {
+protected:
+    StateBuilderBadInputTest()
+    {
+        EXPECT_TRUE(game.loadFile(resourceRoot() + kScenario, StateLoadMode::ScenarioStart)) << game.lastError;
+        good = save();
+        goodBlueprint = game.entities.getBlueprint(10);
+        close();
+    }
+
+    std::string save() const { return game.writer.documentText(kScenario, "world.json", "main.script"); }
+
+    // What the session does when a scenario closes; Worlds stay alive for the components that
+    // were read against them.
+    void close()
+    {
+        game.entities.clear();
+        game.spawnables.clear();
+        game.builder.reset();
+        worlds.push_back(game.builder.takeWorld());
+    }
+
+    // After a failed load: closing leaves an empty store, and the good save then loads to the
+    // same state as before, without a warning.
+    void expectGoodLoadUnharmed()
+    {
+        close();
+        EXPECT_EQ(game.entities.size(), 0u);
+        EXPECT_EQ(game.spawnables.size(), 0u);
+        vdl::test::LogCapture log;
+        ASSERT_TRUE(game.loadText(good, StateLoadMode::SavedGame, "save.json")) << game.lastError;
+        EXPECT_EQ(log.warnings(), 0) << (log.lines().empty() ? std::string() : log.lines().front());
+        EXPECT_EQ(save(), good);
+        EXPECT_EQ(game.entities.getBlueprint(10), goodBlueprint) << "the cached blueprints are the same";
+        close();
+    }
+
+    vdl::test::TempFolder folder;
+    vdl::test::TempFolder settings;
+    vdl::test::GameStateHarness game{settings.path()};
+    std::vector<std::unique_ptr<staticmodel::World>> worlds;
+    std::string good;
+    const components::Blueprint* goodBlueprint = nullptr;
+};
+
+struct BadDocument {
+    const char* what;
+    std::string from; // the part of the good save that is damaged ("" damages nothing)
+    std::string to;   // what takes its place
+    const char* message;
+    StateLoadMode mode = StateLoadMode::SavedGame;
+};
+
+TEST_F(StateBuilderBadInputTest, DamagedDocumentsFailWithTheirReasonAndLeaveNothingBehind)
+{
+    const std::string firstUnit = "10,{\"blueprint\":\"gb-line-infantry\",";
+    const BadDocument cases[] = {
+        // Malformed JSON.
+        {"document cut short", "\"spawnable\":", "\"spawnable", "Can't parse 'save.json': JSON error"},
+        {"unclosed entity", ",\"Allegiance\":{\"s\":1}},11,", ",\"Allegiance\":{\"s\":1},11,", "Can't parse 'save.json'"},
+        // Values of the wrong type.
+        {"text for a hit point count", "\"HitPoints\":{\"c\":3", "\"HitPoints\":{\"c\":\"three\"", "HitPoints: HitPointsComponent did not expect a string: 'three'"},
+        {"object for a position", "\"Position\":[6.350900173187256,3.0,0.0]", "\"Position\":{\"x\":1}", "Position: Did not expect StartObject here."},
+        {"short position", "\"Position\":[6.350900173187256,3.0,0.0]", "\"Position\":[6.35]", "Position: Expected 3 numbers, found 1"},
+        {"number for an allegiance", "\"Allegiance\":{\"s\":1}", "\"Allegiance\":1.5", "Allegiance: Did not expect Double here."},
+        {"boolean among the AI sides", "\"aiSides\":[]", "\"aiSides\":[true]", "StateBuilder: Did not expect Bool here."},
+        {"null for an entity", firstUnit, "10,null,{\"blueprint\":\"gb-line-infantry\",", "EntityFactory: Did not expect Null here."},
+        // Names nobody knows.
+        {"unknown component", "\"Facing\":[0.0,1.0]", "\"Facingg\":[0.0,1.0]", "EntityFactory: Unrecognised factory code 'Facingg'"},
+        {"unknown key of a side", "\"al\":\"Coalition\"", "\"al\":\"Coalition\",\"xx\":1", "Side: Unrecognised key 'xx'"},
+        {"unknown side", "\"code\":\"gb\"", "\"code\":\"zz\"", "Side: Can't load side 'zz'"},
+        // Identifiers out of their ranges.
+        {"the no-entity identifier", firstUnit, "4294967295,{\"blueprint\":\"gb-line-infantry\",", "Could not create entity 4294967295"},
+        {"an identifier past 32 bits", firstUnit, "4294967306,{\"blueprint\":\"gb-line-infantry\",", "StateBuilder: Did not expect Uint64 here."},
+        {"a negative identifier", firstUnit, "-10,{\"blueprint\":\"gb-line-infantry\",", "StateBuilder: Did not expect Int here."},
+        {"an identifier given twice", "11,{\"blueprint\"", "10,{\"blueprint\"", "Could not create entity 10"},
+        {"a saved game started as a scenario", "", "",
+            "Tried to create entity with manually-assigned ID 2147483648, which is greater than or equal to the limit (2147483648).",
+            StateLoadMode::ScenarioStart},
+        // A state the game cannot run.
+        {"no turn counter", "", "", "Component type TurnCounter failed post-load validation"},
+    };
+    for (const BadDocument& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string(c.what) == "no turn counter" ? withoutComponent(good, "TurnCounter")
+            : c.from.empty()                                        ? good
+                                                                    : replaced(good, c.from, c.to);
+        {
+            vdl::test::LogCapture log;
+            EXPECT_FALSE(game.loadText(text, c.mode, "save.json"));
+            EXPECT_TRUE(log.contains(c.message) || game.lastError.find(c.message) != std::string::npos)
+                << "expected '" << c.message << "'; the reader said: " << game.lastError;
+        }
+        expectGoodLoadUnharmed();
+    }
+}
+
+TEST_F(StateBuilderBadInputTest, DamagedBinFilesFailWithTheirReason)
+{
+    std::vector<unsigned char> bin;
+    ASSERT_TRUE(encodeBinState(good, bin));
+    const auto withLength = [&](uint32_t length) {
+        std::vector<unsigned char> bytes = bin;
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<size_t>(i)] = static_cast<unsigned char>((length >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    std::vector<unsigned char> garbage = bin;
+    for (size_t i = 8; i < garbage.size(); ++i)
+        garbage[i] = static_cast<unsigned char>(i * 131 + 7);
+    const auto size = static_cast<uint32_t>(good.size());
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        std::string message; // "%s" stands for the file's path
+    };
+    const Case cases[] = {
+        {"empty file", {}, "Failed to uncompress %s"},
+        {"length 0", withLength(0), "Invalid uncompressed length 0"},
+        {"negative length", withLength(0x80000000u), "Invalid uncompressed length -2147483648"},
+        {"length past 4 MiB", withLength(0x400001u), "Invalid uncompressed length 4194305"},
+        {"length one short", withLength(size - 1), "Failed to uncompress %s"},
+        {"length one long", withLength(size + 1), "Failed to uncompress %s"},
+        {"truncated stream", std::vector<unsigned char>(bin.begin(), bin.begin() + static_cast<long>(bin.size() / 2)),
+            "Failed to uncompress %s"},
+        {"garbage stream", garbage, "Failed to uncompress %s"},
+    };
+    const std::string path = folder.file("save.bin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.bytes.data(), c.bytes.size());
+        std::string message = c.message;
+        if (const size_t at = message.find("%s"); at != std::string::npos)
+            message.replace(at, 2, path);
+        {
+            vdl::test::LogCapture log;
+            EXPECT_FALSE(game.loadFile(path, StateLoadMode::SavedGame));
+            EXPECT_TRUE(log.contains(message)) << message;
+        }
+        expectGoodLoadUnharmed();
+    }
+    // The undamaged file loads.
+    writeFile(path, bin.data(), bin.size());
+    ASSERT_TRUE(game.loadFile(path, StateLoadMode::SavedGame)) << game.lastError;
+    EXPECT_EQ(save(), good);
+}
+
+TEST_F(StateBuilderBadInputTest, AFailedStateOnlyLoadLeavesTheRunningWorldAlone)
+{
+    ASSERT_TRUE(game.loadText(good, StateLoadMode::SavedGame, "save.json")) << game.lastError;
+    std::unique_ptr<staticmodel::World> running = game.builder.takeWorld();
+    ASSERT_NE(running, nullptr);
+    const int hexes = running->hexCount();
+    game.runningWorld = running.get();
+    game.runningStatePath = kScenario;
+    const BadDocument cases[] = {
+        {"another scenario", kScenario, "data/elsewhere/state.json",
+            "During state-only load, existing scenario was data/data-packs/core/scenarios/standard/quatre-bras/state.json, "
+            "but loaded scenario for data/elsewhere/state.json"},
+        {"unknown component", "\"Facing\":[0.0,1.0]", "\"Facingg\":[0.0,1.0]", "EntityFactory: Unrecognised factory code 'Facingg'"},
+        {"document cut short", "\"spawnable\":", "\"spawnable", "Can't parse 'save.json'"},
+    };
+    for (const BadDocument& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.entities.clear(); // a state-only load starts from an empty store
+        vdl::test::LogCapture log;
+        EXPECT_FALSE(game.loadText(replaced(good, c.from, c.to), StateLoadMode::StateOnly, "save.json"));
+        EXPECT_TRUE(log.contains(c.message) || game.lastError.find(c.message) != std::string::npos)
+            << "expected '" << c.message << "'; the reader said: " << game.lastError;
+        EXPECT_EQ(game.builder.world(), nullptr) << "a state-only load reads no World";
+        EXPECT_EQ(running->hexCount(), hexes);
+    }
+    game.entities.clear();
+    vdl::test::LogCapture log;
+    ASSERT_TRUE(game.loadText(good, StateLoadMode::StateOnly, "save.json")) << game.lastError;
+    EXPECT_EQ(log.warnings(), 0);
+    EXPECT_EQ(save(), good);
+    game.runningWorld = nullptr;
+    game.runningStatePath.clear();
+    game.entities.clear();
+}
+
+} // namespace
