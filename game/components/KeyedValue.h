@@ -49,6 +49,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -143,6 +144,20 @@ enum class One : uint8_t {
     RoundsToOne, // any number: true when it rounds (halves to even, after float) to 1
 };
 
+// How `equals` compares a key's member without calling `same`: by its bytes (integers, flags,
+// enumerations, pointers), as a float, as a double or as a string. Saves compare every component
+// with its blueprint's, so this loop is hot.
+enum class Plain : uint8_t {
+    None, // through `same`
+    Bytes1,
+    Bytes2,
+    Bytes4,
+    Bytes8,
+    Float,
+    Double,
+    String,
+};
+
 constexpr double kEpsilon = 1.1920929e-7;
 
 // The context of one read: the factory doing it, for reports and for what it was built with.
@@ -205,6 +220,8 @@ struct Key {
     // Comparing.
     Compare same = nullptr; // null: the key takes no part in `equals`
     double tolerance = 0.0;
+    Plain plain = Plain::None; // `same` is a plain comparison of the member at `offset`
+    uint32_t offset = 0;
 
     // Options read by the member readers and writers.
     Round rounding = Round::None;
@@ -247,18 +264,21 @@ struct Key {
     {
         when = When::Never;
         same = nullptr;
+        plain = Plain::None;
         return *this;
     }
     // Left out of `equals`.
     Key& notCompared()
     {
         same = nullptr;
+        plain = Plain::None;
         return *this;
     }
     // Compared as equal within `limit` (floats).
     Key& comparedWithin(double limit)
     {
         tolerance = limit;
+        plain = Plain::None;
         return *this;
     }
     // An integer member also takes numbers with a fraction, converted as given.
@@ -321,6 +341,7 @@ struct Key {
     Key& comparedBy(Compare compare)
     {
         same = compare;
+        plain = Plain::None;
         return *this;
     }
     // Replaces the writer: `writer` writes the key (or keys) and value(s) itself, under the condition.
@@ -639,6 +660,43 @@ bool sameMember(const Key<ClassOf<Member>>& key, const ClassOf<Member>& a, const
     return a.*Member == b.*Member;
 }
 
+// Makes `key` compare its member in line where `sameMember` would be a plain comparison.
+template <auto Member>
+void comparePlainly(Key<ClassOf<Member>>& key)
+{
+    using T = ClassOf<Member>;
+    using V = ValueOf<Member>;
+    Plain plain = Plain::None;
+    if constexpr (std::is_same_v<V, float>)
+        plain = Plain::Float;
+    else if constexpr (std::is_same_v<V, double>)
+        plain = Plain::Double;
+    else if constexpr (std::is_same_v<V, std::string>)
+        plain = Plain::String;
+    else if constexpr (std::is_integral_v<V> || std::is_enum_v<V> || std::is_pointer_v<V>) {
+        constexpr Plain bySize[] = {Plain::None, Plain::Bytes1, Plain::Bytes2, Plain::None, Plain::Bytes4,
+            Plain::None, Plain::None, Plain::None, Plain::Bytes8};
+        if constexpr (sizeof(V) <= 8)
+            plain = bySize[sizeof(V)];
+    }
+    if (plain == Plain::None)
+        return;
+    const T& probe = defaults<T>();
+    key.plain = plain;
+    key.offset = static_cast<uint32_t>(
+        reinterpret_cast<const unsigned char*>(&(probe.*Member)) - reinterpret_cast<const unsigned char*>(&probe));
+}
+
+template <typename V>
+bool sameValueAt(const unsigned char* a, const unsigned char* b)
+{
+    V x;
+    V y;
+    std::memcpy(&x, a, sizeof(V));
+    std::memcpy(&y, b, sizeof(V));
+    return x == y;
+}
+
 template <typename E, size_t N>
 bool findIn(const void* names, std::string_view name, int64_t& index)
 {
@@ -746,6 +804,7 @@ Key<detail::ClassOf<Member>> field(const char* name)
     key.isEmpty = &detail::empty<Member>;
     key.numeric = &detail::numberOf<Member>;
     key.same = &detail::sameMember<Member>;
+    detail::comparePlainly<Member>(key);
     return key;
 }
 
@@ -790,6 +849,7 @@ Key<detail::ClassOf<Member>> lookup(const char* name, const P* (*resolve)(ReadCo
     key.differsFromDefault = &detail::differs<Member>;
     key.isEmpty = &detail::empty<Member>;
     key.same = &detail::sameMember<Member>;
+    detail::comparePlainly<Member>(key);
     return key;
 }
 
@@ -813,6 +873,13 @@ public:
         : m_messages(messages)
         , m_keys(keys)
     {
+        // What writing and comparing need, apart from the (large) keys: a save writes the names
+        // and compares every component with its blueprint's.
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            m_names.emplace_back(m_keys[i].name);
+            if (m_keys[i].same != nullptr)
+                m_compared.push_back({m_keys[i].plain, m_keys[i].offset, static_cast<uint32_t>(i)});
+        }
     }
 
     const Messages& messages() const { return m_messages; }
@@ -830,13 +897,14 @@ public:
     // Writes the keys (not the braces) in table order, each under its condition.
     void write(const T& value, vdl::utils::JsonWriter& writer) const
     {
-        for (const Key<T>& key : m_keys) {
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            const Key<T>& key = m_keys[i];
             if (!shouldWrite(key, value))
                 continue;
             if (key.customWrite != nullptr) {
                 key.customWrite(value, writer, key.name);
             } else if (key.writeValue != nullptr) {
-                writer.key(key.name);
+                writer.key(m_names[i]);
                 key.writeValue(key, value, writer);
             }
         }
@@ -845,9 +913,43 @@ public:
     // Whether every compared key holds the same in `a` and `b`.
     bool equals(const T& a, const T& b) const
     {
-        for (const Key<T>& key : m_keys)
-            if (key.same != nullptr && !key.same(key, a, b))
+        const auto* bytesA = reinterpret_cast<const unsigned char*>(&a);
+        const auto* bytesB = reinterpret_cast<const unsigned char*>(&b);
+        for (const Compared& compared : m_compared) {
+            const unsigned char* x = bytesA + compared.offset;
+            const unsigned char* y = bytesB + compared.offset;
+            bool same = true;
+            switch (compared.plain) {
+            case Plain::None: {
+                const Key<T>& key = m_keys[compared.index];
+                same = key.same(key, a, b);
+                break;
+            }
+            case Plain::Bytes1:
+                same = *x == *y;
+                break;
+            case Plain::Bytes2:
+                same = detail::sameValueAt<uint16_t>(x, y);
+                break;
+            case Plain::Bytes4:
+                same = detail::sameValueAt<uint32_t>(x, y);
+                break;
+            case Plain::Bytes8:
+                same = detail::sameValueAt<uint64_t>(x, y);
+                break;
+            case Plain::Float:
+                same = detail::sameValueAt<float>(x, y);
+                break;
+            case Plain::Double:
+                same = detail::sameValueAt<double>(x, y);
+                break;
+            case Plain::String:
+                same = *reinterpret_cast<const std::string*>(x) == *reinterpret_cast<const std::string*>(y);
+                break;
+            }
+            if (!same)
                 return false;
+        }
         return true;
     }
 
@@ -880,8 +982,17 @@ private:
         return true;
     }
 
+    // A compared key: how, where, and which key when `same` must answer.
+    struct Compared {
+        Plain plain;
+        uint32_t offset;
+        uint32_t index;
+    };
+
     Messages m_messages;
     std::vector<Key<T>> m_keys;
+    std::vector<std::string_view> m_names; // per key
+    std::vector<Compared> m_compared;
 };
 
 // ---- Reading a flat object through a table ----

@@ -4,6 +4,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
+#include "components/ComponentFactory.h"
 #include "components/DraftEntity.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityFactory.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string_view>
 #include <utility>
 
 namespace state {
@@ -314,13 +316,22 @@ void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
     };
     std::vector<Entry> entities;
     entities.reserve(m_records.size());
-    for (const auto& [id, record] : m_records)
-        entities.push_back({id, record.mask, record.blueprint});
+    // Bucket by bucket rather than along the map's one list of nodes: the buckets' chains are
+    // independent, so their cache misses overlap instead of coming one after another.
+    for (size_t bucket = 0; bucket < m_records.bucket_count(); ++bucket)
+        for (auto it = m_records.begin(bucket); it != m_records.end(bucket); ++it)
+            entities.push_back({it->first, it->second.mask, it->second.blueprint});
     std::sort(entities.begin(), entities.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
 
     // Saving waits on memory more than it computes: every component lives apart on the heap. So
     // the next entity's components are looked up, and their memory fetched, while the current
     // one is written. Only the slots of types in an entity's mask are filled and read.
+    static const auto typeNames = [] {
+        std::array<std::string_view, components::kComponentTypeCount> names;
+        for (uint32_t t = 0; t < components::kComponentTypeCount; ++t)
+            names[t] = components::componentTypeName(static_cast<components::ComponentType>(t));
+        return names;
+    }();
     using Parts = std::array<const components::Component*, components::kComponentTypeCount>;
     Parts current{};
     Parts next{};
@@ -355,10 +366,12 @@ void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
                     continue;
             }
             // A key needs a value: a type without a factory cannot be written at all.
-            if (m_entityFactory == nullptr || m_entityFactory->factory(type) == nullptr)
+            const components::ComponentFactory* factory =
+                m_entityFactory != nullptr ? m_entityFactory->factory(type) : nullptr;
+            if (factory == nullptr)
                 continue;
-            writer.key(components::componentTypeName(type));
-            m_entityFactory->writeComponent(*component, writer);
+            writer.key(typeNames[t]);
+            factory->write(*component, writer);
         }
         writer.endObject();
         std::swap(current, next);

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace vdl::utils {
@@ -94,6 +96,38 @@ private:
 inline void PutReserve(TextBuffer& stream, size_t count) { stream.makeRoom(count); }
 inline void PutUnsafe(TextBuffer& stream, char c) { stream.putUnchecked(c); }
 
+// Whether any of the eight bytes of `bytes` is a control character, a quote or a backslash: the
+// bytes RapidJSON escapes (it writes UTF-8 as it is). Word-at-a-time tests, exact as a whole.
+constexpr uint64_t escapeBits(uint64_t bytes)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    const auto hasZero = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    const uint64_t below20 = (bytes - ones * 0x20) & ~bytes & highs;
+    return below20 | hasZero(bytes ^ (ones * '"')) | hasZero(bytes ^ (ones * '\\'));
+}
+
+bool needsEscapes(std::string_view text)
+{
+    const char* at = text.data();
+    size_t left = text.size();
+    uint64_t found = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, at, 8);
+        found |= escapeBits(bytes);
+    }
+    for (; left > 0; ++at, --left) {
+        const auto c = static_cast<unsigned char>(*at);
+        found |= static_cast<uint64_t>(c < 0x20 || c == '"' || c == '\\');
+    }
+    return found != 0;
+}
+
+static_assert(escapeBits(0x6162636465666768ull) == 0 && escapeBits(0xC3A9E282AC7A7A7Aull) == 0);
+static_assert(escapeBits(0x6122636465666768ull) != 0 && escapeBits(0x616263645C666768ull) != 0);
+static_assert(escapeBits(0x616263646566671Full) != 0 && escapeBits(0x0061626364656667ull) != 0);
+
 // RapidJSON's writer with faster forms of its commonest values; each writes what RapidJSON's
 // own form writes.
 class DocumentWriter : public rapidjson::Writer<TextBuffer> {
@@ -103,24 +137,20 @@ public:
     {
     }
 
-    // A string or member name; one copied without escapes when none is needed.
+    // A string or member name; copied whole when it needs no escapes, as most do.
     void text(std::string_view value)
     {
         Prefix(rapidjson::kStringType);
-        char* const start = os_->room(value.size() + 2);
-        char* out = start;
-        *out++ = '"';
-        for (const char c : value) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') [[unlikely]] {
-                // RapidJSON escapes it, from the opening quote on.
-                WriteString(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-                EndValue(true);
-                return;
-            }
-            *out++ = c;
+        if (needsEscapes(value)) [[unlikely]] {
+            WriteString(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+        } else {
+            char* out = os_->room(value.size() + 2);
+            *out++ = '"';
+            std::memcpy(out, value.data(), value.size());
+            out += value.size();
+            *out++ = '"';
+            os_->advance(out);
         }
-        *out++ = '"';
-        os_->advance(out);
         EndValue(true);
     }
 
