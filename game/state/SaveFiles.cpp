@@ -2,6 +2,7 @@
 
 #include "platform/FileUtils.h"
 #include "platform/ZipUtils.h"
+#include "platform/linux/pasteboard/Pasteboard.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 
@@ -128,6 +129,10 @@ bool readStateText(const std::string& path, std::string& text, std::string& name
     text.assign(reinterpret_cast<const char*>(bytes.get()), size);
     return true;
 }
+
+// ---- Pasting ----
+
+std::string clipboardText() { return ax::Pasteboard::general().text(); }
 
 // ---- Small string helpers ----
 

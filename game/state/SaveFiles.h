@@ -50,6 +50,10 @@ bool decodeBinState(const unsigned char* bytes, size_t size, const std::string& 
 // or decoded.
 bool readStateText(const std::string& path, std::string& text, std::string& name);
 
+// ---- Pasting ----
+// The text of the system's general pasteboard as UTF-8; empty when it holds none.
+std::string clipboardText();
+
 // ---- Small string helpers ----
 // A copy of a path string.
 std::string copyPath(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "game/utils/LogCapture.h"
 #include "platform/ZipUtils.h"
+#include "platform/linux/pasteboard/Pasteboard.h"
 #include "utils/Files.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,15 @@ TEST(SaveFilesTest, PathsAndNames)
     std::string text = "abc";
     clearString(text);
     EXPECT_TRUE(text.empty());
+}
+
+TEST(SaveFilesTest, ClipboardTextIsThePasteboardsText)
+{
+    ax::Pasteboard::general().clear();
+    EXPECT_EQ(clipboardText(), "");
+    ax::Pasteboard::general().setText("save \xE2\x80\x94 1815");
+    EXPECT_EQ(clipboardText(), "save \xE2\x80\x94 1815");
+    ax::Pasteboard::general().clear();
 }
 
 TEST(SaveFilesTest, FoldersAreCreatedUnderTheLibraryFolder)
