@@ -122,6 +122,8 @@ TEST_F(StateBuilderBadInputTest, DamagedDocumentsFailWithTheirReasonAndLeaveNoth
     const BadDocument cases[] = {
         // Malformed JSON.
         {"document cut short", "\"spawnable\":", "\"spawnable", "Can't parse 'save.json': JSON error"},
+        {"nesting past the limit", "\"replay\":{}",
+            "\"replay\":{\"x\":" + std::string(600, '[') + std::string(600, ']') + "}", "Nested deeper than 512 levels"},
         {"unclosed entity", ",\"Allegiance\":{\"s\":1}},11,", ",\"Allegiance\":{\"s\":1},11,", "Can't parse 'save.json'"},
         // Values of the wrong type.
         {"text for a hit point count", "\"HitPoints\":{\"c\":3", "\"HitPoints\":{\"c\":\"three\"", "HitPoints: HitPointsComponent did not expect a string: 'three'"},
