@@ -134,6 +134,8 @@ TEST_F(StateBuilderBadInputTest, DamagedDocumentsFailWithTheirReasonAndLeaveNoth
         {"null for an entity", firstUnit, "10,null,{\"blueprint\":\"gb-line-infantry\",", "EntityFactory: Did not expect Null here."},
         // Names nobody knows.
         {"unknown component", "\"Facing\":[0.0,1.0]", "\"Facingg\":[0.0,1.0]", "EntityFactory: Unrecognised factory code 'Facingg'"},
+        {"unknown component of the remembered entity", "\"replay\":{}", "\"replay\":{\"lm\":{\"e\":10,\"c\":{\"Facingg\":1}}}",
+            "EntityFactory: Unrecognised factory code 'Facingg'"},
         {"unknown key of a side", "\"al\":\"Coalition\"", "\"al\":\"Coalition\",\"xx\":1", "Side: Unrecognised key 'xx'"},
         {"unknown side", "\"code\":\"gb\"", "\"code\":\"zz\"", "Side: Can't load side 'zz'"},
         // Identifiers out of their ranges.
