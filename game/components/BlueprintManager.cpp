@@ -56,6 +56,17 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
         return cached->second.get();
     }
 
+    // Loading reads other files through the entity factory, which may own the text `name` refers to
+    // (its current blueprint name): keep a copy for the cache key and the messages.
+    const std::string key(name);
+    // A parent chain that comes back to a blueprint still being loaded is a loop: that link is
+    // treated as a missing parent, so every blueprint of the loop loads once and none is replaced
+    // in the cache while another one points to it.
+    if (std::find(m_loading.begin(), m_loading.end(), key) != m_loading.end()) {
+        logger_log(LOGGER_ERROR, "BlueprintManager: Blueprint '%s' is its own ancestor", key.c_str());
+        return nullptr;
+    }
+
     // The folders of the source, in search order; variants are never the path a warning names.
     std::vector<const char*> folders;
     switch (source) {
@@ -72,10 +83,10 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
     std::string found;
     std::string lastTried;
     // A name that climbs out of the blueprint folders is never looked up.
-    const bool safeName = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos
-        && name != "." && name != "..";
+    const bool safeName = !key.empty() && key.find('/') == std::string::npos && key.find('\\') == std::string::npos
+        && key != "." && key != "..";
     for (const char* folder : folders) {
-        const std::string relative = std::string(folder) + name + ".json";
+        const std::string relative = std::string(folder) + key + ".json";
         if (folder != kVariantFolder)
             lastTried = relative;
         if (safeName && vdl::utils::fileExists(m_root + relative) && !vdl::utils::isDirectory(m_root + relative)) {
@@ -89,16 +100,11 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
         if (warn == Warn::Yes)
             logger_log(LOGGER_WARNING, "BlueprintManager: cannot find %s", lastTried.c_str());
     } else {
-        blueprint = load(name, found, depth);
+        m_loading.push_back(key);
+        blueprint = load(key, found, depth);
+        m_loading.pop_back();
     }
-    const Blueprint* result = blueprint.get();
-    std::unique_ptr<Blueprint>& cached = m_cache[name];
-    // A parent loop caches the name while its own load is still under way; blueprints further
-    // down point at that earlier one as their parent, so it is kept rather than freed.
-    if (cached != nullptr)
-        m_superseded.push_back(std::move(cached));
-    cached = std::move(blueprint);
-    return result;
+    return m_cache.emplace(key, std::move(blueprint)).first->second.get();
 }
 
 std::unique_ptr<Blueprint> BlueprintManager::load(const std::string& name, const std::string& relativePath, int depth)

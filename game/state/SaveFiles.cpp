@@ -1,8 +1,8 @@
 #include "state/SaveFiles.h"
 
 #include "platform/FileUtils.h"
-#include "platform/ZipUtils.h"
 #include "platform/linux/pasteboard/Pasteboard.h"
+#include "platform/ZipUtils.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 
@@ -130,14 +130,12 @@ bool readStateText(const std::string& path, std::string& text, std::string& name
     return true;
 }
 
-// ---- Pasting ----
-
-std::string clipboardText() { return ax::Pasteboard::general().text(); }
-
 // ---- Small string helpers ----
 
 std::string copyPath(const std::string& path) { return path; }
 std::string copyPath(const char* path) { return path == nullptr ? std::string() : std::string(path); }
 void clearString(std::string& text) { text.clear(); }
+
+std::string clipboardText() { return ax::Pasteboard::general().string().value_or(std::string()); }
 
 } // namespace state

@@ -50,10 +50,6 @@ bool decodeBinState(const unsigned char* bytes, size_t size, const std::string& 
 // or decoded.
 bool readStateText(const std::string& path, std::string& text, std::string& name);
 
-// ---- Pasting ----
-// The text of the system's general pasteboard as UTF-8; empty when it holds none.
-std::string clipboardText();
-
 // ---- Small string helpers ----
 // A copy of a path string.
 std::string copyPath(const std::string& path);
@@ -61,5 +57,8 @@ std::string copyPath(const std::string& path);
 std::string copyPath(const char* path);
 // Empties a string in place.
 void clearString(std::string& text);
+// The text on the system's general pasteboard as UTF-8, empty when it holds none; text entry
+// fields paste it.
+std::string clipboardText();
 
 } // namespace state

@@ -8,6 +8,7 @@
 // are skipped whole, so a stray closing brace can never be taken for the end of the document.
 #include "state/StateBuilder.h"
 
+#include "armies/ArmySession.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/TurnCounterComponent.h"
@@ -25,6 +26,7 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fmt/format.h>
 
@@ -519,6 +521,8 @@ void StateBuilder::complete()
     }
     if (m_mode == StateLoadMode::ScenarioStart) {
         const StartOptions& options = m_startOptions;
+        if (m_armySession != nullptr)
+            m_armySession->validateParticipants(options.participants);
         for (const auto& [side, difficulty] : options.participants) {
             if (options.computerSides.count(side) != 0)
                 m_aiSides[side] = difficulty;
@@ -580,8 +584,20 @@ EntityID StateBuilder::firstHumanSide() const
     return first;
 }
 
-// Side settings: nothing to set while no Side component type exists.
-void StateBuilder::setSideDifficulty(uint32_t, AIDifficulty) {}
-void StateBuilder::resetSideVisibility(EntityID, const staticmodel::World&) {}
+void StateBuilder::setSideDifficulty(uint32_t side, AIDifficulty difficulty)
+{
+    if (auto* component = m_entities.getComponent<components::SideComponent>(side))
+        component->aiDifficulty = difficulty;
+}
+
+void StateBuilder::resetSideVisibility(EntityID id, const staticmodel::World& world)
+{
+    auto* side = m_entities.getComponent<components::SideComponent>(id);
+    if (side == nullptr)
+        return;
+    const size_t hexCount = static_cast<size_t>(std::max(world.hexCount(), 0));
+    if (side->hexVisibility.size() != hexCount)
+        side->hexVisibility.assign(hexCount, false);
+}
 
 } // namespace state

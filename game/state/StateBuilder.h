@@ -11,6 +11,7 @@
 #pragma once
 
 #include "components/DraftEntity.h"
+#include "components/SideComponent.h"
 #include "state/EntityManager.h"
 #include "utils/JsonHandler.h"
 
@@ -20,6 +21,9 @@
 #include <set>
 #include <string>
 
+namespace armies {
+class ArmySession;
+}
 namespace components {
 class BlueprintManager;
 }
@@ -52,12 +56,8 @@ enum class StateLoadMode : int32_t {
     StateOnly = 2,     // a saved game of the running scenario: its World stays, only the state is replaced
 };
 
-// AI difficulty of a computer-played side.
-enum class AIDifficulty : int32_t {
-    Casual = 0,
-    Standard = 1,
-    Hard = 2,
-};
+// AI difficulty of a computer-played side (the Side component's "aid").
+using AIDifficulty = components::AIDifficulty;
 
 // How a scenario is being started (kept until the next start).
 struct StartOptions {
@@ -94,6 +94,8 @@ public:
     void setMode(StateLoadMode mode, const staticmodel::World* worldAlreadyLoaded, const std::string& stateFilePathRelativeAlreadyLoaded);
     // The options of the scenario being started.
     void setStartOptions(const StartOptions& options) { m_startOptions = options; }
+    // The army session that checks the participants of each scenario start (set once; not owned).
+    void setArmySession(armies::ArmySession* session) { m_armySession = session; }
     // The state file's path (relative to the resource root) and its folder (ending with '/');
     // "originalstate" replaces both.
     void setStatePaths(const std::string& stateFilePath, const std::string& scenarioFolder);
@@ -177,6 +179,7 @@ private:
     std::map<uint32_t, std::string> m_netSides;
     std::string m_netInstanceID;
     StartOptions m_startOptions;
+    armies::ArmySession* m_armySession = nullptr;
 
     Where m_where = Where::Before;
     Key m_pendingKey = Key::None;

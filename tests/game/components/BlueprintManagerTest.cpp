@@ -1,10 +1,12 @@
 #include "components/BlueprintManager.h"
 
 #include "components/ComponentFactorySet.h"
+#include "components/DraftEntity.h"
 #include "components/ParentLinkComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "game/utils/LogCapture.h"
 #include "state/EntityFactory.h"
+#include "utils/NestedJsonReader.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,18 @@ struct Blueprints {
     BlueprintManager manager{entityFactory, fixtureRoot()};
     Blueprints() { factories.registerWith(entityFactory); }
 };
+
+// Loads `name` in a fresh manager and expects its own components only, with `message` logged.
+void expectLoadsWithoutParent(const char* name, uint32_t expectedMarker, const char* message)
+{
+    vdl::test::LogCapture log;
+    Blueprints blueprints;
+    const Blueprint* blueprint = blueprints.manager.findBlueprint(name);
+    ASSERT_NE(blueprint, nullptr) << name;
+    EXPECT_EQ(blueprint->parent(), nullptr) << name;
+    EXPECT_EQ(marker(blueprint), expectedMarker) << name;
+    EXPECT_TRUE(log.contains(message)) << name;
+}
 
 TEST(BlueprintManagerTest, InheritsTheWholeParentChainWithTheNearestDefinitionWinning)
 {
@@ -121,13 +135,7 @@ TEST(BlueprintManagerTest, RefusesBrokenFilesAndKeepsGoingWithoutAMissingParent)
         EXPECT_TRUE(log.contains(c.message)) << c.name;
     }
 
-    vdl::test::LogCapture log;
-    Blueprints blueprints;
-    const Blueprint* orphan = blueprints.manager.findBlueprint("orphan-unit");
-    ASSERT_NE(orphan, nullptr);
-    EXPECT_EQ(orphan->parent(), nullptr);
-    EXPECT_EQ(marker(orphan), 3u);
-    EXPECT_TRUE(log.contains("BlueprintManager: Needed a blueprint called 'no-such-unit'"));
+    expectLoadsWithoutParent("orphan-unit", 3, "BlueprintManager: Needed a blueprint called 'no-such-unit'");
 }
 
 TEST(BlueprintManagerTest, StopsAParentChainAtTheRecursionLimit)
@@ -151,41 +159,45 @@ TEST(BlueprintManagerTest, StopsAParentChainAtTheRecursionLimit)
     EXPECT_EQ(marker(blueprints.manager.findBlueprint("chain-11")), 11u);
 }
 
-TEST(BlueprintManagerTest, ParentLoopsStopAtTheRecursionLimitAndStayWalkable)
+TEST(BlueprintManagerTest, BreaksAParentLoopWhereItClosesAndKeepsEveryBlueprintOfIt)
 {
-    struct Case {
-        const char* name;
-        std::vector<uint32_t> markers; // along the parent chain, nearest first
-    };
-    const std::vector<uint32_t> alternating{61, 62, 61, 62, 61, 62, 61, 62, 61, 62};
-    const Case cases[] = {
-        {"loop-self", std::vector<uint32_t>(10, 60)},
-        {"loop-a", alternating},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    {
         vdl::test::LogCapture log;
         Blueprints blueprints;
-        const Blueprint* first = blueprints.manager.findBlueprint(c.name);
-        ASSERT_NE(first, nullptr);
-        EXPECT_TRUE(log.contains("BlueprintManager: Reached recursion limit: 10"));
-        // Every blueprint on the chain stays alive as long as the cache: the whole walk is valid.
-        std::vector<uint32_t> markers;
-        for (const Blueprint* b = first; b != nullptr; b = b->parent())
-            markers.push_back(marker(b));
-        EXPECT_EQ(markers, c.markers);
-        // The loop is cached: asking again reads nothing and logs nothing.
-        vdl::test::LogCapture again;
-        EXPECT_EQ(blueprints.manager.findBlueprint(c.name), first);
-        EXPECT_TRUE(again.lines().empty());
+        const Blueprint* a = blueprints.manager.findBlueprint("loop-a");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(marker(a), 21u);
+        ASSERT_NE(a->parent(), nullptr);
+        EXPECT_EQ(marker(a->parent()), 22u);
+        EXPECT_EQ(a->parent()->parent(), nullptr) << "loop-b's parent would be loop-a again";
+        EXPECT_TRUE(log.contains("BlueprintManager: Blueprint 'loop-a' is its own ancestor"));
+        EXPECT_TRUE(log.contains("BlueprintManager: Needed a blueprint called 'loop-a'"));
+        EXPECT_FALSE(log.contains("Reached recursion limit"));
+        // Both stay cached as loaded: the pointers handed out remain the ones the cache holds.
+        EXPECT_EQ(blueprints.manager.findBlueprint("loop-b"), a->parent());
+        EXPECT_EQ(blueprints.manager.findBlueprint("loop-a"), a);
+        EXPECT_EQ(a->parent()->fileRoot(), a->parent());
     }
-    // The blueprint on the other side of the loop holds what its parent gave it.
+    expectLoadsWithoutParent("loop-self", 23, "BlueprintManager: Blueprint 'loop-self' is its own ancestor");
+}
+
+TEST(BlueprintManagerTest, CachesUnderTheNameAskedForEvenWhenThatTextChangesDuringTheLoad)
+{
+    // The entity factory's current blueprint name changes with every file read while loading.
     Blueprints blueprints;
-    const Blueprint* b = blueprints.manager.findBlueprint("loop-b");
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(marker(b), 62u);
-    EXPECT_EQ(marker(b->parent()), 61u);
-    EXPECT_NE(b->parent()->component(ComponentType::Facing), nullptr) << "inherited back from loop-b one step further up";
+    DraftEntity draft;
+    blueprints.entityFactory.setDraft(&draft);
+    vdl::utils::NestedJsonReader reader;
+    ASSERT_TRUE(reader.read(vdl::utils::DataSource::fromText("{\"blueprint\":\"grenadier-unit\"}", "entity"),
+        blueprints.entityFactory));
+    blueprints.entityFactory.setDraft(nullptr);
+    const Blueprint* grenadier = blueprints.manager.findBlueprint(blueprints.entityFactory.currentBlueprintName());
+    ASSERT_NE(grenadier, nullptr);
+    EXPECT_EQ(grenadier->name(), "grenadier-unit");
+    EXPECT_EQ(marker(grenadier), 2u);
+    vdl::test::LogCapture log;
+    EXPECT_EQ(blueprints.manager.findBlueprint("grenadier-unit"), grenadier);
+    EXPECT_EQ(log.warnings(), 0);
 }
 
 TEST(BlueprintManagerTest, RefusesNamesThatLeaveTheBlueprintFolders)

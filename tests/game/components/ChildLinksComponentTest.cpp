@@ -2,6 +2,7 @@
 
 #include "components/ChildLinksComponentFactory.h"
 #include "components/ParentLinkComponentFactory.h"
+#include "staticmodel/TransporterSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,9 @@ TEST(ChildLinksComponentTest, EqualityCoversEverySavedField)
     EXPECT_TRUE(differs([](ChildLinksComponent& c) { c.dropOff = true; }));
     // The leader is saved, so a change of leader alone must not be dropped from a save.
     EXPECT_TRUE(differs([](ChildLinksComponent& c) { c.leader = 2; }));
+    // So is the transporter, by name: a carrier refitted in play keeps its new transporter.
+    static const staticmodel::TransporterSpec refit;
+    EXPECT_TRUE(differs([](ChildLinksComponent& c) { c.transporter = &refit; }));
 }
 
 TEST(ParentLinkComponentTest, ReadsAndWritesABareNumber)

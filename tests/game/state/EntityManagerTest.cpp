@@ -8,6 +8,7 @@
 #include "components/DraftEntity.h"
 #include "components/ParentLinkComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "game/staticmodel/StaticModelFixtures.h"
 #include "game/utils/LogCapture.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityFactory.h"
@@ -343,6 +344,42 @@ TEST(EntityManagerTest, WritesEntitiesAsDifferencesFromTheirBlueprints)
     store.entities.addComponent(std::make_unique<components::TurnCounterComponent>(), 10);
     EXPECT_EQ(store.written(),
         R"([2,{"blueprint":"musketeer","ChildLinks":{"l":[]},"ParentLink":4},10,{"TurnCounter":{"gt":0,"ps":0,"st":0,"wi":0,"sr":5,"dnc":1,"si":0,"fs":4294967295},"ParentLink":5},2147483649,{"blueprint":"musketeer"}])");
+}
+
+// Notes what the store tells a component factory about the World.
+class ContextRecordingFactory final : public components::ComponentFactory {
+public:
+    std::unique_ptr<components::Component> takeComponent() override { return nullptr; }
+    ComponentType componentType() const override { return ComponentType::Plan; }
+    void write(const components::Component&, vdl::utils::JsonWriter&) const override {}
+    void setContext(const staticmodel::World&) override { calls.push_back("set"); }
+    void clearContext() override { calls.push_back("clear"); }
+
+    std::vector<std::string> calls;
+};
+
+TEST(EntityManagerTest, HandsTheWorldToThePositionIndexAndTakesItBackFromEveryone)
+{
+    vdl::test::WorldFixture worlds;
+    const std::unique_ptr<staticmodel::World> world = worlds.build(vdl::test::worldText(3, 2));
+    ASSERT_NE(world, nullptr);
+    ContextRecordingFactory factory;
+    EntityFactory entityFactory;
+    entityFactory.registerFactory(factory);
+    systems::SystemManager systems;
+    logic::PositionInfo positions;
+    EntityManager entities(systems, entityFactory);
+    entities.setPositionInfo(positions);
+
+    entities.attachWorld(*world);
+    EXPECT_EQ(entities.world(), world.get());
+    EXPECT_EQ(positions.world(), world.get());
+    EXPECT_TRUE(factory.calls.empty()) << "the state reader gives the factories their context";
+
+    entities.detachWorld();
+    EXPECT_EQ(entities.world(), nullptr);
+    EXPECT_EQ(positions.world(), nullptr);
+    EXPECT_EQ(factory.calls, (std::vector<std::string>{"clear"}));
 }
 
 TEST(EntityManagerTest, FindsASidesActionPointsThroughItsAllegiance)

@@ -116,12 +116,12 @@ TEST(SaveFilesTest, PathsAndNames)
     EXPECT_TRUE(text.empty());
 }
 
-TEST(SaveFilesTest, ClipboardTextIsThePasteboardsText)
+TEST(SaveFilesTest, ClipboardTextIsThePasteboardsTextOrEmpty)
 {
     ax::Pasteboard::general().clear();
     EXPECT_EQ(clipboardText(), "");
-    ax::Pasteboard::general().setText("save \xE2\x80\x94 1815");
-    EXPECT_EQ(clipboardText(), "save \xE2\x80\x94 1815");
+    ax::Pasteboard::general().setString("Gr\xC3\xA9goire");
+    EXPECT_EQ(clipboardText(), "Gr\xC3\xA9goire");
     ax::Pasteboard::general().clear();
 }
 

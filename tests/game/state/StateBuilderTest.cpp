@@ -1,7 +1,9 @@
 #include "state/StateBuilder.h"
 
 #include "GameStateHarness.h"
+#include "armies/ArmySession.h"
 #include "components/ParentLinkComponent.h"
+#include "components/SideComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "game/utils/LogCapture.h"
 #include "net/Challenge.h"
@@ -97,8 +99,9 @@ TEST_F(StateBuilderTest, StructuralSurprisesWarnAndReadingGoesOn)
         vdl::test::LogCapture log;
         EXPECT_TRUE(fresh.loadText(document(c.members + ",\"entities\":[3,{}]"))) << fresh.lastError;
         EXPECT_TRUE(fresh.entities.exists(3)) << "the members after the surprise were read";
-        if (c.warning != nullptr)
+        if (c.warning != nullptr) {
             EXPECT_TRUE(log.contains(c.warning)) << c.warning;
+        }
     }
 }
 
@@ -213,12 +216,25 @@ TEST_F(StateBuilderTest, SidesOfTheDocumentAndTheStartOptions)
     options.participants = {{1, AIDifficulty::Hard}, {2, AIDifficulty::Casual}};
     options.computerSides = {1};
     game.builder.setStartOptions(options);
+    armies::ArmySession armySession;
+    game.builder.setArmySession(&armySession);
     game.builder.reset();
     game.entities.clear();
-    ASSERT_TRUE(game.loadText(document("\"aiSides\":[2,3],\"netSides\":{\"1\":\"ann\"}"), StateLoadMode::ScenarioStart));
+    ASSERT_TRUE(game.loadText(document("\"aiSides\":[2,3],\"netSides\":{\"1\":\"ann\"},\"entities\":["
+                                       "1,{\"Side\":{\"code\":\"pr\",\"al\":\"Coalition\"}},"
+                                       "2,{\"Side\":{\"code\":\"fr\",\"al\":\"Empire\",\"aid\":\"Hard\"}}]"),
+        StateLoadMode::ScenarioStart));
+    EXPECT_EQ(armySession.validatedStarts(), 1u);
     ASSERT_EQ(game.builder.aiSides().size(), 1u);
     EXPECT_EQ(game.builder.aiSides().at(1), AIDifficulty::Hard);
     EXPECT_TRUE(game.builder.netSides().empty()) << "a scenario start without a challenge has no remote sides";
+    // Each participant's Side takes the difficulty it was started with; hidden hexes cover the map.
+    const auto* first = game.entities.getComponent<components::SideComponent>(1);
+    const auto* second = game.entities.getComponent<components::SideComponent>(2);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->aiDifficulty, AIDifficulty::Hard);
+    EXPECT_EQ(second->aiDifficulty, AIDifficulty::Casual);
+    EXPECT_EQ(first->hexVisibility, std::vector<bool>(12, false));
 
     net::Challenge challenge;
     challenge.id = "c-42";

@@ -10,16 +10,22 @@ Pasteboard& Pasteboard::general()
   return pasteboard;
 }
 
-void Pasteboard::setText(std::string text)
+std::optional<std::string> Pasteboard::string() const
 {
-  _text = std::move(text);
-  _hasText = true;
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _string;
+}
+
+void Pasteboard::setString(std::string text)
+{
+  std::lock_guard<std::mutex> lock(_mutex);
+  _string = std::move(text);
 }
 
 void Pasteboard::clear()
 {
-  _text.clear();
-  _hasText = false;
+  std::lock_guard<std::mutex> lock(_mutex);
+  _string.reset();
 }
 
 }  // namespace ax

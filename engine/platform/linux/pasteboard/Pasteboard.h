@@ -1,29 +1,29 @@
-// The general pasteboard on the Linux stand-in. There is no system pasteboard to share with
-// other programs, so the text lives in the process: what the program copies, it can paste.
-// Main thread only.
+// The general pasteboard of the Linux stand-in: one process-wide text item. The program runs
+// without a desktop session to share a clipboard with, so the pasteboard holds what the program
+// itself (or a test) placed there. Safe to use from any thread.
 #pragma once
 
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace ax {
 
 class Pasteboard {
 public:
-  // The process's general pasteboard.
+  // The system-wide pasteboard that text fields copy to and paste from.
   static Pasteboard& general();
 
-  // Whether it holds text.
-  bool hasText() const { return _hasText; }
-  // Its text as UTF-8; empty when it holds none.
-  const std::string& text() const { return _text; }
-  // Replaces its content with `text`.
-  void setText(std::string text);
-  // Empties it.
+  // The text item as UTF-8, or none when the pasteboard holds no text.
+  std::optional<std::string> string() const;
+  // Replaces the pasteboard's content with `text`.
+  void setString(std::string text);
+  // Leaves the pasteboard without content.
   void clear();
 
 private:
-  std::string _text;
-  bool _hasText = false;
+  mutable std::mutex _mutex;
+  std::optional<std::string> _string;
 };
 
 }  // namespace ax
