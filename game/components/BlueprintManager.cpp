@@ -59,14 +59,6 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
     // Loading reads other files through the entity factory, which may own the text `name` refers to
     // (its current blueprint name): keep a copy for the cache key and the messages.
     const std::string key(name);
-    // A parent chain that comes back to a blueprint still being loaded is a loop: that link is
-    // treated as a missing parent, so every blueprint of the loop loads once and none is replaced
-    // in the cache while another one points to it.
-    if (std::find(m_loading.begin(), m_loading.end(), key) != m_loading.end()) {
-        logger_log(LOGGER_ERROR, "BlueprintManager: Blueprint '%s' is its own ancestor", key.c_str());
-        return nullptr;
-    }
-
     // The folders of the source, in search order; variants are never the path a warning names.
     std::vector<const char*> folders;
     switch (source) {
@@ -100,11 +92,16 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
         if (warn == Warn::Yes)
             logger_log(LOGGER_WARNING, "BlueprintManager: cannot find %s", lastTried.c_str());
     } else {
-        m_loading.push_back(key);
         blueprint = load(key, found, depth);
-        m_loading.pop_back();
     }
-    return m_cache.emplace(key, std::move(blueprint)).first->second.get();
+    const Blueprint* result = blueprint.get();
+    std::unique_ptr<Blueprint>& cached = m_cache[key];
+    // A parent loop caches the name while its own load is still under way; blueprints further
+    // down point at that earlier one as their parent, so it is kept rather than freed.
+    if (cached != nullptr)
+        m_superseded.push_back(std::move(cached));
+    cached = std::move(blueprint);
+    return result;
 }
 
 std::unique_ptr<Blueprint> BlueprintManager::load(const std::string& name, const std::string& relativePath, int depth)

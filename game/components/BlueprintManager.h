@@ -46,7 +46,7 @@ private:
     state::EntityFactory& m_entityFactory;
     std::string m_root;
     std::unordered_map<std::string, std::unique_ptr<Blueprint>> m_cache; // null: tried and failed
-    std::vector<std::string> m_loading; // names being loaded, outermost first
+    std::vector<std::unique_ptr<Blueprint>> m_superseded; // replaced in the cache by a parent loop, still referred to
     std::vector<std::string> m_variantNames;
     bool m_variantsListed = false;
 };

@@ -159,26 +159,41 @@ TEST(BlueprintManagerTest, StopsAParentChainAtTheRecursionLimit)
     EXPECT_EQ(marker(blueprints.manager.findBlueprint("chain-11")), 11u);
 }
 
-TEST(BlueprintManagerTest, BreaksAParentLoopWhereItClosesAndKeepsEveryBlueprintOfIt)
+TEST(BlueprintManagerTest, ParentLoopsStopAtTheRecursionLimitAndStayWalkable)
 {
-    {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> markers; // along the parent chain, nearest first
+    };
+    const std::vector<uint32_t> alternating{61, 62, 61, 62, 61, 62, 61, 62, 61, 62};
+    const Case cases[] = {
+        {"loop-self", std::vector<uint32_t>(10, 60)},
+        {"loop-a", alternating},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         vdl::test::LogCapture log;
         Blueprints blueprints;
-        const Blueprint* a = blueprints.manager.findBlueprint("loop-a");
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(marker(a), 21u);
-        ASSERT_NE(a->parent(), nullptr);
-        EXPECT_EQ(marker(a->parent()), 22u);
-        EXPECT_EQ(a->parent()->parent(), nullptr) << "loop-b's parent would be loop-a again";
-        EXPECT_TRUE(log.contains("BlueprintManager: Blueprint 'loop-a' is its own ancestor"));
-        EXPECT_TRUE(log.contains("BlueprintManager: Needed a blueprint called 'loop-a'"));
-        EXPECT_FALSE(log.contains("Reached recursion limit"));
-        // Both stay cached as loaded: the pointers handed out remain the ones the cache holds.
-        EXPECT_EQ(blueprints.manager.findBlueprint("loop-b"), a->parent());
-        EXPECT_EQ(blueprints.manager.findBlueprint("loop-a"), a);
-        EXPECT_EQ(a->parent()->fileRoot(), a->parent());
+        const Blueprint* first = blueprints.manager.findBlueprint(c.name);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(log.contains("BlueprintManager: Reached recursion limit: 10"));
+        // Every blueprint on the chain stays alive as long as the cache: the whole walk is valid.
+        std::vector<uint32_t> markers;
+        for (const Blueprint* b = first; b != nullptr; b = b->parent())
+            markers.push_back(marker(b));
+        EXPECT_EQ(markers, c.markers);
+        // The loop is cached: asking again reads nothing and logs nothing.
+        vdl::test::LogCapture again;
+        EXPECT_EQ(blueprints.manager.findBlueprint(c.name), first);
+        EXPECT_TRUE(again.lines().empty());
     }
-    expectLoadsWithoutParent("loop-self", 23, "BlueprintManager: Blueprint 'loop-self' is its own ancestor");
+    // The blueprint on the other side of the loop holds what its parent gave it.
+    Blueprints blueprints;
+    const Blueprint* b = blueprints.manager.findBlueprint("loop-b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(marker(b), 62u);
+    EXPECT_EQ(marker(b->parent()), 61u);
+    EXPECT_NE(b->parent()->component(ComponentType::Facing), nullptr) << "inherited back from loop-b one step further up";
 }
 
 TEST(BlueprintManagerTest, CachesUnderTheNameAskedForEvenWhenThatTextChangesDuringTheLoad)

@@ -291,8 +291,8 @@ TEST_F(StateBuilderBlueprintFaultTest, FaultsAreLoggedAndTheEntityKeepsWhatCould
     };
     const Case cases[] = {
         {"orphan", "BlueprintManager: Needed a blueprint called 'nowhere'", "orphan", 1, false},
-        {"self", "BlueprintManager: Blueprint 'self' is its own ancestor", "self", 2, false},
-        {"loop-a", "BlueprintManager: Blueprint 'loop-a' is its own ancestor", "loop-a", 3, true},
+        {"self", "BlueprintManager: Reached recursion limit: 10", "self", 2, false},
+        {"loop-a", "BlueprintManager: Reached recursion limit: 10", "loop-a", 3, true},
         {"missing", "StateBuilder: Needed a blueprint called 'missing'", "", 0, false},
         {"broken", "BlueprintManager: Can't parse 'data/blueprints/broken.json'", "", 0, false},
         {"misspelt", "BlueprintFactory: Unrecognised key 'component'", "", 0, false},
