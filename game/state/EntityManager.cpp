@@ -12,6 +12,9 @@
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 
 namespace state {
 
@@ -302,21 +305,52 @@ bool EntityManager::checkUnique(components::ComponentType type) const
 
 void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
 {
-    for (EntityID id : sortedIds()) {
-        const EntityRecord& record = m_records.at(id);
+    // Entities in ascending identifier order, with what the writing needs of their records
+    // copied out, so no record is visited twice.
+    struct Entry {
+        EntityID id;
+        uint64_t mask;
+        const components::Blueprint* blueprint;
+    };
+    std::vector<Entry> entities;
+    entities.reserve(m_records.size());
+    for (const auto& [id, record] : m_records)
+        entities.push_back({id, record.mask, record.blueprint});
+    std::sort(entities.begin(), entities.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+
+    // Saving waits on memory more than it computes: every component lives apart on the heap. So
+    // the next entity's components are looked up, and their memory fetched, while the current
+    // one is written. Only the slots of types in an entity's mask are filled and read.
+    using Parts = std::array<const components::Component*, components::kComponentTypeCount>;
+    Parts current{};
+    Parts next{};
+    const auto gather = [this, &entities](size_t index, Parts& parts) {
+        const EntityID id = entities[index].id;
+        for (uint64_t mask = entities[index].mask; mask != 0; mask &= mask - 1) {
+            const auto t = static_cast<uint32_t>(std::countr_zero(mask));
+            const components::Component* component = getComponent(id, static_cast<components::ComponentType>(t));
+            __builtin_prefetch(component);
+            parts[t] = component;
+        }
+    };
+    if (!entities.empty())
+        gather(0, current);
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (i + 1 < entities.size())
+            gather(i + 1, next);
+        const auto [id, entityMask, blueprint] = entities[i];
         writer.uint32(id);
         writer.startObject();
-        if (record.blueprint != nullptr) {
+        if (blueprint != nullptr) {
             writer.key("blueprint");
-            writer.string(record.blueprint->name());
+            writer.string(blueprint->name());
         }
-        for (uint32_t t = 0; t < components::kComponentTypeCount; ++t) {
+        for (uint64_t mask = entityMask; mask != 0; mask &= mask - 1) {
+            const auto t = static_cast<uint32_t>(std::countr_zero(mask));
             const auto type = static_cast<components::ComponentType>(t);
-            if ((record.mask & components::componentBit(type)) == 0)
-                continue;
-            const components::Component* component = getComponent(id, type);
-            if (record.blueprint != nullptr) {
-                const components::Component* inherited = record.blueprint->component(type);
+            const components::Component* component = current[t];
+            if (blueprint != nullptr) {
+                const components::Component* inherited = blueprint->component(type);
                 if (inherited != nullptr && component->equals(*inherited))
                     continue;
             }
@@ -327,6 +361,7 @@ void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
             m_entityFactory->writeComponent(*component, writer);
         }
         writer.endObject();
+        std::swap(current, next);
     }
 }
 

@@ -1,46 +1,77 @@
-// Puts entities into a battle from blueprints: the permanent child entities a blueprint lists,
-// ground fitting of static pieces and the weapon-group fix, both after every state load and for
-// entities spawned later.
+// Puts entities into a battle from blueprints: reinforcements and units called in by scripts,
+// remnants left by the rules and deployed armies, each on a hex where it may legally stand near
+// where it was asked for; the permanent child entities a blueprint lists; ground fitting of
+// static pieces and the weapon-group fix, both after every state load and for entities spawned later.
 #pragma once
 
+#include "base/Vec3.h"
 #include "state/EntityManager.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace components {
 class Blueprint;
 class BlueprintManager;
+class FacingComponent;
+}
+namespace gamerules {
+class MovementAbility;
+struct MovementContext;
+}
+namespace logic {
+class CombatInfo;
+class MoveInfo;
+class PositionInfo;
 }
 namespace scripting {
 class EventManager;
 }
 namespace staticmodel {
+class Hex;
 class Mod;
 class World;
 }
 
 namespace state {
 
-// Why an entity is being created; it decides which identifiers a creation may use.
+// Why an entity is being created; it decides which identifiers a creation may use. The
+// EntitySpawned event carries the number as "spawnType".
 enum class SpawnType : uint32_t {
-    ScenarioState = 0,
-    SavedGame = 1,
-    Script = 2,
-    Rule = 3,
-    ScriptWithFlag = 4,
-    Morph = 5,
-    ArmyDeployment = 6,
-    ScriptAtEntity = 7,
+    ScenarioState = 0,  // an entity of a scenario's state file (created by the state reader)
+    SavedGame = 1,      // an entity of a saved game (created by the state reader)
+    Script = 2,         // a script spawn of a named template
+    Rule = 3,           // a rule spawn at a given position for a given side (remnants)
+    ScriptWithFlag = 4, // a script spawn that leaves the unit out of the side's statistics
+    Morph = 5,          // children created for a morphed entity
+    ArmyDeployment = 6, // a deployed army's unit at a given position for a given side
+    ScriptAtEntity = 7, // a script spawn at another entity's position
 };
 
 class Spawner {
 public:
     Spawner(EntityManager& entities, components::BlueprintManager& blueprints, scripting::EventManager& events,
+        logic::PositionInfo& positions, logic::MoveInfo& moves, const logic::CombatInfo& combat,
         const staticmodel::Mod& mod);
 
     // The World of the running scenario (null when none).
     void setWorld(const staticmodel::World* world) { m_world = world; }
+    const staticmodel::World* world() const { return m_world; }
 
+    // ---- Spawning ----
+    // `spawnNamed` with no area name.
+    EntityID spawn(const components::Blueprint* blueprint, EntityID id, SpawnType type, const ax::Vec3& position,
+        uint32_t side);
+    // Creates an entity from `blueprint` (id kNoEntity for a new automatic identifier) on a free
+    // hex near `position` (or in the area `areaName`), keeps the side's spawned-unit score, lets it
+    // board a carrier on a Water hex, creates its permanent children and fires EntitySpawned. The
+    // identifier; kNoEntity when nothing was spawned (a warning says why). Types 0, 1 and 5
+    // create nothing here and answer `id`.
+    EntityID spawnNamed(const components::Blueprint* blueprint, EntityID id, SpawnType type, const ax::Vec3& position,
+        uint32_t side, std::string_view areaName);
+
+    // ---- Children and load completion ----
     // After a state load: the permanent children every ChildLinks holder is missing, static pieces
     // (Cover, ControlPoint, Bridge) set on the ground, and weapon groups fixed.
     void postLoad(SpawnType type, const staticmodel::World& world);
@@ -50,12 +81,41 @@ public:
     void fixWeaponGroups(EntityID id);
 
 private:
+    enum class SearchArea { No, Yes };
+    // Where the free hex search put the unit, and whether it gets there by boarding a carrier.
+    struct Placement {
+        ax::Vec3 position;
+        int boarding = 0;
+    };
+
+    // Moves `placement` to a hex where the blueprint's unit may stand; false when none is near.
+    bool findFreeHex(const components::Blueprint& blueprint, Placement& placement, SearchArea searchArea,
+        uint32_t side, std::string_view areaName);
+    // The breadth-first search up to three steps around `start`; false when it finds nothing.
+    bool searchRings(const components::Blueprint& blueprint, const staticmodel::Hex& start,
+        const gamerules::MovementAbility& ability, const gamerules::MovementContext& context, Placement& placement);
+    // Whether a Water hex may take a unit: its first land neighbour holds no obstruction and lies
+    // in no other side's zone.
+    bool waterHexFree(const staticmodel::Hex& water, uint32_t side);
+    gamerules::MovementContext movementContext(const components::Blueprint& blueprint, uint32_t side);
+
+    // The steps of a spawn after the free hex search.
+    void addComponents(EntityID id, const components::Blueprint& blueprint, SpawnType type, const ax::Vec3& given,
+        const Placement& placement, uint32_t side, std::string_view areaName);
+    void faceArrivalPoint(components::FacingComponent& facing, const ax::Vec3& position, std::string_view areaName) const;
+    void keepSideScore(EntityID id, SpawnType type, uint32_t side);
+    void boardCarrier(EntityID id);
+    // A spawned unit's Position z becomes the ground height under it, unless it flies or fires indirectly.
+    void fitToGround(EntityID id);
     // The entity's Position z becomes the ground height under it.
     void setOnGround(EntityID id, const staticmodel::World& world);
 
     EntityManager& m_entities;
     components::BlueprintManager& m_blueprints;
     scripting::EventManager& m_events;
+    logic::PositionInfo& m_positions;
+    logic::MoveInfo& m_moves;
+    const logic::CombatInfo& m_combat;
     const staticmodel::Mod& m_mod;
     const staticmodel::World* m_world = nullptr;
 };

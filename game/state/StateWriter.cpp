@@ -33,6 +33,9 @@ std::string StateWriter::documentText(const std::string& originalStatePath, cons
     std::sort(sides.begin(), sides.end());
 
     vdl::utils::JsonWriter writer;
+    // The last document's size plus a margin: a save is usually close to the one before it, so
+    // the text is written into one buffer instead of growing through copies.
+    writer.reserve(m_lastDocumentSize + m_lastDocumentSize / 8 + 1024);
     writer.startObject();
     writer.key("originalstate");
     writer.string(originalStatePath);
@@ -73,7 +76,9 @@ std::string StateWriter::documentText(const std::string& originalStatePath, cons
     m_replay.writeState(writer);
     writer.endObject();
     writer.endObject();
-    return writer.text();
+    std::string text = writer.takeText();
+    m_lastDocumentSize = text.size();
+    return text;
 }
 
 bool StateWriter::write(const std::string& outputPath, const std::string& originalStatePath, const std::string& worldName,

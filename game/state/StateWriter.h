@@ -5,6 +5,7 @@
 // at any point leaves the previous file as it was; every failure is logged and returned.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace core {
@@ -44,6 +45,8 @@ private:
     const SpawnableManager& m_spawnables;
     const systems::ReplaySystem& m_replay;
     const core::PlayerManager& m_players;
+    // The size of the last document written, to size the next one's buffer.
+    mutable size_t m_lastDocumentSize = 0;
 };
 
 } // namespace state

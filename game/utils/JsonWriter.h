@@ -6,6 +6,7 @@
 // 0.9900000095367432, 1.0f as 1.0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,8 +37,14 @@ public:
     // form for it) with a warning.
     void number(double value);
 
-    // Everything written so far.
+    // Makes room for at least `bytes` more bytes of text, so a writer that knows its size
+    // grows its buffer once.
+    void reserve(size_t bytes);
+
+    // Everything written so far; valid until the next call that writes.
     const std::string& text() const;
+    // Hands the text over without a copy and starts a new document.
+    std::string takeText();
     // Forgets the text and starts a new document.
     void reset();
 

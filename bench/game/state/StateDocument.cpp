@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -26,11 +27,13 @@ std::string makeDocument()
 {
     const char* blueprints[] = {"gb-line-infantry", "gb-rifles", "fr-cuirassiers", "fr-foot-artillery"};
     std::string text = std::string("{\"originalstate\":\"") + kStatePath +
-        "\",\"world\":\"world.json\",\"script\":\"main.script\",\"aiSides\":[2],\"netSides\":{},\"entities\":[";
+        "\",\"world\":\"world.json\",\"script\":\"main.script\",\"aiSides\":[2],\"netSides\":{},\"entities\":["
+        "1,{\"Side\":{\"code\":\"gb\",\"al\":\"Coalition\"}},2,{\"Side\":{\"code\":\"fr\",\"al\":\"Empire\"}},"
+        "{\"TurnCounter\":{\"gt\":1,\"ps\":1,\"fs\":1}},{\"ScriptUI\":{\"ui\":{},\"var\":{}}}";
     for (int i = 0; i < kEntities; ++i) {
         const float x = static_cast<float>(i % 30) * 1.1547005f;
         const float y = static_cast<float>((i / 30) % 20);
-        text += std::string(i > 0 ? "," : "") + "{\"blueprint\":\"" + blueprints[i % 4] + "\",\"Position\":[" +
+        text += std::string(",{\"blueprint\":\"") + blueprints[i % 4] + "\",\"Position\":[" +
             std::to_string(x) + "," + std::to_string(y) + ",0.25],\"Facing\":[0.5,-0.8660254],\"ActionPoints\":{\"s\":" +
             std::to_string(1 + i % 2) + ",\"p\":" + std::to_string(i % 7) + "},\"ParentLink\":" + std::to_string(i / 10) + "}";
     }
@@ -44,7 +47,7 @@ struct Fixture {
         , game(folder)
         , document(makeDocument())
     {
-        logger_setLevel(LOGGER_ERROR);
+        logger_setLevel(LOGGER_WARNING);
         if (!game.loadText(document, state::StateLoadMode::ScenarioStart))
             std::abort();
         world = game.builder.takeWorld();
@@ -106,6 +109,7 @@ void BM_SaveState(benchmark::State& state)
         std::string text = f.game.writer.documentText(kStatePath, "world.json", "main.script");
         benchmark::DoNotOptimize(text.data());
     }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.saved.size()));
 }
 BENCHMARK(BM_SaveState)->Unit(benchmark::kMillisecond);
 
@@ -120,7 +124,74 @@ void BM_RapidJsonWrite(benchmark::State& state)
         document.Accept(writer);
         benchmark::DoNotOptimize(buffer.GetString());
     }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.saved.size()));
 }
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
+
+// Runs `ours` and `theirs` in turn in every iteration and reports both times and their ratio,
+// so a busy machine slows both alike and the ratio stays readable.
+template <typename Ours, typename Theirs>
+void sideBySide(benchmark::State& state, Ours ours, Theirs theirs)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration oursTotal{};
+    Clock::duration theirsTotal{};
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        ours();
+        const Clock::time_point t1 = Clock::now();
+        theirs();
+        const Clock::time_point t2 = Clock::now();
+        oursTotal += t1 - t0;
+        theirsTotal += t2 - t1;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["ours_ms"] = ms(oursTotal);
+    state.counters["rapidjson_ms"] = ms(theirsTotal);
+    state.counters["ratio"] = ms(oursTotal) / ms(theirsTotal);
+}
+
+void BM_SaveBesideRapidJsonWrite(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.game.entities.clear();
+    f.game.loadText(f.saved, state::StateLoadMode::StateOnly);
+    rapidjson::Document document;
+    document.Parse(f.saved.c_str(), f.saved.size());
+    sideBySide(
+        state,
+        [&] {
+            std::string text = f.game.writer.documentText(kStatePath, "world.json", "main.script");
+            benchmark::DoNotOptimize(text.data());
+        },
+        [&] {
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            document.Accept(writer);
+            benchmark::DoNotOptimize(buffer.GetString());
+        });
+}
+BENCHMARK(BM_SaveBesideRapidJsonWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_LoadBesideRapidJsonParse(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    sideBySide(
+        state,
+        [&] {
+            f.game.entities.clear();
+            f.game.spawnables.clear();
+            if (!f.game.loadText(f.saved, state::StateLoadMode::StateOnly))
+                std::abort();
+        },
+        [&] {
+            rapidjson::Document document;
+            document.Parse(f.saved.c_str(), f.saved.size());
+            benchmark::DoNotOptimize(document.HasParseError());
+        });
+}
+BENCHMARK(BM_LoadBesideRapidJsonParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

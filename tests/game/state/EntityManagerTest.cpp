@@ -56,8 +56,8 @@ struct Store {
     systems::SystemManager systems;
     const EntityManager* self = nullptr;
     RecordingSystem recorder{self};
-    logic::PositionInfo positions;
     EntityManager entities{systems, entityFactory};
+    logic::PositionInfo positions{entities};
 
     Store()
     {
@@ -367,8 +367,8 @@ TEST(EntityManagerTest, HandsTheWorldToThePositionIndexAndTakesItBackFromEveryon
     EntityFactory entityFactory;
     entityFactory.registerFactory(factory);
     systems::SystemManager systems;
-    logic::PositionInfo positions;
     EntityManager entities(systems, entityFactory);
+    logic::PositionInfo positions(entities);
     entities.setPositionInfo(positions);
 
     entities.attachWorld(*world);

@@ -15,6 +15,9 @@
 #include "gamerules/Die.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
+#include "logic/CombatInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
@@ -63,12 +66,15 @@ struct GameStateHarness {
         , worldBuilder(mod, staticItems)
         , factories(factoryDeps())
         , entities(systems, entityFactory)
+        , positions(entities)
+        , moves(entities)
+        , combat(entities)
         , blueprints(entityFactory, blueprintRoot)
         , spawnables(entityFactory)
         , queries(entities, config)
         , methods(queries)
         , commands(methods)
-        , spawner(entities, blueprints, events, mod)
+        , spawner(entities, blueprints, events, positions, moves, combat, mod)
         , replay(entityFactory, players, die)
         , replayBuilder(entityFactory, replay, blueprints)
         , builder(state::StateBuilderDeps{entityFactory, worldBuilder, entities, spawnables, blueprints, spawner,
@@ -76,6 +82,7 @@ struct GameStateHarness {
         , writer(entities, spawnables, replay, players)
     {
         factories.registerWith(entityFactory);
+        entities.setPositionInfo(positions);
         // The sample scenarios' scripts call these state commands.
         commands.registerCommand("victory", [](uint32_t) {}, "", this);
         commands.registerCommand("scoreAdHocVPs", [](uint32_t, int32_t) {}, "", this);
@@ -112,6 +119,14 @@ struct GameStateHarness {
         lastError = reader.errorMessage();
         return read && builder.success();
     }
+    // Hands `world` to the store, the position and movement queries and the spawner, as a running
+    // scenario has it.
+    void attachWorld(const staticmodel::World& world)
+    {
+        entities.attachWorld(world);
+        moves.attachWorld(world);
+        spawner.setWorld(&world);
+    }
     // Reads a state file, plain or ".bin".
     bool loadFile(const std::string& path, state::StateLoadMode mode = state::StateLoadMode::ScenarioStart)
     {
@@ -144,6 +159,9 @@ struct GameStateHarness {
     components::ComponentFactorySet factories;
     systems::SystemManager systems;
     state::EntityManager entities;
+    logic::PositionInfo positions;
+    logic::MoveInfo moves;
+    logic::CombatInfo combat;
     components::BlueprintManager blueprints;
     state::SpawnableManager spawnables;
     scripting::QueryManager queries;

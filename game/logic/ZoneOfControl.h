@@ -1,0 +1,53 @@
+// The zone of control of one side: the hexes next to its units where enemy movement is
+// hindered, and the hexes its units occupy.
+//
+// A unit exerts a zone when it belongs to the side, has a Position on the map, HitPoints with
+// "zoc" set and at least 1 hit point, stands less than 0.2 above the ground and is not carried or
+// attached (no ParentLink naming a parent). Its hex is occupied and its neighbours are in the
+// zone; a unit whose Obstruction occupies neighbouring sides occupies all six neighbours instead
+// and puts the ring of twelve hexes two steps away in the zone.
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+namespace staticmodel {
+class World;
+}
+namespace state {
+class EntityManager;
+}
+
+namespace logic {
+
+class ZoneOfControl {
+public:
+    // An empty zone of the side numbered `side`; the World and store must outlive it.
+    ZoneOfControl(const staticmodel::World& world, uint32_t side, const state::EntityManager& entities);
+
+    // Recomputes both sets from the store as it is now.
+    void rebuild();
+
+    // The side's number (the identifier of the entity holding its Side).
+    uint32_t side() const { return m_side; }
+    // Whether the hex is in the zone.
+    bool contains(int32_t hexIndex) const { return m_zone.count(hexIndex) != 0; }
+    // Whether the hex is in the zone because of an occupied neighbour that `viewingSide` can see
+    // (its flag in that side's hex visibility); false when the viewing side has no Side.
+    bool containsVisibleTo(int32_t hexIndex, uint32_t viewingSide) const;
+    // The zone and the occupied hexes, ascending.
+    const std::set<int32_t>& zone() const { return m_zone; }
+    const std::set<int32_t>& occupied() const { return m_occupied; }
+
+private:
+    // Whether the entity exerts a zone for this side; its hex index when it does.
+    bool exertsZone(uint32_t id, int32_t& hexIndex) const;
+
+    const staticmodel::World& m_world;
+    uint32_t m_side;
+    const state::EntityManager& m_entities;
+    std::set<int32_t> m_zone;
+    std::set<int32_t> m_occupied;
+};
+
+} // namespace logic

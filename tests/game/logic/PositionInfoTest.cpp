@@ -1,0 +1,88 @@
+#include "logic/PositionInfo.h"
+
+#include "BattleFixture.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/ParentLinkComponent.h"
+
+#include <gtest/gtest.h>
+
+using components::ComponentType;
+using components::componentBit;
+
+namespace {
+
+const uint64_t kUnits = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::BehaviourTree);
+
+TEST(PositionInfoTest, HexIndexOfAnEntity)
+{
+    vdl::test::Battle battle(4, 3);
+    battle.placeAt(1, 6);
+    battle.add<components::PositionComponent>(2).position = ax::Vec3{-5.0f, 1.0f, 0.0f}; // west of the map
+    battle.add<components::ParentLinkComponent>(3);                                      // no Position
+
+    EXPECT_EQ(battle.positions.getHexIndex(1), 6);
+    EXPECT_EQ(battle.positions.getHexIndex(2), -1);
+    EXPECT_EQ(battle.positions.getHexIndex(3), -1);
+    EXPECT_EQ(battle.positions.getHexIndex(99), -1);
+    battle.entities.detachWorld();
+    EXPECT_EQ(battle.positions.getHexIndex(1), -1) << "no World, no hex";
+}
+
+TEST(PositionInfoTest, ListsTheEntitiesOfAHexWithTheMaskInIdentifierOrder)
+{
+    vdl::test::Battle battle(4, 3);
+    // Made in an order that is neither ascending nor descending.
+    for (state::EntityID id : {40u, 7u, 300u, 12u})
+        battle.unitAt(id, 5, 1);
+    for (state::EntityID id : {300u, 7u, 40u})
+        battle.add<components::BehaviourTreeComponent>(id);
+    battle.unitAt(8, 6, 1);
+    battle.add<components::BehaviourTreeComponent>(8);
+
+    std::vector<uint32_t> found{99};
+    battle.positions.findEntitiesInHex(5, kUnits, found);
+    EXPECT_EQ(found, (std::vector<uint32_t>{99, 7, 40, 300})) << "appended, ascending, only full masks";
+    found.clear();
+    battle.positions.findEntitiesInHex(5, componentBit(ComponentType::Position), found);
+    EXPECT_EQ(found, (std::vector<uint32_t>{7, 12, 40, 300}));
+
+    for (int hex : {-1, 12, 1000}) {
+        found.clear();
+        battle.positions.findEntitiesInHex(hex, 0, found);
+        EXPECT_TRUE(found.empty()) << hex;
+        EXPECT_FALSE(battle.positions.anyEntityInHexWithComponents(hex, 0)) << hex;
+    }
+    EXPECT_TRUE(battle.positions.anyEntityInHexWithComponents(5, kUnits));
+    EXPECT_FALSE(battle.positions.anyEntityInHexWithComponents(4, 0));
+    EXPECT_FALSE(battle.positions.anyEntityInHexWithComponents(5, kUnits | componentBit(ComponentType::Cover)));
+}
+
+TEST(PositionInfoTest, FollowsTheStoreThroughTheDirtyFlag)
+{
+    vdl::test::Battle battle(4, 3);
+    battle.unitAt(1, 2, 1);
+    battle.unitAt(2, 2, 1);
+    EXPECT_TRUE(battle.positions.anyEntityInHexWithComponents(2, 0));
+    EXPECT_FALSE(battle.positions.isDirty());
+
+    battle.entities.destroyEntity(1, 0);
+    EXPECT_TRUE(battle.positions.isDirty()) << "the store marks the index when a Position goes";
+    std::vector<uint32_t> found;
+    battle.positions.findEntitiesInHex(2, 0, found);
+    EXPECT_EQ(found, std::vector<uint32_t>{2});
+
+    // Moving an entity by its Position value: the mover marks the index.
+    battle.entities.getComponent<components::PositionComponent>(2)->position =
+        ax::Vec3{battle.world->hexAt(9)->centre().x, battle.world->hexAt(9)->centre().y, 0.0f};
+    battle.positions.markDirty();
+    EXPECT_FALSE(battle.positions.anyEntityInHexWithComponents(2, 0));
+    EXPECT_TRUE(battle.positions.anyEntityInHexWithComponents(9, 0));
+
+    battle.entities.detachWorld();
+    EXPECT_EQ(battle.positions.world(), nullptr);
+    EXPECT_FALSE(battle.positions.anyEntityInHexWithComponents(9, 0)) << "the lists go with the World";
+    battle.entities.attachWorld(*battle.world);
+    EXPECT_TRUE(battle.positions.anyEntityInHexWithComponents(9, 0));
+}
+
+} // namespace
