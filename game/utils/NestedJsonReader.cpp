@@ -85,9 +85,17 @@ bool NestedJsonReader::onString(const char* chars, uint32_t length, bool copy)
     return m_current != nullptr && m_current->onString(chars, length, copy);
 }
 
+bool NestedJsonReader::nest()
+{
+    if (++m_nesting <= kMaxNesting)
+        return true;
+    m_error = "Nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    return false;
+}
+
 bool NestedJsonReader::onStartObject()
 {
-    if (m_current == nullptr)
+    if (m_current == nullptr || !nest())
         return false;
     bool result = m_current->onStartObject();
     ++m_depth;
@@ -96,7 +104,7 @@ bool NestedJsonReader::onStartObject()
 
 bool NestedJsonReader::onStartArray()
 {
-    if (m_current == nullptr)
+    if (m_current == nullptr || !nest())
         return false;
     bool result = m_current->onStartArray();
     ++m_depth;
@@ -121,6 +129,7 @@ bool NestedJsonReader::onEndObject(uint32_t memberCount)
         return false;
     }
     --m_depth;
+    --m_nesting;
     return afterEnd(m_current->onEndObject(memberCount));
 }
 
@@ -129,6 +138,7 @@ bool NestedJsonReader::onEndArray(uint32_t elementCount)
     if (m_current == nullptr)
         return false;
     --m_depth;
+    --m_nesting;
     return afterEnd(m_current->onEndArray(elementCount));
 }
 
@@ -175,6 +185,7 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler& root)
     m_current = &root;
     m_stack.clear();
     m_depth = 0;
+    m_nesting = 0;
     m_error.clear();
 
     if (!source.path.empty()) {

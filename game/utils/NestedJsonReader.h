@@ -7,6 +7,9 @@
 //
 // Errors are logged at warning level: "Can't open '<file>'", or "Can't parse '<name>': <reason>
 // line <l>, col <c>", and then every suspended handler is told to `abandon`.
+//
+// The parser descends one call level per nested object or array, so a document nested deeper
+// than kMaxNesting levels is refused rather than allowed to exhaust the stack.
 #pragma once
 
 #include "utils/DataSource.h"
@@ -19,6 +22,9 @@ namespace vdl::utils {
 
 class NestedJsonReader {
 public:
+    // The deepest nesting of objects and arrays a document may have.
+    static constexpr int kMaxNesting = 512;
+
     NestedJsonReader();
     NestedJsonReader(const NestedJsonReader&) = delete;
     NestedJsonReader& operator=(const NestedJsonReader&) = delete;
@@ -57,10 +63,12 @@ private:
     void pop();
     void recordError(const std::string& text);
     bool afterEnd(bool result);
+    bool nest();
     bool parse(const char* text, size_t length, const std::string& name);
 
     JsonHandler* m_current = nullptr;
     int m_depth = 0;
+    int m_nesting = 0; // objects and arrays open in the whole document
     std::vector<Frame> m_stack;
     std::string m_error;
     JsonHandler::Callbacks m_callbacks;

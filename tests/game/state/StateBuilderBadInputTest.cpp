@@ -2,23 +2,28 @@
 // loaded and saved, the scenario closed, a damaged copy of the save loaded (it must fail with a
 // line saying why, and crash nothing), the scenario closed again, and the good save loaded once
 // more: it must give the same state as before, without a warning, so nothing of the failed load
-// lingers in the store, the blueprints, the factories or the reader.
+// lingers in the store, the blueprints, the factories or the reader. Blueprints that cannot be
+// read whole are logged and do not stop a load.
 #include "state/StateBuilder.h"
 
 #include "GameStateHarness.h"
 #include "components/Blueprint.h"
+#include "components/ParentLinkComponent.h"
+#include "game/staticmodel/StaticModelFixtures.h"
 #include "game/utils/LogCapture.h"
 #include "platform/ZipUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace state;
+using components::ComponentType;
 
 namespace {
 
@@ -117,6 +122,8 @@ TEST_F(StateBuilderBadInputTest, DamagedDocumentsFailWithTheirReasonAndLeaveNoth
     const BadDocument cases[] = {
         // Malformed JSON.
         {"document cut short", "\"spawnable\":", "\"spawnable", "Can't parse 'save.json': JSON error"},
+        {"nesting past the limit", "\"replay\":{}",
+            "\"replay\":{\"x\":" + std::string(600, '[') + std::string(600, ']') + "}", "Nested deeper than 512 levels"},
         {"unclosed entity", ",\"Allegiance\":{\"s\":1}},11,", ",\"Allegiance\":{\"s\":1},11,", "Can't parse 'save.json'"},
         // Values of the wrong type.
         {"text for a hit point count", "\"HitPoints\":{\"c\":3", "\"HitPoints\":{\"c\":\"three\"", "HitPoints: HitPointsComponent did not expect a string: 'three'"},
@@ -127,6 +134,8 @@ TEST_F(StateBuilderBadInputTest, DamagedDocumentsFailWithTheirReasonAndLeaveNoth
         {"null for an entity", firstUnit, "10,null,{\"blueprint\":\"gb-line-infantry\",", "EntityFactory: Did not expect Null here."},
         // Names nobody knows.
         {"unknown component", "\"Facing\":[0.0,1.0]", "\"Facingg\":[0.0,1.0]", "EntityFactory: Unrecognised factory code 'Facingg'"},
+        {"unknown component of the remembered entity", "\"replay\":{}", "\"replay\":{\"lm\":{\"e\":10,\"c\":{\"Facingg\":1}}}",
+            "EntityFactory: Unrecognised factory code 'Facingg'"},
         {"unknown key of a side", "\"al\":\"Coalition\"", "\"al\":\"Coalition\",\"xx\":1", "Side: Unrecognised key 'xx'"},
         {"unknown side", "\"code\":\"gb\"", "\"code\":\"zz\"", "Side: Can't load side 'zz'"},
         // Identifiers out of their ranges.
@@ -238,6 +247,75 @@ TEST_F(StateBuilderBadInputTest, AFailedStateOnlyLoadLeavesTheRunningWorldAlone)
     game.runningWorld = nullptr;
     game.runningStatePath.clear();
     game.entities.clear();
+}
+
+// Blueprints that cannot be read whole: each is logged, the entity takes what could be read, and
+// the state still saves and loads back to the same text.
+class StateBuilderBlueprintFaultTest : public ::testing::Test {
+protected:
+    StateBuilderBlueprintFaultTest()
+    {
+        std::filesystem::create_directories(root.file("data/blueprints"));
+        blueprint("orphan", R"({"components":{"blueprint":"nowhere","ParentLink":1}})");
+        blueprint("self", R"({"components":{"blueprint":"self","ParentLink":2}})");
+        blueprint("loop-a", R"({"components":{"blueprint":"loop-b","ParentLink":3}})");
+        blueprint("loop-b", R"({"components":{"blueprint":"loop-a","Facing":[1,0]}})");
+        blueprint("broken", R"({"components":{"ParentLink":4})");
+        blueprint("misspelt", R"({"component":{"ParentLink":5}})");
+        std::ofstream(root.file("world.json")) << vdl::test::worldText(4, 4);
+        std::ofstream(root.file("main.script")) << "";
+    }
+    void blueprint(const std::string& name, const std::string& text)
+    {
+        std::ofstream(root.file("data/blueprints/" + name + ".json")) << text;
+    }
+    std::string document(const std::string& entities) const
+    {
+        return "{\"originalstate\":\"" + root.file("state.json") + "\",\"world\":\"world.json\",\"entities\":[" +
+            vdl::test::kRequiredEntities + "," + entities + "]}";
+    }
+
+    vdl::test::TempFolder root;
+    vdl::test::TempFolder settings;
+    vdl::test::GameStateHarness game{settings.path(), root.path()};
+};
+
+TEST_F(StateBuilderBlueprintFaultTest, FaultsAreLoggedAndTheEntityKeepsWhatCouldBeRead)
+{
+    struct Case {
+        const char* blueprint;
+        const char* message;
+        const char* recorded;      // the blueprint recorded for the entity ("" none)
+        uint32_t parentLink;       // its ParentLink, 0 for none
+        bool facing;               // whether it has a Facing
+    };
+    const Case cases[] = {
+        {"orphan", "BlueprintManager: Needed a blueprint called 'nowhere'", "orphan", 1, false},
+        {"self", "BlueprintManager: Reached recursion limit: 10", "self", 2, false},
+        {"loop-a", "BlueprintManager: Reached recursion limit: 10", "loop-a", 3, true},
+        {"missing", "StateBuilder: Needed a blueprint called 'missing'", "", 0, false},
+        {"broken", "BlueprintManager: Can't parse 'data/blueprints/broken.json'", "", 0, false},
+        {"misspelt", "BlueprintFactory: Unrecognised key 'component'", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blueprint);
+        const std::string entity = std::string("7,{\"blueprint\":\"") + c.blueprint + "\",\"Position\":[1,1,0]}";
+        vdl::test::LogCapture log;
+        vdl::test::GameStateHarness fresh{settings.path(), root.path()};
+        ASSERT_TRUE(fresh.loadText(document(entity))) << fresh.lastError;
+        EXPECT_TRUE(log.contains(c.message)) << c.message;
+        const components::Blueprint* recorded = fresh.entities.getBlueprint(7);
+        EXPECT_EQ(recorded == nullptr ? std::string() : recorded->name(), c.recorded);
+        const auto* link = fresh.entities.getComponent<components::ParentLinkComponent>(7);
+        EXPECT_EQ(link == nullptr ? 0u : link->parent, c.parentLink);
+        EXPECT_EQ(fresh.entities.getComponent(7, ComponentType::Facing) != nullptr, c.facing);
+        EXPECT_NE(fresh.entities.getComponent(7, ComponentType::Position), nullptr) << "its own components stay";
+
+        const std::string saved = fresh.writer.documentText(root.file("state.json"), "world.json", "main.script");
+        vdl::test::GameStateHarness again{settings.path(), root.path()};
+        ASSERT_TRUE(again.loadText(saved, StateLoadMode::SavedGame)) << again.lastError;
+        EXPECT_EQ(again.writer.documentText(root.file("state.json"), "world.json", "main.script"), saved);
+    }
 }
 
 } // namespace

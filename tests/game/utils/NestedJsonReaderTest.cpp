@@ -211,6 +211,39 @@ TEST_F(NestedJsonReaderTest, FailedParseAbandonsSuspendedHandlersInnermostFirst)
     EXPECT_EQ(tail, (std::vector<std::string>{"middle abandon", "root abandon"}));
 }
 
+TEST_F(NestedJsonReaderTest, NestingPastTheLimitIsRefusedBeforeTheStackRunsOut)
+{
+    const auto nested = [](int levels, const char* open, const char* close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        for (int i = 0; i < levels; ++i)
+            text += close;
+        return text;
+    };
+    const int limit = NestedJsonReader::kMaxNesting;
+    {
+        Recorder root("root", events);
+        EXPECT_TRUE(readText(nested(limit, "[", "]").c_str(), root));
+    }
+    struct Case {
+        std::string text;
+    };
+    const Case cases[] = {
+        {nested(limit + 1, "[", "]")},
+        {nested(limit + 1, "{\"a\":", "}")}, // refused at the opening brace, before the missing innermost value
+        {nested(200000, "[", "]")},                      // deep enough to overflow the stack if followed
+    };
+    for (const Case& c : cases) {
+        LogCapture local;
+        Recorder root("root", events);
+        EXPECT_FALSE(readText(c.text.c_str(), root));
+        EXPECT_TRUE(local.contains("Nested deeper than 512 levels")) << c.text.substr(0, 40);
+    }
+    Recorder after("after", events);
+    EXPECT_TRUE(readText("[[1]]", after)) << "the count starts afresh";
+}
+
 TEST_F(NestedJsonReaderTest, RefusalWithoutMessageUsesRapidJsonText)
 {
     class Silent : public Refuser {
