@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <fmt/format.h>
 
 namespace state {
@@ -51,6 +52,26 @@ constexpr std::pair<std::string_view, int> kTopLevelKeys[] = {
 };
 
 ComponentType typeAt(uint32_t index) { return static_cast<ComponentType>(index); }
+
+// Whether a path from a state document has a ".." segment. Saved and network games come from
+// outside, so their paths may not climb out of the folder they are relative to.
+bool climbsOut(std::string_view path)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.substr(start, end - start) == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Whether a file name of the scenario ("world", "script") stays inside the scenario folder.
+bool staysInScenarioFolder(std::string_view name)
+{
+    return !name.empty() && name.front() != '/' && name.find('\\') == std::string_view::npos && !climbsOut(name);
+}
 
 } // namespace
 
@@ -287,6 +308,12 @@ bool StateBuilder::readOriginalState(const std::string& value)
         m_success = false;
         return false;
     }
+    if (climbsOut(value)) {
+        logger_log(LOGGER_WARNING, "StateBuilder: original state path '%s' leaves its folder", value.c_str());
+        reportError("Missing original state file");
+        m_success = false;
+        return false;
+    }
     m_stateFilePath = value;
     const std::string fullPath = ax::FileUtils::getInstance()->fullPathForFilename(value);
     const size_t slash = value.rfind('/');
@@ -304,6 +331,12 @@ bool StateBuilder::readWorld(const std::string& value)
 {
     m_where = Where::Top;
     const std::string path = m_scenarioFolder + value;
+    if (!staysInScenarioFolder(value)) {
+        logger_log(LOGGER_WARNING, "StateBuilder: world file '%s' is outside the scenario folder", value.c_str());
+        reportError("Missing world file");
+        m_success = false;
+        return false;
+    }
     if (!vdl::utils::fileExists(path)) {
         logger_log(LOGGER_WARNING, "World file does not exist: %s", path.c_str());
         reportError("Missing world file");
@@ -327,6 +360,11 @@ bool StateBuilder::readWorld(const std::string& value)
 void StateBuilder::readScript(const std::string& value)
 {
     const std::string path = m_scenarioFolder + value;
+    if (!staysInScenarioFolder(value)) {
+        logger_log(LOGGER_WARNING, "StateBuilder: script file '%s' is outside the scenario folder", value.c_str());
+        m_success = false;
+        return;
+    }
     auto runner = std::make_unique<scripting::TriggerRunner>(path, m_commands, m_queries, m_entities, value);
     if (!runner->error().empty()) {
         // The runner installed so far stays installed and alive.

@@ -97,8 +97,9 @@ TEST_F(MobilityTest, ReadsEachKeyByItsRule)
         ASSERT_TRUE(mobility) << c.json << ": " << read(factory, c.json).error;
         EXPECT_TRUE(c.check(*mobility)) << c.json;
         const std::string written = write(factory, *mobility);
-        if (*c.written)
+        if (*c.written) {
             EXPECT_NE(written.find(c.written), std::string::npos) << c.json << " wrote " << written;
+        }
         auto back = roundTrip(factory, *mobility);
         ASSERT_TRUE(back) << c.json << " wrote " << written;
         EXPECT_TRUE(back->equals(*mobility)) << c.json << " wrote " << written;

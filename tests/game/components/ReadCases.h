@@ -41,8 +41,9 @@ std::unique_ptr<C> expectWrittenStably(ComponentFactory& factory, std::string_vi
     EXPECT_EQ(write(factory, *component), written);
     const auto reread = roundTrip(factory, *component);
     EXPECT_TRUE(reread);
-    if (reread)
+    if (reread) {
         EXPECT_EQ(write(factory, *reread), written);
+    }
     return component;
 }
 

@@ -489,8 +489,9 @@ TEST_F(SpawnerSpawnTest, ScriptSpawnsOnACarriersWaterHexBoardIt)
         EXPECT_EQ(links->links[1].entity, c.boards ? id : kNoEntity);
         const auto* parent = get<components::ParentLinkComponent>(id);
         EXPECT_EQ(parent != nullptr, c.boards);
-        if (parent != nullptr)
+        if (parent != nullptr) {
             EXPECT_EQ(parent->parent, 50u);
+        }
     }
 }
 

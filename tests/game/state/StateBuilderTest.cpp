@@ -122,6 +122,14 @@ TEST_F(StateBuilderTest, FailedLoadsSayWhy)
         {"no world at all", "{\"entities\":[]}", "StateBuilder: the state names no world"},
         {"entity before the world", "{\"originalstate\":\"" + statePath() + "\",\"entities\":[{}],\"world\":\"world.json\"}",
             "No World after parsing entity for live state."},
+        // Paths from a received save stay where they belong.
+        {"world above the scenario folder", document("", "../world.json"), "StateBuilder: world file '../world.json' is outside the scenario folder"},
+        {"world by absolute path", document("", folder.file("world.json")), "is outside the scenario folder"},
+        {"world through a backslash", document("", "sub\\\\world.json"), "is outside the scenario folder"},
+        {"script above the scenario folder", document("\"script\":\"x/../../main.script\""),
+            "StateBuilder: script file 'x/../../main.script' is outside the scenario folder"},
+        {"original state climbing out", "{\"originalstate\":\"data/../../state.json\",\"world\":\"world.json\"}",
+            "StateBuilder: original state path 'data/../../state.json' leaves its folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
