@@ -1,12 +1,14 @@
 #include "components/ComponentType.h"
 
 #include <array>
+#include <string_view>
 
 namespace components {
 
 namespace {
 
-constexpr std::array<const char*, kComponentTypeCount + 1> kNames{
+// Views, so looking a name up compares lengths first instead of measuring each name.
+constexpr std::array<std::string_view, kComponentTypeCount + 1> kNames{
     "Position", "Facing", "ModelDraw", "Move", "Side", "Allegiance", "BehaviourTree", "Mobility", "Obstruction",
     "TurnCounter", "RangedWeapon", "CloseWeapon", "HitPoints", "Projectile", "SightBlock", "ScriptUI", "Camera",
     "Objective", "VictoryPoints", "Selectable", "ControlPoint", "Vision", "TankDefence", "Quality", "StaticDraw",
@@ -21,7 +23,7 @@ constexpr std::array<const char*, kComponentTypeCount + 1> kNames{
 const char* componentTypeName(ComponentType type)
 {
     const auto index = static_cast<uint32_t>(type);
-    return index < kNames.size() ? kNames[index] : "[Unknown ComponentType]";
+    return index < kNames.size() ? kNames[index].data() : "[Unknown ComponentType]";
 }
 
 bool findComponentType(std::string_view name, ComponentType& type)

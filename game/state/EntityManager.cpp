@@ -39,6 +39,14 @@ EntityManager::EntityManager(systems::SystemManager& systems, EntityFactory& ent
 EntityManager::EntityManager() = default;
 EntityManager::~EntityManager() = default;
 
+std::array<EntityManager::ComponentMap, components::kComponentTypeCount> EntityManager::makeComponentMaps(
+    std::pmr::memory_resource& pool)
+{
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        return std::array<ComponentMap, sizeof...(I)>{((void)I, ComponentMap(&pool))...};
+    }(std::make_index_sequence<components::kComponentTypeCount>());
+}
+
 void EntityManager::markPositionsDirty()
 {
     if (m_positions != nullptr)
@@ -99,11 +107,8 @@ void EntityManager::addComponent(std::unique_ptr<components::Component> componen
         logger_log(LOGGER_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
         return;
     }
-    ComponentMap& map = m_components[index];
-    if (map.count(id))
+    if (!m_components[index].try_emplace(id, std::move(component)).second)
         logger_log(LOGGER_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
-    else
-        map.emplace(id, std::move(component));
     m_records[id].mask |= components::componentBit(type);
     if (type == components::ComponentType::Position)
         markPositionsDirty();

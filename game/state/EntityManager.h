@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +59,7 @@ struct EntityRecord {
 
 class EntityManager {
 public:
-    using ComponentMap = std::unordered_map<EntityID, std::unique_ptr<components::Component>>;
+    using ComponentMap = std::pmr::unordered_map<EntityID, std::unique_ptr<components::Component>>;
 
     // A store that tells `systems` about removals and writes components through `entityFactory`.
     EntityManager(systems::SystemManager& systems, EntityFactory& entityFactory);
@@ -156,8 +157,13 @@ private:
     EntityFactory* m_entityFactory = nullptr;
     logic::PositionInfo* m_positions = nullptr;
     const staticmodel::World* m_world = nullptr;
-    std::unordered_map<EntityID, EntityRecord> m_records;
-    std::array<ComponentMap, components::kComponentTypeCount> m_components;
+    static std::array<ComponentMap, components::kComponentTypeCount> makeComponentMaps(std::pmr::memory_resource& pool);
+
+    // Map nodes come from this pool: a load after clear() reuses the nodes the last one gave back
+    // instead of asking the general heap again for each of tens of thousands of them.
+    std::pmr::unsynchronized_pool_resource m_nodePool;
+    std::pmr::unordered_map<EntityID, EntityRecord> m_records{&m_nodePool};
+    std::array<ComponentMap, components::kComponentTypeCount> m_components = makeComponentMaps(m_nodePool);
     EntityID m_nextNormalId = kFirstNormalId;
     EntityID m_nextTransientId = kFirstTransientId;
     std::vector<EntityID> m_destroying; // entities whose destruction is under way, outermost first
