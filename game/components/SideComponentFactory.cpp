@@ -91,11 +91,7 @@ bool SideComponentFactory::validateAll(const state::EntityManager& entities) con
     if (challenge == nullptr)
         return true;
     // Visited in identifier order, so the log reads the same on every run.
-    std::vector<state::EntityID> sides;
-    for (const auto& [id, component] : entities.componentsOfType(ComponentType::Side))
-        sides.push_back(id);
-    std::sort(sides.begin(), sides.end());
-    for (state::EntityID id : sides) {
+    for (state::EntityID id : entities.holdersInIdOrder(ComponentType::Side)) {
         auto* side = entities.getComponent<SideComponent>(id);
         if (side->resigned || !challenge->hasResigned(id))
             continue;

@@ -35,11 +35,7 @@ void MoveInfo::rebuildZones()
     m_zones.clear();
     if (m_world == nullptr)
         return;
-    std::vector<uint32_t> sides;
-    for (const auto& entry : m_entities.componentsOfType(components::ComponentType::Side))
-        sides.push_back(entry.first);
-    std::sort(sides.begin(), sides.end());
-    for (uint32_t side : sides) {
+    for (uint32_t side : m_entities.holdersInIdOrder(components::ComponentType::Side)) {
         m_zones.push_back(std::make_unique<ZoneOfControl>(*m_world, side, m_entities));
         m_zones.back()->rebuild();
     }

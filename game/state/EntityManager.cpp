@@ -223,6 +223,17 @@ const EntityManager::ComponentMap& EntityManager::componentsOfType(components::C
     return index < components::kComponentTypeCount ? m_components[index] : kEmpty;
 }
 
+std::vector<EntityID> EntityManager::holdersInIdOrder(components::ComponentType type) const
+{
+    std::vector<EntityID> ids;
+    const ComponentMap& holders = componentsOfType(type);
+    ids.reserve(holders.size());
+    for (const auto& entry : holders)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 EntityID EntityManager::firstHolder(components::ComponentType type) const
 {
     EntityID first = kNoEntity;

@@ -114,6 +114,9 @@ public:
     // The holder of a type with the lowest identifier (for the unique types: the one holder), or
     // kNoEntity when no entity has one.
     EntityID firstHolder(components::ComponentType type) const;
+    // The holders of a type in ascending identifier order, for walks whose result must not depend
+    // on hash order.
+    std::vector<EntityID> holdersInIdOrder(components::ComponentType type) const;
     // The ActionPoints of the side numbered `side`: those of the entity that holds ActionPoints and
     // an Allegiance to that side (the lowest identifier when several do); null when none does.
     components::ActionPointsComponent* getSideActionPoints(uint32_t side) const;

@@ -53,16 +53,6 @@ namespace {
 // Nothing is placed further than this many hex steps from where it was asked for.
 constexpr int kSearchRadius = 3;
 
-// Holders of a type in ascending identifier order, so spawning does not depend on hash order.
-std::vector<EntityID> sortedHolders(const EntityManager& entities, ComponentType type)
-{
-    std::vector<EntityID> ids;
-    for (const auto& entry : entities.componentsOfType(type))
-        ids.push_back(entry.first);
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 bool isWaterLike(staticmodel::HexTerrainType type)
 {
     return type == staticmodel::HexTerrainType::Water || type == staticmodel::HexTerrainType::Impassable ||
@@ -441,14 +431,14 @@ void Spawner::fitToGround(EntityID id)
 
 void Spawner::postLoad(SpawnType type, const staticmodel::World& world)
 {
-    for (EntityID id : sortedHolders(m_entities, ComponentType::ChildLinks))
+    for (EntityID id : m_entities.holdersInIdOrder(ComponentType::ChildLinks))
         spawnChildren(id, type, m_entities.getBlueprint(id));
     for (ComponentType staticPiece : {ComponentType::Cover, ComponentType::ControlPoint, ComponentType::Bridge}) {
-        for (EntityID id : sortedHolders(m_entities, staticPiece))
+        for (EntityID id : m_entities.holdersInIdOrder(staticPiece))
             setOnGround(id, world);
     }
     if (!m_mod.mixedWeaponGroups()) {
-        for (EntityID id : sortedHolders(m_entities, ComponentType::RangedWeapon)) {
+        for (EntityID id : m_entities.holdersInIdOrder(ComponentType::RangedWeapon)) {
             const auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(id);
             if (weapons->gc == 2)
                 fixWeaponGroups(id);

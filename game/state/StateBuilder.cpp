@@ -608,18 +608,12 @@ void StateBuilder::complete()
     counter->startFlag = m_startOptions.turnFlag;
 }
 
-} // namespace state
-
-namespace state {
-
 EntityID StateBuilder::firstHumanSide() const
 {
-    EntityID first = kNoEntity;
-    for (const auto& entry : m_entities.componentsOfType(ComponentType::Side)) {
-        if (m_aiSides.count(entry.first) == 0 && (first == kNoEntity || entry.first < first))
-            first = entry.first;
-    }
-    return first;
+    for (EntityID side : m_entities.holdersInIdOrder(ComponentType::Side))
+        if (m_aiSides.count(side) == 0)
+            return side;
+    return kNoEntity;
 }
 
 void StateBuilder::setSideDifficulty(uint32_t side, AIDifficulty difficulty)

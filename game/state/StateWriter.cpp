@@ -9,7 +9,6 @@
 #include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace state {
@@ -27,10 +26,7 @@ std::string StateWriter::documentText(const std::string& originalStatePath, cons
     const std::string& scriptName) const
 {
     // Side entities in ascending identifier order, so equal states save to equal text.
-    std::vector<EntityID> sides;
-    for (const auto& entry : m_entities.componentsOfType(components::ComponentType::Side))
-        sides.push_back(entry.first);
-    std::sort(sides.begin(), sides.end());
+    const std::vector<EntityID> sides = m_entities.holdersInIdOrder(components::ComponentType::Side);
 
     vdl::utils::JsonWriter writer;
     // The last document's size plus a margin: a save is usually close to the one before it, so
