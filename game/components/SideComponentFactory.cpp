@@ -30,6 +30,13 @@ size_t SideComponentFactory::hexCountOf(const staticmodel::World& world)
     return static_cast<size_t>(std::max(world.hexCount(), 0));
 }
 
+void SideComponentFactory::fitVisibility(SideComponent& side, const staticmodel::World& world)
+{
+    const size_t hexCount = hexCountOf(world);
+    if (side.hexVisibility.size() != hexCount)
+        side.hexVisibility.assign(hexCount, false);
+}
+
 void SideComponentFactory::decodeVisibility(std::string_view text, size_t hexCount, std::vector<bool>& flags)
 {
     // Room for every group of four characters, a final partial group counted whole, so a
@@ -76,12 +83,8 @@ void SideComponentFactory::writeVisibility(const SideComponent& side, vdl::utils
 
 bool SideComponentFactory::finish(SideComponent& side)
 {
-    if (m_world != nullptr) {
-        const size_t hexCount = hexCountOf(*m_world);
-        // A visibility string of the wrong length is dropped whole rather than misread.
-        if (side.hexVisibility.size() != hexCount)
-            side.hexVisibility.assign(hexCount, false);
-    }
+    if (m_world != nullptr)
+        fitVisibility(side, *m_world);
     return side.sideSpec != nullptr;
 }
 

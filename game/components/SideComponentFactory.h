@@ -39,6 +39,9 @@ public:
     const staticmodel::World* world() const { return m_world; }
     // The number of hexes of a World.
     static size_t hexCountOf(const staticmodel::World& world);
+    // Leaves one visibility flag per hex of `world`: a list of any other length is replaced whole
+    // by hex-count false flags rather than misread.
+    static void fitVisibility(SideComponent& side, const staticmodel::World& world);
 
     // ---- Visibility coding ----
     // Appends the bits of Base64 `text`, least significant first, until `flags` holds `hexCount`

@@ -11,6 +11,7 @@
 #include "armies/ArmySession.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
+#include "components/SideComponentFactory.h"
 #include "components/TurnCounterComponent.h"
 #include "net/Challenge.h"
 #include "platform/FileUtils.h"
@@ -624,12 +625,8 @@ void StateBuilder::setSideDifficulty(uint32_t side, AIDifficulty difficulty)
 
 void StateBuilder::resetSideVisibility(EntityID id, const staticmodel::World& world)
 {
-    auto* side = m_entities.getComponent<components::SideComponent>(id);
-    if (side == nullptr)
-        return;
-    const size_t hexCount = static_cast<size_t>(std::max(world.hexCount(), 0));
-    if (side->hexVisibility.size() != hexCount)
-        side->hexVisibility.assign(hexCount, false);
+    if (auto* side = m_entities.getComponent<components::SideComponent>(id))
+        components::SideComponentFactory::fitVisibility(*side, world);
 }
 
 } // namespace state
