@@ -1,14 +1,54 @@
 # Helpers that make one library per source folder, one test program per test folder,
 # benchmark programs and fuzz targets.
 
-set(VANDREL_INCLUDE_ROOTS
-  "${PROJECT_SOURCE_DIR}/engine"
-  "${PROJECT_SOURCE_DIR}/game"
-  "${PROJECT_SOURCE_DIR}/extensions/studio/src")
+# Include roots. Each library compiles with a generated folder of its own,
+# <build>/include/<library>/, that holds one symlink named after the library's include prefix
+# ("state", "platform/linux") pointing at its source folder. The folder is a PUBLIC include
+# directory, so a library sees exactly itself and what it links (transitively through PUBLIC
+# links): `#include "state/EntityManager.h"` compiles where game_state is linked and fails
+# elsewhere. A folder that holds another library's folder (engine/platform holds platform/linux)
+# gets one symlink per entry instead, leaving the inner library out.
+set(VANDREL_GENERATED_INCLUDES "${CMAKE_BINARY_DIR}/include")
+
+# Libraries made by vandrel_library, for the include check (cmake/CheckIncludes.cmake).
+set_property(GLOBAL PROPERTY VANDREL_LIBRARIES "")
+
+# _vandrel_expose(<library> <source folder> <include prefix>)
+function(_vandrel_expose name folder prefix)
+  set(root "${VANDREL_GENERATED_INCLUDES}/${name}")
+  set(target "${root}/${prefix}")
+  file(REMOVE_RECURSE "${root}")
+  get_filename_component(parent "${target}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(GLOB entries RELATIVE "${folder}" "${folder}/*")
+  set(inner "")
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${folder}/${entry}" AND EXISTS "${folder}/${entry}/CMakeLists.txt")
+      list(APPEND inner "${entry}")
+    endif()
+  endforeach()
+  if(NOT inner)
+    file(CREATE_LINK "${folder}" "${target}" SYMBOLIC)
+  else()
+    # New headers must reach the per-entry links: a header added to the folder reconfigures.
+    file(GLOB watched CONFIGURE_DEPENDS "${folder}/*.h")
+    file(MAKE_DIRECTORY "${target}")
+    foreach(entry IN LISTS entries)
+      if(NOT entry IN_LIST inner)
+        file(CREATE_LINK "${folder}/${entry}" "${target}/${entry}" SYMBOLIC)
+      endif()
+    endforeach()
+  endif()
+  target_include_directories(${name} PUBLIC "${root}")
+  set_target_properties(${name} PROPERTIES VANDREL_FOLDER "${folder}" VANDREL_PREFIX "${prefix}")
+  set_property(GLOBAL APPEND PROPERTY VANDREL_LIBRARIES ${name})
+endfunction()
 
 # vandrel_library(<name> [RECURSE] [PUBLIC deps...] [PRIVATE deps...])
 # Builds the .cpp files of the calling folder (and its subfolders with RECURSE) into a
 # static library. A folder that has no sources yet still gives a linkable library.
+# Name only libraries below this one: the check in the test command fails on any include of a
+# library not linked here.
 function(vandrel_library name)
   cmake_parse_arguments(ARG "RECURSE" "" "PUBLIC;PRIVATE" ${ARGN})
   if(ARG_RECURSE)
@@ -22,8 +62,52 @@ function(vandrel_library name)
     set(sources "${stub}")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${VANDREL_INCLUDE_ROOTS})
+  # engine/base is included as "base/...", game/core/session as "core/session/...".
+  file(RELATIVE_PATH prefix "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "^(engine|game)/" "" prefix "${prefix}")
+  _vandrel_expose(${name} "${CMAKE_CURRENT_SOURCE_DIR}" "${prefix}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# vandrel_include_check()
+# Called once, after every library is defined. Writes the list of libraries with their folder,
+# include prefix and the libraries each may include (itself, what it links, and what those link
+# PUBLIC), and adds the test "include_check", which reads every source file of every library and
+# fails on an include of a library its folder does not link.
+function(vandrel_include_check)
+  get_property(libraries GLOBAL PROPERTY VANDREL_LIBRARIES)
+  set(manifest "")
+  foreach(name IN LISTS libraries)
+    get_target_property(direct ${name} LINK_LIBRARIES)
+    set(allowed ${name})
+    set(pending "")
+    foreach(dep IN LISTS direct)
+      if(dep IN_LIST libraries)
+        list(APPEND pending ${dep})
+      endif()
+    endforeach()
+    while(pending)
+      list(POP_FRONT pending dep)
+      if(dep IN_LIST allowed)
+        continue()
+      endif()
+      list(APPEND allowed ${dep})
+      get_target_property(public ${dep} INTERFACE_LINK_LIBRARIES)
+      foreach(next IN LISTS public)
+        if(next IN_LIST libraries)
+          list(APPEND pending ${next})
+        endif()
+      endforeach()
+    endwhile()
+    get_target_property(folder ${name} VANDREL_FOLDER)
+    get_target_property(prefix ${name} VANDREL_PREFIX)
+    list(JOIN allowed "," allowedText)
+    string(APPEND manifest "${name}|${folder}|${prefix}|${allowedText}\n")
+  endforeach()
+  set(file "${CMAKE_BINARY_DIR}/include-check.txt")
+  file(WRITE "${file}" "${manifest}")
+  add_test(NAME include_check COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${file}
+    -P "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake")
 endfunction()
 
 include(GoogleTest)

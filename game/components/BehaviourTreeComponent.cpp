@@ -1,6 +1,6 @@
 #include "components/BehaviourTreeComponent.h"
 
-#include "behaviours/BehaviourTree.h"
+#include "staticmodel/BehaviourTree.h"
 #include "components/BehaviourTreeComponentFactory.h"
 
 namespace components {

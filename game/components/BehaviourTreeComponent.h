@@ -3,7 +3,7 @@
 // afresh.
 #pragma once
 
-#include "behaviours/NodeData.h"
+#include "components/NodeData.h"
 #include "components/KeyedValue.h"
 
 #include <cstdint>

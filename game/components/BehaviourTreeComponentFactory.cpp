@@ -1,6 +1,6 @@
 #include "components/BehaviourTreeComponentFactory.h"
 
-#include "behaviours/BehaviourTreeLibrary.h"
+#include "staticmodel/BehaviourTreeLibrary.h"
 
 namespace components {
 

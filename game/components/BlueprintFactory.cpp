@@ -1,6 +1,6 @@
 #include "components/BlueprintFactory.h"
 
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 
 #include <cstdlib>
 

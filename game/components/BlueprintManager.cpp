@@ -6,7 +6,7 @@
 
 #include "components/BlueprintFactory.h"
 #include "components/DraftEntity.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/NestedJsonReader.h"

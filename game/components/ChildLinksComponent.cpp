@@ -9,7 +9,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
-#include "state/EntityManager.h"
+#include "components/EntityAccess.h"
 #include "staticmodel/FormationLayout.h"
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/TransporterSpec.h"
@@ -125,7 +125,7 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 // Counts the loss of `entity` for its side: one unit, plus those merged into it, and its
 // victory points (in single precision, each step truncated as the side keeps whole points).
-void countLoss(uint32_t entity, state::EntityManager& entities)
+void countLoss(uint32_t entity, EntityAccess& entities)
 {
     const auto* allegiance = entities.getComponent<AllegianceComponent>(entity);
     if (allegiance == nullptr || allegiance->excludedFromStats)
@@ -144,7 +144,7 @@ void countLoss(uint32_t entity, state::EntityManager& entities)
 }
 
 // A leader that can still move gets away when the unit it rides with is destroyed.
-bool leaderGetsAway(uint32_t entity, const state::EntityManager& entities)
+bool leaderGetsAway(uint32_t entity, const EntityAccess& entities)
 {
     const auto* quality = entities.getComponent<QualityComponent>(entity);
     const auto* mobility = entities.getComponent<MobilityComponent>(entity);
@@ -153,14 +153,14 @@ bool leaderGetsAway(uint32_t entity, const state::EntityManager& entities)
 
 // The carrier that belongs to `unit` of `side` and goes with it: it carries nobody; with several,
 // the one with the largest identifier (the store's own order is not stable across runs).
-uint32_t carrierOf(uint32_t unit, uint32_t side, const state::EntityManager& entities)
+uint32_t carrierOf(uint32_t unit, uint32_t side, const EntityAccess& entities)
 {
     using components::ComponentType;
     const uint64_t needed = componentBit(ComponentType::Position) | componentBit(ComponentType::Move)
         | componentBit(ComponentType::Allegiance) | componentBit(ComponentType::Mobility);
     uint32_t found = kNone;
-    for (const auto& [id, component] : entities.componentsOfType(ComponentType::ChildLinks)) {
-        const auto& links = static_cast<const ChildLinksComponent&>(*component);
+    for (const uint32_t id : entities.holdersInIdOrder(ComponentType::ChildLinks)) {
+        const auto& links = *entities.getComponent<ChildLinksComponent>(id);
         if (!links.transport || !links.lmou || links.linked != unit || !entities.hasComponents(id, needed))
             continue;
         if (entities.getComponent<AllegianceComponent>(id)->side != side)
@@ -173,7 +173,7 @@ uint32_t carrierOf(uint32_t unit, uint32_t side, const state::EntityManager& ent
     return found;
 }
 
-void destroy(uint32_t entity, uint32_t cause, state::EntityManager& entities, scripting::EventManager& events,
+void destroy(uint32_t entity, uint32_t cause, EntityAccess& entities, scripting::EventManager& events,
     bool leadersSurvive, std::vector<uint32_t>& underWay)
 {
     // Links read from a save may form a loop: an entity on its way out is not entered again.
@@ -216,7 +216,7 @@ void destroy(uint32_t entity, uint32_t cause, state::EntityManager& entities, sc
 
 } // namespace
 
-void ChildLinksComponent::destroyWithChildren(uint32_t entity, uint32_t cause, state::EntityManager& entities,
+void ChildLinksComponent::destroyWithChildren(uint32_t entity, uint32_t cause, EntityAccess& entities,
     scripting::EventManager& events, LeadersSurvive leadersSurvive)
 {
     std::vector<uint32_t> underWay;

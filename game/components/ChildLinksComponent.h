@@ -15,11 +15,10 @@ namespace staticmodel {
 struct FormationLayout;
 struct TransporterSpec;
 } // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace components {
+
+class EntityAccess;
 
 // One slot of a ChildLinks component.
 struct ChildLink {
@@ -41,7 +40,7 @@ public:
     // leaders survive), counts the loss for its side, fires EntityWillBeDestroyed and
     // EntityDestroyed (with `cause` as attacker, 0xFFFFFFFF for none) and takes with it an empty
     // carrier tied to it. Permanent children go silently with their parent. Nothing for a missing entity.
-    static void destroyWithChildren(uint32_t entity, uint32_t cause, state::EntityManager& entities,
+    static void destroyWithChildren(uint32_t entity, uint32_t cause, EntityAccess& entities,
         scripting::EventManager& events, LeadersSurvive leadersSurvive);
 
     std::vector<ChildLink> links;                                // "l", in slot order

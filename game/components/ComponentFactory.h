@@ -20,9 +20,6 @@
 namespace vdl::utils {
 class JsonWriter;
 }
-namespace state {
-class EntityManager;
-}
 namespace staticmodel {
 class World;
 }
@@ -30,6 +27,7 @@ class World;
 namespace components {
 
 class DraftEntity;
+class EntityAccess;
 
 class ComponentFactory : public vdl::utils::JsonHandler {
 public:
@@ -49,7 +47,7 @@ public:
     // Whether the whole store must hold exactly one component of this type (checked after loads).
     virtual bool isUnique() const { return false; }
     // Checks every component of this type in the store after a state load; false fails the load.
-    virtual bool validateAll(const state::EntityManager& entities) const { return true; }
+    virtual bool validateAll(const EntityAccess& entities) const { return true; }
     // Checks one component read for an entity, blueprint or template; `context` ends its messages.
     virtual bool validateOne(const Component& component, const DraftEntity& draft, const std::string& context) const
     {

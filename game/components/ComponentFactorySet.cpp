@@ -1,7 +1,7 @@
 #include "components/ComponentFactorySet.h"
 
 #include "components/ComponentFactoryGroups.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "utils/Log.h"
 
 namespace components {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "components/KeyedValue.h"
-#include "gamerules/MovementAbility.h"
+#include "components/MovementAbility.h"
 #include "staticmodel/NameTable.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "art/ModelResourceManager.h"
 #include "staticmodel/ModelSpecManager.h"
-#include "state/EntityManager.h"
+#include "components/EntityAccess.h"
 #include "utils/Log.h"
 
 #include <algorithm>
@@ -25,15 +25,14 @@ const art::ModelResources* ModelDrawComponentFactory::findModel(const std::strin
     return spec == nullptr ? nullptr : m_resources->getResources(*spec);
 }
 
-bool ModelDrawComponentFactory::validateAll(const state::EntityManager& entities) const
+bool ModelDrawComponentFactory::validateAll(const EntityAccess& entities) const
 {
     // Warn in identifier order, so the log reads the same on every run.
-    std::vector<state::EntityID> missing;
-    for (const auto& [id, component] : entities.componentsOfType(ComponentType::ModelDraw))
-        if (static_cast<const ModelDrawComponent&>(*component).model == nullptr)
+    std::vector<uint32_t> missing;
+    for (const uint32_t id : entities.holdersInIdOrder(ComponentType::ModelDraw))
+        if (entities.getComponent<ModelDrawComponent>(id)->model == nullptr)
             missing.push_back(id);
-    std::sort(missing.begin(), missing.end());
-    for (state::EntityID id : missing)
+    for (uint32_t id : missing)
         logger_log(LOGGER_WARNING, "No model resource for entity %u", id);
     return missing.empty();
 }

@@ -25,7 +25,7 @@ public:
     const art::ModelResources* findModel(const std::string& name) const;
 
     // Every ModelDraw in the store has a model ("No model resource for entity %u" otherwise).
-    bool validateAll(const state::EntityManager& entities) const override;
+    bool validateAll(const EntityAccess& entities) const override;
     // The drafted component has a model ("No model resource <context>" otherwise).
     bool validateOne(const Component& component, const DraftEntity& draft, const std::string& context) const override;
 

@@ -1,6 +1,6 @@
 #include "components/RangedWeaponComponentFactory.h"
 
-#include "state/EntityManager.h"
+#include "components/EntityAccess.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
 #include "utils/Log.h"
@@ -190,17 +190,14 @@ bool RangedWeaponComponentFactory::validateOne(const Component& component, const
     return valid;
 }
 
-bool RangedWeaponComponentFactory::validateAll(const state::EntityManager& entities) const
+bool RangedWeaponComponentFactory::validateAll(const EntityAccess& entities) const
 {
     // Entities in identifier order, so the warnings come out the same on every run.
-    std::vector<state::EntityID> ids;
-    for (const auto& [id, component] : entities.componentsOfType(RangedWeaponComponent::kType))
-        ids.push_back(id);
-    std::sort(ids.begin(), ids.end());
+    const std::vector<uint32_t> ids = entities.holdersInIdOrder(RangedWeaponComponent::kType);
 
     const bool modern = m_mod != nullptr && m_mod->getEra() == staticmodel::Era::Modern;
     bool valid = true;
-    for (state::EntityID id : ids) {
+    for (uint32_t id : ids) {
         const auto* weapons = entities.getComponent<RangedWeaponComponent>(id);
         if (weapons->links.empty()) {
             logger_log(LOGGER_WARNING, "ranged weapon component with no links for entity %u", id);
@@ -229,7 +226,7 @@ bool RangedWeaponComponentFactory::validateAll(const state::EntityManager& entit
     return valid;
 }
 
-std::string RangedWeaponComponentFactory::entityName(const state::EntityManager&, state::EntityID id)
+std::string RangedWeaponComponentFactory::entityName(const EntityAccess&, uint32_t id)
 {
     return std::to_string(id);
 }

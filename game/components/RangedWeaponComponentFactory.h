@@ -28,7 +28,7 @@ public:
     bool validateOne(const Component& component, const DraftEntity& draft, const std::string& context) const override;
     // The same over every holder after a state load; in the Modern era also warns about post-move
     // rates of fire that are not whole numbers (without failing).
-    bool validateAll(const state::EntityManager& entities) const override;
+    bool validateAll(const EntityAccess& entities) const override;
 
     void startValue() override;
     bool onStartObject() override;
@@ -60,7 +60,7 @@ private:
     bool onNumber(double value);
     void resetScratch();
     // How messages name an entity.
-    static std::string entityName(const state::EntityManager& entities, uint32_t id);
+    static std::string entityName(const EntityAccess& entities, uint32_t id);
 
     staticmodel::WeaponSpecManager* m_weaponSpecs;
     const staticmodel::Mod* m_mod;

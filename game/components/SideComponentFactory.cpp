@@ -2,7 +2,7 @@
 
 #include "base/Base64.h"
 #include "net/Client.h"
-#include "state/EntityManager.h"
+#include "components/EntityAccess.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
@@ -88,13 +88,13 @@ bool SideComponentFactory::finish(SideComponent& side)
     return side.sideSpec != nullptr;
 }
 
-bool SideComponentFactory::validateAll(const state::EntityManager& entities) const
+bool SideComponentFactory::validateAll(const EntityAccess& entities) const
 {
     const net::Challenge* challenge = m_client ? m_client->getActiveChallenge() : nullptr;
     if (challenge == nullptr)
         return true;
     // Visited in identifier order, so the log reads the same on every run.
-    for (state::EntityID id : entities.holdersInIdOrder(ComponentType::Side)) {
+    for (uint32_t id : entities.holdersInIdOrder(ComponentType::Side)) {
         auto* side = entities.getComponent<SideComponent>(id);
         if (side->resigned || !challenge->hasResigned(id))
             continue;

@@ -27,7 +27,7 @@ public:
 
     // ---- Component model ----
     // Marks sides resigned when the active challenge says so (logged); always true.
-    bool validateAll(const state::EntityManager& entities) const override;
+    bool validateAll(const EntityAccess& entities) const override;
     // The World whose hex count sizes visibility, kept until `clearContext`.
     void setContext(const staticmodel::World& world) override { m_world = &world; }
     void clearContext() override { m_world = nullptr; }

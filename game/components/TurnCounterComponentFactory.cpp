@@ -1,7 +1,7 @@
 #include "components/TurnCounterComponentFactory.h"
 
 #include "net/Client.h"
-#include "state/EntityManager.h"
+#include "components/EntityAccess.h"
 #include "utils/Log.h"
 
 namespace components {
@@ -29,10 +29,10 @@ bool TurnCounterComponentFactory::onString(const char* chars, uint32_t length, b
     return KeyedFactory::onString(chars, length, copy);
 }
 
-bool TurnCounterComponentFactory::validateAll(const state::EntityManager& entities) const
+bool TurnCounterComponentFactory::validateAll(const EntityAccess& entities) const
 {
-    const state::EntityID holder = entities.firstHolder(ComponentType::TurnCounter);
-    const auto* counter = holder == state::kNoEntity ? nullptr : entities.getComponent<TurnCounterComponent>(holder);
+    const uint32_t holder = entities.firstHolder(ComponentType::TurnCounter);
+    const auto* counter = holder == EntityAccess::kNoEntity ? nullptr : entities.getComponent<TurnCounterComponent>(holder);
     if (counter == nullptr)
         return true; // the uniqueness check reports a missing turn counter
     if (entities.getComponent(counter->phasingSide, ComponentType::Side) != nullptr)

@@ -20,7 +20,7 @@ public:
     // A state holds exactly one turn counter.
     bool isUnique() const override { return true; }
     // The phasing side must be an entity with a Side component; false (warning) fails the load.
-    bool validateAll(const state::EntityManager& entities) const override;
+    bool validateAll(const EntityAccess& entities) const override;
 
     // ---- Used while reading ----
     // Ends the game (logged) when the stage read is not over but the active challenge is complete.

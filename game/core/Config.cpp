@@ -4,7 +4,7 @@
 #include "core/Config.h"
 
 #include "platform/FileUtils.h"
-#include "scripting/CommandManager.h"
+#include "core/CommandRegistry.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
@@ -97,15 +97,15 @@ Config::~Config()
         m_commands->unregisterOwner(this);
 }
 
-void Config::setCommandManager(scripting::CommandManager& commands)
+void Config::setCommandManager(CommandRegistry& commands)
 {
     if (m_commands != nullptr)
         return;
     m_commands = &commands;
-    commands.registerCommand(
+    commands.registerTextPairCommand(
         "set", [this](const std::string& name, const std::string& value) { setString(name, value); },
         std::move(m_setHelp), this);
-    commands.registerCommand("toggleSetting", [this](const std::string& name) { toggle(name); }, "", this);
+    commands.registerTextCommand("toggleSetting", [this](const std::string& name) { toggle(name); }, "", this);
     m_setHelp = std::string();
 }
 

@@ -9,11 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace scripting {
-class CommandManager;
-}
-
 namespace core {
+
+class CommandRegistry;
 
 class Config {
 public:
@@ -30,7 +28,7 @@ public:
 
     // Registers the script commands "set" (name, value) and "toggleSetting" (name); only the first
     // call registers, later ones do nothing.
-    void setCommandManager(scripting::CommandManager& commands);
+    void setCommandManager(CommandRegistry& commands);
 
     // ---- Changes (each saves, then notifies the name's listeners) ----
     // Stores `value` and notifies, even when it is unchanged.
@@ -89,7 +87,7 @@ private:
     std::string m_path;
     std::map<std::string, std::string, std::less<>> m_settings;
     std::map<std::string, std::vector<ListenerEntry>, std::less<>> m_listeners;
-    scripting::CommandManager* m_commands = nullptr;
+    CommandRegistry* m_commands = nullptr;
     std::string m_setHelp;
 };
 

@@ -3,7 +3,7 @@
 // Kept to what placing units needs so far: an aircraft may be anywhere on the map.
 #pragma once
 
-#include "gamerules/MovementAbility.h"
+#include "components/MovementAbility.h"
 
 namespace gamerules {
 

@@ -3,7 +3,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "gamerules/MovementContext.h"
-#include "logic/PositionInfo.h"
+#include "gamerules/HexOccupancy.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 
@@ -54,7 +54,7 @@ MovementAbilityType LandMovementAbility::kind() const
 }
 
 std::optional<LandMovementAbility::BoardingSlot> LandMovementAbility::findBoardingSlot(
-    const state::EntityManager& entities, logic::PositionInfo& positions, int32_t hexIndex, uint32_t side,
+    const state::EntityManager& entities, HexOccupancy& positions, int32_t hexIndex, uint32_t side,
     uint32_t except)
 {
     std::vector<uint32_t> carriers;

@@ -5,20 +5,19 @@
 // onto a Water hex only by boarding: when a carrier of its own side stands there with a free slot.
 #pragma once
 
-#include "gamerules/MovementAbility.h"
+#include "components/MovementAbility.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-namespace logic {
-class PositionInfo;
-}
 namespace state {
 class EntityManager;
 }
 
 namespace gamerules {
+
+class HexOccupancy;
 
 class LandMovementAbility final : public MovementAbility {
 public:
@@ -37,7 +36,7 @@ public:
     // holds Allegiance to `side` and ChildLinks with "tr" set, and its first slot that is neither
     // permanent nor filled; nothing when no carrier has one.
     static std::optional<BoardingSlot> findBoardingSlot(const state::EntityManager& entities,
-        logic::PositionInfo& positions, int32_t hexIndex, uint32_t side, uint32_t except);
+        HexOccupancy& positions, int32_t hexIndex, uint32_t side, uint32_t except);
 };
 
 } // namespace gamerules

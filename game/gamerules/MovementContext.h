@@ -15,9 +15,6 @@ class QualityComponent;
 class RangedWeaponComponent;
 class SideComponent;
 } // namespace components
-namespace logic {
-class PositionInfo;
-}
 namespace staticmodel {
 struct FormationLayout;
 }
@@ -27,10 +24,12 @@ class EntityManager;
 
 namespace gamerules {
 
+class HexOccupancy;
+
 struct MovementContext {
     // The store and the per-hex index that the rule asks about the hex's occupants; both required.
     const state::EntityManager* entities = nullptr;
-    logic::PositionInfo* positions = nullptr;
+    HexOccupancy* positions = nullptr;
 
     uint32_t side = 0xFFFFFFFFu;                             // the unit's side number; none by default
     const components::SideComponent* sideComponent = nullptr; // that side's Side, or null

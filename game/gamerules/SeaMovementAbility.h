@@ -3,7 +3,7 @@
 // Kept to what placing units needs so far: a ship may be only on Water hexes.
 #pragma once
 
-#include "gamerules/MovementAbility.h"
+#include "components/MovementAbility.h"
 
 namespace gamerules {
 

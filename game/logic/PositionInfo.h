@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "gamerules/HexOccupancy.h"
+#include "state/PositionListener.h"
+
 namespace staticmodel {
 class World;
 }
@@ -15,34 +18,34 @@ class EntityManager;
 
 namespace logic {
 
-class PositionInfo {
+class PositionInfo final : public state::PositionListener, public gamerules::HexOccupancy {
 public:
     // An index over `entities`, which must outlive it.
     explicit PositionInfo(const state::EntityManager& entities);
 
     // ---- World ----
     // Keeps the scenario's World (its grid, geometry and height model) and marks the index dirty.
-    void attachWorld(const staticmodel::World& world);
+    void attachWorld(const staticmodel::World& world) override;
     // Forgets the World and empties the per-hex lists.
-    void detachWorld();
+    void detachWorld() override;
     // The attached World, or null.
     const staticmodel::World* world() const { return m_world; }
 
     // ---- Index ----
     // Makes the per-hex index rebuild on its next use; nothing else.
-    void markDirty() { m_dirty = true; }
+    void markDirty() override { m_dirty = true; }
     // Whether the index waits for a rebuild.
     bool isDirty() const { return m_dirty; }
 
     // ---- Queries ----
     // The index of the hex under the entity's Position; -1 when it has none, stands off the map
     // or no World is attached.
-    int32_t getHexIndex(uint32_t id) const;
+    int32_t getHexIndex(uint32_t id) const override;
     // Appends to `out` the entities in the hex that have every component of `mask`, in the
     // hex's list order (ascending identifiers). Nothing for a hex off the map.
-    void findEntitiesInHex(int32_t hexIndex, uint64_t mask, std::vector<uint32_t>& out);
+    void findEntitiesInHex(int32_t hexIndex, uint64_t mask, std::vector<uint32_t>& out) override;
     // Whether some entity in the hex has every component of `mask`.
-    bool anyEntityInHexWithComponents(int32_t hexIndex, uint64_t mask);
+    bool anyEntityInHexWithComponents(int32_t hexIndex, uint64_t mask) override;
 
 private:
     // The hex's list, rebuilt first when dirty; null off the map.

@@ -4,6 +4,7 @@
 // kinds; several handlers may share a name, and only the first one runs.
 #pragma once
 
+#include "core/CommandRegistry.h"
 #include "scripting/ScriptMethod.h"
 #include "scripting/Signature.h"
 #include "scripting/Statement.h"
@@ -21,7 +22,7 @@ namespace scripting {
 class EvaluationContext;
 class ScriptMethodFactory;
 
-class CommandManager {
+class CommandManager final : public core::CommandRegistry {
 public:
     using S = const std::string&;
     // The handlers that can be registered, one per supported signature code.
@@ -72,7 +73,17 @@ public:
     // Erases the name and all its handlers; true when the name existed.
     bool removeCommand(const std::string& name);
     // Removes every handler of `owner` from every name (the names stay, possibly empty).
-    void unregisterOwner(const void* owner);
+    void unregisterOwner(const void* owner) override;
+    // The settings' commands (core::CommandRegistry).
+    void registerTextCommand(const std::string& name, TextCommand handler, std::string help, const void* owner) override
+    {
+        registerCommand(name, std::move(handler), std::move(help), owner);
+    }
+    void registerTextPairCommand(const std::string& name, TextPairCommand handler, std::string help,
+        const void* owner) override
+    {
+        registerCommand(name, std::move(handler), std::move(help), owner);
+    }
 
     // --- Running -------------------------------------------------------------------------------
     // Runs one call: its arguments are evaluated against `context`. Failures are log lines.

@@ -2,7 +2,7 @@
 // the trigger-variable table and the running trigger's name.
 #pragma once
 
-#include "components/ScriptComponent.h"
+#include "scripting/ScriptWorld.h"
 
 #include <optional>
 #include <string>
@@ -11,9 +11,6 @@ namespace scripting {
 
 class EventData;
 class EventType;
-
-// Trigger variables: trigger name to variable name to text (held by the game's ScriptUI component).
-using TriggerVariables = components::ScriptComponent::TriggerVariables;
 
 class EvaluationContext {
 public:

@@ -1,9 +1,7 @@
 #include "scripting/QueryManager.h"
 
-#include "components/ScriptComponent.h"
-#include "components/TurnCounterComponent.h"
 #include "core/Config.h"
-#include "state/EntityManager.h"
+#include "scripting/ScriptWorld.h"
 #include "utils/Log.h"
 
 #include <array>
@@ -23,7 +21,7 @@ QueryManager::QueryManager()
     m_queries.max_load_factor(1.0f);
 }
 
-QueryManager::QueryManager(state::EntityManager& entities, core::Config& config)
+QueryManager::QueryManager(ScriptWorld& entities, core::Config& config)
     : QueryManager()
 {
     m_entities = &entities;
@@ -33,41 +31,23 @@ QueryManager::QueryManager(state::EntityManager& entities, core::Config& config)
 
 QueryManager::~QueryManager() = default;
 
-namespace {
-
-// The component of the first holder of a unique type (the turn counter, the ScriptUI), or null.
-template <typename T>
-const T* firstComponent(const state::EntityManager& entities)
-{
-    const state::EntityID holder = entities.firstHolder(T::kType);
-    return holder == state::kNoEntity ? nullptr : entities.getComponent<T>(holder);
-}
-
-} // namespace
-
 // The queries of the game, in table order; those that need services not built yet are added by
 // the parts that build them.
 void QueryManager::registerQueries()
 {
-    state::EntityManager& entities = *m_entities;
+    ScriptWorld& entities = *m_entities;
     core::Config& config = *m_config;
-    addQuery("gameTurn", "", [&entities] {
-        const auto* turnCounter = firstComponent<components::TurnCounterComponent>(entities);
-        return turnCounter ? static_cast<float>(turnCounter->gameTurn) : 0.0f;
-    });
-    addQuery("phasingSide", "", [&entities] {
-        const auto* turnCounter = firstComponent<components::TurnCounterComponent>(entities);
-        return turnCounter ? static_cast<float>(turnCounter->phasingSide) : 0.0f;
-    });
-    addQuery("entityExists", "u", [&entities](uint32_t id) { return entities.exists(id) ? 1.0f : 0.0f; });
-    addQuery("originalEntityExists", "u", [&entities](uint32_t id) { return entities.exists(id) ? 1.0f : 0.0f; });
+    addQuery("gameTurn", "", [&entities] { return static_cast<float>(entities.gameTurn()); });
+    addQuery("phasingSide", "", [&entities] { return static_cast<float>(entities.phasingSide()); });
+    addQuery("entityExists", "u", [&entities](uint32_t id) { return entities.entityExists(id) ? 1.0f : 0.0f; });
+    addQuery("originalEntityExists", "u", [&entities](uint32_t id) { return entities.entityExists(id) ? 1.0f : 0.0f; });
     addQuery("settingValue", "s", [&config](const std::string& name) { return config.getBool(name) ? 1.0f : 0.0f; });
     addQuery("triggerVar", "ss", [&entities](const std::string& trigger, const std::string& name) {
-        const auto* script = firstComponent<components::ScriptComponent>(entities);
-        if (!script)
+        const TriggerVariables* all = entities.triggerVariables();
+        if (!all)
             return 0.0f;
-        const auto variables = script->triggerVariables.find(trigger);
-        if (variables == script->triggerVariables.end())
+        const auto variables = all->find(trigger);
+        if (variables == all->end())
             return 0.0f;
         const auto variable = variables->second.find(name);
         return variable == variables->second.end() ? 0.0f : static_cast<float>(std::atof(variable->second.c_str()));

@@ -16,18 +16,17 @@ namespace core {
 class Config;
 }
 
-namespace state {
-class EntityManager;
-}
 
 namespace scripting {
+
+class ScriptWorld;
 
 class QueryManager {
 public:
     // An empty registry (for callers that add their own queries).
     QueryManager();
     // Registers the queries whose services are given, in the order of the query table.
-    QueryManager(state::EntityManager& entities, core::Config& config);
+    QueryManager(ScriptWorld& entities, core::Config& config);
     ~QueryManager();
     QueryManager(const QueryManager&) = delete;
     QueryManager& operator=(const QueryManager&) = delete;
@@ -49,7 +48,7 @@ private:
     void addRecord(const std::string& name, const std::string& code, QueryRecord::Function function);
     void registerQueries();
 
-    state::EntityManager* m_entities = nullptr;
+    ScriptWorld* m_entities = nullptr;
     core::Config* m_config = nullptr;
     std::unordered_map<std::string, std::unique_ptr<QueryRecord>> m_queries;
 };

@@ -23,7 +23,7 @@
 namespace scripting {
 
 ScriptParser::ScriptParser(TriggerRunner& runner, CommandManager& commands, const QueryManager& queries,
-    state::EntityManager& entities)
+    ScriptWorld& entities)
     : m_runner(runner)
     , m_commands(commands)
     , m_queries(queries)

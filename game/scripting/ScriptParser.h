@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-namespace state {
-class EntityManager;
-}
 
 namespace scripting {
+
+class ScriptWorld;
 
 class CommandManager;
 class QueryManager;
@@ -28,7 +27,7 @@ class TriggerRunner;
 class ScriptParser {
 public:
     ScriptParser(TriggerRunner& runner, CommandManager& commands, const QueryManager& queries,
-        state::EntityManager& entities);
+        ScriptWorld& entities);
 
     // Parses the scenario script, then the global script, then checks that no trigger was left
     // open. Returns false with error() set on the first error.
@@ -64,7 +63,7 @@ private:
     TriggerRunner& m_runner;
     CommandManager& m_commands;
     const QueryManager& m_queries;
-    state::EntityManager& m_entities;
+    ScriptWorld& m_entities;
     std::string m_error;
 
     State m_state = State::TopLevel;

@@ -3,31 +3,14 @@
 // Targets always point forward; a target at or past the end of the list ends the run.
 #include "scripting/Trigger.h"
 
-#include "components/ScriptComponent.h"
-#include "components/TurnCounterComponent.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
-#include "state/EntityManager.h"
+#include "scripting/ScriptWorld.h"
 
 namespace scripting {
 
-namespace {
-
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
-{
-    const state::EntityID holder = entities.firstHolder(components::ComponentType::TurnCounter);
-    return holder == state::kNoEntity ? nullptr : entities.getComponent<components::TurnCounterComponent>(holder);
-}
-
-bool isOver(const components::TurnCounterComponent* turnCounter)
-{
-    return turnCounter && turnCounter->stage == components::TurnCounterStage::Over;
-}
-
-} // namespace
-
 Trigger::Trigger(std::string name, std::vector<ExprPtr> conditions, StatementList statements,
-    CommandManager& commands, state::EntityManager& entities)
+    CommandManager& commands, ScriptWorld& entities)
     : m_name(std::move(name))
     , m_conditions(std::move(conditions))
     , m_statements(std::move(statements))
@@ -38,11 +21,7 @@ Trigger::Trigger(std::string name, std::vector<ExprPtr> conditions, StatementLis
 
 void Trigger::fire(EvaluationContext& context)
 {
-    const state::EntityID scriptHolder = m_entities.firstHolder(components::ComponentType::ScriptUI);
-    const auto* script = scriptHolder == state::kNoEntity
-        ? nullptr
-        : m_entities.getComponent<components::ScriptComponent>(scriptHolder);
-    context.setTrigger(script ? &script->triggerVariables : nullptr, m_name);
+    context.setTrigger(m_entities.triggerVariables(), m_name);
 
     struct ClearTrigger {
         EvaluationContext& context;
@@ -53,12 +32,12 @@ void Trigger::fire(EvaluationContext& context)
         if (!condition->evaluateBool(context))
             return;
     }
-    if (!findTurnCounter(m_entities) || m_statements.empty())
+    if (!m_entities.hasTurnCounter() || m_statements.empty())
         return;
 
     const auto count = static_cast<int64_t>(m_statements.size());
     for (int64_t index = 0; index < count;) {
-        if (isOver(findTurnCounter(m_entities)))
+        if (m_entities.isGameOver())
             return;
         const Statement& statement = m_statements[static_cast<size_t>(index)];
         int64_t jump = -1;

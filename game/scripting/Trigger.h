@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace state {
-class EntityManager;
-}
 
 namespace scripting {
+
+class ScriptWorld;
 
 class CommandManager;
 class EvaluationContext;
@@ -20,7 +19,7 @@ class EvaluationContext;
 class Trigger {
 public:
     Trigger(std::string name, std::vector<ExprPtr> conditions, StatementList statements, CommandManager& commands,
-        state::EntityManager& entities);
+        ScriptWorld& entities);
 
     // Tests the conditions against `context` and, when all hold, runs the statements; running
     // stops as soon as the game is over. The context's trigger variables and name are set for
@@ -36,7 +35,7 @@ private:
     std::vector<ExprPtr> m_conditions;
     StatementList m_statements;
     CommandManager& m_commands;
-    state::EntityManager& m_entities;
+    ScriptWorld& m_entities;
 };
 
 } // namespace scripting

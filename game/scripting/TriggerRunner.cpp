@@ -1,17 +1,16 @@
 #include "scripting/TriggerRunner.h"
 
-#include "components/TurnCounterComponent.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/EventData.h"
 #include "scripting/ScriptMethod.h"
 #include "scripting/ScriptParser.h"
-#include "state/EntityManager.h"
+#include "scripting/ScriptWorld.h"
 #include "utils/Files.h"
 
 namespace scripting {
 
-TriggerRunner::TriggerRunner(CommandManager& commands, state::EntityManager& entities, std::string scriptName)
+TriggerRunner::TriggerRunner(CommandManager& commands, ScriptWorld& entities, std::string scriptName)
     : m_commands(commands)
     , m_entities(entities)
     , m_scriptName(std::move(scriptName))
@@ -19,7 +18,7 @@ TriggerRunner::TriggerRunner(CommandManager& commands, state::EntityManager& ent
 }
 
 TriggerRunner::TriggerRunner(const std::string& scriptPath, CommandManager& commands, const QueryManager& queries,
-    state::EntityManager& entities, std::string scriptName)
+    ScriptWorld& entities, std::string scriptName)
     : TriggerRunner(commands, entities, std::move(scriptName))
 {
     ScriptParser parser(*this, commands, queries, entities);
@@ -43,11 +42,7 @@ void TriggerRunner::addTrigger(std::unique_ptr<Trigger> trigger, const std::vect
 
 bool TriggerRunner::gameOver() const
 {
-    const state::EntityID holder = m_entities.firstHolder(components::ComponentType::TurnCounter);
-    const auto* turnCounter = holder == state::kNoEntity
-        ? nullptr
-        : m_entities.getComponent<components::TurnCounterComponent>(holder);
-    return turnCounter && turnCounter->stage == components::TurnCounterStage::Over;
+    return m_entities.isGameOver();
 }
 
 void TriggerRunner::onEvent(const EventData& event, const EventType& type)
@@ -55,7 +50,7 @@ void TriggerRunner::onEvent(const EventData& event, const EventType& type)
     const auto index = static_cast<size_t>(event.id());
     if (index >= kEventTypeCount || m_byEvent[index].empty())
         return;
-    if (m_entities.firstHolder(components::ComponentType::TurnCounter) == state::kNoEntity)
+    if (!m_entities.hasTurnCounter())
         return;
     EvaluationContext context(&event, &type);
     // Commands may fire nested events but never change the trigger lists.

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace state {
-class EntityManager;
-}
 
 namespace scripting {
+
+class ScriptWorld;
 
 class CommandManager;
 class EventData;
@@ -27,12 +26,12 @@ public:
     // that holds data/ (a missing or unreadable global script only warns). error() tells whether
     // it worked.
     TriggerRunner(const std::string& scriptPath, CommandManager& commands, const QueryManager& queries,
-        state::EntityManager& entities, std::string scriptName);
+        ScriptWorld& entities, std::string scriptName);
 
     // Where the global script lives.
     static std::string globalScriptPath();
     // A runner without triggers, to be filled by a ScriptParser.
-    TriggerRunner(CommandManager& commands, state::EntityManager& entities, std::string scriptName);
+    TriggerRunner(CommandManager& commands, ScriptWorld& entities, std::string scriptName);
     ~TriggerRunner();
     TriggerRunner(const TriggerRunner&) = delete;
     TriggerRunner& operator=(const TriggerRunner&) = delete;
@@ -58,7 +57,7 @@ private:
     std::array<std::vector<Trigger*>, kEventTypeCount> m_byEvent;
     std::vector<std::unique_ptr<Trigger>> m_triggers;
     CommandManager& m_commands;
-    state::EntityManager& m_entities;
+    ScriptWorld& m_entities;
     std::string m_error;
     std::string m_scriptName;
 };

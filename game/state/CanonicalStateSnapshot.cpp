@@ -15,7 +15,6 @@
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "gamerules/Die.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/MapGrid.h"
@@ -125,7 +124,7 @@ void writeUnit(Writer& writer, const EntityManager& entities, const staticmodel:
 }
 
 // Fills `buffer`; false when the state has no turn counter (the buffer then ends after "[").
-bool build(const EntityManager& entities, const staticmodel::MapGrid& grid, const gamerules::Die& die,
+bool build(const EntityManager& entities, const staticmodel::MapGrid& grid, std::string_view dieState,
     rapidjson::StringBuffer& buffer)
 {
     Writer writer(buffer);
@@ -155,7 +154,7 @@ bool build(const EntityManager& entities, const staticmodel::MapGrid& grid, cons
             writeUnit(writer, entities, grid, id, *allegiance, *hitPoints);
         }
     }
-    writeString(writer, die.stateText());
+    writeString(writer, dieState);
     writer.EndArray();
     writer.EndObject();
     return true;
@@ -164,19 +163,19 @@ bool build(const EntityManager& entities, const staticmodel::MapGrid& grid, cons
 } // namespace
 
 bool CanonicalStateSnapshot::text(const EntityManager& entities, const staticmodel::MapGrid& grid,
-    const gamerules::Die& die, std::string& text)
+    std::string_view dieState, std::string& text)
 {
     rapidjson::StringBuffer buffer;
-    const bool complete = build(entities, grid, die, buffer);
+    const bool complete = build(entities, grid, dieState, buffer);
     text.assign(buffer.GetString(), buffer.GetSize());
     return complete;
 }
 
 uint64_t CanonicalStateSnapshot::write(const EntityManager& entities, const staticmodel::MapGrid& grid,
-    const gamerules::Die& die, uint64_t initial)
+    std::string_view dieState, uint64_t initial)
 {
     rapidjson::StringBuffer buffer;
-    if (!build(entities, grid, die, buffer))
+    if (!build(entities, grid, dieState, buffer))
         return initial;
     return XXH64(buffer.GetString(), buffer.GetSize(), 0);
 }

@@ -14,10 +14,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-namespace gamerules {
-class Die;
-}
 namespace staticmodel {
 class MapGrid;
 }
@@ -29,11 +27,12 @@ class EntityManager;
 class CanonicalStateSnapshot {
 public:
     // Builds the snapshot text into `text` (emptied first); false, with the text ending right
-    // after the array's opening, when the state has no turn counter.
-    static bool text(const EntityManager& entities, const staticmodel::MapGrid& grid, const gamerules::Die& die,
+    // after the array's opening, when the state has no turn counter. `dieState` is the die's
+    // state text (gamerules::Die::stateText).
+    static bool text(const EntityManager& entities, const staticmodel::MapGrid& grid, std::string_view dieState,
         std::string& text);
     // The XXH64 (seed 0) of the snapshot text, or `initial` when the state has no turn counter.
-    static uint64_t write(const EntityManager& entities, const staticmodel::MapGrid& grid, const gamerules::Die& die,
+    static uint64_t write(const EntityManager& entities, const staticmodel::MapGrid& grid, std::string_view dieState,
         uint64_t initial = 0);
 };
 

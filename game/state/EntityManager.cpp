@@ -6,9 +6,11 @@
 #include "components/ChildLinksComponent.h"
 #include "components/ComponentFactory.h"
 #include "components/DraftEntity.h"
-#include "logic/PositionInfo.h"
-#include "state/EntityFactory.h"
-#include "systems/SystemManager.h"
+#include "components/EntityFactory.h"
+#include "components/ScriptComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "state/EntityListener.h"
+#include "state/PositionListener.h"
 #include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
@@ -30,7 +32,7 @@ bool isTransient(EntityID id) { return id >= kFirstTransientId && id != kNoEntit
 
 } // namespace
 
-EntityManager::EntityManager(systems::SystemManager& systems, EntityFactory& entityFactory)
+EntityManager::EntityManager(EntityListener& systems, EntityFactory& entityFactory)
     : m_systems(&systems)
     , m_entityFactory(&entityFactory)
 {
@@ -392,6 +394,46 @@ void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
         writer.endObject();
         std::swap(current, next);
     }
+}
+
+// ---- What scripts read ----
+
+namespace {
+
+const components::TurnCounterComponent* turnCounterOf(const EntityManager& entities)
+{
+    return entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(components::ComponentType::TurnCounter));
+}
+
+} // namespace
+
+bool EntityManager::hasTurnCounter() const
+{
+    return firstHolder(components::ComponentType::TurnCounter) != kNoEntity;
+}
+
+int32_t EntityManager::gameTurn() const
+{
+    const auto* turnCounter = turnCounterOf(*this);
+    return turnCounter ? turnCounter->gameTurn : 0;
+}
+
+uint32_t EntityManager::phasingSide() const
+{
+    const auto* turnCounter = turnCounterOf(*this);
+    return turnCounter ? turnCounter->phasingSide : 0;
+}
+
+bool EntityManager::isGameOver() const
+{
+    const auto* turnCounter = turnCounterOf(*this);
+    return turnCounter && turnCounter->stage == components::TurnCounterStage::Over;
+}
+
+const scripting::TriggerVariables* EntityManager::triggerVariables() const
+{
+    const auto* script = getComponent<components::ScriptComponent>(firstHolder(components::ComponentType::ScriptUI));
+    return script ? &script->triggerVariables : nullptr;
 }
 
 } // namespace state

@@ -14,6 +14,8 @@
 
 #include "components/Component.h"
 #include "components/ComponentType.h"
+#include "components/EntityAccess.h"
+#include "scripting/ScriptWorld.h"
 
 #include <array>
 #include <cstdint>
@@ -27,14 +29,8 @@ class ActionPointsComponent;
 class Blueprint;
 class DraftEntity;
 } // namespace components
-namespace logic {
-class PositionInfo;
-}
 namespace staticmodel {
 class World;
-}
-namespace systems {
-class SystemManager;
 }
 namespace vdl::utils {
 class JsonWriter;
@@ -43,6 +39,8 @@ class JsonWriter;
 namespace state {
 
 class EntityFactory;
+class EntityListener;
+class PositionListener;
 
 using EntityID = uint32_t;
 
@@ -57,12 +55,14 @@ struct EntityRecord {
     const components::Blueprint* blueprint = nullptr;
 };
 
-class EntityManager {
+// The store is also what components and scripts see of it (components::EntityAccess,
+// scripting::ScriptWorld); it is final, so calls made on the store itself are direct.
+class EntityManager final : public components::EntityAccess, public scripting::ScriptWorld {
 public:
     using ComponentMap = std::pmr::unordered_map<EntityID, std::unique_ptr<components::Component>>;
 
     // A store that tells `systems` about removals and writes components through `entityFactory`.
-    EntityManager(systems::SystemManager& systems, EntityFactory& entityFactory);
+    EntityManager(EntityListener& systems, EntityFactory& entityFactory);
     // A store with no systems to tell and no factories (tools and tests): writes no components.
     EntityManager();
     ~EntityManager();
@@ -70,7 +70,7 @@ public:
     EntityManager& operator=(const EntityManager&) = delete;
 
     // The position index told about Position components from now on.
-    void setPositionInfo(logic::PositionInfo& positions) { m_positions = &positions; }
+    void setPositionInfo(PositionListener& positions) { m_positions = &positions; }
 
     // ---- Creating and destroying ----
     // A new entity with the next automatic identifier of its range; kNoEntity (with an error line)
@@ -89,20 +89,20 @@ public:
     // Removes the entity: first its ChildLinks children (depth first), then the systems are told
     // (`reason` passed on), its components deleted and its record erased; the newest identifiers
     // of a range are handed out again.
-    void destroyEntity(EntityID id, int reason);
+    void destroyEntity(EntityID id, int reason) override;
     // Removes everything (the systems clear first) and restarts the identifier counters.
     void clear();
 
     // ---- Looking up ----
-    bool exists(EntityID id) const { return m_records.find(id) != m_records.end(); }
+    bool exists(EntityID id) const override { return m_records.find(id) != m_records.end(); }
     // The record exists and has every component of the mask.
-    bool hasComponents(EntityID id, uint64_t mask) const;
+    bool hasComponents(EntityID id, uint64_t mask) const override;
     // The record exists and has at least one component of the mask.
     bool hasAnyComponent(EntityID id, uint64_t mask) const;
     // No record, or none of the mask's components.
     bool lacksComponents(EntityID id, uint64_t mask) const;
     // The entity's component of that type, or null.
-    components::Component* getComponent(EntityID id, components::ComponentType type) const;
+    components::Component* getComponent(EntityID id, components::ComponentType type) const override;
     // The typed component of an entity, or null (T names its type as T::kType).
     template <typename T>
     T* getComponent(EntityID id) const
@@ -113,10 +113,10 @@ public:
     const ComponentMap& componentsOfType(components::ComponentType type) const;
     // The holder of a type with the lowest identifier (for the unique types: the one holder), or
     // kNoEntity when no entity has one.
-    EntityID firstHolder(components::ComponentType type) const;
+    EntityID firstHolder(components::ComponentType type) const override;
     // The holders of a type in ascending identifier order, for walks whose result must not depend
     // on hash order.
-    std::vector<EntityID> holdersInIdOrder(components::ComponentType type) const;
+    std::vector<EntityID> holdersInIdOrder(components::ComponentType type) const override;
     // The ActionPoints of the side numbered `side`: those of the entity that holds ActionPoints and
     // an Allegiance to that side (the lowest identifier when several do); null when none does.
     components::ActionPointsComponent* getSideActionPoints(uint32_t side) const;
@@ -148,17 +148,25 @@ public:
     // ---- Saving and checking ----
     // Whether exactly one entity, with a normal automatic identifier, holds a component of `type`
     // (warns otherwise).
-    bool checkUnique(components::ComponentType type) const;
+    bool checkUnique(components::ComponentType type) const override;
     // Writes the body of the "entities" array: per entity, ascending, its identifier and an object
     // with its blueprint's name and the components that differ from the blueprint's.
     void writeEntities(vdl::utils::JsonWriter& writer) const;
 
+    // ---- What scripts read (scripting::ScriptWorld) ----
+    bool hasTurnCounter() const override;
+    int32_t gameTurn() const override;
+    uint32_t phasingSide() const override;
+    bool isGameOver() const override;
+    bool entityExists(uint32_t id) const override { return exists(id); }
+    const scripting::TriggerVariables* triggerVariables() const override;
+
 private:
     void markPositionsDirty();
 
-    systems::SystemManager* m_systems = nullptr;
+    EntityListener* m_systems = nullptr;
     EntityFactory* m_entityFactory = nullptr;
-    logic::PositionInfo* m_positions = nullptr;
+    PositionListener* m_positions = nullptr;
     const staticmodel::World* m_world = nullptr;
     static std::array<ComponentMap, components::kComponentTypeCount> makeComponentMaps(std::pmr::memory_resource& pool);
 

@@ -6,15 +6,15 @@
 #include "state/ReplayBuilder.h"
 
 #include "components/BlueprintManager.h"
-#include "state/EntityFactory.h"
-#include "systems/ReplaySystem.h"
+#include "components/EntityFactory.h"
+#include "state/ReplayState.h"
 #include "utils/Log.h"
 
 #include <string_view>
 
 namespace state {
 
-ReplayBuilder::ReplayBuilder(EntityFactory& entityFactory, systems::ReplaySystem& replaySystem,
+ReplayBuilder::ReplayBuilder(EntityFactory& entityFactory, ReplayState& replaySystem,
     components::BlueprintManager& blueprints)
     : m_entityFactory(entityFactory)
     , m_replay(replaySystem)

@@ -14,17 +14,16 @@ namespace components {
 class Blueprint;
 class BlueprintManager;
 }
-namespace systems {
-class ReplaySystem;
-}
 
 namespace state {
+
+class ReplayState;
 
 class EntityFactory;
 
 class ReplayBuilder : public vdl::utils::JsonHandler {
 public:
-    ReplayBuilder(EntityFactory& entityFactory, systems::ReplaySystem& replaySystem, components::BlueprintManager& blueprints);
+    ReplayBuilder(EntityFactory& entityFactory, ReplayState& replaySystem, components::BlueprintManager& blueprints);
 
     // Back to the top of a replay object, and the replay system's values cleared.
     void reset();
@@ -56,7 +55,7 @@ private:
     bool skippedScalar();
 
     EntityFactory& m_entityFactory;
-    systems::ReplaySystem& m_replay;
+    ReplayState& m_replay;
     components::BlueprintManager& m_blueprints;
 
     Level m_level = Level::Top;

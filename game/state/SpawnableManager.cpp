@@ -1,6 +1,6 @@
 #include "state/SpawnableManager.h"
 
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "utils/JsonWriter.h"
 
 namespace state {

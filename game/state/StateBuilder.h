@@ -47,7 +47,7 @@ class EntityFactory;
 class EntityManager;
 class ReplayBuilder;
 class SpawnableManager;
-class Spawner;
+class LoadCompletion;
 
 // Why a state is being read.
 enum class StateLoadMode : int32_t {
@@ -74,7 +74,7 @@ struct StateBuilderDeps {
     EntityManager& entities;
     SpawnableManager& spawnables;
     components::BlueprintManager& blueprints;
-    Spawner& spawner;
+    LoadCompletion& spawner;
     ReplayBuilder& replayBuilder;
     scripting::CommandManager& commands;
     const scripting::QueryManager& queries;
@@ -162,7 +162,7 @@ private:
     EntityManager& m_entities;
     SpawnableManager& m_spawnables;
     components::BlueprintManager& m_blueprints;
-    Spawner& m_spawner;
+    LoadCompletion& m_spawner;
     ReplayBuilder& m_replayBuilder;
     scripting::CommandManager& m_commands;
     const scripting::QueryManager& m_queries;

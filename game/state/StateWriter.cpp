@@ -5,7 +5,7 @@
 #include "state/EntityManager.h"
 #include "state/SaveFiles.h"
 #include "state/SpawnableManager.h"
-#include "systems/ReplaySystem.h"
+#include "state/ReplayState.h"
 #include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
@@ -14,7 +14,7 @@
 namespace state {
 
 StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
-    const systems::ReplaySystem& replay, const core::PlayerManager& players)
+    const ReplayState& replay, const core::PlayerManager& players)
     : m_entities(entities)
     , m_spawnables(spawnables)
     , m_replay(replay)

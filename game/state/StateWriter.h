@@ -11,11 +11,10 @@
 namespace core {
 class PlayerManager;
 }
-namespace systems {
-class ReplaySystem;
-}
 
 namespace state {
+
+class ReplayState;
 
 class EntityManager;
 class SpawnableManager;
@@ -28,7 +27,7 @@ enum class SaveForm {
 
 class StateWriter {
 public:
-    StateWriter(const EntityManager& entities, const SpawnableManager& spawnables, const systems::ReplaySystem& replay,
+    StateWriter(const EntityManager& entities, const SpawnableManager& spawnables, const ReplayState& replay,
         const core::PlayerManager& players);
 
     // The state document's text: "originalstate", "world", "script", "aiSides", "netSides",
@@ -43,7 +42,7 @@ public:
 private:
     const EntityManager& m_entities;
     const SpawnableManager& m_spawnables;
-    const systems::ReplaySystem& m_replay;
+    const ReplayState& m_replay;
     const core::PlayerManager& m_players;
     // The size of the last document written, to size the next one's buffer.
     mutable size_t m_lastDocumentSize = 0;

@@ -1,7 +1,7 @@
 // The close-combat modifiers of the Ancient rules, one per type ("ancientclosemodifiers").
 #pragma once
 
-#include "gamerules/AncientCloseModifier.h"
+#include "staticmodel/AncientCloseModifier.h"
 
 #include <rapidjson/fwd.h>
 

@@ -9,8 +9,8 @@
 
 #include "core/Config.h"
 #include "utils/AppVersion.h"
-#include "gamerules/NapoleonicCloseModifierTable.h"
-#include "gamerules/TankModifierTable.h"
+#include "staticmodel/NapoleonicCloseModifierTable.h"
+#include "staticmodel/TankModifierTable.h"
 #include "staticmodel/AchievementDefinitions.h"
 #include "staticmodel/AncientCloseModifierTable.h"
 #include "staticmodel/AncientTroopList.h"

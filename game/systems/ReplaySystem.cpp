@@ -4,7 +4,7 @@
 #include "components/DraftEntity.h"
 #include "core/PlayerManager.h"
 #include "gamerules/Die.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "utils/JsonWriter.h"
 
 namespace systems {

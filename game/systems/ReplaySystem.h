@@ -7,6 +7,7 @@
 
 #include "components/Component.h"
 #include "components/ComponentType.h"
+#include "state/ReplayState.h"
 
 #include <array>
 #include <cstdint>
@@ -33,7 +34,7 @@ class EntityFactory;
 
 namespace systems {
 
-class ReplaySystem {
+class ReplaySystem final : public state::ReplayState {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
@@ -44,22 +45,22 @@ public:
 
     // Writes the members of the "replay" object: "lm", "lr", "lra", "lrai", "lrd", "lrwg", "loa"
     // when they hold something, and "ds" in network games.
-    void writeState(vdl::utils::JsonWriter& writer) const;
+    void writeState(vdl::utils::JsonWriter& writer) const override;
 
     // ---- Restoring (the replay reader of a state document) ----
     // The remembered entity: its identifier, the drafted components (taken out of `draft`) and its blueprint.
-    void restoreRememberedEntity(uint32_t id, components::DraftEntity& draft, const components::Blueprint* blueprint);
-    void restoreLr(uint32_t value) { m_lr = value; }
-    void restoreLra(uint32_t value) { m_lra = value; }
-    void restoreLrai(uint32_t value) { m_lrai = value; }
-    void restoreLrd(uint32_t value) { m_lrd = value; }
-    void restoreLrwg(int32_t value) { m_lrwg = value; }
-    void restoreLoaEntity(uint32_t id) { m_loaEntity = id; }
-    void restoreLoaHexes(std::set<int32_t> hexes) { m_loaHexes = std::move(hexes); }
+    void restoreRememberedEntity(uint32_t id, components::DraftEntity& draft, const components::Blueprint* blueprint) override;
+    void restoreLr(uint32_t value) override { m_lr = value; }
+    void restoreLra(uint32_t value) override { m_lra = value; }
+    void restoreLrai(uint32_t value) override { m_lrai = value; }
+    void restoreLrd(uint32_t value) override { m_lrd = value; }
+    void restoreLrwg(int32_t value) override { m_lrwg = value; }
+    void restoreLoaEntity(uint32_t id) override { m_loaEntity = id; }
+    void restoreLoaHexes(std::set<int32_t> hexes) override { m_loaHexes = std::move(hexes); }
     // Sets the die from its saved text.
-    void restoreDiceState(const std::string& text);
+    void restoreDiceState(const std::string& text) override;
     // Every remembered value back to none.
-    void reset();
+    void reset() override;
 
     // ---- Remembered values ----
     uint32_t rememberedEntity() const { return m_rememberedId; }

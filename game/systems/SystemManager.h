@@ -2,6 +2,7 @@
 // that order. The manager does not own the systems (the composition root does).
 #pragma once
 
+#include "state/EntityListener.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -9,19 +10,19 @@
 
 namespace systems {
 
-class SystemManager {
+class SystemManager final : public state::EntityListener {
 public:
     // Adds a system after those already added.
     void addSystem(System& system) { m_systems.push_back(&system); }
 
     // Every system's `clear`.
-    void clear();
+    void clear() override;
     // Every system's `entityWillBeRemoved`: the entity is still complete.
-    void entityWillBeRemoved(uint32_t entity, int reason);
+    void entityWillBeRemoved(uint32_t entity, int reason) override;
     // Every system's `entityRemoved`: the entity is gone.
-    void entityRemoved(uint32_t entity);
+    void entityRemoved(uint32_t entity) override;
     // Every system's `entityMorphed`.
-    void entityMorphed(uint32_t entity);
+    void entityMorphed(uint32_t entity) override;
 
 private:
     std::vector<System*> m_systems;

@@ -74,9 +74,9 @@ void BM_SnapshotAndHash2000Entities(benchmark::State& state)
 {
     Battle battle;
     std::string text;
-    state::CanonicalStateSnapshot::text(battle.entities, battle.grid, battle.die, text);
+    state::CanonicalStateSnapshot::text(battle.entities, battle.grid, battle.die.stateText(), text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(state::CanonicalStateSnapshot::write(battle.entities, battle.grid, battle.die));
+        benchmark::DoNotOptimize(state::CanonicalStateSnapshot::write(battle.entities, battle.grid, battle.die.stateText()));
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_SnapshotAndHash2000Entities)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,7 @@
 #include "components/BlueprintFactory.h"
 #include "components/ComponentFactorySet.h"
 #include "components/DraftEntity.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "utils/Log.h"
 #include "utils/NestedJsonReader.h"
 

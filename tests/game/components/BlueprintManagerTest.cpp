@@ -5,7 +5,7 @@
 #include "components/ParentLinkComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "game/utils/LogCapture.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "utils/NestedJsonReader.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "components/ComponentFactory.h"
 #include "components/DraftEntity.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "utils/DataSource.h"
 #include "utils/JsonWriter.h"
 #include "utils/NestedJsonReader.h"

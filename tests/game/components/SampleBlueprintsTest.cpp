@@ -11,7 +11,7 @@
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "utils/Files.h"
 
 #include <gtest/gtest.h>

@@ -74,7 +74,7 @@ struct Game {
     std::string text()
     {
         std::string snapshot = "left over";
-        EXPECT_TRUE(CanonicalStateSnapshot::text(entities, grid, die, snapshot));
+        EXPECT_TRUE(CanonicalStateSnapshot::text(entities, grid, die.stateText(), snapshot));
         return snapshot;
     }
 };
@@ -232,7 +232,7 @@ TEST(CanonicalStateSnapshotTest, TextMatchesTheFixedLayoutForEveryCase)
         c.setUp(game);
         const std::string text = game.text();
         EXPECT_EQ(text, c.expected) << c.name;
-        EXPECT_EQ(CanonicalStateSnapshot::write(game.entities, game.grid, game.die, 5),
+        EXPECT_EQ(CanonicalStateSnapshot::write(game.entities, game.grid, game.die.stateText(), 5),
             XXH64(c.expected.data(), c.expected.size(), 0))
             << c.name << ": the hash is XXH64, seed 0, of exactly that text";
     }
@@ -243,10 +243,10 @@ TEST(CanonicalStateSnapshotTest, WithoutTurnCounterTheTextStopsAtTheArrayAndNoHa
     Game game;
     game.unit(1, 0, 1, 1);
     std::string text = "left over";
-    EXPECT_FALSE(CanonicalStateSnapshot::text(game.entities, game.grid, game.die, text));
+    EXPECT_FALSE(CanonicalStateSnapshot::text(game.entities, game.grid, game.die.stateText(), text));
     EXPECT_EQ(text, "{\"e\":[");
-    EXPECT_EQ(CanonicalStateSnapshot::write(game.entities, game.grid, game.die), 0u);
-    EXPECT_EQ(CanonicalStateSnapshot::write(game.entities, game.grid, game.die, 0x1234u), 0x1234u);
+    EXPECT_EQ(CanonicalStateSnapshot::write(game.entities, game.grid, game.die.stateText()), 0u);
+    EXPECT_EQ(CanonicalStateSnapshot::write(game.entities, game.grid, game.die.stateText(), 0x1234u), 0x1234u);
 }
 
 TEST(CanonicalStateSnapshotTest, EqualStatesHashAlikeWhateverTheOrderOfBuffsAndItems)
@@ -262,13 +262,13 @@ TEST(CanonicalStateSnapshotTest, EqualStatesHashAlikeWhateverTheOrderOfBuffsAndI
     first.add<components::InventoryComponent>(3).a = {{"b", 1}, {"a", 2}};
     second.add<components::InventoryComponent>(3).a = {{"a", 2}, {"b", 1}, {"c", 0}};
     EXPECT_EQ(first.text(), second.text());
-    EXPECT_EQ(CanonicalStateSnapshot::write(first.entities, first.grid, first.die),
-        CanonicalStateSnapshot::write(second.entities, second.grid, second.die));
+    EXPECT_EQ(CanonicalStateSnapshot::write(first.entities, first.grid, first.die.stateText()),
+        CanonicalStateSnapshot::write(second.entities, second.grid, second.die.stateText()));
 
     // A change that matters changes the hash: one more roll of the die.
     second.die.rollD6();
-    EXPECT_NE(CanonicalStateSnapshot::write(first.entities, first.grid, first.die),
-        CanonicalStateSnapshot::write(second.entities, second.grid, second.die));
+    EXPECT_NE(CanonicalStateSnapshot::write(first.entities, first.grid, first.die.stateText()),
+        CanonicalStateSnapshot::write(second.entities, second.grid, second.die.stateText()));
 }
 
 TEST(CanonicalStateSnapshotTest, GoldenHashOfASmallState)
@@ -296,5 +296,5 @@ TEST(CanonicalStateSnapshotTest, GoldenHashOfASmallState)
 
     EXPECT_EQ(game.text(), "{\"e\":[4,1,1,0,1,5,false,false,0,false,1,12,[1,1,7,10,3,\"hussars\",6,2.5,0.0,1,0.0,"
                            "2,1,2,4,1,1,\"ball\",12],20,[1,0],\"1622650073\"]}");
-    EXPECT_EQ(CanonicalStateSnapshot::write(game.entities, game.grid, game.die), 0x53b87dfd1e14966aull);
+    EXPECT_EQ(CanonicalStateSnapshot::write(game.entities, game.grid, game.die.stateText()), 0x53b87dfd1e14966aull);
 }

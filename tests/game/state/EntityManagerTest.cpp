@@ -11,7 +11,7 @@
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "game/utils/LogCapture.h"
 #include "logic/PositionInfo.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "systems/SystemManager.h"
 #include "utils/JsonWriter.h"
 

@@ -1,7 +1,7 @@
 #include "StaticModelFixtures.h"
 
-#include "gamerules/NapoleonicCloseModifierTable.h"
-#include "gamerules/TankModifierTable.h"
+#include "staticmodel/NapoleonicCloseModifierTable.h"
+#include "staticmodel/TankModifierTable.h"
 #include "staticmodel/AchievementDefinitions.h"
 #include "staticmodel/AncientCloseModifierTable.h"
 #include "staticmodel/AncientTroopList.h"

@@ -1,6 +1,6 @@
 #include "game/utils/LogCapture.h"
-#include "gamerules/NapoleonicCloseModifierTable.h"
-#include "gamerules/TankModifierTable.h"
+#include "staticmodel/NapoleonicCloseModifierTable.h"
+#include "staticmodel/TankModifierTable.h"
 #include "staticmodel/AchievementDefinitions.h"
 #include "staticmodel/AncientCloseModifierTable.h"
 #include "staticmodel/AncientTroopList.h"

@@ -20,12 +20,12 @@ class World;
 }
 namespace components {
 class DraftEntity;
+class EntityAccess;
 }
 
 namespace state {
 
-class EntityManager;
-
+// Lives beside the component factories it drives; the name space stays that of its users.
 class EntityFactory : public vdl::utils::JsonHandler {
 public:
     EntityFactory();
@@ -43,7 +43,7 @@ public:
     const std::string& currentBlueprintName() const { return m_blueprintName; }
 
     // Post-load check of one type: its uniqueness when the factory asks for it, then the factory's own.
-    bool validateType(const EntityManager& entities, components::ComponentType type) const;
+    bool validateType(const components::EntityAccess& entities, components::ComponentType type) const;
     // The factory's check of one drafted component.
     bool validateComponent(components::ComponentType type, const components::Component& component,
         const components::DraftEntity& draft, const std::string& context) const;

@@ -1,6 +1,6 @@
-#include "state/Spawner.h"
+#include "logic/Spawner.h"
 
-#include "GameStateHarness.h"
+#include "game/state/GameStateHarness.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BridgeComponent.h"

@@ -7,7 +7,7 @@
 //      permanent children and the weapon-group fix follow.
 // Everything that walks several entities sorts them first, so the result never depends on the
 // store's hash order.
-#include "state/Spawner.h"
+#include "logic/Spawner.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
@@ -26,7 +26,7 @@
 #include "components/SideComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "gamerules/LandMovementAbility.h"
-#include "gamerules/MovementAbility.h"
+#include "components/MovementAbility.h"
 #include "gamerules/MovementContext.h"
 #include "logic/CombatInfo.h"
 #include "logic/MoveInfo.h"

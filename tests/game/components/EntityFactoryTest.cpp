@@ -1,4 +1,4 @@
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 
 #include "game/utils/LogCapture.h"
 #include "components/ChildLinksComponent.h"

@@ -1,7 +1,7 @@
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 
 #include "components/DraftEntity.h"
-#include "state/EntityManager.h"
+#include "components/EntityAccess.h"
 #include "utils/Log.h"
 
 #include <fmt/format.h>
@@ -34,7 +34,7 @@ void EntityFactory::setDraft(components::DraftEntity* draft)
     m_draft = draft;
 }
 
-bool EntityFactory::validateType(const EntityManager& entities, ComponentType type) const
+bool EntityFactory::validateType(const components::EntityAccess& entities, ComponentType type) const
 {
     const components::ComponentFactory* typeFactory = factory(type);
     if (typeFactory == nullptr)

@@ -1,4 +1,4 @@
-#include "gamerules/NapoleonicCloseModifierTable.h"
+#include "staticmodel/NapoleonicCloseModifierTable.h"
 
 #include <rapidjson/document.h>
 

@@ -1,7 +1,7 @@
 // A close-combat modifier of the Napoleonic rules, and the names of its types.
 #pragma once
 
-#include "gamerules/CloseModifier.h"
+#include "staticmodel/CloseModifier.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // data/mod.json).
 #pragma once
 
-#include "gamerules/NapoleonicCloseModifier.h"
+#include "staticmodel/NapoleonicCloseModifier.h"
 
 #include <rapidjson/fwd.h>
 

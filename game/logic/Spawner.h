@@ -6,6 +6,8 @@
 
 #include "base/Vec3.h"
 #include "state/EntityManager.h"
+#include "state/LoadCompletion.h"
+#include "state/SpawnType.h"
 
 #include <cstdint>
 #include <string>
@@ -36,20 +38,8 @@ class World;
 
 namespace state {
 
-// Why an entity is being created; it decides which identifiers a creation may use. The
-// EntitySpawned event carries the number as "spawnType".
-enum class SpawnType : uint32_t {
-    ScenarioState = 0,  // an entity of a scenario's state file (created by the state reader)
-    SavedGame = 1,      // an entity of a saved game (created by the state reader)
-    Script = 2,         // a script spawn of a named template
-    Rule = 3,           // a rule spawn at a given position for a given side (remnants)
-    ScriptWithFlag = 4, // a script spawn that leaves the unit out of the side's statistics
-    Morph = 5,          // children created for a morphed entity
-    ArmyDeployment = 6, // a deployed army's unit at a given position for a given side
-    ScriptAtEntity = 7, // a script spawn at another entity's position
-};
-
-class Spawner {
+// Lives with the rules queries it places entities by; the name space stays that of its users.
+class Spawner final : public LoadCompletion {
 public:
     Spawner(EntityManager& entities, components::BlueprintManager& blueprints, scripting::EventManager& events,
         logic::PositionInfo& positions, logic::MoveInfo& moves, const logic::CombatInfo& combat,
@@ -74,7 +64,7 @@ public:
     // ---- Children and load completion ----
     // After a state load: the permanent children every ChildLinks holder is missing, static pieces
     // (Cover, ControlPoint, Bridge) set on the ground, and weapon groups fixed.
-    void postLoad(SpawnType type, const staticmodel::World& world);
+    void postLoad(SpawnType type, const staticmodel::World& world) override;
     // Creates the permanent children that `parent`'s blueprint names and its ChildLinks still lacks.
     void spawnChildren(EntityID parent, SpawnType type, const components::Blueprint* blueprint);
     // Every ranged weapon of the entity's permanent children joins group 1.

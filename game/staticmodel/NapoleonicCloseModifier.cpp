@@ -1,4 +1,4 @@
-#include "gamerules/NapoleonicCloseModifier.h"
+#include "staticmodel/NapoleonicCloseModifier.h"
 
 namespace gamerules {
 

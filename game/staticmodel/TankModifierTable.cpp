@@ -1,4 +1,4 @@
-#include "gamerules/TankModifierTable.h"
+#include "staticmodel/TankModifierTable.h"
 
 #include <rapidjson/document.h>
 

@@ -1,4 +1,4 @@
-#include "gamerules/AncientCloseModifier.h"
+#include "staticmodel/AncientCloseModifier.h"
 
 namespace gamerules {
 

@@ -1,4 +1,4 @@
-#include "behaviours/BehaviourTreeLibrary.h"
+#include "staticmodel/BehaviourTreeLibrary.h"
 
 #include "staticmodel/DefinitionCacheImpl.h"
 #include "utils/Log.h"

@@ -1,5 +1,6 @@
 // The movement rule of a unit: how it moves over the map (on land, in the air or at sea). Three
 // rule objects exist, built once by the composition root; components hold plain pointers to them.
+// Declared beside the component that holds it; the rules (game/gamerules) implement it.
 #pragma once
 
 #include <cstdint>

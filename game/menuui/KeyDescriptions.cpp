@@ -1,4 +1,4 @@
-#include "utils/KeyDescriptions.h"
+#include "menuui/KeyDescriptions.h"
 
 #include "core/Config.h"
 #include "menuui/KeyMap.h"

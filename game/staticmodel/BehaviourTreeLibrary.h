@@ -2,7 +2,7 @@
 // is asked for and kept for the program's life. A failed read is not remembered.
 #pragma once
 
-#include "behaviours/BehaviourTree.h"
+#include "staticmodel/BehaviourTree.h"
 #include "staticmodel/DefinitionCache.h"
 
 #include <string>

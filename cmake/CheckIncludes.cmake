@@ -1,0 +1,98 @@
+# The include check of the test command: cmake -DMANIFEST=<build>/include-check.txt -P CheckIncludes.cmake
+#
+# Each manifest line is "library|source folder|include prefix|libraries it may include". For every
+# .h and .cpp file of every library's folder (not of a library folder inside it), every
+# `#include "..."` or `#include <...>` is matched to the library whose include prefix is its
+# longest leading part ("core/session/X.h" is game_session, "core/X.h" game_core). A quoted
+# include found beside the including file belongs to the library of the folder it lands in. The
+# check fails, listing file:line for each, when that library is not one the file's library links.
+# Includes that match no library (the standard library, packages) are not checked.
+cmake_minimum_required(VERSION 3.25)
+
+file(STRINGS "${MANIFEST}" lines)
+set(names "")
+foreach(line IN LISTS lines)
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 0 name)
+  list(GET fields 1 folder)
+  list(GET fields 2 prefix)
+  list(GET fields 3 allowed)
+  list(APPEND names ${name})
+  set(folder_${name} "${folder}")
+  set(prefix_${name} "${prefix}")
+  string(REPLACE "," ";" allowed_${name} "${allowed}")
+endforeach()
+
+# The library that owns a path (an include text or a folder path), by longest prefix; empty if none.
+function(owner_of text key out)
+  set(best "")
+  set(bestLength 0)
+  foreach(name IN LISTS names)
+    set(root "${${key}_${name}}")
+    string(LENGTH "${root}" length)
+    if(length GREATER bestLength)
+      string(FIND "${text}/" "${root}/" at)
+      if(at EQUAL 0)
+        set(best ${name})
+        set(bestLength ${length})
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+set(fileCount 0)
+foreach(name IN LISTS names)
+  set(folder "${folder_${name}}")
+  file(GLOB_RECURSE files "${folder}/*.h" "${folder}/*.cpp")
+  foreach(path IN LISTS files)
+    get_filename_component(dir "${path}" DIRECTORY)
+    owner_of("${dir}" folder fileOwner)
+    if(NOT fileOwner STREQUAL name)
+      continue()  # belongs to a library folder inside this one
+    endif()
+    math(EXPR fileCount "${fileCount} + 1")
+    file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    if(NOT includes)
+      continue()
+    endif()
+    # Line numbers only when something is wrong: the file is read whole then.
+    foreach(directive IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${directive}")
+      set(target "")
+      string(FIND "${directive}" "\"" quoted)
+      if(NOT quoted EQUAL -1 AND EXISTS "${dir}/${header}")
+        get_filename_component(landed "${dir}/${header}" ABSOLUTE)
+        get_filename_component(landedDir "${landed}" DIRECTORY)
+        owner_of("${landedDir}" folder target)
+        if(target STREQUAL "")
+          set(target "(outside every library)")
+        endif()
+      else()
+        owner_of("${header}" prefix target)
+      endif()
+      if(target STREQUAL "" OR target IN_LIST allowed_${name})
+        continue()
+      endif()
+      file(READ "${path}" content)
+      string(FIND "${content}" "${directive}" at)
+      string(SUBSTRING "${content}" 0 ${at} before)
+      string(REGEX MATCHALL "\n" breaks "${before}")
+      list(LENGTH breaks number)
+      math(EXPR number "${number} + 1")
+      list(APPEND failures "${path}:${number}: includes \"${header}\" of ${target}, which ${name} does not link")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  list(LENGTH failures count)
+  # One line per include, unwrapped, so editors and terminals can jump to file:line.
+  foreach(failure IN LISTS failures)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${failure}")
+  endforeach()
+  message(FATAL_ERROR "${count} include(s) of libraries not linked. Link the library (only if it lies below), "
+    "or cut the dependency with a narrow interface declared below and implemented above.")
+endif()
+message(STATUS "include check: ${fileCount} files, every include within the libraries linked")

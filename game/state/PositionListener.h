@@ -1,0 +1,25 @@
+// What the entity store tells the position index: that Position components came or went, and
+// which World the entities stand on. Declared here so the store stays below the rules queries;
+// logic::PositionInfo implements it.
+#pragma once
+
+namespace staticmodel {
+class World;
+}
+
+namespace state {
+
+class PositionListener {
+public:
+    // A Position appeared, went, or an entity holding one was destroyed.
+    virtual void markDirty() = 0;
+    // The scenario's World, attached to the store.
+    virtual void attachWorld(const staticmodel::World& world) = 0;
+    // The store let its World go.
+    virtual void detachWorld() = 0;
+
+protected:
+    ~PositionListener() = default;
+};
+
+} // namespace state
