@@ -1,0 +1,49 @@
+// The services a combat rule reads while it evaluates, and those its resolution acts through.
+// Both are bundles of references that the caller keeps alive for the call.
+#pragma once
+
+namespace logic {
+class CombatInfo;
+class PositionInfo;
+} // namespace logic
+namespace scripting {
+class EventManager;
+}
+namespace staticmodel {
+class Mod;
+class World;
+} // namespace staticmodel
+namespace state {
+class EntityManager;
+}
+
+namespace gamerules {
+
+class CombatLog;
+class CombatReplayRecords;
+class Die;
+class PlayerRoles;
+
+// What evaluation reads. `world` is null while no scenario is loaded; every rule then stops with
+// its neutral result.
+struct CombatContext {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    logic::PositionInfo& positions;
+    logic::CombatInfo& combat;
+    const staticmodel::World* world = nullptr;
+    // The modern rule's view of the replay system's records; null reads as "nothing recorded".
+    CombatReplayRecords* replay = nullptr;
+};
+
+// What resolution changes the battle through besides the entity store.
+struct ResolutionServices {
+    scripting::EventManager& events;
+    Die& die;
+    // Null: every side counts as played by a person.
+    const PlayerRoles* players = nullptr;
+    // Null: nothing goes to the battle log.
+    CombatLog* log = nullptr;
+};
+
+} // namespace gamerules
