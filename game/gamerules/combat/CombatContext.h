@@ -2,6 +2,9 @@
 // Both are bundles of references that the caller keeps alive for the call.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace logic {
 class CombatInfo;
 class PositionInfo;
@@ -34,6 +37,9 @@ struct CombatContext {
     const staticmodel::World* world = nullptr;
     // The modern rule's view of the replay system's records; null reads as "nothing recorded".
     CombatReplayRecords* replay = nullptr;
+    // Whether a unit is carrying out a charge (its behaviour tree holds a pending Charge order);
+    // unset reads as "no unit is charging".
+    std::function<bool(uint32_t)> charging;
 };
 
 // What resolution changes the battle through besides the entity store.
