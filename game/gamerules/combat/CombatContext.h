@@ -25,6 +25,7 @@ namespace gamerules {
 class CombatLog;
 class CombatReplayRecords;
 class Die;
+class MoraleModifierTable;
 class PlayerRoles;
 
 // What evaluation reads. `world` is null while no scenario is loaded; every rule then stops with
@@ -40,6 +41,11 @@ struct CombatContext {
     // Whether a unit is carrying out a charge (its behaviour tree holds a pending Charge order);
     // unset reads as "no unit is charging".
     std::function<bool(uint32_t)> charging;
+    // Whether a unit's behaviour tree turns it to face an attacker (holds a "FaceAttacker" node);
+    // unset reads as "no tree does".
+    std::function<bool(uint32_t)> facesAttacker;
+    // The leadership-test modifiers; null reads as a table of zero amounts.
+    const MoraleModifierTable* morale = nullptr;
 };
 
 // What resolution changes the battle through besides the entity store.

@@ -6,6 +6,7 @@
 #include "components/TurnCounterComponent.h"
 #include "gamerules/Die.h"
 #include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/MoraleModifierTable.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
@@ -66,6 +67,12 @@ int32_t hitPointsOf(const CombatContext& context, uint32_t id)
 {
     const auto* hitPoints = context.entities.getComponent<components::HitPointsComponent>(id);
     return hitPoints ? static_cast<int32_t>(hitPoints->c) : -1;
+}
+
+const MoraleModifierTable& moraleTable(const CombatContext& context)
+{
+    static const MoraleModifierTable zeros = readMoraleModifiers(nullptr);
+    return context.morale ? *context.morale : zeros;
 }
 
 } // namespace gamerules::rules

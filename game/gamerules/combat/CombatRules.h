@@ -12,6 +12,7 @@ namespace gamerules {
 
 struct CombatContext;
 class Die;
+class MoraleModifierTable;
 
 namespace rules {
 
@@ -36,6 +37,9 @@ bool isLeader(const CombatContext& context, uint32_t id);
 
 // The entity's current hit points; -1 without a HitPoints component.
 int32_t hitPointsOf(const CombatContext& context, uint32_t id);
+
+// The context's leadership-test modifiers, or a table of zero amounts.
+const MoraleModifierTable& moraleTable(const CombatContext& context);
 
 } // namespace rules
 } // namespace gamerules

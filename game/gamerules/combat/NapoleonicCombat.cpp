@@ -182,8 +182,7 @@ void NapoleonicCombat::evaluate(const CombatContext& context, const staticmodel:
 }
 
 bool NapoleonicCombat::resolve(uint32_t attacker, uint32_t defender, const staticmodel::RangedWeaponSpec* weapon,
-    const CombatContext& context, const ResolutionServices& services, const MoraleModifierTable& morale,
-    bool& unobserved)
+    const CombatContext& context, const ResolutionServices& services, bool& unobserved)
 {
     const NapoleonicCombat combat(attacker, defender, weapon, context);
     unobserved = false;
@@ -205,7 +204,7 @@ bool NapoleonicCombat::resolve(uint32_t attacker, uint32_t defender, const stati
     if (hits > 0)
         hitPoints->c = static_cast<uint32_t>(std::max(remaining, 0));
     if (hits > 0)
-        leadershipTestAfterFire(morale, FireSummary{attacker, defender, hits, hits, combat.closingFire}, context, services);
+        leadershipTestAfterFire(rules::moraleTable(context), FireSummary{attacker, defender, hits, hits, combat.closingFire}, context, services);
     return remaining <= 0;
 }
 

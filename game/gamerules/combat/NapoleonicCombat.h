@@ -17,7 +17,6 @@ struct RangedWeaponSpec;
 namespace gamerules {
 
 struct ResolutionServices;
-class MoraleModifierTable;
 
 class NapoleonicCombat final : public RangedCombat {
 public:
@@ -36,8 +35,7 @@ public:
     // Rolls the attack; true when the defender's hit points minus the hits are 0 or less. An attack
     // whose evaluation was refused rolls nothing and hits nothing. `unobserved` is always cleared.
     static bool resolve(uint32_t attacker, uint32_t defender, const staticmodel::RangedWeaponSpec* weapon,
-        const CombatContext& context, const ResolutionServices& services, const MoraleModifierTable& morale,
-        bool& unobserved);
+        const CombatContext& context, const ResolutionServices& services, bool& unobserved);
 
     float getRangeFactor() const { return rangeFactor; }
     float getStrengthFactor() const { return strengthFactor; }
