@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+namespace core {
+class PlayerRoster;
+}
 namespace logic {
 class CombatInfo;
 class PositionInfo;
@@ -22,11 +25,10 @@ class EntityManager;
 
 namespace gamerules {
 
-class CombatLog;
+class BattleLogSink;
 class CombatReplayRecords;
 class Die;
 class MoraleModifierTable;
-class PlayerRoles;
 
 // What evaluation reads. `world` is null while no scenario is loaded; every rule then stops with
 // its neutral result.
@@ -53,9 +55,9 @@ struct ResolutionServices {
     scripting::EventManager& events;
     Die& die;
     // Null: every side counts as played by a person.
-    const PlayerRoles* players = nullptr;
+    const core::PlayerRoster* players = nullptr;
     // Null: nothing goes to the battle log.
-    CombatLog* log = nullptr;
+    BattleLogSink* log = nullptr;
 };
 
 } // namespace gamerules

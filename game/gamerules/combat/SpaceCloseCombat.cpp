@@ -1,6 +1,7 @@
 #include "gamerules/combat/SpaceCloseCombat.h"
 
 #include "components/AllegianceComponent.h"
+#include "core/PlayerRoster.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/PositionComponent.h"
@@ -10,7 +11,6 @@
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/CombatEvents.h"
 #include "gamerules/combat/CombatRules.h"
-#include "gamerules/combat/PlayerRoles.h"
 #include "state/EntityManager.h"
 #include "staticmodel/WeaponSpec.h"
 #include "utils/Log.h"

@@ -6,6 +6,7 @@
 #include "gamerules/combat/SpaceCombat.h"
 
 #include "components/AllegianceComponent.h"
+#include "core/PlayerRoster.h"
 #include "components/BuffComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/HitPointsComponent.h"
@@ -18,7 +19,6 @@
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/CombatEvents.h"
 #include "gamerules/combat/CombatRules.h"
-#include "gamerules/combat/PlayerRoles.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
