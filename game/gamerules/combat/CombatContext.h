@@ -16,6 +16,7 @@ namespace scripting {
 class EventManager;
 }
 namespace staticmodel {
+class Hex;
 class Mod;
 class World;
 } // namespace staticmodel
@@ -46,6 +47,9 @@ struct CombatContext {
     // Whether a unit's behaviour tree turns it to face an attacker (holds a "FaceAttacker" node);
     // unset reads as "no tree does".
     std::function<bool(uint32_t)> facesAttacker;
+    // The three-dimensional line-of-sight trace (from hex and level, to hex and level, note smoke,
+    // out passed smoke) -> clear; unset reads as "always clear".
+    std::function<bool(const staticmodel::Hex&, int32_t, const staticmodel::Hex&, int32_t, bool, bool&)> lineOfSight;
     // The leadership-test modifiers; null reads as a table of zero amounts.
     const MoraleModifierTable* morale = nullptr;
 };

@@ -69,6 +69,15 @@ int32_t hitPointsOf(const CombatContext& context, uint32_t id)
     return hitPoints ? static_cast<int32_t>(hitPoints->c) : -1;
 }
 
+bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from, int32_t fromLevel,
+    const staticmodel::Hex& to, int32_t toLevel, bool noteSmoke, bool& smoke)
+{
+    smoke = false;
+    if (context.lineOfSight)
+        return context.lineOfSight(from, fromLevel, to, toLevel, noteSmoke, smoke);
+    return true;
+}
+
 const MoraleModifierTable& moraleTable(const CombatContext& context)
 {
     static const MoraleModifierTable zeros = readMoraleModifiers(nullptr);

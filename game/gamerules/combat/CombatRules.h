@@ -38,6 +38,12 @@ bool isLeader(const CombatContext& context, uint32_t id);
 // The entity's current hit points; -1 without a HitPoints component.
 int32_t hitPointsOf(const CombatContext& context, uint32_t id);
 
+// Whether the line of sight from `from` at height level `fromLevel` to `to` at `toLevel` is
+// clear by the three-dimensional rule (low blocks ignored); `smoke` tells whether it passed smoke
+// (noted only with `noteSmoke`).
+bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from, int32_t fromLevel,
+    const staticmodel::Hex& to, int32_t toLevel, bool noteSmoke, bool& smoke);
+
 // The context's leadership-test modifiers, or a table of zero amounts.
 const MoraleModifierTable& moraleTable(const CombatContext& context);
 
