@@ -310,8 +310,7 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
     bool valid = true;
     const auto [attackerResult, defenderResult] =
         staticmodel::AncientTroopList::combatResult(netAdvantage + baseFactor, valid);
-    attackerToHit = attackerResult;
-    defenderToHit = defenderResult;
+    setResult(attackerResult, defenderResult);
     if (!valid)
         chargeAllowed = false;
     if (defenderDefence->tt == AncientTroopType::Baggage)
@@ -340,10 +339,7 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
         attackerToHit = 13;
         defenderToHit = 1;
     }
-    attackerHitChance = static_cast<float>(13 - attackerToHit) / 12.0f;
-    defenderHitChance = static_cast<float>(13 - defenderToHit) / 12.0f;
-    expectedDefenderHits = static_cast<float>(defenderDice) * defenderHitChance;
-    expectedAttackerHits = static_cast<float>(attackerDice) * attackerHitChance;
+    setChances();
     evaluated = true;
 }
 
@@ -385,35 +381,16 @@ void AncientCloseCombat::resolve(uint32_t attacker, uint32_t defender, const sta
     const AncientCloseCombat combat(attacker, defender, attackerWeapon, context, rules::hexOf(context, attacker), charge);
     if (!combat.evaluated)
         return;
-    Die& die = services.die;
-    const bool asRolled = rules::usesRolledHits(context);
-    int32_t a = 0;
-    for (int32_t i = 0; i < combat.attackerDice; ++i)
-        a += die.rollD12() >= combat.attackerToHit ? 1 : 0;
-    if (!asRolled)
-        a = rules::averagedHits(combat.expectedAttackerHits, a, die);
-    int32_t d = 0;
-    for (int32_t i = 0; i < combat.defenderDice; ++i)
-        d += die.rollD12() >= combat.defenderToHit ? 1 : 0;
-    if (!asRolled)
-        d = rules::averagedHits(combat.expectedDefenderHits, d, die);
-
+    const Hits hits = combat.rollHits(context, services);
+    const int32_t a = hits.byAttacker;
+    const int32_t d = hits.byDefender;
     defenderPoints->c = static_cast<uint32_t>(std::max(static_cast<int32_t>(defenderPoints->c) - a, 0));
     attackerPoints->c = static_cast<uint32_t>(std::max(static_cast<int32_t>(attackerPoints->c) - d, 0));
     context.entities.getComponent<components::AncientDefenceComponent>(defender)->closeFacing = true;
     flank = combat.hasAttackerModifier(AttackingFlank);
 
-    const std::string weapon = attackerWeapon ? attackerWeapon->name : std::string("none");
-    const auto positionOf = [&](uint32_t id) {
-        const auto* position = context.entities.getComponent<components::PositionComponent>(id);
-        return position ? position->position : ax::Vec3{};
-    };
-    events::fireHit(services.events, attacker, defender, weapon, events::kHitByAttacker, flank ? 1u : 0u, false,
-        positionOf(defender), 1, -a);
-    events::fireHit(services.events, defender, attacker, weapon, events::kHitByDefender, 0u, false, positionOf(attacker),
-        1, -d);
-    const staticmodel::Hex* defenderHex = rules::hexOf(context, defender);
-    events::fireCloseCombat(services.events, defenderHex ? defenderHex->index() : -1, attacker, defender, d, a, 0);
+    fireEvents(attacker, defender, attackerWeapon ? attackerWeapon->name : std::string("none"), flank, hits, context,
+        services);
 }
 
 } // namespace gamerules

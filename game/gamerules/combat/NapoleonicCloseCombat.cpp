@@ -266,8 +266,7 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
         defenderModifierTotal += static_cast<const NapoleonicCloseModifier*>(modifier)->integerAmount();
     netAdvantage = attackerModifierTotal - defenderModifierTotal;
     const auto [attackerResult, defenderResult] = staticmodel::NapoleonicTroopList::combatResult(netAdvantage + baseFactor);
-    attackerToHit = attackerResult;
-    defenderToHit = defenderResult;
+    setResult(attackerResult, defenderResult);
     if (attackerWeapon == nullptr) {
         attackerToHit = 13;
         defenderToHit = 1;
@@ -275,10 +274,7 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
     evasion = evasionOf(defenderId, attackerId, context);
 
     closeDice(rules::hitPointsOf(context, attackerId), rules::hitPointsOf(context, defenderId), attackerDice, defenderDice);
-    attackerHitChance = static_cast<float>(13 - attackerToHit) / 12.0f;
-    defenderHitChance = static_cast<float>(13 - defenderToHit) / 12.0f;
-    expectedAttackerHits = static_cast<float>(attackerDice) * attackerHitChance;
-    expectedDefenderHits = static_cast<float>(defenderDice) * defenderHitChance;
+    setChances();
     evaluated = true;
     defensiveFire(context, attackHex);
 }
@@ -352,18 +348,9 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const 
     const NapoleonicCloseCombat combat(attacker, defender, attackerWeapon, context);
     if (!combat.evaluated)
         return;
-    Die& die = services.die;
-    const bool asRolled = rules::usesRolledHits(context);
-    int32_t attackerHits = 0;
-    for (int32_t i = 0; i < combat.attackerDice; ++i)
-        attackerHits += die.rollD12() >= combat.attackerToHit ? 1 : 0;
-    if (!asRolled)
-        attackerHits = rules::averagedHits(combat.expectedAttackerHits, attackerHits, die);
-    int32_t defenderHits = 0;
-    for (int32_t i = 0; i < combat.defenderDice; ++i)
-        defenderHits += die.rollD12() >= combat.defenderToHit ? 1 : 0;
-    if (!asRolled)
-        defenderHits = rules::averagedHits(combat.expectedDefenderHits, defenderHits, die);
+    Hits hits = combat.rollHits(context, services);
+    int32_t& attackerHits = hits.byAttacker;
+    const int32_t defenderHits = hits.byDefender;
 
     auto& defence = *context.entities.getComponent<components::NapoleonicDefenceComponent>(defender);
     if (attackerHits > defenderHits && (defence.f == NapoleonicFormation::Deployed ||
@@ -374,18 +361,8 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const 
     defence.tc = true;
     flank = combat.hasAttackerModifier(AttackingFlank);
 
-    const std::string weapon = attackerWeapon ? attackerWeapon->name : std::string("none");
-    const auto positionOf = [&](uint32_t id) {
-        const auto* position = context.entities.getComponent<components::PositionComponent>(id);
-        return position ? position->position : ax::Vec3{};
-    };
-    events::fireHit(services.events, attacker, defender, weapon, events::kHitByAttacker, flank ? 1u : 0u, false,
-        positionOf(defender), 1, -attackerHits);
-    events::fireHit(services.events, defender, attacker, weapon, events::kHitByDefender, 0u, false, positionOf(attacker),
-        1, -defenderHits);
-    const staticmodel::Hex* defenderHex = rules::hexOf(context, defender);
-    events::fireCloseCombat(services.events, defenderHex ? defenderHex->index() : -1, attacker, defender, defenderHits,
-        attackerHits, 0);
+    fireEvents(attacker, defender, attackerWeapon ? attackerWeapon->name : std::string("none"), flank, hits, context,
+        services);
 }
 
 } // namespace gamerules
