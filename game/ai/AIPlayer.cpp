@@ -261,9 +261,9 @@ std::shared_ptr<orders::Order> AIPlayer::chooseOrderFor(uint32_t unit, int32_t h
             candidates.push_back(candidate);
         }
     }
-    auto stay = std::make_shared<orders::PossibleMove>();
-    stay->order = std::make_shared<orders::MoveOrder>(unit, hex);
-    candidates.push_back(stay);
+    // Staying put is always a candidate, last.
+    candidates.push_back(
+        std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(unit, hex), false, false, 0));
 
     const auto* ai = m_entities.getComponent<components::AIComponent>(unit);
     auto stance = ai != nullptr ? ai->stance : components::AIStance::Default;

@@ -373,8 +373,8 @@ void CloseAttack::evaluate(const Candidates& candidates, std::vector<float>& sco
         float best = FLT_MAX;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             float ratio = 0.0f;
-            const float h = isClose(*candidates[i]) ? defenderHits(*candidates[i]) : 0.0f;
-            if (isClose(*candidates[i]) && closeRatio(h, attackerHits(*candidates[i]), ratio) && ratio > 0.1f &&
+            const float h = isClose(*candidates[i]) ? hitsOnDefender(*candidates[i]) : 0.0f;
+            if (isClose(*candidates[i]) && closeRatio(h, hitsOnAttacker(*candidates[i]), ratio) && ratio > 0.1f &&
                 h < best) {
                 chosen = i;
                 best = h;
@@ -394,8 +394,8 @@ void CloseAttack::evaluate(const Candidates& candidates, std::vector<float>& sco
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             const orders::PossibleOrder& candidate = *candidates[i];
             if (isClose(candidate)) {
-                const float h = defenderHits(candidate);
-                const float k = attackerHits(candidate);
+                const float h = hitsOnDefender(candidate);
+                const float k = hitsOnAttacker(candidate);
                 float ratio = 0.0f;
                 if (closeRatio(h, k, ratio) && ratio > threshold && k < hp && h > best) {
                     chosen = i;

@@ -27,8 +27,8 @@ inline bool exceedsAllowance(const orders::PossibleOrder& candidate)
 {
     return static_cast<const orders::PossibleMove&>(candidate).exceedsAllowance;
 }
-// What the move's last step does (joining as leader, embarking ...).
-inline gamerules::StepAction lastStepAction(const orders::PossibleOrder& candidate)
+// What the move's last step does (a gamerules::StepAction: joining as leader, embarking ...).
+inline int32_t lastStepAction(const orders::PossibleOrder& candidate)
 {
     return static_cast<const orders::PossibleMove&>(candidate).stepAction;
 }
@@ -37,8 +37,19 @@ inline float expectedResult(const orders::PossibleOrder& candidate)
 {
     return static_cast<const orders::PossibleRangedAttack&>(candidate).expectedResult;
 }
-// Expected hits on the defender and on the attacker of a melee or charge candidate.
-float defenderHits(const orders::PossibleOrder& candidate);
-float attackerHits(const orders::PossibleOrder& candidate);
+// Expected hits on the defender (inflicted by the attacker) and on the attacker (inflicted in
+// return) of a melee or charge candidate.
+inline float hitsOnDefender(const orders::PossibleOrder& candidate)
+{
+    return orderType(candidate) == orders::OrderType::Charge
+               ? static_cast<const orders::PossibleCharge&>(candidate).attackerHits
+               : static_cast<const orders::PossibleMelee&>(candidate).attackerHits;
+}
+inline float hitsOnAttacker(const orders::PossibleOrder& candidate)
+{
+    return orderType(candidate) == orders::OrderType::Charge
+               ? static_cast<const orders::PossibleCharge&>(candidate).defenderHits
+               : static_cast<const orders::PossibleMelee&>(candidate).defenderHits;
+}
 
 } // namespace ai

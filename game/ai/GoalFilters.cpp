@@ -284,7 +284,7 @@ void JoinFriendlyUnit::evaluate(const Candidates& candidates, std::vector<float>
     bool joins = false;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (isMove(*candidates[i])) {
-            const bool join = lastStepAction(*candidates[i]) == gamerules::StepAction::JoinAsLeader;
+            const bool join = lastStepAction(*candidates[i]) == static_cast<int32_t>(gamerules::StepAction::JoinAsLeader);
             scores[i] = join ? kMarked : 100000.0f;
             joins = joins || join;
         }

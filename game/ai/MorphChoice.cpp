@@ -405,13 +405,9 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                 const float result = m_combatFactory.evaluateRangedAttackFrom(
                     unit, owner, target, here, m_world, weapon, static_cast<int32_t>(i), formation, component,
                     &blueprint, nullptr, chance, m_replay);
-                auto attack = std::make_shared<orders::PossibleRangedAttack>();
-                attack->order = std::make_shared<orders::RangedAttackOrder>(unit, owner, target,
-                                                                            static_cast<int32_t>(i), weapon);
-                attack->expectedResult = result;
-                attack->chance = chance;
-                attack->outOfArc = false;
-                out.push_back(attack);
+                out.push_back(std::make_shared<orders::PossibleRangedAttack>(
+                    std::make_shared<orders::RangedAttackOrder>(unit, owner, target, static_cast<int32_t>(i), weapon),
+                    result, chance, false));
             }
         }
     }

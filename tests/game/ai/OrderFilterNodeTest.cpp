@@ -36,21 +36,16 @@ struct Scripted final : ai::OrderFilterNode {
 
 Candidate move(int hex)
 {
-    auto candidate = std::make_shared<orders::PossibleMove>();
-    candidate->order = std::make_shared<orders::MoveOrder>(1, hex);
-    return candidate;
+    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, hex), false, false, 0);
 }
 Candidate morph()
 {
-    auto candidate = std::make_shared<orders::PossibleOrder>();
-    candidate->order = std::make_shared<orders::MorphOrder>(1);
-    return candidate;
+    return std::make_shared<orders::PossibleOrder>(std::make_shared<orders::MorphOrder>(1));
 }
 Candidate rangedAttack()
 {
-    auto candidate = std::make_shared<orders::PossibleRangedAttack>();
-    candidate->order = std::make_shared<orders::RangedAttackOrder>(1, 1, 2, 0, nullptr);
-    return candidate;
+    return std::make_shared<orders::PossibleRangedAttack>(
+        std::make_shared<orders::RangedAttackOrder>(1, 1, 2, 0, nullptr), 1.0f, 1.0f, false);
 }
 
 // The walk hands the world to the filters and never reads it.
