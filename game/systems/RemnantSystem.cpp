@@ -54,13 +54,13 @@ RemnantSystem::RemnantSystem(
 
 RemnantSystem::~RemnantSystem() { m_events.unsubscribe(EventTypeId::StartTurn, this); }
 
-bool RemnantSystem::isFormationMember(uint32_t entity, size_t moreLinksThan) const
+bool RemnantSystem::isFormationMember(uint32_t entity, size_t minLinks) const
 {
     const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(entity);
     if (parent == nullptr)
         return false;
     const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent->parent);
-    return links != nullptr && links->links.size() > moreLinksThan;
+    return links != nullptr && links->links.size() >= minLinks;
 }
 
 void RemnantSystem::entityWillBeRemoved(uint32_t entity, int reason)
@@ -113,7 +113,7 @@ void RemnantSystem::createModelRemnant(uint32_t entity)
         copyComponent<components::FacingComponent>(m_entities, entity, remnant);
         // A scattered figure of a larger formation lies at a random angle. The draw comes from
         // the game's die so that a seeded battle leaves the same wrecks.
-        if (isFormationMember(entity, 2) && (spec == nullptr || !spec->lockedToParent)) {
+        if (isFormationMember(entity, 3) && (spec == nullptr || !spec->lockedToParent)) {
             const float angle = static_cast<float>(m_die.next()) * kTwoPi / 2147483647.0f;
             m_entities.getComponent<components::FacingComponent>(remnant)->direction = ax::Vec2{std::cos(angle), std::sin(angle)};
         }

@@ -58,7 +58,8 @@ public:
 private:
     void createSymbolRemnant(uint32_t entity);
     void createModelRemnant(uint32_t entity);
-    bool isFormationMember(uint32_t entity, size_t moreLinksThan) const;
+    // Whether the entity's parent has a ChildLinks component with at least `minLinks` links.
+    bool isFormationMember(uint32_t entity, size_t minLinks) const;
 
     state::EntityManager& m_entities;
     scripting::EventManager& m_events;
