@@ -1,18 +1,18 @@
 #include "components/BehaviourTreeComponent.h"
 
-#include "staticmodel/BehaviourTree.h"
+#include "components/BehaviourTreeIdentity.h"
 #include "components/BehaviourTreeComponentFactory.h"
 
 namespace components {
 
 namespace {
 
-const behaviours::BehaviourTree* findTree(keyed::ReadContext& context, std::string_view name)
+const BehaviourTreeIdentity* findTree(keyed::ReadContext& context, std::string_view name)
 {
     return context.factory<BehaviourTreeComponentFactory>().findTree(std::string(name));
 }
 
-std::string_view treeName(const behaviours::BehaviourTree* tree)
+std::string_view treeName(const BehaviourTreeIdentity* tree)
 {
     return tree == nullptr ? std::string_view() : std::string_view(tree->name());
 }
@@ -27,7 +27,7 @@ const keyed::Table<BehaviourTreeComponent>& BehaviourTreeComponent::keys()
             .wrongValue = {.onBool = keyed::report("Did not expect Bool in state '{state}'"),
                 .onString = keyed::report("Did not expect String in state '{state}'")}},
         {
-            keyed::lookup<&C::tree, behaviours::BehaviourTree>("t", &findTree, &treeName)
+            keyed::lookup<&C::tree, BehaviourTreeIdentity>("t", &findTree, &treeName)
                 .unknown(keyed::report("No such behaviour tree '{}'")),
             keyed::field<&C::orderInProgress>("po").writeWhen(keyed::When::NotDefault),
         }};

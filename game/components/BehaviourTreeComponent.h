@@ -10,11 +10,13 @@
 #include <memory>
 #include <unordered_map>
 
-namespace behaviours {
-class BehaviourTree;
+namespace orders {
+class Order; // held only: components never call into the orders above them
 }
 
 namespace components {
+
+class BehaviourTreeIdentity;
 
 class BehaviourTreeComponent final
     : public keyed::KeyedComponent<BehaviourTreeComponent, ComponentType::BehaviourTree> {
@@ -25,7 +27,7 @@ public:
     static const keyed::Table<BehaviourTreeComponent>& keys();
 
     BehaviourTreeComponent() = default;
-    // Copies `tree` and `orderInProgress`; the copy starts with an empty running state.
+    // Copies `tree` and `orderInProgress`; the copy starts with an empty running state and no order.
     BehaviourTreeComponent(const BehaviourTreeComponent& other);
     BehaviourTreeComponent& operator=(const BehaviourTreeComponent&) = delete;
 
@@ -35,11 +37,12 @@ public:
     // Empties the shared node data and both node-data maps.
     void resetRunningState();
 
-    const behaviours::BehaviourTree* tree = nullptr;       // "t"
+    const BehaviourTreeIdentity* tree = nullptr;           // "t": a behaviours::BehaviourTree
     std::unique_ptr<behaviours::NodeData> sharedNodeData;  // not saved
     NodeDataMap nodeDataById;                              // not saved: per node id
     NodeDataMap nodeDataByType;                            // not saved: per node type
     bool orderInProgress = false;                          // "po": the entity is busy with an order
+    std::shared_ptr<orders::Order> currentOrder;           // not saved: the last order dispatched to the entity
 };
 
 } // namespace components

@@ -1,17 +1,17 @@
 #include "components/BehaviourTreeComponentFactory.h"
 
-#include "staticmodel/BehaviourTreeLibrary.h"
+#include "components/BehaviourTreeLookup.h"
 
 namespace components {
 
-BehaviourTreeComponentFactory::BehaviourTreeComponentFactory(behaviours::BehaviourTreeLibrary* library)
+BehaviourTreeComponentFactory::BehaviourTreeComponentFactory(BehaviourTreeLookup* library)
     : m_library(library)
 {
 }
 
-const behaviours::BehaviourTree* BehaviourTreeComponentFactory::findTree(const std::string& name)
+const BehaviourTreeIdentity* BehaviourTreeComponentFactory::findTree(const std::string& name)
 {
-    const behaviours::BehaviourTree* tree = m_library == nullptr ? nullptr : m_library->getTree(name);
+    const BehaviourTreeIdentity* tree = m_library == nullptr ? nullptr : m_library->findTree(name);
     m_treeMissing = tree == nullptr;
     return tree;
 }

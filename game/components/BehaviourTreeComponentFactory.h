@@ -6,20 +6,19 @@
 
 #include <string>
 
-namespace behaviours {
-class BehaviourTreeLibrary;
-}
 
 namespace components {
+
+class BehaviourTreeLookup;
 
 class BehaviourTreeComponentFactory final : public keyed::KeyedFactory<BehaviourTreeComponent> {
 public:
     // `library` may be null (tools, tests): every tree name then reads as unknown.
-    explicit BehaviourTreeComponentFactory(behaviours::BehaviourTreeLibrary* library);
+    explicit BehaviourTreeComponentFactory(BehaviourTreeLookup* library);
 
     // The tree `name`, loading it on first use; null when there is none, which also drops the
     // component in the making.
-    const behaviours::BehaviourTree* findTree(const std::string& name);
+    const BehaviourTreeIdentity* findTree(const std::string& name);
 
     void startValue() override;
     std::unique_ptr<Component> takeComponent() override;
@@ -28,7 +27,7 @@ public:
     void clearContext() override { m_world = nullptr; }
 
 private:
-    behaviours::BehaviourTreeLibrary* m_library;
+    BehaviourTreeLookup* m_library;
     const staticmodel::World* m_world = nullptr;
     bool m_treeMissing = false;
 };

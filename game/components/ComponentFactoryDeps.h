@@ -25,11 +25,10 @@ class ModelSpecManager;
 namespace art {
 class ModelResourceManager;
 }
-namespace behaviours {
-class BehaviourTreeLibrary;
-}
 
 namespace components {
+
+class BehaviourTreeLookup;
 
 struct ComponentFactoryDeps {
     // Shared.
@@ -54,7 +53,7 @@ struct ComponentFactoryDeps {
     // Presentation, behaviour and state changes.
     staticmodel::ModelSpecManager* modelSpecs = nullptr;
     art::ModelResourceManager* modelResources = nullptr;
-    behaviours::BehaviourTreeLibrary* behaviourTrees = nullptr;
+    BehaviourTreeLookup* behaviourTrees = nullptr; // behaviours::BehaviourTreeLibrary
 };
 
 } // namespace components

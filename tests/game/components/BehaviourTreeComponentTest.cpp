@@ -1,8 +1,8 @@
 #include "ComponentCases.h"
 #include "game/utils/LogCapture.h"
 
-#include "staticmodel/BehaviourTree.h"
-#include "staticmodel/BehaviourTreeLibrary.h"
+#include "behaviours/BehaviourTree.h"
+#include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BehaviourTreeComponentFactory.h"
 
 namespace components {
