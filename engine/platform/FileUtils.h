@@ -49,10 +49,11 @@ public:
 
   // --- Singleton ---------------------------------------------------------------------------
 
-  // The file utilities, created (and initialised) on first use; null when the platform's init
-  // fails (a later call tries again).
+  // The file utilities, created (and initialised) on first use by whichever thread asks first;
+  // null, with an error line, when the platform's init fails (a later call tries again).
   static FileUtils* getInstance();
-  // Deletes the singleton; the next getInstance builds a fresh one.
+  // Deletes the singleton; the next getInstance builds a fresh one. Only once no task of the
+  // task pool can still use it (the director's reset ends the pool first).
   static void destroyInstance();
 
   virtual ~FileUtils();
