@@ -52,8 +52,8 @@ void Camera::setDefaultViewport(const Viewport& viewport) {
 }
 
 bool Camera::initDefault() {
-    const Size size = _director->getWinSize();
-    switch (_director->getProjection()) {
+    const Size size = Director::getInstance()->getWinSize();
+    switch (Director::getInstance()->getProjection()) {
     case Director::Projection::_2D:
         initOrthographic(size.width, size.height, -1024.0f, 1024.0f);
         setPosition3D(Vec3(0.0f, 0.0f, 0.0f));
@@ -134,7 +134,7 @@ void Camera::setAdditionalProjection(const Mat4& m) {
 
 void Camera::apply() {
     _viewProjectionUpdated = _transformUpdated;
-    if (Renderer* renderer = _director->getRenderer()) {
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
         const Viewport& viewport = s_defaultViewport;
         renderer->setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     }
@@ -143,7 +143,7 @@ void Camera::apply() {
 void Camera::clearBackground() {}
 
 Vec3 Camera::unprojectGL(const Vec3& src) const {
-    const Size size = _director->getWinSize();
+    const Size size = Director::getInstance()->getWinSize();
     if (size.width == 0.0f || size.height == 0.0f) {
         return src;
     }

@@ -13,7 +13,7 @@ Layer* Layer::create() {
     layer->init();
     layer->setIgnoreAnchorPointForPosition(true);
     layer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    layer->setContentSize(layer->_director->getWinSize());
+    layer->setContentSize(Director::getInstance()->getWinSize());
     layer->autorelease();
     return layer;
 }

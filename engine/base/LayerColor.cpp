@@ -16,7 +16,7 @@ LayerColor* LayerColor::create() {
 }
 
 bool LayerColor::init() {
-    const Size size = _director->getWinSize();
+    const Size size = Director::getInstance()->getWinSize();
     return initWithColor(Color4B(0, 0, 0, 0), size.width, size.height);
 }
 

@@ -37,7 +37,7 @@ bool LayerGradient::init() {
     _endOpacity = 255;
     _alongVector = Vec2(0.0f, -1.0f);
     _compressedInterpolation = true;
-    const Size size = _director->getWinSize();
+    const Size size = Director::getInstance()->getWinSize();
     return initWithColor(Color4B(0, 0, 0, 255), size.width, size.height);
 }
 

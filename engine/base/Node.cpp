@@ -67,16 +67,19 @@ void callCallback(const std::function<void()>& callback) {
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-Node::Node() : _director(Director::getInstance()) {
-    _scheduler = _director->getScheduler();
+// The node retains the director's services it uses after construction; the director itself it
+// asks for each time, since it may be gone and made again while nodes live on (tests do so).
+Node::Node() {
+    Director* director = Director::getInstance();
+    _scheduler = director->getScheduler();
     if (_scheduler) {
         _scheduler->retain();
     }
-    _actionManager = _director->getActionManager();
+    _actionManager = director->getActionManager();
     if (_actionManager) {
         _actionManager->retain();
     }
-    _eventDispatcher = _director->getEventDispatcher();
+    _eventDispatcher = director->getEventDispatcher();
     if (_eventDispatcher) {
         _eventDispatcher->retain();
     }
@@ -1240,11 +1243,11 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
 void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
 
 void Node::draw() {
-    draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
+    draw(Director::getInstance()->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
 }
 
 void Node::visit() {
-    visit(_director->getRenderer(), _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW),
+    visit(Director::getInstance()->getRenderer(), Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW),
           FLAGS_TRANSFORM_DIRTY);
 }
 
@@ -1254,8 +1257,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     }
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    Director::getInstance()->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
     const bool visibleByCamera = isVisitableByVisitingCamera();
     if (_children.empty()) {
@@ -1272,7 +1275,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         visitChildren(_children, i, ChildRange::Rest, renderer, flags);
     }
 
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 // ---------------------------------------------------------------------------------------------

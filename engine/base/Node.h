@@ -427,7 +427,6 @@ protected:
     float _globalZOrder = 0.0f;
     RefVector<Node*> _children;
     Node* _parent = nullptr;
-    Director* _director = nullptr;
     int32_t _tag = INVALID_TAG;
     std::string _name;
     uint64_t _nameHash = 0;

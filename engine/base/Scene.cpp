@@ -15,7 +15,7 @@
 namespace ax {
 
 Scene::Scene() {
-    if (EventDispatcher* dispatcher = _director->getEventDispatcher()) {
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
         _projectionListener = dispatcher->addCustomEventListener(
             "director_projection_changed", [this](EventCustom* event) { onProjectionChanged(event); });
         if (_projectionListener) {
@@ -29,7 +29,7 @@ Scene::Scene() {
 
 Scene::~Scene() {
     if (_projectionListener) {
-        if (EventDispatcher* dispatcher = _director->getEventDispatcher()) {
+        if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
             dispatcher->removeEventListener(_projectionListener);
         }
         _projectionListener->release();
@@ -53,7 +53,7 @@ Scene* Scene::create() {
 }
 
 bool Scene::init() {
-    const Size size = _director->getWinSize();
+    const Size size = Director::getInstance()->getWinSize();
     if (_defaultCamera == nullptr) {
         // The scene keeps its own reference too, so that removing the camera by hand cannot
         // leave the projection handler with a dangling pointer.
@@ -88,7 +88,7 @@ void Scene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 }
 
 void Scene::visit() {
-    runCameraPasses(_director->getRenderer(), Mat4::IDENTITY, nullptr, CameraPass::Visit);
+    runCameraPasses(Director::getInstance()->getRenderer(), Mat4::IDENTITY, nullptr, CameraPass::Visit);
 }
 
 void Scene::runCameraPasses(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection,
@@ -111,8 +111,8 @@ void Scene::runCameraPasses(Renderer* renderer, const Mat4& eyeTransform, const 
             camera->setAdditionalProjection(*eyeProjection * camera->getProjectionMatrix().getInversed());
         }
         camera->setAdditionalTransform(inverseEye);
-        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+        Director::getInstance()->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
         camera->apply();
         camera->clearBackground();
         if (pass == CameraPass::Render) {
@@ -123,7 +123,7 @@ void Scene::runCameraPasses(Renderer* renderer, const Mat4& eyeTransform, const 
         } else {
             Node::visit();
         }
-        _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         camera->release();
     }
     Camera::setVisitingCamera(nullptr);

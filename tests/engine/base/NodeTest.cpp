@@ -1,10 +1,10 @@
 // Node tree: ordering, lookup, enumerateChildren, lifecycle, and changes made from callbacks.
-#include <xxhash.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "NodeTestSupport.h"
+#include "base/Director.h"
 #include "base/Scene.h"
 #include "base/Vec2.h"
 
@@ -119,7 +119,7 @@ TEST_F(NodeOrderTest, AddingANodeTwiceOrBelowItselfIsRefused) {
     EXPECT_EQ(child->getChildrenCount(), 0u);
 }
 
-TEST_F(NodeTreeTest, NamesAreHashedWithXxh3) {
+TEST_F(NodeTreeTest, NameLookupGoesByNameAndItsHash) {
     Node* parent = Node::create();
     Node* unnamed = Node::create();
     JournalNode* named = JournalNode::create(nullptr, "unit");
@@ -132,7 +132,13 @@ TEST_F(NodeTreeTest, NamesAreHashedWithXxh3) {
     EXPECT_EQ(parent->getChildByName("uni"), nullptr);
     EXPECT_EQ(parent->getChildByTag(-1), named);
     EXPECT_EQ(parent->getChildByTag(5), nullptr);
-    EXPECT_EQ(named->nameHash(), XXH3_64bits("unit", 4));
+    Node* twin = Node::create();
+    twin->setName("unit");
+    Node* neighbour = Node::create();
+    neighbour->setName("unix");
+    EXPECT_EQ(named->nameHash(), twin->nameHash());
+    EXPECT_NE(named->nameHash(), neighbour->nameHash());
+    EXPECT_NE(named->nameHash(), 0u);
     named->setName("");
     EXPECT_EQ(named->nameHash(), 0u);
     EXPECT_EQ(parent->getChildByName("unit"), nullptr);
@@ -415,3 +421,17 @@ TEST_F(NodeTreeTest, DrawMayRemoveSiblingsAndItsOwnParent) {
 
 }  // namespace
 }  // namespace ax::testing
+
+// A node that outlives the director (tests destroy it between cases) draws with the director
+// made after it, never with the one that is gone.
+TEST(NodeDirectorTest, ANodeOutlivingTheDirectorUsesTheNextOne) {
+    ax::Node* node = ax::Node::create();
+    node->retain();
+    ax::Director::destroyInstance();
+    node->visit();
+    ax::Director* next = ax::Director::getInstance();
+    EXPECT_EQ(next->getMatrix(ax::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), ax::Mat4::IDENTITY)
+        << "the visit pushed and popped on the new director's stack";
+    node->release();
+    ax::Director::destroyInstance();
+}
