@@ -106,13 +106,13 @@ public:
     /// The held text for a STRING, an empty view otherwise.
     std::string_view asStringView() const;
 
-    /// The held vector; the kind must be VECTOR (test getType first).
+    /// The held vector. Of another kind: a warning and an empty vector (writes to it are lost).
     ValueVector& asValueVector();
     const ValueVector& asValueVector() const;
-    /// The held map; the kind must be MAP.
+    /// The held map. Of another kind: a warning and an empty map (writes to it are lost).
     ValueMap& asValueMap();
     const ValueMap& asValueMap() const;
-    /// The held integer-keyed map; the kind must be INT_KEY_MAP.
+    /// The held integer-keyed map. Of another kind: a warning and an empty one.
     ValueMapIntKey& asIntKeyMap();
     const ValueMapIntKey& asIntKeyMap() const;
 
