@@ -251,10 +251,21 @@ void EventManager::fire(const EventData& event)
         }
         deliver(list, event, type);
     }
-    if (m_triggerRunner)
-        m_triggerRunner->onEvent(event, type);
+    if (TriggerRunner* runner = m_triggerRunner.get()) {
+        ++m_runnerDepth;
+        runner->onEvent(event, type);
+        if (--m_runnerDepth == 0)
+            m_replacedRunners.clear();
+    }
     for (size_t i = 0, count = m_globalListeners.size(); i < count; ++i)
         m_globalListeners[i](event);
+}
+
+void EventManager::setTriggerRunner(std::unique_ptr<TriggerRunner> runner)
+{
+    if (m_runnerDepth > 0 && m_triggerRunner)
+        m_replacedRunners.push_back(std::move(m_triggerRunner));
+    m_triggerRunner = std::move(runner);
 }
 
 void EventManager::addGlobalListener(GlobalListener listener)

@@ -73,9 +73,12 @@ public:
 
     // Appends a listener that receives every fired event after the typed subscribers.
     void addGlobalListener(GlobalListener listener);
-    // Installs the loaded scenario's trigger runner (not owned; null removes it).
-    void setTriggerRunner(TriggerRunner* runner) { m_triggerRunner = runner; }
-    TriggerRunner* triggerRunner() const { return m_triggerRunner; }
+    // Installs the loaded scenario's trigger runner, which the event manager owns from now on;
+    // null removes it. The runner replaced is deleted, but only once it has finished the event
+    // it may be running (a trigger's command can install the next scenario's runner).
+    void setTriggerRunner(std::unique_ptr<TriggerRunner> runner);
+    // The installed runner (owned here), or null.
+    TriggerRunner* triggerRunner() const { return m_triggerRunner.get(); }
 
     // Combat reports: the report passes unread to every listener, in the order added.
     void addCombatEventListener(CombatListener listener);
@@ -105,7 +108,9 @@ private:
     std::array<std::unique_ptr<EventType>, kEventTypeCount> m_types;
     std::array<const EventType*, kEventTypeCount> m_typeTable{};
     std::array<SubscriberList, kEventTypeCount> m_subscribers;
-    TriggerRunner* m_triggerRunner = nullptr;
+    std::unique_ptr<TriggerRunner> m_triggerRunner;
+    int m_runnerDepth = 0;                                // runner calls in progress (nested fires)
+    std::vector<std::unique_ptr<TriggerRunner>> m_replacedRunners; // kept until those calls end
     std::vector<GlobalListener> m_globalListeners;
     std::vector<CombatListener> m_combatListeners;
 };

@@ -90,12 +90,7 @@ StateBuilder::StateBuilder(const StateBuilderDeps& deps)
 {
 }
 
-StateBuilder::~StateBuilder()
-{
-    // The event manager must never hold a runner that is gone.
-    if (m_scripts)
-        m_events.setTriggerRunner(nullptr);
-}
+StateBuilder::~StateBuilder() = default;
 
 // ---- Setting up a load ----
 
@@ -112,6 +107,7 @@ void StateBuilder::setMode(StateLoadMode mode, const staticmodel::World* worldAl
     m_stateFilePathRelativeAlreadyLoaded = stateFilePathRelativeAlreadyLoaded;
     m_where = Where::Before;
     m_pendingKey = Key::None;
+    m_scripts = nullptr;
     m_skipDepth = 0;
     m_success = false;
 }
@@ -136,7 +132,6 @@ void StateBuilder::reset()
 }
 
 std::unique_ptr<staticmodel::World> StateBuilder::takeWorld() { return std::move(m_world); }
-std::unique_ptr<scripting::TriggerRunner> StateBuilder::takeScripts() { return std::move(m_scripts); }
 
 const staticmodel::World* StateBuilder::liveWorld() const
 {
@@ -373,8 +368,9 @@ void StateBuilder::readScript(const std::string& value)
         m_success = false;
         return;
     }
-    m_events.setTriggerRunner(runner.get());
-    m_scripts = std::move(runner);
+    // The event manager owns the runner from here on and runs it for as long as it is installed.
+    m_scripts = runner.get();
+    m_events.setTriggerRunner(std::move(runner));
 }
 
 bool StateBuilder::onStartArray()

@@ -109,10 +109,9 @@ public:
     // The World read in modes 0 and 1 (null when none, or after takeWorld).
     const staticmodel::World* world() const { return m_world.get(); }
     std::unique_ptr<staticmodel::World> takeWorld();
-    // The trigger runner read from "script" (null when none, or after takeScripts). It is the one
-    // installed with the event manager: whoever takes it must keep it alive while installed.
-    scripting::TriggerRunner* scripts() const { return m_scripts.get(); }
-    std::unique_ptr<scripting::TriggerRunner> takeScripts();
+    // The trigger runner this load read from "script" and installed in the event manager, which
+    // owns it; null when the load read none. Valid until the event manager's runner changes.
+    scripting::TriggerRunner* scripts() const { return m_scripts; }
     const std::map<uint32_t, AIDifficulty>& aiSides() const { return m_aiSides; }
     const std::map<uint32_t, std::string>& netSides() const { return m_netSides; }
     const std::string& netInstanceID() const { return m_netInstanceID; }
@@ -174,7 +173,7 @@ private:
     std::string m_stateFilePath;
     std::string m_scenarioFolder;
     std::unique_ptr<staticmodel::World> m_world;
-    std::unique_ptr<scripting::TriggerRunner> m_scripts;
+    scripting::TriggerRunner* m_scripts = nullptr; // installed by this load; owned by the event manager
     std::map<uint32_t, AIDifficulty> m_aiSides;
     std::map<uint32_t, std::string> m_netSides;
     std::string m_netInstanceID;

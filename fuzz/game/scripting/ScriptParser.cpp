@@ -29,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     commands.registerCommand("a", [&calls] { ++calls; }, "", nullptr);
     commands.registerCommand("b", [&calls](uint32_t v) { calls += static_cast<int>(v & 1); }, "", nullptr);
 
-    scripting::TriggerRunner runner(commands, entities, "fuzz");
+    auto owned = std::make_unique<scripting::TriggerRunner>(commands, entities, "fuzz");
+    scripting::TriggerRunner& runner = *owned;
     scripting::ScriptParser parser(runner, commands, queries, entities);
     if (parser.parseText(text) && parser.finish()) {
         scripting::EventManager events;
-        events.setTriggerRunner(&runner);
+        events.setTriggerRunner(std::move(owned));
         for (size_t i = 0; i < scripting::kEventTypeCount; ++i) {
             if (!runner.triggersFor(static_cast<scripting::EventTypeId>(i)).empty() && events.eventType(static_cast<scripting::EventTypeId>(i)).code() == 0)
                 events.fire(scripting::EventData(static_cast<scripting::EventTypeId>(i)));

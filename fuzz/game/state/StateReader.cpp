@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     harness.builder.reset();
     harness.loadText(text, mode, "fuzz.json");
     harness.events.setTriggerRunner(nullptr);
-    harness.builder.takeScripts();
     // The factories forget the World before it goes, as when a scenario closes.
     harness.entityFactory.clearContext();
     harness.builder.takeWorld();

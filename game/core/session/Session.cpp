@@ -203,11 +203,12 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         scenarioLoaded();
         return true;
     }
-    if (m_script)
-        m_deps.events.setTriggerRunner(nullptr);
     m_world = m_deps.builder.takeWorld();
-    m_script = m_deps.builder.takeScripts();
-    m_deps.events.setTriggerRunner(m_script.get());
+    // The reader installed the scenario's scripts in the event manager, which owns them; a
+    // scenario without scripts leaves none of the last one's running.
+    m_script = m_deps.builder.scripts();
+    if (!m_script)
+        m_deps.events.setTriggerRunner(nullptr);
     if (m_loadState == LoadState::StartingGame) {
         if (m_dieSeed)
             m_deps.die.reseedFromClock(*m_dieSeed);
@@ -313,7 +314,7 @@ void Session::closeScenario()
     m_deps.stateCommands.scenarioClosed();
     m_deps.moves.detachWorld();
     m_deps.systems.scenarioClosed();
-    m_script.reset();
+    m_script = nullptr;
     m_world.reset();
 }
 

@@ -121,7 +121,7 @@ private:
 
     Deps m_deps;
     std::unique_ptr<staticmodel::World> m_world;
-    std::unique_ptr<scripting::TriggerRunner> m_script;
+    scripting::TriggerRunner* m_script = nullptr; // the scenario's scripts, owned by the event manager
     std::string m_scenarioPath;
     std::string m_campaignId;
     LoadState m_loadState = LoadState::Idle;

@@ -73,11 +73,17 @@ protected:
     // Parses `text` as a whole script into a new runner, installed in the event manager.
     std::string load(const std::string& text)
     {
-        runner = std::make_unique<TriggerRunner>(commands, entities, "test");
-        ScriptParser parser(*runner, commands, queries, entities);
+        auto made = std::make_unique<TriggerRunner>(commands, entities, "test");
+        runner = made.get();
+        ScriptParser parser(*made, commands, queries, entities);
         if (parser.parseText(text))
             parser.finish();
-        events.setTriggerRunner(parser.error().empty() ? runner.get() : nullptr);
+        if (parser.error().empty()) {
+            events.setTriggerRunner(std::move(made));
+        } else {
+            events.setTriggerRunner(nullptr);
+            rejected = std::move(made); // never installed; kept for the test to look at
+        }
         return parser.error();
     }
 
@@ -89,7 +95,8 @@ protected:
     ScriptMethodFactory factory{queries};
     CommandManager commands{factory};
     EventManager events;
-    std::unique_ptr<TriggerRunner> runner;
+    TriggerRunner* runner = nullptr;            // the last one loaded
+    std::unique_ptr<TriggerRunner> rejected; // the last one that did not parse
     std::vector<std::string> calls;
 };
 
@@ -103,12 +110,14 @@ std::string dataPath(const std::string& relative)
 TEST_F(TriggerRunnerTest, SampleScenarioAndGlobalScriptsRun)
 {
     LogCapture log;
-    TriggerRunner sample(dataPath("data/data-packs/core/scenarios/standard/quatre-bras/main.script"), commands, queries,
-        entities, "main.script");
+    auto owned = std::make_unique<TriggerRunner>(
+        dataPath("data/data-packs/core/scenarios/standard/quatre-bras/main.script"), commands, queries, entities,
+        "main.script");
+    TriggerRunner& sample = *owned;
     ASSERT_EQ(sample.error(), "");
     ASSERT_EQ(sample.triggers().size(), 5u); // three of the scenario, then two global ones
     EXPECT_EQ(sample.triggers()[3]->name(), "TurnLimit");
-    events.setTriggerRunner(&sample);
+    events.setTriggerRunner(std::move(owned));
 
     fire(EventTypeId::StartGameTurn);
     fire(EventTypeId::StartTurn); // turn 1: no reinforcements yet
@@ -298,4 +307,21 @@ TEST_F(TriggerRunnerTest, FilesAndTheGlobalScript)
     ScriptParser unfinished(open, commands, queries, entities);
     EXPECT_FALSE(unfinished.parseFile(folder + "open-trigger.script", folder + "no-such-global.script"));
     EXPECT_EQ(unfinished.error(), "Error: Premature end of file.");
+}
+
+// The event manager owns the runner it runs. A command that installs another runner while a
+// trigger runs does not pull the running one from under it: that event finishes first.
+TEST_F(TriggerRunnerTest, ARunnerReplacedWhileItRunsFinishesTheEvent)
+{
+    commands.registerCommand("replace", [this] {
+        calls.push_back("replace");
+        events.setTriggerRunner(std::make_unique<TriggerRunner>(commands, entities, "next"));
+    }, "", this);
+    ASSERT_EQ(load("trigger(\"T\", StartTurn) {\n conditions = { return 1; }\n actions = { replace(); a(); }\n}\n"), "");
+    const TriggerRunner* first = events.triggerRunner();
+    fire(EventTypeId::StartTurn);
+    EXPECT_EQ(calls, (std::vector<std::string>{"replace", "a"}));
+    EXPECT_NE(events.triggerRunner(), first);
+    fire(EventTypeId::StartTurn);
+    EXPECT_EQ(calls.size(), 2u) << "the new runner has no triggers";
 }

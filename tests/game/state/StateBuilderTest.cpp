@@ -150,15 +150,14 @@ TEST_F(StateBuilderTest, FailedLoadsSayWhy)
 TEST_F(StateBuilderTest, AFailedScriptKeepsTheInstalledRunner)
 {
     ASSERT_TRUE(game.loadText(document("\"script\":\"main.script\"")));
-    std::unique_ptr<scripting::TriggerRunner> running = game.builder.takeScripts();
+    const scripting::TriggerRunner* running = game.events.triggerRunner();
     ASSERT_NE(running, nullptr);
-    EXPECT_EQ(game.events.triggerRunner(), running.get());
+    EXPECT_EQ(game.builder.scripts(), running);
     vdl::test::LogCapture log;
     EXPECT_FALSE(game.loadText(document("\"script\":\"broken.script\"")));
     EXPECT_TRUE(log.contains("Can't parse script:"));
     EXPECT_EQ(game.builder.scripts(), nullptr);
-    EXPECT_EQ(game.events.triggerRunner(), running.get()) << "the running scripts stay installed";
-    game.events.setTriggerRunner(nullptr);
+    EXPECT_EQ(game.events.triggerRunner(), running) << "the running scripts stay installed";
 }
 
 TEST_F(StateBuilderTest, StateOnlyLoadMustNameTheRunningScenario)
