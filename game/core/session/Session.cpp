@@ -80,8 +80,7 @@ Session::Session(const Deps& deps)
 Session::~Session()
 {
     m_deps.commands.unregisterOwner(this);
-    if (m_script)
-        m_deps.events.setTriggerRunner(nullptr);
+    m_deps.events.setTriggerRunner(nullptr);
 }
 
 void Session::callBack(bool ok)
@@ -204,10 +203,10 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         return true;
     }
     m_world = m_deps.builder.takeWorld();
-    // The reader installed the scenario's scripts in the event manager, which owns them; a
-    // scenario without scripts leaves none of the last one's running.
-    m_script = m_deps.builder.scripts();
-    if (!m_script)
+    // The reader installed the scenario's scripts in the event manager, which owns them (the
+    // session asks it for them, never keeps a pointer); a scenario without scripts leaves none
+    // of the last one's running.
+    if (!m_deps.builder.scripts())
         m_deps.events.setTriggerRunner(nullptr);
     if (m_loadState == LoadState::StartingGame) {
         if (m_dieSeed)
@@ -314,7 +313,6 @@ void Session::closeScenario()
     m_deps.stateCommands.scenarioClosed();
     m_deps.moves.detachWorld();
     m_deps.systems.scenarioClosed();
-    m_script = nullptr;
     m_world.reset();
 }
 
@@ -362,7 +360,8 @@ void Session::saveGame(const std::string& name)
 {
     const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
         m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
-    if (!counter || !m_world || !m_script || m_scenarioPath.empty())
+    const scripting::TriggerRunner* script = m_deps.events.triggerRunner();
+    if (!counter || !m_world || !script || m_scenarioPath.empty())
         return;
     if (!isSafeSaveName(name)) {
         logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
@@ -371,7 +370,7 @@ void Session::saveGame(const std::string& name)
     const bool network = m_deps.players.isNetworkGame();
     if (counter->stage == components::TurnCounterStage::Over && !network)
         return;
-    m_deps.writer.write(state::savedGamePath(name), m_scenarioPath, m_world->name(), m_script->scriptName(),
+    m_deps.writer.write(state::savedGamePath(name), m_scenarioPath, m_world->name(), script->scriptName(),
         state::isBinPath(name) ? state::SaveForm::Compressed : state::SaveForm::Json);
 }
 
@@ -379,7 +378,7 @@ void Session::autosave()
 {
     const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
         m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
-    if (!counter || !m_world || !m_script || m_scenarioPath.empty())
+    if (!counter || !m_world || !m_deps.events.triggerRunner() || m_scenarioPath.empty())
         return;
     if (m_deps.players.isNetworkGame()) {
         // Network turns travel through the multiplayer client, which this build does not have.

@@ -121,7 +121,6 @@ private:
 
     Deps m_deps;
     std::unique_ptr<staticmodel::World> m_world;
-    scripting::TriggerRunner* m_script = nullptr; // the scenario's scripts, owned by the event manager
     std::string m_scenarioPath;
     std::string m_campaignId;
     LoadState m_loadState = LoadState::Idle;
