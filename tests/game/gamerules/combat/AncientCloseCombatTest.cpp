@@ -25,13 +25,6 @@ struct AncientBattle : vdl::test::CombatBattle {
         defence.tt = type;
         return defence;
     }
-    std::vector<std::string> names(const gamerules::CloseCombat::Modifiers& modifiers) const
-    {
-        std::vector<std::string> out;
-        for (const auto* modifier : modifiers)
-            out.emplace_back(modifier->typeName());
-        return out;
-    }
 };
 
 TEST(AncientCloseCombat, DiceHaveNoCapOfTen)
@@ -54,13 +47,13 @@ TEST(AncientCloseCombat, MonsterArmourChargeAndPhalanx)
     defender.a = ArmourType::Heavy;
     defender.p = components::PhalanxType::Pike;
     const AncientCloseCombat charge(1, 2, battle.weapons.load("lance"), battle.context, battle.world->hexAt(14), true);
-    EXPECT_EQ(battle.names(charge.defenderModifiers), (std::vector<std::string>{"Armour2", "PhalanxPikeImpact"}));
+    EXPECT_EQ(battle.modifierNames(charge.defenderModifiers), (std::vector<std::string>{"Armour2", "PhalanxPikeImpact"}));
     EXPECT_TRUE(charge.attackerModifiers.empty());
 
     battle.moveTo(2, 20); // in light woods: no phalanx
     battle.moveTo(1, 14);
     const AncientCloseCombat rough(1, 2, battle.weapons.load("lance"), battle.context, battle.world->hexAt(14), true);
-    EXPECT_EQ(battle.names(rough.defenderModifiers), (std::vector<std::string>{"Armour2"}));
+    EXPECT_EQ(battle.modifierNames(rough.defenderModifiers), (std::vector<std::string>{"Armour2"}));
 }
 
 TEST(AncientCloseCombat, MonsterDefenderGivesNormalArmourOnlyArmour1)
@@ -69,7 +62,7 @@ TEST(AncientCloseCombat, MonsterDefenderGivesNormalArmourOnlyArmour1)
     battle.troop(1, 14, 0, 4, AncientTroopType::MediumInfantry).a = ArmourType::Normal;
     battle.troop(2, 15, 1, 4, AncientTroopType::Monster);
     const AncientCloseCombat combat(1, 2, nullptr, battle.context, battle.world->hexAt(14), false);
-    EXPECT_EQ(battle.names(combat.attackerModifiers), (std::vector<std::string>{"Armour1"}));
+    EXPECT_EQ(battle.modifierNames(combat.attackerModifiers), (std::vector<std::string>{"Armour1"}));
 }
 
 TEST(AncientCloseCombat, EvasionTable)

@@ -23,11 +23,7 @@ struct FactoryBattle : vdl::test::CombatBattle {
     {
         unit(1, 14, 0, 3);
         add<components::SpaceDefenceComponent>(1);
-        auto& weapons = add<components::RangedWeaponComponent>(1);
-        weapons.ballisticSkill = 4;
-        components::RangedWeaponLink link;
-        link.weapon = this->weapons.get(weapon);
-        weapons.links.push_back(link);
+        rangedWeapon(1, weapon, 4);
         return 1;
     }
 };

@@ -7,11 +7,13 @@
 #pragma once
 
 #include "components/AllegianceComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gamerules/CloseModifier.h"
 #include "gamerules/Die.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/MoraleModifierTable.h"
@@ -100,6 +102,24 @@ struct CombatBattle {
         points.f = hitPoints;
         positions.markDirty();
         return id;
+    }
+    // Gives the unit a RangedWeapon with one mount of the named weapon; returns the mount.
+    components::RangedWeaponLink& rangedWeapon(state::EntityID id, const char* weapon, int32_t skill = 0)
+    {
+        auto& mounts = add<components::RangedWeaponComponent>(id);
+        mounts.ballisticSkill = skill;
+        components::RangedWeaponLink link;
+        link.weapon = weapons.get(weapon);
+        mounts.links.push_back(link);
+        return mounts.links.back();
+    }
+    // The type names of a close-combat modifier list, in order.
+    static std::vector<std::string> modifierNames(const std::vector<const gamerules::CloseModifier*>& modifiers)
+    {
+        std::vector<std::string> out;
+        for (const auto* modifier : modifiers)
+            out.emplace_back(modifier->typeName());
+        return out;
     }
     void moveTo(state::EntityID id, int hex)
     {

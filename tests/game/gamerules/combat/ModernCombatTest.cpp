@@ -37,12 +37,7 @@ struct ModernBattle : vdl::test::CombatBattle {
     {
         unit(id, hex, 0, hitPoints);
         add<components::SpaceDefenceComponent>(id);
-        auto& weapons = add<components::RangedWeaponComponent>(id);
-        weapons.ballisticSkill = skill;
-        components::RangedWeaponLink link;
-        link.weapon = this->weapons.get(weapon);
-        link.moveRateMultiplier = 0.5f;
-        weapons.links.push_back(link);
+        rangedWeapon(id, weapon, skill).moveRateMultiplier = 0.5f;
         return id;
     }
     components::SpaceDefenceComponent& target(state::EntityID id, int hex, uint32_t hitPoints)

@@ -26,13 +26,6 @@ struct NapoleonicBattle : vdl::test::CombatBattle {
         return defence;
     }
     const staticmodel::WeaponSpec* bayonet() { return weapons.load("bayonet"); }
-    std::vector<std::string> names(const gamerules::CloseCombat::Modifiers& modifiers) const
-    {
-        std::vector<std::string> out;
-        for (const auto* modifier : modifiers)
-            out.emplace_back(modifier->typeName());
-        return out;
-    }
 };
 
 TEST(NapoleonicCloseCombat, EqualTroopsDiceAndCaps)
@@ -64,9 +57,9 @@ TEST(NapoleonicCloseCombat, ModifiersOfGroundFormationsQualityAndGenerals)
     battle.unit(3, 14, 0, 1); // an elite general one hex behind the attacker
     battle.quality(3, components::TroopQuality::Elite, true);
     const NapoleonicCloseCombat combat(1, 2, battle.bayonet(), battle.context);
-    EXPECT_EQ(battle.names(combat.attackerModifiers),
+    EXPECT_EQ(battle.modifierNames(combat.attackerModifiers),
         (std::vector<std::string>{"Veteran", "CavalryVsSquare", "AdjacentGeneralElite"}));
-    EXPECT_EQ(battle.names(combat.defenderModifiers), (std::vector<std::string>{"Raw", "Uphill"}));
+    EXPECT_EQ(battle.modifierNames(combat.defenderModifiers), (std::vector<std::string>{"Raw", "Uphill"}));
     // Veteran 1 - 3 + 2 against Raw -1 + Uphill 1; light cavalry against infantry -1.
     EXPECT_EQ(combat.attackerModifierTotal, 0);
     EXPECT_EQ(combat.defenderModifierTotal, 0);
@@ -83,7 +76,7 @@ TEST(NapoleonicCloseCombat, PalisadeAndLeaderStopTheCharge)
     battle.quality(2, components::TroopQuality::Average, true);
     const NapoleonicCloseCombat combat(1, 2, battle.bayonet(), battle.context);
     // The defender is itself a general, one hex from the hex the attack comes from.
-    EXPECT_EQ(battle.names(combat.defenderModifiers),
+    EXPECT_EQ(battle.modifierNames(combat.defenderModifiers),
         (std::vector<std::string>{"BehindDefensiveHexEdgeTerrain", "AdjacentGeneral"}));
     EXPECT_FALSE(combat.chargeAllowed);
     EXPECT_EQ(combat.evasion, 2);

@@ -25,10 +25,7 @@ struct VolleyBattle : vdl::test::CombatBattle {
     {
         unit(id, hex, side, hitPoints);
         add<components::NapoleonicDefenceComponent>(id).f = formation;
-        auto& weapons = add<components::RangedWeaponComponent>(id);
-        components::RangedWeaponLink link;
-        link.weapon = musket();
-        weapons.links.push_back(link);
+        rangedWeapon(id, "musket");
         return id;
     }
     const staticmodel::RangedWeaponSpec* musket() { return weapons.get("musket"); }

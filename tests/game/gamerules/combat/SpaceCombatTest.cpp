@@ -25,11 +25,7 @@ struct SpaceBattle : vdl::test::CombatBattle {
     {
         unit(id, hex, 0, hitPoints);
         add<components::SpaceDefenceComponent>(id);
-        auto& weapons = add<components::RangedWeaponComponent>(id);
-        weapons.ballisticSkill = skill;
-        components::RangedWeaponLink link;
-        link.weapon = this->weapons.get(weapon);
-        weapons.links.push_back(link);
+        rangedWeapon(id, weapon, skill);
         return id;
     }
     components::SpaceDefenceComponent& soft(state::EntityID id, int hex, uint32_t hitPoints, int32_t toughness, float save)

@@ -17,11 +17,7 @@ struct TankBattle : vdl::test::CombatBattle {
     state::EntityID gun(state::EntityID id, int hex, uint32_t hitPoints, const char* weapon = "gun75")
     {
         unit(id, hex, 0, hitPoints);
-        auto& weapons = add<components::RangedWeaponComponent>(id);
-        components::RangedWeaponLink link;
-        link.weapon = this->weapons.get(weapon);
-        link.moveRateMultiplier = 0.5f;
-        weapons.links.push_back(link);
+        rangedWeapon(id, weapon).moveRateMultiplier = 0.5f;
         return id;
     }
     components::TankDefenceComponent& tank(state::EntityID id, int hex, uint32_t hitPoints, float front, float flank)
