@@ -132,10 +132,8 @@ TEST_F(NodeTreeTest, NameLookupGoesByNameAndItsHash) {
     EXPECT_EQ(parent->getChildByName("uni"), nullptr);
     EXPECT_EQ(parent->getChildByTag(-1), named);
     EXPECT_EQ(parent->getChildByTag(5), nullptr);
-    Node* twin = Node::create();
-    twin->setName("unit");
-    Node* neighbour = Node::create();
-    neighbour->setName("unix");
+    JournalNode* twin = JournalNode::create(nullptr, "unit");
+    JournalNode* neighbour = JournalNode::create(nullptr, "unix");
     EXPECT_EQ(named->nameHash(), twin->nameHash());
     EXPECT_NE(named->nameHash(), neighbour->nameHash());
     EXPECT_NE(named->nameHash(), 0u);
