@@ -3,6 +3,7 @@
 #pragma once
 
 #include "behaviours/BehaviourNode.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/BehaviourTreeIdentity.h"
 
 #include <memory>
@@ -41,5 +42,11 @@ private:
     EventTypeSet m_eventTypes;
     NodeTypeSet m_nodeTypes;
 };
+
+// The tree a BehaviourTree component holds (the component sees only its identity), or null.
+inline const BehaviourTree* treeOf(const components::BehaviourTreeComponent& component)
+{
+    return static_cast<const BehaviourTree*>(component.tree);
+}
 
 } // namespace behaviours

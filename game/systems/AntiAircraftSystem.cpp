@@ -161,7 +161,7 @@ void AntiAircraftSystem::onAircraftChangedHex(uint32_t aircraft, int32_t, int32_
         return;
     const int32_t level = m_mod.heightToHillLevel(m_entities.getComponent<components::PositionComponent>(aircraft)->position.z);
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(aircraft);
-    const bool fixedWing = tree != nullptr && tree->tree != nullptr && tree->tree->hasNodeType(behaviours::NodeType::BombingRun);
+    const bool fixedWing = tree != nullptr && tree->tree != nullptr && behaviours::treeOf(*tree)->hasNodeType(behaviours::NodeType::BombingRun);
     const auto* space = m_entities.getComponent<components::SpaceDefenceComponent>(aircraft);
     const bool drone = space != nullptr && space->d;
 

@@ -83,7 +83,7 @@ void BehaviourTreeSystem::onEvent(const EventData& event)
         for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::BehaviourTree)) {
             auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
             if (tree != nullptr && tree->tree != nullptr)
-                tree->tree->onEvent(event, *tree, m_context, id);
+                behaviours::treeOf(*tree)->onEvent(event, *tree, m_context, id);
         }
     }
     if (event.id() == EventTypeId::EntitySpawned && isScriptSpawn(event.unsignedAt(1)))
@@ -108,15 +108,15 @@ void BehaviourTreeSystem::update(bool, float dt)
         auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
         if (tree == nullptr || tree->tree == nullptr)
             continue;
-        if (arrivals.count(id) != 0 && tree->tree->getArrival() != nullptr) {
-            tree->tree->getArrival()->tick(*tree, m_context, id, dt);
+        if (arrivals.count(id) != 0 && behaviours::treeOf(*tree)->getArrival() != nullptr) {
+            behaviours::treeOf(*tree)->getArrival()->tick(*tree, m_context, id, dt);
             tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
             if (tree == nullptr)
                 continue;
         }
         NodeResult result = NodeResult::Invalid;
-        if (tree->tree->getRoot() != nullptr)
-            result = tree->tree->getRoot()->tick(*tree, m_context, id, dt);
+        if (behaviours::treeOf(*tree)->getRoot() != nullptr)
+            result = behaviours::treeOf(*tree)->getRoot()->tick(*tree, m_context, id, dt);
 
         // The counter may have been replaced by a reload inside the tick; read it again.
         counter = turnCounter();

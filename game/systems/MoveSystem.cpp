@@ -388,7 +388,7 @@ void MoveSystem::integrate(float dt, bool instant)
             p = ax::Vec3{p.x + move->velocity.x * dt, p.y + move->velocity.y * dt, p.z + move->velocity.z * dt};
             const float ground = m_world->groundHeightAt(ax::Vec2{p.x, p.y}, staticmodel::HeightScale::MapUnits);
             const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
-            if (tree != nullptr && tree->tree != nullptr && tree->tree->hasNodeType(behaviours::NodeType::BombingRun)) {
+            if (tree != nullptr && tree->tree != nullptr && behaviours::treeOf(*tree)->hasNodeType(behaviours::NodeType::BombingRun)) {
                 p.z = ground + kBombingHeight;
             } else if (mobility != nullptr && !isAir(mobility)) {
                 p.z = ground;
