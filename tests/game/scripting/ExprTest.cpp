@@ -188,7 +188,7 @@ TEST_F(ExprTest, VariablesResolveThroughTheContext)
     EXPECT_EQ(build("weapon")->evaluateString(fireContext), "cannon");
 
     // Trigger variables of the running trigger hide event parameters of the same name.
-    components::ScriptComponent::TriggerVariables variables;
+    TriggerVariables variables;
     variables["T"]["entityID"] = "99";
     variables["T"]["flag"] = "1.000001";
     variables["Other"]["flag"] = "0";
