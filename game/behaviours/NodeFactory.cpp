@@ -1,6 +1,9 @@
 #include "behaviours/NodeFactory.h"
 
 #include "behaviours/Composites.h"
+#include "behaviours/Conditions.h"
+#include "behaviours/MorphAction.h"
+#include "behaviours/TurnActions.h"
 
 #include <rapidjson/document.h>
 
@@ -76,6 +79,45 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         break;
     case NodeType::Script:
         node = std::make_unique<ScriptCondition>(nodeId, parameters.requiredText("command"));
+        break;
+    case NodeType::HaveOrder: {
+        const std::string order = parameters.requiredText("order");
+        node = std::make_unique<HaveOrderCondition>(nodeId, orderTypeFromName(order.c_str()));
+        break;
+    }
+    case NodeType::AttackingWithTurret:
+        node = std::make_unique<AttackingWithTurretCondition>(nodeId, parameters.requiredFlag("turret"));
+        break;
+    case NodeType::StartGame:
+        node = std::make_unique<StartGameAction>(nodeId, services);
+        break;
+    case NodeType::EndTurn:
+        node = std::make_unique<EndTurnAction>(nodeId, services);
+        break;
+    case NodeType::EndPhase:
+        node = std::make_unique<EndPhaseAction>(nodeId, services);
+        break;
+    case NodeType::PointsDetermination:
+        node = std::make_unique<PointsDeterminationAction>(nodeId, services);
+        break;
+    case NodeType::PreGameDeployment:
+        node = std::make_unique<PreGameDeploymentAction>(nodeId, services);
+        break;
+    case NodeType::Deployment:
+        node = std::make_unique<DeploymentAction>(nodeId, services);
+        break;
+    case NodeType::Resign:
+        node = std::make_unique<ResignAction>(nodeId);
+        break;
+    case NodeType::LeaveGame:
+        node = std::make_unique<LeaveGameAction>(nodeId);
+        break;
+    case NodeType::Morph:
+        node = std::make_unique<MorphAction>(
+            nodeId, services, parameters.flag("unformed", false) ? MorphAction::kUnformed : MorphAction::kOwnTarget);
+        break;
+    case NodeType::Plan:
+        node = std::make_unique<PlanAction>(nodeId);
         break;
     default:
         node = std::make_unique<UnbuiltAction>(type, nodeId);
