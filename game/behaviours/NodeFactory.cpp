@@ -1,7 +1,11 @@
 #include "behaviours/NodeFactory.h"
 
 #include "behaviours/Composites.h"
+#include "behaviours/CombatActions.h"
 #include "behaviours/Conditions.h"
+#include "behaviours/FacingActions.h"
+#include "behaviours/MoraleActions.h"
+#include "behaviours/PathMoveAction.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/TurnActions.h"
 
@@ -118,6 +122,56 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         break;
     case NodeType::Plan:
         node = std::make_unique<PlanAction>(nodeId);
+        break;
+    case NodeType::FaceTarget:
+        node = std::make_unique<FaceTargetAction>(nodeId, services);
+        break;
+    case NodeType::FaceAttacker:
+        node = std::make_unique<FaceAttackerAction>(nodeId);
+        break;
+    case NodeType::FaceShore:
+        node = std::make_unique<FaceShoreAction>(nodeId);
+        break;
+    case NodeType::SetBack:
+        node = std::make_unique<SetBackAction>(nodeId);
+        break;
+    case NodeType::PathMove:
+        node = std::make_unique<PathMoveAction>(nodeId, services, parameters.flag("minesweeper", false));
+        break;
+    case NodeType::GoUnformed:
+        node = std::make_unique<GoUnformedAction>(nodeId, services, parameters.flag("acceptDisrupted", false));
+        break;
+    case NodeType::GoDisrupted:
+        node = std::make_unique<GoDisruptedAction>(nodeId, services);
+        break;
+    case NodeType::AutoReform:
+        node = std::make_unique<AutoReformAction>(nodeId, services);
+        break;
+    case NodeType::Rally:
+        node = std::make_unique<RallyAction>(nodeId);
+        break;
+    case NodeType::ForceMarchRoll:
+        node = std::make_unique<ForceMarchRollAction>(nodeId, services);
+        break;
+    case NodeType::PostForceMarchRoll:
+        node = std::make_unique<PostForceMarchRollAction>(nodeId, services);
+        break;
+    case NodeType::RangedAttack:
+        node = std::make_unique<RangedAttackAction>(nodeId, services);
+        break;
+    case NodeType::CloseAttack:
+        node = std::make_unique<CloseAttackAction>(nodeId);
+        break;
+    case NodeType::DoorOpenClose:
+        node = std::make_unique<DoorOpenCloseAction>(nodeId, parameters.requiredFlag("open"));
+        break;
+    case NodeType::AdvanceOrRecoil:
+        parameters.flag("recoil", true);
+        node = std::make_unique<UnbuiltAction>(type, nodeId);
+        break;
+    case NodeType::RemoveByAir:
+        parameters.flag("airSupport", false);
+        node = std::make_unique<UnbuiltAction>(type, nodeId);
         break;
     default:
         node = std::make_unique<UnbuiltAction>(type, nodeId);
