@@ -69,6 +69,9 @@ struct OrderRecord {
     std::string description;         // the order's own one-line description
 };
 
+// The record of an order object.
+OrderRecord describeOrder(const orders::Order& order);
+
 // What the log needs of a resolved modern ranged attack.
 struct RangedAttackRecord {
     uint32_t attacker = 0xFFFFFFFFu;
@@ -147,6 +150,8 @@ public:
     bool isExiting() const override { return m_sendingAtExit; }
 
     bool isOpen() const { return m_writer != nullptr; }
+    // Orders logged per ordering side this run (remote and replayed ones not counted).
+    const std::map<uint32_t, uint32_t>& ordersBySide() const { return m_ordersBySide; }
     const AttackSequenceSummary* attackSummary() const { return m_attackSummary.get(); }
 
 private:
@@ -215,6 +220,7 @@ private:
     bool m_sendingAtExit = false;
     std::unique_ptr<AttackSequenceSummary> m_attackSummary;
     std::set<uint32_t> m_attackersThisTurn;
+    std::map<uint32_t, uint32_t> m_ordersBySide;
     int32_t m_lastOrderSide = -1;
     int32_t m_firingEntity = -1;
     int32_t m_firingTarget = -1;
