@@ -29,6 +29,7 @@ namespace behaviours {
 class ActionRecords;
 class AnimationTimes;
 class MotionServices;
+class RouteSearch;
 class TreeSystemHooks;
 
 struct BehaviourContext {
@@ -45,6 +46,8 @@ struct BehaviourContext {
     ActionRecords* records = nullptr;
     AnimationTimes* animations = nullptr;
     MotionServices* motion = nullptr;
+    // The game rules' hex search for the path-finding action.
+    RouteSearch* routes = nullptr;
     RequestTables& requests;
     // Script commands put entities into a named set to signal them; a "Script" condition consumes
     // the signal.

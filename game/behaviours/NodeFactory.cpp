@@ -6,6 +6,7 @@
 #include "behaviours/FacingActions.h"
 #include "behaviours/MoraleActions.h"
 #include "behaviours/PathMoveAction.h"
+#include "behaviours/PathfindAction.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/TurnActions.h"
 
@@ -134,6 +135,9 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         break;
     case NodeType::SetBack:
         node = std::make_unique<SetBackAction>(nodeId);
+        break;
+    case NodeType::Pathfind:
+        node = std::make_unique<PathfindAction>(nodeId, services);
         break;
     case NodeType::PathMove:
         node = std::make_unique<PathMoveAction>(nodeId, services, parameters.flag("minesweeper", false));
