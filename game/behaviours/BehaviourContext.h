@@ -46,12 +46,12 @@ struct BehaviourContext {
     ActionRecords* records = nullptr;
     AnimationTimes* animations = nullptr;
     MotionServices* motion = nullptr;
-    // The game rules' hex search for the path-finding action.
-    RouteSearch* routes = nullptr;
     RequestTables& requests;
     // Script commands put entities into a named set to signal them; a "Script" condition consumes
     // the signal.
     std::map<std::string, std::set<uint32_t>> namedSets;
+    // The game rules' hex search for the path-finding action (null: no moves are found).
+    RouteSearch* routes = nullptr;
 };
 
 } // namespace behaviours
