@@ -25,6 +25,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "utils/Files.h"
+#include "utils/Strings.h"
 #include "utils/Log.h"
 
 #include <algorithm>
@@ -64,6 +65,20 @@ bool climbsOut(std::string_view path)
         if (path.substr(start, end - start) == "..")
             return true;
         start = end + 1;
+    }
+    return false;
+}
+
+// An absolute original state is taken only inside the resource folder or the writable folders: a
+// document from elsewhere must not point the reader at any file of the machine.
+bool insideOwnFolders(const std::string& path)
+{
+    if (path.empty() || path.front() != '/')
+        return true;
+    const std::string writable = ax::FileUtils::getInstance()->getWritablePath();
+    for (const std::string& folder : {vdl::utils::getExecutableDirectory(), writable, vdl::utils::getLibraryDirectory()}) {
+        if (folder.size() > 1 && folder.back() == '/' && vdl::utils::startsWith(path, folder))
+            return true;
     }
     return false;
 }
@@ -309,7 +324,7 @@ bool StateBuilder::readOriginalState(const std::string& value)
         m_success = false;
         return false;
     }
-    if (climbsOut(value)) {
+    if (climbsOut(value) || !insideOwnFolders(value)) {
         logger_log(LOGGER_WARNING, "StateBuilder: original state path '%s' leaves its folder", value.c_str());
         reportError("Missing original state file");
         m_success = false;
