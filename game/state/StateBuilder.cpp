@@ -69,14 +69,13 @@ bool climbsOut(std::string_view path)
     return false;
 }
 
-// An absolute original state is taken only inside the resource folder or the writable folders: a
-// document from elsewhere must not point the reader at any file of the machine.
-bool insideOwnFolders(const std::string& path)
+// Whether an absolute path lies in one of `folders` (each ending with '/'); relative paths and an
+// empty list always pass.
+bool insideFolders(const std::string& path, const std::vector<std::string>& folders)
 {
-    if (path.empty() || path.front() != '/')
+    if (folders.empty() || path.empty() || path.front() != '/')
         return true;
-    const std::string writable = ax::FileUtils::getInstance()->getWritablePath();
-    for (const std::string& folder : {vdl::utils::getExecutableDirectory(), writable, vdl::utils::getLibraryDirectory()}) {
+    for (const std::string& folder : folders) {
         if (folder.size() > 1 && folder.back() == '/' && vdl::utils::startsWith(path, folder))
             return true;
     }
@@ -324,7 +323,7 @@ bool StateBuilder::readOriginalState(const std::string& value)
         m_success = false;
         return false;
     }
-    if (climbsOut(value) || !insideOwnFolders(value)) {
+    if (climbsOut(value) || !insideFolders(value, m_allowedRoots)) {
         logger_log(LOGGER_WARNING, "StateBuilder: original state path '%s' leaves its folder", value.c_str());
         reportError("Missing original state file");
         m_success = false;
