@@ -13,6 +13,9 @@
 namespace behaviours {
 class BehaviourTree;
 }
+namespace orders {
+class Order; // held only: components never call into the orders above them
+}
 
 namespace components {
 
@@ -25,7 +28,7 @@ public:
     static const keyed::Table<BehaviourTreeComponent>& keys();
 
     BehaviourTreeComponent() = default;
-    // Copies `tree` and `orderInProgress`; the copy starts with an empty running state.
+    // Copies `tree` and `orderInProgress`; the copy starts with an empty running state and no order.
     BehaviourTreeComponent(const BehaviourTreeComponent& other);
     BehaviourTreeComponent& operator=(const BehaviourTreeComponent&) = delete;
 
@@ -40,6 +43,7 @@ public:
     NodeDataMap nodeDataById;                              // not saved: per node id
     NodeDataMap nodeDataByType;                            // not saved: per node type
     bool orderInProgress = false;                          // "po": the entity is busy with an order
+    std::shared_ptr<orders::Order> currentOrder;           // not saved: the last order dispatched to the entity
 };
 
 } // namespace components

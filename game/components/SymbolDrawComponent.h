@@ -16,6 +16,7 @@ public:
 
     std::string symbol;  // "s": the name of the unit symbol
     bool changed = true; // the symbol must be redrawn
+    bool destroyed = false; // not saved: the copy a remnant shows, drawn as destroyed
 };
 
 } // namespace components

@@ -1,6 +1,6 @@
 #include "state/StateWriter.h"
 
-#include "core/PlayerManager.h"
+#include "core/PlayerRoster.h"
 #include "platform/FileUtils.h"
 #include "state/EntityManager.h"
 #include "state/SaveFiles.h"
@@ -14,7 +14,7 @@
 namespace state {
 
 StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
-    const systems::ReplaySystem& replay, const core::PlayerManager& players)
+    const systems::ReplaySystem& replay, const core::PlayerRoster& players)
     : m_entities(entities)
     , m_spawnables(spawnables)
     , m_replay(replay)

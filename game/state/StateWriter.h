@@ -9,7 +9,7 @@
 #include <string>
 
 namespace core {
-class PlayerManager;
+class PlayerRoster;
 }
 namespace systems {
 class ReplaySystem;
@@ -29,7 +29,7 @@ enum class SaveForm {
 class StateWriter {
 public:
     StateWriter(const EntityManager& entities, const SpawnableManager& spawnables, const systems::ReplaySystem& replay,
-        const core::PlayerManager& players);
+        const core::PlayerRoster& players);
 
     // The state document's text: "originalstate", "world", "script", "aiSides", "netSides",
     // "netInstanceID" (when there is one), "entities", "spawnable" and "replay", in that order.
@@ -44,7 +44,7 @@ private:
     const EntityManager& m_entities;
     const SpawnableManager& m_spawnables;
     const systems::ReplaySystem& m_replay;
-    const core::PlayerManager& m_players;
+    const core::PlayerRoster& m_players;
     // The size of the last document written, to size the next one's buffer.
     mutable size_t m_lastDocumentSize = 0;
 };

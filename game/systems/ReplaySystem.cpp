@@ -2,14 +2,14 @@
 
 #include "components/Blueprint.h"
 #include "components/DraftEntity.h"
-#include "core/PlayerManager.h"
+#include "core/PlayerRoster.h"
 #include "gamerules/Die.h"
 #include "state/EntityFactory.h"
 #include "utils/JsonWriter.h"
 
 namespace systems {
 
-ReplaySystem::ReplaySystem(const state::EntityFactory& entityFactory, const core::PlayerManager& players, gamerules::Die& die)
+ReplaySystem::ReplaySystem(const state::EntityFactory& entityFactory, const core::PlayerRoster& players, gamerules::Die& die)
     : m_entityFactory(entityFactory)
     , m_players(players)
     , m_die(die)

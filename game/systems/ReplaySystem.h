@@ -22,7 +22,7 @@ class Blueprint;
 class DraftEntity;
 }
 namespace core {
-class PlayerManager;
+class PlayerRoster;
 }
 namespace gamerules {
 class Die;
@@ -37,7 +37,7 @@ class ReplaySystem {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    ReplaySystem(const state::EntityFactory& entityFactory, const core::PlayerManager& players, gamerules::Die& die);
+    ReplaySystem(const state::EntityFactory& entityFactory, const core::PlayerRoster& players, gamerules::Die& die);
     ~ReplaySystem();
     ReplaySystem(const ReplaySystem&) = delete;
     ReplaySystem& operator=(const ReplaySystem&) = delete;
@@ -76,7 +76,7 @@ public:
 
 private:
     const state::EntityFactory& m_entityFactory;
-    const core::PlayerManager& m_players;
+    const core::PlayerRoster& m_players;
     gamerules::Die& m_die;
 
     uint32_t m_rememberedId = kNone;

@@ -1,29 +1,75 @@
 #include "systems/SystemManager.h"
 
+#include "systems/PresentationSystems.h"
+
 namespace systems {
+
+namespace {
+
+// Index-based walk: a nested notification (an entity removed from inside an update) walks the
+// same list in full before the outer walk goes on with its next system.
+template <typename Call>
+void walk(const std::vector<System*>& systems, Call call)
+{
+    for (size_t i = 0; i < systems.size(); ++i)
+        call(*systems[i]);
+}
+
+} // namespace
+
+void SystemManager::addSystem(System& system)
+{
+    m_systems.push_back(&system);
+    if (auto* staticDraw = dynamic_cast<StaticDrawSystem*>(&system))
+        m_staticDraw = staticDraw;
+}
+
+void SystemManager::update(bool moreStepsThisFrame, float dt)
+{
+    walk(m_systems, [&](System& s) { s.update(moreStepsThisFrame, dt); });
+}
 
 void SystemManager::clear()
 {
-    for (System* system : m_systems)
-        system->clear();
+    walk(m_systems, [](System& s) { s.clear(); });
 }
 
 void SystemManager::entityWillBeRemoved(uint32_t entity, int reason)
 {
-    for (System* system : m_systems)
-        system->entityWillBeRemoved(entity, reason);
+    walk(m_systems, [&](System& s) { s.entityWillBeRemoved(entity, reason); });
 }
 
 void SystemManager::entityRemoved(uint32_t entity)
 {
-    for (System* system : m_systems)
-        system->entityRemoved(entity);
+    walk(m_systems, [&](System& s) { s.entityRemoved(entity); });
+}
+
+void SystemManager::scenarioLoaded(const staticmodel::World& world, staticview::WorldRepresentation* representation)
+{
+    walk(m_systems, [&](System& s) { s.scenarioLoaded(world); });
+    if (m_staticDraw != nullptr)
+        m_staticDraw->setWorldRepresentation(representation);
+}
+
+void SystemManager::stateOnlyLoaded()
+{
+    walk(m_systems, [](System& s) { s.stateOnlyLoaded(); });
+}
+
+void SystemManager::scenarioClosed()
+{
+    walk(m_systems, [](System& s) { s.scenarioClosed(); });
+}
+
+void SystemManager::addRequiredResources(std::set<std::string>& names)
+{
+    walk(m_systems, [&](System& s) { s.addRequiredResources(names); });
 }
 
 void SystemManager::entityMorphed(uint32_t entity)
 {
-    for (System* system : m_systems)
-        system->entityMorphed(entity);
+    walk(m_systems, [&](System& s) { s.entityMorphed(entity); });
 }
+
 
 } // namespace systems

@@ -10,7 +10,7 @@
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "core/Config.h"
-#include "core/PlayerManager.h"
+#include "core/PlayerRoster.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
 #include "gamerules/LandMovementAbility.h"
@@ -170,7 +170,7 @@ struct GameStateHarness {
     scripting::EventManager events;
     state::Spawner spawner;
     gamerules::Die die;
-    core::PlayerManager players;
+    core::PlayerRoster players;
     systems::ReplaySystem replay;
     state::ReplayBuilder replayBuilder;
     state::StateBuilder builder;

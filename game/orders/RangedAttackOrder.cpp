@@ -1,0 +1,83 @@
+#include "orders/RangedAttackOrder.h"
+
+#include "components/MobilityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "orders/OrderSteps_generated.h"
+#include "orders/WeaponHolders.h"
+#include "state/EntityManager.h"
+#include "staticmodel/WeaponSpec.h"
+
+#include <fmt/format.h>
+
+namespace orders {
+
+namespace {
+
+constexpr float kEpsilon = 1.1920929e-7f;
+
+const std::string& nameOf(const staticmodel::RangedWeaponSpec* weapon)
+{
+    static const std::string none;
+    return weapon != nullptr ? weapon->name : none;
+}
+
+} // namespace
+
+bool RangedAttackOrder::deselectsAfterIssue(const state::EntityManager& entities, const logic::CombatInfo&,
+    const staticmodel::World&, const logic::EntityInfo&, const logic::MoveInfo&, const staticmodel::Mod&) const
+{
+    const std::vector<WeaponHolder> holders = weaponHolders(entities, m_entity);
+    const auto* mobility = entities.getComponent<components::MobilityComponent>(m_entity);
+    const bool moveFree = mobility == nullptr || mobility->moved == components::MovedThisTurn::No;
+
+    // The group of the last weapon that has fired this turn, -1 when none has.
+    int32_t firedGroup = -1;
+    for (const WeaponHolder& holder : holders)
+        for (const auto& link : holder.weapons->links)
+            if (link.fired)
+                firedGroup = link.g;
+
+    bool other = false;
+    for (const WeaponHolder& holder : holders) {
+        for (const auto& link : holder.weapons->links) {
+            const bool groupAllows = firedGroup == -1 || (link.g != firedGroup && holder.weapons->gc > 1) ||
+                (link.g == firedGroup && holder.weapons->fawog);
+            if (link.weapon != m_weapon && !link.fired && (moveFree || link.moveRateMultiplier > kEpsilon) && groupAllows)
+                other = true;
+        }
+    }
+    const bool loitering = m_weapon != nullptr && m_weapon->loiteringMunition;
+    if (mobility == nullptr || other || loitering)
+        return loitering || !other;
+    return !mobility->aac;
+}
+
+std::string RangedAttackOrder::describe() const
+{
+    const std::string inner = m_firer != m_entity ? fmt::format(" (inner {})", m_firer) : std::string();
+    const std::string& shown =
+        m_weapon != nullptr && !m_weapon->getDisplayName().empty() ? m_weapon->getDisplayName() : nameOf(m_weapon);
+    return fmt::format("Attack {} with {}{}, using ranged weapon {} '{}'", m_target, m_entity, inner, m_weaponIndex, shown);
+}
+
+bool RangedAttackOrder::equals(const Order& other) const
+{
+    const RangedAttackOrder* attack = sameKind(other);
+    return attack != nullptr && attack->m_entity == m_entity && attack->m_target == m_target &&
+        attack->m_weapon == m_weapon;
+}
+
+flatbuffers::Offset<void> RangedAttackOrder::serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t* unionType) const
+{
+    *unionType = unionTypeOf(kKind);
+    const auto name = builder.CreateString(nameOf(m_weapon));
+    step::RangedAttackStepBuilder table(builder);
+    table.add_weapon(name);
+    table.add_target(m_target);
+    table.add_firer(m_firer);
+    table.add_entity(m_entity);
+    table.add_weapon_index(static_cast<uint8_t>(m_weaponIndex));
+    return table.Finish().Union();
+}
+
+} // namespace orders

@@ -1,0 +1,68 @@
+// Which hexes each side sees. Every side entity's Side component holds one flag per map hex. The
+// flags are rebuilt from scratch at the start of the game, of every turn and of every deployment
+// phase, and only grow in between as entities are spawned, move to another hex, change sides or
+// are deployed. Every change is announced with FogOfWarChange and every newly seen enemy with
+// EnemySpotted. All work happens in event handlers; the step update does nothing.
+#pragma once
+
+#include "systems/SightLine.h"
+#include "systems/System.h"
+
+#include <cstdint>
+
+namespace logic {
+class PositionInfo;
+}
+namespace scripting {
+class EventManager;
+}
+namespace staticmodel {
+class Mod;
+class World;
+}
+namespace state {
+class EntityManager;
+}
+
+namespace systems {
+
+class FogOfWarSystem final : public System {
+public:
+    // Subscribes, in this order: StartGame, StartTurn and EnterDeployment rebuild; EntitySpawned
+    // and ChangeSides reveal; ChangeHexes reveals from the new hex; EnterDeployment reveals the
+    // whole map to the deploying side (after the rebuild); Deployment reveals; GameOver reveals all.
+    FogOfWarSystem(state::EntityManager& entities, scripting::EventManager& events, logic::PositionInfo& positions,
+        const staticmodel::Mod& mod, SightLine sightLine);
+    ~FogOfWarSystem() override;
+    FogOfWarSystem(const FogOfWarSystem&) = delete;
+    FogOfWarSystem& operator=(const FogOfWarSystem&) = delete;
+
+    void scenarioLoaded(const staticmodel::World& world) override { m_world = &world; }
+    void scenarioClosed() override { m_world = nullptr; }
+
+    // ---- Handlers (public for the rules and tests that drive them directly) ----
+    // Clears every side's flags, sets its always-visible hexes and reveals from every seeing unit;
+    // with action points in use every side sees everything. FogOfWarChange for every side.
+    void resetFogOfWar();
+    // Adds what `entity` sees from `hexIndex`; `announce` notes the own side's change and the
+    // enemies it newly exposes. Never clears a flag.
+    void revealFromEntity(uint32_t entity, int32_t hexIndex, int32_t maxRange, bool announce);
+    // Reveals from where the entity stands, when it stands on a hex.
+    void onEntityPlaced(uint32_t entity);
+    // Before the game is under way, the deploying side sees the whole map.
+    void revealAllForDeployingSide(uint32_t side);
+    // Every side sees everything; FogOfWarChange for each side that gained a hex.
+    void revealAllOnGameOver();
+
+private:
+    int32_t maxRange() const;
+
+    state::EntityManager& m_entities;
+    scripting::EventManager& m_events;
+    logic::PositionInfo& m_positions;
+    const staticmodel::Mod& m_mod;
+    SightLine m_sightLine;
+    const staticmodel::World* m_world = nullptr;
+};
+
+} // namespace systems

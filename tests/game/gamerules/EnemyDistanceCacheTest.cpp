@@ -1,0 +1,93 @@
+#include "gamerules/EnemyDistanceCache.h"
+
+#include "components/HitPointsComponent.h"
+#include "components/SideComponent.h"
+#include "game/logic/BattleFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+constexpr uint32_t kBlue = 1;
+constexpr uint32_t kRed = 2;
+constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
+
+// A 10 x 1 strip with the two side entities; enemies are put on it by the tests.
+struct Strip : vdl::test::Battle {
+    Strip() : Battle(10, 1) {}
+
+    void enemyAt(state::EntityID id, int hex)
+    {
+        unitAt(id, hex, kRed);
+        add<components::HitPointsComponent>(id).c = 5;
+    }
+    components::SideComponent& blueSide()
+    {
+        auto& side = add<components::SideComponent>(kBlue);
+        side.hexVisibility.assign(10, false);
+        return side;
+    }
+};
+
+TEST(EnemyDistanceCacheTest, NearestCountedEnemy)
+{
+    Strip strip;
+    strip.enemyAt(10, 2);
+    strip.enemyAt(11, 8);
+    strip.unitAt(12, 5, kRed); // no HitPoints: not a fighting unit
+    strip.enemyAt(13, 0);
+    strip.entities.getComponent<components::AllegianceComponent>(13)->side = kBlue; // own side
+    ai::EnemyDistanceCache cache(strip.entities, *strip.world, kBlue, true);
+    struct Case {
+        int hex;
+        int32_t distance;
+    };
+    for (const Case& c : {Case{0, 2}, Case{2, 0}, Case{4, 2}, Case{5, 3}, Case{6, 2}, Case{9, 1}}) {
+        SCOPED_TRACE(c.hex);
+        EXPECT_EQ(cache.getNearestEnemyDistance(c.hex), c.distance);
+    }
+    EXPECT_EQ(cache.getNearestEnemyDistance(-1), kNone);
+    EXPECT_EQ(cache.getNearestEnemyDistance(10), kNone);
+}
+
+TEST(EnemyDistanceCacheTest, NoEnemyGivesTheLargestInt)
+{
+    Strip strip;
+    strip.enemyAt(10, 2);
+    strip.entities.getComponent<components::AllegianceComponent>(10)->side = kBlue;
+    ai::EnemyDistanceCache cache(strip.entities, *strip.world, kBlue, true);
+    for (int hex = 0; hex < 10; ++hex) {
+        EXPECT_EQ(cache.getNearestEnemyDistance(hex), kNone);
+    }
+}
+
+TEST(EnemyDistanceCacheTest, SeenEnemiesOnlyWhenUnseenDoNotCount)
+{
+    Strip strip;
+    strip.enemyAt(10, 2);
+    strip.enemyAt(11, 8);
+    {
+        // Without a Side component for the side nothing counts as seen.
+        ai::EnemyDistanceCache cache(strip.entities, *strip.world, kBlue, false);
+        EXPECT_EQ(cache.getNearestEnemyDistance(5), kNone);
+    }
+    strip.blueSide().hexVisibility[8] = true;
+    ai::EnemyDistanceCache seen(strip.entities, *strip.world, kBlue, false);
+    EXPECT_EQ(seen.getNearestEnemyDistance(2), 6);
+    ai::EnemyDistanceCache all(strip.entities, *strip.world, kBlue, true);
+    EXPECT_EQ(all.getNearestEnemyDistance(2), 0);
+}
+
+TEST(EnemyDistanceCacheTest, SecondQueryReturnsTheCachedValue)
+{
+    Strip strip;
+    strip.enemyAt(10, 2);
+    ai::EnemyDistanceCache cache(strip.entities, *strip.world, kBlue, true);
+    EXPECT_EQ(cache.getNearestEnemyDistance(6), 4);
+    strip.entities.destroyEntity(10, 0);
+    EXPECT_EQ(cache.getNearestEnemyDistance(6), 4);
+}
+
+} // namespace

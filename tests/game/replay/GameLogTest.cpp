@@ -1,0 +1,332 @@
+#include "replay/AttackSequenceSummary.h"
+#include "replay/GameLog.h"
+
+#include "components/BlueprintManager.h"
+#include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "core/LaunchParameters.h"
+#include "core/PlayerRoster.h"
+#include "game/staticmodel/StaticModelFixtures.h"
+#include "logic/PositionInfo.h"
+#include "net/Client.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "utils/Files.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <zlib.h>
+
+#include <regex>
+
+namespace replay {
+namespace {
+
+using scripting::EventData;
+using scripting::EventTypeId;
+
+std::string gunzip(const std::string& path)
+{
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    std::string text;
+    char buffer[4096];
+    int read = 0;
+    while ((read = gzread(file, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(read));
+    gzclose(file);
+    return text;
+}
+
+// Posts nothing; answers each attempt as told.
+class FakeUploader final : public LogUploader {
+public:
+    void post(const std::string& url, const std::string& filePath, Completion completion) override
+    {
+        urls.push_back(url);
+        files.push_back(filePath);
+        pending = std::move(completion);
+    }
+    std::vector<std::string> urls;
+    std::vector<std::string> files;
+    Completion pending;
+};
+
+// The battle log over an entity store with a turn counter, writing into a private folder.
+class GameLogTest : public ::testing::Test {
+protected:
+    GameLogTest()
+        : queries(entities, mods.config)
+        , methods(queries)
+        , commands(methods)
+        , timer(commands)
+        , positions(entities)
+        , blueprints(factory)
+        , log(GameLog::Context{entities, mods.mod, positions, nullptr, commands, client, blueprints, timer})
+    {
+        log.setFilePath(folder.file("gamelog-test.json"));
+        commands.registerCommand("exit", [this] { ++exits; }, "", this);
+        core::launchParameters() = core::LaunchParameters();
+    }
+    ~GameLogTest() override { core::launchParameters() = core::LaunchParameters(); }
+
+    void addTurnCounter()
+    {
+        ASSERT_TRUE(entities.createEntityWithId(90, 0));
+        auto counter = std::make_unique<components::TurnCounterComponent>();
+        counter->phasingSide = 1;
+        entities.addComponent(std::move(counter), 90);
+    }
+    // The records of the finished, compressed log.
+    rapidjson::Document finish()
+    {
+        EXPECT_TRUE(log.logEngineExit());
+        rapidjson::Document document;
+        document.Parse(gunzip(log.compressedPath()).c_str());
+        EXPECT_TRUE(document.IsArray());
+        return document;
+    }
+    static std::vector<std::string> types(const rapidjson::Document& records)
+    {
+        std::vector<std::string> list;
+        for (const auto& record : records.GetArray()) {
+            const auto found = record.HasMember("eventType") ? record.FindMember("eventType") : record.FindMember("orderType");
+            list.push_back(found->value.GetString());
+        }
+        return list;
+    }
+    static OrderRecord order(int32_t type, uint32_t entity, uint32_t target = 0xFFFFFFFFu)
+    {
+        OrderRecord record;
+        record.type = type;
+        record.entity = entity;
+        record.target = target;
+        record.description = "an order";
+        return record;
+    }
+
+    vdl::test::TempFolder folder;
+    vdl::test::ModFixture mods;
+    state::EntityManager entities;
+    state::EntityFactory factory;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods;
+    scripting::CommandManager commands;
+    scripting::Timer timer;
+    logic::PositionInfo positions;
+    net::Client client;
+    components::BlueprintManager blueprints;
+    scripting::EventManager events;
+    GameLog log;
+    int exits = 0;
+};
+
+TEST_F(GameLogTest, ARunWithoutAScenarioStillFramesTheLogAndLeavesOnlyTheCompressedFile)
+{
+    log.setup(events);
+    vdl::test::LogCapture capture;
+    const rapidjson::Document records = finish();
+    EXPECT_EQ(types(records), (std::vector<std::string>{"EngineStart", "TerrainLoaded", "EngineExit"}));
+    EXPECT_STREQ(records[0]["hexOrientation"].GetString(), "PointsTopBottom");
+    EXPECT_EQ(records[1]["secondaryHexTerrainTypes"].Size(), 9u);
+    EXPECT_TRUE(std::regex_match(std::string(records[0]["dateTime"].GetString()),
+        std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+    EXPECT_FALSE(vdl::utils::fileExists(log.filePath()));
+    EXPECT_EQ(log.compressedPath(), folder.file("gamelog-test.json.gz"));
+    EXPECT_TRUE(capture.contains("Not sending AAR log as do not have AAR API endpoint parameter."));
+    EXPECT_TRUE(log.logEngineExit()) << "a second exit writes nothing and lets the program end";
+}
+
+TEST_F(GameLogTest, FileNamesCarryTheMillisecondsOfTheirCreation)
+{
+    const std::string name = GameLog::makeFileName();
+    EXPECT_TRUE(std::regex_search(name, std::regex(R"(gamelog-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-\d{3}\.json$)"))) << name;
+}
+
+TEST_F(GameLogTest, SkipsSelectionsOfNothingAndMovesFromNowhere)
+{
+    log.setup(events);
+    events.fire(EventData::make(EventTypeId::EntitySelected, 0xFFFFFFFFu));
+    events.fire(EventData::make(EventTypeId::ChangeHexes, uint32_t{5}, int32_t{-1}, int32_t{3}));
+    events.fire(EventData::make(EventTypeId::ActionStarted));
+    events.fire(EventData::make(EventTypeId::EntitySelected, uint32_t{5}));
+    const rapidjson::Document records = finish();
+    EXPECT_EQ(types(records), (std::vector<std::string>{"EngineStart", "TerrainLoaded", "EntitySelected", "EngineExit"}));
+}
+
+TEST_F(GameLogTest, ASecondaryHitHasNoFieldsAndAMissAlwaysCountsNoLoss)
+{
+    log.setup(events);
+    events.fire(EventData::make(EventTypeId::Hit, uint32_t{1}, uint32_t{2}, "musket", int32_t{0}, uint32_t{0},
+        uint32_t{0}, 0.0f, 0.0f, 0.0f, uint32_t{0}, int32_t{3}));
+    events.fire(EventData::make(EventTypeId::Miss, uint32_t{1}, uint32_t{2}, uint32_t{0}, "musket"));
+    const rapidjson::Document records = finish();
+    ASSERT_EQ(records.Size(), 5u);
+    EXPECT_STREQ(records[2]["eventType"].GetString(), "Damaged");
+    EXPECT_EQ(records[2].MemberCount(), 2u);
+    EXPECT_EQ(records[3]["deltaStrength"].GetInt(), 0);
+    EXPECT_STREQ(records[3]["weapon"].GetString(), "musket");
+}
+
+TEST_F(GameLogTest, RemoteOrdersSilenceEverythingUntilTheNextLocalOrder)
+{
+    addTurnCounter();
+    log.setup(events);
+    log.logOrderRecord(order(2, 90), 1, true);
+    events.fire(EventData::make(EventTypeId::StartTurn));
+    log.logOrderRecord(order(2, 90), 1, false);
+    log.logOrderRecord(order(2, 90), 1, false);
+    const rapidjson::Document records = finish();
+    EXPECT_EQ(types(records), (std::vector<std::string>{"EngineStart", "TerrainLoaded", "RemoteOrReplayEventsCompleted",
+                                  "EndTurn", "EndTurn", "EngineExit"}));
+    EXPECT_EQ(records[2]["currentPhasingSide"].GetInt(), 1) << "turn tracking goes on while silenced";
+    EXPECT_STREQ(records[3]["orderDescription"].GetString(), "an order");
+    EXPECT_EQ(records[3]["stepIndex"].GetInt(), 0);
+}
+
+TEST_F(GameLogTest, AnAttackerStartsOneSummaryPerTurn)
+{
+    addTurnCounter();
+    log.setup(events);
+    RangedAttackRecord attack;
+    attack.attacker = 7;
+    attack.defender = 8;
+    attack.weapon = "rifle";
+    attack.weaponDisplayName = "Rifle";
+    log.logOrderRecord(order(1, 7, 8), 1, false);
+    log.logRangedAttackRecord(attack);
+    log.logOrderRecord(order(1, 7, 8), 1, false);
+    EXPECT_FALSE(log.attackSummary()->isEmpty()) << "the second order of the turn keeps the sequence";
+    events.fire(EventData::make(EventTypeId::StartTurn));
+    log.logOrderRecord(order(1, 7, 8), 1, false);
+    EXPECT_TRUE(log.attackSummary()->isEmpty()) << "a new turn starts it again";
+    log.logRangedAttackRecord(attack);
+    log.logAttackSequenceSummary(2);
+    log.logAttackSequenceSummary(1);
+    const rapidjson::Document records = finish();
+    const auto list = types(records);
+    EXPECT_EQ(std::count(list.begin(), list.end(), "AttackSequenceSummary"), 1);
+    EXPECT_STREQ(records[records.Size() - 2]["text"].GetString(), "Attacking with 'Rifle': .");
+    EXPECT_DOUBLE_EQ(records[3]["defenders"][0]["probabilityAtLeastOneLoss"].GetDouble(), 1.0);
+}
+
+TEST_F(GameLogTest, IntegerRollsWriteWholeNumbers)
+{
+    log.setup(events);
+    RandomValuesRecord record;
+    record.reset();
+    record.addRandomValue("hit", 4.0f);
+    log.logRandomValues(record);
+    record.floatingPoint = true;
+    record.randomValues[0].value = 0.25f;
+    log.logRandomValues(record);
+    const rapidjson::Document records = finish();
+    EXPECT_TRUE(records[2]["rangeMin"].IsInt());
+    EXPECT_EQ(records[2]["rangeMax"].GetInt(), 6);
+    EXPECT_EQ(records[2]["randomValues"][0]["value"].GetInt(), 4);
+    EXPECT_FALSE(records[2].HasMember("rollingSideEntity"));
+    EXPECT_DOUBLE_EQ(records[3]["randomValues"][0]["value"].GetDouble(), 0.25);
+}
+
+TEST_F(GameLogTest, TheLogGoesOnlyToAnHttpsEndpoint)
+{
+    struct Case {
+        const char* endpoint;
+        bool accepted;
+    } cases[] = {{"https://aar.example.org/api/", true}, {"http://aar.example.org/api/", false},
+        {"file:///etc/passwd", false}, {"https://", false}, {"https:///x", false}, {"https://a b/", false},
+        {"ftp://x/", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(isAcceptableEndpoint(c.endpoint), c.accepted) << c.endpoint;
+
+    FakeUploader uploader;
+    log.setUploader(&uploader);
+    core::launchParameters().aarEndpoint = "http://aar.example.org/api/";
+    log.setup(events);
+    vdl::test::LogCapture capture;
+    EXPECT_TRUE(log.logEngineExit());
+    EXPECT_TRUE(uploader.urls.empty());
+    EXPECT_TRUE(capture.contains("must be an https:// address"));
+}
+
+TEST_F(GameLogTest, AFailedUploadIsRetriedTwiceThenTheProgramEnds)
+{
+    FakeUploader uploader;
+    log.setUploader(&uploader);
+    core::launchParameters().aarEndpoint = "https://aar.example.org/api/";
+    core::launchParameters().challenge = "c 1";
+    log.setup(events);
+    EXPECT_FALSE(log.logEngineExit()) << "the upload has started";
+    EXPECT_TRUE(log.isExiting());
+    EXPECT_FALSE(commands.acceptsUserCommands());
+    ASSERT_EQ(uploader.urls.size(), 1u);
+    EXPECT_EQ(uploader.urls[0], "https://aar.example.org/api/add?UserName=local&MultiplayerProduct=vandrel-napoleonic&ChallengeId=c%201");
+    EXPECT_EQ(uploader.files[0], log.compressedPath());
+    vdl::test::LogCapture capture;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(uploader.pending);
+        auto completion = std::move(uploader.pending);
+        uploader.pending = nullptr;
+        completion(false, "HTTP 500");
+        for (int frame = 0; frame < 120; ++frame)
+            timer.tickFrameTimers();
+    }
+    EXPECT_EQ(uploader.urls.size(), 3u);
+    EXPECT_TRUE(capture.contains("Failed to send GameLog, retries remaining: 0. Details: \"HTTP 500\""));
+    EXPECT_TRUE(capture.contains("Couldn't send GameLog."));
+    EXPECT_TRUE(commands.acceptsUserCommands());
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(vdl::utils::fileExists(log.compressedPath())) << "the compressed log is never deleted";
+    EXPECT_TRUE(log.logEngineExit());
+}
+
+TEST(AttackSequenceSummaryTest, DescribesTheDicePerWeapon)
+{
+    vdl::test::LogCapture capture;
+    AttackSequenceSummary summary;
+    summary.start(7, 1, 8, ax::Vec3());
+    RangedAttackRecord attack;
+    attack.attacker = 7;
+    attack.defender = 8;
+    attack.weapon = "mg";
+    attack.weaponDisplayName = "Machine gun";
+    summary.addAttack(attack);
+    summary.addAttack(attack);
+    EXPECT_TRUE(capture.contains("AttackSequenceSummary: Already had an attack with weapon mg"));
+    attack.defender = 9;
+    summary.addAttack(attack);
+    attack.attacker = 3;
+    summary.addAttack(attack);
+    EXPECT_TRUE(capture.contains("AttackSequenceSummary: Got attack by entity 3, expected 7"));
+
+    const auto roll = [&](RandomValuePurpose purpose, std::vector<std::pair<const char*, float>> values,
+                          float threshold = 4.0f, bool floating = false) {
+        RandomValuesRecord record;
+        record.purpose = purpose;
+        record.threshold = threshold;
+        record.floatingPoint = floating;
+        for (const auto& [outcome, value] : values)
+            record.addRandomValue(outcome, value);
+        summary.addRandomValues(record);
+    };
+    roll(RandomValuePurpose::RollToHit, {{"hit", 5}, {"miss", 1}, {"hit", 6}});
+    roll(RandomValuePurpose::RollToHit, {{"miss", 1}, {"miss", 3}});
+    roll(RandomValuePurpose::PenetratingHitConsequences, {{"destroy", 6}});
+    roll(RandomValuePurpose::PenetratingHitConsequences, {{"destroy", 6}, {"destroy", 5}});
+    roll(RandomValuePurpose::RollToSave, {{"save", 0.25f}}, 0.5f, true);
+    roll(RandomValuePurpose::BlastEffect, {});
+    roll(RandomValuePurpose::AmmoRecovery, {{"x", 1}});
+    EXPECT_EQ(summary.text(), "Attacking with 'Machine gun': 2 hits; missed as needed 4 or more but rolled 1, 3; "
+                              "penetrating hits cause 1 loss; penetrating hits cause 2 losses; all saved as saved on "
+                              "0.500000 or more and rolled 0.250000.");
+}
+
+} // namespace
+} // namespace replay

@@ -1,0 +1,358 @@
+#include "scores/AchievementManager.h"
+#include "scores/BattleReport.h"
+#include "scores/LegacyScores.h"
+#include "scores/LocalPlayerCollection.h"
+#include "scores/ScenarioScore.h"
+
+#include "components/AllegianceComponent.h"
+#include "components/BlueprintManager.h"
+#include "components/ControlPointComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "components/VictoryPointsComponent.h"
+#include "core/PlayerRoster.h"
+#include "game/utils/LogCapture.h"
+#include "scripting/EventManager.h"
+#include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "staticmodel/AchievementDefinitions.h"
+#include "staticmodel/CampaignList.h"
+#include "staticmodel/SideSpecList.h"
+#include "utils/Files.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace scores {
+namespace {
+
+std::unique_ptr<ScenarioScore> makeScore(std::string path, uint32_t side, int32_t score, int32_t max, int32_t medals,
+    bool ai, int32_t difficulty = 1)
+{
+    auto result = std::make_unique<ScenarioScore>();
+    result->scenarioPath = std::move(path);
+    result->side = side;
+    result->score = score;
+    result->maxScore = max;
+    result->medalCount = medals;
+    result->aiGame = ai;
+    result->greatestDifficulty = difficulty;
+    return result;
+}
+
+TEST(MedalCountTest, RoundsTheShareOfThreeAndNeverDividesByZero)
+{
+    struct Case {
+        float score, max;
+        int32_t medals;
+    } cases[] = {{15, 30, 2}, {45, 60, 2}, {30, 30, 3}, {0, 30, 0}, {10, 0, 0}, {0, 0, 0}, {0.4f, 0.4f, 0},
+        {-20, 10, 0}, {50, 10, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(medalCountFor(c.score, c.max), c.medals) << c.score << " of " << c.max;
+}
+
+TEST(ScenarioScoreCollectionTest, MergesPerSideAndKind)
+{
+    vdl::test::LogCapture log;
+    ScenarioScoreCollection collection;
+    collection.add(makeScore("a", 3, 40, 100, 1, true, 0));
+    collection.add(makeScore("a", 3, 30, 120, 2, true, 2));
+    collection.add(makeScore("a", 3, 5, 10, 0, false));
+    const ScenarioScore* ai = collection.find(3, true);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->score, 40);
+    EXPECT_EQ(ai->maxScore, 120) << "the newer maximum";
+    EXPECT_EQ(ai->medalCount, 2);
+    EXPECT_EQ(ai->greatestDifficulty, 2);
+    ASSERT_NE(collection.find(3, false), nullptr);
+    EXPECT_EQ(collection.find(3, false)->score, 5) << "hot-seat results stay apart";
+    EXPECT_EQ(log.warnings(), 0);
+    ScenarioScore::merge(*makeScore("a", 1, 0, 0, 0, true), *makeScore("b", 2, 0, 0, 0, false));
+    EXPECT_TRUE(log.contains("ScenarioScore merge: paths do not match."));
+    EXPECT_TRUE(log.contains("ScenarioScore merge: sides do not match."));
+    EXPECT_TRUE(log.contains("ScenarioScore merge: aiGames do not match."));
+}
+
+// The collaborators a local player's scores need, with an empty mod.
+class LocalScoresTest : public ::testing::Test, public LocalPlayerSource {
+protected:
+    LocalScoresTest()
+        : campaigns(emptyArray(), sides)
+        , blueprints(factory)
+        , achievements(definitions, *this)
+    {
+    }
+    static const rapidjson::Value& emptyArray()
+    {
+        static rapidjson::Value value(rapidjson::kArrayType);
+        return value;
+    }
+    LocalPlayerContext context(std::string key = std::string())
+    {
+        return LocalPlayerContext{definitions, entities, players, events, achievements, blueprints, campaigns,
+            folder.path(), std::move(key)};
+    }
+    LocalPlayerCollection* current() const override { return currentCollection; }
+    std::string fileText(const std::string& name) const { return vdl::utils::readTextFile(folder.file(name)); }
+
+    vdl::test::TempFolder folder;
+    staticmodel::AchievementDefinitions definitions;
+    staticmodel::SideSpecList sides;
+    staticmodel::CampaignList campaigns;
+    state::EntityManager entities;
+    state::EntityFactory factory;
+    components::BlueprintManager blueprints;
+    core::PlayerRoster players;
+    scripting::EventManager events;
+    AchievementManager achievements;
+    LocalPlayerCollection* currentCollection = nullptr;
+};
+
+TEST_F(LocalScoresTest, SavedScoresReadBack)
+{
+    {
+        LocalPlayerCollection scores(context());
+        scores.addScore(makeScore("data/x/state.json", 12, 40, 100, 1, true, 2));
+        scores.addScore(makeScore("data/x/state.json", 3, 7, 9, 2, false));
+    }
+    EXPECT_NE(fileText("local-scores.json").find("\"12\": {"), std::string::npos) << fileText("local-scores.json");
+    LocalPlayerCollection again(context());
+    const ScenarioScoreCollection* scenario = again.find("data/x/state.json");
+    ASSERT_NE(scenario, nullptr);
+    ASSERT_NE(scenario->find(12, true), nullptr);
+    EXPECT_EQ(scenario->find(12, true)->score, 40);
+    EXPECT_EQ(scenario->find(12, true)->greatestDifficulty, 2);
+    ASSERT_NE(scenario->find(3, false), nullptr);
+    EXPECT_EQ(scenario->find(3, false)->medalCount, 2);
+    EXPECT_EQ(again.countAIGamesAtDifficulty(2), 1);
+    EXPECT_EQ(again.countAIGamesAtDifficulty(3), 0);
+}
+
+TEST_F(LocalScoresTest, AnUnreadableFileIsKeptAsideNotOverwritten)
+{
+    const std::string broken = "{\"collection\": {\"a\": {\"ai\": {\"1\": {\"score\": 4";
+    for (const std::string& text : {broken, std::string("{\"collection\": {\"a\": {\"ai\": {\"x\": {}}}}}"),
+             std::string("[1, 2]")}) {
+        std::ofstream(folder.file("local-scores.json")) << text;
+        vdl::test::LogCapture log;
+        LocalPlayerCollection scores(context());
+        EXPECT_EQ(scores.find("a"), nullptr);
+        EXPECT_TRUE(log.contains("kept the unreadable scores file")) << text;
+        EXPECT_FALSE(vdl::utils::fileExists(folder.file("local-scores.json")));
+        scores.addScore(makeScore("b", 1, 1, 1, 3, true));
+        EXPECT_NE(fileText("local-scores.json").find("\"b\""), std::string::npos);
+    }
+    EXPECT_EQ(fileText("local-scores.json.unreadable"), broken) << "the first unreadable file is kept as it was";
+    EXPECT_TRUE(vdl::utils::fileExists(folder.file("local-scores.json.unreadable-1")));
+    EXPECT_TRUE(vdl::utils::fileExists(folder.file("local-scores.json.unreadable-2")));
+}
+
+TEST_F(LocalScoresTest, AFailedWriteIsReportedAndKeepsTheOldFile)
+{
+    LocalPlayerCollection scores(context());
+    scores.addScore(makeScore("a", 1, 10, 20, 2, true));
+    const std::string before = fileText("local-scores.json");
+    // The temporary file cannot be created where a folder of that name stands.
+    std::filesystem::create_directory(folder.file("local-scores.json.tmp"));
+    std::ofstream(folder.file("local-scores.json.tmp/keep")) << "x";
+    vdl::test::LogCapture log;
+    scores.addScore(makeScore("b", 1, 10, 20, 2, true));
+    EXPECT_TRUE(log.contains("could not write"));
+    EXPECT_EQ(fileText("local-scores.json"), before);
+    EXPECT_FALSE(scores.save());
+}
+
+const char* const kKeyText = "an-example-key-text-for-testing!";
+
+void writeLegacyFile(const std::string& path, const std::string& xml, const std::string& keyText = kKeyText)
+{
+    const std::vector<uint8_t> cipher = encryptLegacyScores(xml, legacyKeyBytes(keyText));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+}
+
+const char* const kLegacyXml = R"(<?xml version="1.0"?>
+<player><alias> Ney </alias><avalue n="kills" v="4"/>
+<score><scenariopath>pack1/scenario12</scenariopath><sidecode>B</sidecode><points>30</points>
+  <maxpoints>60</maxpoints><greatestdifficulty>5</greatestdifficulty></score>
+<score><scenariopath>pack1/scenario13</scenariopath><points>10</points></score>
+<score><scenariopath>loose</scenariopath><sidecode>F</sidecode><points>5</points><maxpoints>10</maxpoints>
+  <greatestdifficulty>2</greatestdifficulty></score>
+</player>)";
+
+TEST(LegacyScoresTest, ParsesEveryResultWithoutCarryingFieldsOver)
+{
+    const LegacyScoresFile file = parseLegacyScores(kLegacyXml);
+    EXPECT_EQ(file.alias, "Ney");
+    EXPECT_EQ(file.achievementValues.at("kills"), 4);
+    ASSERT_EQ(file.scores.size(), 3u);
+    EXPECT_EQ(file.scores[0].sideCode, "B");
+    EXPECT_EQ(file.scores[0].medalCount, 2);
+    EXPECT_EQ(file.scores[1].sideCode, "") << "a result without a side code does not inherit the previous one";
+    EXPECT_EQ(file.scores[1].maxScore, 0);
+    EXPECT_EQ(file.scores[1].greatestDifficulty, 0);
+    EXPECT_EQ(file.scores[1].medalCount, 0) << "no maximum, no medals";
+    EXPECT_EQ(mapLegacyScenarioPath("pack1/scenario12"), "data/scenarios/pack1/12/state.json");
+    EXPECT_EQ(mapLegacyScenarioPath("loose"), "loose");
+}
+
+TEST(LegacyScoresTest, DecryptionNeedsTheRightKeyAndPadding)
+{
+    const std::vector<uint8_t> key = legacyKeyBytes(kKeyText);
+    ASSERT_EQ(key.size(), 8u);
+    EXPECT_EQ(key[1], static_cast<uint8_t>('n' + 1));
+    std::string plain;
+    ASSERT_TRUE(decryptLegacyScores(encryptLegacyScores("hello", key), key, plain));
+    EXPECT_EQ(plain, "hello");
+    EXPECT_FALSE(decryptLegacyScores(encryptLegacyScores("hello", key), legacyKeyBytes("another-key-text"), plain));
+    EXPECT_FALSE(decryptLegacyScores({1, 2, 3}, key, plain));
+    EXPECT_TRUE(legacyKeyBytes("short").empty());
+}
+
+TEST_F(LocalScoresTest, ImportsTheOlderFileOnceWithTheConfiguredKey)
+{
+    writeLegacyFile(folder.file("local-scores.xml"), kLegacyXml);
+    {
+        vdl::test::LogCapture log;
+        LocalPlayerCollection scores(context());
+        EXPECT_TRUE(log.contains("is not imported")) << "no key set: skipped with a clear line";
+        EXPECT_FALSE(vdl::utils::fileExists(folder.file("local-scores.json")));
+    }
+    LocalPlayerCollection scores(context(kKeyText));
+    const ScenarioScoreCollection* first = scores.find("data/scenarios/pack1/12/state.json");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->find(0, true), nullptr) << "no readable scenario: side 0";
+    EXPECT_EQ(first->find(0, true)->greatestDifficulty, 1) << "an older difficulty of 5 becomes Standard";
+    ASSERT_NE(scores.find("loose"), nullptr);
+    EXPECT_EQ(scores.find("loose")->find(0, true)->greatestDifficulty, 2);
+    EXPECT_TRUE(vdl::utils::fileExists(folder.file("local-scores.xml"))) << "the older file stays";
+}
+
+TEST_F(LocalScoresTest, AchievementsFollowTheThresholds)
+{
+    rapidjson::Document document;
+    document.Parse(R"({"aiUnitsDestroyed": [{"blueprint": "hussars", "steamName": "HUSSARS_", "thresholds": [10, 50]}],
+        "aiDestroyedNoLoss": {"thresholds": [2], "steamName": "CLEAN_"},
+        "completedScenariosHard": {"thresholds": [1, 2], "steamName": "HARD_"}})");
+    const staticmodel::AchievementDefinitions defined(document);
+    AchievementManager manager(defined, *this);
+    vdl::test::LogCapture log;
+    manager.checkUnitsDestroyed("hussars", 10);
+    manager.checkUnitsDestroyed("hussars", 50);
+    EXPECT_EQ(manager.awarded(), (std::set<std::string>{"HUSSARS_10", "HUSSARS_50"}));
+    EXPECT_TRUE(log.contains("Achievement 'HUSSARS_10' had already been achieved."));
+    manager.checkHardCompletions();
+    EXPECT_EQ(manager.awarded().size(), 2u) << "no local player yet";
+    LocalPlayerCollection scores(context());
+    currentCollection = &scores;
+    scores.addScore(makeScore("a", 1, 1, 1, 1, true, 2));
+    scores.addScore(makeScore("b", 1, 1, 1, 1, true, 1));
+    manager.checkHardCompletions();
+    EXPECT_EQ(manager.awarded().count("HARD_1"), 1u);
+    EXPECT_EQ(manager.awarded().count("HARD_2"), 0u);
+}
+
+// A roster whose local player is given.
+class LocalRoster final : public core::PlayerRoster {
+public:
+    uint32_t local = kNoPlayer;
+    uint32_t getLocalPlayer() const override { return local; }
+};
+
+// A battle built straight in the entity store.
+class BattleReportTest : public ::testing::Test {
+protected:
+    void addSide(uint32_t id, int32_t initialVP, int32_t lossVP, float manualScore = 0.0f)
+    {
+        ASSERT_TRUE(entities.createEntityWithId(id, 0));
+        auto side = std::make_unique<components::SideComponent>();
+        side->initialUnitVictoryPoints = initialVP;
+        side->lossesVictoryPoints = lossVP;
+        side->score = manualScore;
+        side->aiDifficulty = components::AIDifficulty::Hard;
+        entities.addComponent(std::move(side), id);
+    }
+    void addTurnCounter(uint32_t winner)
+    {
+        ASSERT_TRUE(entities.createEntityWithId(50, 0));
+        auto counter = std::make_unique<components::TurnCounterComponent>();
+        counter->winner = winner;
+        counter->stage = components::TurnCounterStage::Over;
+        entities.addComponent(std::move(counter), 50);
+    }
+    void addControlPoint(uint32_t id, uint32_t side, float value)
+    {
+        ASSERT_TRUE(entities.createEntityWithId(id, 0));
+        auto allegiance = std::make_unique<components::AllegianceComponent>();
+        allegiance->side = side;
+        entities.addComponent(std::move(allegiance), id);
+        auto points = std::make_unique<components::VictoryPointsComponent>();
+        points->value = value;
+        entities.addComponent(std::move(points), id);
+        entities.addComponent(std::make_unique<components::ControlPointComponent>(), id);
+    }
+    state::EntityManager entities;
+    LocalRoster players;
+};
+
+TEST_F(BattleReportTest, StandardScoringCountsTheOpponentsLossesAndHeldPoints)
+{
+    addSide(1, 50, 10);
+    addSide(2, 50, 20);
+    addTurnCounter(2);
+    addControlPoint(60, 1, 5.5f);
+    addControlPoint(61, 1, 2.75f);
+    players.setPlayers({{2, 2}}, {}, "");
+    players.local = 1;
+    const BattleReport report(entities, players, "data/x", ScoringType::Standard);
+    ASSERT_EQ(report.count(), 2);
+    EXPECT_EQ(report.sideReport(0)->controlPointVictoryPoints(), 7) << "truncated after each addition: 5, then 7";
+    EXPECT_FLOAT_EQ(report.sideReport(0)->score(), 67.0f) << "50 - 10 + 20 lost by the other side + 7";
+    EXPECT_FLOAT_EQ(report.sideReport(1)->score(), 40.0f);
+    EXPECT_EQ(report.localOutcome(), GameOutcome::Defeat);
+    EXPECT_TRUE(report.isAIGame());
+    EXPECT_EQ(report.aiDifficulty(), 2);
+    const auto score = report.localScenarioScore();
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->score, 67);
+    EXPECT_EQ(score->maxScore, 107);
+    EXPECT_EQ(score->medalCount, 2);
+    std::ostringstream text;
+    text << report;
+    EXPECT_NE(text.str().find("Scoring type=Standard, AI=1, localUserOutcome=Defeat, totalScore=107, difficulty=Hard, "
+                              "localUserIndex=0\n Side index 0:\n  initialUnitCount=0"),
+        std::string::npos)
+        << text.str();
+}
+
+TEST_F(BattleReportTest, AnyManualScoreMakesTheWholeReportManualAndZeroTotalsGiveNoMedals)
+{
+    addSide(1, 50, 0, 0.0f);
+    addSide(2, 50, 0, -3.0f);
+    addTurnCounter(0xFFFFFFFFu);
+    players.local = 1;
+    const BattleReport report(entities, players, "data/x", ScoringType::VP);
+    EXPECT_EQ(report.scoringType(), ScoringType::Manual);
+    EXPECT_EQ(report.localOutcome(), GameOutcome::Draw);
+    EXPECT_FLOAT_EQ(report.totalScore(), -3.0f);
+    players.local = 7;
+    EXPECT_EQ(BattleReport(entities, players, "data/x", ScoringType::VP).localScenarioScore(), nullptr);
+}
+
+TEST_F(BattleReportTest, AllZeroScoresGiveZeroMedalsWithoutDividing)
+{
+    addSide(1, 0, 0);
+    addSide(2, 0, 0);
+    addTurnCounter(1);
+    players.local = 1;
+    const auto score = BattleReport(entities, players, "data/x", ScoringType::Standard).localScenarioScore();
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->maxScore, 0);
+    EXPECT_EQ(score->medalCount, 0);
+}
+
+} // namespace
+} // namespace scores

@@ -1,0 +1,127 @@
+// A small battle for the system tests: a world built from a text with the sample mod, an entity
+// store that tells a system manager about removals, the position index, the event bus and the
+// die, with helpers that put units on hexes and record fired events.
+#pragma once
+
+#include "components/AllegianceComponent.h"
+#include "components/PositionComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "game/logic/BattleFixture.h"
+#include "game/staticmodel/StaticModelFixtures.h"
+#include "gamerules/Die.h"
+#include "logic/PositionInfo.h"
+#include "scripting/EventManager.h"
+#include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "staticmodel/World.h"
+#include "systems/SystemManager.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vdl::test {
+
+// The sample mod's text with each (from, to) replacement made.
+inline std::string sampleModText(const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    const char* root = std::getenv("VANDREL_RESOURCE_DIR");
+    std::ifstream file(std::string(root != nullptr ? root : "") + "data/mod.json");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The sample mod without action points, so that fog of war and losses work as in most mods.
+inline const std::vector<std::pair<std::string, std::string>> kNoActionPoints{{"\"actionPoints\": true", "\"actionPoints\": false"}};
+
+struct SystemsBattle {
+    // A world of `cols` x `rows` hexes; `special` as for hexList, `extra` more world members;
+    // the sample mod with `modEdits` made.
+    explicit SystemsBattle(int cols, int rows, const std::map<int, std::string>& special = {}, const std::string& extra = "",
+        const std::vector<std::pair<std::string, std::string>>& modEdits = kNoActionPoints)
+        : modText(sampleModText(modEdits))
+        , modFixture(modText.path())
+    {
+        std::string text = worldText(cols, rows, hexList(cols, rows, special), extra);
+        world = staticmodel::WorldBuilder(modFixture.mod, staticItems).build(text, "test-world.json");
+        entities.setPositionInfo(positions);
+        systems.setEntityManager(entities);
+        if (world) {
+            entities.attachWorld(*world);
+            positions.attachWorld(*world);
+        }
+    }
+
+    const staticmodel::Mod& mod() { return modFixture.mod; }
+
+    template <typename C>
+    C& add(state::EntityID id)
+    {
+        entities.addComponent(std::make_unique<C>(), id);
+        return *entities.getComponent<C>(id);
+    }
+    // An entity at the centre of `hex`, `lift` above its ground.
+    state::EntityID placeAt(state::EntityID id, int hex, float lift = 0.0f)
+    {
+        const staticmodel::Hex* cell = world->hexAt(hex);
+        add<components::PositionComponent>(id).position = ax::Vec3{cell->centre().x, cell->centre().y, cell->z() + lift};
+        positions.markDirty();
+        return id;
+    }
+    // An entity of `side` at the centre of `hex`.
+    state::EntityID unitAt(state::EntityID id, int hex, uint32_t side, float lift = 0.0f)
+    {
+        placeAt(id, hex, lift);
+        add<components::AllegianceComponent>(id).side = side;
+        return id;
+    }
+    components::SideComponent& side(state::EntityID id) { return add<components::SideComponent>(id); }
+    components::TurnCounterComponent& turnCounter(state::EntityID id = 900) { return add<components::TurnCounterComponent>(id); }
+
+    // Records every fired event from now on (type and first two unsigned values).
+    void recordEvents()
+    {
+        events.addGlobalListener([this](const scripting::EventData& e) {
+            fired.push_back({e.id(), e.unsignedAt(0), e.unsignedAt(1)});
+        });
+    }
+    struct Fired {
+        scripting::EventTypeId id;
+        uint32_t first;
+        uint32_t second;
+        bool operator==(const Fired& o) const { return id == o.id && first == o.first && second == o.second; }
+    };
+    std::vector<Fired> firedOf(scripting::EventTypeId id) const
+    {
+        std::vector<Fired> result;
+        for (const Fired& f : fired)
+            if (f.id == id)
+                result.push_back(f);
+        return result;
+    }
+
+    ModText modText;
+    ModFixture modFixture;
+    staticmodel::StaticItemSpecManager staticItems;
+    std::unique_ptr<staticmodel::World> world;
+    state::EntityFactory entityFactory;
+    systems::SystemManager systems;
+    state::EntityManager entities{systems, entityFactory};
+    logic::PositionInfo positions{entities};
+    scripting::EventManager events;
+    gamerules::Die die;
+    std::vector<Fired> fired;
+};
+
+} // namespace vdl::test
