@@ -2,6 +2,7 @@
 // open list, so the first route found is returned; nodes stay in the pool until it is released.
 #include "ai/PathFinder.h"
 
+#include "gamerules/MovementAbility.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
@@ -21,6 +22,9 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
         return start;
     }
     m_visited.assign(static_cast<std::size_t>(world.hexCount()), 0);
+    // The ability's answer for a step depends only on the two hexes, and the search asks for the
+    // same step again whenever it expands a hex it queued more than once: ask once per search.
+    m_access.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
     std::size_t visitedCount = 0;
     auto visit = [&](const staticmodel::Hex& hex) {
         uint8_t& mark = m_visited[static_cast<std::size_t>(hex.index())];
@@ -43,7 +47,13 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
                 return -1;
             }
             const int32_t heuristic = goal != nullptr ? goal->distanceTo(*next) : 0;
-            const int64_t r = gamerules::expandPathNode(e, *next, heuristic, e, *m_pool);
+            int8_t& known = m_access[static_cast<std::size_t>(hex.index()) * 6 + static_cast<std::size_t>(side)];
+            if (known == kUnknownAccess) {
+                known = static_cast<int8_t>(spec.movementAbility->checkHex(
+                    spec.interpenetrationType, hex.index(), next->index(), world, spec.traverse, nullptr));
+            }
+            const int64_t r = gamerules::expandPathNodeWithAccess(e, *next, static_cast<gamerules::StepAccess>(known),
+                                                                  heuristic, e, *m_pool);
             if (r < 0) {
                 continue;
             }

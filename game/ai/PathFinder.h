@@ -33,7 +33,10 @@ public:
 private:
     gamerules::PathHeap m_open;
     gamerules::LongDistanceHexPathPool* m_pool;
+    static constexpr int8_t kUnknownAccess = -1;
+
     std::vector<uint8_t> m_visited; // per hex index, reused between searches
+    std::vector<int8_t> m_access;   // per hex and side: the ability's answer, asked once per search
 };
 
 } // namespace ai

@@ -96,10 +96,17 @@ int64_t PathHeap::pop()
 int64_t expandPathNode(int64_t node, const staticmodel::Hex& neighbour, int32_t heuristic, int64_t parent,
                        LongDistanceHexPathPool& pool)
 {
-    const PathNode from = pool.nodes()[static_cast<std::size_t>(node)];
+    const PathNode& from = pool.nodes()[static_cast<std::size_t>(node)];
     const PathSearchSpec& spec = *from.spec;
     const StepAccess access = spec.movementAbility->checkHex(spec.interpenetrationType, from.hex->index(),
                                                              neighbour.index(), *spec.world, spec.traverse, nullptr);
+    return expandPathNodeWithAccess(node, neighbour, access, heuristic, parent, pool);
+}
+
+int64_t expandPathNodeWithAccess(int64_t node, const staticmodel::Hex& neighbour, StepAccess access,
+                                 int32_t heuristic, int64_t parent, LongDistanceHexPathPool& pool)
+{
+    const PathSearchSpec& spec = *pool.nodes()[static_cast<std::size_t>(node)].spec;
     if (access == StepAccess::Forbidden) {
         return -1;
     }

@@ -17,6 +17,7 @@ class World;
 namespace gamerules {
 
 class MovementAbility;
+enum class StepAccess : int32_t;
 
 // What one pool search is about: who moves, what a forced stop costs, and where it may not go.
 struct PathSearchSpec {
@@ -85,6 +86,11 @@ private:
 // cost plus `heuristic`.
 int64_t expandPathNode(int64_t node, const staticmodel::Hex& neighbour, int32_t heuristic, int64_t parent,
                        LongDistanceHexPathPool& pool);
+
+// The same step when the ability's answer for standing in `neighbour` (coming from the node's hex)
+// is already known.
+int64_t expandPathNodeWithAccess(int64_t node, const staticmodel::Hex& neighbour, StepAccess access,
+                                 int32_t heuristic, int64_t parent, LongDistanceHexPathPool& pool);
 
 // Fills `result` with hex index -> pool node for every hex reachable from `start` (the start hex
 // itself left out). The caller holds the pool.

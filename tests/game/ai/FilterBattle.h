@@ -31,6 +31,8 @@ struct FilterBattle : Battle {
     {
     }
 
+    const staticmodel::Mod& mod() const { return worlds.modFixture.mod; }
+
     // The unit under test (side blue) on `hex`, with a land Mobility of `allowance`.
     components::MobilityComponent& unitOn(int hex, float allowance = 3.0f, state::EntityID id = kUnit)
     {
