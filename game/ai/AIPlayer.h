@@ -148,6 +148,8 @@ private:
     // Units whose order was refused this turn: skipped until the turn ends, so that the player
     // never waits for an action that will not come.
     std::set<uint32_t> m_refusedUnits;
+    // Expires with the player, for completion callbacks that may come after it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace ai

@@ -165,6 +165,8 @@ bool isWeakPlay(const state::EntityManager& entities, uint32_t side, AIRandom& r
 // The minimum range of a weapon by its profiles: the smallest, over the profiles, of the first
 // range (from 1) with a value above 0.0001 (0 for a profile without one).
 int32_t profileMinimumRange(const staticmodel::RangedWeaponSpec& weapon);
+// The longest range any profile of the weapon covers.
+int32_t profileMaximumRange(const staticmodel::RangedWeaponSpec& weapon);
 // Whether some profile has a value above 0.0001.
 bool isEffectiveWeapon(const staticmodel::RangedWeaponSpec& weapon);
 

@@ -45,83 +45,7 @@ bool isAir(const components::MobilityComponent& mobility)
     return mobility.ability != nullptr && mobility.abilityKind() == gamerules::MovementAbilityType::Air;
 }
 
-// Runs one path-finder search from `start` to `goal` and records the route when one is found.
-void searchAndRecord(PathFinder& pathFinder, const staticmodel::World& world, const staticmodel::Hex& start,
-                     int32_t goal, bool markOnPush, const gamerules::PathSearchSpec& spec, RemainingCostMap& costs)
-{
-    pathFinder.acquirePool();
-    bool noPath = false;
-    const int64_t found = pathFinder.findPath(goal, world, noPath, markOnPush, start, spec);
-    if (found >= 0) {
-        costs.recordRoute(pathFinder.nodes(), found);
-    }
-    pathFinder.releasePool();
-}
-
 } // namespace
-
-// ---- MoveToArea ----
-
-void MoveToArea::evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t,
-                          const staticmodel::World& world)
-{
-    const uint64_t needed = componentBit(ComponentType::Mobility) | componentBit(ComponentType::Obstruction) |
-                            componentBit(ComponentType::AI);
-    const staticmodel::Hex* here = unitHex(m_positions, world, unit);
-    if (!m_entities.hasComponents(unit, needed) || here == nullptr) {
-        return;
-    }
-    const auto* ai = m_entities.getComponent<components::AIComponent>(unit);
-    const staticmodel::Area* area = namedArea(world, ai->destinationArea);
-    if (area == nullptr) {
-        return;
-    }
-    const staticmodel::Area* avoid = namedArea(world, ai->avoidArea);
-
-    if (area->contains(here->index())) {
-        // A unit inside its area stays inside.
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            scores[i] = !isMove(*candidates[i]) || area->contains(moveDestination(*candidates[i])) ? kMarked : 0.0f;
-        }
-        return;
-    }
-    const auto* mobility = m_entities.getComponent<components::MobilityComponent>(unit);
-    if (mobility->ability == nullptr) {
-        return;
-    }
-    const auto* obstruction = m_entities.getComponent<components::ObstructionComponent>(unit);
-    const ConnectivityRegions* regions =
-        obstruction->interpenetration != nullptr
-            ? &m_sharedCache.getRegions(*mobility->ability, obstruction->interpenetration, avoid)
-            : nullptr;
-    std::vector<int32_t> connected;
-    int32_t near = 0;
-    for (const int32_t hex : area->hexes()) {
-        if (regions != nullptr && !regions->connected(here->index(), hex)) {
-            continue;
-        }
-        connected.push_back(hex);
-        const staticmodel::Hex* cell = world.hexAt(hex);
-        if (cell != nullptr && here->distanceTo(*cell) < 7) {
-            ++near;
-        }
-    }
-
-    RemainingCostMap costs;
-    bool found = false;
-    if (near > 2 || near == static_cast<int32_t>(connected.size())) {
-        found = standardSearchTowards(m_entities, world, m_mod, m_entityInfo, m_moves, unit, area->hexes(), costs);
-    }
-    if (!found) {
-        gamerules::PathSearchSpec spec;
-        if (makeSearchSpec(m_entities, unit, world, mobility->movement + mobility->secondMovement, avoid, spec)) {
-            for (const int32_t hex : connected) {
-                searchAndRecord(m_pathFinder, world, *here, hex, false, spec, costs);
-            }
-        }
-    }
-    costs.score(candidates, scores);
-}
 
 // ---- ApproachDropZone ----
 
@@ -253,7 +177,7 @@ void ApproachControlPoint::evaluate(const Candidates& candidates, std::vector<fl
     gamerules::PathSearchSpec spec;
     if (!targets.empty() && makeSearchSpec(m_entities, unit, world, mobility->movement, nullptr, spec)) {
         for (const int32_t target : targets) {
-            searchAndRecord(m_pathFinder, world, *here, target, false, spec, costs);
+            searchPath(m_pathFinder, world, *here, target, false, spec, costs);
         }
     }
     costs.score(candidates, scores);
@@ -324,7 +248,7 @@ void JoinFriendlyUnit::evaluate(const Candidates& candidates, std::vector<float>
     gamerules::PathSearchSpec spec;
     if (makeSearchSpec(m_entities, unit, world, mobility->movement, nullptr, spec)) {
         for (const Friend& f : friends) {
-            searchAndRecord(m_pathFinder, world, *here, f.hex->index(), false, spec, costs);
+            searchPath(m_pathFinder, world, *here, f.hex->index(), false, spec, costs);
         }
     }
     costs.score(candidates, scores);

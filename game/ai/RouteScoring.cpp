@@ -1,6 +1,7 @@
 #include "ai/RouteScoring.h"
 
 #include "ai/Candidates.h"
+#include "ai/PathFinder.h"
 #include "components/MobilityComponent.h"
 #include "components/ObstructionComponent.h"
 #include "state/EntityManager.h"
@@ -37,6 +38,18 @@ void RemainingCostMap::score(const Candidates& candidates, std::vector<float>& s
             scores[i] = 100000.0f - entry->second;
         }
     }
+}
+
+void searchPath(PathFinder& pathFinder, const staticmodel::World& world, const staticmodel::Hex& start, int32_t goal,
+                bool markOnPush, const gamerules::PathSearchSpec& spec, RemainingCostMap& costs)
+{
+    pathFinder.acquirePool();
+    bool noPath = false;
+    const int64_t found = pathFinder.findPath(goal, world, noPath, markOnPush, start, spec);
+    if (found >= 0) {
+        costs.recordRoute(pathFinder.nodes(), found);
+    }
+    pathFinder.releasePool();
 }
 
 bool makeSearchSpec(const state::EntityManager& entities, uint32_t unit, const staticmodel::World& world,

@@ -27,6 +27,8 @@ class Mod;
 
 namespace ai {
 
+class PathFinder;
+
 class RemainingCostMap {
 public:
     RemainingCostMap() { m_costs.max_load_factor(1.0f); }
@@ -51,6 +53,11 @@ private:
 // unit has no movement ability.
 bool makeSearchSpec(const state::EntityManager& entities, uint32_t unit, const staticmodel::World& world,
                     float endStepCost, const staticmodel::Area* area, gamerules::PathSearchSpec& spec);
+
+// One path-finder search from `start` to `goal` (the pool held only for it); a route found is
+// recorded in `costs`.
+void searchPath(PathFinder& pathFinder, const staticmodel::World& world, const staticmodel::Hex& start, int32_t goal,
+                bool markOnPush, const gamerules::PathSearchSpec& spec, RemainingCostMap& costs);
 
 // The standard move search towards the first of `goals` the unit reaches within its (clamped)
 // allowance; a route found is recorded in `costs`. False when nothing was found or the unit lacks
