@@ -34,6 +34,9 @@ bool DictMaker::parseData(const char* data, size_t size, SAXParser& parser) {
 
 void DictMaker::startElement(void*, const char* name, const char**) {
   if (is(name, "key")) {
+    // Every key element starts a new key, so an empty one is the empty key rather than a
+    // repeat of the previous key (which would overwrite that key's value).
+    _currentKey.clear();
     _state = State::Key;
   } else if (is(name, "real")) {
     _state = State::Real;
@@ -131,6 +134,11 @@ Value& DictMaker::replaceEntry(ValueMap& map, Value&& value) {
   if (slot.getType() == Value::Type::MAP || slot.getType() == Value::Type::VECTOR) _retired.push_back(std::move(slot));
   slot = std::move(value);
   return slot;
+}
+
+void DictMaker::blankTextHandler(void*, const char* s, size_t len) {
+  // A key of blanks keeps its blanks; a value of blanks still reads as empty.
+  if (_state == State::Key) _currentKey.assign(s, len);
 }
 
 void DictMaker::textHandler(void*, const char* s, size_t len) {

@@ -41,6 +41,7 @@ public:
   void startElement(void* ctx, const char* name, const char** atts) override;
   void endElement(void* ctx, const char* name) override;
   void textHandler(void* ctx, const char* s, size_t len) override;
+  void blankTextHandler(void* ctx, const char* s, size_t len) override;
 
 private:
   // Stores a finished value in the innermost container; dropped when there is none.

@@ -124,10 +124,11 @@ void GLViewImpl::setImeKeyboardState(bool open) {
 void GLViewImpl::pollEvents() { InputQueue::getMain().deliver(); }
 
 bool GLViewImpl::setContentScaleFactor(float scaleFactor) {
+  // The view's scales only: the native view keeps its own factor, and so its drawable size.
   _scaleX = scaleFactor;
   _scaleY = scaleFactor;
   if (_eaglView != nullptr) {
-    _eaglView->setContentScaleFactor(scaleFactor);
+    _eaglView->setNeedsLayout();
   }
   return true;
 }

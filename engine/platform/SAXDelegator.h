@@ -18,6 +18,9 @@ public:
   virtual void endElement(void* ctx, const char* name) = 0;
   // One run of character data; the text is terminated, but `len` is authoritative.
   virtual void textHandler(void* ctx, const char* s, size_t len) = 0;
+  // KeepSpace parses only: a whitespace-only run between two pieces of markup, which
+  // textHandler never gets. Most receivers ignore it.
+  virtual void blankTextHandler(void* ctx, const char* s, size_t len) {}
 };
 
 }  // namespace ax

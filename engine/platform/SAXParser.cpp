@@ -1,4 +1,4 @@
-// ax::SAXParser: the bridge (SAX2Hander) from xsxml's five callbacks to a delegator's three.
+// ax::SAXParser: the bridge (SAX2Hander) from xsxml's callbacks to a delegator's handlers.
 #include "platform/SAXParser.h"
 
 #include <climits>
@@ -30,6 +30,9 @@ public:
     };
     callbacks.on_text = [this](char* text, size_t length) {
       context->getDelegator()->textHandler(context, text, length);
+    };
+    callbacks.on_blank_text = [this](const char* text, size_t length) {
+      context->getDelegator()->blankTextHandler(context, text, length);
     };
   }
 

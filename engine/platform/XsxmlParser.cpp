@@ -213,6 +213,9 @@ private:
     for (;;) {
       char* mark = s;
       s = skipSpace(s);
+      if constexpr (Mode == space_mode::keep) {
+        if (s != mark && *s == '<' && _cb.on_blank_text) _cb.on_blank_text(mark, size_t(s - mark));
+      }
       if (*s == '<') {
         if (s[1] == '/') {
           s += 2;

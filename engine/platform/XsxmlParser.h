@@ -40,6 +40,9 @@ struct sax_callbacks {
   std::function<void()> on_end_attributes;
   std::function<void(char* name, size_t length)> on_end_element;
   std::function<void(char* text, size_t length)> on_text;
+  // Keep mode only, optional: a whitespace-only run that on_text does not get, because it lies
+  // between two pieces of markup. It points into the buffer and is not terminated.
+  std::function<void(const char* text, size_t length)> on_blank_text;
 };
 
 class sax_parser {

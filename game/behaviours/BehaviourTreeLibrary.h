@@ -1,25 +1,43 @@
 // The behaviour trees of the mod, each read from "data/behaviours/<name>.json" the first time it
-// is asked for and kept for the program's life. A failed read is not remembered.
+// is asked for and kept for the program's life. A name whose file failed stays null: the file is
+// not read again.
 #pragma once
 
 #include "behaviours/BehaviourTree.h"
-#include "staticmodel/DefinitionCache.h"
+#include "behaviours/NodeServices.h"
 
+#include <memory>
+#include <rapidjson/fwd.h>
 #include <string>
+#include <unordered_map>
 
 namespace behaviours {
 
 class BehaviourTreeLibrary {
 public:
+    // Nodes built by a library without services get none (tools and tests that only name trees).
     BehaviourTreeLibrary();
+    explicit BehaviourTreeLibrary(const NodeServices& services);
+    ~BehaviourTreeLibrary();
     BehaviourTreeLibrary(const BehaviourTreeLibrary&) = delete;
     BehaviourTreeLibrary& operator=(const BehaviourTreeLibrary&) = delete;
 
-    // The tree `name`, loading it on first use; null when there is no such tree.
+    // The tree `name`, loading it on first use; null when its file is missing or its root could
+    // not be built.
     const BehaviourTree* getTree(const std::string& name);
+    // Whether any tree loaded so far listens to the event type.
+    bool listensTo(uint32_t eventType) const { return eventType < m_eventTypes.size() && m_eventTypes.test(eventType); }
+    // Handed over by the composition root before any tree is loaded.
+    void setPlayerManager(PlayerQueries& players) { m_services.players = &players; }
+    const NodeServices& services() const { return m_services; }
+
+    // Builds one tree from a parsed document (its shape: {"root", "arrival"} or a root node).
+    std::unique_ptr<BehaviourTree> buildTree(const rapidjson::Value& document, const std::string& name) const;
 
 private:
-    staticmodel::DefinitionCache<BehaviourTree> trees_;
+    NodeServices m_services;
+    std::unordered_map<std::string, std::unique_ptr<BehaviourTree>> m_trees;
+    EventTypeSet m_eventTypes;
 };
 
 } // namespace behaviours

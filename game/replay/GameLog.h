@@ -69,6 +69,9 @@ struct OrderRecord {
     std::string description;         // the order's own one-line description
 };
 
+// The record of an order object.
+OrderRecord describeOrder(const orders::Order& order);
+
 // What the log needs of a resolved modern ranged attack.
 struct RangedAttackRecord {
     uint32_t attacker = 0xFFFFFFFFu;

@@ -1,16 +1,63 @@
-// What the battle log writes of an order and of a ranged attack result, read from the order and
-// combat classes.
+// What the battle log writes of an order, read from the order classes.
 #include "replay/GameLog.h"
+
+#include "orders/AttackHexOrder.h"
+#include "orders/LoadOrder.h"
+#include "orders/MoveOrder.h"
+#include "orders/Order.h"
+#include "orders/PathMoveOrder.h"
+#include "orders/RangedAttackOrder.h"
+#include "staticmodel/WeaponSpec.h"
 
 namespace replay {
 
-void GameLog::logOrder(const orders::Order&, uint32_t, bool)
+OrderRecord describeOrder(const orders::Order& order)
 {
-    // Filled in once the order classes exist: their kind, entity, target, hex, weapon and text.
+    OrderRecord record;
+    record.type = static_cast<int32_t>(order.getType());
+    record.entity = order.getEntity();
+    switch (order.getType()) {
+    case orders::OrderType::Move:
+        record.hex = static_cast<const orders::MoveOrder&>(order).getHex();
+        break;
+    case orders::OrderType::RangedAttack: {
+        const auto& attack = static_cast<const orders::RangedAttackOrder&>(order);
+        record.target = attack.getTarget();
+        if (attack.getWeapon())
+            record.weapon = attack.getWeapon()->name;
+        break;
+    }
+    case orders::OrderType::Load:
+        record.target = static_cast<const orders::LoadOrder&>(order).getCargo();
+        break;
+    case orders::OrderType::AttackHex: {
+        const auto& attack = static_cast<const orders::AttackHexOrder&>(order);
+        record.hex = attack.getHex();
+        if (attack.getWeapon())
+            record.weapon = attack.getWeapon()->name;
+        break;
+    }
+    case orders::OrderType::PathMove: {
+        const auto& waypoints = static_cast<const orders::PathMoveOrder&>(order).getWaypoints();
+        if (!waypoints.empty())
+            record.hex = waypoints.back().hex;
+        break;
+    }
+    default:
+        break;
+    }
+    record.description = order.describe();
+    return record;
+}
+
+void GameLog::logOrder(const orders::Order& order, uint32_t side, bool fromRemoteOrReplay)
+{
+    logOrderRecord(describeOrder(order), side, fromRemoteOrReplay);
 }
 
 void GameLog::logRangedAttack(const gamerules::RangedCombat&)
 {
+    // Only modern combat results are recorded; the sample eras have none.
 }
 
 } // namespace replay

@@ -1,18 +1,35 @@
-// Plays back the turns of remote players and remembers where an interrupted playback stood, so
-// that a saved network game resumes exactly there.
+// Keeps the two sides of an asynchronous network game in step, and keeps the short-lived records
+// of the last actions that other rules consult.
 //
-// The remembered values mean nothing to the state reader and writer: they are saved under
-// "replay" and restored unchanged.
+// In a network game every order dispatched for the local side becomes a step (the state hash
+// before it and the order) handed to the multiplayer client; the opponent's steps are played back
+// one at a time, only while no entity is busy and only after the local state hash was compared
+// with the step's. Until the playback has reached live play, local orders are refused (the replay
+// mode is 1). After that, a hash mismatch asks the service for a resynchronised state, which the
+// session loads. A replayed order that starts no action within 30 steps is retried once, then
+// skipped.
+//
+// The turn records (pre-morph snapshot, last ranged attack, last rotated entity, last charge,
+// last qualifying attack, facing before the first Face or RangedAttack order, buff-4 targets) are
+// kept per turn; those that must survive a save are written under "replay".
+//
+// Main thread only: everything runs from events, timers, client callbacks and the step update.
 #pragma once
 
+#include "base/Vec2.h"
 #include "components/Component.h"
 #include "components/ComponentType.h"
+#include "gamerules/combat/CombatReplayRecords.h"
+#include "systems/MultiplayerClient.h"
+#include "systems/System.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vdl::utils {
 class JsonWriter;
@@ -20,6 +37,7 @@ class JsonWriter;
 namespace components {
 class Blueprint;
 class DraftEntity;
+class TurnCounterComponent;
 }
 namespace core {
 class PlayerRoster;
@@ -27,18 +45,52 @@ class PlayerRoster;
 namespace gamerules {
 class Die;
 }
+namespace orders {
+class Order;
+}
+namespace scripting {
+class CommandManager;
+class EventManager;
+class Timer;
+}
 namespace state {
 class EntityFactory;
+class EntityManager;
+}
+namespace staticmodel {
+class WeaponSpecManager;
+class World;
 }
 
 namespace systems {
 
-class ReplaySystem {
+class GameLoader;
+class RemoteStepQueue;
+struct ReplayStep;
+class ReplayDispatcher;
+class ReplayPresenter;
+
+// Whether a name received from the service may be loaded as a saved game: a plain file name,
+// not empty, without a path separator, "..", a drive or a control character.
+bool isPlainSaveName(const std::string& name);
+
+class ReplaySystem final : public System, public gamerules::CombatReplayRecords {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
+    // The game objects the network cycle and the turn records work through; all outlive the system.
+    struct Services {
+        state::EntityManager& entities;
+        scripting::EventManager& events;
+        scripting::Timer& timer;
+        scripting::CommandManager& commands;
+        MultiplayerClient& client;
+        RemoteStepQueue& remoteSteps;
+        staticmodel::WeaponSpecManager* weapons = nullptr; // null: every Fire counts as weapon group 0
+    };
+
     ReplaySystem(const state::EntityFactory& entityFactory, const core::PlayerRoster& players, gamerules::Die& die);
-    ~ReplaySystem();
+    ~ReplaySystem() override;
     ReplaySystem(const ReplaySystem&) = delete;
     ReplaySystem& operator=(const ReplaySystem&) = delete;
 
@@ -74,6 +126,103 @@ public:
     uint32_t loaEntity() const { return m_loaEntity; }
     const std::set<int32_t>& loaHexes() const { return m_loaHexes; }
 
+    // ---- Wiring (once, by the composition root) ----
+    // Subscribes Fire, StartTurn, ActionCompleted and BuffAdded and registers the command
+    // "replayRemoteTurn".
+    void connect(const Services& services);
+    // The objects built after the system; each may stay null (nothing is then dispatched, loaded
+    // or shown).
+    void setDependencies(ReplayDispatcher* dispatcher, GameLoader* loader, ReplayPresenter* presenter);
+
+    // ---- System ----
+    void update(bool moreStepsThisFrame, float dt) override;
+    void scenarioLoaded(const staticmodel::World& world) override;
+    void stateOnlyLoaded() override;
+    void scenarioClosed() override;
+
+    // ---- Orders and replay mode ----
+    // Every dispatched order: queues the local side's steps in a network game, drops the
+    // pre-morph snapshot of another entity, notes the facing before a run of Face or RangedAttack
+    // orders, and forgets the last qualifying attack.
+    void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
+    // 1 in a network game until the playback has caught up; 0 otherwise.
+    int getReplayMode() const;
+    int32_t getLastEndTurnStep() const { return m_lastEndTurnStep; }
+    int32_t getLastRemoteStepIndex() const { return m_lastRemoteStepIndex; }
+    bool hasReplayedOrders() const { return m_replayedBeforeCaughtUp; }
+    bool hasOldGameState() const;
+    bool isCaughtUp() const { return m_caughtUp; }
+    bool isResyncPending() const { return m_resyncPending; }
+    // Seeds the game die from the steady clock (a game starts).
+    void reseedDie();
+    void setDieState(const std::string& text) { restoreDiceState(text); }
+
+    // ---- Replay cycle (entered from timers, events and client callbacks) ----
+    void next();
+    void actionCompleted();
+    void netMessages(const std::vector<StepMessage>& messages, bool versionMismatch);
+    void checkForOrderFailure(int32_t stepIndex);
+    void prepareToReplayRemoteTurn();
+    void replayRemoteTurn(const std::string& path);
+    void resyncResponse(int32_t code, const std::string& text);
+
+    // ---- Pre-morph snapshot ----
+    // Clones every component of `entity` and notes its blueprint.
+    void snapshotEntity(uint32_t entity);
+    uint32_t getSnapshotEntity() const { return m_rememberedId; }
+    const components::Blueprint* getSnapshotBlueprint() const { return m_rememberedBlueprint; }
+    // Hands the held components over (the morph action restores the entity from them); the
+    // snapshot is cleared.
+    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents();
+    // Forgets the snapshot (its components deleted).
+    void clearSnapshot();
+    // Holds `components` (non-null slots) as the snapshot of `entity`.
+    void restoreSnapshot(uint32_t entity,
+        std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> components,
+        const components::Blueprint* blueprint);
+
+    // ---- Turn records ----
+    void setLastRotatedEntity(uint32_t entity) { m_lr = entity; }
+    void setLastCharge(uint32_t entity, std::vector<int32_t> path);
+    uint32_t getLastChargedEntity() const { return m_lastChargedEntity; }
+    const std::vector<int32_t>& getLastChargePath() const { return m_lastChargePath; }
+    uint32_t getLastRangedAttacker() const { return m_lra; }
+    uint32_t getLastRangedDefender() const { return m_lrd; }
+    int32_t getLastRangedWeaponGroup() const { return m_lrwg; }
+    void setLoaEntity(uint32_t entity) { m_loaEntity = entity; }
+    void addLoaHex(int32_t hex) { m_loaHexes.insert(hex); }
+    uint32_t getLoaEntity() const { return m_loaEntity; }
+    const std::set<int32_t>& getLoaHexes() const { return m_loaHexes; }
+    bool wasBuffedBy(uint32_t attacker, uint32_t entity) const;
+    void onFire(uint32_t attacker, uint32_t defender, const std::string& weapon);
+    void onStartTurn();
+    void onBuffAdded(uint32_t entity, uint32_t attacker, int32_t buffIndex);
+    // Before a state's "replay" section is read: the per-turn records that are not saved go too
+    // (the last qualifying attack stays).
+    void resetRecords();
+
+    // ---- gamerules::CombatReplayRecords ----
+    uint32_t getLastAttackerId() const override { return m_lastAttackerId; }
+    ax::Vec2 getLastAttackerFacing() const override { return m_lastAttackerFacing; }
+    bool isCurrentAttackTarget(uint32_t attacker, uint32_t target) const override { return wasBuffedBy(attacker, target); }
+    void setFollowUpMoveEntity(uint32_t entity) override { setLoaEntity(entity); }
+    void addFollowUpMoveHex(int32_t hexIndex) override { addLoaHex(hexIndex); }
+
+private:
+    bool isNetworkGame() const;
+    // The turn counter, or null (every cycle operation then does nothing).
+    components::TurnCounterComponent* turnCounter() const;
+    uint64_t localStateHash() const;
+    void dispatchOrder(const std::shared_ptr<orders::Order>& order, uint32_t side, int32_t stepIndex);
+    void scheduleOrderFailureCheck(int32_t stepIndex);
+    void onCaughtUp();
+    void armPacing(bool inFrames, int32_t delay);
+    void cancelPacing();
+    void requestResync(int32_t stepIndex);
+    // Compares the hashes and plays the step (or, once caught up, asks for a resync); true when
+    // it was dispatched. `noteIndex` records it as the last remote step dispatched from a batch.
+    bool playStep(const ReplayStep& step, int32_t stepIndex, uint32_t side, bool noteIndex);
+
 private:
     const state::EntityFactory& m_entityFactory;
     const core::PlayerRoster& m_players;
@@ -89,6 +238,28 @@ private:
     int32_t m_lrwg = 0;
     uint32_t m_loaEntity = kNone;
     std::set<int32_t> m_loaHexes;
+
+    // Network cycle and turn records not saved.
+    std::unique_ptr<Services> m_services;
+    ReplayDispatcher* m_dispatcher = nullptr;
+    GameLoader* m_loader = nullptr;
+    ReplayPresenter* m_presenter = nullptr;
+    const staticmodel::World* m_world = nullptr;
+    int32_t m_pacingTimer = -1;
+    int32_t m_failureCheckTimer = -1;
+    bool m_replayedOrder = false;
+    bool m_replayedBeforeCaughtUp = false;
+    bool m_retryPending = false;
+    bool m_caughtUp = false;
+    bool m_resyncPending = false;
+    int32_t m_lastEndTurnStep = -1;
+    int32_t m_lastRemoteStepIndex = -1;
+    uint32_t m_lastChargedEntity = kNone;
+    std::vector<int32_t> m_lastChargePath;
+    uint32_t m_buffAttacker = kNone;
+    std::set<uint32_t> m_buffedEntities;
+    uint32_t m_lastAttackerId = kNone;
+    ax::Vec2 m_lastAttackerFacing{1.0f, 0.0f};
 };
 
 } // namespace systems

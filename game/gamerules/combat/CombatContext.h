@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace core {
 class PlayerRoster;
@@ -50,6 +51,13 @@ struct CombatContext {
     // The three-dimensional line-of-sight trace (from hex and level, to hex and level, note smoke,
     // out passed smoke) -> clear; unset reads as "always clear".
     std::function<bool(const staticmodel::Hex&, int32_t, const staticmodel::Hex&, int32_t, bool, bool&)> lineOfSight;
+    // Entity questions of the modern rule: whether a unit is a bomber (its tree holds a
+    // "BombingRun" node), whether its tree takes a Face order, whether it flies above the ground,
+    // and its display name (the id in decimal when unset).
+    std::function<bool(uint32_t)> isBomber;
+    std::function<bool(uint32_t)> canTakeFaceOrder;
+    std::function<bool(uint32_t)> isAirborne;
+    std::function<std::string(uint32_t)> displayName;
     // The leadership-test modifiers; null reads as a table of zero amounts.
     const MoraleModifierTable* morale = nullptr;
 };

@@ -64,10 +64,30 @@ TEST(DictMaker, ValueTextRules) {
     const std::string got = found == map.end() ? "<none>" : found->second.asString();
     EXPECT_EQ(got, c.expected) << c.body;
   }
-  // An empty key leaves the previous one in force.
-  const ValueMap map = readMap(plist("<dict><key>k</key><string>1</string><key></key><string>2</string></dict>"));
-  EXPECT_EQ(map.size(), 1u);
-  EXPECT_EQ(map.at("k").asString(), "2");
+}
+
+// Every key element starts a new key: an empty one is the empty key and one of blanks keeps its
+// blanks, so neither replaces the entry before it, at the root or in a nested dictionary.
+TEST(DictMaker, EmptyAndBlankKeysAreKeysOfTheirOwn) {
+  const ValueMap map = readMap(plist(
+      "<dict><key>a</key><integer>1</integer><key></key><integer>2</integer><key>  </key><integer>3</integer>"
+      "<key>n</key><dict><key>b</key><string>x</string><key></key><string>y</string>"
+      "<key>\t </key><string>z</string></dict></dict>"));
+  ASSERT_EQ(map.size(), 4u);
+  EXPECT_EQ(map.at("a").asInt(), 1);
+  EXPECT_EQ(map.at("").asInt(), 2);
+  EXPECT_EQ(map.at("  ").asInt(), 3);
+  const ValueMap& nested = map.at("n").asValueMap();
+  ASSERT_EQ(nested.size(), 3u);
+  EXPECT_EQ(nested.at("b").asString(), "x");
+  EXPECT_EQ(nested.at("").asString(), "y");
+  EXPECT_EQ(nested.at("\t ").asString(), "z");
+  // Blank runs between elements (indentation) and blank values keep their old meaning.
+  const ValueMap indented =
+      readMap(plist("<dict>\n  <key>k</key>\n  <string>  </string>\n  <key>j</key> <true/>\n</dict>"));
+  ASSERT_EQ(indented.size(), 2u);
+  EXPECT_EQ(indented.at("k").asString(), "");
+  EXPECT_TRUE(indented.at("j").asBool());
 }
 
 TEST(DictMaker, RootElementIsOptionalAndASecondRootDictMerges) {

@@ -90,15 +90,20 @@ TEST_F(GLViewImplTest, QueuedOperationRunsAtTheNextSchedulerUpdate) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(GLViewImplTest, ContentScaleFactorSetsBothScalesAndTheDrawable) {
+TEST_F(GLViewImplTest, ContentScaleFactorSetsBothScalesAndLeavesTheNativeFactor) {
   launch();
-  EXPECT_TRUE(view->setContentScaleFactor(1.0f));
-  EXPECT_EQ(view->getScaleX(), 1.0f);
-  EXPECT_EQ(view->getScaleY(), 1.0f);
-  EXPECT_EQ(view->getContentScaleFactor(), 1.0f);
-  EXPECT_EQ(native->getDrawable().getWidth(), 1024);
   native->layoutIfNeeded();
-  EXPECT_EQ(native->getSurfaceWidth(), 1024.0);
+  const uint32_t frames = ax::Director::getInstance()->getTotalFrames();
+  EXPECT_TRUE(view->setContentScaleFactor(1.5f));
+  EXPECT_EQ(view->getScaleX(), 1.5f);
+  EXPECT_EQ(view->getScaleY(), 1.5f);
+  EXPECT_EQ(view->getContentScaleFactor(), 2.0f);  // the native view's own factor
+  EXPECT_EQ(native->getContentScaleFactor(), 2.0);
+  EXPECT_EQ(native->getDrawable().getWidth(), 2048);
+  // It asks the native view to lay itself out again: one layout, one frame, same drawable size.
+  native->layoutIfNeeded();
+  EXPECT_EQ(ax::Director::getInstance()->getTotalFrames(), frames + 1);
+  EXPECT_EQ(native->getSurfaceWidth(), 2048.0);
   EXPECT_EQ(view->getFrameSize().width, 2048.0f);  // the frame size stays
 }
 
@@ -108,7 +113,7 @@ TEST_F(GLViewImplTest, LayoutWhileTheAnimationIsStoppedChangesNothing) {
   const double surfaceWidth = native->getSurfaceWidth();
   const uint32_t frames = ax::Director::getInstance()->getTotalFrames();
   ax::Director::getInstance()->stopAnimation();
-  view->setContentScaleFactor(1.0f);
+  native->setContentScaleFactor(1.0);
   native->layoutIfNeeded();
   EXPECT_EQ(native->getSurfaceWidth(), surfaceWidth);
   EXPECT_EQ(ax::Director::getInstance()->getTotalFrames(), frames);

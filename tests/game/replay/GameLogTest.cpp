@@ -9,6 +9,7 @@
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "logic/PositionInfo.h"
 #include "net/Client.h"
+#include "orders/MoveOrder.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -285,6 +286,22 @@ TEST_F(GameLogTest, AFailedUploadIsRetriedTwiceThenTheProgramEnds)
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(vdl::utils::fileExists(log.compressedPath())) << "the compressed log is never deleted";
     EXPECT_TRUE(log.logEngineExit());
+}
+
+TEST_F(GameLogTest, OrderObjectsAreRecordedByKind)
+{
+    addTurnCounter();
+    log.setup(events);
+    const auto move = std::make_shared<orders::MoveOrder>(4, 12);
+    const gamerules::BattleLogSink& sink = log;
+    (void)sink;
+    log.logOrder(*move, 1, false);
+    const rapidjson::Document records = finish();
+    ASSERT_EQ(records.Size(), 4u);
+    EXPECT_STREQ(records[2]["orderType"].GetString(), "Move");
+    EXPECT_EQ(records[2]["orderSide"].GetUint(), 1u);
+    EXPECT_EQ(records[2]["entityID"].GetUint(), 4u);
+    EXPECT_FALSE(records[2].HasMember("x")) << "no world loaded: no hex position";
 }
 
 TEST(AttackSequenceSummaryTest, DescribesTheDicePerWeapon)

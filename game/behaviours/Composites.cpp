@@ -1,0 +1,106 @@
+#include "behaviours/Composites.h"
+
+#include "behaviours/BehaviourContext.h"
+#include "behaviours/NodeDataAccess.h"
+#include "state/EntityManager.h"
+#include "utils/Log.h"
+
+namespace behaviours {
+
+namespace {
+
+// No entity is traced: the traced id is the "none" id, which no ticked entity carries.
+constexpr uint32_t kTracedEntity = kNoEntity;
+
+void traceChild(uint32_t entity, const BehaviourNode& child, NodeResult result)
+{
+    if (entity != kTracedEntity || child.type() == NodeType::Priority || child.type() == NodeType::Sequence)
+        return;
+    if (result == NodeResult::Running)
+        logger_log(LOGGER_INFO, "  Entity %u behaviour: %s running (node %d)", entity, nodeTypeName(child.type()),
+            static_cast<int>(child.nodeId()));
+    else if (result == NodeResult::Succeeded)
+        logger_log(LOGGER_INFO, "  Entity %u behaviour: %s succeeded (node %d)", entity, nodeTypeName(child.type()),
+            static_cast<int>(child.nodeId()));
+}
+
+} // namespace
+
+bool CompositeNode::contains(const BehaviourNode& node) const
+{
+    if (&node == this)
+        return true;
+    for (const auto& child : m_children) {
+        if (child.get() == &node || child->contains(node))
+            return true;
+    }
+    return false;
+}
+
+void CompositeNode::collectNodeTypes(NodeTypeSet& types) const
+{
+    for (const auto& child : m_children)
+        child->collectNodeTypes(types);
+}
+
+void CompositeNode::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
+    BehaviourContext& context, uint32_t entity) const
+{
+    for (const auto& child : m_children)
+        child->onEvent(event, tree, context, entity);
+}
+
+NodeResult PrioritySelector::tick(
+    components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
+{
+    NodeResult result = NodeResult::Failed;
+    for (const auto& child : m_children) {
+        result = child->tick(tree, context, entity, dt);
+        traceChild(entity, *child, result);
+        if (result == NodeResult::Running || result == NodeResult::Succeeded)
+            return result;
+    }
+    return result;
+}
+
+NodeResult SequenceSelector::tick(
+    components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
+{
+    auto* data = findDataById<SequenceSelectorData>(tree, nodeId());
+    size_t start = data != nullptr && data->runningIndex > 0 ? static_cast<size_t>(data->runningIndex) : 0;
+
+    NodeResult result = NodeResult::Failed;
+    int32_t indexToStore = -1;
+    if (start < m_children.size()) {
+        for (size_t i = start; i < m_children.size(); ++i) {
+            const BehaviourNode& child = *m_children[i];
+            result = child.tick(tree, context, entity, dt);
+            traceChild(entity, child, result);
+            if (result == NodeResult::Running) {
+                indexToStore = static_cast<int32_t>(i);
+                break;
+            }
+            if (result == NodeResult::Succeeded)
+                continue;
+            if (result == NodeResult::Failed && m_ignoreChildSequenceFailure && child.type() == NodeType::Sequence)
+                continue;
+            break;
+        }
+    }
+
+    // A child may have removed the entity, and with it the component and its data.
+    if (context.entities.exists(entity))
+        dataById<SequenceSelectorData>(tree, nodeId()).runningIndex = indexToStore;
+    return result;
+}
+
+NodeResult ScriptCondition::tick(
+    components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
+{
+    const auto it = context.namedSets.find(m_command);
+    if (it == context.namedSets.end())
+        return NodeResult::Failed;
+    return it->second.erase(entity) != 0 ? NodeResult::Succeeded : NodeResult::Failed;
+}
+
+} // namespace behaviours

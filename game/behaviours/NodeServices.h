@@ -1,0 +1,69 @@
+// The long-lived services the tree library builds nodes with. Any of them may be absent (null);
+// a node then goes without it.
+#pragma once
+
+namespace components {
+class BlueprintManager;
+}
+namespace gamerules {
+class Die;
+}
+namespace logic {
+class CombatInfo;
+}
+namespace scripting {
+class EventManager;
+}
+namespace state {
+class EntityManager;
+class Spawner;
+} // namespace state
+namespace staticmodel {
+class Mod;
+class WeaponSpecManager;
+} // namespace staticmodel
+
+#include <cstdint>
+
+namespace behaviours {
+
+class ActionRecords;
+
+// The player manager's answers the turn and joining actions need.
+class PlayerQueries {
+public:
+    virtual ~PlayerQueries() = default;
+    // The local player's side entity, 0xFFFFFFFF when none.
+    virtual uint32_t localSide() const = 0;
+    virtual bool isNetworkGame() const = 0;
+    // Whether a computer player plays the side.
+    virtual bool isComputerSide(uint32_t side) const = 0;
+};
+
+// What the in-game event-log view is told about rolls; optional.
+class EventLogNotes {
+public:
+    virtual ~EventLogNotes() = default;
+    // The base and the roll of an action-point determination.
+    virtual void actionPointsDetermined(int32_t base, int32_t roll) = 0;
+    // The outcome of a force-march roll order of the unit.
+    virtual void forceMarchRolled(uint32_t unit, int32_t roll, bool granted) = 0;
+    // The roll after a force march.
+    virtual void postForceMarchRolled(uint32_t unit, int32_t roll) = 0;
+};
+
+struct NodeServices {
+    components::BlueprintManager* blueprints = nullptr;
+    ActionRecords* records = nullptr;
+    const staticmodel::Mod* mod = nullptr;
+    scripting::EventManager* events = nullptr;
+    staticmodel::WeaponSpecManager* weapons = nullptr;
+    state::EntityManager* entities = nullptr;
+    logic::CombatInfo* combat = nullptr;
+    state::Spawner* spawner = nullptr;
+    gamerules::Die* die = nullptr;
+    EventLogNotes* eventLog = nullptr;
+    PlayerQueries* players = nullptr;
+};
+
+} // namespace behaviours

@@ -1,0 +1,156 @@
+// The composition of the game: every long-lived object built once, in a fixed order, each with
+// references to those built before it; the few links that point forward are set afterwards. The
+// program builds one; tests build one over a private writable folder.
+//
+// The windows, the in-game interface and the drawing come in through the session shell; a
+// headless run has none of them.
+#pragma once
+
+#include "art/ModelResourceManager.h"
+#include "behaviours/BehaviourTreeLibrary.h"
+#include "components/BlueprintManager.h"
+#include "components/ComponentFactorySet.h"
+#include "core/Config.h"
+#include "core/session/PlayerManager.h"
+#include "core/session/ResourceManager.h"
+#include "core/session/Session.h"
+#include "core/session/SessionShell.h"
+#include "core/session/SpeedController.h"
+#include "core/session/StateCommands.h"
+#include "gamerules/AirMovementAbility.h"
+#include "gamerules/Die.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
+#include "logic/CombatInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "net/Client.h"
+#include "replay/GameLog.h"
+#include "scores/AchievementManager.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "state/ReplayBuilder.h"
+#include "state/SpawnableManager.h"
+#include "state/Spawner.h"
+#include "state/StateBuilder.h"
+#include "state/StateWriter.h"
+#include "staticmodel/BlueprintHelp.h"
+#include "staticmodel/FormationLayoutManager.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "staticmodel/WorldBuilder.h"
+#include "systems/ControlPointSystem.h"
+#include "systems/OffMapEntitySystem.h"
+#include "systems/PresentationSystems.h"
+#include "systems/RemnantSystem.h"
+#include "systems/ReplaySystem.h"
+#include "systems/SystemManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace core {
+
+struct GameOptions {
+    std::string modName = "Vandrel2D";
+    std::string settingsFolder;       // where config.json lives; empty: the library folder
+    std::string logFilePath;          // the battle log's file; empty: a new dated name
+    SessionShell* shell = nullptr;    // null: a headless shell
+    PlayerFactory* players = nullptr; // null: no possible orders and no computer players
+};
+
+class Game {
+public:
+    explicit Game(const GameOptions& options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Whether the mod could be built; without it nothing past the mod exists.
+    bool isBuilt() const { return m_built; }
+    // The state hash of the running game (the multiplayer steps' hash); 0 without a game.
+    uint64_t stateHash() const;
+    // One display frame: the speed controller's steps (when a game runs) and the frame timers.
+    void frame() { speed->update(session->isScenarioLoaded()); }
+
+    // ---- Phase 1 and 2: scene, mod, entity store and services ----
+    SessionShell headlessShell;
+    staticmodel::SideSpecList sides;
+    Config config;
+    staticmodel::Mod mod;
+    staticmodel::StaticItemSpecManager staticItems;
+    staticmodel::WorldBuilder worldBuilder;
+    systems::SystemManager systems;
+    state::EntityFactory entityFactory;
+    state::EntityManager entities;
+    components::BlueprintManager blueprints;
+    logic::PositionInfo positions;
+    gamerules::Die die;
+    logic::CombatInfo combat;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods;
+    scripting::CommandManager commands;
+    staticmodel::BlueprintHelp blueprintHelp;
+    scripting::Timer timer;
+    net::Client client;
+    replay::GameLog log;
+    scripting::EventManager events;
+    state::SpawnableManager spawnables;
+    logic::MoveInfo moves;
+    state::Spawner spawner;
+    scripting::StateCommands stateCommands;
+    staticmodel::WeaponSpecManager weapons;
+    std::unique_ptr<PlayerManager> players;
+    std::unique_ptr<systems::ReplaySystem> replaySystem;
+    std::unique_ptr<state::ReplayBuilder> replayBuilder;
+    std::unique_ptr<state::StateBuilder> builder;
+    gamerules::LandMovementAbility land;
+    gamerules::AirMovementAbility air;
+    gamerules::SeaMovementAbility sea;
+
+    // ---- Phase 3: component factories and art ----
+    staticmodel::FormationLayoutManager formations;
+    staticmodel::TransporterSpecManager transporters;
+    staticmodel::ModelSpecManager modelSpecs;
+    art::ModelResourceManager modelResources;
+    ArtCaches artCaches;
+    std::unique_ptr<ResourceManager> resources;
+    behaviours::BehaviourTreeLibrary behaviourTrees;
+    std::unique_ptr<components::ComponentFactorySet> factories;
+
+    // ---- Phase 4 to 6: controllers of play, session ----
+    std::unique_ptr<SpeedController> speed;
+    std::unique_ptr<state::StateWriter> writer;
+    std::unique_ptr<Session> session;
+
+    // ---- Phase 7: rule systems (those this build has), in update order ----
+    std::unique_ptr<systems::ControlPointSystem> controlPoints;
+    std::unique_ptr<systems::DrawSystem> draw;
+    std::unique_ptr<systems::StaticDrawSystem> staticDraw;
+    std::unique_ptr<systems::RemnantSystem> remnants;
+    std::unique_ptr<systems::OffMapEntitySystem> offMap;
+
+    // ---- Phase 8: scores ----
+    LocalPlayerHolder localPlayer;
+    std::unique_ptr<scores::AchievementManager> achievements;
+
+private:
+    components::ComponentFactoryDeps factoryDeps();
+    class NoPlayers;
+
+    bool m_built = false;
+    std::unique_ptr<PlayerFactory> m_noPlayers;
+};
+
+} // namespace core

@@ -1,0 +1,92 @@
+// Who plays each side of the loaded scenario: one possible-orders list per player, the computer
+// players the scenario names, the computer players a tester added, the user names of a network
+// game. Answers the roster's questions from the loaded scenario (the local player above all).
+//
+// The possible-orders lists and the computer players are made by a factory that the composition
+// supplies, so this class depends only on their roles.
+#pragma once
+
+#include "core/PlayerRoster.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace state {
+class EntityManager;
+}
+namespace staticmodel {
+class World;
+}
+namespace scripting {
+class CommandManager;
+}
+
+namespace core {
+
+// A player's list of the orders it may give (orders::PossibleOrders behind it).
+class PlayerOrders {
+public:
+    virtual ~PlayerOrders() = default;
+};
+
+// A computer player (ai::AIPlayer behind it).
+class ComputerPlayer {
+public:
+    virtual ~ComputerPlayer() = default;
+    // The scenario is loaded: schedule the first order when the side is phasing.
+    virtual void scenarioLoaded() = 0;
+};
+
+class PlayerFactory {
+public:
+    virtual ~PlayerFactory() = default;
+    virtual std::unique_ptr<PlayerOrders> createPlayerOrders(uint32_t player, const staticmodel::World& world) = 0;
+    virtual std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t player, const staticmodel::World& world,
+        PlayerOrders& orders) = 0;
+    // The scenario loaded or closed: the order dispatcher and the shared AI cache hear of it.
+    virtual void scenarioLoaded(const staticmodel::World&) {}
+    virtual void scenarioClosed() {}
+};
+
+class PlayerManager final : public PlayerRoster {
+public:
+    PlayerManager(state::EntityManager& entities, scripting::CommandManager& commands, PlayerFactory& factory);
+    ~PlayerManager() override;
+    PlayerManager(const PlayerManager&) = delete;
+    PlayerManager& operator=(const PlayerManager&) = delete;
+
+    void scenarioLoaded(const staticmodel::World& world, const std::map<uint32_t, int32_t>& aiSides,
+        const std::map<uint32_t, std::string>& netSides, const std::string& netInstanceId);
+    void scenarioClosed();
+
+    uint32_t getLocalPlayer() const override;
+    PlayerOrders* getLocalPossibleOrders() const;
+    PlayerOrders* possibleOrdersOf(uint32_t player) const;
+    // A scenario's computer player (test computer players do not count).
+    bool isAI(uint32_t player) const override { return m_aiPlayers.count(player) != 0; }
+
+    // Hands every side of this device to the computer (difficulty 0 Casual, 1 Standard, 2 Hard),
+    // or takes the test computer players away again.
+    void toggleAITest(int32_t difficulty);
+    bool isAITestOn() const { return m_aiTest; }
+    // A computer player of either kind plays the side.
+    bool isComputerPlayed(uint32_t player) const { return isAI(player) || m_testAIPlayers.count(player) != 0; }
+    size_t computerPlayerCount() const { return m_aiPlayers.size() + m_testAIPlayers.size(); }
+
+private:
+    void applyAITest();
+
+    state::EntityManager& m_entities;
+    scripting::CommandManager& m_commands;
+    PlayerFactory& m_factory;
+    const staticmodel::World* m_world = nullptr;
+    std::map<uint32_t, std::unique_ptr<PlayerOrders>> m_possibleOrders;
+    std::map<uint32_t, std::unique_ptr<ComputerPlayer>> m_aiPlayers;
+    std::map<uint32_t, std::unique_ptr<ComputerPlayer>> m_testAIPlayers;
+    bool m_aiTest = false;
+    int32_t m_aiTestDifficulty = 2;
+};
+
+} // namespace core

@@ -1,0 +1,438 @@
+#include "core/session/Session.h"
+
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "core/Config.h"
+#include "core/session/PlayerManager.h"
+#include "core/session/SessionShell.h"
+#include "core/session/StateCommands.h"
+#include "gamerules/Die.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "scripting/TriggerRunner.h"
+#include "state/EntityManager.h"
+#include "state/SaveFiles.h"
+#include "state/StateWriter.h"
+#include "staticmodel/CampaignList.h"
+#include "staticmodel/Campaign.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/World.h"
+#include "systems/SystemManager.h"
+#include "utils/DataSource.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+#include "utils/NestedJsonReader.h"
+#include "utils/Strings.h"
+
+#include <chrono>
+#include <ctime>
+#include <set>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+bool hasBadCharacters(const std::string& text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isSafeScenarioPath(const std::string& path)
+{
+    if (!vdl::utils::startsWith(path, "data/") || hasBadCharacters(path))
+        return false;
+    for (const std::string& part : vdl::utils::splitString(path, '/')) {
+        if (part.empty() || part == "." || part == "..")
+            return false;
+    }
+    return true;
+}
+
+bool isSafeSaveName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos && !hasBadCharacters(name);
+}
+
+Session::Session(const Deps& deps)
+    : m_deps(deps)
+{
+    auto& commands = m_deps.commands;
+    commands.registerCommand("startGame", [this](const std::string& path) { startGameCommand(path); }, "", this);
+    commands.registerCommand("closeGame", [this] { closeGame(); }, "", this);
+    commands.registerCommand("autosave", [this] { autosave(); }, "", this);
+    commands.registerCommand("exit", [this] { exit(); }, "", this);
+    commands.registerCommand("restartGame", [this] { restartGame(); }, "", this);
+    commands.registerCommand("resumeGame", [this] { resumeGame(); }, "", this);
+    commands.registerCommand("loadGame", [this](const std::string& name) { loadGame(name); }, "", this);
+}
+
+Session::~Session()
+{
+    m_deps.commands.unregisterOwner(this);
+    if (m_script)
+        m_deps.events.setTriggerRunner(nullptr);
+}
+
+void Session::callBack(bool ok)
+{
+    if (m_callback) {
+        CompletionCallback callback = std::move(m_callback);
+        m_callback = nullptr;
+        callback(ok);
+    }
+}
+
+void Session::startGame(const std::string& scenarioPath, const std::string& campaignId,
+    const state::StartOptions& options, CompletionCallback callback)
+{
+    if (m_world) {
+        logger_log(LOGGER_WARNING, "Game already loaded.");
+        if (callback)
+            callback(false);
+        return;
+    }
+    if (m_loadState != LoadState::Idle) {
+        logger_log(LOGGER_WARNING, "Load already in progress.");
+        if (callback)
+            callback(false);
+        return;
+    }
+    // Scenario names reach here from the command line and from scripts: only files under data/.
+    if (!isSafeScenarioPath(scenarioPath)) {
+        logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': not a file under data/", scenarioPath.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    const std::string fullPath = vdl::utils::getExecutableDirectory() + scenarioPath;
+    const size_t slash = fullPath.rfind('/');
+    if (slash == std::string::npos) {
+        logger_log(LOGGER_WARNING, "Invalid path '%s'", fullPath.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    m_turnUploaded = false;
+    m_callback = std::move(callback);
+    logger_log(LOGGER_INFO, "Starting game: %s", scenarioPath.c_str());
+    m_deps.builder.setMode(state::StateLoadMode::ScenarioStart, nullptr, std::string());
+    m_loadState = LoadState::StartingGame;
+    m_deps.commands.setAcceptUserCommands(false);
+    m_deps.builder.setStartOptions(options);
+    m_deps.builder.setStatePaths(scenarioPath, scenarioPath.substr(0, scenarioPath.rfind('/') + 1));
+    m_scenarioPath = scenarioPath;
+    m_campaignId = campaignId;
+    m_deps.config.setString("last-loaded-scenario", scenarioPath);
+    load(fullPath, scenarioPath);
+}
+
+void Session::startGameCommand(const std::string& scenarioPath)
+{
+    std::string campaignId;
+    if (const auto found = m_deps.mod.getCampaignList().findScenarioCampaign(scenarioPath))
+        campaignId = found->first->getUniqueId();
+    startGame(scenarioPath, campaignId, state::StartOptions(), nullptr);
+}
+
+void Session::loadSavedGame(const std::string& name, CompletionCallback callback)
+{
+    if (m_loadState != LoadState::Idle) {
+        logger_log(LOGGER_WARNING, "Load already in progress.");
+        if (callback)
+            callback(false);
+        return;
+    }
+    if (!isSafeSaveName(name)) {
+        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    if (m_world) {
+        logger_log(LOGGER_INFO, "Game already loaded. Will unload only the state before loading saved game.");
+        m_turnUploaded = false;
+        m_deps.entities.clear();
+    }
+    m_turnUploaded = false;
+    m_callback = std::move(callback);
+    const std::string path = state::savedGamePath(name);
+    logger_log(LOGGER_INFO, "Loading saved game: %s", vdl::utils::relativeToLibraryDirectory(path).c_str());
+    if (!m_world) {
+        m_loadState = LoadState::LoadingSavedGame;
+        m_deps.builder.setMode(state::StateLoadMode::SavedGame, nullptr, std::string());
+    } else {
+        m_loadState = LoadState::ReloadingState;
+        m_deps.builder.setMode(state::StateLoadMode::StateOnly, m_world.get(), m_scenarioPath);
+    }
+    m_deps.commands.setAcceptUserCommands(false);
+    load(path, name);
+}
+
+bool Session::load(const std::string& fullPath, const std::string& displayName)
+{
+    std::string text;
+    std::string name;
+    bool ok = state::readStateText(fullPath, text, name);
+    if (ok) {
+        vdl::utils::NestedJsonReader reader;
+        ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
+            m_deps.builder.success();
+    }
+    if (!ok) {
+        if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState) {
+            logger_log(LOGGER_WARNING, "Saved game load failed");
+            finishSavedGameLoad(false);
+        } else {
+            logger_log(LOGGER_WARNING, "Start game failed");
+            finishGameStart(false);
+        }
+        return false;
+    }
+    if (m_loadState == LoadState::ReloadingState) {
+        scenarioLoaded();
+        return true;
+    }
+    if (m_script)
+        m_deps.events.setTriggerRunner(nullptr);
+    m_world = m_deps.builder.takeWorld();
+    m_script = m_deps.builder.takeScripts();
+    m_deps.events.setTriggerRunner(m_script.get());
+    if (m_loadState == LoadState::StartingGame) {
+        if (m_dieSeed)
+            m_deps.die.reseedFromClock(*m_dieSeed);
+        else
+            m_deps.die.reseedFromClock();
+    }
+    std::set<std::string> names;
+    if (m_world) {
+        m_deps.shell.addRequiredResources(names, *m_world, m_scenarioPath);
+        m_deps.systems.addRequiredResources(names);
+    }
+    m_deps.shell.loadResources(std::vector<std::string>(names.begin(), names.end()), [this] { scenarioLoaded(); });
+    return true;
+}
+
+void Session::scenarioLoaded()
+{
+    const std::string name = m_deps.builder.stateFilePath().empty() ? m_scenarioPath : m_deps.builder.stateFilePath();
+    if (m_loadState == LoadState::ReloadingState) {
+        m_deps.systems.stateOnlyLoaded();
+        m_deps.positions.markDirty();
+        m_deps.moves.attachWorld(*m_world);
+    } else if (m_world) {
+        m_deps.entities.attachWorld(*m_world);
+        m_deps.systems.scenarioLoaded(*m_world);
+        m_deps.stateCommands.scenarioLoaded(*m_world);
+        std::map<uint32_t, int32_t> aiSides;
+        for (const auto& [side, difficulty] : m_deps.builder.aiSides())
+            aiSides[side] = static_cast<int32_t>(difficulty);
+        m_deps.players.scenarioLoaded(*m_world, aiSides, m_deps.builder.netSides(), m_deps.builder.netInstanceID());
+        m_deps.moves.attachWorld(*m_world);
+        m_deps.shell.scenarioLoaded(*m_world);
+        m_deps.log.logScenarioLoaded(*m_world, name);
+    }
+    if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState)
+        finishSavedGameLoad(true);
+    else
+        finishGameStart(true);
+}
+
+void Session::finishGameStart(bool ok)
+{
+    m_deps.commands.setAcceptUserCommands(true);
+    if (ok) {
+        m_deps.events.fire(scripting::EventData(scripting::EventTypeId::PreGameStart));
+        m_deps.shell.showWindowClosingOthers("map-overlay");
+        m_deps.shell.startPlaying();
+        m_deps.builder.reset();
+    } else {
+        m_deps.builder.reset();
+        m_deps.entities.clear();
+        m_world.reset();
+    }
+    m_loadState = LoadState::Idle;
+    callBack(ok);
+}
+
+void Session::finishSavedGameLoad(bool ok)
+{
+    m_deps.commands.setAcceptUserCommands(true);
+    m_scenarioPath = m_deps.builder.stateFilePath();
+    m_campaignId.clear();
+    if (ok) {
+        if (const auto found = m_deps.mod.getCampaignList().findScenarioCampaign(m_scenarioPath))
+            m_campaignId = found->first->getUniqueId();
+    }
+    const std::string origin = vdl::utils::startsWith(m_scenarioPath, "data/") ? m_scenarioPath.substr(5) : m_scenarioPath;
+    logger_log(LOGGER_INFO, "  Saved game origin: %s", origin.c_str());
+    m_deps.config.setString("last-loaded-scenario", m_scenarioPath);
+    m_deps.builder.reset();
+    const LoadState state = m_loadState;
+    if (ok && state == LoadState::ReloadingState) {
+        m_deps.shell.stateReloaded();
+    } else if (ok) {
+        m_deps.shell.showWindowClosingOthers("map-overlay");
+        m_deps.shell.startPlaying();
+    } else {
+        m_deps.entities.clear();
+        if (state == LoadState::ReloadingState) {
+            logger_log(LOGGER_WARNING, "A state-only load saved. Closing the scenario.");
+            closeScenario();
+            if (!m_callback)
+                m_deps.shell.showWindow("start-menu");
+        } else {
+            m_world.reset();
+        }
+    }
+    m_loadState = LoadState::Idle;
+    callBack(ok);
+}
+
+void Session::closeScenario()
+{
+    if (!m_world)
+        return;
+    m_turnUploaded = false;
+    m_deps.entities.clear();
+    m_deps.events.setTriggerRunner(nullptr);
+    m_scenarioPath.clear();
+    m_deps.shell.scenarioClosed();
+    m_deps.players.scenarioClosed();
+    m_deps.entities.detachWorld();
+    m_deps.stateCommands.scenarioClosed();
+    m_deps.moves.detachWorld();
+    m_deps.systems.scenarioClosed();
+    m_script.reset();
+    m_world.reset();
+}
+
+void Session::closeGame()
+{
+    if (!m_world || m_deps.shell.exitIfLaunchedExternally())
+        return;
+    const bool network = m_deps.players.isNetworkGame();
+    closeScenario();
+    m_deps.shell.closeAllWindows();
+    m_deps.shell.showWindow(network ? "multiplayer" : "start-menu");
+}
+
+void Session::restartGame()
+{
+    if (!m_world)
+        return;
+    closeScenario();
+    m_deps.shell.closeAllWindows();
+    m_deps.shell.showWindow("start-menu");
+}
+
+void Session::resumeGame()
+{
+    if (state::savedGameExists(state::autosaveFileName()))
+        loadSavedGame(state::autosaveFileName(), nullptr);
+    else
+        logger_log(LOGGER_WARNING, "Cannot resume: no autosave file.");
+}
+
+void Session::loadGame(const std::string& name)
+{
+    if (!isSafeSaveName(name)) {
+        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        return;
+    }
+    const std::string file = vdl::utils::endsWith(name, ".json") || vdl::utils::endsWith(name, ".bin") ? name : name + ".json";
+    if (state::savedGameExists(file))
+        loadSavedGame(file, nullptr);
+    else
+        logger_log(LOGGER_WARNING, "Cannot load: saved file '%s' does not exist.", file.c_str());
+}
+
+void Session::saveGame(const std::string& name)
+{
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    if (!counter || !m_world || !m_script || m_scenarioPath.empty())
+        return;
+    if (!isSafeSaveName(name)) {
+        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        return;
+    }
+    const bool network = m_deps.players.isNetworkGame();
+    if (counter->stage == components::TurnCounterStage::Over && !network)
+        return;
+    m_deps.writer.write(state::savedGamePath(name), m_scenarioPath, m_world->name(), m_script->scriptName(),
+        state::isBinPath(name) ? state::SaveForm::Compressed : state::SaveForm::Json);
+}
+
+void Session::autosave()
+{
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    if (!counter || !m_world || !m_script || m_scenarioPath.empty())
+        return;
+    if (m_deps.players.isNetworkGame()) {
+        // Network turns travel through the multiplayer client, which this build does not have.
+        logger_log(LOGGER_WARNING, "In a network game but there is no loaded challenge.");
+        return;
+    }
+    if (counter->stage == components::TurnCounterStage::Over) {
+        if (state::savedGameExists(state::autosaveFileName())) {
+            const std::string path = state::savedGamePath(state::autosaveFileName());
+            logger_log(LOGGER_INFO, "Deleting save %s", path.c_str());
+            vdl::utils::removeFile(path);
+        }
+        return;
+    }
+    saveGame(state::autosaveFileName());
+}
+
+void Session::exit()
+{
+    cleanOutboundFiles();
+    if (m_deps.log.logEngineExit())
+        m_deps.shell.endProgram();
+}
+
+void Session::cleanOutboundFiles()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1501);
+    const std::time_t cutoff = std::time(nullptr) - 604800;
+    const std::string saves = state::savedGamesFolder();
+    if (!vdl::utils::isDirectory(saves))
+        return;
+    const auto sweep = [&](const std::string& folder, const char* prefix, const char* ext1, const char* ext2,
+                           bool outbound) {
+        int count = 0;
+        for (const auto& entry : vdl::utils::listDirectory(folder)) {
+            const std::string path = folder + entry.name;
+            if (!entry.isFolder && vdl::utils::startsWith(entry.name, prefix) &&
+                (vdl::utils::endsWith(entry.name, ext1) || vdl::utils::endsWith(entry.name, ext2)) &&
+                vdl::utils::modificationTime(path) < cutoff && vdl::utils::removeFile(path))
+                ++count;
+            if (Clock::now() > deadline) {
+                if (outbound)
+                    logger_log(LOGGER_INFO, "Clearing outbound files is taking too long, stopping after %i", count);
+                else
+                    logger_log(LOGGER_INFO, "Clearing gamelog files is taking too long, stopping after %i", count);
+                return;
+            }
+        }
+    };
+    sweep(saves, "out-", ".json", ".bin", true);
+    const std::string library = vdl::utils::getLibraryDirectory();
+    if (vdl::utils::isDirectory(library))
+        sweep(library, "gamelog-", ".json", ".gz", false);
+}
+
+} // namespace core

@@ -1,0 +1,133 @@
+// The life of one battle: start a scenario, load a saved game (into an empty session or over the
+// running one, keeping its map), save, autosave, restart, close and exit, telling every long-lived
+// manager in a fixed order that a scenario was loaded or closed.
+//
+// File names that come from the command line, scripts or the network stay inside their folders:
+// scenarios under data/, saved games in the saved-games folder. Anything else is refused with a
+// log line.
+#pragma once
+
+#include "state/StateBuilder.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace staticmodel {
+class Mod;
+class World;
+}
+namespace state {
+class EntityManager;
+class StateWriter;
+}
+namespace systems {
+class SystemManager;
+}
+namespace scripting {
+class CommandManager;
+class EventManager;
+class QueryManager;
+class TriggerRunner;
+}
+namespace logic {
+class MoveInfo;
+class PositionInfo;
+}
+namespace replay {
+class GameLog;
+}
+namespace gamerules {
+class Die;
+}
+namespace scripting {
+class StateCommands;
+}
+
+namespace core {
+
+class Config;
+class PlayerManager;
+class SessionShell;
+
+// Whether a path from outside (command line, script, network) names a scenario file under data/:
+// relative, starting with "data/", without empty, "." or ".." parts or back slashes.
+bool isSafeScenarioPath(const std::string& path);
+// Whether a saved-game name from outside names a file of the saved-games folder: not empty, no
+// separators, not "." or "..", no control characters.
+bool isSafeSaveName(const std::string& name);
+
+class Session {
+public:
+    enum class LoadState : int32_t { Idle = 0, StartingGame = 1, LoadingSavedGame = 2, ReloadingState = 3 };
+    using CompletionCallback = std::function<void(bool)>;
+
+    struct Deps {
+        state::StateBuilder& builder;
+        systems::SystemManager& systems;
+        PlayerManager& players;
+        state::EntityManager& entities;
+        scripting::CommandManager& commands;
+        state::StateWriter& writer;
+        scripting::StateCommands& stateCommands;
+        logic::MoveInfo& moves;
+        logic::PositionInfo& positions;
+        const staticmodel::Mod& mod;
+        Config& config;
+        scripting::EventManager& events;
+        replay::GameLog& log;
+        gamerules::Die& die;
+        SessionShell& shell;
+    };
+
+    explicit Session(const Deps& deps);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // A fixed die seed for every new game (reproducible battles); without one a new game seeds
+    // the die from the clock.
+    void setDieSeed(std::optional<uint64_t> seed) { m_dieSeed = seed; }
+
+    void startGame(const std::string& scenarioPath, const std::string& campaignId, const state::StartOptions& options,
+        CompletionCallback callback);
+    void startGameCommand(const std::string& scenarioPath);
+    void loadSavedGame(const std::string& name, CompletionCallback callback);
+    void closeScenario();
+    void closeGame();
+    void restartGame();
+    void resumeGame();
+    void loadGame(const std::string& name);
+    void saveGame(const std::string& name);
+    void autosave();
+    void exit();
+    static void cleanOutboundFiles();
+
+    const std::string& getScenarioPath() const { return m_scenarioPath; }
+    const std::string& campaignId() const { return m_campaignId; }
+    bool isTurnUploaded() const { return m_turnUploaded; }
+    LoadState loadState() const { return m_loadState; }
+    const staticmodel::World* world() const { return m_world.get(); }
+    bool isScenarioLoaded() const { return m_world != nullptr; }
+
+private:
+    bool load(const std::string& fullPath, const std::string& displayName);
+    void scenarioLoaded();
+    void finishGameStart(bool ok);
+    void finishSavedGameLoad(bool ok);
+    void callBack(bool ok);
+
+    Deps m_deps;
+    std::unique_ptr<staticmodel::World> m_world;
+    std::unique_ptr<scripting::TriggerRunner> m_script;
+    std::string m_scenarioPath;
+    std::string m_campaignId;
+    LoadState m_loadState = LoadState::Idle;
+    CompletionCallback m_callback;
+    bool m_turnUploaded = false;
+    std::optional<uint64_t> m_dieSeed;
+};
+
+} // namespace core

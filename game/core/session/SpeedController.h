@@ -1,0 +1,53 @@
+// Turns display frames into simulation steps: each frame runs a number of fixed steps of 1/6 game
+// time unit that depends on the "game-speed" setting (0 to 3) and on the AI accelerator's fast
+// play, advances the step timers once per step and the frame timers once per frame. Every step is
+// the same length whatever the real frame time, so a battle's outcome never depends on the frame
+// rate.
+#pragma once
+
+#include "core/AccelerationControl.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace systems {
+class SystemManager;
+}
+namespace scripting {
+class Timer;
+}
+
+namespace core {
+
+class Config;
+
+class SpeedController final : public AccelerationControl {
+public:
+    static constexpr float kStep = 1.0f / 6.0f;
+
+    SpeedController(systems::SystemManager& systems, scripting::Timer& timer, Config& config);
+    ~SpeedController() override;
+    SpeedController(const SpeedController&) = delete;
+    SpeedController& operator=(const SpeedController&) = delete;
+
+    // One frame: its steps when running, and always the frame timers.
+    void update(bool running);
+    // The steps the next running frame will take (0 on the idle frame of speed 0).
+    int32_t stepsThisFrame() const;
+
+    void setAccelerated(bool accelerated) override { m_accelerated = accelerated; }
+    bool isAccelerated() const override { return m_accelerated; }
+    int32_t speed() const { return m_speed; }
+
+private:
+    void onConfigChanged(std::string_view key);
+
+    systems::SystemManager& m_systems;
+    scripting::Timer& m_timer;
+    Config& m_config;
+    int32_t m_speed = 2;
+    bool m_accelerated = false;
+    bool m_oddFrame = false;
+};
+
+} // namespace core

@@ -1,0 +1,23 @@
+// The floating texts over units: shows "-N AP" over the unit of a dispatched order when the mod
+// uses action points. No effect on the battle.
+#pragma once
+
+namespace orders {
+
+class Order;
+
+class OrderCostDisplay {
+public:
+    virtual void orderDispatched(const Order& order) = 0;
+
+protected:
+    ~OrderCostDisplay() = default;
+};
+
+// For runs without an interface (tests, tools, the headless program).
+class NullOrderCostDisplay final : public OrderCostDisplay {
+public:
+    void orderDispatched(const Order&) override {}
+};
+
+} // namespace orders

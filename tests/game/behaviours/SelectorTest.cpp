@@ -1,0 +1,227 @@
+#include "BehaviourFixture.h"
+
+#include "behaviours/Composites.h"
+#include "behaviours/NodeDataAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace behaviours {
+namespace {
+
+using vdl::test::BehaviourBattle;
+
+// A leaf that answers from a script of results and counts its ticks.
+class ScriptedLeaf final : public BehaviourNode {
+public:
+    ScriptedLeaf(uint32_t id, std::deque<NodeResult> results, NodeType type = NodeType::Rally)
+        : BehaviourNode(id)
+        , m_results(std::move(results))
+        , m_type(type)
+    {
+    }
+    NodeType type() const override { return m_type; }
+    NodeResult tick(components::BehaviourTreeComponent&, BehaviourContext&, uint32_t, float) const override
+    {
+        ++ticks;
+        if (m_results.size() > 1) {
+            NodeResult next = m_results.front();
+            m_results.pop_front();
+            return next;
+        }
+        return m_results.front();
+    }
+    mutable int ticks = 0;
+
+private:
+    mutable std::deque<NodeResult> m_results;
+    NodeType m_type;
+};
+
+// A leaf that removes its own entity.
+class SelfRemovingLeaf final : public BehaviourNode {
+public:
+    using BehaviourNode::BehaviourNode;
+    NodeType type() const override { return NodeType::LeaveGame; }
+    NodeResult tick(components::BehaviourTreeComponent&, BehaviourContext& context, uint32_t entity, float) const override
+    {
+        context.entities.destroyEntity(entity, 2);
+        return NodeResult::Succeeded;
+    }
+};
+
+constexpr auto R = NodeResult::Running;
+constexpr auto S = NodeResult::Succeeded;
+constexpr auto F = NodeResult::Failed;
+constexpr auto I = NodeResult::Invalid;
+
+class SelectorTest : public ::testing::Test {
+protected:
+    // Adds a scripted leaf to `parent` and returns it.
+    ScriptedLeaf& leaf(CompositeNode& parent, std::deque<NodeResult> results, NodeType type = NodeType::Rally)
+    {
+        auto node = std::make_unique<ScriptedLeaf>(m_nextId++, std::move(results), type);
+        ScriptedLeaf& reference = *node;
+        parent.addChild(std::move(node));
+        return reference;
+    }
+    NodeResult tick(const BehaviourNode& node) { return node.tick(component, battle.context, unit, 1.0f / 6.0f); }
+
+    BehaviourBattle battle;
+    state::EntityID unit = battle.placeAt(1, 0);
+    components::BehaviourTreeComponent& component = battle.treeFor(unit, nullptr);
+    uint32_t m_nextId = 10;
+};
+
+TEST_F(SelectorTest, EmptyCompositesFail)
+{
+    EXPECT_EQ(tick(PrioritySelector(0)), F);
+    EXPECT_EQ(tick(SequenceSelector(0, false)), F);
+}
+
+TEST_F(SelectorTest, PriorityStopsAtFirstRunningOrSucceedingChildAndStartsOverEachTick)
+{
+    PrioritySelector priority(0);
+    ScriptedLeaf& first = leaf(priority, {F, S});
+    ScriptedLeaf& second = leaf(priority, {R});
+    ScriptedLeaf& third = leaf(priority, {S});
+    EXPECT_EQ(tick(priority), R);
+    EXPECT_EQ(tick(priority), S); // the first child now succeeds and pre-empts the running one
+    EXPECT_EQ(first.ticks, 2);
+    EXPECT_EQ(second.ticks, 1);
+    EXPECT_EQ(third.ticks, 0);
+}
+
+TEST_F(SelectorTest, PriorityWhoseChildrenAllFailGivesTheLastResult)
+{
+    for (NodeResult last : {F, I}) {
+        PrioritySelector priority(0);
+        leaf(priority, {I});
+        leaf(priority, {last});
+        EXPECT_EQ(tick(priority), last);
+    }
+}
+
+TEST_F(SelectorTest, SequenceResumesAtTheRunningChild)
+{
+    SequenceSelector sequence(0, false);
+    ScriptedLeaf& first = leaf(sequence, {S});
+    ScriptedLeaf& second = leaf(sequence, {R, R, S});
+    ScriptedLeaf& third = leaf(sequence, {S});
+    EXPECT_EQ(tick(sequence), R);
+    EXPECT_EQ(findDataById<SequenceSelectorData>(component, 0)->runningIndex, 1);
+    EXPECT_EQ(tick(sequence), R);
+    EXPECT_EQ(tick(sequence), S);
+    EXPECT_EQ(first.ticks, 1);
+    EXPECT_EQ(second.ticks, 3);
+    EXPECT_EQ(third.ticks, 1);
+    EXPECT_EQ(findDataById<SequenceSelectorData>(component, 0)->runningIndex, -1);
+    EXPECT_EQ(tick(sequence), S); // finished: starts from the first child again
+    EXPECT_EQ(first.ticks, 2);
+}
+
+TEST_F(SelectorTest, SequenceStopsAtFailureOrInvalid)
+{
+    for (NodeResult stop : {F, I}) {
+        SequenceSelector sequence(0, false);
+        leaf(sequence, {S});
+        leaf(sequence, {stop});
+        ScriptedLeaf& after = leaf(sequence, {S});
+        EXPECT_EQ(tick(sequence), stop);
+        EXPECT_EQ(after.ticks, 0);
+    }
+}
+
+TEST_F(SelectorTest, IgnoringChildSequenceFailureOnlyInTheMiddle)
+{
+    // A failing child Sequence in the middle lets the later children run.
+    SequenceSelector outer(0, true);
+    auto inner = std::make_unique<SequenceSelector>(1, false);
+    leaf(*inner, {F});
+    outer.addChild(std::move(inner));
+    ScriptedLeaf& later = leaf(outer, {S});
+    EXPECT_EQ(tick(outer), S);
+    EXPECT_EQ(later.ticks, 1);
+
+    // As the last child its failure is the result.
+    SequenceSelector last(2, true);
+    leaf(last, {S});
+    auto failing = std::make_unique<SequenceSelector>(3, false);
+    leaf(*failing, {F});
+    last.addChild(std::move(failing));
+    EXPECT_EQ(tick(last), F);
+
+    // A failing leaf still stops the sequence.
+    SequenceSelector leafFailure(4, true);
+    leaf(leafFailure, {F});
+    ScriptedLeaf& never = leaf(leafFailure, {S});
+    EXPECT_EQ(tick(leafFailure), F);
+    EXPECT_EQ(never.ticks, 0);
+}
+
+TEST_F(SelectorTest, StoredIndexPastTheChildrenFailsAndResets)
+{
+    SequenceSelector sequence(0, false);
+    leaf(sequence, {S});
+    dataById<SequenceSelectorData>(component, 0).runningIndex = 5;
+    EXPECT_EQ(tick(sequence), F);
+    EXPECT_EQ(findDataById<SequenceSelectorData>(component, 0)->runningIndex, -1);
+}
+
+TEST_F(SelectorTest, SequenceWritesNoDataForAnEntityItsChildRemoved)
+{
+    SequenceSelector sequence(7, false);
+    sequence.addChild(std::make_unique<SelfRemovingLeaf>(8));
+    components::BehaviourTreeComponent detached; // the removed entity's component is gone with it
+    EXPECT_EQ(sequence.tick(detached, battle.context, unit, 0.1f), S);
+    EXPECT_FALSE(battle.entities.exists(unit));
+    EXPECT_TRUE(detached.nodeDataById.empty());
+}
+
+TEST_F(SelectorTest, ScriptConditionConsumesEachSignalOnce)
+{
+    ScriptCondition condition(0, "removeByAir");
+    EXPECT_EQ(tick(condition), F); // no such set yet
+    battle.context.namedSets["removeByAir"].insert(unit);
+    EXPECT_EQ(tick(condition), S);
+    EXPECT_EQ(tick(condition), F);
+    battle.context.namedSets["removeByAir"].insert(unit);
+    EXPECT_EQ(tick(condition), S);
+}
+
+TEST_F(SelectorTest, CompositesContainAndCollect)
+{
+    PrioritySelector root(0);
+    auto sequence = std::make_unique<SequenceSelector>(1, false);
+    ScriptedLeaf& deep = leaf(*sequence, {S}, NodeType::BombingRun);
+    root.addChild(std::move(sequence));
+    ScriptedLeaf& shallow = leaf(root, {S}, NodeType::FaceAttacker);
+    EXPECT_TRUE(root.contains(root));
+    EXPECT_TRUE(root.contains(deep));
+    EXPECT_TRUE(root.contains(shallow));
+    EXPECT_FALSE(deep.contains(deep)); // a leaf contains nothing
+
+    NodeTypeSet types;
+    root.collectNodeTypes(types);
+    EXPECT_TRUE(types.test(static_cast<uint32_t>(NodeType::BombingRun)));
+    EXPECT_TRUE(types.test(static_cast<uint32_t>(NodeType::FaceAttacker)));
+    EXPECT_FALSE(types.test(static_cast<uint32_t>(NodeType::Priority)));
+    EXPECT_FALSE(types.test(static_cast<uint32_t>(NodeType::Sequence)));
+}
+
+TEST(NodeTypeNames, TableAndUnknown)
+{
+    EXPECT_STREQ(nodeTypeName(NodeType::Priority), "Priority");
+    EXPECT_STREQ(nodeTypeName(NodeType::ImpactSupportShooting), "ImpactSupportShooting");
+    EXPECT_STREQ(nodeTypeName(NodeType::Plan), "Plan");
+    EXPECT_STREQ(nodeTypeName(NodeType::COUNT), "COUNT");
+    EXPECT_STREQ(nodeTypeName(static_cast<NodeType>(45)), "[Unknown NodeType]");
+    NodeType type = NodeType::Priority;
+    EXPECT_TRUE(findNodeType("OverwatchFire", type));
+    EXPECT_EQ(type, NodeType::OverwatchFire);
+    EXPECT_FALSE(findNodeType("overwatchfire", type));
+}
+
+} // namespace
+} // namespace behaviours

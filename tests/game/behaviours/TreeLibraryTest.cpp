@@ -1,0 +1,124 @@
+#include "BehaviourFixture.h"
+#include "game/utils/LogCapture.h"
+
+#include "behaviours/Composites.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace behaviours {
+namespace {
+
+using vdl::test::BehaviourBattle;
+
+std::vector<uint32_t> preOrderIds(const BehaviourNode& node)
+{
+    std::vector<uint32_t> ids{node.nodeId()};
+    if (const auto* children = node.children()) {
+        for (const auto& child : *children) {
+            auto below = preOrderIds(*child);
+            ids.insert(ids.end(), below.begin(), below.end());
+        }
+    }
+    return ids;
+}
+
+TEST(TreeLibrary, IdsArePreOrderAcrossRootAndArrival)
+{
+    BehaviourBattle battle;
+    auto tree = battle.tree(R"({"root": {"type": "Priority", "children": [{"type": "Rally"}, {"type": "Resign"}]},
+                               "arrival": {"type": "LeaveGame"}})");
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(preOrderIds(*tree->getRoot()), (std::vector<uint32_t>{0, 1, 2}));
+    ASSERT_NE(tree->getArrival(), nullptr);
+    EXPECT_EQ(tree->getArrival()->nodeId(), 3u);
+    EXPECT_EQ(tree->getArrival()->type(), NodeType::LeaveGame);
+    EXPECT_FALSE(tree->hasNodeType(NodeType::LeaveGame)); // only in the arrival tree
+    EXPECT_TRUE(tree->hasNodeType(NodeType::Rally));
+    EXPECT_FALSE(tree->hasNodeType(NodeType::COUNT));
+}
+
+TEST(TreeLibrary, WithoutRootTheObjectIsTheRoot)
+{
+    BehaviourBattle battle;
+    auto tree = battle.tree(R"({"type": "Sequence", "arrival": {"type": "LeaveGame"}, "children": [{"type": "Rally"}]})");
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->getRoot()->type(), NodeType::Sequence);
+    EXPECT_EQ(tree->getArrival(), nullptr);
+}
+
+TEST(TreeLibrary, LeafChildrenUseUpIdsButAreDropped)
+{
+    BehaviourBattle battle;
+    auto tree = battle.tree(R"({"type": "Priority", "children": [
+        {"type": "Rally", "children": [{"type": "Resign"}, {"type": "Resign"}]}, {"type": "EndTurn"}]})");
+    ASSERT_TRUE(tree);
+    const auto& children = *tree->getRoot()->children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0]->children(), nullptr);
+    EXPECT_EQ(children[1]->nodeId(), 4u);
+}
+
+TEST(TreeLibrary, UnknownTypesAndCount)
+{
+    BehaviourBattle battle;
+    vdl::test::LogCapture log;
+    auto tree = battle.tree(R"({"type": "Priority", "children": [{"type": "Dance"}, {"type": "COUNT"}, {"type": "Rally"}, 3]})");
+    ASSERT_TRUE(tree);
+    const auto& children = *tree->getRoot()->children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0]->type(), NodeType::Priority); // unknown names make a Priority, silently
+    EXPECT_EQ(children[1]->nodeId(), 2u);               // "COUNT" uses no id
+    EXPECT_TRUE(log.contains("warning: BehaviourTreeLibrary: unrecognised node type 44"));
+
+    EXPECT_EQ(battle.tree(R"({"type": "COUNT"})"), nullptr);
+}
+
+TEST(TreeLibrary, ShapeFaultsGiveNoTree)
+{
+    BehaviourBattle battle;
+    for (const char* text : {R"({"children": []})", R"({"type": 3})", R"({"type": "Script"})",
+             R"({"type": "Script", "command": 1})", R"({"type": "Sequence", "ignoreChildSequenceFailure": 1})",
+             R"({"type": "Priority", "children": {}})", R"({"root": 5})", R"([])"}) {
+        vdl::test::LogCapture log;
+        EXPECT_EQ(battle.tree(text), nullptr) << text;
+        EXPECT_TRUE(log.contains("BehaviourTreeLibrary: Invalid data in 'test'")) << text;
+    }
+}
+
+TEST(TreeLibrary, SequenceAndScriptParameters)
+{
+    BehaviourBattle battle;
+    auto tree = battle.tree(R"({"type": "Sequence", "ignoreChildSequenceFailure": true,
+                               "children": [{"type": "Script", "command": "removeByAir"}]})");
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(static_cast<const SequenceSelector*>(tree->getRoot())->ignoresChildSequenceFailure());
+    EXPECT_EQ(static_cast<const ScriptCondition*>((*tree->getRoot()->children())[0].get())->command(), "removeByAir");
+}
+
+TEST(TreeLibrary, FilesAreReadOnceAndFailuresStayNull)
+{
+    vdl::test::ResourceFolder resources;
+    resources.write("data/behaviours/soldier.json", R"({"type": "Priority"})");
+    behaviours::BehaviourTreeLibrary library;
+    const BehaviourTree* first = library.getTree("soldier");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name(), "soldier");
+    resources.write("data/behaviours/soldier.json", R"({"type": "Sequence"})");
+    EXPECT_EQ(library.getTree("soldier"), first); // shared, not read again
+
+    {
+        vdl::test::LogCapture log;
+        EXPECT_EQ(library.getTree("ghost"), nullptr);
+        EXPECT_TRUE(log.contains("BehaviourTreeLibrary"));
+    }
+    resources.write("data/behaviours/ghost.json", R"({"type": "Priority"})");
+    EXPECT_EQ(library.getTree("ghost"), nullptr); // the failure is remembered
+
+    vdl::test::LogCapture log;
+    EXPECT_EQ(library.getTree("../mod"), nullptr); // names never lead out of the folder
+}
+
+} // namespace
+} // namespace behaviours

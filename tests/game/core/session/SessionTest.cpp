@@ -1,0 +1,303 @@
+#include "core/session/Game.h"
+#include "core/session/PlayerManager.h"
+#include "core/session/Session.h"
+#include "core/session/SpeedController.h"
+
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "game/utils/LogCapture.h"
+#include "state/SaveFiles.h"
+#include "systems/System.h"
+#include "utils/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace core {
+namespace {
+
+const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+// Counts the steps the system manager runs and the flag each carries.
+class StepCounter final : public systems::System {
+public:
+    void update(bool moreStepsThisFrame, float dt) override
+    {
+        flags.push_back(moreStepsThisFrame);
+        EXPECT_FLOAT_EQ(dt, 1.0f / 6.0f);
+    }
+    std::vector<bool> flags;
+};
+
+class SpeedControllerTest : public ::testing::Test {
+protected:
+    SpeedControllerTest()
+        : methods(queries)
+        , commands(methods)
+        , timer(commands)
+        , config(folder.path())
+    {
+        systems.addSystem(counter);
+        timer.addFrameTimer(1000, [] {});
+    }
+    vdl::test::TempFolder folder;
+    state::EntityManager entities;
+    scripting::QueryManager queries{entities, config};
+    scripting::ScriptMethodFactory methods;
+    scripting::CommandManager commands;
+    scripting::Timer timer;
+    Config config;
+    systems::SystemManager systems;
+    StepCounter counter;
+};
+
+TEST_F(SpeedControllerTest, ClampsTheSettingAndRewritesIt)
+{
+    config.setInt("game-speed", 7);
+    SpeedController speed(systems, timer, config);
+    EXPECT_EQ(speed.speed(), 3);
+    EXPECT_EQ(config.getInt("game-speed"), 3);
+    config.setInt("game-speed", -2);
+    EXPECT_EQ(speed.speed(), 0);
+    EXPECT_EQ(config.getInt("game-speed"), 0);
+}
+
+TEST_F(SpeedControllerTest, StepsPerFrameFollowSpeedAndAcceleration)
+{
+    config.setInt("game-speed", 0);
+    SpeedController speed(systems, timer, config);
+    std::vector<size_t> perFrame;
+    for (int frame = 0; frame < 4; ++frame) {
+        const size_t before = counter.flags.size();
+        speed.update(true);
+        perFrame.push_back(counter.flags.size() - before);
+    }
+    EXPECT_EQ(perFrame, (std::vector<size_t>{0, 1, 0, 1})) << "speed 0: one step every other frame";
+    config.setInt("game-speed", 3);
+    speed.setAccelerated(true);
+    counter.flags.clear();
+    speed.update(true);
+    ASSERT_EQ(counter.flags.size(), 16u);
+    EXPECT_EQ(std::count(counter.flags.begin(), counter.flags.end(), true), 15);
+    EXPECT_FALSE(counter.flags.back());
+    counter.flags.clear();
+    speed.update(false);
+    EXPECT_TRUE(counter.flags.empty()) << "a frame that is not running takes no step";
+}
+
+TEST(SessionPathTest, NamesFromOutsideStayInTheirFolders)
+{
+    struct Case {
+        const char* path;
+        bool scenario;
+        bool save;
+    } cases[] = {{"data/data-packs/core/scenarios/standard/ligny/state.json", true, false}, {"save1.json", false, true},
+        {"data/../config.json", false, false}, {"/etc/passwd", false, false}, {"", false, false},
+        {"data//x.json", false, false}, {"data/./x", false, false}, {"..", false, false}, {"a\\b", false, false},
+        {"scenarios/ligny", false, false}, {"../save.json", false, false}, {"autosave.json", false, true},
+        {"x\n.json", false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(isSafeScenarioPath(c.path), c.scenario) << c.path;
+        EXPECT_EQ(isSafeSaveName(c.path), c.save) << c.path;
+    }
+}
+
+// A whole game composed over private folders, with the sample mod.
+class GameTest : public ::testing::Test {
+protected:
+    GameTest()
+    {
+        options.settingsFolder = folder.path();
+        options.logFilePath = folder.file("gamelog.json");
+        game = std::make_unique<Game>(options);
+    }
+    bool start(const std::string& path)
+    {
+        bool outcome = false;
+        bool called = false;
+        game->session->startGame(path, "", state::StartOptions(), [&](bool ok) {
+            outcome = ok;
+            called = true;
+        });
+        EXPECT_TRUE(called) << "a headless start finishes at once";
+        return outcome;
+    }
+    components::TurnCounterComponent* counter() const
+    {
+        return game->entities.getComponent<components::TurnCounterComponent>(
+            game->entities.firstHolder(components::ComponentType::TurnCounter));
+    }
+    vdl::test::TempFolder folder;
+    GameOptions options;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(GameTest, StartsTheSampleScenarioAndRefusesASecondStart)
+{
+    ASSERT_TRUE(game->isBuilt());
+    ASSERT_TRUE(start(kQuatreBras));
+    EXPECT_TRUE(game->session->isScenarioLoaded());
+    EXPECT_EQ(game->session->getScenarioPath(), kQuatreBras);
+    EXPECT_NE(game->stateHash(), 0u);
+    vdl::test::LogCapture log;
+    EXPECT_FALSE(start(kQuatreBras));
+    EXPECT_TRUE(log.contains("Game already loaded."));
+    game->session->closeScenario();
+    EXPECT_FALSE(game->session->isScenarioLoaded());
+    EXPECT_EQ(game->entities.size(), 0u);
+    EXPECT_TRUE(start(kQuatreBras)) << "a closed session starts again";
+}
+
+TEST_F(GameTest, RefusesScenarioAndSaveNamesOutsideTheirFolders)
+{
+    vdl::test::LogCapture log;
+    EXPECT_FALSE(start("data/../../etc/passwd"));
+    EXPECT_FALSE(start("/etc/passwd"));
+    EXPECT_TRUE(log.contains("refusing scenario path"));
+    EXPECT_FALSE(game->session->isScenarioLoaded());
+    std::string error;
+    game->commands.runText("loadGame(\"../config\");", error);
+    EXPECT_TRUE(log.contains("refusing saved-game name '../config'"));
+    EXPECT_EQ(game->session->loadState(), Session::LoadState::Idle);
+    EXPECT_FALSE(start("data/data-packs/core/scenarios/standard/none/state.json"));
+    EXPECT_TRUE(log.contains("Start game failed"));
+    EXPECT_EQ(game->entities.size(), 0u) << "a failed start leaves no state";
+}
+
+TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    counter()->gameTurn = 3;
+    const uint64_t hash = game->stateHash();
+    game->session->saveGame("mid.json");
+    ASSERT_TRUE(state::savedGameExists("mid.json"));
+    counter()->gameTurn = 5;
+    bool ok = false;
+    game->session->loadSavedGame("mid.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(counter()->gameTurn, 3) << "the state is replaced, the map kept";
+    EXPECT_EQ(game->stateHash(), hash);
+    EXPECT_EQ(game->session->getScenarioPath(), kQuatreBras) << "the saved game's origin";
+    game->session->closeScenario();
+    ok = false;
+    game->session->loadSavedGame("mid.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(game->session->isScenarioLoaded());
+    EXPECT_EQ(game->stateHash(), hash);
+    vdl::test::LogCapture log;
+    std::string error;
+    game->commands.runText("loadGame(\"missing\");", error);
+    EXPECT_TRUE(log.contains("Cannot load: saved file 'missing.json' does not exist."));
+}
+
+TEST_F(GameTest, AFinishedSinglePlayerGameDeletesItsAutosave)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    std::string error;
+    game->commands.runText("autosave();", error);
+    ASSERT_TRUE(state::savedGameExists(state::autosaveFileName()));
+    game->commands.runText("victory(1);", error);
+    EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
+    EXPECT_EQ(counter()->winner, 1u);
+    game->commands.runText("autosave();", error);
+    EXPECT_FALSE(state::savedGameExists(state::autosaveFileName()));
+}
+
+TEST_F(GameTest, GameOverDecidesByScore)
+{
+    struct Case {
+        std::vector<float> scores;
+        uint32_t winner;
+    } cases[] = {{{10, 10}, 0xFFFFFFFFu}, {{2, 3}, 2}, {{0, 0}, 0xFFFFFFFFu}, {{5, 1}, 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(start(kQuatreBras));
+        const std::vector<uint32_t> sides = game->entities.holdersInIdOrder(components::ComponentType::Side);
+        ASSERT_EQ(sides.size(), c.scores.size());
+        for (size_t i = 0; i < sides.size(); ++i)
+            game->entities.getComponent<components::SideComponent>(sides[i])->score = c.scores[i];
+        counter()->stage = components::TurnCounterStage::Playing;
+        std::string error;
+        game->commands.runText("gameOver();", error);
+        EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
+        EXPECT_EQ(counter()->winner, c.winner);
+        game->commands.runText("victory(1);", error);
+        EXPECT_EQ(counter()->winner, c.winner) << "a second ending changes nothing";
+        game->session->closeScenario();
+    }
+}
+
+// Records which players were given orders and computer players.
+class FakePlayers final : public PlayerFactory {
+public:
+    class Computer final : public ComputerPlayer {
+    public:
+        explicit Computer(int& loads) : m_loads(loads) {}
+        void scenarioLoaded() override { ++m_loads; }
+    private:
+        int& m_loads;
+    };
+    std::unique_ptr<PlayerOrders> createPlayerOrders(uint32_t, const staticmodel::World&) override
+    {
+        return std::make_unique<PlayerOrders>();
+    }
+    std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t player, const staticmodel::World&, PlayerOrders&) override
+    {
+        computers.push_back(player);
+        return std::make_unique<Computer>(loads);
+    }
+    std::vector<uint32_t> computers;
+    int loads = 0;
+};
+
+TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
+{
+    vdl::test::TempFolder folder;
+    FakePlayers fake;
+    GameOptions options;
+    options.settingsFolder = folder.path();
+    options.logFilePath = folder.file("gamelog.json");
+    options.players = &fake;
+    Game game(options);
+    bool ok = false;
+    game.session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    PlayerManager& players = *game.players;
+    EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(fake.loads, 1);
+    EXPECT_EQ(players.getLocalPlayer(), 1u) << "the side no computer plays";
+    EXPECT_TRUE(players.isAI(2));
+    EXPECT_FALSE(players.isAI(1));
+    EXPECT_FALSE(players.isNetworkGame());
+    EXPECT_NE(players.getLocalPossibleOrders(), nullptr);
+
+    std::string error;
+    game.commands.runText("toggleAITest();", error);
+    EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the local side gets a test computer player";
+    EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Hard);
+    EXPECT_TRUE(players.isComputerPlayed(1));
+    EXPECT_FALSE(players.isAI(1)) << "test computer players are not scenario computer players";
+    EXPECT_EQ(players.getLocalPlayer(), 1u);
+    game.commands.runText("toggleAITest();", error);
+    EXPECT_FALSE(players.isComputerPlayed(1));
+    EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Hard)
+        << "the difficulty stays set";
+    game.commands.runText("toggleAITestCasual();", error);
+    game.session->closeScenario();
+    fake.computers.clear();
+    game.session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+    EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the AI test holds for every later scenario";
+    EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Casual);
+}
+
+TEST_F(GameTest, TheBattleLogRecordsTheScenario)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    game->session->closeScenario();
+    EXPECT_TRUE(game->log.logEngineExit());
+    EXPECT_TRUE(vdl::utils::fileExists(folder.file("gamelog.json.gz")));
+}
+
+} // namespace
+} // namespace core

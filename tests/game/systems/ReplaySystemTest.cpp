@@ -1,0 +1,459 @@
+// The replay system's network cycle, with two machines that play one network game through an
+// in-process fake service: each machine has its own state, its own replay system and a fake
+// dispatcher that carries an order out at once (a Face order sets the unit's hit points to the
+// facing, so the state hash follows the orders) and reports the action as the behaviour-tree
+// system would: busy for one step, then ActionCompleted.
+#include "game/systems/SystemsFixture.h"
+
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "core/PlayerRoster.h"
+#include "game/utils/LogCapture.h"
+#include "orders/FaceOrder.h"
+#include "orders/SideOrders.h"
+#include "orders/StepDecoding.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "state/CanonicalStateSnapshot.h"
+#include "systems/ReplayServices.h"
+#include "systems/ReplaySteps.h"
+#include "systems/ReplaySystem.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+namespace {
+
+using scripting::EventData;
+using scripting::EventTypeId;
+
+constexpr uint32_t kBlue = 1;
+constexpr uint32_t kRed = 2;
+
+// The multiplayer service: every step queued by either player, by step index.
+struct FakeService {
+    std::map<int32_t, std::vector<uint8_t>> steps;
+    int32_t gameStateStepIndex = 0;
+    bool oldState = false;
+    // Resync answers, given in order; an empty list answers nothing.
+    std::deque<std::pair<int32_t, std::string>> resyncAnswers;
+    std::vector<int32_t> resyncRequests;
+    bool newerVersion = false;
+};
+
+class FakeClient final : public systems::MultiplayerClient {
+public:
+    explicit FakeClient(FakeService& service) : m_service(service) {}
+
+    bool hasActiveChallenge() const override { return challenge; }
+    int32_t gameStateStepIndex() const override { return m_service.gameStateStepIndex; }
+    bool hasOldGameState() const override { return m_service.oldState; }
+    void queueStep(const systems::ReplayStep& step, int32_t stepIndex) override
+    {
+        m_service.steps[stepIndex] = systems::encodeStep(step);
+        ++queued;
+    }
+    bool hasPendingSteps() const override { return false; }
+    void checkMessages(int32_t stepIndex, MessagesCallback callback) override
+    {
+        ++checks;
+        std::vector<systems::StepMessage> messages;
+        for (auto it = m_service.steps.lower_bound(stepIndex); it != m_service.steps.end(); ++it)
+            messages.push_back({it->first, it->second});
+        callback(messages, m_service.newerVersion);
+    }
+    void requestResync(int32_t stepIndex, ResyncCallback callback) override
+    {
+        m_service.resyncRequests.push_back(stepIndex);
+        if (m_service.resyncAnswers.empty())
+            return;
+        const auto answer = m_service.resyncAnswers.front();
+        m_service.resyncAnswers.pop_front();
+        callback(answer.first, answer.second);
+    }
+    void downloadOldState(DownloadCallback callback) override { callback("old-state.json"); }
+
+    bool challenge = true;
+    int queued = 0;
+    int checks = 0;
+
+private:
+    FakeService& m_service;
+};
+
+class Players final : public core::PlayerRoster {
+public:
+    explicit Players(uint32_t local) : m_local(local) {}
+    uint32_t getLocalPlayer() const override { return m_local; }
+
+private:
+    uint32_t m_local;
+};
+
+class NoWeapons final : public orders::WeaponLookup {
+public:
+    const staticmodel::RangedWeaponSpec* findRangedWeapon(const std::string&) override { return nullptr; }
+};
+
+// One player's device.
+struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::ReplayPresenter {
+    Machine(FakeService& service, uint32_t local, bool network = true)
+        : players(local), client(service)
+    {
+        battle.side(kBlue);
+        battle.side(kRed);
+        auto& counter = battle.turnCounter();
+        counter.phasingSide = kBlue;
+        counter.stage = components::TurnCounterStage::Playing;
+        for (uint32_t id : {10u, 11u, 20u}) {
+            battle.unitAt(id, static_cast<int>(id), id < 20 ? kBlue : kRed);
+            battle.add<components::HitPointsComponent>(id).c = 4;
+        }
+        if (network)
+            players.setPlayers({}, {{local == kBlue ? kRed : kBlue, "opponent"}}, "game-1");
+        commands.registerCommand("showWindow", [this](const std::string& name) { windows.push_back(name); }, "", this);
+        replay.connect({battle.entities, battle.events, timer, commands, client, steps, nullptr});
+        replay.setDependencies(this, this, this);
+        battle.events.subscribe(EventTypeId::ActionCompleted, this, [this] { ++completed; });
+        replay.scenarioLoaded(*battle.world);
+    }
+
+    components::TurnCounterComponent& counter() { return *battle.entities.getComponent<components::TurnCounterComponent>(900); }
+    uint64_t hash() { return state::CanonicalStateSnapshot::write(battle.entities, battle.world->grid(), battle.die); }
+
+    // What the order dispatcher and the behaviour trees do with an order, in short.
+    void carryOut(const orders::Order& order, uint32_t side, bool replayed)
+    {
+        replay.recordOrder(order, side, replayed);
+        if (order.getType() == orders::OrderType::Face) {
+            const auto& face = static_cast<const orders::FaceOrder&>(order);
+            battle.entities.getComponent<components::HitPointsComponent>(face.getEntity())->c = static_cast<uint32_t>(face.getFacing());
+        }
+        counter().stepIndex += 1; // ActionStarted
+        counter().pendingEntities.insert(order.getEntity());
+        if (order.getType() == orders::OrderType::EndTurn) {
+            counter().phasingSide = counter().phasingSide == kBlue ? kRed : kBlue;
+            battle.events.fire(EventData(EventTypeId::StartTurn));
+        }
+    }
+    // The local player gives an order.
+    void give(const orders::Order& order) { carryOut(order, players.getLocalPlayer(), false); }
+
+    // One simulation step: a busy unit finishes and ActionCompleted follows; then the game timers.
+    void step()
+    {
+        if (!counter().pendingEntities.empty()) {
+            counter().pendingEntities.clear();
+            battle.events.fire(EventData(EventTypeId::ActionCompleted));
+        }
+        replay.update(false, 1.0f / 6.0f);
+        timer.tickGameTimers();
+    }
+    void frame() { timer.tickFrameTimers(); }
+    void steps_(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            step();
+    }
+
+    // ---- ReplayDispatcher, GameLoader, ReplayPresenter ----
+    void dispatch(std::shared_ptr<orders::Order> order, uint32_t side, bool replayed, std::function<void()> completion) override
+    {
+        ++dispatched;
+        if (!refuseOrders)
+            carryOut(*order, side, replayed);
+        if (completion)
+            completion();
+    }
+    void update() override { ++updates; }
+    void loadGame(const std::string& name) override { loaded.push_back(name); }
+    void refreshStatus() override { ++refreshes; }
+    void showMessageThenRun(const std::string& text, const std::string& command) override
+    {
+        messages.push_back(text + " | " + command);
+    }
+
+    vdl::test::SystemsBattle battle{6, 6};
+    Players players;
+    FakeClient client;
+    NoWeapons weapons;
+    systems::RemoteStepQueue steps{weapons};
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods{queries};
+    scripting::CommandManager commands{methods};
+    scripting::Timer timer{commands};
+    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
+
+    bool refuseOrders = false;
+    int dispatched = 0;
+    int updates = 0;
+    int completed = 0;
+    int refreshes = 0;
+    std::vector<std::string> windows;
+    std::vector<std::string> loaded;
+    std::vector<std::string> messages;
+};
+
+TEST(ReplaySystem, ASinglePlayerGameQueuesNothingAndNeverPolls)
+{
+    FakeService service;
+    Machine machine(service, kBlue, false);
+    EXPECT_EQ(machine.replay.getReplayMode(), 0);
+    machine.give(orders::FaceOrder(10, 2.0f));
+    machine.steps_(20);
+    EXPECT_EQ(machine.client.queued, 0);
+    EXPECT_EQ(machine.client.checks, 0);
+    EXPECT_EQ(machine.updates, 20) << "the dispatcher's update runs every step";
+}
+
+TEST(ReplaySystem, LoadingWithNothingWaitingCatchesUpAndShowsTheObjectivesAtTheChallengeStep)
+{
+    FakeService service;
+    Machine machine(service, kBlue);
+    EXPECT_EQ(machine.replay.getReplayMode(), 1) << "orders are refused until the playback caught up";
+    machine.steps_(9);
+    EXPECT_EQ(machine.client.checks, 0);
+    machine.step();
+    EXPECT_EQ(machine.client.checks, 1) << "the first poll comes 10 steps after the load";
+    EXPECT_TRUE(machine.replay.isCaughtUp());
+    EXPECT_EQ(machine.replay.getReplayMode(), 0);
+    EXPECT_EQ(machine.refreshes, 1);
+    EXPECT_EQ(machine.windows, std::vector<std::string>{"objectives"});
+}
+
+TEST(ReplaySystem, AShortGameIsRecordedByOneMachineAndPlayedBackByTheOtherToTheSameHashes)
+{
+    FakeService service;
+    Machine blue(service, kBlue);
+    Machine red(service, kRed);
+    blue.steps_(10); // blue catches up: nothing waits for it
+    ASSERT_TRUE(blue.replay.isCaughtUp());
+
+    std::vector<uint64_t> blueHashes;
+    const std::vector<std::shared_ptr<orders::Order>> turn{std::make_shared<orders::FaceOrder>(10, 3.0f),
+        std::make_shared<orders::FaceOrder>(11, 2.0f), std::make_shared<orders::EndTurnOrder>(kBlue)};
+    for (const auto& order : turn) {
+        blueHashes.push_back(blue.hash());
+        blue.give(*order);
+        blue.steps_(2);
+    }
+    blueHashes.push_back(blue.hash());
+    EXPECT_EQ(blue.client.queued, 3);
+    EXPECT_EQ(blue.replay.getLastEndTurnStep(), 3);
+
+    std::vector<uint64_t> redHashes{red.hash()};
+    int32_t lastIndex = 0;
+    for (int i = 0; i < 200 && red.counter().stepIndex < 3; ++i) {
+        red.step();
+        if (i % 5 == 0)
+            red.frame();
+        if (red.counter().stepIndex != lastIndex) {
+            lastIndex = red.counter().stepIndex;
+            red.step(); // the action runs for a step
+            redHashes.push_back(red.hash());
+        }
+    }
+    EXPECT_EQ(redHashes, blueHashes) << "every step replays to the same state hash";
+    EXPECT_EQ(red.counter().phasingSide, kRed);
+    EXPECT_EQ(red.client.queued, 0) << "replayed orders are not sent back";
+    EXPECT_TRUE(red.replay.isCaughtUp());
+    EXPECT_TRUE(red.replay.hasReplayedOrders()) << "the first step came with the first poll, before catching up";
+}
+
+TEST(ReplaySystem, AMismatchBeforeCatchingUpIsLoggedAndPlayedAnyway)
+{
+    FakeService service;
+    service.gameStateStepIndex = 5;
+    Machine blue(service, kBlue);
+    blue.give(orders::FaceOrder(10, 1.0f)); // blue's own step 1, recorded with blue's state
+    blue.replay.scenarioLoaded(*blue.battle.world); // reload: blue's own step is replayed, not yet caught up
+    blue.counter().stepIndex = 0;
+    blue.battle.entities.getComponent<components::HitPointsComponent>(20)->c = 9; // the states differ
+
+    vdl::test::LogCapture log;
+    blue.steps_(10);
+    EXPECT_TRUE(log.contains("Out of sync. Local hash: 0x"));
+    EXPECT_EQ(blue.dispatched, 1) << "played although the hashes differ";
+    EXPECT_TRUE(service.resyncRequests.empty());
+}
+
+TEST(ReplaySystem, AMismatchAfterCatchingUpAsksForAResyncAndLoadsOnlyAPlainSaveName)
+{
+    FakeService service;
+    Machine blue(service, kBlue);
+    Machine red(service, kRed);
+    blue.steps_(10);
+    red.steps_(10); // red polls once and catches up: nothing waits
+    ASSERT_TRUE(red.replay.isCaughtUp());
+    blue.give(orders::FaceOrder(10, 3.0f));
+    red.battle.entities.getComponent<components::HitPointsComponent>(20)->c = 9; // red drifted
+
+    service.resyncAnswers = {{systems::kResyncSuggestedStep, "x7"}};
+    vdl::test::LogCapture log;
+    for (int i = 0; i < 300; ++i)
+        red.frame();
+    EXPECT_TRUE(log.contains("Out of sync"));
+    EXPECT_EQ(red.dispatched, 0);
+    EXPECT_TRUE(red.replay.isResyncPending());
+    EXPECT_EQ(service.resyncRequests, std::vector<int32_t>{0});
+    EXPECT_TRUE(log.contains("Can't parse suggested step index"));
+
+    struct Case {
+        int32_t code;
+        std::string text;
+        size_t requests;
+        std::vector<std::string> loaded;
+        bool pending;
+    };
+    const Case cases[] = {
+        {systems::kResyncSuggestedStep, "0", 1, {}, true},
+        {systems::kResyncSuggestedStep, "7", 2, {}, true},
+        {3, "server error", 2, {}, true},
+        {systems::kResyncStateFile, "../../etc/passwd", 2, {}, true},
+        {systems::kResyncStateFile, "/tmp/state.json", 2, {}, true},
+        {systems::kResyncStateFile, "", 2, {}, true},
+        {systems::kResyncStateFile, "resync-12.json", 2, {"resync-12.json"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        red.replay.resyncResponse(c.code, c.text);
+        EXPECT_EQ(service.resyncRequests.size(), c.requests);
+        EXPECT_EQ(red.loaded, c.loaded);
+        EXPECT_EQ(red.replay.isResyncPending(), c.pending);
+    }
+    EXPECT_EQ(service.resyncRequests.back(), 7);
+    EXPECT_TRUE(log.contains("refused to load '../../etc/passwd'"));
+    EXPECT_TRUE(log.contains("ReplaySystem: Resync request failed. server error"));
+}
+
+TEST(ReplaySystem, AReplayedOrderThatNeverStartsIsRetriedOnceThenSkipped)
+{
+    FakeService service;
+    Machine blue(service, kBlue);
+    Machine red(service, kRed);
+    blue.steps_(10);
+    blue.give(orders::FaceOrder(10, 4.0f)); // changes nothing, so step 2's hash holds without it
+    blue.steps_(2);
+    blue.give(orders::FaceOrder(11, 2.0f));
+    red.refuseOrders = true;
+
+    vdl::test::LogCapture log;
+    red.steps_(10); // the first poll plays step 1, which never starts
+    EXPECT_EQ(red.dispatched, 1);
+    red.steps_(30);
+    EXPECT_TRUE(log.contains("Detected failed step 1 - will retry"));
+    for (int i = 0; i < 15; ++i)
+        red.frame();
+    EXPECT_EQ(red.dispatched, 2) << "retried";
+    red.steps_(30);
+    EXPECT_TRUE(log.contains("Detected failed step 1 - will skip"));
+    EXPECT_EQ(red.counter().stepIndex, 1);
+    red.refuseOrders = false;
+    for (int i = 0; i < 15; ++i)
+        red.frame();
+    EXPECT_EQ(red.dispatched, 3) << "step 2 comes next";
+    EXPECT_EQ(red.battle.entities.getComponent<components::HitPointsComponent>(11)->c, 2u);
+}
+
+TEST(ReplaySystem, ANewerOpponentStopsThePollingWithAMessage)
+{
+    FakeService service;
+    service.newerVersion = true;
+    Machine red(service, kRed);
+    red.steps_(10);
+    ASSERT_EQ(red.messages.size(), 1u);
+    EXPECT_EQ(red.messages[0], "Your opponent has updated to a newer version. Please update to the latest version, and "
+                               "then re-open the game. | closeGame();");
+    for (int i = 0; i < 600; ++i)
+        red.frame();
+    EXPECT_EQ(red.client.checks, 1);
+}
+
+TEST(ReplaySystem, ReplayingTheRemoteTurnNeedsAnOpenGameAnOldStateAndNoReplayUnderWay)
+{
+    FakeService service;
+    Machine blue(service, kBlue);
+    vdl::test::LogCapture log;
+    std::string error;
+    blue.commands.runText("replayRemoteTurn();", error);
+    EXPECT_TRUE(log.contains("Can't start replay as a replay is in progress."));
+    blue.steps_(10);
+    blue.replay.prepareToReplayRemoteTurn();
+    EXPECT_TRUE(log.contains("Can't start replay as there is no old state file."));
+    blue.client.challenge = false;
+    blue.replay.prepareToReplayRemoteTurn();
+    EXPECT_TRUE(log.contains("Can't start replay as no network game is open."));
+    blue.client.challenge = true;
+    service.oldState = true;
+    blue.replay.prepareToReplayRemoteTurn();
+    EXPECT_EQ(blue.loaded, std::vector<std::string>{"old-state.json"});
+}
+
+TEST(ReplaySystemRecords, FacingBeforeARunOfAttackOrdersAndBuffTargets)
+{
+    FakeService service;
+    Machine blue(service, kBlue, false);
+    auto& facing = blue.battle.add<components::FacingComponent>(10);
+    facing.direction = ax::Vec2{0.0f, 1.0f};
+    blue.battle.add<components::FacingComponent>(11).direction = ax::Vec2{-1.0f, 0.0f};
+
+    blue.replay.recordOrder(orders::FaceOrder(10, 1.0f), kBlue, false);
+    facing.direction = ax::Vec2{1.0f, 1.0f};
+    blue.replay.recordOrder(orders::FaceOrder(10, 2.0f), kBlue, false);
+    EXPECT_EQ(blue.replay.getLastAttackerId(), 10u);
+    EXPECT_EQ(blue.replay.getLastAttackerFacing().y, 1.0f) << "the facing from before the first order stays";
+    blue.replay.recordOrder(orders::FaceOrder(11, 2.0f), kBlue, false);
+    EXPECT_EQ(blue.replay.getLastAttackerFacing().x, -1.0f);
+
+    blue.battle.events.fire(EventData::make(EventTypeId::BuffAdded, 20u, 10u, int32_t{3}));
+    EXPECT_FALSE(blue.replay.wasBuffedBy(10, 20)) << "only buff 4 counts";
+    blue.battle.events.fire(EventData::make(EventTypeId::BuffAdded, 20u, 10u, int32_t{4}));
+    EXPECT_TRUE(blue.replay.wasBuffedBy(10, 20));
+    blue.battle.events.fire(EventData::make(EventTypeId::BuffAdded, 21u, 11u, int32_t{4}));
+    EXPECT_FALSE(blue.replay.wasBuffedBy(10, 20)) << "a new attacker starts a new list";
+
+    blue.battle.events.fire(EventData(EventTypeId::StartTurn));
+    EXPECT_EQ(blue.replay.getLastAttackerId(), systems::ReplaySystem::kNone);
+    EXPECT_EQ(blue.replay.getLastAttackerFacing().x, 1.0f);
+    EXPECT_FALSE(blue.replay.wasBuffedBy(11, 21));
+}
+
+TEST(ReplaySystemRecords, AnOrderForAnotherEntityDropsThePreMorphSnapshot)
+{
+    FakeService service;
+    Machine blue(service, kBlue, false);
+    blue.replay.snapshotEntity(10);
+    EXPECT_EQ(blue.replay.getSnapshotEntity(), 10u);
+    EXPECT_NE(blue.replay.rememberedComponent(components::ComponentType::HitPoints), nullptr);
+    blue.replay.recordOrder(orders::FaceOrder(10, 1.0f), kBlue, false);
+    EXPECT_EQ(blue.replay.getSnapshotEntity(), 10u);
+    blue.replay.recordOrder(orders::FaceOrder(11, 1.0f), kBlue, false);
+    EXPECT_EQ(blue.replay.getSnapshotEntity(), systems::ReplaySystem::kNone);
+    EXPECT_EQ(blue.replay.rememberedComponent(components::ComponentType::HitPoints), nullptr);
+}
+
+TEST(ReplaySteps, AStepSurvivesItsEncodingAndAShortMessageIsRefused)
+{
+    NoWeapons weapons;
+    systems::ReplayStep step;
+    step.stateHash = 0x0123456789abcdefull;
+    step.order = std::make_shared<orders::FaceOrder>(12, 1.5f);
+    systems::ReplayStep back;
+    ASSERT_TRUE(systems::decodeStep(systems::encodeStep(step), weapons, back));
+    EXPECT_EQ(back.stateHash, step.stateHash);
+    ASSERT_TRUE(back.order);
+    EXPECT_TRUE(back.order->equals(*step.order));
+
+    vdl::test::LogCapture log;
+    systems::RemoteStepQueue queue(weapons);
+    queue.storeSteps({{1, {1, 2, 3}}, {2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}}});
+    EXPECT_EQ(queue.getStep(1), nullptr);
+    ASSERT_NE(queue.getStep(2), nullptr);
+    EXPECT_FALSE(queue.getStep(2)->order) << "a garbled order is kept as a step without an order";
+}
+
+} // namespace
