@@ -28,10 +28,13 @@ namespace {
 
 constexpr int kMaxWalkSteps = 512;
 
-std::vector<LineOfSightRule*>& freeRules()
+// The released rules, one list per kind, so that a rule of the kind the mod asks for is reused.
+// The pool outlives every caller (rules are never destroyed, not even at exit).
+std::vector<LineOfSightRule*>& freeRules(bool threeD)
 {
-    static std::vector<LineOfSightRule*> rules;
-    return rules;
+    static auto* const standard = new std::vector<LineOfSightRule*>();
+    static auto* const solid = new std::vector<LineOfSightRule*>();
+    return threeD ? *solid : *standard;
 }
 
 ax::Vec2 centreOf(const staticmodel::Hex& hex)
@@ -193,7 +196,7 @@ LineOfSightRule* LineOfSightRule::acquire(const staticmodel::Mod& mod, const sta
     const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke)
 {
     LineOfSightRule* rule = nullptr;
-    auto& pool = freeRules();
+    auto& pool = freeRules(mod.uses3DLineOfSight());
     if (!pool.empty()) {
         rule = pool.back();
         pool.pop_back();
@@ -202,6 +205,7 @@ LineOfSightRule* LineOfSightRule::acquire(const staticmodel::Mod& mod, const sta
     } else {
         rule = new StandardLineOfSightRule(mod, positions);
     }
+    rule->m_positions = &positions;
     rule->setUp(world, entities, includeLowBlocks, includeSmoke);
     return rule;
 }
@@ -209,7 +213,7 @@ LineOfSightRule* LineOfSightRule::acquire(const staticmodel::Mod& mod, const sta
 void LineOfSightRule::release(LineOfSightRule* rule)
 {
     if (rule != nullptr)
-        freeRules().push_back(rule);
+        freeRules(rule->isThreeD()).push_back(rule);
 }
 
 bool LineOfSightRule::traceBetweenHexes(const staticmodel::MapGrid& grid, int32_t fromHex, int32_t fromLevel,
@@ -266,8 +270,8 @@ bool LineOfSightRule::traceBetweenHexes(const staticmodel::World& world, int32_t
 
 StandardLineOfSightRule::StandardLineOfSightRule(const staticmodel::Mod& mod, PositionQueries& positions)
     : m_mod(mod)
-    , m_positions(positions)
 {
+    m_positions = &positions;
 }
 
 StandardLineOfSightRule::~StandardLineOfSightRule() = default;
@@ -282,7 +286,7 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
     m_solidBlocks.clear();
     m_smokeHexes.clear();
     for (const auto& entry : entities.componentsOfType(ComponentType::SightBlock)) {
-        const int32_t index = m_positions.getHexIndex(entry.first);
+        const int32_t index = m_positions->getHexIndex(entry.first);
         if (index < 0)
             continue;
         const auto value = static_cast<int64_t>(static_cast<const components::SightBlockComponent&>(*entry.second).value);
@@ -661,8 +665,8 @@ bool LineOfSightTrace::visitHexPair(int32_t a, int32_t b)
 
 LineOfSightRule3D::LineOfSightRule3D(const staticmodel::Mod& mod, PositionQueries& positions)
     : m_mod(mod)
-    , m_positions(positions)
 {
+    m_positions = &positions;
 }
 
 void LineOfSightRule3D::setUp(const staticmodel::World& world, const state::EntityManager& entities, bool,
@@ -673,7 +677,7 @@ void LineOfSightRule3D::setUp(const staticmodel::World& world, const state::Enti
     std::vector<bool> stored(m_extra.size(), false);
     m_smokeHexes.clear();
     for (const auto& entry : entities.componentsOfType(ComponentType::SightBlock)) {
-        const int32_t index = m_positions.getHexIndex(entry.first);
+        const int32_t index = m_positions->getHexIndex(entry.first);
         if (index < 0)
             continue;
         const auto value = static_cast<int32_t>(static_cast<const components::SightBlockComponent&>(*entry.second).value);

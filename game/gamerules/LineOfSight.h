@@ -73,6 +73,10 @@ public:
 protected:
     // Whether this is the standard rule, whose ends the walk puts in order.
     virtual bool ordersEnds() const { return false; }
+    virtual bool isThreeD() const { return false; }
+
+    // The position index of the latest `acquire` (it finds the hexes of sight blocks).
+    PositionQueries* m_positions = nullptr;
 };
 
 // Takes a rule from the pool for the life of a scope.
@@ -195,7 +199,6 @@ private:
     bool m_hillsMatter = true;
     const staticmodel::Mod& m_mod;
     const staticmodel::World* m_world = nullptr;
-    PositionQueries& m_positions;
     std::set<int32_t> m_lowBlocks;
     std::set<int32_t> m_solidBlocks;
     std::set<int32_t> m_smokeHexes;
@@ -227,6 +230,9 @@ public:
         bool includeSmoke) override;
     bool crossesSmoke() const override { return m_crossesSmoke; }
 
+protected:
+    bool isThreeD() const override { return true; }
+
 private:
     bool isSmoke(int32_t hex) const { return m_smokeHexes.count(hex) != 0; }
     int32_t extraLevels(int32_t hex) const;
@@ -237,7 +243,6 @@ private:
 
     const staticmodel::Mod& m_mod;
     const staticmodel::World* m_world = nullptr;
-    PositionQueries& m_positions;
     std::set<int32_t> m_smokeHexes;
     std::vector<int32_t> m_extra; // by hex index; 0 where none
     int32_t m_from = -1;

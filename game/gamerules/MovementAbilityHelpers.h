@@ -12,12 +12,14 @@
 
 namespace gamerules::detail {
 
-// The permission that `other`'s list gives a mover of type `mover`; Free when either has no type.
+// How a mover of type `mover` may treat a hex holding type `other`: the relation the mover's type
+// lists for `other` (the rules module names, per mover type, the types it may move into, pass
+// through or not stop on). Free when either has no type.
 inline StepAccess perm(const staticmodel::InterpenetrationType* other, const staticmodel::InterpenetrationType* mover)
 {
     if (other == nullptr || mover == nullptr)
         return StepAccess::Free;
-    return static_cast<StepAccess>(other->relationTo(mover->index()));
+    return static_cast<StepAccess>(mover->relationTo(other->index()));
 }
 
 inline void merge(StepAccess& value, StepAccess other)

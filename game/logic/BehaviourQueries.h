@@ -1,6 +1,6 @@
 // What the rules, orders and combat code ask of the behaviour trees, which sit above them: whether
-// a tree takes an order kind, whether it holds a node type, and which form the morph behaviour
-// would turn a unit into. The behaviour-tree library answers (behaviours folder).
+// a tree takes an order kind, whether it holds a node type, which form the morph behaviour would
+// turn a unit into, and what the order a unit carries out is. The behaviours folder answers.
 #pragma once
 
 #include <cstdint>
@@ -24,23 +24,13 @@ public:
     virtual bool hasNodeType(const behaviours::BehaviourTree* tree, std::string_view nodeType) const = 0;
     // The blueprint the morph behaviour would turn the unit into, null when it has none.
     virtual const components::Blueprint* findMorphTarget(uint32_t entity) const = 0;
-
-protected:
-    ~BehaviourQueries() = default;
-};
-
-} // namespace logic
-
-namespace logic {
-
-// What the query services ask about the order a unit is carrying out (the orders folder answers).
-class CurrentOrderQueries {
-public:
+    // Whether the order the unit's BehaviourTree holds is of `orderType` (Charge is 4: closing fire).
+    virtual bool hasPendingOrder(uint32_t entity, int32_t orderType) const = 0;
     // Whether the unit's current order is a Move order with its extra-allowance flag set.
     virtual bool hasFlaggedMoveOrder(uint32_t entity) const = 0;
 
 protected:
-    ~CurrentOrderQueries() = default;
+    ~BehaviourQueries() = default;
 };
 
 } // namespace logic

@@ -61,12 +61,15 @@ int32_t ammunitionCount(const components::InventoryComponent& inventory, const s
 
 const staticmodel::RangedWeaponSpec* WeaponRef::spec() const
 {
-    return weapons != nullptr && index < weapons->links.size() ? weapons->links[index].weapon : nullptr;
+    return component != nullptr && index >= 0 && static_cast<size_t>(index) < component->links.size()
+        ? component->links[static_cast<size_t>(index)].weapon
+        : nullptr;
 }
 
 bool WeaponRef::hasFired() const
 {
-    return weapons != nullptr && index < weapons->links.size() && weapons->links[index].fired;
+    return component != nullptr && index >= 0 && static_cast<size_t>(index) < component->links.size() &&
+        component->links[static_cast<size_t>(index)].fired;
 }
 
 CombatInfo::CombatInfo(const state::EntityManager& entities, components::BlueprintManager& blueprints,
@@ -117,7 +120,7 @@ bool CombatInfo::anyWeapon(uint32_t id, bool skipDestroyed, Test test) const
     else
         getRangedWeaponHolders(id, holders);
     for (const WeaponHolder& holder : holders) {
-        for (const components::RangedWeaponLink& link : holder.weapons->links) {
+        for (const components::RangedWeaponLink& link : holder.second->links) {
             if (test(link))
                 return true;
         }
@@ -127,14 +130,14 @@ bool CombatInfo::anyWeapon(uint32_t id, bool skipDestroyed, Test test) const
 
 // ---- Weapon collection ----------------------------------------------------------------------
 
-const components::RangedWeaponComponent* CombatInfo::getRangedWeaponComponent(uint32_t id) const
+components::RangedWeaponComponent* CombatInfo::getRangedWeaponComponent(uint32_t id) const
 {
-    if (const auto* own = m_entities.getComponent<components::RangedWeaponComponent>(id))
+    if (auto* own = m_entities.getComponent<components::RangedWeaponComponent>(id))
         return own;
     std::vector<uint32_t> carried;
     passengers(id, carried);
     for (uint32_t passenger : carried) {
-        if (const auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(passenger))
+        if (auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(passenger))
             return weapons;
     }
     return nullptr;
@@ -142,12 +145,12 @@ const components::RangedWeaponComponent* CombatInfo::getRangedWeaponComponent(ui
 
 void CombatInfo::getRangedWeaponHolders(uint32_t id, std::vector<WeaponHolder>& out) const
 {
-    if (const auto* own = m_entities.getComponent<components::RangedWeaponComponent>(id))
-        out.push_back({id, own});
+    if (auto* own = m_entities.getComponent<components::RangedWeaponComponent>(id))
+        out.push_back({id, const_cast<components::RangedWeaponComponent*>(own)});
     std::vector<uint32_t> carried;
     passengers(id, carried);
     for (uint32_t passenger : carried) {
-        if (const auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(passenger))
+        if (auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(passenger))
             out.push_back({passenger, weapons});
     }
 }
@@ -157,7 +160,7 @@ void CombatInfo::getRangedWeapons(uint32_t id, std::vector<WeaponHolder>& out) c
     std::vector<WeaponHolder> all;
     getRangedWeaponHolders(id, all);
     for (const WeaponHolder& holder : all) {
-        if (!weaponDestroyed(holder.id))
+        if (!weaponDestroyed(holder.first))
             out.push_back(holder);
     }
 }
@@ -168,7 +171,7 @@ int32_t CombatInfo::getRangedWeaponCount(uint32_t id) const
     getRangedWeaponHolders(id, holders);
     size_t count = 0;
     for (const WeaponHolder& holder : holders)
-        count += holder.weapons->links.size();
+        count += holder.second->links.size();
     return static_cast<int32_t>(count);
 }
 
@@ -178,7 +181,7 @@ int32_t CombatInfo::getWeaponGroupCount(uint32_t id) const
     getRangedWeaponHolders(id, holders);
     int32_t highest = -1;
     for (const WeaponHolder& holder : holders) {
-        for (const components::RangedWeaponLink& link : holder.weapons->links)
+        for (const components::RangedWeaponLink& link : holder.second->links)
             highest = std::max(highest, link.g);
     }
     return highest + 1;
@@ -189,10 +192,10 @@ void CombatInfo::getWeaponsInGroup(uint32_t id, std::vector<WeaponRef>& out, int
     std::vector<WeaponHolder> holders;
     getRangedWeaponHolders(id, holders);
     for (const WeaponHolder& holder : holders) {
-        const bool disabled = weaponDestroyed(holder.id);
-        for (size_t i = 0; i < holder.weapons->links.size(); ++i) {
-            if (holder.weapons->links[i].g == group)
-                out.push_back({holder.id, holder.weapons, i, disabled});
+        const bool disabled = weaponDestroyed(holder.first);
+        for (size_t i = 0; i < holder.second->links.size(); ++i) {
+            if (holder.second->links[i].g == group)
+                out.push_back({holder.first, holder.second, static_cast<int32_t>(i), disabled});
         }
     }
 }
@@ -202,11 +205,11 @@ void CombatInfo::listRangedWeapons(uint32_t id, std::vector<WeaponRef>& out, boo
     std::vector<WeaponHolder> holders;
     getRangedWeaponHolders(id, holders);
     for (const WeaponHolder& holder : holders) {
-        if ((holder.id == id) == passengersOnly)
+        if ((holder.first == id) == passengersOnly)
             continue;
-        const bool disabled = weaponDestroyed(holder.id);
-        for (size_t i = 0; i < holder.weapons->links.size(); ++i)
-            out.push_back({holder.id, holder.weapons, i, disabled});
+        const bool disabled = weaponDestroyed(holder.first);
+        for (size_t i = 0; i < holder.second->links.size(); ++i)
+            out.push_back({holder.first, holder.second, static_cast<int32_t>(i), disabled});
     }
 }
 
@@ -215,11 +218,11 @@ int32_t CombatInfo::getWeaponGroup(uint32_t id, const staticmodel::RangedWeaponS
     std::vector<WeaponHolder> holders;
     getRangedWeaponHolders(id, holders);
     if (const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(id)) {
-        if (const auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(parent->parent))
+        if (auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(parent->parent))
             holders.push_back({parent->parent, weapons});
     }
     for (const WeaponHolder& holder : holders) {
-        for (const components::RangedWeaponLink& link : holder.weapons->links) {
+        for (const components::RangedWeaponLink& link : holder.second->links) {
             if (link.weapon == spec)
                 return link.g;
         }
@@ -232,7 +235,7 @@ const staticmodel::RangedWeaponSpec* CombatInfo::getFirstRangedWeaponSpec(uint32
     std::vector<WeaponHolder> holders;
     getRangedWeaponHolders(id, holders);
     for (const WeaponHolder& holder : holders) {
-        for (const components::RangedWeaponLink& link : holder.weapons->links) {
+        for (const components::RangedWeaponLink& link : holder.second->links) {
             if (link.weapon != nullptr)
                 return link.weapon;
         }
@@ -245,7 +248,7 @@ void CombatInfo::getBlueprintRangedWeaponHolders(uint32_t id, const components::
 {
     if (const auto* own = blueprint.component<components::RangedWeaponComponent>()) {
         if (!weaponDestroyed(id))
-            out.push_back({id, own});
+            out.push_back({id, const_cast<components::RangedWeaponComponent*>(own)});
     }
     const auto* links = m_entities.getComponent<components::ChildLinksComponent>(id);
     if (links == nullptr || m_blueprints == nullptr)
@@ -262,7 +265,7 @@ void CombatInfo::getBlueprintRangedWeaponHolders(uint32_t id, const components::
         if (childBlueprint == nullptr)
             continue;
         if (const auto* weapons = childBlueprint->component<components::RangedWeaponComponent>())
-            out.push_back({link.entity, weapons});
+            out.push_back({link.entity, const_cast<components::RangedWeaponComponent*>(weapons)});
     }
 }
 
@@ -318,12 +321,12 @@ void CombatInfo::getRangedWeaponsByForm(uint32_t id, std::vector<FormWeapon>& ou
         return;
     }
     const int32_t f = formationOf(m_entities.getComponent<components::NapoleonicDefenceComponent>(id));
-    if (const auto* own = m_entities.getComponent<components::RangedWeaponComponent>(id))
+    if (auto* own = m_entities.getComponent<components::RangedWeaponComponent>(id))
         out.push_back({f, own, id, nullptr});
     std::vector<uint32_t> carried;
     passengers(id, carried);
     for (uint32_t passenger : carried) {
-        if (const auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(passenger))
+        if (auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(passenger))
             out.push_back({f, weapons, passenger, nullptr});
     }
 }
@@ -353,8 +356,8 @@ bool CombatInfo::hasAirbombWeapon(uint32_t id) const
     std::vector<WeaponHolder> holders;
     getRangedWeaponHolders(id, holders);
     return std::any_of(holders.begin(), holders.end(), [](const WeaponHolder& holder) {
-        return !holder.weapons->links.empty() && holder.weapons->links.front().weapon != nullptr &&
-            holder.weapons->links.front().weapon->isAirbomb();
+        return !holder.second->links.empty() && holder.second->links.front().weapon != nullptr &&
+            holder.second->links.front().weapon->isAirbomb();
     });
 }
 
@@ -363,7 +366,7 @@ bool CombatInfo::hasActiveRangedWeapon(uint32_t id) const
     std::vector<WeaponHolder> holders;
     getRangedWeaponHolders(id, holders);
     return std::any_of(
-        holders.begin(), holders.end(), [](const WeaponHolder& holder) { return holder.weapons->firedLastTurn; });
+        holders.begin(), holders.end(), [](const WeaponHolder& holder) { return holder.second->firedLastTurn; });
 }
 
 bool CombatInfo::hasAntiAircraftWeapon(uint32_t id) const
@@ -421,7 +424,7 @@ bool CombatInfo::canTakeFaceOrder(uint32_t id) const
 
 bool CombatInfo::hasIndirectFireWeapon(uint32_t id) const
 {
-    const auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(id);
+    auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(id);
     if (weapons == nullptr)
         return false;
     return std::any_of(weapons->links.begin(), weapons->links.end(), [](const components::RangedWeaponLink& link) {
@@ -481,7 +484,7 @@ bool CombatInfo::checkAmmunition(uint32_t id, bool& outOfAmmo, bool& cannotFire)
     cannotFire = false;
     bool result = false;
     const auto* inventory = m_entities.getComponent<components::InventoryComponent>(id);
-    const auto* own = m_entities.getComponent<components::RangedWeaponComponent>(id);
+    auto* own = m_entities.getComponent<components::RangedWeaponComponent>(id);
     if (own != nullptr && !weaponDestroyed(id)) {
         for (const components::RangedWeaponLink& link : own->links) {
             if (link.weapon == nullptr || link.weapon->getMaxAmmoLevel() <= 0)
@@ -499,7 +502,7 @@ bool CombatInfo::checkAmmunition(uint32_t id, bool& outOfAmmo, bool& cannotFire)
     std::vector<uint32_t> carried;
     passengers(id, carried);
     for (uint32_t passenger : carried) {
-        const auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(passenger);
+        auto* weapons = m_entities.getComponent<components::RangedWeaponComponent>(passenger);
         if (weapons == nullptr || weaponDestroyed(passenger))
             continue;
         for (const components::RangedWeaponLink& link : weapons->links) {

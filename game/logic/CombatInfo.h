@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace components {
@@ -33,17 +34,14 @@ class BehaviourQueries;
 class EntityInfo;
 class PositionInfo;
 
-// An entity and its RangedWeapon component.
-struct WeaponHolder {
-    uint32_t id = 0xFFFFFFFFu;
-    const components::RangedWeaponComponent* weapons = nullptr;
-};
+// An entity and its RangedWeapon component (the rules write the weapons' fired flags).
+using WeaponHolder = std::pair<uint32_t, components::RangedWeaponComponent*>;
 
 // One weapon of a unit or of one of its passengers.
 struct WeaponRef {
-    uint32_t id = 0xFFFFFFFFu;
-    const components::RangedWeaponComponent* weapons = nullptr;
-    std::size_t index = 0;
+    uint32_t entity = 0xFFFFFFFFu;
+    components::RangedWeaponComponent* component = nullptr;
+    int32_t index = 0;
     bool disabled = false; // the entity carries a "WeaponDestroyed" buff
 
     const staticmodel::RangedWeaponSpec* spec() const;
@@ -75,7 +73,7 @@ public:
     void setWorld(const staticmodel::World* world) { m_world = world; }
 
     // ---- Weapon collection (own weapons first, then the passengers', in link order) ----
-    const components::RangedWeaponComponent* getRangedWeaponComponent(uint32_t id) const;
+    components::RangedWeaponComponent* getRangedWeaponComponent(uint32_t id) const;
     void getRangedWeaponHolders(uint32_t id, std::vector<WeaponHolder>& out) const;
     // As getRangedWeaponHolders, leaving out holders that carry "WeaponDestroyed".
     void getRangedWeapons(uint32_t id, std::vector<WeaponHolder>& out) const;

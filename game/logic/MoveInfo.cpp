@@ -239,7 +239,7 @@ float MoveInfo::getMovementAllowance(uint32_t id) const
     const bool actionPoints = m_mod != nullptr && m_mod->usesActionPoints();
     if (actionPoints && allowance == mobility->movement && mobility->forceMarched)
         allowance = mobility->movement + 1.0f;
-    if (actionPoints && allowance == mobility->movement && m_orders != nullptr && m_orders->hasFlaggedMoveOrder(id))
+    if (actionPoints && allowance == mobility->movement && m_behaviours != nullptr && m_behaviours->hasFlaggedMoveOrder(id))
         allowance = mobility->movement + 1.0f;
     return allowance;
 }
@@ -303,7 +303,7 @@ void MoveInfo::removeFormsBlockedInHex(std::vector<const components::Blueprint*>
                 allowed = false;
             } else if (formObstruction != nullptr && formObstruction->interpenetration != nullptr &&
                 obstruction->interpenetration != nullptr) {
-                const uint8_t value = obstruction->interpenetration->relationTo(formObstruction->interpenetration->index());
+                const uint8_t value = formObstruction->interpenetration->relationTo(obstruction->interpenetration->index());
                 if (value == 0 || value == 3)
                     allowed = false;
             }

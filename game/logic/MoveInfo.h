@@ -33,7 +33,6 @@ class EntityManager;
 namespace logic {
 
 class BehaviourQueries;
-class CurrentOrderQueries;
 class EntityInfo;
 class PositionInfo;
 
@@ -62,7 +61,6 @@ public:
     // From now on every ActionCompleted of `events` rebuilds (for the zones-only form).
     void listenForActions(scripting::EventManager& events);
     void setBehaviourQueries(const BehaviourQueries* behaviours) { m_behaviours = behaviours; }
-    void setCurrentOrderQueries(const CurrentOrderQueries* orders) { m_orders = orders; }
 
     // ---- Queries ----
     bool isMinefieldHex(int32_t hexIndex) const override { return m_minefields.count(hexIndex) != 0; }
@@ -97,7 +95,6 @@ private:
     const staticmodel::Mod* m_mod = nullptr;
     scripting::EventManager* m_events = nullptr;
     const BehaviourQueries* m_behaviours = nullptr;
-    const CurrentOrderQueries* m_orders = nullptr;
 };
 
 } // namespace logic
