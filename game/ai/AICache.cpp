@@ -23,8 +23,7 @@ using components::componentBit;
 
 AICache::AICache(const staticmodel::World& world, state::EntityManager& entities, scripting::EventManager& events,
                  uint32_t side, gamerules::CombatFactory& combatFactory, logic::PositionInfo& positions,
-                 logic::CombatInfo& combat, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod,
-                 logic::ReplayRecords& replay)
+                 logic::CombatInfo& combat, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod)
     : m_entities(entities)
     , m_events(events)
     , m_side(side)
@@ -34,7 +33,6 @@ AICache::AICache(const staticmodel::World& world, state::EntityManager& entities
     , m_combat(combat)
     , m_entityInfo(entityInfo)
     , m_mod(mod)
-    , m_replay(replay)
 {
     m_events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this]() { clear(); });
 }

@@ -15,7 +15,6 @@ namespace logic {
 class CombatInfo;
 class EntityInfo;
 class PositionInfo;
-class ReplayRecords;
 } // namespace logic
 namespace scripting {
 class EventManager;
@@ -38,8 +37,7 @@ public:
     // Subscribes to "ActionCompleted" (unsubscribed by the destructor).
     AICache(const staticmodel::World& world, state::EntityManager& entities, scripting::EventManager& events,
             uint32_t side, gamerules::CombatFactory& combatFactory, logic::PositionInfo& positions,
-            logic::CombatInfo& combat, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod,
-            logic::ReplayRecords& replay);
+            logic::CombatInfo& combat, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod);
     ~AICache();
     AICache(const AICache&) = delete;
     AICache& operator=(const AICache&) = delete;
@@ -80,7 +78,6 @@ private:
     logic::CombatInfo& m_combat;
     logic::EntityInfo& m_entityInfo;
     const staticmodel::Mod& m_mod;
-    logic::ReplayRecords& m_replay;
 };
 
 } // namespace ai

@@ -30,7 +30,6 @@ class CombatInfo;
 class EntityInfo;
 class MoveInfo;
 class PositionInfo;
-class ReplayRecords;
 } // namespace logic
 namespace orders {
 class Order;
@@ -69,8 +68,7 @@ public:
              const staticmodel::World& world, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
              logic::EntityInfo& entityInfo, logic::PositionInfo& positions, logic::MoveInfo& moves,
              orders::PossibleOrders& possibleOrders, scripting::Timer& timer, SharedAICache& sharedCache,
-             components::BlueprintManager& blueprints, PathFinder& pathFinder, logic::ReplayRecords& replay,
-             ThinkingTimeMonitor& monitor, AIRandom& random, const AIClock& clock);
+             components::BlueprintManager& blueprints, PathFinder& pathFinder, ThinkingTimeMonitor& monitor, AIRandom& random, const AIClock& clock);
     ~AIPlayer();
     AIPlayer(const AIPlayer&) = delete;
     AIPlayer& operator=(const AIPlayer&) = delete;
@@ -140,7 +138,6 @@ private:
     int64_t m_turnStart = 0;
     int32_t m_pendingTimer = -1;
     PathFinder& m_pathFinder;
-    logic::ReplayRecords& m_replay;
     ThinkingTimeMonitor& m_monitor;
     uint64_t m_nextUnitIndex = 0;
     AIRandom& m_random;

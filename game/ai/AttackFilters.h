@@ -14,7 +14,6 @@ class CombatInfo;
 class EntityInfo;
 class MoveInfo;
 class PositionInfo;
-class ReplayRecords;
 } // namespace logic
 namespace state {
 class EntityManager;
@@ -37,7 +36,7 @@ public:
     GetWithinRange(const staticmodel::Mod& mod, state::EntityManager& entities, AICache& cache,
                    SharedAICache& sharedCache, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
                    logic::PositionInfo& positions, logic::MoveInfo& moves, logic::EntityInfo& entityInfo,
-                   PathFinder& pathFinder, logic::ReplayRecords& replay)
+                   PathFinder& pathFinder)
         : m_mod(mod)
         , m_entities(entities)
         , m_cache(cache)
@@ -48,7 +47,6 @@ public:
         , m_moves(moves)
         , m_entityInfo(entityInfo)
         , m_pathFinder(pathFinder)
-        , m_replay(replay)
     {
     }
     void evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
@@ -73,7 +71,6 @@ private:
     logic::MoveInfo& m_moves;
     logic::EntityInfo& m_entityInfo;
     PathFinder& m_pathFinder;
-    logic::ReplayRecords& m_replay;
 };
 
 // Marks the chosen melee or charge (sometimes a cheap, promising ranged attack instead).

@@ -38,7 +38,7 @@ int32_t longestRangeOf(logic::CombatInfo& combat, uint32_t unit)
     std::vector<logic::WeaponHolder> holders;
     combat.getRangedWeaponHolders(unit, holders);
     for (const logic::WeaponHolder& holder : holders) {
-        for (const components::RangedWeaponLink& link : holder.weapons->links) {
+        for (const components::RangedWeaponLink& link : holder.second->links) {
             if (link.weapon != nullptr) {
                 longest = std::max(longest, link.weapon->maximumRange);
             }

@@ -1,7 +1,14 @@
 #include "ai/AttackFilters.h"
 
 #include "FilterBattle.h"
+#include "ai/AICache.h"
 #include "ai/AIRandom.h"
+#include "ai/PathFinder.h"
+#include "ai/SharedAICache.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/CombatFactory.h"
 #include "components/AIComponent.h"
 #include "components/AncientDefenceComponent.h"
 #include "components/InventoryComponent.h"
@@ -187,6 +194,47 @@ TEST(ConserveAmmoTest, UnlimitedOrNotAntiArmourFireIsKept)
     EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f, 99, &rifle)}), (Scores{-1}));
     rifle.maxAmmoLevel = 4;
     EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f, 99, &rifle)}), (Scores{-1}));
+}
+
+// ---- GetWithinRange ----
+
+struct RangeBattle : AttackBattle {
+    RangeBattle() { blueSide(); }
+    ai::GetWithinRange filter()
+    {
+        return ai::GetWithinRange(mod(), entities, cache, shared, combatFactory, combat, positions, moves,
+                                  entityInfo, finder);
+    }
+    gamerules::CombatContext context{mod(), entities, positions, combat, world.get()};
+    gamerules::CombatFactory combatFactory{context};
+    ai::AICache cache{*world, entities, events, kBlue, combatFactory, positions, combat, entityInfo, mod()};
+    gamerules::LongDistanceHexPathPool pool;
+    ai::SharedAICache shared{pool};
+    ai::PathFinder finder{pool};
+};
+
+TEST(GetWithinRangeTest, AUnitThatCannotMoveScoresNothing)
+{
+    RangeBattle battle;
+    battle.enemyOn(60, 5);
+    ai::GetWithinRange filter = battle.filter();
+    EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f), battle.morph(), battle.move(0)}), (Scores{0, 0, 0}));
+    EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f)}), (Scores{0}));
+}
+
+TEST(GetWithinRangeTest, WithoutWeaponsAUnitApproachesTheEnemy)
+{
+    // No ranged weapon but a close one: the targets are the hexes next to the enemy.
+    RangeBattle battle;
+    battle.add<components::CloseWeaponComponent>(kUnit);
+    battle.enemyOn(60, 5);
+    battle.add<components::NapoleonicDefenceComponent>(60);
+    ai::GetWithinRange filter = battle.filter();
+    const Scores scores = battle.scores(filter, {battle.move(1), battle.move(2), battle.morph(), battle.move(0)});
+    EXPECT_GT(scores[1], scores[0]);
+    EXPECT_GT(scores[0], 0.0f);
+    EXPECT_EQ(scores[2], 0.0f);
+    EXPECT_FALSE(battle.pool.inUse());
 }
 
 } // namespace

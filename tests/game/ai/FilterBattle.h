@@ -7,7 +7,14 @@
 #include "components/AllegianceComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
+#include "components/BlueprintManager.h"
 #include "components/SideComponent.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/VisionInfo.h"
+#include "scripting/EventManager.h"
+#include "state/EntityFactory.h"
 #include "game/logic/BattleFixture.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/MoveOrder.h"
@@ -92,6 +99,15 @@ struct FilterBattle : Battle {
         filter.evaluate(candidates, out, unit, kBlue, *world);
         return out;
     }
+
+    // The query services the filters hold.
+    state::EntityFactory factory;
+    components::BlueprintManager blueprints{factory};
+    scripting::EventManager events;
+    logic::CombatInfo combat{entities};
+    logic::VisionInfo vision{entities, positions, mod(), events};
+    logic::EntityInfo entityInfo{entities, nullptr, combat, positions, mod(), blueprints, events, vision};
+    logic::MoveInfo moves{entities};
 
     FakeLandMovement land;
     FakeLandMovement air{gamerules::MovementAbilityType::Air};

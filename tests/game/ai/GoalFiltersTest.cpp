@@ -53,13 +53,6 @@ struct GoalBattle : FilterBattle {
             add<components::AllegianceComponent>(id).side = static_cast<uint32_t>(side);
         }
     }
-    state::EntityFactory factory;
-    components::BlueprintManager blueprints{factory};
-    scripting::EventManager events;
-    logic::CombatInfo combat{entities};
-    logic::VisionInfo vision{entities, positions, mod(), events};
-    logic::EntityInfo entityInfo{entities, nullptr, combat, positions, mod(), blueprints, events, vision};
-    logic::MoveInfo moves{entities};
     gamerules::LongDistanceHexPathPool pool;
     ai::SharedAICache shared{pool};
     ai::PathFinder finder{pool};
@@ -194,6 +187,41 @@ TEST(JoinFriendlyUnitTest, RoutesTowardsTheThreeNearestFriends)
     ai::JoinFriendlyUnit filter(battle.entities, battle.entityInfo, battle.finder);
     EXPECT_EQ(battle.scores(filter, {battle.move(9), battle.move(12), battle.move(17), battle.move(3)}),
               (Scores{99999, 99998, 99998, 0}));
+}
+
+// ---- MoveToArea ----
+
+TEST(MoveToAreaTest, InsideItsAreaAUnitStaysInside)
+{
+    GoalBattle battle(8, 1, {}, R"(,"areas":{"goal":[2,3,4]})");
+    battle.unitOn(3);
+    battle.add<components::ObstructionComponent>(kUnit);
+    battle.add<components::AIComponent>(kUnit).destinationArea = vdl::utils::StringPool::intern("goal");
+    ai::MoveToArea filter(battle.entities, battle.positions, battle.shared, battle.finder, battle.entityInfo,
+                          battle.moves, battle.mod());
+    EXPECT_EQ(battle.scores(filter, {battle.move(2), battle.move(5), battle.morph(), battle.move(3)}),
+              (Scores{-1, 0, -1, -1}));
+}
+
+TEST(MoveToAreaTest, OutsideMovesAlongRoutesIntoTheArea)
+{
+    // A near area (two hexes at distance 3): the standard search runs; a far one (distance 12):
+    // the path finder runs once per hex. Either way a move on the route scores by what remains.
+    for (const char* areas : {R"(,"areas":{"goal":[5,6]})", R"(,"areas":{"goal":[14,15]})"}) {
+        SCOPED_TRACE(areas);
+        GoalBattle battle(20, 1, {}, areas);
+        battle.unitOn(2, 3.0f);
+        battle.add<components::ObstructionComponent>(kUnit);
+        battle.add<components::AIComponent>(kUnit).destinationArea = vdl::utils::StringPool::intern("goal");
+        ai::MoveToArea filter(battle.entities, battle.positions, battle.shared, battle.finder, battle.entityInfo,
+                              battle.moves, battle.mod());
+        const Scores scores = battle.scores(filter, {battle.move(3), battle.move(1), battle.morph(), battle.move(2)});
+        EXPECT_GT(scores[0], scores[3]);
+        EXPECT_GT(scores[0], 99000.0f);
+        EXPECT_EQ(scores[1], 0.0f);
+        EXPECT_EQ(scores[2], 0.0f);
+        EXPECT_FALSE(battle.pool.inUse());
+    }
 }
 
 } // namespace
