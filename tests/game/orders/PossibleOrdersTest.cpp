@@ -25,7 +25,10 @@
 #include "orders/OrderDispatcher.h"
 #include "orders/PathMoveOrder.h"
 #include "orders/PossibleOrders.h"
+#include "components/RangedWeaponComponent.h"
 #include "orders/RallyOrder.h"
+#include "orders/RangedAttackOrder.h"
+#include "staticmodel/WeaponSpec.h"
 #include "orders/SideOrders.h"
 #include "orders/UnitOrders.h"
 
@@ -417,6 +420,84 @@ TEST_F(Moves, ALongMoveOfEligibleTroopsIsAForcedMarchCostingTwo)
         EXPECT_EQ(move.getActionPointCost(), c.cost) << static_cast<int>(c.troops) << " to " << c.destination;
         EXPECT_EQ(move.isForcedMarch(), c.cost == 2);
     }
+}
+
+} // namespace
+
+namespace {
+
+struct Ranged : Possible {
+    Ranged()
+    {
+        fixture.actionPoints(kBlue, 3);
+        musket.name = "musket";
+        musket.projectile = "ball";
+        musket.minimumRange = 1;
+        musket.maximumRange = 4;
+        staticmodel::RangedAttackProfile profile;
+        profile.byRange.assign(4, 0.5f);
+        musket.profiles[0] = profile;
+        auto& visibility = fixture.battle.entities.getComponent<components::SideComponent>(kBlue)->hexVisibility;
+        visibility.assign(visibility.size(), true);
+    }
+    uint32_t shooter(uint32_t id, int hex, float moveAndFire = 0.0f)
+    {
+        fixture.unit(id, hex, kBlue);
+        auto& weapons = fixture.battle.add<components::RangedWeaponComponent>(id);
+        weapons.links.resize(1);
+        weapons.links[0].weapon = &musket;
+        weapons.links[0].moveRateMultiplier = moveAndFire;
+        fixture.battle.add<components::MobilityComponent>(id);
+        return id;
+    }
+    uint32_t target(uint32_t id, int hex)
+    {
+        fixture.unit(id, hex, kRed);
+        fixture.battle.add<components::HitPointsComponent>(id).c = 3;
+        return id;
+    }
+    std::vector<uint32_t> targets(uint32_t unit)
+    {
+        PossibleOrderList candidates;
+        addPossibleRangedAttacks(unit, services, candidates);
+        std::vector<uint32_t> ids;
+        for (const auto& candidate : candidates)
+            ids.push_back(static_cast<const RangedAttackOrder&>(*candidate->order).getTarget());
+        return ids;
+    }
+    staticmodel::RangedWeaponSpec musket;
+};
+
+TEST_F(Ranged, SeenEnemiesInRangeAreTargetsInIdentifierOrder)
+{
+    shooter(10, 27);
+    target(22, 29); // two hexes along the row
+    target(21, 28);
+    target(23, 31); // four hexes
+    target(24, 7);  // beyond the range (row 0, column 7)
+    EXPECT_EQ(targets(10), (std::vector<uint32_t>{21, 22, 23}));
+}
+
+TEST_F(Ranged, AnEnemyCarriedInsideAnotherIsNeverATarget)
+{
+    shooter(10, 27);
+    target(21, 29);
+    target(22, 29);
+    fixture.battle.add<components::ParentLinkComponent>(22).parent = 21;
+    EXPECT_EQ(targets(10), std::vector<uint32_t>{21});
+}
+
+TEST_F(Ranged, AUnitThatMovedFiresOnlyWeaponsMadeForFiringOnTheMove)
+{
+    shooter(10, 27, 0.0f);
+    shooter(11, 35, 0.5f);
+    target(21, 29);
+    for (const uint32_t id : {10u, 11u})
+        fixture.battle.entities.getComponent<components::MobilityComponent>(id)->moved = components::MovedThisTurn::Normal;
+    EXPECT_TRUE(targets(10).empty());
+    EXPECT_EQ(targets(11), std::vector<uint32_t>{21});
+    fixture.battle.entities.getComponent<components::MobilityComponent>(11)->moved = components::MovedThisTurn::Strategic;
+    EXPECT_TRUE(targets(11).empty());
 }
 
 } // namespace
