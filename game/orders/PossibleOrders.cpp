@@ -163,26 +163,27 @@ void PossibleOrders::update()
     }
 }
 
-void PossibleOrders::issueOrder(std::shared_ptr<Order> order, std::function<void()> completion)
+bool PossibleOrders::issueOrder(std::shared_ptr<Order> order, std::function<void()> completion)
 {
     if (order == nullptr)
-        return;
+        return false;
     const Counter counter = findTurnCounter(m_services.entities);
     if (counter.component == nullptr)
-        return;
+        return false;
     const OrderType type = order->getType();
     if (counter.component->stage == TurnCounterStage::Pregame) {
         if (type != OrderType::Deployment && type != OrderType::EndPhase && type != OrderType::Morph &&
             type != OrderType::Face && type != OrderType::EndTurn)
-            return;
+            return false;
     } else if (!maySideActNow()) {
-        return;
+        return false;
     }
     if (m_services.replay.getReplayMode() != 0)
-        return;
+        return false;
     if (type == OrderType::EndTurn)
         m_suspended = false;
     m_dispatcher.dispatch(std::move(order), m_side, false, std::move(completion));
+    return true;
 }
 
 void PossibleOrders::collectActiveUnits(std::set<uint32_t>& units, bool broad, bool includePlanned)

@@ -43,7 +43,8 @@ public:
     // ---- Issuing ----
     // Issues one order of this player: dropped silently unless the stage, the phasing side, the
     // side being idle and the replay system allow it; otherwise dispatched with `completion`.
-    void issueOrder(std::shared_ptr<Order> order, std::function<void()> completion);
+    // False when the order was dropped here (a computer player then goes on with another unit).
+    bool issueOrder(std::shared_ptr<Order> order, std::function<void()> completion);
 
     // ---- Summaries ----
     // Adds this side's units that can still act (nothing unless this side may act now).
