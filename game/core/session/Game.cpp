@@ -3,6 +3,7 @@
 #include "scores/LocalPlayerCollection.h"
 #include "state/CanonicalStateSnapshot.h"
 #include "staticmodel/World.h"
+#include "platform/FileUtils.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 
@@ -64,6 +65,9 @@ Game::Game(const GameOptions& options)
     builder = std::make_unique<state::StateBuilder>(state::StateBuilderDeps{entityFactory, worldBuilder, entities,
         spawnables, blueprints, spawner, *replayBuilder, commands, queries, events});
 
+    // A state document may name an absolute original state only inside the game's own folders.
+    builder->setAllowedRoots({vdl::utils::getExecutableDirectory(), vdl::utils::getLibraryDirectory(),
+        ax::FileUtils::getInstance()->getWritablePath()});
     resources = std::make_unique<ResourceManager>(commands, artCaches);
     factories = std::make_unique<components::ComponentFactorySet>(factoryDeps());
     factories->registerWith(entityFactory);
