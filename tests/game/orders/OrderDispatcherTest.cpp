@@ -22,11 +22,6 @@ using namespace orders;
 constexpr uint32_t kBlue = 1;
 constexpr uint32_t kRed = 2;
 
-struct NoSpeed final : core::AccelerationControl {
-    void setAccelerated(bool) override {}
-    bool isAccelerated() const override { return false; }
-};
-
 // A camera that shows the hexes of the first `visibleRows` rows and pans in `panSteps` updates.
 struct Camera final : CameraControl {
     bool isPointVisible(ax::Vec2 point) const override { return point.y < visibleRows - 0.5f; }
@@ -73,7 +68,7 @@ struct Dispatching : ::testing::Test {
 
     vdl::test::OrdersBattle fixture{6, 10};
     vdl::test::Listeners listeners;
-    NoSpeed speed;
+    vdl::test::NoSpeed speed;
     AIAccelerator accelerator{fixture.battle.entities, fixture.battle.positions, speed, fixture.events};
     core::PlayerRoster players;
     Camera camera;

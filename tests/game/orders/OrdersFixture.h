@@ -9,6 +9,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "game/logic/BattleFixture.h"
+#include "core/AccelerationControl.h"
 #include "gamerules/BattleLogSink.h"
 #include "logic/BehaviourQueries.h"
 #include "logic/CombatInfo.h"
@@ -86,6 +87,12 @@ struct Listeners final : orders::OrderRecorder, orders::OrderOutcomeView, orders
 
     std::vector<std::string> journal;
     bool exiting = false;
+};
+
+// A speed switch that is never on.
+struct NoSpeed final : core::AccelerationControl {
+    void setAccelerated(bool) override {}
+    bool isAccelerated() const override { return false; }
 };
 
 struct OrdersBattle {

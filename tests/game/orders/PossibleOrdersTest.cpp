@@ -41,11 +41,6 @@ using namespace orders;
 constexpr uint32_t kBlue = 1;
 constexpr uint32_t kRed = 2;
 
-struct NoSpeed final : core::AccelerationControl {
-    void setAccelerated(bool) override {}
-    bool isAccelerated() const override { return false; }
-};
-
 std::vector<std::string> described(const PossibleOrderList& list)
 {
     std::vector<std::string> texts;
@@ -87,7 +82,7 @@ struct Possible : ::testing::Test {
     vdl::test::OrdersBattle fixture{8, 8};
     OrderServices services = fixture.services();
     vdl::test::Listeners listeners;
-    NoSpeed speed;
+    vdl::test::NoSpeed speed;
     AIAccelerator accelerator{fixture.battle.entities, fixture.battle.positions, speed, fixture.events};
     OrderDispatcher dispatcher{fixture.battle.entities, listeners, fixture.info, accelerator, listeners, listeners,
         listeners, listeners, fixture.battle.positions};
