@@ -4,6 +4,7 @@
 #include "components/TurnCounterComponent.h"
 #include "core/session/Game.h"
 #include "scores/BattleReport.h"
+#include "scores/LocalPlayerCollection.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/SideSpec.h"
@@ -156,6 +157,16 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             result.reason = game.testCommands->lastLoggedText();
             const scores::BattleReport report(game.entities, *game.players, game.session->getScenarioPath(), game.mod);
             game.log.logBattleReport(report);
+            // What the score screen does after a game: a victory against the computer (any finished
+            // game between people) becomes the local player's scenario score.
+            if (scores::LocalPlayerCollection* local = game.localPlayer.current()) {
+                if (auto score = report.localScenarioScore();
+                    score && (!report.isAIGame() || report.localOutcome() == scores::GameOutcome::Victory)) {
+                    local->addScore(std::move(score));
+                    if (report.isAIGame())
+                        game.achievements->checkHardCompletions();
+                }
+            }
             std::ostringstream text;
             text << report;
             logger_log(LOGGER_INFO, "%s", text.str().c_str());
