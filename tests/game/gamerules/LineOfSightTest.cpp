@@ -5,7 +5,14 @@
 #include "game/logic/RulesFixture.h"
 #include "staticmodel/World.h"
 
+#include "game/staticmodel/StaticModelFixtures.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/WorldBuilder.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <vector>
 
@@ -107,6 +114,66 @@ TEST_F(SightTest, ThePoolHandsBackReleasedRules)
     EXPECT_EQ(again, first);
     LineOfSightRule::release(again);
     LineOfSightRule::release(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The sample mod with the 3D sight rule switched on.
+std::string modWith3DSight()
+{
+    std::ifstream in(std::string(std::getenv("VANDREL_RESOURCE_DIR")) + "/data/mod.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string mod = text.str();
+    mod.insert(mod.find('{') + 1, "\"use3DLineOfSight\": true,");
+    return mod;
+}
+
+TEST(SightTest3D, HillsWoodsAndTheViewFromAbove)
+{
+    vdl::test::ModText text(modWith3DSight());
+    vdl::test::ModFixture fixture(text.path());
+    ASSERT_TRUE(fixture.mod.uses3DLineOfSight());
+    staticmodel::StaticItemSpecManager staticItems;
+    staticmodel::WorldBuilder builder(fixture.mod, staticItems);
+    std::string worldText = vdl::test::testDataText("rules-map/world.json");
+    auto world = builder.build(worldText, "rules-map.json");
+    ASSERT_TRUE(world);
+    state::EntityManager entities;
+    logic::PositionInfo positions(entities, fixture.mod);
+    entities.setPositionInfo(positions);
+    entities.attachWorld(*world);
+
+    struct Case {
+        int from, fromLevel, to, toLevel;
+        bool visible;
+        const char* why;
+    };
+    const Case cases[] = {
+        {30, 0, 34, 0, true, "low open ground"},
+        {36, 0, 39, 0, false, "the hill top between"},
+        {10, 0, 14, 0, false, "woods count three levels"},
+        {37, 2, 30, 0, true, "from the hill top over low ground"},
+        {37, 2, 39, 0, true, "down the far slope"},
+        {30, 0, 30 + 0, 0, true, "a hex sees itself"},
+    };
+    ScopedLineOfSightRule rule(fixture.mod, *world, entities, positions, false, false);
+    for (const Case& c : cases)
+        EXPECT_EQ(LineOfSightRule::traceBetweenHexes(*world, c.from, c.fromLevel, c.to, c.toLevel, *rule), c.visible)
+            << c.from << " -> " << c.to << ": " << c.why;
+
+    // A sight block of two levels hides low ground behind it.
+    auto position = std::make_unique<components::PositionComponent>();
+    const ax::Vec2 centre = world->hexAt(32)->centre();
+    position->position = ax::Vec3(centre.x, centre.y, 0.0f);
+    entities.addComponent(std::move(position), 500);
+    auto block = std::make_unique<components::SightBlockComponent>();
+    block->value = 2;
+    entities.addComponent(std::move(block), 500);
+    ScopedLineOfSightRule fresh(fixture.mod, *world, entities, positions, false, false);
+    EXPECT_FALSE(LineOfSightRule::traceBetweenHexes(*world, 30, 0, 34, 0, *fresh));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "components/ObstructionComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "components/VisionComponent.h"
 #include "gamerules/LandMovementAbility.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
