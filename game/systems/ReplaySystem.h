@@ -153,6 +153,8 @@ public:
     bool hasReplayedOrders() const { return m_replayedBeforeCaughtUp; }
     bool hasOldGameState() const;
     bool isCaughtUp() const { return m_caughtUp; }
+    // The hash of the canonical state (0 without a loaded scenario): what every step carries.
+    uint64_t stateHash() const { return localStateHash(); }
     bool isResyncPending() const { return m_resyncPending; }
     // Seeds the game die from the steady clock (a game starts).
     void reseedDie();
