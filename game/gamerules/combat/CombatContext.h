@@ -12,7 +12,6 @@ class BehaviourQueries;
 class CombatInfo;
 class EntityInfo;
 class PositionInfo;
-class ReplayRecords;
 } // namespace logic
 namespace scripting {
 class EventManager;
@@ -29,11 +28,12 @@ class EntityManager;
 namespace gamerules {
 
 class BattleLogSink;
+class CombatReplayRecords;
 class Die;
 class MoraleModifierTable;
 
 // What evaluation reads. `world` is null while no scenario is loaded; every rule then stops with
-// its neutral result.
+// its neutral result. Callers give the first five members and set the others by name.
 struct CombatContext {
     const staticmodel::Mod& mod;
     state::EntityManager& entities;
@@ -42,7 +42,7 @@ struct CombatContext {
     const staticmodel::World* world = nullptr;
     // The replay system's records (the modern rule's recorded facing, current attack and
     // follow-up move); null reads as "nothing recorded".
-    logic::ReplayRecords* replay = nullptr;
+    CombatReplayRecords* replay = nullptr;
     // Display names and bombers for the modern rule; null: names are the ids, no unit is a bomber.
     const logic::EntityInfo* entityInfo = nullptr;
     // The behaviour trees' answers: pending charges (closing fire), "FaceAttacker" nodes (the

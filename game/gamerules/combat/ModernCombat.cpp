@@ -17,7 +17,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "logic/ReplayRecords.h"
+#include "gamerules/combat/CombatReplayRecords.h"
 #include "gamerules/combat/CombatRules.h"
 #include "state/EntityManager.h"
 #include "staticmodel/HexSideTerrain.h"

@@ -22,7 +22,7 @@
 #include "gamerules/combat/CombatEvents.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
-#include "logic/ReplayRecords.h"
+#include "gamerules/combat/CombatReplayRecords.h"
 #include "gamerules/combat/CombatRules.h"
 #include "gamerules/combat/EventReport.h"
 #include "scripting/EventManager.h"
@@ -208,8 +208,8 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t inner, uint32_t target, i
     const auto* mobility = entities.getComponent<components::MobilityComponent>(attacker);
     if (result && attackerHex != nullptr && targetHex != nullptr && attackerHex->distanceTo(*targetHex) == 1 &&
         mobility != nullptr && mobility->aac && context.replay != nullptr) {
-        context.replay->setAdvanceEntity(attacker);
-        context.replay->addAdvanceHex(targetHex->index());
+        context.replay->setFollowUpMoveEntity(attacker);
+        context.replay->addFollowUpMoveHex(targetHex->index());
     }
     if (blastDistance == 0 && combat.weapon != nullptr)
         combat.resolveBlast(context, services, outcome);
