@@ -15,8 +15,8 @@ class QualityComponent;
 class RangedWeaponComponent;
 class SideComponent;
 } // namespace components
-namespace logic {
-class PositionInfo;
+namespace gamerules {
+class PositionQueries;
 }
 namespace staticmodel {
 struct FormationLayout;
@@ -30,7 +30,7 @@ namespace gamerules {
 struct MovementContext {
     // The store and the per-hex index that the rule asks about the hex's occupants; both required.
     const state::EntityManager* entities = nullptr;
-    logic::PositionInfo* positions = nullptr;
+    PositionQueries* positions = nullptr;
 
     uint32_t side = 0xFFFFFFFFu;                             // the unit's side number; none by default
     const components::SideComponent* sideComponent = nullptr; // that side's Side, or null
