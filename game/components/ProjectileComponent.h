@@ -29,6 +29,10 @@ public:
     vdl::utils::StringPool::Handle f = nullptr;             // "f", saved when not empty
     // The projectile system resolves the impact only while this is false.
     bool s = false;                                         // "s"
+    int32_t targetHex = -1;                                 // not saved: the hex aimed at, -1 for an entity
+    uint32_t weaponIndex = 0;                               // not saved: the weapon's place in the firer's list
+    bool noAmmunition = false;                              // not saved: fired with no ammunition left
+    bool smoke = false;                                     // not saved: a smoke shot
 };
 
 } // namespace components

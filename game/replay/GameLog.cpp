@@ -863,6 +863,8 @@ void GameLog::logOrderRecord(const OrderRecord& order, uint32_t side, bool fromR
     m_overwatchNext = false;
     const bool wasSuppressed = m_suppressed;
     m_suppressed = fromRemoteOrReplay;
+    if (!fromRemoteOrReplay)
+        ++m_ordersBySide[side];
     if (!m_writer || fromRemoteOrReplay)
         return;
     m_lastOrderSide = static_cast<int32_t>(side);

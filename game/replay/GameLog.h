@@ -150,6 +150,8 @@ public:
     bool isExiting() const override { return m_sendingAtExit; }
 
     bool isOpen() const { return m_writer != nullptr; }
+    // Orders logged per ordering side this run (remote and replayed ones not counted).
+    const std::map<uint32_t, uint32_t>& ordersBySide() const { return m_ordersBySide; }
     const AttackSequenceSummary* attackSummary() const { return m_attackSummary.get(); }
 
 private:
@@ -218,6 +220,7 @@ private:
     bool m_sendingAtExit = false;
     std::unique_ptr<AttackSequenceSummary> m_attackSummary;
     std::set<uint32_t> m_attackersThisTurn;
+    std::map<uint32_t, uint32_t> m_ordersBySide;
     int32_t m_lastOrderSide = -1;
     int32_t m_firingEntity = -1;
     int32_t m_firingTarget = -1;

@@ -1,6 +1,7 @@
 // What the battle log writes of an order, read from the order classes.
 #include "replay/GameLog.h"
 
+#include "gamerules/combat/ModernCombat.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/LoadOrder.h"
 #include "orders/MoveOrder.h"
@@ -55,9 +56,22 @@ void GameLog::logOrder(const orders::Order& order, uint32_t side, bool fromRemot
     logOrderRecord(describeOrder(order), side, fromRemoteOrReplay);
 }
 
-void GameLog::logRangedAttack(const gamerules::RangedCombat&)
+void GameLog::logRangedAttack(const gamerules::RangedCombat& result)
 {
-    // Only modern combat results are recorded; the sample eras have none.
+    // Only the modern rules' results are recorded.
+    const auto* modern = dynamic_cast<const gamerules::ModernCombat*>(&result);
+    if (!modern)
+        return;
+    RangedAttackRecord record;
+    record.attacker = modern->attacker;
+    record.defender = modern->target;
+    if (modern->weapon) {
+        record.weapon = modern->weapon->name;
+        record.weaponDisplayName = modern->weapon->displayName;
+    }
+    record.expectedResult = modern->expectedResult();
+    record.chance = modern->chance;
+    logRangedAttackRecord(record);
 }
 
 } // namespace replay

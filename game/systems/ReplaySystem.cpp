@@ -588,10 +588,10 @@ void ReplaySystem::restoreSnapshot(uint32_t entity,
 
 // ---- Turn records ----
 
-void ReplaySystem::setLastCharge(uint32_t entity, std::vector<int32_t> path)
+void ReplaySystem::setLastCharge(uint32_t entity, const std::vector<int32_t>& path)
 {
     m_lastChargedEntity = entity;
-    m_lastChargePath = std::move(path);
+    m_lastChargePath = path;
 }
 
 bool ReplaySystem::wasBuffedBy(uint32_t attacker, uint32_t entity) const

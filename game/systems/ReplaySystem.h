@@ -17,6 +17,7 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "behaviours/SystemServices.h"
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "gamerules/combat/CombatReplayRecords.h"
@@ -74,7 +75,7 @@ class ReplayPresenter;
 // not empty, without a path separator, "..", a drive or a control character.
 bool isPlainSaveName(const std::string& name);
 
-class ReplaySystem final : public System, public gamerules::CombatReplayRecords {
+class ReplaySystem final : public System, public gamerules::CombatReplayRecords, public behaviours::ActionRecords {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
@@ -152,6 +153,8 @@ public:
     bool hasReplayedOrders() const { return m_replayedBeforeCaughtUp; }
     bool hasOldGameState() const;
     bool isCaughtUp() const { return m_caughtUp; }
+    // The hash of the canonical state (0 without a loaded scenario): what every step carries.
+    uint64_t stateHash() const { return localStateHash(); }
     bool isResyncPending() const { return m_resyncPending; }
     // Seeds the game die from the steady clock (a game starts).
     void reseedDie();
@@ -182,13 +185,15 @@ public:
         const components::Blueprint* blueprint);
 
     // ---- Turn records ----
-    void setLastRotatedEntity(uint32_t entity) { m_lr = entity; }
-    void setLastCharge(uint32_t entity, std::vector<int32_t> path);
-    uint32_t getLastChargedEntity() const { return m_lastChargedEntity; }
-    const std::vector<int32_t>& getLastChargePath() const { return m_lastChargePath; }
+    void setLastRotatedEntity(uint32_t entity) override { m_lr = entity; }
+    void setLastCharge(uint32_t entity, const std::vector<int32_t>& path) override;
+    uint32_t getLastChargedEntity() const override { return m_lastChargedEntity; }
+    const std::vector<int32_t>& getLastChargePath() const override { return m_lastChargePath; }
     uint32_t getLastRangedAttacker() const { return m_lra; }
     uint32_t getLastRangedDefender() const { return m_lrd; }
-    int32_t getLastRangedWeaponGroup() const { return m_lrwg; }
+    int32_t getLastRangedWeaponGroup() const override { return m_lrwg; }
+    uint32_t getPreMorphEntity() const override { return m_rememberedId; }
+    const components::Blueprint* getPreMorphBlueprint() const override { return m_rememberedBlueprint; }
     void setLoaEntity(uint32_t entity) { m_loaEntity = entity; }
     void addLoaHex(int32_t hex) { m_loaHexes.insert(hex); }
     uint32_t getLoaEntity() const { return m_loaEntity; }

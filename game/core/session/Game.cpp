@@ -71,6 +71,7 @@ Game::Game(const GameOptions& options)
     speed = std::make_unique<SpeedController>(systems, timer, config);
     log.setPlayerContext(*players, nullptr);
     writer = std::make_unique<state::StateWriter>(entities, spawnables, *replaySystem, *players);
+    testCommands = std::make_unique<scripting::TestCommands>(commands, config, options.startupLines);
     session = std::make_unique<Session>(Session::Deps{*builder, systems, *players, entities, commands, *writer,
         stateCommands, moves, positions, mod, config, events, log, die, options.shell ? *options.shell : headlessShell});
 

@@ -17,6 +17,7 @@
 #include "core/session/SessionShell.h"
 #include "core/session/SpeedController.h"
 #include "core/session/StateCommands.h"
+#include "core/session/TestCommands.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
 #include "gamerules/LandMovementAbility.h"
@@ -66,6 +67,7 @@ struct GameOptions {
     std::string modName = "Vandrel2D";
     std::string settingsFolder;       // where config.json lives; empty: the library folder
     std::string logFilePath;          // the battle log's file; empty: a new dated name
+    std::vector<std::string> startupLines; // collected during launch, for "sysInfo"
     SessionShell* shell = nullptr;    // null: a headless shell
     PlayerFactory* players = nullptr; // null: no possible orders and no computer players
 };
@@ -132,6 +134,7 @@ public:
     // ---- Phase 4 to 6: controllers of play, session ----
     std::unique_ptr<SpeedController> speed;
     std::unique_ptr<state::StateWriter> writer;
+    std::unique_ptr<scripting::TestCommands> testCommands;
     std::unique_ptr<Session> session;
 
     // ---- Phase 7: rule systems (those this build has), in update order ----

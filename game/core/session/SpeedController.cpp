@@ -54,6 +54,7 @@ void SpeedController::update(bool running)
         for (int32_t i = 0; i < steps; ++i) {
             m_systems.update(i < steps - 1, kStep);
             m_timer.tickGameTimers();
+            ++m_stepsRun;
         }
     }
     m_timer.tickFrameTimers();

@@ -38,6 +38,8 @@ public:
     void setAccelerated(bool accelerated) override { m_accelerated = accelerated; }
     bool isAccelerated() const override { return m_accelerated; }
     int32_t speed() const { return m_speed; }
+    // Simulation steps run since the start of the program.
+    uint64_t stepsRun() const { return m_stepsRun; }
 
 private:
     void onConfigChanged(std::string_view key);
@@ -48,6 +50,7 @@ private:
     int32_t m_speed = 2;
     bool m_accelerated = false;
     bool m_oddFrame = false;
+    uint64_t m_stepsRun = 0;
 };
 
 } // namespace core

@@ -6,6 +6,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "game/utils/LogCapture.h"
+#include "scripting/EventData.h"
 #include "state/SaveFiles.h"
 #include "systems/System.h"
 #include "utils/Files.h"
@@ -289,6 +290,53 @@ TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
     game.session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
     EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the AI test holds for every later scenario";
     EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Casual);
+}
+
+// The sample scenarios always end: by a broken army, the objective, or at their last game turn.
+TEST_F(GameTest, TheSampleScenariosEnd)
+{
+    const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
+    struct Case {
+        const char* scenario;
+        int32_t gameTurn;
+        scripting::EventTypeId event;
+        std::vector<uint32_t> destroyed;
+        const char* holder;
+        uint32_t winner;
+        const char* because;
+    } cases[] = {
+        {kQuatreBras, 8, scripting::EventTypeId::EndGameTurn, {}, nullptr, 1, "Ney's time has run out"},
+        {kQuatreBras, 6, scripting::EventTypeId::EndGameTurn, {}, "2", 2, "The Empire holds the crossroads"},
+        {kQuatreBras, 6, scripting::EventTypeId::EndGameTurn, {}, "1", 0xFFFFFFFFu, nullptr},
+        {kQuatreBras, 2, scripting::EventTypeId::EndTurn, {40, 41, 42, 43, 44, 45, 46, 47, 48, 49}, nullptr, 1, "Ney's corps is broken"},
+        {kQuatreBras, 2, scripting::EventTypeId::EndTurn, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, nullptr, 2, "Wellington's army"},
+        {kLigny, 10, scripting::EventTypeId::EndGameTurn, {40}, nullptr, 1, "Dusk after ten game turns"},
+        {kLigny, 10, scripting::EventTypeId::EndGameTurn, {}, nullptr, 0xFFFFFFFFu, "Dusk"},
+        {kLigny, 3, scripting::EventTypeId::EndTurn, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, nullptr, 2, "Blücher's army is broken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + " turn " + std::to_string(c.gameTurn));
+        vdl::test::LogCapture log;
+        ASSERT_TRUE(start(c.scenario));
+        EXPECT_FALSE(log.contains("error")) << "the script parses";
+        counter()->stage = components::TurnCounterStage::Playing;
+        counter()->gameTurn = c.gameTurn;
+        for (const uint32_t unit : c.destroyed)
+            game->entities.destroyEntity(unit, 0);
+        std::string error;
+        if (c.holder)
+            game->commands.runText(std::string("setTriggerVar(\"Crossroads\", \"holder\", \"") + c.holder + "\");", error);
+        game->events.fire(scripting::EventData(c.event));
+        if (c.because) {
+            EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
+            EXPECT_EQ(counter()->winner, c.winner);
+            EXPECT_NE(game->testCommands->lastLoggedText().find(c.because), std::string::npos)
+                << game->testCommands->lastLoggedText();
+        } else {
+            EXPECT_EQ(counter()->stage, components::TurnCounterStage::Playing) << "the battle goes on";
+        }
+        game->session->closeScenario();
+    }
 }
 
 TEST_F(GameTest, TheBattleLogRecordsTheScenario)

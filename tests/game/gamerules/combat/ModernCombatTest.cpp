@@ -236,3 +236,20 @@ TEST(ModernCombat, BlastStrikesEnemiesAroundTheTarget)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModernCombat, TargetThatLostItsHitPointsIsUntouched)
+{
+    ModernBattle battle;
+    battle.team(1, 14, 2, "rifle", 5);
+    battle.target(2, 16, 3);
+    battle.entities.removeComponent(2, components::ComponentType::HitPoints);
+    const std::string before = battle.die.stateText();
+    ModernCombat::Outcome outcome;
+    EXPECT_FALSE(ModernCombat::resolve(1, 1, 2, 0, battle.context, battle.services, {}, 0, false, outcome));
+    EXPECT_EQ(battle.die.stateText(), before);
+    EXPECT_TRUE(battle.reports.empty());
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "components/CloseWeaponComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "game/utils/LogCapture.h"
+#include "gamerules/combat/CloseAttackKind.h"
 #include "gamerules/combat/NapoleonicCloseCombat.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,34 @@ TEST(NapoleonicCloseCombat, EvaluationAgreesWithTheMeanOfResolutions)
     // Hit points clamp the losses; these fights never take a side below 0.
     EXPECT_NEAR(attackerHits / static_cast<double>(kRounds), combat.expectedAttackerHits, 0.03);
     EXPECT_NEAR(defenderHits / static_cast<double>(kRounds), combat.expectedDefenderHits, 0.03);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NapoleonicCloseCombat, DefensiveFireAtAChargingAttacker)
+{
+    NapoleonicBattle battle;
+    battle.troop(1, 12, 0, 6, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry); // charges from hex 12
+    battle.troop(2, 15, 1, 6, NapoleonicTroopType::Infantry, NapoleonicFormation::Line);
+    battle.rangedWeapon(2, "musket");
+    const NapoleonicCloseCombat combat(1, 2, battle.bayonet(), battle.context, battle.world->hexAt(14));
+    // The infantry fires its muskets (3 against chargers) at the cavalry on its way in.
+    EXPECT_GT(combat.expectedDefenderHitsWithFire, combat.expectedDefenderHits);
+    battle.entities.removeComponent(2, components::ComponentType::RangedWeapon);
+    const NapoleonicCloseCombat unarmed(1, 2, battle.bayonet(), battle.context, battle.world->hexAt(14));
+    EXPECT_FLOAT_EQ(unarmed.expectedDefenderHitsWithFire, unarmed.expectedDefenderHits);
+}
+
+TEST(CloseAttackKind, TheErasRulePicksTheEvasion)
+{
+    NapoleonicBattle battle;
+    battle.troop(1, 14, 0, 4, NapoleonicTroopType::Infantry, NapoleonicFormation::Line);
+    battle.troop(2, 15, 1, 4, NapoleonicTroopType::Infantry, NapoleonicFormation::OpenOrder);
+    EXPECT_EQ(gamerules::getCloseAttackKind(2, 1, nullptr, battle.context), 2);
+    battle.moveTo(2, 20); // woods: no evasion
+    EXPECT_EQ(gamerules::getCloseAttackKind(2, 1, nullptr, battle.context), 0);
 }
 
 } // namespace

@@ -176,3 +176,30 @@ TEST(LeadershipTests, ChancesAreHeldAndGeneralsCount)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NapoleonicCombat, ClosingFireIsCappedByTheFirersStrength)
+{
+    for (uint32_t strength : {5u, 6u}) {
+        VolleyBattle battle;
+        battle.line(1, 14, 0, strength);
+        battle.line(2, 15, 1, 30);
+        battle.context.charging = [](uint32_t id) { return id == 2; };
+        const NapoleonicCombat combat(1, 2, battle.musket(), battle.context);
+        EXPECT_TRUE(combat.closingFire);
+        EXPECT_FLOAT_EQ(combat.rangeFactor, 3.0f); // "vscharging"
+        EXPECT_FALSE(combat.guaranteedHit);
+        for (int i = 0; i < 200; ++i) {
+            battle.setHitPoints(2, 30);
+            bool unobserved = false;
+            NapoleonicCombat::resolve(1, 2, battle.musket(), battle.context, battle.services, unobserved);
+            EXPECT_LE(30u - battle.hitPoints(2), strength > 5 ? 2u : 1u);
+        }
+        const auto tests = battle.firedOf(scripting::EventTypeId::LeadershipTest);
+        ASSERT_FALSE(tests.empty());
+        EXPECT_EQ(tests[0].signedAt(2), 1); // the cause is the closing-fire flag
+    }
+}
+
+} // namespace

@@ -116,3 +116,18 @@ TEST(SpaceCloseCombat, ComputerSidesBelowHardGiveTheStrikerABonus)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SpaceCloseCombat, ASideWithoutHitPointsIsLeftUntouched)
+{
+    SpaceMelee battle;
+    battle.fighter(1, 14, 0, 3, 4).t = 4;
+    battle.fighter(2, 15, 1, 2, 3).t = 4;
+    battle.entities.removeComponent(2, components::ComponentType::HitPoints);
+    SpaceCloseCombat::resolve(1, 2, battle.weapons.load("chainsword"), true, false, battle.context, battle.services);
+    EXPECT_EQ(battle.hitPoints(1), 3u); // the defender without hit points does not strike back
+    EXPECT_EQ(battle.firedOf(scripting::EventTypeId::Hit).size(), 2u);
+}
+
+} // namespace

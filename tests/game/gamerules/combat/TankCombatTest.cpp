@@ -122,3 +122,23 @@ TEST(TankCombat, EvaluationAgreesWithTheMeanOfResolutions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TankCombat, TargetOffTheMapIsNotFought)
+{
+    TankBattle battle;
+    battle.gun(1, 14, 3);
+    battle.tank(2, 16, 10, 4.0f, 4.0f);
+    battle.get<components::PositionComponent>(2)->position = {-40.0f, 3.0f, 0.0f};
+    battle.positions.markDirty();
+    EXPECT_FLOAT_EQ(TankCombat(1, 2, battle.weapons.get("gun75"), battle.context).expectedHits, 0.0f);
+    const std::string before = battle.die.stateText();
+    int32_t flank = 0;
+    bool unobserved = false;
+    EXPECT_FALSE(TankCombat::resolve(1, 2, battle.weapons.get("gun75"), battle.context, battle.services, flank, unobserved));
+    EXPECT_EQ(battle.die.stateText(), before);
+    EXPECT_EQ(battle.hitPoints(2), 10u);
+}
+
+} // namespace

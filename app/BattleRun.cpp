@@ -1,0 +1,223 @@
+#include "BattleRun.h"
+
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "core/session/Game.h"
+#include "scores/BattleReport.h"
+#include "scores/LocalPlayerCollection.h"
+#include "staticmodel/Campaign.h"
+#include "staticmodel/CampaignList.h"
+#include "staticmodel/SideSpec.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+#include "utils/Strings.h"
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+components::TurnCounterComponent* turnCounter(core::Game& game)
+{
+    return game.entities.getComponent<components::TurnCounterComponent>(
+        game.entities.firstHolder(components::ComponentType::TurnCounter));
+}
+
+bool fileUnderResources(const std::string& path)
+{
+    return vdl::utils::fileExists(vdl::utils::getExecutableDirectory() + path);
+}
+
+// Where the scenario packs and campaigns keep their scenario folders.
+std::vector<std::string> scenarioFolders()
+{
+    std::vector<std::string> folders;
+    core::Config config(vdl::utils::getLibraryDirectory());
+    staticmodel::SideSpecList sides;
+    staticmodel::Mod mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, "data/mod.json");
+    if (!mod.isBuilt())
+        return folders;
+    std::vector<const staticmodel::Campaign*> campaigns;
+    mod.getCampaignList().allCampaigns(campaigns);
+    for (const staticmodel::Campaign* campaign : campaigns) {
+        const std::string folder = "data/" + campaign->getDir();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+} // namespace
+
+std::string resolveScenario(const std::string& argument)
+{
+    if (argument.empty() || argument.find("..") != std::string::npos || argument.front() == '/')
+        return {};
+    std::vector<std::string> candidates;
+    const std::string underData = vdl::utils::startsWith(argument, "data/") ? argument : "data/" + argument;
+    candidates.push_back(underData);
+    candidates.push_back(underData + "/state.json");
+    std::string name = argument;
+    if (vdl::utils::startsWith(name, "scenarios/"))
+        name = name.substr(10);
+    if (name.find('/') == std::string::npos) {
+        for (const std::string& folder : scenarioFolders())
+            candidates.push_back(folder + name + "/state.json");
+    }
+    for (const std::string& candidate : candidates) {
+        if (core::isSafeScenarioPath(candidate) && vdl::utils::endsWith(candidate, ".json") && fileUnderResources(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+BattleResult runBattle(const BattleOptions& options, const std::function<void(uint64_t, uint64_t)>& onStep)
+{
+    BattleResult result;
+    const auto start = std::chrono::steady_clock::now();
+    std::error_code error;
+    std::filesystem::create_directories(vdl::utils::getLibraryDirectory(), error);
+
+    result.scenario = resolveScenario(options.scenario);
+    if (result.scenario.empty()) {
+        result.status = 1;
+        result.message = "vandrel: no scenario '" + options.scenario + "' under data/";
+        return result;
+    }
+
+    core::GameOptions gameOptions;
+    core::Game game(gameOptions);
+    if (!game.isBuilt()) {
+        result.status = 1;
+        result.message = "vandrel: the mod could not be built";
+        return result;
+    }
+    // Every step as its own frame: the state can be compared after each.
+    game.config.setInt("game-speed", 1);
+    game.session->setDieSeed(options.seed);
+    if (options.allComputerDifficulty >= 0)
+        game.players->toggleAITest(options.allComputerDifficulty);
+    bool started = false;
+    game.session->startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+    if (!started) {
+        result.status = 1;
+        result.message = "vandrel: the scenario '" + result.scenario + "' could not be started";
+        return result;
+    }
+    const auto* sideIds = &game.entities;
+    for (const uint32_t side : sideIds->holdersInIdOrder(components::ComponentType::Side)) {
+        const auto* component = game.entities.getComponent<components::SideComponent>(side);
+        result.sideNames[side] = component->sideSpec ? component->sideSpec->displayName : "side " + std::to_string(side);
+        result.ordersBySide[side] = 0;
+    }
+
+    bool firstStep = true;
+    uint64_t stepsDone = 0;
+    while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
+        if (stepsDone >= options.maxSteps) {
+            result.status = 3;
+            result.message = "vandrel: the battle did not end within " + std::to_string(options.maxSteps) +
+                " simulation steps (game turn " + std::to_string(turnCounter(game)->gameTurn) + ")";
+            break;
+        }
+        if (firstStep) {
+            result.secondsToFirstStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - options.processStart).count();
+            firstStep = false;
+        }
+        game.frame();
+        const uint64_t steps = game.speed->stepsRun();
+        if (steps != stepsDone) {
+            stepsDone = steps;
+            if (onStep)
+                onStep(stepsDone, game.stateHash());
+            if (!options.saveAtStepName.empty() && stepsDone == options.saveAtStep) {
+                game.session->saveGame(options.saveAtStepName);
+                bool loaded = false;
+                game.session->closeScenario();
+                game.session->loadSavedGame(options.saveAtStepName, [&](bool ok) { loaded = ok; });
+                if (!loaded) {
+                    result.status = 1;
+                    result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
+                    return result;
+                }
+            }
+        }
+    }
+
+    result.steps = stepsDone;
+    if (auto* counter = turnCounter(game)) {
+        result.gameTurns = counter->gameTurn;
+        if (counter->stage == components::TurnCounterStage::Over) {
+            const auto name = result.sideNames.find(counter->winner);
+            result.outcome = counter->winner == 0xFFFFFFFFu ? "draw"
+                : (name != result.sideNames.end() ? name->second : "side " + std::to_string(counter->winner)) + " wins";
+            result.reason = game.testCommands->lastLoggedText();
+            const scores::BattleReport report(game.entities, *game.players, game.session->getScenarioPath(), game.mod);
+            game.log.logBattleReport(report);
+            // What the score screen does after a game: a victory against the computer (any finished
+            // game between people) becomes the local player's scenario score.
+            if (scores::LocalPlayerCollection* local = game.localPlayer.current()) {
+                if (auto score = report.localScenarioScore();
+                    score && (!report.isAIGame() || report.localOutcome() == scores::GameOutcome::Victory)) {
+                    local->addScore(std::move(score));
+                    if (report.isAIGame())
+                        game.achievements->checkHardCompletions();
+                }
+            }
+            std::ostringstream text;
+            text << report;
+            logger_log(LOGGER_INFO, "%s", text.str().c_str());
+        }
+    }
+    for (const auto& [side, count] : game.log.ordersBySide())
+        result.ordersBySide[side] = count;
+    result.stateHash = game.stateHash();
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    game.session->closeScenario();
+    game.session->exit();
+    result.battleLogPath = game.log.compressedPath();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    result.peakMemoryKiB = usage.ru_maxrss;
+    return result;
+}
+
+std::string describeBattle(const BattleResult& result)
+{
+    std::ostringstream out;
+    out << "scenario: " << result.scenario << "\n";
+    out << "outcome: " << (result.outcome.empty() ? "not finished" : result.outcome);
+    if (!result.reason.empty())
+        out << " (" << result.reason << ")";
+    out << "\n";
+    out << "game turns played: " << result.gameTurns << "\n";
+    out << "orders issued:";
+    for (const auto& [side, count] : result.ordersBySide) {
+        const auto name = result.sideNames.find(side);
+        out << " " << (name != result.sideNames.end() ? name->second : std::to_string(side)) << " " << count << ";";
+    }
+    out << "\n";
+    out << "simulation steps: " << result.steps << "\n";
+    const double gameSeconds = static_cast<double>(result.steps) / 60.0;
+    out << "wall time: " << result.wallSeconds << " s for " << gameSeconds << " s of game time at 60 steps a second ("
+        << (result.wallSeconds > 0.0 ? gameSeconds / result.wallSeconds : 0.0) << " times faster)\n";
+    out << "process start to first step: " << result.secondsToFirstStep << " s\n";
+    out << "computer thinking per side-turn:";
+    if (result.meanThinkingMs.empty())
+        out << " none recorded";
+    for (const auto& [side, mean] : result.meanThinkingMs) {
+        const auto name = result.sideNames.find(side);
+        out << " " << (name != result.sideNames.end() ? name->second : std::to_string(side)) << " mean " << mean
+            << " ms, worst " << result.worstThinkingMs.at(side) << " ms;";
+    }
+    out << "\n";
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result.stateHash));
+    out << "final state hash: " << hash << "\n";
+    out << "battle log: " << result.battleLogPath << "\n";
+    out << "peak memory: " << result.peakMemoryKiB / 1024.0 << " MiB\n";
+    return out.str();
+}

@@ -1,0 +1,50 @@
+// The program's main job without a screen: one scenario of the bundled mod played from its start
+// to its end, every side by the computer when asked, as fast as the machine allows, and the figures
+// of the battle.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+struct BattleOptions {
+    std::string scenario;               // as given on the command line ("scenarios/NAME" or a data/ path)
+    std::optional<uint64_t> seed;       // the die's and the computer players' seed; none: from the clock
+    int32_t allComputerDifficulty = -1; // 0 Casual, 1 Standard, 2 Hard: every side to the computer; -1: no
+    uint64_t maxSteps = 2000000;        // a battle that has not ended by then stops with an error
+    std::string saveAtStepName;         // when set, the game is saved under this name ...
+    uint64_t saveAtStep = 0;            // ... at this step, then loaded again and played on
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+};
+
+struct BattleResult {
+    int status = 0;                     // 0: the battle ended; 1: it could not start; 3: step limit
+    std::string message;                // why it did not end, for the user
+    std::string scenario;
+    std::string outcome;                // "<side> wins" or "draw"
+    std::string reason;                 // what the scenario said when it ended the battle
+    int32_t gameTurns = 0;
+    std::map<uint32_t, std::string> sideNames;
+    std::map<uint32_t, uint32_t> ordersBySide;
+    uint64_t steps = 0;
+    double wallSeconds = 0.0;
+    double secondsToFirstStep = 0.0;
+    std::map<uint32_t, double> meanThinkingMs;  // per side, per side-turn
+    std::map<uint32_t, double> worstThinkingMs;
+    uint64_t stateHash = 0;
+    std::string battleLogPath;
+    long peakMemoryKiB = 0;
+};
+
+// Turns "scenarios/NAME", "NAME" or a path under data/ into the scenario's state file under data/;
+// empty when nothing matches.
+std::string resolveScenario(const std::string& argument);
+
+// Plays the battle; `onStep` hears the state hash after every simulation step.
+BattleResult runBattle(const BattleOptions& options, const std::function<void(uint64_t step, uint64_t hash)>& onStep = {});
+
+// The figures, one per line, for the user.
+std::string describeBattle(const BattleResult& result);

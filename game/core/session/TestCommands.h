@@ -1,0 +1,39 @@
+// The developer and diagnostics commands of the command console ("fps", "log", "sysInfo", ...)
+// and the state of the automatic scenario-load test.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace core {
+class Config;
+}
+
+namespace scripting {
+
+class CommandManager;
+
+class TestCommands {
+public:
+    TestCommands(CommandManager& commands, core::Config& config, std::vector<std::string> startupLines);
+    ~TestCommands();
+    TestCommands(const TestCommands&) = delete;
+    TestCommands& operator=(const TestCommands&) = delete;
+
+    bool markScenarioTested(const std::string& scenario);
+    void finishAutoLoadTest();
+    // The text of the last "log" command (scripts explain with it why a battle ended).
+    const std::string& lastLoggedText() const { return m_lastLogged; }
+    // The system information lines that "sysInfo" logs after the start-up lines.
+    std::vector<std::string> systemInformation() const;
+
+private:
+    CommandManager& m_commands;
+    core::Config& m_config;
+    std::vector<std::string> m_startupLines;
+    std::set<std::string> m_tested;
+    std::string m_lastLogged;
+};
+
+} // namespace scripting

@@ -1,0 +1,249 @@
+// One step: the completion countdown first (ActionCompleted fires at the start of the step after
+// the busy set emptied, and only if it is still empty), then every tree in ascending entity id
+// order, each looked up again because an earlier tick may have removed it, then the duration
+// limit, then the deferred replacements, destructions and events, the arrival sets and the
+// finishing set. Deferred entries are kept in ordered maps, so they are applied in id order.
+#include "systems/BehaviourTreeSystem.h"
+
+#include "behaviours/BehaviourNode.h"
+#include "behaviours/BehaviourTree.h"
+#include "behaviours/BehaviourTreeLibrary.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/BlueprintManager.h"
+#include "components/ChildLinksComponent.h"
+#include "components/MoveComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
+#include "utils/Log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace systems {
+
+using behaviours::NodeResult;
+using components::ComponentType;
+using scripting::EventData;
+using scripting::EventTypeId;
+
+namespace {
+
+// The spawn kinds of the script commands "spawn" and "spawnAtIDLocation".
+bool isScriptSpawn(uint32_t kind) { return kind == 2 || kind == 4 || kind == 7; }
+
+std::string joinIds(const std::set<uint32_t>& ids)
+{
+    std::string text;
+    for (uint32_t id : ids) {
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(id);
+    }
+    return text;
+}
+
+} // namespace
+
+BehaviourTreeSystem::BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events,
+    logic::PositionInfo& positions, const staticmodel::Mod& mod, behaviours::BehaviourTreeLibrary& library,
+    scripting::CommandManager& commands, components::BlueprintManager& blueprints)
+    : m_entities(entities)
+    , m_events(events)
+    , m_mod(mod)
+    , m_library(library)
+    , m_commands(commands)
+    , m_blueprints(blueprints)
+    , m_context{entities, positions, nullptr, nullptr, nullptr, nullptr, events, nullptr, nullptr, nullptr, nullptr,
+          m_requests, {}}
+{
+    m_context.treeSystem = this;
+    m_commands.registerCommand(
+        "removeByAir", [this](uint32_t entity) { m_context.namedSets["removeByAir"].insert(entity); }, "", this);
+    m_events.addGlobalListener([this](const EventData& event) { onEvent(event); });
+}
+
+BehaviourTreeSystem::~BehaviourTreeSystem() { m_commands.unregisterOwner(this); }
+
+components::TurnCounterComponent* BehaviourTreeSystem::turnCounter() const
+{
+    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
+    return holder != state::kNoEntity ? m_entities.getComponent<components::TurnCounterComponent>(holder) : nullptr;
+}
+
+void BehaviourTreeSystem::onEvent(const EventData& event)
+{
+    const auto type = static_cast<uint32_t>(event.id());
+    if (m_library.listensTo(type)) {
+        // Ascending id order, so that rolls made by event handlers come in the same order on
+        // every machine.
+        for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::BehaviourTree)) {
+            auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+            if (tree != nullptr && tree->tree != nullptr)
+                tree->tree->onEvent(event, *tree, m_context, id);
+        }
+    }
+    if (event.id() == EventTypeId::EntitySpawned && isScriptSpawn(event.unsignedAt(1)))
+        m_arrivals[1 - m_readArrivals].insert(event.unsignedAt(0));
+}
+
+void BehaviourTreeSystem::update(bool, float dt)
+{
+    components::TurnCounterComponent* counter = turnCounter();
+    if (counter == nullptr)
+        return;
+    std::set<uint32_t>& busy = counter->pendingEntities;
+
+    if (m_completionCountdown > 0) {
+        const int32_t was = m_completionCountdown--;
+        if (was == 1 && busy.empty())
+            m_events.fire(EventData(EventTypeId::ActionCompleted));
+    }
+
+    std::set<uint32_t>& arrivals = m_arrivals[m_readArrivals];
+    for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::BehaviourTree)) {
+        auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+        if (tree == nullptr || tree->tree == nullptr)
+            continue;
+        if (arrivals.count(id) != 0 && tree->tree->getArrival() != nullptr) {
+            tree->tree->getArrival()->tick(*tree, m_context, id, dt);
+            tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+            if (tree == nullptr)
+                continue;
+        }
+        NodeResult result = NodeResult::Invalid;
+        if (tree->tree->getRoot() != nullptr)
+            result = tree->tree->getRoot()->tick(*tree, m_context, id, dt);
+
+        // The counter may have been replaced by a reload inside the tick; read it again.
+        counter = turnCounter();
+        if (counter == nullptr)
+            return;
+        std::set<uint32_t>& busyNow = counter->pendingEntities;
+        const size_t before = busyNow.size();
+        if (!m_entities.exists(id) || result == NodeResult::Failed || result == NodeResult::Invalid)
+            busyNow.erase(id);
+        else
+            busyNow.insert(id);
+        if (busyNow.size() > before) {
+            logger_log(LOGGER_INFO, "Entity %u became active", id);
+            if (before == 0) {
+                counter->stepIndex += 1;
+                m_events.fire(EventData(EventTypeId::ActionStarted));
+            }
+        } else if (busyNow.size() < before) {
+            logger_log(LOGGER_INFO, "Entity %u became inactive", id);
+            if (busyNow.empty())
+                m_completionCountdown = 1;
+        }
+    }
+
+    counter = turnCounter();
+    if (counter == nullptr)
+        return;
+    if (counter->pendingEntities.empty()) {
+        m_elapsed = 0.0f;
+    } else {
+        m_elapsed += dt;
+        if (m_elapsed > staticmodel::Mod::getActionDurationLimit())
+            cutOff(*counter);
+    }
+
+    for (auto it = m_pendingReplacements.begin(); it != m_pendingReplacements.end();) {
+        if (counter->pendingEntities.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        const uint32_t id = it->first;
+        m_entities.removeComponent(id, ComponentType::BehaviourTree);
+        m_entities.addComponent(std::move(it->second), id);
+        logger_log(LOGGER_INFO, "Replaced the BehaviourTreeComponent for %u", id);
+        it = m_pendingReplacements.erase(it);
+    }
+
+    const auto destructions = std::move(m_pendingDestructions);
+    m_pendingDestructions.clear();
+    for (const auto& [id, attacker] : destructions)
+        components::ChildLinksComponent::destroyWithChildren(
+            id, attacker, m_entities, m_events, components::ChildLinksComponent::LeadersSurvive::No);
+
+    auto events = std::move(m_queuedEvents);
+    m_queuedEvents.clear();
+    for (const auto& event : events)
+        m_events.fire(*event);
+
+    m_arrivals[m_readArrivals].clear();
+    m_readArrivals = 1 - m_readArrivals;
+
+    counter = turnCounter();
+    if (counter == nullptr)
+        return;
+    const bool wasBusy = !counter->pendingEntities.empty();
+    for (uint32_t id : counter->pendingEntities2)
+        counter->pendingEntities.erase(id);
+    if (wasBusy && counter->pendingEntities.empty())
+        m_completionCountdown = 1;
+    counter->pendingEntities2.clear();
+}
+
+void BehaviourTreeSystem::cutOff(components::TurnCounterComponent& counter)
+{
+    logger_log(LOGGER_WARNING, "Action duration limit %f exceeded, active: %s",
+        static_cast<double>(staticmodel::Mod::getActionDurationLimit()), joinIds(counter.pendingEntities).c_str());
+    for (uint32_t id : counter.pendingEntities) {
+        if (auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id)) {
+            tree->currentOrder.reset();
+            tree->resetRunningState();
+        }
+        if (auto* move = m_entities.getComponent<components::MoveComponent>(id)) {
+            move->velocity = ax::Vec3{};
+            move->acceleration = ax::Vec3{};
+        }
+    }
+    m_requests.clearMovementAndFire();
+    counter.pendingEntities.clear();
+    m_completionCountdown = 1;
+    // A fresh burst gets the whole limit: without this, a unit given a new order right after a
+    // cut-off would be cut off again at once.
+    m_elapsed = 0.0f;
+}
+
+void BehaviourTreeSystem::entityRemoved(uint32_t entity)
+{
+    components::TurnCounterComponent* counter = turnCounter();
+    if (counter == nullptr || counter->pendingEntities2.count(entity) != 0)
+        return;
+    if (counter->pendingEntities.erase(entity) != 0 && counter->pendingEntities.empty())
+        m_completionCountdown = 1;
+}
+
+void BehaviourTreeSystem::scenarioClosed()
+{
+    m_context.world = nullptr;
+    m_requests.clearMovementAndFire();
+}
+
+void BehaviourTreeSystem::replaceComponent(uint32_t entity, std::unique_ptr<components::BehaviourTreeComponent> component)
+{
+    m_pendingReplacements[entity] = std::move(component);
+}
+
+void BehaviourTreeSystem::scheduleDestroy(uint32_t entity, uint32_t attacker) { m_pendingDestructions[entity] = attacker; }
+
+void BehaviourTreeSystem::queueEvent(std::unique_ptr<EventData> event) { m_queuedEvents.push_back(std::move(event)); }
+
+void BehaviourTreeSystem::morphEntity(uint32_t entity, const std::string& blueprintName)
+{
+    auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(entity);
+    if (tree == nullptr)
+        return;
+    const components::Blueprint* target = m_blueprints.findBlueprint(blueprintName, components::BlueprintManager::Warn::No);
+    if (target == nullptr || !m_morph)
+        return;
+    m_morph(entity, *tree, *target, m_context);
+}
+
+} // namespace systems

@@ -1,0 +1,121 @@
+// Ticks the behaviour tree of every entity that has one, once per step in ascending id order, and
+// keeps the busy set (the entities whose action is in progress, held in the turn counter):
+// ActionStarted when the first action of a burst starts, ActionCompleted at the start of the step
+// after the busy set became empty. A burst that runs longer than the rules allow is cut off.
+//
+// It owns the request tables through which actions hand work to the move and weapon systems, and
+// applies at the end of its step what actions deferred: replaced behaviour-tree components,
+// destructions and queued events. It forwards fired events to the trees that listen to them and
+// ticks a script-spawned entity's arrival tree once, in the step after the spawn.
+#pragma once
+
+#include "behaviours/BehaviourContext.h"
+#include "behaviours/RequestTables.h"
+#include "behaviours/SystemServices.h"
+#include "systems/System.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace behaviours {
+class BehaviourTreeLibrary;
+}
+namespace components {
+class BehaviourTreeComponent;
+class Blueprint;
+class BlueprintManager;
+class TurnCounterComponent;
+}
+namespace logic {
+class PositionInfo;
+}
+namespace scripting {
+class CommandManager;
+class EventData;
+class EventManager;
+}
+namespace staticmodel {
+class Mod;
+class World;
+}
+namespace state {
+class EntityManager;
+}
+
+namespace systems {
+
+class BehaviourTreeSystem final : public System, public behaviours::TreeSystemHooks {
+public:
+    // Replaces an entity's component with that of a morph target (the morph action's routine).
+    using MorphRoutine = std::function<void(uint32_t entity, components::BehaviourTreeComponent& tree,
+        const components::Blueprint& target, behaviours::BehaviourContext& context)>;
+
+    // Builds the context, listens to every fired event and registers "removeByAir".
+    BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events, logic::PositionInfo& positions,
+        const staticmodel::Mod& mod, behaviours::BehaviourTreeLibrary& library, scripting::CommandManager& commands,
+        components::BlueprintManager& blueprints);
+    ~BehaviourTreeSystem() override;
+    BehaviourTreeSystem(const BehaviourTreeSystem&) = delete;
+    BehaviourTreeSystem& operator=(const BehaviourTreeSystem&) = delete;
+
+    // ---- Wiring (once, by the composition root) ----
+    behaviours::BehaviourContext& context() { return m_context; }
+    void setRecordsAndAnimations(behaviours::ActionRecords* records, behaviours::AnimationTimes* animations)
+    {
+        m_context.records = records;
+        m_context.animations = animations;
+    }
+    void setMoveAndAntiAircraft(behaviours::MotionServices* motion) { m_context.motion = motion; }
+    void setMorphRoutine(MorphRoutine routine) { m_morph = std::move(routine); }
+
+    // ---- System ----
+    void update(bool moreStepsThisFrame, float dt) override;
+    void entityRemoved(uint32_t entity) override;
+    void scenarioLoaded(const staticmodel::World& world) override { m_context.world = &world; }
+    void stateOnlyLoaded() override { m_context.requests.clearMovementAndFire(); }
+    void scenarioClosed() override;
+
+    // ---- Request tables (emptied by their consuming systems) ----
+    behaviours::RequestTables& requests() { return m_requests; }
+
+    // ---- Deferred work (behaviours::TreeSystemHooks) ----
+    void replaceComponent(uint32_t entity, std::unique_ptr<components::BehaviourTreeComponent> component) override;
+    void scheduleDestroy(uint32_t entity, uint32_t attacker) override;
+    void queueEvent(std::unique_ptr<scripting::EventData> event) override;
+
+    // The script command "morph": morphs the entity into the named blueprint (or its morph variant).
+    void morphEntity(uint32_t entity, const std::string& blueprintName);
+
+    // Seconds of game time the current burst has run.
+    float elapsedBusyTime() const { return m_elapsed; }
+
+private:
+    components::TurnCounterComponent* turnCounter() const;
+    void onEvent(const scripting::EventData& event);
+    void cutOff(components::TurnCounterComponent& counter);
+
+    state::EntityManager& m_entities;
+    scripting::EventManager& m_events;
+    const staticmodel::Mod& m_mod;
+    behaviours::BehaviourTreeLibrary& m_library;
+    scripting::CommandManager& m_commands;
+    components::BlueprintManager& m_blueprints;
+    behaviours::RequestTables m_requests;
+    behaviours::BehaviourContext m_context;
+    MorphRoutine m_morph;
+
+    float m_elapsed = 0.0f;
+    std::map<uint32_t, std::unique_ptr<components::BehaviourTreeComponent>> m_pendingReplacements;
+    std::set<uint32_t> m_arrivals[2];
+    int m_readArrivals = 0;
+    std::map<uint32_t, uint32_t> m_pendingDestructions;
+    std::vector<std::unique_ptr<scripting::EventData>> m_queuedEvents;
+    int32_t m_completionCountdown = 0;
+};
+
+} // namespace systems

@@ -1,0 +1,71 @@
+// Carries out the close-combat requests of the step: announcements give PreFire for the melee
+// animation; resolutions go to the close-combat rules of the defender's family (horse-and-musket,
+// space or ancient), or, when the attacker is a minefield, are settled here with one die per
+// attack. Units left without strength are destroyed with their children. Sixth in the step order.
+#pragma once
+
+#include "systems/System.h"
+
+#include <cstdint>
+
+namespace core {
+class PlayerRoster;
+}
+namespace gamerules {
+class BattleLogSink;
+class CombatReplayRecords;
+class Die;
+}
+namespace logic {
+class CombatInfo;
+class PositionInfo;
+}
+namespace scripting {
+class EventManager;
+}
+namespace staticmodel {
+class Mod;
+struct WeaponSpec;
+class World;
+}
+namespace state {
+class EntityManager;
+}
+
+namespace systems {
+
+class BehaviourTreeSystem;
+
+class CloseWeaponSystem final : public System {
+public:
+    CloseWeaponSystem(state::EntityManager& entities, BehaviourTreeSystem& behaviourTrees, scripting::EventManager& events,
+        const staticmodel::Mod& mod, logic::CombatInfo& combat, logic::PositionInfo& positions,
+        const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay, gamerules::Die& die,
+        gamerules::BattleLogSink* battleLog = nullptr);
+
+    void update(bool moreStepsThisFrame, float dt) override;
+    void scenarioLoaded(const staticmodel::World& world) override { m_world = &world; }
+    // The session destroys the world after closing the scenario, so the system lets it go.
+    void scenarioClosed() override { m_world = nullptr; }
+
+    // The minefield `minefield` attacks `victim`: one D6 per attack (one for a unit-hit-points
+    // target, else one per strength point), each 5 or 6 costing one strength.
+    void minefieldAttack(uint32_t minefield, uint32_t victim, const staticmodel::WeaponSpec& weapon);
+
+private:
+    void closeCombat(uint32_t attacker, uint32_t target, const staticmodel::WeaponSpec* weapon, bool moved);
+
+    state::EntityManager& m_entities;
+    BehaviourTreeSystem& m_behaviourTrees;
+    scripting::EventManager& m_events;
+    const staticmodel::Mod& m_mod;
+    logic::CombatInfo& m_combat;
+    logic::PositionInfo& m_positions;
+    const core::PlayerRoster& m_players;
+    gamerules::CombatReplayRecords& m_replay;
+    gamerules::Die& m_die;
+    gamerules::BattleLogSink* m_battleLog;
+    const staticmodel::World* m_world = nullptr;
+};
+
+} // namespace systems

@@ -1,0 +1,362 @@
+// A parent without a formation (or with a single slot) puts its members on its attachment points
+// at once. A formation parent computes slot targets turned by its facing (or by the direction it
+// is wheeling to), seats passengers along its transporter's loading line, lets members of one
+// blueprint swap places when a wheel starts, and then walks every member one step towards its
+// target (1.5 x the parent's top speed, 20 when accelerated). Nested parents put their members in
+// place at once and are laid out after their parent, through the queue.
+#include "systems/EntityLinkSystem.h"
+
+#include "components/ChildLinksComponent.h"
+#include "components/FacingComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/ModelDrawComponent.h"
+#include "components/MoveComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "art/ModelResources.h"
+#include "core/AccelerationControl.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/FormationLayout.h"
+#include "staticmodel/ModelSpec.h"
+#include "staticmodel/TransporterSpec.h"
+#include "staticmodel/World.h"
+#include "systems/MoveSystem.h"
+#include "utils/Log.h"
+
+#include <cmath>
+#include <limits>
+
+namespace systems {
+
+using components::ComponentType;
+
+namespace {
+
+constexpr float kHalfPi = 1.57079633f;
+constexpr float kThirdPi = 1.04719755f;
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kStillSpeed = 0.16663334f;
+
+float angleOf(ax::Vec2 v) { return std::atan2(v.y, v.x); }
+ax::Vec2 fromAngle(float angle) { return ax::Vec2{std::cos(angle), std::sin(angle)}; }
+
+// `offset` turned from the layout's forward (+y) to `facing`, keeping its length.
+ax::Vec2 turnedBy(ax::Vec2 offset, ax::Vec2 facing)
+{
+    const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+    if (length <= 0.0f)
+        return offset;
+    return fromAngle(angleOf(offset) - kHalfPi + angleOf(facing)) * length;
+}
+
+const staticmodel::ModelSpec* modelOf(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* draw = entities.getComponent<components::ModelDrawComponent>(entity);
+    return draw != nullptr && draw->model != nullptr ? &draw->model->spec() : nullptr;
+}
+
+bool isAirUnit(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
+    return mobility != nullptr && mobility->abilityKind() == gamerules::MovementAbilityType::Air;
+}
+
+} // namespace
+
+EntityLinkSystem::EntityLinkSystem(state::EntityManager& entities, const staticmodel::Mod& mod, MoveSystem& moves,
+    const core::AccelerationControl& speed, scripting::EventManager& events)
+    : m_entities(entities)
+    , m_mod(mod)
+    , m_moves(moves)
+    , m_speed(speed)
+    , m_events(events)
+{
+    m_events.subscribe(scripting::EventTypeId::SpawnedOnMorph, this, [this](uint32_t entity) { m_spawnedOnMorph.insert(entity); });
+    m_events.subscribe(scripting::EventTypeId::Morph, this, [this](uint32_t entity) { entityMoved(entity); });
+    m_events.subscribe(scripting::EventTypeId::UnloadUnit, this, [this](uint32_t unloaded, uint32_t) { entityMoved(unloaded); });
+}
+
+EntityLinkSystem::~EntityLinkSystem()
+{
+    for (auto event : {scripting::EventTypeId::SpawnedOnMorph, scripting::EventTypeId::Morph, scripting::EventTypeId::UnloadUnit})
+        m_events.unsubscribe(event, this);
+}
+
+bool EntityLinkSystem::hasOwnParent(uint32_t entity) const
+{
+    const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(entity);
+    return parent != nullptr && parent->parent != state::kNoEntity;
+}
+
+float EntityLinkSystem::groundAt(float x, float y) const
+{
+    return m_world != nullptr ? m_world->groundHeightAt(ax::Vec2{x, y}, staticmodel::HeightScale::MapUnits) : 0.0f;
+}
+
+void EntityLinkSystem::scenarioLoaded(const staticmodel::World& world)
+{
+    m_world = &world;
+    for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::ChildLinks)) {
+        if (!hasOwnParent(id))
+            entityMoved(id);
+    }
+}
+
+void EntityLinkSystem::scenarioClosed()
+{
+    m_world = nullptr;
+    m_recentlyMoved.clear();
+}
+
+void EntityLinkSystem::update(bool, float dt)
+{
+    if (m_entities.firstHolder(ComponentType::TurnCounter) == state::kNoEntity)
+        return;
+    for (auto it = m_recentlyMoved.begin(); it != m_recentlyMoved.end();)
+        it = --it->second <= 0 ? m_recentlyMoved.erase(it) : std::next(it);
+    m_queue.clear();
+    for (const auto& [id, steps] : m_recentlyMoved) {
+        if (m_entities.getComponent<components::ChildLinksComponent>(id) != nullptr && !hasOwnParent(id))
+            m_queue.push_back(id);
+    }
+    while (!m_queue.empty()) {
+        const uint32_t parent = m_queue.front();
+        m_queue.pop_front();
+        layOutMembers(parent, dt);
+    }
+    m_moves.wheelTurns().clear();
+    m_spawnedOnMorph.clear();
+}
+
+void EntityLinkSystem::layOutMembers(uint32_t parent, float dt)
+{
+    const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
+    if (links == nullptr)
+        return;
+    if (links->formation == nullptr || links->formation->figures.size() == 1) {
+        placeOnAttachmentPoints(parent);
+        return;
+    }
+    const auto* facing = m_entities.getComponent<components::FacingComponent>(parent);
+    if (facing == nullptr) {
+        logger_log(LOGGER_WARNING, "Entity %u lacks facing com", parent);
+        return;
+    }
+    bool wheelStarted = false;
+    for (const MoveSystem::WheelTurn& turn : m_moves.wheelTurns()) {
+        if (turn.entity == parent) {
+            m_wheelDirection[parent] = turn.direction;
+            wheelStarted = true;
+        }
+    }
+    const auto wheel = m_wheelDirection.find(parent);
+    const ax::Vec2 layoutDirection = wheel != m_wheelDirection.end() ? wheel->second : facing->direction;
+
+    std::vector<Target> targets(links->links.size());
+    placeInFormation(parent, layoutDirection, dt, targets);
+    if (links->transporter != nullptr)
+        placeOnSeats(parent, targets);
+    if (wheelStarted)
+        swapForWheel(parent, targets);
+
+    if (wheel != m_wheelDirection.end()) {
+        const auto* move = m_entities.getComponent<components::MoveComponent>(parent);
+        const float speed = move != nullptr ? move->velocity.length() : 0.0f;
+        const float a = std::acos(std::clamp(wheel->second.getNormalized().dot(facing->direction.getNormalized()), -1.0f, 1.0f));
+        if (a < 0.01f || speed > 0.001f)
+            m_wheelDirection.erase(parent);
+    }
+    moveMembers(parent, dt, targets);
+}
+
+void EntityLinkSystem::placeOnAttachmentPoints(uint32_t parent)
+{
+    const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
+    const auto* position = m_entities.getComponent<components::PositionComponent>(parent);
+    if (position == nullptr)
+        return;
+    const auto* parentFacing = m_entities.getComponent<components::FacingComponent>(parent);
+    const components::TurnCounterComponent* counter =
+        m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+    for (const components::ChildLink& link : links->links) {
+        auto* memberPosition = m_entities.getComponent<components::PositionComponent>(link.entity);
+        if (memberPosition == nullptr)
+            continue;
+        // Models carry no attachment points yet: every member sits at the parent's origin.
+        memberPosition->position = position->position;
+        auto* memberFacing = m_entities.getComponent<components::FacingComponent>(link.entity);
+        if (memberFacing != nullptr && parentFacing != nullptr
+            && (counter == nullptr || counter->pendingEntities.count(link.entity) == 0))
+            memberFacing->direction = turnedBy(ax::Vec2{link.f[0], link.f[1]}, parentFacing->direction);
+        if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity))
+            draw->changed = true;
+        if (links->transport) {
+            if (const auto* nested = m_entities.getComponent<components::ChildLinksComponent>(link.entity)) {
+                for (const components::ChildLink& inner : nested->links) {
+                    if (auto* innerPosition = m_entities.getComponent<components::PositionComponent>(inner.entity))
+                        innerPosition->position = position->position;
+                }
+            }
+        }
+    }
+}
+
+void EntityLinkSystem::placeInFormation(uint32_t parent, ax::Vec2 layoutDirection, float dt, std::vector<Target>& targets)
+{
+    const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
+    const staticmodel::FormationLayout& layout = *links->formation;
+    const ax::Vec3& origin = m_entities.getComponent<components::PositionComponent>(parent)->position;
+    const ax::Vec2 parentFacing = m_entities.getComponent<components::FacingComponent>(parent)->direction;
+    const bool air = isAirUnit(m_entities, parent);
+    for (size_t i = 0; i < links->links.size(); ++i) {
+        const components::ChildLink& link = links->links[i];
+        const bool hasSlot = link.a >= 0 && static_cast<size_t>(link.a) < layout.figures.size();
+        ax::Vec2 offset{0.0f, 0.0f};
+        float slotZ = 0.0f;
+        if (hasSlot) {
+            const staticmodel::FormationFigure& figure = layout.figures[static_cast<size_t>(link.a)];
+            offset = turnedBy(ax::Vec2{figure.position.x, figure.position.y}, layoutDirection);
+            slotZ = figure.position.z;
+        }
+        Target& target = targets[i];
+        target.position.x = origin.x + offset.x;
+        target.position.y = origin.y + offset.y;
+        target.position.z = air ? slotZ + origin.z : groundAt(target.position.x, target.position.y);
+        const bool slotFacing = layout.customFacings && hasSlot;
+        const float own = slotFacing ? layout.figures[static_cast<size_t>(link.a)].facing : angleOf(ax::Vec2{link.f[0], link.f[1]});
+        target.facing = fromAngle(own - kHalfPi + angleOf(parentFacing));
+        if (slotFacing) {
+            if (const auto* current = m_entities.getComponent<components::FacingComponent>(link.entity)) {
+                const float step = dt * kThirdPi;
+                const float now = angleOf(current->direction);
+                float difference = angleOf(target.facing) - now;
+                while (difference > 3.14159265f)
+                    difference -= 6.28318531f;
+                while (difference < -3.14159265f)
+                    difference += 6.28318531f;
+                if (std::fabs(difference) > step) {
+                    const float sign = parentFacing.x * target.facing.y - parentFacing.y * target.facing.x >= 0.0f ? 1.0f : -1.0f;
+                    target.facing = fromAngle(now + sign * step);
+                }
+            }
+        }
+        target.valid = true;
+    }
+}
+
+void EntityLinkSystem::placeOnSeats(uint32_t parent, std::vector<Target>& targets)
+{
+    const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
+    const staticmodel::TransporterSpec& seats = *links->transporter;
+    std::vector<size_t> passengers;
+    for (size_t i = 0; i < links->links.size(); ++i) {
+        if (!links->links[i].permanent && links->links[i].entity != state::kNoEntity)
+            passengers.push_back(i);
+    }
+    const size_t n = std::min(passengers.size(), static_cast<size_t>(std::max(seats.capacity, 0)));
+    const ax::Vec3 from = seats.aftLoadingPoint;
+    const ax::Vec3 to = seats.forwardLoadingPoint;
+    const ax::Vec3 line{to.x - from.x, to.y - from.y, to.z - from.z};
+    if (n == 0 || line.length() <= kEpsilon)
+        return;
+    const auto* facing = m_entities.getComponent<components::FacingComponent>(parent);
+    const ax::Vec2 direction = facing != nullptr ? facing->direction : ax::Vec2{0.0f, 1.0f};
+    for (size_t k = 0; k < n; ++k) {
+        const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
+        const ax::Vec2 point = turnedBy(ax::Vec2{from.x + line.x * t, from.y + line.y * t}, direction);
+        Target& target = targets[passengers[k]];
+        target.position.x += point.x;
+        target.position.y += point.y;
+        target.position.z += from.z + line.z * t;
+    }
+}
+
+void EntityLinkSystem::swapForWheel(uint32_t parent, std::vector<Target>& targets)
+{
+    const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
+    std::set<size_t> partners;
+    for (size_t i = 0; i < links->links.size(); ++i) {
+        auto* own = m_entities.getComponent<components::PositionComponent>(links->links[i].entity);
+        if (own == nullptr || !targets[i].valid)
+            continue;
+        const components::Blueprint* blueprint = m_entities.getBlueprint(links->links[i].entity);
+        const ax::Vec3& goal = targets[i].position;
+        float best = own->position.distance(goal);
+        size_t chosen = links->links.size();
+        for (size_t j = 0; j < links->links.size(); ++j) {
+            if (j == i || partners.count(j) != 0 || m_entities.getBlueprint(links->links[j].entity) != blueprint)
+                continue;
+            const auto* other = m_entities.getComponent<components::PositionComponent>(links->links[j].entity);
+            if (other != nullptr && other->position.distance(goal) < best) {
+                best = other->position.distance(goal);
+                chosen = j;
+            }
+        }
+        if (chosen == links->links.size())
+            continue;
+        partners.insert(chosen);
+        auto* other = m_entities.getComponent<components::PositionComponent>(links->links[chosen].entity);
+        std::swap(own->position, other->position);
+        auto* ownFacing = m_entities.getComponent<components::FacingComponent>(links->links[i].entity);
+        auto* otherFacing = m_entities.getComponent<components::FacingComponent>(links->links[chosen].entity);
+        if (ownFacing != nullptr && otherFacing != nullptr)
+            std::swap(ownFacing->direction, otherFacing->direction);
+    }
+}
+
+void EntityLinkSystem::moveMembers(uint32_t parent, float dt, const std::vector<Target>& targets)
+{
+    const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
+    const ax::Vec3& origin = m_entities.getComponent<components::PositionComponent>(parent)->position;
+    const bool nested = hasOwnParent(parent);
+    const bool air = isAirUnit(m_entities, parent);
+    const auto* move = m_entities.getComponent<components::MoveComponent>(parent);
+    const float speed = m_speed.isAccelerated() ? 20.0f : move != nullptr ? move->maxSpeed : kStillSpeed;
+    const float stepLength = dt * 1.5f * speed;
+    const components::TurnCounterComponent* counter =
+        m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+
+    if (!nested) {
+        for (const components::ChildLink& link : links->links) {
+            if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity); draw != nullptr && draw->hidden) {
+                draw->hidden = false;
+                draw->changed = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < links->links.size(); ++i) {
+        const components::ChildLink& link = links->links[i];
+        auto* position = m_entities.getComponent<components::PositionComponent>(link.entity);
+        if (position == nullptr || !targets[i].valid)
+            continue;
+        const staticmodel::ModelSpec* model = modelOf(m_entities, link.entity);
+        ax::Vec3 goal = targets[i].position;
+        if (model != nullptr && model->offsetOnlyAffectsZOrder)
+            goal = origin;
+        ax::Vec3& p = position->position;
+        const float distance = p.distance(goal);
+        const bool lockedToParent = model != nullptr && model->lockedToParent;
+        if (distance > stepLength && m_spawnedOnMorph.count(link.entity) == 0 && !nested && !lockedToParent) {
+            const float t = stepLength / distance;
+            p.x += (goal.x - p.x) * t;
+            p.y += (goal.y - p.y) * t;
+            p.z = groundAt(p.x, p.y);
+        } else {
+            p = goal;
+            if (!air)
+                p.z = groundAt(p.x, p.y);
+        }
+        if (auto* facing = m_entities.getComponent<components::FacingComponent>(link.entity)) {
+            if (link.permanent || counter == nullptr || counter->pendingEntities.count(link.entity) == 0)
+                facing->direction = targets[i].facing;
+        }
+        if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity))
+            draw->changed = true;
+        if (m_entities.getComponent<components::ChildLinksComponent>(link.entity) != nullptr && (links->cv || !links->transport))
+            m_queue.push_back(link.entity);
+    }
+}
+
+} // namespace systems

@@ -1,0 +1,196 @@
+#include "game/systems/SystemsFixture.h"
+
+#include "behaviours/BehaviourNode.h"
+#include "behaviours/BehaviourTree.h"
+#include "behaviours/BehaviourTreeLibrary.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/BlueprintManager.h"
+#include "components/MoveComponent.h"
+#include "game/utils/LogCapture.h"
+#include "orders/FaceOrder.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "systems/BehaviourTreeSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using behaviours::NodeResult;
+using scripting::EventData;
+using scripting::EventTypeId;
+
+constexpr float kStep = 1.0f / 6.0f;
+
+// A root whose result for each entity the test sets; it counts its ticks.
+class ScriptedNode final : public behaviours::BehaviourNode {
+public:
+    ScriptedNode(std::map<uint32_t, NodeResult>& results, std::map<uint32_t, int>& ticks)
+        : BehaviourNode(1), m_results(results), m_ticks(ticks)
+    {
+    }
+    behaviours::NodeType type() const override { return behaviours::NodeType::Priority; }
+    NodeResult tick(components::BehaviourTreeComponent&, behaviours::BehaviourContext&, uint32_t entity, float) const override
+    {
+        ++m_ticks[entity];
+        const auto it = m_results.find(entity);
+        return it != m_results.end() ? it->second : NodeResult::Failed;
+    }
+
+private:
+    std::map<uint32_t, NodeResult>& m_results;
+    std::map<uint32_t, int>& m_ticks;
+};
+
+class BehaviourTreeSystemTest : public ::testing::Test {
+protected:
+    BehaviourTreeSystemTest()
+    {
+        battle.side(1);
+        battle.turnCounter();
+        battle.systems.addSystem(trees);
+        battle.recordEvents();
+    }
+
+    uint32_t unit(uint32_t id)
+    {
+        battle.unitAt(id, static_cast<int>(id % 9), 1);
+        battle.add<components::BehaviourTreeComponent>(id).tree = &tree;
+        return id;
+    }
+    components::TurnCounterComponent& counter() { return *battle.entities.getComponent<components::TurnCounterComponent>(900); }
+    size_t count(EventTypeId id) { return battle.firedOf(id).size(); }
+    void step(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            battle.systems.update(i + 1 < n, kStep);
+    }
+
+    vdl::test::SystemsBattle battle{3, 3};
+    std::map<uint32_t, NodeResult> results;
+    std::map<uint32_t, int> ticks;
+    std::map<uint32_t, int> arrivalTicks;
+    behaviours::BehaviourTree tree{std::make_unique<ScriptedNode>(results, ticks), std::make_unique<ScriptedNode>(results, arrivalTicks), "scripted"};
+    behaviours::BehaviourTreeLibrary library;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods{queries};
+    scripting::CommandManager commands{methods};
+    components::BlueprintManager blueprints{battle.entityFactory};
+    systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
+};
+
+TEST_F(BehaviourTreeSystemTest, ABurstStartsWithTheFirstRunningTickAndCompletesTheStepAfterTheLastFails)
+{
+    unit(10);
+    unit(11);
+    vdl::test::LogCapture log;
+    step();
+    EXPECT_EQ(count(EventTypeId::ActionStarted), 0u);
+
+    results[10] = NodeResult::Running;
+    step();
+    EXPECT_EQ(count(EventTypeId::ActionStarted), 1u);
+    EXPECT_EQ(counter().stepIndex, 1);
+    results[11] = NodeResult::Succeeded; // a second unit joins the burst
+    step(3);
+    EXPECT_EQ(count(EventTypeId::ActionStarted), 1u) << "one burst";
+    EXPECT_EQ(counter().pendingEntities, (std::set<uint32_t>{10, 11}));
+
+    results[10] = NodeResult::Failed;
+    results[11] = NodeResult::Invalid;
+    step();
+    EXPECT_TRUE(counter().pendingEntities.empty());
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 0u);
+    step();
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 1u);
+    int active = 0;
+    for (const std::string& line : log.lines())
+        active += line.find("Entity 10 became active") != std::string::npos;
+    EXPECT_EQ(active, 1);
+}
+
+TEST_F(BehaviourTreeSystemTest, ACutOffBurstLosesItsOrdersAndAFreshOrderGetsTheWholeLimit)
+{
+    unit(10);
+    battle.add<components::MoveComponent>(10).velocity = ax::Vec3{1.0f, 0.0f, 0.0f};
+    auto* component = battle.entities.getComponent<components::BehaviourTreeComponent>(10);
+    component->currentOrder = std::make_shared<orders::FaceOrder>(10, 1.0f);
+    results[10] = NodeResult::Running;
+    trees.requests().moveRequests.append(behaviours::MoveRequest{10, 1.0f, 1.0f, 0, 0.0f, 0.0f});
+
+    vdl::test::LogCapture log;
+    step(600);
+    EXPECT_EQ(log.warnings(), 0) << "100 units of game time are allowed";
+    step();
+    EXPECT_TRUE(log.contains("Action duration limit 100.000000 exceeded, active: 10"));
+    EXPECT_FALSE(component->currentOrder) << "the order is dropped";
+    EXPECT_EQ(battle.entities.getComponent<components::MoveComponent>(10)->velocity.x, 0.0f);
+    EXPECT_EQ(trees.requests().moveRequests.count, 0u);
+
+    // The unit is given a fresh order and acts again at once: it is not cut off again.
+    step(5);
+    EXPECT_EQ(log.warnings(), 1);
+    EXPECT_FLOAT_EQ(trees.elapsedBusyTime(), 5 * kStep);
+}
+
+TEST_F(BehaviourTreeSystemTest, AReplacementWaitsUntilTheUnitIsNoLongerBusy)
+{
+    unit(10);
+    results[10] = NodeResult::Running;
+    step();
+    auto replacement = std::make_unique<components::BehaviourTreeComponent>();
+    replacement->tree = &tree;
+    auto* raw = replacement.get();
+    trees.replaceComponent(10, std::move(replacement));
+    step(3);
+    EXPECT_NE(battle.entities.getComponent<components::BehaviourTreeComponent>(10), raw);
+    results[10] = NodeResult::Failed;
+    step();
+    EXPECT_EQ(battle.entities.getComponent<components::BehaviourTreeComponent>(10), raw);
+}
+
+TEST_F(BehaviourTreeSystemTest, AScriptSpawnedEntityTicksItsArrivalTreeOnceInTheNextStep)
+{
+    unit(10);
+    step();
+    // A spawn fired between steps belongs to the step that just ended: it is read in the one
+    // after the next, like a spawn fired during a step is read in the next.
+    battle.events.fire(EventData::make(EventTypeId::EntitySpawned, 10u, 2u));
+    step();
+    EXPECT_EQ(arrivalTicks[10], 0);
+    step();
+    EXPECT_EQ(arrivalTicks[10], 1);
+    EXPECT_EQ(ticks[10], 3) << "the root tree is ticked every step";
+    step(3);
+    EXPECT_EQ(arrivalTicks[10], 1);
+    battle.events.fire(EventData::make(EventTypeId::EntitySpawned, 10u, 3u));
+    step();
+    EXPECT_EQ(arrivalTicks[10], 1) << "only the spawn kinds of the script commands count";
+}
+
+TEST_F(BehaviourTreeSystemTest, RemovingTheLastBusyEntityCompletesTheBurstAndNothingRunsWithoutATurnCounter)
+{
+    unit(10);
+    results[10] = NodeResult::Running;
+    step();
+    battle.entities.destroyEntity(10, systems::kRemovedDestroyed);
+    step();
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 1u);
+
+    unit(11);
+    battle.entities.destroyEntity(900, systems::kRemovedByScript);
+    step(3);
+    EXPECT_EQ(ticks[11], 0);
+}
+
+TEST_F(BehaviourTreeSystemTest, RemoveByAirSignalsTheNamedSet)
+{
+    std::string error;
+    ASSERT_TRUE(commands.runText("removeByAir(12);", error)) << error;
+    EXPECT_EQ(trees.context().namedSets["removeByAir"], std::set<uint32_t>{12});
+}
+
+} // namespace
