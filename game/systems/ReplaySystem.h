@@ -21,6 +21,7 @@
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "gamerules/combat/CombatReplayRecords.h"
+#include "orders/OrderRecorder.h"
 #include "systems/MultiplayerClient.h"
 #include "systems/System.h"
 
@@ -75,7 +76,10 @@ class ReplayPresenter;
 // not empty, without a path separator, "..", a drive or a control character.
 bool isPlainSaveName(const std::string& name);
 
-class ReplaySystem final : public System, public gamerules::CombatReplayRecords, public behaviours::ActionRecords {
+class ReplaySystem final : public System,
+                           public gamerules::CombatReplayRecords,
+                           public behaviours::ActionRecords,
+                           public orders::OrderRecorder {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
@@ -145,7 +149,7 @@ public:
     // Every dispatched order: queues the local side's steps in a network game, drops the
     // pre-morph snapshot of another entity, notes the facing before a run of Face or RangedAttack
     // orders, and forgets the last qualifying attack.
-    void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
+    void recordOrder(const orders::Order& order, uint32_t side, bool replayed) override;
     // 1 in a network game until the playback has caught up; 0 otherwise.
     int getReplayMode() const;
     int32_t getLastEndTurnStep() const { return m_lastEndTurnStep; }

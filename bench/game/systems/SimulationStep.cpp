@@ -31,6 +31,7 @@
 #include "systems/AntiAircraftSystem.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/CloseWeaponSystem.h"
+#include "systems/DeploymentSystem.h"
 #include "systems/ControlPointSystem.h"
 #include "systems/EntityLinkSystem.h"
 #include "systems/FogOfWarSystem.h"
@@ -103,7 +104,7 @@ struct Step : vdl::bench::SystemsBench {
         }
         for (systems::System* system : std::initializer_list<systems::System*>{&move, &links, &fog, &trees, &ranged, &close,
                  &projectiles, &scriptUI, &controlPoints, &draw, &stats, &symbols, &statics, &replay, &emitters, &sounds,
-                 &remnants, &floating, &antiAircraft, &offMap, &plan})
+                 &remnants, &floating, &antiAircraft, &deployment, &offMap, &plan})
             systems.addSystem(*system);
         move.setEntityLinkSystem(&links);
         systems.scenarioLoaded(*world);
@@ -148,6 +149,7 @@ struct Step : vdl::bench::SystemsBench {
     systems::RemnantSystem remnants{entities, events, mod, die};
     systems::FloatingItemSystem floating;
     systems::AntiAircraftSystem antiAircraft{events, entities, positions, die, battleLog, mod, {}};
+    systems::DeploymentSystem deployment{events, entities, positions, die};
     systems::OffMapEntitySystem offMap{entities, events, positions, mod};
     systems::PlanViewSystem plan;
 };

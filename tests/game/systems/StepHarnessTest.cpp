@@ -27,6 +27,7 @@
 #include "systems/AntiAircraftSystem.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/CloseWeaponSystem.h"
+#include "systems/DeploymentSystem.h"
 #include "systems/ControlPointSystem.h"
 #include "systems/EntityLinkSystem.h"
 #include "systems/FogOfWarSystem.h"
@@ -122,7 +123,7 @@ struct Game {
         }
         for (systems::System* system : std::initializer_list<systems::System*>{&move, &links, &fog, &trees, &ranged, &close,
                  &projectiles, &scriptUI, &controlPoints, &draw, &stats, &symbols, &statics, &replay, &emitters, &sounds,
-                 &remnants, &floating, &antiAircraft, &offMap, &plan})
+                 &remnants, &floating, &antiAircraft, &deployment, &offMap, &plan})
             battle.systems.addSystem(*system);
         move.setEntityLinkSystem(&links);
         move.setAntiAircraftSystem(&antiAircraft);
@@ -196,6 +197,7 @@ struct Game {
     systems::FloatingItemSystem floating;
     systems::AntiAircraftSystem antiAircraft{battle.events, battle.entities, battle.positions, battle.die, battleLog,
         battle.mod(), {}};
+    systems::DeploymentSystem deployment{battle.events, battle.entities, battle.positions, battle.die};
     systems::OffMapEntitySystem offMap{battle.entities, battle.events, battle.positions, battle.mod()};
     systems::PlanViewSystem plan;
 };
