@@ -2,9 +2,9 @@
 // heap container. Every kind change goes through reset(), which frees the old container first.
 #include "base/Value.h"
 
+#include "base/Log.h"
 #include "base/Utils.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -396,40 +396,52 @@ std::string_view Value::asStringView() const
     return kEmptyString;
 }
 
+// A container asked of a value of another kind (a property list that does not hold what its
+// reader expects) warns and answers an empty container of the asked kind. The writable forms
+// answer a scratch container of the calling thread, emptied on each such call: what is written
+// into it is lost, and no other value shares it.
+namespace {
+
+template <typename Container>
+Container& wrongKind(const char* asked, Value::Type held)
+{
+    ax::log(LogLevel::Warn, "{}Value: asked for {} of a value holding kind {:#x}; answering an empty one\n", asked,
+        static_cast<uint32_t>(held));
+    thread_local Container scratch;
+    scratch.clear();
+    return scratch;
+}
+
+} // namespace
+
 ValueVector& Value::asValueVector()
 {
-    assert(_type == Type::VECTOR);
-    return *_field.vectorVal;
+    return _type == Type::VECTOR ? *_field.vectorVal : wrongKind<ValueVector>("a vector", _type);
 }
 
 const ValueVector& Value::asValueVector() const
 {
-    assert(_type == Type::VECTOR);
-    return *_field.vectorVal;
+    return _type == Type::VECTOR ? *_field.vectorVal : wrongKind<ValueVector>("a vector", _type);
 }
 
 ValueMap& Value::asValueMap()
 {
-    assert(_type == Type::MAP);
-    return *_field.mapVal;
+    return _type == Type::MAP ? *_field.mapVal : wrongKind<ValueMap>("a map", _type);
 }
 
 const ValueMap& Value::asValueMap() const
 {
-    assert(_type == Type::MAP);
-    return *_field.mapVal;
+    return _type == Type::MAP ? *_field.mapVal : wrongKind<ValueMap>("a map", _type);
 }
 
 ValueMapIntKey& Value::asIntKeyMap()
 {
-    assert(_type == Type::INT_KEY_MAP);
-    return *_field.intKeyMapVal;
+    return _type == Type::INT_KEY_MAP ? *_field.intKeyMapVal : wrongKind<ValueMapIntKey>("an integer-keyed map", _type);
 }
 
 const ValueMapIntKey& Value::asIntKeyMap() const
 {
-    assert(_type == Type::INT_KEY_MAP);
-    return *_field.intKeyMapVal;
+    return _type == Type::INT_KEY_MAP ? *_field.intKeyMapVal : wrongKind<ValueMapIntKey>("an integer-keyed map", _type);
 }
 
 void Value::clear()

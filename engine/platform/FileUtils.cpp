@@ -38,6 +38,8 @@ namespace ax {
 namespace {
 
 std::atomic<FileUtils*> instance{nullptr};
+// Held while the instance is made or deleted, so two threads asking at once share one.
+std::mutex instanceMutex;
 std::atomic<bool> popupNotify{true};
 
 bool endsWithSlash(std::string_view s) { return !s.empty() && s.back() == '/'; }
@@ -56,17 +58,23 @@ std::pair<std::string_view, std::string_view> splitAtLastSlash(std::string_view 
 FileUtils* FileUtils::getInstance() {
   FileUtils* current = instance.load(std::memory_order_acquire);
   if (current != nullptr) return current;
-  auto* created = new FileUtilsLinux();
-  instance.store(created, std::memory_order_release);
+  std::lock_guard<std::mutex> lock(instanceMutex);
+  current = instance.load(std::memory_order_acquire);
+  if (current != nullptr) return current;
+  // Published only once initialised: no thread sees a half-made instance.
+  auto created = std::make_unique<FileUtilsLinux>();
   if (!created->init()) {
-    instance.store(nullptr, std::memory_order_release);
-    delete created;
+    ax::log(LogLevel::Error, "{}FileUtils: can't set up the file utilities; every caller gets none\n");
     return nullptr;
   }
-  return created;
+  instance.store(created.get(), std::memory_order_release);
+  return created.release();
 }
 
-void FileUtils::destroyInstance() { delete instance.exchange(nullptr); }
+void FileUtils::destroyInstance() {
+  std::lock_guard<std::mutex> lock(instanceMutex);
+  delete instance.exchange(nullptr);
+}
 
 FileUtils::FileUtils() = default;
 FileUtils::~FileUtils() = default;
@@ -585,24 +593,31 @@ namespace {
 // thread. The operation owns copies of everything it uses (paths, texts, buffers).
 template <typename Result, typename Operation>
 void performOperationOffthread(Operation&& operation, std::function<void(Result)> callback) {
-  // Looked up on the calling (main) thread, so the worker never makes the director.
+  // Looked up on the calling (main) thread, so the worker never makes the director or the file
+  // utilities. Both outlive the task: the director's reset ends the task pool before either goes.
   Scheduler* scheduler = Director::getInstance()->getScheduler();
+  FileUtils* files = FileUtils::getInstance();
   AsyncTaskPool::getInstance()->enqueue(
       AsyncTaskPool::TaskType::TASK_IO, [](void*) {}, nullptr,
-      [scheduler, operation = std::forward<Operation>(operation), callback = std::move(callback)]() mutable {
-        Result result = operation(*FileUtils::getInstance());
+      [scheduler, files, operation = std::forward<Operation>(operation), callback = std::move(callback)]() mutable {
+        Result result{};
+        if (files != nullptr) {
+          result = operation(*files);
+        } else {
+          ax::log(LogLevel::Error, "{}FileUtils: no file utilities; the asynchronous call answers empty\n");
+        }
         scheduler->runOnMainThread([callback, result = std::move(result)]() mutable { callback(std::move(result)); });
       });
 }
 
 // A listing that fails on the worker is reported, not thrown into the pool.
-std::vector<std::string> listOrReport(const std::string& path, bool recursive) {
+std::vector<std::string> listOrReport(FileUtils& utils, const std::string& path, bool recursive) {
   std::vector<std::string> files;
   try {
     if (recursive) {
-      FileUtils::getInstance()->listFilesRecursively(path, &files);
+      utils.listFilesRecursively(path, &files);
     } else {
-      files = FileUtils::getInstance()->listFiles(path);
+      files = utils.listFiles(path);
     }
   } catch (const std::exception& error) {
     ax::log(LogLevel::Error, "{}FileUtils: can't list '{}': {}\n", path, error.what());
@@ -711,8 +726,8 @@ void FileUtils::getFileSize(std::string_view filepath, std::function<void(int64_
 
 void FileUtils::listFilesAsync(std::string_view dirPath, std::function<void(std::vector<std::string>)> callback) const {
   performOperationOffthread<std::vector<std::string>>(
-      [full = fullPathForDirectory(dirPath)](FileUtils&) {
-        return full.empty() ? std::vector<std::string>() : listOrReport(full, false);
+      [full = fullPathForDirectory(dirPath)](FileUtils& files) {
+        return full.empty() ? std::vector<std::string>() : listOrReport(files, full, false);
       },
       std::move(callback));
 }
@@ -720,8 +735,8 @@ void FileUtils::listFilesAsync(std::string_view dirPath, std::function<void(std:
 void FileUtils::listFilesRecursivelyAsync(std::string_view dirPath,
                                           std::function<void(std::vector<std::string>)> callback) const {
   performOperationOffthread<std::vector<std::string>>(
-      [full = fullPathForDirectory(dirPath)](FileUtils&) {
-        return full.empty() ? std::vector<std::string>() : listOrReport(full, true);
+      [full = fullPathForDirectory(dirPath)](FileUtils& files) {
+        return full.empty() ? std::vector<std::string>() : listOrReport(files, full, true);
       },
       std::move(callback));
 }

@@ -8,8 +8,7 @@
 // In each mode the longest text one of the mode's rules accepts wins; a character no rule accepts
 // becomes an Invalid token and scanning goes on after it.
 //
-// Each Scanner is independent. The yy* functions below drive one process-wide scanner for callers
-// that want the classic single-scanner interface.
+// Each Scanner is independent.
 #pragma once
 
 #include "scripting/Token.h"
@@ -92,21 +91,5 @@ private:
 // escapes \" \\ \a \b \f \n \r \t \v replaced; any other escape warns and leaves nothing.
 std::string unescapeString(std::string_view tokenText);
 
-// The process-wide scanner (one input at a time, main thread only).
-// Makes an open file the input; false (with the reason in yyScanError) when it can't be read.
-bool yyScanFile(FILE* file);
-// Makes a copy of a NUL-terminated text the input.
-void yyScanString(const char* text);
-// The type of the next token of the current input.
-TokenType yylex();
-// Drops the current input.
-void yyEndScan();
-// The text matched by the last yylex() call.
-std::string_view yyText();
-// Position after the last yylex() call.
-int yyLine();
-int yyColumn();
-// Why the last yyScanFile failed; empty when it did not.
-const std::string& yyScanError();
 
 } // namespace scripting

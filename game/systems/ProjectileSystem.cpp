@@ -146,7 +146,8 @@ void ProjectileSystem::entityImpact(
     if (hitPoints == nullptr)
         return;
     const int32_t before = static_cast<int32_t>(hitPoints->c);
-    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world, &m_replay, {}, {}, {}, nullptr};
+    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
+    context.replay = &m_replay;
     const gamerules::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
     bool destroyed = false;
     int32_t flank = 0;

@@ -172,3 +172,23 @@ TEST(ValueTest, Description)
     intKeys[3] = Value(0.5f);
     EXPECT_EQ(Value(intKeys).getDescription(), "\n{\n\t3: 0.5\n}\n");
 }
+
+// A property list whose value is not of the kind its reader asks for answers an empty container
+// of the asked kind, with a warning, in every build.
+TEST(ValueTest, ContainerOfTheWrongKindIsEmptyWithAWarning)
+{
+    const Value number(7);
+    Value text("x");
+    Value map(ValueMap{{"k", Value(1)}});
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(number.asValueVector().empty());
+    EXPECT_TRUE(number.asValueMap().empty());
+    EXPECT_TRUE(number.asIntKeyMap().empty());
+    text.asValueMap()["written"] = Value(2);
+    EXPECT_TRUE(text.asValueMap().empty()) << "what was written to the stand-in is gone";
+    EXPECT_TRUE(map.asValueVector().empty());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Value: asked for a map of a value holding kind"), std::string::npos) << log;
+    EXPECT_EQ(text.getType(), Value::Type::STRING);
+    EXPECT_EQ(map.asValueMap().size(), 1u);
+}

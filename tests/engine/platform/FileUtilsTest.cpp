@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "TempFolder.h"
 #include "base/AsyncTaskPool.h"
@@ -44,6 +45,37 @@ protected:
 private:
   std::string _oldRoot;
 };
+
+// Threads that ask for the file utilities at the same moment share one instance: none is made
+// twice (one of them then lost), and none is seen before it is initialised.
+TEST_F(FileUtilsTest, ThreadsAskingAtOnceShareOneInstance) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 40; ++round) {
+    FileUtils::destroyInstance();
+    std::atomic<int> waiting{kThreads};
+    std::vector<FileUtils*> seen(kThreads, nullptr);
+    std::vector<std::string> roots(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0) {
+        }
+        seen[i] = FileUtils::getInstance();
+        roots[i] = seen[i] != nullptr ? seen[i]->getDefaultResourceRootPath() : std::string();
+      });
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+      ASSERT_NE(seen[i], nullptr) << "round " << round;
+      ASSERT_EQ(seen[i], seen[0]) << "round " << round;
+      ASSERT_FALSE(roots[i].empty()) << "initialised before anyone sees it";
+    }
+  }
+  files = FileUtils::getInstance();
+}
 
 TEST_F(FileUtilsTest, InitMakesTheRootTheOnlySearchPath) {
   EXPECT_EQ(files->getDefaultResourceRootPath(), root.path());

@@ -198,17 +198,6 @@ TEST(ScannerTest, FileInputAndFailure)
     std::fclose(writeOnly);
 }
 
-TEST(ScannerTest, ProcessScannerFunctions)
-{
-    scripting::yyScanString("go(1)");
-    EXPECT_EQ(scripting::yylex(), Id);
-    EXPECT_EQ(scripting::yyText(), "go");
-    EXPECT_EQ(scripting::yylex(), TokenType::LParen);
-    EXPECT_EQ(scripting::yyColumn(), 3);
-    scripting::yyEndScan();
-    EXPECT_EQ(scripting::yylex(), TokenType::End);
-}
-
 TEST(ScannerTest, TokenTypeNames)
 {
     EXPECT_EQ(scripting::tokenTypeName(TokenType::DoubleAnd), "&&");

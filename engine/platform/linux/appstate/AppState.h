@@ -8,13 +8,15 @@
 #include <functional>
 #include <vector>
 
+#include "platform/linux/ObserverList.h"
+
 namespace ax {
 
 class AppState {
 public:
   enum class State { Inactive, Active, Background };
   enum class Notification { DidBecomeActive, WillResignActive, DidEnterBackground, WillEnterForeground };
-  using ObserverId = uint64_t;
+  using ObserverId = ObserverList<Notification>::Id;
 
   // The process's application state; inactive until the program activates it.
   static AppState& getInstance();
@@ -35,16 +37,10 @@ public:
   void enterBackground();
 
 private:
-  struct Observer {
-    ObserverId id;
-    Notification notification;
-    std::function<void()> function;
-  };
-  void post(Notification notification);
+  void post(Notification notification) { _observers.notify(notification); }
 
   State _state = State::Inactive;
-  std::vector<Observer> _observers;
-  ObserverId _lastId = 0;
+  ObserverList<Notification> _observers;
 };
 
 }  // namespace ax

@@ -42,22 +42,7 @@ void Keyboard::resignFirstResponder(TextInputClient* client) {
   post(Notification::DidHide, frames);
 }
 
-Keyboard::ObserverId Keyboard::addObserver(Observer observer) {
-  _observers.push_back(Entry{++_lastId, std::move(observer)});
-  return _lastId;
-}
-
-void Keyboard::removeObserver(ObserverId id) {
-  std::erase_if(_observers, [id](const Entry& entry) { return entry.id == id; });
-}
-
-void Keyboard::post(Notification notification, const Frames& frames) {
-  // Observers may come and go while a notification is posted: walk a copy.
-  const std::vector<Entry> observers = _observers;
-  for (const Entry& entry : observers) {
-    entry.observer(notification, frames);
-  }
-}
+void Keyboard::post(Notification notification, const Frames& frames) { _observers.notify(notification, frames); }
 
 namespace {
 // Hands one piece of typing to the client; false when there is none to take it.

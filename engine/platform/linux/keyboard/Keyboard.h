@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/ObserverList.h"
 #include "platform/linux/view/Screen.h"
 
 namespace ax {
@@ -32,7 +33,7 @@ public:
     double duration = 0.0;  // seconds of the slide
   };
   using Observer = std::function<void(Notification, const Frames&)>;
-  using ObserverId = uint64_t;
+  using ObserverId = ObserverList<Notification, const Frames&>::Id;
 
   static constexpr double kDefaultHeight = 352.0;
   static constexpr double kAnimationDuration = 0.25;
@@ -55,8 +56,10 @@ public:
 
   // --- Notifications -------------------------------------------------------------------------
 
-  ObserverId addObserver(Observer observer);
-  void removeObserver(ObserverId id);
+  // Observers are called by ObserverList's rule: one removed by an earlier observer of the same
+  // notification is not called.
+  ObserverId addObserver(Observer observer) { return _observers.add(std::move(observer)); }
+  void removeObserver(ObserverId id) { _observers.remove(id); }
 
   // --- What the user types -------------------------------------------------------------------
 
@@ -76,12 +79,7 @@ private:
 
   double _height = kDefaultHeight;
   TextInputClient* _firstResponder = nullptr;
-  struct Entry {
-    ObserverId id;
-    Observer observer;
-  };
-  std::vector<Entry> _observers;
-  ObserverId _lastId = 0;
+  ObserverList<Notification, const Frames&> _observers;
 };
 
 }  // namespace ax

@@ -34,6 +34,27 @@ protected:
   std::vector<ax::Keyboard::Frames> frames;
 };
 
+// An observer that an earlier observer removes (and whose captured state it frees) is not
+// called for the rest of that notification.
+TEST_F(KeyboardTest, AnObserverRemovedByAnEarlierOneIsNotCalled) {
+  struct Watcher {
+    int calls = 0;
+  };
+  auto* watcher = new Watcher;
+  ax::Keyboard::ObserverId second = 0;
+  const ax::Keyboard::ObserverId first = keyboard.addObserver([&](ax::Keyboard::Notification, const ax::Keyboard::Frames&) {
+    keyboard.removeObserver(second);
+    delete watcher;
+    watcher = nullptr;
+  });
+  second = keyboard.addObserver([watcher](ax::Keyboard::Notification, const ax::Keyboard::Frames&) { ++watcher->calls; });
+  Client client;
+  keyboard.becomeFirstResponder(&client);
+  keyboard.removeObserver(first);
+  EXPECT_EQ(watcher, nullptr);
+  EXPECT_EQ(notifications.size(), 2u) << "the fixture's observer still hears both";
+}
+
 TEST_F(KeyboardTest, FirstResponderRaisesAndLowersTheKeyboardFromTheScreenBottom) {
   using enum ax::Keyboard::Notification;
   Client first;
