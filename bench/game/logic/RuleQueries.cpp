@@ -53,7 +53,8 @@ std::string worldText(int cols, int rows)
 struct BigBattle {
     explicit BigBattle(int cols = 100, int rows = 100)
         : builder(sample.mod, staticItems)
-        , world(builder.build(worldText(cols, rows), "bench-world.json"))
+        , text(worldText(cols, rows))
+        , world(builder.build(text, "bench-world.json"))
         , positions(entities, sample.mod)
         , combat(entities, blueprints, sample.mod, positions)
         , moves(entities, positions, events, sample.mod)
@@ -74,6 +75,7 @@ struct BigBattle {
     bench::SampleMod sample;
     staticmodel::StaticItemSpecManager staticItems;
     staticmodel::WorldBuilder builder;
+    std::string text;
     std::unique_ptr<staticmodel::World> world;
     state::EntityFactory entityFactory;
     components::BlueprintManager blueprints{entityFactory};
