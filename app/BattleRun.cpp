@@ -1,5 +1,7 @@
 #include "BattleRun.h"
 
+#include "HttpsLogUploader.h"
+
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/session/Game.h"
@@ -19,6 +21,13 @@
 #include <vector>
 
 namespace {
+
+// Nothing is drawn; the shell only hears when the program may end.
+class BattleShell final : public core::SessionShell {
+public:
+    void endProgram() override { ended = true; }
+    bool ended = false;
+};
 
 components::TurnCounterComponent* turnCounter(core::Game& game)
 {
@@ -88,8 +97,12 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         return result;
     }
 
+    BattleShell shell;
     core::GameOptions gameOptions;
+    gameOptions.shell = &shell;
     core::Game game(gameOptions);
+    HttpsLogUploader uploader;
+    game.log.setUploader(&uploader);
     if (!game.isBuilt()) {
         result.status = 1;
         result.message = "vandrel: the mod could not be built";
@@ -178,6 +191,9 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     game.session->closeScenario();
     game.session->exit();
+    // An upload that failed is tried again after 120 frames, twice at most.
+    for (int frame = 0; frame < 400 && !shell.ended; ++frame)
+        game.timer.tickFrameTimers();
     result.battleLogPath = game.log.compressedPath();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -29,6 +29,7 @@ namespace behaviours {
 class ActionRecords;
 class AnimationTimes;
 class MotionServices;
+class RouteSearch;
 class TreeSystemHooks;
 
 struct BehaviourContext {
@@ -49,6 +50,8 @@ struct BehaviourContext {
     // Script commands put entities into a named set to signal them; a "Script" condition consumes
     // the signal.
     std::map<std::string, std::set<uint32_t>> namedSets;
+    // The game rules' hex search for the path-finding action (null: no moves are found).
+    RouteSearch* routes = nullptr;
 };
 
 } // namespace behaviours

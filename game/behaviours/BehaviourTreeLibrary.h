@@ -31,7 +31,7 @@ public:
     // Whether any tree loaded so far listens to the event type.
     bool listensTo(uint32_t eventType) const { return eventType < m_eventTypes.size() && m_eventTypes.test(eventType); }
     // Handed over by the composition root before any tree is loaded.
-    void setPlayerManager(PlayerQueries& players) { m_services.players = &players; }
+    void setPlayerManager(const core::PlayerRoster& players) { m_services.players = &players; }
     const NodeServices& services() const { return m_services; }
 
     // Builds one tree from a parsed document (its shape: {"root", "arrival"} or a root node).

@@ -1,6 +1,14 @@
 #include "behaviours/NodeFactory.h"
 
 #include "behaviours/Composites.h"
+#include "behaviours/CombatActions.h"
+#include "behaviours/Conditions.h"
+#include "behaviours/FacingActions.h"
+#include "behaviours/MoraleActions.h"
+#include "behaviours/PathMoveAction.h"
+#include "behaviours/PathfindAction.h"
+#include "behaviours/MorphAction.h"
+#include "behaviours/TurnActions.h"
 
 #include <rapidjson/document.h>
 
@@ -76,6 +84,98 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         break;
     case NodeType::Script:
         node = std::make_unique<ScriptCondition>(nodeId, parameters.requiredText("command"));
+        break;
+    case NodeType::HaveOrder: {
+        const std::string order = parameters.requiredText("order");
+        node = std::make_unique<HaveOrderCondition>(nodeId, orderTypeFromName(order.c_str()));
+        break;
+    }
+    case NodeType::AttackingWithTurret:
+        node = std::make_unique<AttackingWithTurretCondition>(nodeId, parameters.requiredFlag("turret"));
+        break;
+    case NodeType::StartGame:
+        node = std::make_unique<StartGameAction>(nodeId, services);
+        break;
+    case NodeType::EndTurn:
+        node = std::make_unique<EndTurnAction>(nodeId, services);
+        break;
+    case NodeType::EndPhase:
+        node = std::make_unique<EndPhaseAction>(nodeId, services);
+        break;
+    case NodeType::PointsDetermination:
+        node = std::make_unique<PointsDeterminationAction>(nodeId, services);
+        break;
+    case NodeType::PreGameDeployment:
+        node = std::make_unique<PreGameDeploymentAction>(nodeId, services);
+        break;
+    case NodeType::Deployment:
+        node = std::make_unique<DeploymentAction>(nodeId, services);
+        break;
+    case NodeType::Resign:
+        node = std::make_unique<ResignAction>(nodeId);
+        break;
+    case NodeType::LeaveGame:
+        node = std::make_unique<LeaveGameAction>(nodeId);
+        break;
+    case NodeType::Morph:
+        node = std::make_unique<MorphAction>(
+            nodeId, services, parameters.flag("unformed", false) ? MorphAction::kUnformed : MorphAction::kOwnTarget);
+        break;
+    case NodeType::Plan:
+        node = std::make_unique<PlanAction>(nodeId);
+        break;
+    case NodeType::FaceTarget:
+        node = std::make_unique<FaceTargetAction>(nodeId, services);
+        break;
+    case NodeType::FaceAttacker:
+        node = std::make_unique<FaceAttackerAction>(nodeId);
+        break;
+    case NodeType::FaceShore:
+        node = std::make_unique<FaceShoreAction>(nodeId);
+        break;
+    case NodeType::SetBack:
+        node = std::make_unique<SetBackAction>(nodeId);
+        break;
+    case NodeType::Pathfind:
+        node = std::make_unique<PathfindAction>(nodeId, services);
+        break;
+    case NodeType::PathMove:
+        node = std::make_unique<PathMoveAction>(nodeId, services, parameters.flag("minesweeper", false));
+        break;
+    case NodeType::GoUnformed:
+        node = std::make_unique<GoUnformedAction>(nodeId, services, parameters.flag("acceptDisrupted", false));
+        break;
+    case NodeType::GoDisrupted:
+        node = std::make_unique<GoDisruptedAction>(nodeId, services);
+        break;
+    case NodeType::AutoReform:
+        node = std::make_unique<AutoReformAction>(nodeId, services);
+        break;
+    case NodeType::Rally:
+        node = std::make_unique<RallyAction>(nodeId);
+        break;
+    case NodeType::ForceMarchRoll:
+        node = std::make_unique<ForceMarchRollAction>(nodeId, services);
+        break;
+    case NodeType::PostForceMarchRoll:
+        node = std::make_unique<PostForceMarchRollAction>(nodeId, services);
+        break;
+    case NodeType::RangedAttack:
+        node = std::make_unique<RangedAttackAction>(nodeId, services);
+        break;
+    case NodeType::CloseAttack:
+        node = std::make_unique<CloseAttackAction>(nodeId);
+        break;
+    case NodeType::DoorOpenClose:
+        node = std::make_unique<DoorOpenCloseAction>(nodeId, parameters.requiredFlag("open"));
+        break;
+    case NodeType::AdvanceOrRecoil:
+        parameters.flag("recoil", true);
+        node = std::make_unique<UnbuiltAction>(type, nodeId);
+        break;
+    case NodeType::RemoveByAir:
+        parameters.flag("airSupport", false);
+        node = std::make_unique<UnbuiltAction>(type, nodeId);
         break;
     default:
         node = std::make_unique<UnbuiltAction>(type, nodeId);

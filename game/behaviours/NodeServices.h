@@ -5,9 +5,13 @@
 namespace components {
 class BlueprintManager;
 }
-namespace gamerules {
-class Die;
+namespace core {
+class PlayerRoster;
 }
+namespace gamerules {
+class BattleLogSink;
+class Die;
+} // namespace gamerules
 namespace logic {
 class CombatInfo;
 }
@@ -28,17 +32,6 @@ class WeaponSpecManager;
 namespace behaviours {
 
 class ActionRecords;
-
-// The player manager's answers the turn and joining actions need.
-class PlayerQueries {
-public:
-    virtual ~PlayerQueries() = default;
-    // The local player's side entity, 0xFFFFFFFF when none.
-    virtual uint32_t localSide() const = 0;
-    virtual bool isNetworkGame() const = 0;
-    // Whether a computer player plays the side.
-    virtual bool isComputerSide(uint32_t side) const = 0;
-};
 
 // What the in-game event-log view is told about rolls; optional.
 class EventLogNotes {
@@ -63,7 +56,8 @@ struct NodeServices {
     state::Spawner* spawner = nullptr;
     gamerules::Die* die = nullptr;
     EventLogNotes* eventLog = nullptr;
-    PlayerQueries* players = nullptr;
+    gamerules::BattleLogSink* battleLog = nullptr;
+    const core::PlayerRoster* players = nullptr;
 };
 
 } // namespace behaviours

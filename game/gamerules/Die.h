@@ -8,6 +8,7 @@
 #include "utils/Geometry.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gamerules {
@@ -34,8 +35,19 @@ public:
     // Restores the state from such text; false (warning, state unchanged) when the text holds no
     // number of 1 to 2147483646, since any other value is no state of this generator.
     bool setStateFromText(const std::string& text);
-    // Seeds from the steady clock's milliseconds (a fresh scenario start).
-    void reseedFromClock() { vdl::utils::reseedRandomFromClock(m_generator); }
+    // Seeds from the steady clock's milliseconds (a fresh scenario start), or from the fixed seed
+    // while one is set.
+    void reseedFromClock()
+    {
+        if (m_fixedSeed)
+            reseedFromClock(*m_fixedSeed);
+        else
+            vdl::utils::reseedRandomFromClock(m_generator);
+    }
+    // The one seam for seeded runs (tests, the command line): while set, a fresh start seeds from
+    // `seed` as if the clock read that many milliseconds, so a seeded battle replays step for step.
+    void setFixedSeed(std::optional<uint64_t> seed) { m_fixedSeed = seed; }
+    std::optional<uint64_t> fixedSeed() const { return m_fixedSeed; }
     // Seeds from a given clock reading in milliseconds: modulo 2147483646, with 0 replaced by 1.
     void reseedFromClock(uint64_t monotonicMilliseconds)
     {
@@ -50,6 +62,7 @@ private:
     int32_t roll(uint32_t sides) { return static_cast<int32_t>(next() % sides) + 1; }
 
     vdl::utils::RandomState m_generator;
+    std::optional<uint64_t> m_fixedSeed;
 };
 
 } // namespace gamerules

@@ -1,11 +1,29 @@
 #include "gamerules/LandMovementAbility.h"
 
 #include "components/AllegianceComponent.h"
+#include "components/BridgeComponent.h"
 #include "components/ChildLinksComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SymbolDrawComponent.h"
+#include "gamerules/MovementAbilityHelpers.h"
 #include "gamerules/MovementContext.h"
-#include "gamerules/HexOccupancy.h"
+#include "gamerules/MovementQueries.h"
+#include "gamerules/PositionQueries.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexSideTerrainList.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SecondaryHexTerrain.h"
+#include "staticmodel/TransporterSpec.h"
+#include "staticmodel/World.h"
+#include "utils/Geometry.h"
 
 #include <vector>
 
@@ -13,6 +31,469 @@ namespace gamerules {
 
 using components::ComponentType;
 using components::componentBit;
+using detail::merge;
+using detail::perm;
+using staticmodel::HexSideTerrainType;
+using staticmodel::HexTerrainType;
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+// Whether the hex carries a road-like side on any side (`side` < 0) or on that side.
+bool carriesRoad(const staticmodel::Hex& hex, int side)
+{
+    for (HexSideTerrainType type : {HexSideTerrainType::Road, HexSideTerrainType::PavedRoad,
+             HexSideTerrainType::Motorway, HexSideTerrainType::Trail}) {
+        if (side < 0 ? hex.hasHexSideTerrainAnySide(type) : hex.hasHexSideTerrain(side, type))
+            return true;
+    }
+    return false;
+}
+
+bool isLeader(const state::EntityManager& entities, uint32_t id)
+{
+    const auto* quality = entities.getComponent<components::QualityComponent>(id);
+    return quality != nullptr && quality->l;
+}
+
+bool isSeaTransporter(const state::EntityManager& entities, uint32_t id)
+{
+    const auto* links = entities.getComponent<components::ChildLinksComponent>(id);
+    const auto* mobility = entities.getComponent<components::MobilityComponent>(id);
+    return links != nullptr && links->transport && mobility != nullptr && mobility->ability != nullptr &&
+        mobility->ability->getType() == MovementAbilityType::Sea;
+}
+
+bool hasParent(const state::EntityManager& entities, uint32_t id)
+{
+    const auto* parent = entities.getComponent<components::ParentLinkComponent>(id);
+    return parent != nullptr && parent->parent != kNone;
+}
+
+bool anyNeighbourOpenOrBeach(const staticmodel::Hex& hex)
+{
+    for (int side = 0; side < 6; ++side) {
+        if (detail::isOpenOrBeach(hex.neighbour(side)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+LandMovementAbility::LandMovementAbility(const state::EntityManager& entities,
+    const staticmodel::SecondaryHexTerrainList& secondaryTerrains, const staticmodel::HexSideTerrainList& hexSideTerrains,
+    const ZoneQueries& zones, PositionQueries& positions, const UnitFormQueries& units, const WeaponQueries& weapons,
+    const staticmodel::Mod& mod)
+    : m_entities(&entities)
+    , m_secondaryTerrains(&secondaryTerrains)
+    , m_hexSideTerrains(&hexSideTerrains)
+    , m_zones(&zones)
+    , m_positions(&positions)
+    , m_units(&units)
+    , m_weapons(&weapons)
+    , m_mod(&mod)
+{
+}
+
+bool LandMovementAbility::bridgeAligned(int32_t hexIndex, int side) const
+{
+    if (side < 0 || side > 5)
+        return false;
+    std::vector<uint32_t> bridges;
+    m_positions->findEntitiesInHex(hexIndex, componentBit(ComponentType::Bridge), bridges);
+    for (uint32_t id : bridges) {
+        // A bridge spans both of its sides: the orientation and its opposite, compared modulo 6.
+        const auto orientation = static_cast<int>(m_entities->getComponent<components::BridgeComponent>(id)->axis % 6u);
+        if (side == orientation || side == (orientation + 3) % 6)
+            return true;
+    }
+    return false;
+}
+
+void LandMovementAbility::obstructionsOf(int32_t hexIndex, bool withNeighbours, const staticmodel::World& world,
+    std::vector<uint32_t>& out) const
+{
+    const uint64_t mask = componentBit(ComponentType::Obstruction);
+    m_positions->findEntitiesInHex(hexIndex, mask, out);
+    if (!withNeighbours)
+        return;
+    if (const staticmodel::Hex* hex = world.hexAt(hexIndex)) {
+        for (int side = 0; side < 6; ++side) {
+            if (const staticmodel::Hex* neighbour = hex->neighbour(side))
+                m_positions->findEntitiesInHex(neighbour->index(), mask, out);
+        }
+    }
+}
+
+StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction& action) const
+{
+    action = StepAction::None;
+    if (m_entities == nullptr || request.world == nullptr)
+        return StepAccess::Forbidden;
+    const state::EntityManager& entities = *m_entities;
+    const staticmodel::World& world = *request.world;
+    const staticmodel::Hex* from = world.hexAt(request.fromHex);
+    const staticmodel::Hex* to = world.hexAt(request.toHex);
+    if (to == nullptr)
+        return StepAccess::Forbidden;
+    const int k = from != nullptr ? from->sideTowards(*to) : -1;
+    const bool aligned = bridgeAligned(request.toHex, k);
+    bool water = to->terrainType() == HexTerrainType::Water && !aligned;
+    const bool largeMover = request.footprint != 0;
+    const staticmodel::InterpenetrationType* moverType = request.moverType;
+
+    // The map edge: a large mover needs all six neighbours.
+    bool edge = false;
+    if (largeMover) {
+        for (int side = 0; side < 6; ++side)
+            edge = edge || detail::isImpassableOrBlocked(to->neighbour(side));
+    }
+
+    // Leaving the start hex, and the vessel the mover leaves or boards.
+    StepAccess leaving = StepAccess::Free;
+    uint32_t carrier = kNone;
+    bool road = false;
+    if (from == nullptr) {
+        road = carriesRoad(*to, -1);
+        if (to->terrainType() == HexTerrainType::Water) {
+            std::vector<uint32_t> vessels;
+            m_positions->findEntitiesInHex(request.toHex, componentBit(ComponentType::ChildLinks), vessels);
+            for (uint32_t vessel : vessels) {
+                if (vessel == request.moverId || !isSeaTransporter(entities, vessel))
+                    continue;
+                const auto* links = entities.getComponent<components::ChildLinksComponent>(vessel);
+                const auto* allegiance = entities.getComponent<components::AllegianceComponent>(vessel);
+                for (const components::ChildLink& link : links->links) {
+                    if (link.entity == request.moverId && request.moverId != kNone) {
+                        carrier = vessel;
+                        water = false;
+                        break;
+                    }
+                    if (link.entity == kNone && !link.permanent && allegiance != nullptr && allegiance->side == request.side) {
+                        carrier = vessel;
+                        water = false;
+                        action = StepAction::Embark;
+                        break;
+                    }
+                }
+            }
+        }
+    } else {
+        std::vector<uint32_t> obstructions;
+        obstructionsOf(request.fromHex, largeMover, world, obstructions);
+        for (uint32_t id : obstructions) {
+            if (entities.getComponent<components::ObstructionComponent>(id)->endsMovement ==
+                staticmodel::TerrainEndsMovement::OnEnterAndLeave)
+                leaving = StepAccess::MustStop;
+        }
+        if (request.fromHex == request.disembarkHex) {
+            if (anyNeighbourOpenOrBeach(*to)) {
+                merge(leaving, StepAccess::CannotStop);
+                water = false;
+            }
+        } else if (from->terrainType() == HexTerrainType::Water) {
+            std::vector<uint32_t> vessels;
+            m_positions->findEntitiesInHex(request.fromHex, componentBit(ComponentType::ChildLinks), vessels);
+            for (uint32_t vessel : vessels) {
+                if (vessel == request.moverId || !isSeaTransporter(entities, vessel))
+                    continue;
+                const auto* facing = entities.getComponent<components::FacingComponent>(vessel);
+                const int facingSide = facing != nullptr ? vdl::utils::facingFromVector(facing->direction) : -1;
+                const bool symbol = entities.getComponent<components::SymbolDrawComponent>(vessel) != nullptr &&
+                    m_mod->supportsSymbolView();
+                if (facingSide != k && !symbol)
+                    continue;
+                if (to->terrainType() == HexTerrainType::Water && anyNeighbourOpenOrBeach(*to)) {
+                    merge(leaving, StepAccess::CannotStop);
+                    water = false;
+                    carrier = vessel;
+                }
+            }
+        }
+        if (request.zoneRule == 1 && m_zones->otherEntityInZone(request.side, request.fromHex))
+            merge(leaving, StepAccess::MustStop);
+        bool leavingForbiddenTerrain = false;
+        if (leaving == StepAccess::Free) {
+            for (int t = 0; t < staticmodel::HexSideTerrainTypeCount; ++t) {
+                const auto type = static_cast<HexSideTerrainType>(t);
+                if (staticmodel::hexSideTerrainEffectOf(type) != staticmodel::HexSideTerrainEffectType::HexTerrain ||
+                    !from->hasHexSideTerrainAnySide(type))
+                    continue;
+                const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type);
+                if (record != nullptr && record->hexTerrainEffect() == staticmodel::TerrainEndsMovement::OnEnterAndLeave) {
+                    leaving = bridgeAligned(request.fromHex, request.direction) ? StepAccess::Free : StepAccess::MustStop;
+                    break;
+                }
+                if (record != nullptr && perm(record->interpenetrationType(), moverType) == StepAccess::Forbidden) {
+                    leavingForbiddenTerrain = true;
+                    break;
+                }
+            }
+        }
+        if (from->terrainType() == HexTerrainType::Water || leavingForbiddenTerrain) {
+            std::vector<uint32_t> bridges;
+            m_positions->findEntitiesInHex(request.fromHex, componentBit(ComponentType::Bridge), bridges);
+            for (uint32_t id : bridges) {
+                const auto orientation = static_cast<int>(entities.getComponent<components::BridgeComponent>(id)->axis % 6u);
+                if (request.direction != orientation && request.direction != (orientation + 3) % 6)
+                    leaving = StepAccess::Forbidden;
+            }
+        }
+        road = carriesRoad(*from, request.direction);
+    }
+
+    if (edge || water || detail::isImpassableOrBlocked(to))
+        return StepAccess::Forbidden;
+
+    // Entering: the obstructions that stand in the destination.
+    StepAccess entering = StepAccess::Free;
+    if (moverType != nullptr) {
+        const bool moverIsLeader = request.moverQuality != nullptr && request.moverQuality->l;
+        const auto* carrierLinks =
+            carrier != kNone ? entities.getComponent<components::ChildLinksComponent>(carrier) : nullptr;
+        gamerules::MergeMover mover;
+        mover.troopCategory = request.moverCategory;
+        mover.hitPoints = request.hitPoints;
+        mover.rangedWeapon = request.rangedWeapon;
+        mover.side = request.side;
+        mover.nation = request.nation;
+        mover.quality = request.moverQuality;
+        mover.childLinks = request.childLinks;
+        mover.blueprint = request.blueprint;
+        bool leaderPresent = false;
+        bool artilleryPresent = false;
+        std::vector<uint32_t> obstructions;
+        obstructionsOf(request.toHex, largeMover, world, obstructions);
+        for (uint32_t e : obstructions) {
+            if (e == request.moverId || e == carrier)
+                continue;
+            if (carrierLinks != nullptr) {
+                bool linked = false;
+                for (const components::ChildLink& link : carrierLinks->links)
+                    linked = linked || link.entity == e;
+                if (linked)
+                    continue;
+            }
+            const auto* obstruction = entities.getComponent<components::ObstructionComponent>(e);
+            if (obstruction->interpenetration == nullptr || hasParent(entities, e) || m_positions->isAboveGround(e))
+                continue;
+            if (road && obstruction->ro)
+                continue;
+            const bool hostile = detail::isHostile(entities, e, request.side);
+            const bool leader = isLeader(entities, e);
+            const bool mergeable = request.fromHex >= 0 && !request.mergeForbidden && m_units->canMergeInto(mover, e);
+            StepAccess y = perm(obstruction->interpenetration, moverType);
+            if ((y == StepAccess::Free || y == StepAccess::MustStop) &&
+                obstruction->endsMovement != staticmodel::TerrainEndsMovement::None)
+                y = StepAccess::MustStop;
+            bool embark = false;
+            if (y == StepAccess::Free) {
+                if (hostile && !(m_mod->usesActionPoints() && leader))
+                    entering = StepAccess::Forbidden;
+            } else if (detail::isCounted(entities, e, request)) {
+                const auto* links = entities.getComponent<components::ChildLinksComponent>(e);
+                const auto* allegiance = entities.getComponent<components::AllegianceComponent>(e);
+                if (links != nullptr && links->transport && action == StepAction::None && request.mayEmbark &&
+                    (allegiance == nullptr || allegiance->side == request.side)) {
+                    bool freePlace = false;
+                    int32_t filled = 0;
+                    for (const components::ChildLink& link : links->links) {
+                        if (link.permanent)
+                            continue;
+                        if (link.entity == kNone)
+                            freePlace = true;
+                        else
+                            ++filled;
+                    }
+                    const int32_t capacity = links->transporter != nullptr ? links->transporter->capacity : 1;
+                    embark = freePlace && filled < capacity;
+                }
+                if (!hostile || leader || m_weapons->isMinefield(e)) {
+                    if (embark || mergeable) {
+                        merge(entering, StepAccess::MustStop);
+                    } else {
+                        const bool unarmed = entities.getComponent<components::RangedWeaponComponent>(e) == nullptr &&
+                            entities.getComponent<components::CloseWeaponComponent>(e) == nullptr;
+                        const int era = static_cast<int>(m_mod->getEra());
+                        if (!(hostile && leader && unarmed && era < 5 && era != 1))
+                            merge(entering, y);
+                    }
+                } else {
+                    entering = StepAccess::Forbidden;
+                }
+            }
+            // What entering the hex would let the mover do there.
+            if (moverIsLeader) {
+                if (m_units->getLeaderVariantBlueprint(e) != nullptr)
+                    action = StepAction::JoinAsLeader;
+                else if (entities.getComponent<components::HitPointsComponent>(e) != nullptr)
+                    merge(entering, StepAccess::CannotStop);
+                leaderPresent = leaderPresent || leader;
+            } else if (request.moverCategory == 2) {
+                if (m_units->getArtilleryVariantBlueprint(e) != nullptr)
+                    action = StepAction::AttachArtillery;
+                else if (!m_mod->usesActionPoints() && entities.getComponent<components::HitPointsComponent>(e) != nullptr)
+                    merge(entering, StepAccess::CannotStop);
+                artilleryPresent = artilleryPresent || m_units->getTroopCategory(e) == 2;
+            } else if (embark) {
+                action = StepAction::Embark;
+            } else if (mergeable) {
+                action = StepAction::Merge;
+            }
+        }
+        if (k >= 0 && k <= 5) {
+            for (int t = 0; t < staticmodel::HexSideTerrainTypeCount; ++t) {
+                const auto type = static_cast<HexSideTerrainType>(t);
+                if (staticmodel::hexSideTerrainEffectOf(type) == staticmodel::HexSideTerrainEffectType::HexTerrain ||
+                    !from->hasHexSideTerrainEitherSide(type, k))
+                    continue;
+                if (const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type))
+                    merge(entering, perm(record->interpenetrationType(), moverType));
+            }
+        }
+        if ((action == StepAction::JoinAsLeader && leaderPresent) ||
+            (action == StepAction::AttachArtillery && artilleryPresent))
+            action = StepAction::None;
+        if (entering == StepAccess::Forbidden)
+            return StepAccess::Forbidden;
+    }
+
+    // The terrain of both hexes.
+    StepAccess terrain = StepAccess::Free;
+    if (from != nullptr) {
+        const staticmodel::SecondaryHexTerrain& start = from->secondaryTerrain();
+        if (start.type() == staticmodel::SecondaryHexTerrainType::Impassable)
+            terrain = StepAccess::Forbidden;
+        else if (start.endsMovement() == staticmodel::TerrainEndsMovement::OnEnterAndLeave)
+            terrain = StepAccess::MustStop;
+    }
+    const staticmodel::SecondaryHexTerrain& destination = to->secondaryTerrain();
+    if (destination.type() == staticmodel::SecondaryHexTerrainType::Impassable)
+        terrain = StepAccess::Forbidden;
+    else if (destination.endsMovement() != staticmodel::TerrainEndsMovement::None)
+        terrain = StepAccess::MustStop;
+    merge(terrain, perm(destination.interpenetrationType(), moverType));
+    if (!aligned) {
+        for (HexSideTerrainType type : {HexSideTerrainType::Stream, HexSideTerrainType::Ditch}) {
+            if (!to->hasHexSideTerrainAnySide(type))
+                continue;
+            const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type);
+            if (record == nullptr)
+                continue;
+            merge(terrain, perm(record->interpenetrationType(), moverType));
+            if (record->hexTerrainEffect() != staticmodel::TerrainEndsMovement::None)
+                merge(terrain, StepAccess::MustStop);
+        }
+    }
+    if (m_mod->hillsEndMovement() && from != nullptr && to->height() > from->height())
+        terrain = StepAccess::MustStop;
+
+    StepAccess result = combineStepAccess(leaving, combineStepAccess(entering, terrain));
+    if (result == StepAccess::Forbidden)
+        return StepAccess::Forbidden;
+
+    // Zones of control.
+    bool zone = false;
+    if (!largeMover) {
+        zone = request.limitedInfo ? m_zones->isInVisibleEnemyZone(request.side, request.toHex)
+                                   : m_zones->otherEntityInZone(request.side, request.toHex);
+    } else {
+        zone = request.limitedInfo ? m_zones->isNextToVisibleEnemyZone(request.side, request.toHex)
+                                   : m_zones->isNextToEnemyZone(request.side, request.toHex);
+    }
+    if (request.mustEndInContact == 1) {
+        if (zone) {
+            merge(result, StepAccess::MustStop);
+        } else if (largeMover) {
+            merge(result, StepAccess::CannotStop);
+        } else {
+            // An enemy that exerts no zone still counts as contact.
+            bool contact = false;
+            const uint64_t mask = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::HitPoints);
+            for (int side = 0; side < 6 && !contact; ++side) {
+                const staticmodel::Hex* neighbour = to->neighbour(side);
+                if (neighbour == nullptr)
+                    continue;
+                std::vector<uint32_t> around;
+                m_positions->findEntitiesInHex(neighbour->index(), mask, around);
+                for (uint32_t id : around) {
+                    const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(id);
+                    if (entities.getComponent<components::AllegianceComponent>(id)->side != request.side &&
+                        hitPoints->c > 0 && !hitPoints->zoc)
+                        contact = true;
+                }
+            }
+            if (!contact)
+                merge(result, StepAccess::CannotStop);
+        }
+    } else if (zone) {
+        if (request.zoneRule == 2)
+            return StepAccess::Forbidden;
+        if (request.zoneRule == 1)
+            merge(result, StepAccess::MustStop);
+    }
+    if (result == StepAccess::MustStop && action == StepAction::Embark && request.mustEndInContact == 1)
+        return StepAccess::Forbidden;
+    return result;
+}
+
+StepAccess LandMovementAbility::checkHex(const staticmodel::InterpenetrationType* moverType, int32_t fromHex,
+    int32_t toHex, const staticmodel::World& world, bool largeMover, const components::ChildLinksComponent*) const
+{
+    if (m_entities == nullptr)
+        return StepAccess::Forbidden;
+    const staticmodel::Hex* from = world.hexAt(fromHex);
+    const staticmodel::Hex* to = world.hexAt(toHex);
+    if (to == nullptr)
+        return StepAccess::Forbidden;
+    const int k = from != nullptr ? from->sideTowards(*to) : -1;
+    if (largeMover) {
+        for (int side = 0; side < 6; ++side) {
+            if (detail::isImpassableOrBlocked(to->neighbour(side)))
+                return StepAccess::Forbidden;
+        }
+    }
+    if ((to->terrainType() == HexTerrainType::Water && !bridgeAligned(toHex, k)) ||
+        to->terrainType() == HexTerrainType::Blocked)
+        return StepAccess::Forbidden;
+    StepAccess v = StepAccess::Free;
+    if (moverType != nullptr) {
+        if (k >= 0 && k <= 5) {
+            for (int t = 0; t < staticmodel::HexSideTerrainTypeCount; ++t) {
+                const auto type = static_cast<HexSideTerrainType>(t);
+                const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type);
+                if (record == nullptr)
+                    continue;
+                if (staticmodel::hexSideTerrainEffectOf(type) == staticmodel::HexSideTerrainEffectType::HexTerrain) {
+                    if (to->hasHexSideTerrainAnySide(type)) {
+                        merge(v, perm(record->interpenetrationType(), moverType));
+                        if (record->hexTerrainEffect() != staticmodel::TerrainEndsMovement::None)
+                            merge(v, StepAccess::MustStop);
+                    }
+                } else if (from->hasHexSideTerrainEitherSide(type, k)) {
+                    merge(v, perm(record->interpenetrationType(), moverType));
+                }
+            }
+        }
+        merge(v, perm(m_zones->interpenetrationAt(toHex), moverType));
+        if (v == StepAccess::Forbidden)
+            return StepAccess::Forbidden;
+    }
+    if (m_zones->isMinefieldHex(toHex))
+        return StepAccess::Forbidden;
+    const bool s = from != nullptr &&
+        from->secondaryTerrain().endsMovement() == staticmodel::TerrainEndsMovement::OnEnterAndLeave;
+    const bool d = to->secondaryTerrain().endsMovement() != staticmodel::TerrainEndsMovement::None;
+    if (v == StepAccess::CannotStop && (d || s))
+        return StepAccess::Forbidden;
+    if (d || s || v == StepAccess::MustStop)
+        return StepAccess::MustStop;
+    return v;
+}
+
+// ---- Placement ------------------------------------------------------------------------------
 
 namespace {
 
@@ -48,13 +529,8 @@ int LandMovementAbility::moveCost(const MovementContext& context, const staticmo
     }
 }
 
-MovementAbilityType LandMovementAbility::kind() const
-{
-    return MovementAbilityType::Land;
-}
-
 std::optional<LandMovementAbility::BoardingSlot> LandMovementAbility::findBoardingSlot(
-    const state::EntityManager& entities, HexOccupancy& positions, int32_t hexIndex, uint32_t side,
+    const state::EntityManager& entities, PositionQueries& positions, int32_t hexIndex, uint32_t side,
     uint32_t except)
 {
     std::vector<uint32_t> carriers;

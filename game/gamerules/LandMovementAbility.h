@@ -1,8 +1,9 @@
 // The movement rule of units that move on land.
 //
-// Kept to what placing units needs so far: a land unit may not stand on Water, Impassable or
-// Blocked hexes, nor where an entity of another side holds Allegiance and Obstruction. It gets
-// onto a Water hex only by boarding: when a carrier of its own side stands there with a free slot.
+// A step is refused into Water (unless a bridge spans it on the side of travel, or the unit boards
+// a friendly vessel there), Impassable and Blocked hexes, and into hexes whose obstructions,
+// terrain or hex sides do not let the mover's interpenetration type through. Zones of control,
+// hills and terrain that ends movement turn a step into the last one of the move.
 #pragma once
 
 #include "components/MovementAbility.h"
@@ -10,14 +11,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+namespace staticmodel {
+class HexSideTerrainList;
+class Mod;
+class SecondaryHexTerrainList;
+} // namespace staticmodel
 namespace state {
 class EntityManager;
 }
 
 namespace gamerules {
 
-class HexOccupancy;
+class PositionQueries;
+class UnitFormQueries;
+class WeaponQueries;
+class ZoneQueries;
 
 class LandMovementAbility final : public MovementAbility {
 public:
@@ -27,16 +37,42 @@ public:
         std::size_t slot;
     };
 
+    // The full rule. `zones` is the movement queries, `units` the entity queries, `weapons` the
+    // combat queries; all must outlive the rule.
+    LandMovementAbility(const state::EntityManager& entities, const staticmodel::SecondaryHexTerrainList& secondaryTerrains,
+        const staticmodel::HexSideTerrainList& hexSideTerrains, const ZoneQueries& zones, PositionQueries& positions,
+        const UnitFormQueries& units, const WeaponQueries& weapons, const staticmodel::Mod& mod);
+    // A rule for placing units only (`moveCost`); `checkStep` and `checkHex` refuse every step.
+    LandMovementAbility() = default;
+
+    StepAccess checkStep(const StepRequest& request, StepAction& action) const override;
+    StepAccess checkHex(const staticmodel::InterpenetrationType* moverType, int32_t fromHex, int32_t toHex,
+        const staticmodel::World& world, bool largeMover, const components::ChildLinksComponent* childLinks) const override;
+    MovementAbilityType getType() const override { return MovementAbilityType::Land; }
+
     // Land hexes free of other sides' obstructions let the unit in; a Water hex only by boarding
     // (answer kMayEnter, boarding kBoards).
     int moveCost(const MovementContext& context, const staticmodel::Hex& hex, int& boarding) const override;
-    MovementAbilityType kind() const override;
 
     // The first carrier in the hex (in the position index's order) other than `except` that
     // holds Allegiance to `side` and ChildLinks with "tr" set, and its first slot that is neither
     // permanent nor filled; nothing when no carrier has one.
     static std::optional<BoardingSlot> findBoardingSlot(const state::EntityManager& entities,
-        HexOccupancy& positions, int32_t hexIndex, uint32_t side, uint32_t except);
+        PositionQueries& positions, int32_t hexIndex, uint32_t side, uint32_t except);
+
+private:
+    bool bridgeAligned(int32_t hexIndex, int side) const;
+    void obstructionsOf(int32_t hexIndex, bool withNeighbours, const staticmodel::World& world,
+        std::vector<uint32_t>& out) const;
+
+    const state::EntityManager* m_entities = nullptr;
+    const staticmodel::SecondaryHexTerrainList* m_secondaryTerrains = nullptr;
+    const staticmodel::HexSideTerrainList* m_hexSideTerrains = nullptr;
+    const ZoneQueries* m_zones = nullptr;
+    PositionQueries* m_positions = nullptr;
+    const UnitFormQueries* m_units = nullptr;
+    const WeaponQueries* m_weapons = nullptr;
+    const staticmodel::Mod* m_mod = nullptr;
 };
 
 } // namespace gamerules

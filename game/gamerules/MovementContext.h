@@ -15,6 +15,9 @@ class QualityComponent;
 class RangedWeaponComponent;
 class SideComponent;
 } // namespace components
+namespace gamerules {
+class PositionQueries;
+}
 namespace staticmodel {
 struct FormationLayout;
 }
@@ -24,12 +27,10 @@ class EntityManager;
 
 namespace gamerules {
 
-class HexOccupancy;
-
 struct MovementContext {
     // The store and the per-hex index that the rule asks about the hex's occupants; both required.
     const state::EntityManager* entities = nullptr;
-    HexOccupancy* positions = nullptr;
+    PositionQueries* positions = nullptr;
 
     uint32_t side = 0xFFFFFFFFu;                             // the unit's side number; none by default
     const components::SideComponent* sideComponent = nullptr; // that side's Side, or null

@@ -1,57 +1,100 @@
-// Movement questions about the running battle that need more than one unit: so far the zones of
-// control, one per side, built when a World is attached and rebuilt after every completed action.
+// Movement facts of the running battle that depend on many entities at once: the zones of control
+// of every side, the hexes holding minefields and the interpenetration type of static obstructions
+// per hex, rebuilt when the map is attached, after every completed action and after a state-only
+// reload. Also a unit's movement class and allowance, and the Napoleonic rules that force or
+// forbid formations when a unit enters a hex.
 #pragma once
 
+#include "gamerules/MovementQueries.h"
 #include "logic/ZoneOfControl.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
+namespace components {
+class Blueprint;
+enum class MorphTo : int32_t;
+} // namespace components
 namespace scripting {
 class EventManager;
 }
 namespace staticmodel {
+class InterpenetrationType;
+class Mod;
 class World;
-}
+} // namespace staticmodel
 namespace state {
 class EntityManager;
 }
 
 namespace logic {
 
-class MoveInfo {
+class BehaviourQueries;
+class EntityInfo;
+class PositionInfo;
+
+class MoveInfo final : public gamerules::ZoneQueries {
 public:
-    // Zones over `entities`, which must outlive this.
+    // Empty tables; every "ActionCompleted" of `events` runs `rebuild`. All must outlive this.
+    MoveInfo(const state::EntityManager& entities, PositionInfo& positions, scripting::EventManager& events,
+        const staticmodel::Mod& mod);
+    // Zones only (no position index, no mod): the questions that need them answer neutrally.
     explicit MoveInfo(const state::EntityManager& entities);
-    // Drops the ActionCompleted subscription, if any.
     ~MoveInfo();
     MoveInfo(const MoveInfo&) = delete;
     MoveInfo& operator=(const MoveInfo&) = delete;
 
-    // ---- Lifetime of the zones ----
-    // One zone for every entity holding a Side, all built now.
+    // ---- Lifecycle ----
+    // Keeps the World, makes one zone record for every entity with a Side and rebuilds.
     void attachWorld(const staticmodel::World& world);
-    // Frees the zones (the scenario closes).
-    void detachWorld();
-    // Makes the zones again for the sides the store holds now and builds them (after a reload
-    // of the state alone, and after every completed action). Nothing without a World.
-    void rebuildZones();
-    // From now on every ActionCompleted event of `events` rebuilds the zones; `events` must
-    // outlive this (the subscription is dropped when this goes).
+    // Rebuilds (after a state-only reload).
+    void refresh() { rebuild(); }
+    // Forgets the World and the zone records.
+    void closeScenario();
+    void detachWorld() { closeScenario(); }
+    // Recomputes the interpenetration table, the minefields and every side's zones; nothing without a World.
+    void rebuild();
+    void rebuildZones() { rebuild(); }
+    // From now on every ActionCompleted of `events` rebuilds (for the zones-only form).
     void listenForActions(scripting::EventManager& events);
+    void setBehaviourQueries(const BehaviourQueries* behaviours) { m_behaviours = behaviours; }
 
     // ---- Queries ----
-    // Whether the hex lies in the zone of a side other than `side`.
-    bool otherEntityInZone(uint32_t side, int32_t hexIndex) const;
+    bool isMinefieldHex(int32_t hexIndex) const override { return m_minefields.count(hexIndex) != 0; }
+    const staticmodel::InterpenetrationType* interpenetrationAt(int32_t hexIndex) const override;
+    bool otherEntityInZone(uint32_t side, int32_t hexIndex) const override;
+    bool isInVisibleEnemyZone(uint32_t side, int32_t hexIndex) const override;
+    bool isNextToEnemyZone(uint32_t side, int32_t hexIndex) const override;
+    bool isNextToVisibleEnemyZone(uint32_t side, int32_t hexIndex) const override;
+    bool isInEnemyZone(uint32_t id) const;
+    // 0..2: the movement class of path finding.
+    int32_t getMoveClass(uint32_t id) const;
+    float getMovementAllowance(uint32_t id) const;
+    // Whether a unit of the blueprint's formation may enter the hex.
+    bool canEnterHex(const components::Blueprint* blueprint, int32_t hexIndex);
+    // Removes the candidate forms that may not stand in the hex.
+    void removeFormsBlockedInHex(std::vector<const components::Blueprint*>& forms, int32_t hexIndex, uint32_t mover);
+    // Whether the unit must change formation stepping from `fromHex` to `toHex`, and into which.
+    bool getForcedMorphOnEntry(uint32_t id, int32_t fromHex, int32_t toHex, components::MorphTo& morphTo,
+        const EntityInfo& entityInfo);
     // The zone of `side`, or null.
     const ZoneOfControl* findZone(uint32_t side) const;
 
 private:
+    bool isDisordering(int32_t hexIndex) const;
+
     const state::EntityManager& m_entities;
+    PositionInfo* m_positions = nullptr;
     const staticmodel::World* m_world = nullptr;
+    std::vector<const staticmodel::InterpenetrationType*> m_interpenetration; // by hex index
+    std::set<int32_t> m_minefields;
+    std::map<uint32_t, std::unique_ptr<ZoneOfControl>> m_zones; // by side
+    const staticmodel::Mod* m_mod = nullptr;
     scripting::EventManager* m_events = nullptr;
-    std::vector<std::unique_ptr<ZoneOfControl>> m_zones; // by ascending side number
+    const BehaviourQueries* m_behaviours = nullptr;
 };
 
 } // namespace logic

@@ -32,9 +32,14 @@ public:
     uint32_t side() const { return m_side; }
     // Whether the hex is in the zone.
     bool contains(int32_t hexIndex) const { return m_zone.count(hexIndex) != 0; }
+    bool inZone(int32_t hexIndex) const { return contains(hexIndex); }
     // Whether the hex is in the zone because of an occupied neighbour that `viewingSide` can see
     // (its flag in that side's hex visibility); false when the viewing side has no Side.
     bool containsVisibleTo(int32_t hexIndex, uint32_t viewingSide) const;
+    bool inZoneNextToVisibleOccupier(int32_t hexIndex, uint32_t viewingSide) const
+    {
+        return containsVisibleTo(hexIndex, viewingSide);
+    }
     // The zone and the occupied hexes, ascending.
     const std::set<int32_t>& zone() const { return m_zone; }
     const std::set<int32_t>& occupied() const { return m_occupied; }

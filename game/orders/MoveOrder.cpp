@@ -4,7 +4,7 @@
 #include "components/ComponentType.h"
 #include "components/RangedWeaponComponent.h"
 #include "orders/OrderSteps_generated.h"
-#include "orders/WeaponHolders.h"
+#include "logic/CombatInfo.h"
 #include "state/EntityManager.h"
 
 #include <fmt/format.h>
@@ -17,15 +17,19 @@ constexpr float kEpsilon = 1.1920929e-7f;
 
 } // namespace
 
-bool MoveOrder::deselectsAfterIssue(const state::EntityManager& entities, const logic::CombatInfo&,
+bool MoveOrder::deselectsAfterIssue(const state::EntityManager& entities, const logic::CombatInfo& combat,
     const staticmodel::World&, const logic::EntityInfo&, const logic::MoveInfo&, const staticmodel::Mod&) const
 {
-    for (const WeaponHolder& holder : weaponHolders(entities, m_entity))
-        for (const auto& link : holder.weapons->links)
+    std::vector<logic::WeaponHolder> holders;
+    combat.getRangedWeaponHolders(m_entity, holders);
+    for (const auto& [holderId, weapons] : holders)
+        for (const auto& link : weapons->links)
             if (link.moveRateMultiplier > kEpsilon)
                 return false;
-    if (entities.hasComponents(m_entity, components::componentBit(components::ComponentType::Morphable)))
+    if (entities.hasComponents(m_entity, components::componentBit(components::ComponentType::Morphable)) ||
+        combat.canTakeFaceOrder(m_entity))
         return false;
+    // A carrier stays selected while it holds cargo that may still get off.
     if (const auto* links = entities.getComponent<components::ChildLinksComponent>(m_entity))
         for (const auto& link : links->links)
             if (link.entity != kNoEntity && !link.permanent)

@@ -3,7 +3,7 @@
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "orders/OrderSteps_generated.h"
-#include "orders/WeaponHolders.h"
+#include "logic/CombatInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/WeaponSpec.h"
 
@@ -23,25 +23,26 @@ const std::string& nameOf(const staticmodel::RangedWeaponSpec* weapon)
 
 } // namespace
 
-bool RangedAttackOrder::deselectsAfterIssue(const state::EntityManager& entities, const logic::CombatInfo&,
+bool RangedAttackOrder::deselectsAfterIssue(const state::EntityManager& entities, const logic::CombatInfo& combat,
     const staticmodel::World&, const logic::EntityInfo&, const logic::MoveInfo&, const staticmodel::Mod&) const
 {
-    const std::vector<WeaponHolder> holders = weaponHolders(entities, m_entity);
+    std::vector<logic::WeaponHolder> holders;
+    combat.getRangedWeaponHolders(m_entity, holders);
     const auto* mobility = entities.getComponent<components::MobilityComponent>(m_entity);
     const bool moveFree = mobility == nullptr || mobility->moved == components::MovedThisTurn::No;
 
     // The group of the last weapon that has fired this turn, -1 when none has.
     int32_t firedGroup = -1;
-    for (const WeaponHolder& holder : holders)
-        for (const auto& link : holder.weapons->links)
+    for (const auto& [holderId, weapons] : holders)
+        for (const auto& link : weapons->links)
             if (link.fired)
                 firedGroup = link.g;
 
     bool other = false;
-    for (const WeaponHolder& holder : holders) {
-        for (const auto& link : holder.weapons->links) {
-            const bool groupAllows = firedGroup == -1 || (link.g != firedGroup && holder.weapons->gc > 1) ||
-                (link.g == firedGroup && holder.weapons->fawog);
+    for (const auto& [holderId, weapons] : holders) {
+        for (const auto& link : weapons->links) {
+            const bool groupAllows = firedGroup == -1 || (link.g != firedGroup && weapons->gc > 1) ||
+                (link.g == firedGroup && weapons->fawog);
             if (link.weapon != m_weapon && !link.fired && (moveFree || link.moveRateMultiplier > kEpsilon) && groupAllows)
                 other = true;
         }

@@ -4,6 +4,7 @@
 #include "components/DeploymentComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "logic/CombatInfo.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/DeploymentOrder.h"
@@ -15,7 +16,6 @@
 #include "orders/RallyOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "orders/MeleeOrder.h"
-#include "orders/WeaponHolders.h"
 #include "state/EntityManager.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
@@ -82,21 +82,24 @@ private:
 void checkRangedAttack(const RangedAttackOrder& attack, const state::EntityManager& entities, Checker& check)
 {
     check.exists(attack.getTarget(), "target");
-    const WeaponHolder* firer = nullptr;
-    const std::vector<WeaponHolder> holders = weaponHolders(entities, attack.getEntity());
-    for (const WeaponHolder& holder : holders)
-        if (holder.id == attack.getFirer())
-            firer = &holder;
+    // The unit's own weapons and those of the entities inside it, whatever their buffs.
+    const logic::CombatInfo weaponsOf(entities);
+    std::vector<logic::WeaponHolder> holders;
+    weaponsOf.getRangedWeaponHolders(attack.getEntity(), holders);
+    const components::RangedWeaponComponent* firer = nullptr;
+    for (const auto& [holderId, weapons] : holders)
+        if (holderId == attack.getFirer())
+            firer = weapons;
     if (firer == nullptr) {
         check.fail(fmt::format("firer {} holds no weapon of unit {}", attack.getFirer(), attack.getEntity()));
         return;
     }
     const int32_t index = attack.getWeaponIndex();
-    if (index < 0 || static_cast<size_t>(index) >= firer->weapons->links.size()) {
+    if (index < 0 || static_cast<size_t>(index) >= firer->links.size()) {
         check.fail(fmt::format("weapon index {} is out of range", index));
         return;
     }
-    const staticmodel::RangedWeaponSpec* held = firer->weapons->links[static_cast<size_t>(index)].weapon;
+    const staticmodel::RangedWeaponSpec* held = firer->links[static_cast<size_t>(index)].weapon;
     if (held == nullptr || attack.getWeapon() == nullptr || held->name != attack.getWeapon()->name)
         check.fail(fmt::format("weapon index {} does not hold the ordered weapon", index));
 }

@@ -25,6 +25,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "utils/Files.h"
+#include "utils/Strings.h"
 #include "utils/Log.h"
 
 #include <algorithm>
@@ -64,6 +65,19 @@ bool climbsOut(std::string_view path)
         if (path.substr(start, end - start) == "..")
             return true;
         start = end + 1;
+    }
+    return false;
+}
+
+// Whether an absolute path lies in one of `folders` (each ending with '/'); relative paths and an
+// empty list always pass.
+bool insideFolders(const std::string& path, const std::vector<std::string>& folders)
+{
+    if (folders.empty() || path.empty() || path.front() != '/')
+        return true;
+    for (const std::string& folder : folders) {
+        if (folder.size() > 1 && folder.back() == '/' && vdl::utils::startsWith(path, folder))
+            return true;
     }
     return false;
 }
@@ -304,7 +318,7 @@ bool StateBuilder::readOriginalState(const std::string& value)
         m_success = false;
         return false;
     }
-    if (climbsOut(value)) {
+    if (climbsOut(value) || !insideFolders(value, m_allowedRoots)) {
         logger_log(LOGGER_WARNING, "StateBuilder: original state path '%s' leaves its folder", value.c_str());
         reportError("Missing original state file");
         m_success = false;

@@ -99,6 +99,9 @@ public:
     // The state file's path (relative to the resource root) and its folder (ending with '/');
     // "originalstate" replaces both.
     void setStatePaths(const std::string& stateFilePath, const std::string& scenarioFolder);
+    // The folders an absolute "originalstate" may lie in (the game's resource and writable
+    // folders); any other absolute path is refused. Empty (the default): no restriction.
+    void setAllowedRoots(std::vector<std::string> folders) { m_allowedRoots = std::move(folders); }
     // Forgets the AI and network sides and the reading position; resets the replay reader. Called
     // when a scenario closes.
     void reset();
@@ -191,6 +194,7 @@ private:
     std::string m_spawnableName;
     bool m_success = false;
     components::DraftEntity m_draft;
+    std::vector<std::string> m_allowedRoots;
 };
 
 } // namespace state

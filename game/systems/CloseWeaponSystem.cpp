@@ -98,7 +98,8 @@ void CloseWeaponSystem::update(bool, float)
 
 void CloseWeaponSystem::closeCombat(uint32_t attacker, uint32_t target, const staticmodel::WeaponSpec* weapon, bool moved)
 {
-    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world, &m_replay, {}, {}, {}, nullptr};
+    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
+    context.replay = &m_replay;
     const gamerules::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
     bool flank = false;
     if (m_entities.getComponent<components::NapoleonicDefenceComponent>(target) != nullptr)

@@ -35,4 +35,22 @@ float DrawSystem::longestActionDuration(uint32_t entity, int kind) const
     return longest;
 }
 
+float DrawSystem::firingAnimation(uint32_t entity, Action action, float& releaseTime) const
+{
+    releaseTime = 0.0f;
+    return longestActionDuration(entity, static_cast<int>(action));
+}
+
+float DrawSystem::meleeAttackTime(uint32_t entity) const
+{
+    const auto* draw = m_entities.getComponent<components::ModelDrawComponent>(entity);
+    return draw != nullptr ? modelActionDuration(*draw, static_cast<int>(Action::Melee)) : 0.0f;
+}
+
+float DrawSystem::doorAnimation(uint32_t entity) const
+{
+    const auto* draw = m_entities.getComponent<components::ModelDrawComponent>(entity);
+    return draw != nullptr ? modelActionDuration(*draw, static_cast<int>(Action::Door)) : -1.0f;
+}
+
 } // namespace systems

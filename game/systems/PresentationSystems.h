@@ -6,6 +6,7 @@
 // EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
 #pragma once
 
+#include "behaviours/SystemServices.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ class MoveSystem;
 class ScriptUISystem final : public System {};
 
 // Draws units from their models (10th). Rules ask it how long an action's animation runs.
-class DrawSystem final : public System {
+class DrawSystem final : public System, public behaviours::AnimationTimes {
 public:
     explicit DrawSystem(const state::EntityManager& entities) : m_entities(entities) {}
 
@@ -40,6 +41,16 @@ public:
     // the entity and of its linked figures; 0 when no model has frames for that action (models
     // carry no frame animations until the map presentation loads them).
     float longestActionDuration(uint32_t entity, int kind) const;
+
+    // ---- behaviours::AnimationTimes (every length from the models' frame animations) ----
+    float firingAnimation(uint32_t entity, Action action, float& releaseTime) const override;
+    float meleeAttackTime(uint32_t entity) const override;
+    float longestAnimation(uint32_t entity, Action action) const override
+    {
+        return longestActionDuration(entity, static_cast<int>(action));
+    }
+    // Negative without a model of its own.
+    float doorAnimation(uint32_t entity) const override;
 
 private:
     const state::EntityManager& m_entities;

@@ -21,6 +21,7 @@
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "gamerules/combat/CombatReplayRecords.h"
+#include "orders/OrderRecorder.h"
 #include "systems/MultiplayerClient.h"
 #include "systems/System.h"
 #include "state/ReplayState.h"
@@ -79,6 +80,7 @@ bool isPlainSaveName(const std::string& name);
 class ReplaySystem final : public System,
                            public gamerules::CombatReplayRecords,
                            public behaviours::ActionRecords,
+                           public orders::OrderRecorder,
                            public state::ReplayState {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -149,7 +151,7 @@ public:
     // Every dispatched order: queues the local side's steps in a network game, drops the
     // pre-morph snapshot of another entity, notes the facing before a run of Face or RangedAttack
     // orders, and forgets the last qualifying attack.
-    void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
+    void recordOrder(const orders::Order& order, uint32_t side, bool replayed) override;
     // 1 in a network game until the playback has caught up; 0 otherwise.
     int getReplayMode() const;
     int32_t getLastEndTurnStep() const { return m_lastEndTurnStep; }
@@ -157,6 +159,8 @@ public:
     bool hasReplayedOrders() const { return m_replayedBeforeCaughtUp; }
     bool hasOldGameState() const;
     bool isCaughtUp() const { return m_caughtUp; }
+    // The hash of the canonical state (0 without a loaded scenario): what every step carries.
+    uint64_t stateHash() const { return localStateHash(); }
     bool isResyncPending() const { return m_resyncPending; }
     // Seeds the game die from the steady clock (a game starts).
     void reseedDie();

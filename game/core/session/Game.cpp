@@ -3,6 +3,7 @@
 #include "scores/LocalPlayerCollection.h"
 #include "state/CanonicalStateSnapshot.h"
 #include "staticmodel/World.h"
+#include "platform/FileUtils.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 
@@ -64,6 +65,9 @@ Game::Game(const GameOptions& options)
     builder = std::make_unique<state::StateBuilder>(state::StateBuilderDeps{entityFactory, worldBuilder, entities,
         spawnables, blueprints, spawner, *replayBuilder, commands, queries, events});
 
+    // A state document may name an absolute original state only inside the game's own folders.
+    builder->setAllowedRoots({vdl::utils::getExecutableDirectory(), vdl::utils::getLibraryDirectory(),
+        ax::FileUtils::getInstance()->getWritablePath()});
     resources = std::make_unique<ResourceManager>(commands, artCaches);
     factories = std::make_unique<components::ComponentFactorySet>(factoryDeps());
     factories->registerWith(entityFactory);
@@ -75,17 +79,36 @@ Game::Game(const GameOptions& options)
     session = std::make_unique<Session>(Session::Deps{*builder, systems, *players, entities, commands, *writer,
         stateCommands, moves, positions, mod, config, events, log, die, options.shell ? *options.shell : headlessShell});
 
-    // The rule systems this build has, in their update order.
-    controlPoints = std::make_unique<systems::ControlPointSystem>(entities, events, modelSpecs, modelResources, positions);
+    // The rule systems this build has, in their update order (fog of war and anti-aircraft fire
+    // wait for the line-of-sight rule).
     draw = std::make_unique<systems::DrawSystem>(entities);
+    trees = std::make_unique<systems::BehaviourTreeSystem>(entities, events, positions, mod, behaviourTrees, commands, blueprints);
+    move = std::make_unique<systems::MoveSystem>(entities, mod, *trees, positions, events, *speed, *players);
+    links = std::make_unique<systems::EntityLinkSystem>(entities, mod, *move, *speed, events);
+    ranged = std::make_unique<systems::RangedWeaponSystem>(entities, blueprints, mod, *trees, events);
+    close = std::make_unique<systems::CloseWeaponSystem>(entities, *trees, events, mod, combat, positions, *players,
+        *replaySystem, die, &log);
+    projectiles = std::make_unique<systems::ProjectileSystem>(entities, events, mod, combat, positions, spawner, blueprints,
+        *players, *replaySystem, die, &log);
+    scriptUI = std::make_unique<systems::ScriptUISystem>();
+    controlPoints = std::make_unique<systems::ControlPointSystem>(entities, events, modelSpecs, modelResources, positions);
+    stats = std::make_unique<systems::StatsDrawSystem>();
+    symbols = std::make_unique<systems::SymbolDrawSystem>();
     staticDraw = std::make_unique<systems::StaticDrawSystem>();
+    emitters = std::make_unique<systems::EmitterSystem>();
+    sounds = std::make_unique<systems::SoundSystem>();
     remnants = std::make_unique<systems::RemnantSystem>(entities, events, mod, die);
+    floating = std::make_unique<systems::FloatingItemSystem>();
     offMap = std::make_unique<systems::OffMapEntitySystem>(entities, events, positions, mod);
-    systems.addSystem(*controlPoints);
-    systems.addSystem(*draw);
-    systems.addSystem(*staticDraw);
-    systems.addSystem(*remnants);
-    systems.addSystem(*offMap);
+    plan = std::make_unique<systems::PlanViewSystem>();
+    for (systems::System* system : std::initializer_list<systems::System*>{move.get(), links.get(), trees.get(),
+             ranged.get(), close.get(), projectiles.get(), scriptUI.get(), controlPoints.get(), draw.get(), stats.get(),
+             symbols.get(), staticDraw.get(), replaySystem.get(), emitters.get(), sounds.get(), remnants.get(),
+             floating.get(), offMap.get(), plan.get()})
+        systems.addSystem(*system);
+    move->setEntityLinkSystem(links.get());
+    trees->setRecordsAndAnimations(replaySystem.get(), draw.get());
+    trees->setMoveAndAntiAircraft(move.get());
 
     achievements = std::make_unique<scores::AchievementManager>(mod.getAchievementDefinitions(), localPlayer);
     localPlayer.setLocalPlayer(scores::LocalPlayerContext{mod.getAchievementDefinitions(), entities, *players, events,

@@ -49,7 +49,13 @@
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/WorldBuilder.h"
+#include "systems/BehaviourTreeSystem.h"
+#include "systems/CloseWeaponSystem.h"
 #include "systems/ControlPointSystem.h"
+#include "systems/EntityLinkSystem.h"
+#include "systems/MoveSystem.h"
+#include "systems/ProjectileSystem.h"
+#include "systems/RangedWeaponSystem.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "systems/RemnantSystem.h"
@@ -138,11 +144,24 @@ public:
     std::unique_ptr<Session> session;
 
     // ---- Phase 7: rule systems (those this build has), in update order ----
-    std::unique_ptr<systems::ControlPointSystem> controlPoints;
     std::unique_ptr<systems::DrawSystem> draw;
+    std::unique_ptr<systems::BehaviourTreeSystem> trees;
+    std::unique_ptr<systems::MoveSystem> move;
+    std::unique_ptr<systems::EntityLinkSystem> links;
+    std::unique_ptr<systems::RangedWeaponSystem> ranged;
+    std::unique_ptr<systems::CloseWeaponSystem> close;
+    std::unique_ptr<systems::ProjectileSystem> projectiles;
+    std::unique_ptr<systems::ScriptUISystem> scriptUI;
+    std::unique_ptr<systems::ControlPointSystem> controlPoints;
+    std::unique_ptr<systems::StatsDrawSystem> stats;
+    std::unique_ptr<systems::SymbolDrawSystem> symbols;
     std::unique_ptr<systems::StaticDrawSystem> staticDraw;
+    std::unique_ptr<systems::EmitterSystem> emitters;
+    std::unique_ptr<systems::SoundSystem> sounds;
     std::unique_ptr<systems::RemnantSystem> remnants;
+    std::unique_ptr<systems::FloatingItemSystem> floating;
     std::unique_ptr<systems::OffMapEntitySystem> offMap;
+    std::unique_ptr<systems::PlanViewSystem> plan;
 
     // ---- Phase 8: scores ----
     LocalPlayerHolder localPlayer;

@@ -12,9 +12,10 @@
 #include "components/MobilityComponent.h"
 #include "components/PositionComponent.h"
 #include "gamerules/Die.h"
+#include "logic/BehaviourQueries.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/CombatEvents.h"
-#include "gamerules/combat/CombatQueries.h"
+#include "logic/CombatInfo.h"
 #include "gamerules/combat/CombatRules.h"
 #include "state/EntityManager.h"
 #include "staticmodel/AncientCloseModifierTable.h"
@@ -271,9 +272,10 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
             addD(TerrainCapable);
     }
 
-    if (queries::isFlankSensitiveInCloseCombat(context, defenderId)) {
+    if (context.combat.isFlankSensitiveInCloseCombat(defenderId)) {
         const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(defenderId);
-        const bool turnsToFace = tree != nullptr && context.facesAttacker != nullptr && context.facesAttacker(defenderId);
+        const bool turnsToFace =
+            tree != nullptr && context.behaviours != nullptr && context.behaviours->hasNodeType(tree->tree, "FaceAttacker");
         if (defenderDefence->closeFacing || (tree != nullptr && !turnsToFace)) {
             const auto* attackerPosition = entities.getComponent<components::PositionComponent>(attackerId);
             const auto* defenderPosition = entities.getComponent<components::PositionComponent>(defenderId);
@@ -297,9 +299,9 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
 
     int32_t distance = 0;
     int32_t quality = 0;
-    if (queries::findBestLeaderInRange(context, attackerId, attackHex, distance, quality) && distance <= 1)
+    if (context.combat.findBestLeaderInRange(attackerId, attackHex, distance, quality) && distance <= 1)
         addA(distance == 0 ? WithGeneral : AdjacentGeneral);
-    if (queries::findBestLeaderInRange(context, defenderId, attackHex, distance, quality) && distance <= 1)
+    if (context.combat.findBestLeaderInRange(defenderId, attackHex, distance, quality) && distance <= 1)
         addD(distance == 0 ? WithGeneral : AdjacentGeneral);
 
     for (const CloseModifier* modifier : attackerModifiers)
@@ -320,7 +322,7 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
     if (retreat == 0)
         evasion = 0;
     else if (retreat == 1)
-        evasion = queries::hasEffectiveRangedAttack(context, defenderId) ? 1 : 0;
+        evasion = context.combat.hasEffectiveRangedAttack(defenderId) ? 1 : 0;
     else
         evasion = 1;
     if (evasion == 1 && defenderTroop != nullptr && defenderTroop->isFoot() && hasDefenderModifier(BehindHexEdgeTerrain))
@@ -359,7 +361,7 @@ int32_t AncientCloseCombat::evasionOf(uint32_t defender, uint32_t attacker, cons
         attackerTroop ? attackerTroop->retreatAgainst(static_cast<std::size_t>(defenderDefence->tt)) : 0;
     if (retreat == 0)
         return 0;
-    if (retreat == 1 && !queries::hasEffectiveRangedAttack(context, defender))
+    if (retreat == 1 && !context.combat.hasEffectiveRangedAttack(defender))
         return 0;
     if (leader)
         return 2;

@@ -3,14 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 namespace core {
 class PlayerRoster;
 }
 namespace logic {
+class BehaviourQueries;
 class CombatInfo;
+class EntityInfo;
 class PositionInfo;
 } // namespace logic
 namespace scripting {
@@ -33,31 +33,21 @@ class Die;
 class MoraleModifierTable;
 
 // What evaluation reads. `world` is null while no scenario is loaded; every rule then stops with
-// its neutral result.
+// its neutral result. Callers give the first five members and set the others by name.
 struct CombatContext {
     const staticmodel::Mod& mod;
     state::EntityManager& entities;
     logic::PositionInfo& positions;
     logic::CombatInfo& combat;
     const staticmodel::World* world = nullptr;
-    // The modern rule's view of the replay system's records; null reads as "nothing recorded".
+    // The replay system's records (the modern rule's recorded facing, current attack and
+    // follow-up move); null reads as "nothing recorded".
     CombatReplayRecords* replay = nullptr;
-    // Whether a unit is carrying out a charge (its behaviour tree holds a pending Charge order);
-    // unset reads as "no unit is charging".
-    std::function<bool(uint32_t)> charging;
-    // Whether a unit's behaviour tree turns it to face an attacker (holds a "FaceAttacker" node);
-    // unset reads as "no tree does".
-    std::function<bool(uint32_t)> facesAttacker;
-    // The three-dimensional line-of-sight trace (from hex and level, to hex and level, note smoke,
-    // out passed smoke) -> clear; unset reads as "always clear".
-    std::function<bool(const staticmodel::Hex&, int32_t, const staticmodel::Hex&, int32_t, bool, bool&)> lineOfSight;
-    // Entity questions of the modern rule: whether a unit is a bomber (its tree holds a
-    // "BombingRun" node), whether its tree takes a Face order, whether it flies above the ground,
-    // and its display name (the id in decimal when unset).
-    std::function<bool(uint32_t)> isBomber;
-    std::function<bool(uint32_t)> canTakeFaceOrder;
-    std::function<bool(uint32_t)> isAirborne;
-    std::function<std::string(uint32_t)> displayName;
+    // Display names and bombers for the modern rule; null: names are the ids, no unit is a bomber.
+    const logic::EntityInfo* entityInfo = nullptr;
+    // The behaviour trees' answers: pending charges (closing fire), "FaceAttacker" nodes (the
+    // Ancient flank rule); null: nobody charges, no tree turns to face.
+    const logic::BehaviourQueries* behaviours = nullptr;
     // The leadership-test modifiers; null reads as a table of zero amounts.
     const MoraleModifierTable* morale = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "components/QualityComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gamerules/Die.h"
+#include "gamerules/LineOfSight.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/MoraleModifierTable.h"
 #include "logic/PositionInfo.h"
@@ -19,9 +20,7 @@ namespace gamerules::rules {
 
 const staticmodel::Hex* hexOf(const CombatContext& context, uint32_t id)
 {
-    if (context.world == nullptr)
-        return nullptr;
-    return context.world->hexAt(context.positions.getHexIndex(id));
+    return context.world != nullptr ? context.positions.getHex(id) : nullptr;
 }
 
 bool usesRolledHits(const CombatContext& context)
@@ -73,9 +72,12 @@ bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from
     const staticmodel::Hex& to, int32_t toLevel, bool noteSmoke, bool& smoke)
 {
     smoke = false;
-    if (context.lineOfSight)
-        return context.lineOfSight(from, fromLevel, to, toLevel, noteSmoke, smoke);
-    return true;
+    if (context.world == nullptr)
+        return true;
+    const ScopedLineOfSightRule rule(context.mod, *context.world, context.entities, context.positions, false, noteSmoke);
+    const bool clear = LineOfSightRule::traceBetweenHexes(*context.world, from.index(), fromLevel, to.index(), toLevel, *rule);
+    smoke = rule->crossesSmoke();
+    return clear;
 }
 
 const MoraleModifierTable& moraleTable(const CombatContext& context)

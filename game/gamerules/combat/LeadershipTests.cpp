@@ -6,7 +6,7 @@
 #include "gamerules/Die.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/CombatEvents.h"
-#include "gamerules/combat/CombatQueries.h"
+#include "logic/CombatInfo.h"
 #include "gamerules/combat/CombatRules.h"
 #include "gamerules/combat/MoraleModifierTable.h"
 #include "state/EntityManager.h"
@@ -29,7 +29,7 @@ std::optional<Type> generalModifier(const CombatContext& context, uint32_t id)
 {
     int32_t distance = 0;
     int32_t quality = 0;
-    if (!queries::findBestLeaderInRange(context, id, nullptr, distance, quality))
+    if (!context.combat.findBestLeaderInRange(id, nullptr, distance, quality))
         return std::nullopt;
     if (quality == 4) {
         constexpr std::array<Type, 4> elite{Type::WithGeneralElite, Type::AdjacentGeneralElite, Type::General2AwayElite,

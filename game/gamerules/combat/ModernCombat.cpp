@@ -14,7 +14,9 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "gamerules/combat/CombatContext.h"
-#include "gamerules/combat/CombatQueries.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/PositionInfo.h"
 #include "gamerules/combat/CombatReplayRecords.h"
 #include "gamerules/combat/CombatRules.h"
 #include "state/EntityManager.h"
@@ -192,7 +194,7 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
                 static_cast<double>(weapons->arc * 0.5f);
         }
     }
-    bomber = context.isBomber && context.isBomber(attacker);
+    bomber = context.entityInfo != nullptr && context.entityInfo->hasBehaviourNode(attacker);
 
     attackerStrength = rules::hitPointsOf(context, attacker);
     attacks = moved || outsideArc || bomber ? weapon->movingRateOfFire : weapon->rateOfFire;
@@ -240,7 +242,7 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
     if (attackerHex != nullptr && targetHex != nullptr) {
         // A unit on the ground sees from the level of the hex it fires from.
         int32_t fromLevel = attackerHex->height();
-        if (context.isAirborne && context.isAirborne(attacker)) {
+        if (context.positions.isAboveGround(attacker)) {
             const int32_t ownLevel = context.mod.heightToHillLevel(
                 entities.getComponent<components::PositionComponent>(attacker)->position.z);
             fromLevel = ownLevel;
@@ -278,7 +280,7 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
     sector = AttackSector::Front;
     if (armouredTarget) {
         const auto* facing = entities.getComponent<components::FacingComponent>(target);
-        if (queries::isFlankSensitiveToRangedFire(context, target) && !bomber && attackerHex != nullptr) {
+        if (context.combat.isFlankSensitiveToRangedFire(target) && !bomber && attackerHex != nullptr) {
             if (indirectUnseen) {
                 sector = AttackSector::Rear;
             } else if (facing != nullptr && targetHex != nullptr) {
@@ -287,7 +289,7 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
                 const bool topAttack = weapon->topAttack && (ground > 8 || ground == 0 || (ground >= 3 && ground <= 7));
                 if (topAttack || (distance == 1 && mobility != nullptr && mobility->aac))
                     sector = AttackSector::Rear;
-                else if ((context.canTakeFaceOrder && context.canTakeFaceOrder(target)) || targetDefence.tr)
+                else if (context.combat.canTakeFaceOrder(target) || targetDefence.tr)
                     sector = attackSector(*targetHex, facing->direction, *attackerHex);
             }
         } else if (bomber || indirectUnseen) {
@@ -344,7 +346,7 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
     if (weapon->smart) {
         addModifier(M::Smart, 2);
         const auto* side = entities.getComponent<components::AllegianceComponent>(target);
-        if (side != nullptr && queries::sideHasElectronicWarfare(context, side->side))
+        if (side != nullptr && context.combat.sideHasElectronicWarfare(side->side))
             addModifier(M::ElectronicCountermeasures, -1);
     }
 
@@ -496,13 +498,13 @@ float ModernCombat::survivalChance(const CombatContext& context) const
     int32_t group = 0;
     if (weapons != nullptr && weaponIndex >= 0 && static_cast<std::size_t>(weaponIndex) < weapons->links.size())
         group = weapons->links[static_cast<std::size_t>(weaponIndex)].g;
-    std::vector<queries::GroupWeapon> groupWeapons;
-    queries::getWeaponsInGroup(context, attacker, groupWeapons, group);
-    const bool targetAirborne = context.isAirborne && context.isAirborne(target);
+    std::vector<logic::WeaponRef> groupWeapons;
+    context.combat.getWeaponsInGroup(attacker, groupWeapons, group);
+    const bool targetAirborne = context.positions.isAboveGround(target);
     const auto& attackerDefence = *entities.getComponent<components::SpaceDefenceComponent>(attacker);
     const auto* inventory = entities.getComponent<components::InventoryComponent>(attacker);
     float result = chance;
-    for (const queries::GroupWeapon& other : groupWeapons) {
+    for (const logic::WeaponRef& other : groupWeapons) {
         const staticmodel::RangedWeaponSpec* spec = other.spec();
         if (spec == nullptr || spec == weapon || other.disabled || other.hasFired())
             continue;

@@ -20,7 +20,8 @@
 #include "gamerules/RandomValuesRecord.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/CombatEvents.h"
-#include "gamerules/combat/CombatQueries.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
 #include "gamerules/combat/CombatReplayRecords.h"
 #include "gamerules/combat/CombatRules.h"
 #include "gamerules/combat/EventReport.h"
@@ -42,7 +43,7 @@ using replay::RandomValuePurpose;
 
 std::string displayNameOf(const CombatContext& context, uint32_t id)
 {
-    return context.displayName ? context.displayName(id) : std::to_string(id);
+    return context.entityInfo != nullptr ? context.entityInfo->getDisplayName(id) : std::to_string(id);
 }
 
 // One group of dice for the battle log.
@@ -145,7 +146,7 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t inner, uint32_t target, i
                                                                                           : combat.weapon->getDisplayName()
                                                  : std::string();
     const std::string attackerName = displayNameOf(context, attacker);
-    if (queries::getRangedWeaponCount(context, attacker) == 1 && attackerName == weaponName)
+    if (context.combat.getRangedWeaponCount(attacker) == 1 && attackerName == weaponName)
         report.addLine(fmt::format("{} attacks {}", attackerName, displayNameOf(context, target)));
     else
         report.addLine(fmt::format("{} attacks {} with {}", attackerName, displayNameOf(context, target), weaponName));

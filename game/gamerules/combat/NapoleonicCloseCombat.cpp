@@ -14,7 +14,7 @@
 #include "staticmodel/NapoleonicCloseModifierTable.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/CombatEvents.h"
-#include "gamerules/combat/CombatQueries.h"
+#include "logic/CombatInfo.h"
 #include "gamerules/combat/CombatRules.h"
 #include "gamerules/combat/LeadershipTests.h"
 #include "gamerules/combat/NapoleonicCombat.h"
@@ -234,8 +234,8 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
             addA(LineVsSquare);
     }
 
-    if ((queries::hasCloseFacingFlag(context, defenderId) || queries::hasWeaponFlagged(context, defenderId)) &&
-        queries::isFlankSensitiveInCloseCombat(context, defenderId)) {
+    if ((context.combat.hasCloseFacingFlag(defenderId) || context.combat.hasWeaponFlagged(defenderId)) &&
+        context.combat.isFlankSensitiveInCloseCombat(defenderId)) {
         const auto* position = entities.getComponent<components::PositionComponent>(defenderId);
         if (position != nullptr) {
             const ax::Vec2 centre = attackHex->centre();
@@ -251,11 +251,11 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
 
     int32_t distance = 0;
     int32_t quality = 0;
-    if (queries::findBestLeaderInRange(context, attackerId, attackHex, distance, quality)) {
+    if (context.combat.findBestLeaderInRange(attackerId, attackHex, distance, quality)) {
         if (const int32_t general = generalModifier(quality, distance); general >= 0)
             addA(general);
     }
-    if (queries::findBestLeaderInRange(context, defenderId, attackHex, distance, quality)) {
+    if (context.combat.findBestLeaderInRange(defenderId, attackHex, distance, quality)) {
         if (const int32_t general = generalModifier(quality, distance); general >= 0)
             addD(general);
     }
@@ -282,7 +282,7 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
 void NapoleonicCloseCombat::defensiveFire(const CombatContext& context, const staticmodel::Hex* attackHex)
 {
     expectedDefenderHitsWithFire = expectedDefenderHits;
-    const components::RangedWeaponComponent* weapons = queries::getRangedWeaponComponent(context, defenderId);
+    const components::RangedWeaponComponent* weapons = context.combat.getRangedWeaponComponent(defenderId);
     if (weapons == nullptr)
         return;
     const int32_t formation = formationOf(context, defenderId);

@@ -8,8 +8,9 @@
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "gamerules/Die.h"
+#include "logic/BehaviourQueries.h"
 #include "gamerules/combat/CombatContext.h"
-#include "gamerules/combat/CombatQueries.h"
+#include "logic/CombatInfo.h"
 #include "gamerules/combat/CombatRules.h"
 #include "gamerules/combat/LeadershipTests.h"
 #include "state/EntityManager.h"
@@ -42,7 +43,8 @@ bool hasPositionAndHitPoints(const state::EntityManager& entities, uint32_t id)
 // Whether the unit is carrying out a charge (its behaviour tree holds a pending Charge order).
 bool isCharging(const CombatContext& context, uint32_t id)
 {
-    return context.charging != nullptr && context.charging(id);
+    constexpr int32_t kChargeOrder = 4;
+    return context.behaviours != nullptr && context.behaviours->hasPendingOrder(id, kChargeOrder);
 }
 
 } // namespace
@@ -94,8 +96,8 @@ void NapoleonicCombat::evaluate(const CombatContext& context, const staticmodel:
     const auto* mobility = entities.getComponent<components::MobilityComponent>(attacker);
     if (mobility != nullptr && !hypothetical &&
         (mobility->moved != components::MovedThisTurn::No || attackerCurrentHex != attackerHex)) {
-        std::vector<std::pair<uint32_t, components::RangedWeaponComponent*>> holders;
-        queries::getRangedWeaponHolders(context, attacker, holders);
+        std::vector<logic::WeaponHolder> holders;
+        context.combat.getRangedWeaponHolders(attacker, holders);
         for (const auto& holder : holders) {
             const auto& links = holder.second->links;
             if (!links.empty() && links.front().weapon != nullptr && links.front().weapon->name == weapon->name)

@@ -12,7 +12,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "gamerules/combat/CombatContext.h"
-#include "gamerules/combat/CombatQueries.h"
+#include "logic/CombatInfo.h"
 #include "gamerules/combat/CombatRules.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
@@ -221,7 +221,7 @@ void SpaceCombat::evaluateArmoured(const CombatContext& context, const staticmod
     const auto& target = *context.entities.getComponent<components::SpaceDefenceComponent>(targetId);
     sector = AttackSector::Front;
     const auto* facing = context.entities.getComponent<components::FacingComponent>(targetId);
-    if (queries::isFlankSensitiveToRangedFire(context, targetId) && !weaponSpec->airbomb && firingHex != nullptr &&
+    if (context.combat.isFlankSensitiveToRangedFire(targetId) && !weaponSpec->airbomb && firingHex != nullptr &&
         facing != nullptr) {
         ax::Vec2 direction = facing->direction;
         const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
@@ -306,10 +306,10 @@ void SpaceCombat::evaluateOtherWeapons(std::vector<SpaceCombat>& out, const Comb
     int32_t group = 0;
     if (weapons != nullptr && weaponIndex >= 0 && static_cast<std::size_t>(weaponIndex) < weapons->links.size())
         group = weapons->links[static_cast<std::size_t>(weaponIndex)].g;
-    std::vector<queries::GroupWeapon> groupWeapons;
-    queries::getWeaponsInGroup(context, attackerId, groupWeapons, group);
+    std::vector<logic::WeaponRef> groupWeapons;
+    context.combat.getWeaponsInGroup(attackerId, groupWeapons, group);
     const staticmodel::Hex* firingHex = rules::hexOf(context, attackerId);
-    for (const queries::GroupWeapon& weapon : groupWeapons) {
+    for (const logic::WeaponRef& weapon : groupWeapons) {
         if (weapon.spec() == weaponSpec || weapon.disabled || weapon.hasFired())
             continue;
         out.emplace_back(attackerId, weapon.entity, targetId, weapon.index, context, firingHex);

@@ -9,7 +9,7 @@
 #include "gamerules/Die.h"
 #include "staticmodel/TankModifierTable.h"
 #include "gamerules/combat/CombatContext.h"
-#include "gamerules/combat/CombatQueries.h"
+#include "logic/CombatInfo.h"
 #include "gamerules/combat/CombatRules.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
@@ -71,8 +71,8 @@ void TankCombat::evaluate(uint32_t attacker, uint32_t target, const CombatContex
     if (mobility != nullptr && !hypothetical && defenceOverride == nullptr) {
         if (mobility->moved != components::MovedThisTurn::No) {
             moved = true;
-            std::vector<std::pair<uint32_t, components::RangedWeaponComponent*>> holders;
-            queries::getRangedWeaponHolders(context, attacker, holders);
+            std::vector<logic::WeaponHolder> holders;
+            context.combat.getRangedWeaponHolders(attacker, holders);
             for (const auto& holder : holders) {
                 const auto& links = holder.second->links;
                 if (!links.empty() && links.front().weapon == weapon)
@@ -113,7 +113,7 @@ void TankCombat::evaluate(uint32_t attacker, uint32_t target, const CombatContex
 
     const auto* facing = entities.getComponent<components::FacingComponent>(target);
     const auto* targetPosition = entities.getComponent<components::PositionComponent>(target);
-    if (defence.tr && queries::isFlankSensitiveToRangedFire(context, target) && !weapon->airbomb &&
+    if (defence.tr && context.combat.isFlankSensitiveToRangedFire(target) && !weapon->airbomb &&
         attackerHex != nullptr && !unobserved && facing != nullptr) {
         const ax::Vec2 centre = attackerHex->centre();
         ax::Vec2 direction{centre.x - targetPosition->position.x, centre.y - targetPosition->position.y};

@@ -2,6 +2,8 @@
 // a warning, and the parent chains and variants are the ones the scenarios rely on.
 #include "components/BlueprintManager.h"
 
+#include "behaviours/BehaviourTreeLibrary.h"
+
 #include "components/ComponentFactorySet.h"
 #include "components/QualityComponent.h"
 #include "gamerules/AirMovementAbility.h"
@@ -23,6 +25,7 @@ struct SampleMod {
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
     staticmodel::WeaponSpecManager weapons;
+    behaviours::BehaviourTreeLibrary trees;
     gamerules::LandMovementAbility land;
     gamerules::AirMovementAbility air;
     gamerules::SeaMovementAbility sea;
@@ -38,6 +41,7 @@ struct SampleMod {
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
         deps.weaponSpecs = &weapons;
+        deps.behaviourTrees = &trees;
         deps.landMovement = &land;
         deps.airMovement = &air;
         deps.seaMovement = &sea;

@@ -132,3 +132,25 @@ TEST(DieTest, TextThatIsNoStateIsRefusedAndKeepsTheState)
         EXPECT_TRUE(log.contains("Die: ignoring dice state")) << text;
     }
 }
+
+TEST(DieTest, AFixedSeedReplacesTheClockForSeededRuns)
+{
+    // Two machines given the same seed draw the same rolls after a fresh start, whatever their clocks.
+    Die first;
+    Die second;
+    for (Die* die : {&first, &second}) {
+        die->setFixedSeed(uint64_t{20260});
+        die->reseedFromClock();
+    }
+    EXPECT_EQ(first.stateText(), "20260");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(first.rollD6(), second.rollD6()) << i;
+    // The seed is taken like a clock reading: modulo 2147483646, with 0 replaced by 1.
+    Die zero;
+    zero.setFixedSeed(uint64_t{2147483646});
+    zero.reseedFromClock();
+    EXPECT_EQ(zero.stateText(), "1");
+    // Without a fixed seed the clock seeds again.
+    zero.setFixedSeed(std::nullopt);
+    EXPECT_FALSE(zero.fixedSeed().has_value());
+}

@@ -56,6 +56,8 @@ protected:
             calls.push_back("score(" + std::to_string(side) + "," + std::to_string(amount) + ")");
         }, "", this);
         commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
+        commands.registerCommand("log", [this](const std::string& text) { calls.push_back("log(" + text + ")"); }, "",
+            this);
         for (const char* name : {"a", "b", "c", "d"})
             commands.registerCommand(name, [this, name] { calls.push_back(name); }, "", this);
     }
@@ -115,8 +117,8 @@ TEST_F(TriggerRunnerTest, SampleScenarioAndGlobalScriptsRun)
         "main.script");
     TriggerRunner& sample = *owned;
     ASSERT_EQ(sample.error(), "");
-    ASSERT_EQ(sample.triggers().size(), 5u); // three of the scenario, then two global ones
-    EXPECT_EQ(sample.triggers()[3]->name(), "TurnLimit");
+    ASSERT_EQ(sample.triggers().size(), 10u); // eight of the scenario, then two global ones
+    EXPECT_EQ(sample.triggers()[8]->name(), "TurnLimit");
     events.setTriggerRunner(std::move(owned));
 
     fire(EventTypeId::StartGameTurn);
@@ -130,14 +132,16 @@ TEST_F(TriggerRunnerTest, SampleScenarioAndGlobalScriptsRun)
     fire(EventTypeId::EndGameTurn);
     fire(EventTypeId::StartGameTurn); // the game is over: nothing runs
     EXPECT_EQ(calls, (std::vector<std::string>{"autosave", "setTriggerVar(Reinforcements,arrived,1.000000)", "score(1,5)",
-                         "score(1,1)", "score(2,10)", "victory(1)"}));
+                         "score(1,1)", "score(2,10)",
+                         "log(Ney's time has run out: the Coalition still holds the crossroads after eight game turns)",
+                         "victory(1)"}));
     EXPECT_EQ(turnCounter().winner, 1u);
     EXPECT_EQ(log.warnings(), 0);
 
     TriggerRunner ligny(dataPath("data/data-packs/core/scenarios/standard/ligny/main.script"), commands, queries,
         entities, "main.script");
     EXPECT_EQ(ligny.error(), "");
-    EXPECT_EQ(ligny.triggers().size(), 3u);
+    EXPECT_EQ(ligny.triggers().size(), 6u);
 }
 
 TEST_F(TriggerRunnerTest, IfElseChains)

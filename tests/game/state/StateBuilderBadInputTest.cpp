@@ -45,13 +45,21 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// `text` with the value of the first entity holding `type` emptied to {}.
+// `text` with the first `type` component taken out of its entity (the entity keeps its others).
 std::string withoutComponent(const std::string& text, const std::string& type)
 {
-    const size_t start = text.find("{\"" + type + "\":{");
-    const size_t end = start == std::string::npos ? start : text.find("}}", start);
-    EXPECT_NE(end, std::string::npos) << type;
-    return end == std::string::npos ? text : text.substr(0, start) + "{}" + text.substr(end + 2);
+    const size_t start = text.find("\"" + type + "\":{");
+    const size_t close = start == std::string::npos ? start : text.find('}', start);
+    EXPECT_NE(close, std::string::npos) << type;
+    if (close == std::string::npos)
+        return text;
+    size_t from = start;
+    size_t to = close + 1;
+    if (text[from - 1] == ',')
+        --from; // a component after others
+    else if (text[to] == ',')
+        ++to; // the first of several
+    return text.substr(0, from) + text.substr(to);
 }
 
 void writeFile(const std::string& path, const void* bytes, size_t size)
@@ -124,7 +132,8 @@ TEST_F(StateBuilderBadInputTest, DamagedDocumentsFailWithTheirReasonAndLeaveNoth
         {"document cut short", "\"spawnable\":", "\"spawnable", "Can't parse 'save.json': JSON error"},
         {"nesting past the limit", "\"replay\":{}",
             "\"replay\":{\"x\":" + std::string(600, '[') + std::string(600, ']') + "}", "Nested deeper than 512 levels"},
-        {"unclosed entity", ",\"Allegiance\":{\"s\":1}},11,", ",\"Allegiance\":{\"s\":1},11,", "Can't parse 'save.json'"},
+        {"unclosed entity", "\"BehaviourTree\":{\"t\":\"infantry\"}},11,", "\"BehaviourTree\":{\"t\":\"infantry\"},11,",
+            "Can't parse 'save.json'"},
         // Values of the wrong type.
         {"text for a hit point count", "\"HitPoints\":{\"c\":3", "\"HitPoints\":{\"c\":\"three\"", "HitPoints: HitPointsComponent did not expect a string: 'three'"},
         {"object for a position", "\"Position\":[6.350900173187256,3.0,0.0]", "\"Position\":{\"x\":1}", "Position: Did not expect StartObject here."},

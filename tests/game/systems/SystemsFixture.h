@@ -3,7 +3,19 @@
 // die, with helpers that put units on hexes and record fired events.
 #pragma once
 
+#include "art/ModelResourceManager.h"
+#include "behaviours/BehaviourTreeLibrary.h"
 #include "components/AllegianceComponent.h"
+#include "components/ComponentFactoryDeps.h"
+#include "components/ComponentFactorySet.h"
+#include "gamerules/AirMovementAbility.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
+#include "staticmodel/FormationLayoutManager.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -122,6 +134,43 @@ struct SystemsBattle {
     scripting::EventManager events;
     gamerules::Die die;
     std::vector<Fired> fired;
+};
+
+// The 48 component factories registered with a battle's entity factory, so that blueprint files
+// can be read.
+struct ComponentFactories {
+    explicit ComponentFactories(SystemsBattle& battle)
+        : factories(deps(battle))
+    {
+        factories.registerWith(battle.entityFactory);
+    }
+    components::ComponentFactoryDeps deps(SystemsBattle& battle)
+    {
+        components::ComponentFactoryDeps d;
+        d.mod = &battle.mod();
+        d.formationLayouts = &formations;
+        d.transporterSpecs = &transporters;
+        d.weaponSpecs = &weapons;
+        d.landMovement = &land;
+        d.airMovement = &air;
+        d.seaMovement = &sea;
+        d.sideSpecs = &battle.modFixture.sides;
+        d.modelSpecs = &modelSpecs;
+        d.modelResources = &modelResources;
+        d.behaviourTrees = &behaviourTrees;
+        return d;
+    }
+
+    staticmodel::WeaponSpecManager weapons;
+    staticmodel::FormationLayoutManager formations;
+    staticmodel::TransporterSpecManager transporters;
+    staticmodel::ModelSpecManager modelSpecs;
+    art::ModelResourceManager modelResources;
+    behaviours::BehaviourTreeLibrary behaviourTrees;
+    gamerules::LandMovementAbility land;
+    gamerules::AirMovementAbility air;
+    gamerules::SeaMovementAbility sea;
+    components::ComponentFactorySet factories;
 };
 
 } // namespace vdl::test

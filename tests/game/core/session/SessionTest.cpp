@@ -193,6 +193,31 @@ TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
     EXPECT_TRUE(log.contains("Cannot load: saved file 'missing.json' does not exist."));
 }
 
+TEST_F(GameTest, AnAbsoluteOriginalStateIsTakenOnlyInsideTheGamesFolders)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    game->session->saveGame("plain.json");
+    game->session->closeScenario();
+    const std::string text = vdl::utils::readTextFile(state::savedGamePath("plain.json"));
+    const std::string relative = std::string("\"") + kQuatreBras + "\"";
+    ASSERT_NE(text.find(relative), std::string::npos);
+    const auto saveWith = [&](const std::string& name, const std::string& originalState) {
+        std::string copy = text;
+        copy.replace(copy.find(relative), relative.size(), "\"" + originalState + "\"");
+        std::ofstream(state::savedGamePath(name)) << copy;
+    };
+    saveWith("inside.json", vdl::utils::getExecutableDirectory() + kQuatreBras);
+    saveWith("outside.json", "/tmp/elsewhere/state.json");
+    bool ok = true;
+    vdl::test::LogCapture log;
+    game->session->loadSavedGame("outside.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.contains("original state path '/tmp/elsewhere/state.json' leaves its folder"));
+    EXPECT_FALSE(game->session->isScenarioLoaded());
+    game->session->loadSavedGame("inside.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_TRUE(ok) << "an absolute path inside the resource folder is accepted";
+}
+
 TEST_F(GameTest, AFinishedSinglePlayerGameDeletesItsAutosave)
 {
     ASSERT_TRUE(start(kQuatreBras));

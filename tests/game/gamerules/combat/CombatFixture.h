@@ -18,10 +18,14 @@
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/MoraleModifierTable.h"
 #include "game/staticmodel/StaticModelFixtures.h"
+#include "components/BlueprintManager.h"
 #include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/VisionInfo.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "components/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
@@ -66,12 +70,21 @@ struct CombatBattle {
         : resources(family), modFixture("data/mod.json"),
           mapText(readWholeFile(resources.folder + "data/maps/tiny.json")),
           world(staticmodel::WorldBuilder(modFixture.mod, staticItems).build(mapText, "tiny.json")),
-          morale(readMorale(resources.folder + "data/mod.json"))
+          morale(readMorale(resources.folder + "data/mod.json")),
+          positions(entities, modFixture.mod),
+          combat(entities, blueprints, modFixture.mod, positions),
+          vision(entities, positions, modFixture.mod, events),
+          entityInfo(entities, nullptr, combat, positions, modFixture.mod, blueprints, events, vision)
     {
+        combat.setEntityInfo(entityInfo);
         entities.setPositionInfo(positions);
-        if (world)
+        if (world) {
             entities.attachWorld(*world);
+            combat.setWorld(world.get());
+            entityInfo.setWorld(world.get());
+        }
         context.world = world.get();
+        context.entityInfo = &entityInfo;
         context.morale = &morale;
         events.addGlobalListener([this](const scripting::EventData& event) { fired.push_back(event); });
     }
@@ -168,11 +181,15 @@ struct CombatBattle {
     std::unique_ptr<staticmodel::World> world;
     gamerules::MoraleModifierTable morale;
     staticmodel::WeaponSpecManager weapons;
-    state::EntityManager entities;
-    logic::PositionInfo positions{entities};
-    logic::CombatInfo combat{entities};
-    gamerules::CombatContext context{modFixture.mod, entities, positions, combat};
+    state::EntityFactory entityFactory;
+    components::BlueprintManager blueprints{entityFactory};
     scripting::EventManager events;
+    state::EntityManager entities;
+    logic::PositionInfo positions;
+    logic::CombatInfo combat;
+    logic::VisionInfo vision;
+    logic::EntityInfo entityInfo;
+    gamerules::CombatContext context{modFixture.mod, entities, positions, combat};
     gamerules::Die die;
     gamerules::ResolutionServices services{events, die};
     std::vector<scripting::EventData> fired;

@@ -8,6 +8,7 @@
 #include "game/utils/LogCapture.h"
 #include "gamerules/combat/LeadershipTests.h"
 #include "gamerules/combat/NapoleonicCombat.h"
+#include "logic/BehaviourQueries.h"
 #include "staticmodel/ModifierEntry.h"
 
 #include <gtest/gtest.h>
@@ -179,13 +180,25 @@ TEST(LeadershipTests, ChancesAreHeldAndGeneralsCount)
 
 namespace {
 
+// Trees that answer only which unit is charging.
+struct ChargingUnits final : logic::BehaviourQueries {
+    explicit ChargingUnits(uint32_t charging) : charging(charging) {}
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, int32_t) const override { return false; }
+    bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
+    const components::Blueprint* findMorphTarget(uint32_t) const override { return nullptr; }
+    bool hasPendingOrder(uint32_t entity, int32_t orderType) const override { return entity == charging && orderType == 4; }
+    bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
+    uint32_t charging;
+};
+
 TEST(NapoleonicCombat, ClosingFireIsCappedByTheFirersStrength)
 {
     for (uint32_t strength : {5u, 6u}) {
         VolleyBattle battle;
         battle.line(1, 14, 0, strength);
         battle.line(2, 15, 1, 30);
-        battle.context.charging = [](uint32_t id) { return id == 2; };
+        const ChargingUnits trees(2);
+        battle.context.behaviours = &trees;
         const NapoleonicCombat combat(1, 2, battle.musket(), battle.context);
         EXPECT_TRUE(combat.closingFire);
         EXPECT_FLOAT_EQ(combat.rangeFactor, 3.0f); // "vscharging"

@@ -1,0 +1,110 @@
+// One long-distance route search of the computer player across a 60 x 40 map with the land
+// movement rule: corner to corner around a river with two fords, and a goal on an island that
+// the search can only exhaust the map to give up on.
+#include "game/staticmodel/SampleModSetup.h"
+
+#include "ai/PathFinder.h"
+#include "components/BlueprintManager.h"
+#include "gamerules/LandMovementAbility.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "logic/VisionInfo.h"
+#include "scripting/EventManager.h"
+#include "components/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/World.h"
+#include "staticmodel/WorldBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kCols = 60;
+constexpr int kRows = 40;
+
+// A river down column 30 with fords at rows 5 and 34, and a lake of one hex ringed by water at
+// (45, 20).
+std::string mapText()
+{
+    const int island = 20 * kCols + 45;
+    std::string text = "{\"map\":{\"cols\":60,\"rows\":40,\"hexes\":[";
+    for (int i = 0; i < kCols * kRows; ++i) {
+        const int col = i % kCols;
+        const int row = i / kCols;
+        const bool river = col == 30 && row != 5 && row != 34;
+        const bool ring = i != island && std::abs(row - 20) <= 1 && std::abs(col - 45) <= 1;
+        text += i ? "," : "";
+        text += river || ring ? "{\"t\":2}" : "{}";
+    }
+    return text + "]}}";
+}
+
+struct Battle {
+    Battle()
+        : text(mapText())
+        , world(staticmodel::WorldBuilder(sample.mod, staticItems).build(text, "map.json"))
+        , land(entities, sample.mod.secondaryHexTerrains(), sample.mod.hexSideTerrains(), moves, positions,
+               entityInfo, combat, sample.mod)
+        , finder(pool)
+    {
+        entities.setPositionInfo(positions);
+        entities.attachWorld(*world);
+        spec.movementAbility = &land;
+        spec.world = world.get();
+        spec.endStepCost = 4.0f;
+    }
+    bench::SampleMod sample;
+    staticmodel::StaticItemSpecManager staticItems;
+    std::string text;
+    std::unique_ptr<staticmodel::World> world;
+    state::EntityManager entities;
+    logic::PositionInfo positions{entities};
+    state::EntityFactory factory;
+    components::BlueprintManager blueprints{factory};
+    scripting::EventManager events;
+    logic::CombatInfo combat{entities};
+    logic::VisionInfo vision{entities, positions, sample.mod, events};
+    logic::EntityInfo entityInfo{entities, nullptr, combat, positions, sample.mod, blueprints, events, vision};
+    logic::MoveInfo moves{entities};
+    gamerules::LandMovementAbility land;
+    gamerules::LongDistanceHexPathPool pool;
+    ai::PathFinder finder;
+    gamerules::PathSearchSpec spec;
+};
+
+Battle& battle()
+{
+    static Battle instance;
+    return instance;
+}
+
+void search(benchmark::State& state, int32_t start, int32_t goal)
+{
+    Battle& b = battle();
+    int64_t found = -1;
+    for (auto _ : state) {
+        b.finder.acquirePool();
+        bool noPath = false;
+        found = b.finder.findPath(goal, *b.world, noPath, false, *b.world->hexAt(start), b.spec);
+        benchmark::DoNotOptimize(found);
+        b.finder.releasePool();
+    }
+    state.counters["found"] = found >= 0 ? 1 : 0;
+}
+
+void BM_CornerToCornerAroundTheRiver(benchmark::State& state)
+{
+    search(state, 0, kCols * kRows - 1);
+}
+BENCHMARK(BM_CornerToCornerAroundTheRiver)->Unit(benchmark::kMicrosecond);
+
+void BM_UnreachableGoalExhaustsTheMap(benchmark::State& state)
+{
+    search(state, 0, 20 * kCols + 45);
+}
+BENCHMARK(BM_UnreachableGoalExhaustsTheMap)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,170 @@
+// Order filters that decide whether and how a unit fights: getting within range of a good firing
+// position, close attacks, better firing positions, saving scarce anti-armour rounds, choosing the
+// ranged attack and the hex attack. On the lower difficulties three of them play weaker; their
+// draws come from the computer player's own random source, never from the rules' die.
+#pragma once
+
+#include "ai/OrderFilterNode.h"
+
+namespace gamerules {
+class CombatFactory;
+}
+namespace logic {
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+} // namespace logic
+namespace state {
+class EntityManager;
+}
+namespace staticmodel {
+class Mod;
+struct RangedWeaponSpec;
+} // namespace staticmodel
+
+namespace ai {
+
+class AICache;
+class AIRandom;
+class PathFinder;
+class SharedAICache;
+
+// Brings a shooter to a hex from which it can fire well, or along routes towards such hexes.
+class GetWithinRange final : public OrderFilterNode {
+public:
+    GetWithinRange(const staticmodel::Mod& mod, state::EntityManager& entities, AICache& cache,
+                   SharedAICache& sharedCache, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
+                   logic::PositionInfo& positions, logic::MoveInfo& moves, logic::EntityInfo& entityInfo,
+                   PathFinder& pathFinder)
+        : m_mod(mod)
+        , m_entities(entities)
+        , m_cache(cache)
+        , m_sharedCache(sharedCache)
+        , m_combatFactory(combatFactory)
+        , m_combat(combat)
+        , m_positions(positions)
+        , m_moves(moves)
+        , m_entityInfo(entityInfo)
+        , m_pathFinder(pathFinder)
+    {
+    }
+    void evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
+                  const staticmodel::World& world) override;
+    std::string getName() const override { return "get within range"; }
+
+    // The best result the unit could hope for against the nearest enemy from any hex at its
+    // weapons' best range (0.5 when that cannot be worked out).
+    float bestReachableResult(uint32_t unit, const staticmodel::World& world);
+
+private:
+    void approach(const Candidates& candidates, std::vector<float>& scores, uint32_t unit,
+                  const staticmodel::World& world);
+
+    const staticmodel::Mod& m_mod;
+    state::EntityManager& m_entities;
+    AICache& m_cache;
+    SharedAICache& m_sharedCache;
+    gamerules::CombatFactory& m_combatFactory;
+    logic::CombatInfo& m_combat;
+    logic::PositionInfo& m_positions;
+    logic::MoveInfo& m_moves;
+    logic::EntityInfo& m_entityInfo;
+    PathFinder& m_pathFinder;
+};
+
+// Marks the chosen melee or charge (sometimes a cheap, promising ranged attack instead).
+class CloseAttack final : public OrderFilterNode {
+public:
+    CloseAttack(state::EntityManager& entities, const staticmodel::Mod& mod, AIRandom& random)
+        : m_entities(entities), m_mod(mod), m_random(random)
+    {
+    }
+    void evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
+                  const staticmodel::World& world) override;
+    std::string getName() const override { return "close attack"; }
+
+private:
+    state::EntityManager& m_entities;
+    const staticmodel::Mod& m_mod;
+    AIRandom& m_random;
+};
+
+// Marks moves whose ranged prospects are clearly better than staying.
+class PositionForBetterAttack final : public OrderFilterNode {
+public:
+    PositionForBetterAttack(state::EntityManager& entities, logic::PositionInfo& positions, AICache& cache,
+                            const staticmodel::Mod& mod, AIRandom& random)
+        : m_entities(entities), m_positions(positions), m_cache(cache), m_mod(mod), m_random(random)
+    {
+    }
+    void evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
+                  const staticmodel::World& world) override;
+    std::string getName() const override { return "position for better attack"; }
+
+private:
+    state::EntityManager& m_entities;
+    logic::PositionInfo& m_positions;
+    AICache& m_cache;
+    const staticmodel::Mod& m_mod;
+    AIRandom& m_random;
+};
+
+// Marks everything except scarce anti-armour fire at unarmoured targets.
+class ConserveAmmo final : public OrderFilterNode {
+public:
+    explicit ConserveAmmo(state::EntityManager& entities) : m_entities(entities) {}
+    void evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
+                  const staticmodel::World& world) override;
+    std::string getName() const override { return "conserve ammo"; }
+
+private:
+    state::EntityManager& m_entities;
+};
+
+// Marks the ranged attack with the best expected result (the worst one in weak play).
+class RangedAttack final : public OrderFilterNode {
+public:
+    RangedAttack(state::EntityManager& entities, logic::PositionInfo& positions, AIRandom& random)
+        : m_entities(entities), m_positions(positions), m_random(random)
+    {
+    }
+    void evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
+                  const staticmodel::World& world) override;
+    std::string getName() const override { return "ranged attack"; }
+
+private:
+    state::EntityManager& m_entities;
+    logic::PositionInfo& m_positions;
+    AIRandom& m_random;
+};
+
+// Marks the first attack on a hex that is not smoke.
+class AttackHex final : public OrderFilterNode {
+public:
+    AttackHex(state::EntityManager& entities, logic::PositionInfo& positions)
+        : m_entities(entities), m_positions(positions)
+    {
+    }
+    void evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
+                  const staticmodel::World& world) override;
+    std::string getName() const override { return "attack hex"; }
+
+private:
+    state::EntityManager& m_entities;
+    logic::PositionInfo& m_positions;
+};
+
+// Weak play: difficulty Casual, or Standard and a draw divisible by 10 (drawn only then). A side
+// without a Side component plays normally.
+bool isWeakPlay(const state::EntityManager& entities, uint32_t side, AIRandom& random);
+
+// The minimum range of a weapon by its profiles: the smallest, over the profiles, of the first
+// range (from 1) with a value above 0.0001 (0 for a profile without one).
+int32_t profileMinimumRange(const staticmodel::RangedWeaponSpec& weapon);
+// The longest range any profile of the weapon covers.
+int32_t profileMaximumRange(const staticmodel::RangedWeaponSpec& weapon);
+// Whether some profile has a value above 0.0001.
+bool isEffectiveWeapon(const staticmodel::RangedWeaponSpec& weapon);
+
+} // namespace ai

@@ -1,0 +1,42 @@
+// The computer player's long-distance route search: can a unit of a given movement class get from
+// one hex to another, and at what movement cost. Best first by cost so far plus the hex distance
+// to the goal, on nodes of the shared long-distance pool. One instance serves every computer player
+// and order filter; callers bracket a search and the reading of its nodes with acquirePool and
+// releasePool.
+#pragma once
+
+#include "gamerules/LongDistancePaths.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ai {
+
+class PathFinder {
+public:
+    // More queued nodes than this and a search gives up (without reporting "no path").
+    static constexpr int32_t kMaxQueuedPaths = 50000;
+
+    explicit PathFinder(gamerules::LongDistanceHexPathPool& pool) : m_open(pool), m_pool(&pool) {}
+
+    void acquirePool() { m_pool->acquire(); }
+    void releasePool() { m_pool->release(); }
+    const std::vector<gamerules::PathNode>& nodes() const { return m_pool->nodes(); }
+
+    // The pool index of the node that reaches `goalHex` from `startHex`, or -1. `noPath` is set
+    // when the reachable area was exhausted; a search that gives up leaves it false. A start that
+    // is the goal is a route of no steps: its start node, at cost 0. With `markOnPush` a hex counts
+    // as visited as soon as it is queued (fewer nodes, slightly longer routes).
+    int64_t findPath(int32_t goalHex, const staticmodel::World& world, bool& noPath, bool markOnPush,
+                     const staticmodel::Hex& startHex, const gamerules::PathSearchSpec& spec);
+
+private:
+    gamerules::PathHeap m_open;
+    gamerules::LongDistanceHexPathPool* m_pool;
+    static constexpr int8_t kUnknownAccess = -1;
+
+    std::vector<uint8_t> m_visited; // per hex index, reused between searches
+    std::vector<int8_t> m_access;   // per hex and side: the ability's answer, asked once per search
+};
+
+} // namespace ai

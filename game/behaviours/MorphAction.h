@@ -1,0 +1,71 @@
+// A unit changes what it is by taking the components of another blueprint while keeping its
+// identity, position, facing and morale: formation changes, leaders and guns attaching or leaving,
+// post-attack forms and script morphs. And the plan action, which records a planned attack.
+#pragma once
+
+#include "behaviours/BehaviourNode.h"
+#include "behaviours/NodeServices.h"
+
+namespace components {
+class Blueprint;
+}
+
+namespace behaviours {
+
+class MorphAction final : public BehaviourNode {
+public:
+    // How the target blueprint is chosen.
+    static constexpr int32_t kOwnTarget = 0;
+    static constexpr int32_t kUnformed = 1;
+    static constexpr int32_t kColumn = 2;
+    static constexpr int32_t kLine = 3;
+    static constexpr int32_t kWithLeader = 4;
+    static constexpr int32_t kWithoutLeader = 5;
+    static constexpr int32_t kPostAttack = 6;
+    static constexpr int32_t kScripted = 7;
+    static constexpr int32_t kWithArtillery = 8;
+    static constexpr int32_t kWithoutArtillery = 9;
+    static constexpr int32_t kSquare = 10;
+    static constexpr int32_t kOpenOrder = 11;
+
+    MorphAction(uint32_t nodeId, const NodeServices& services, int32_t mode, uint8_t temporary = 0)
+        : BehaviourNode(nodeId)
+        , m_services(services)
+        , m_mode(mode)
+        , m_temporary(temporary)
+    {
+    }
+    NodeType type() const override { return NodeType::Morph; }
+    NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        float dt) const override
+    {
+        return morph(tree, context, entity, nullptr, dt);
+    }
+    // Morphs the entity into `target` (mode 7) or the blueprint its mode chooses.
+    NodeResult morph(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        const components::Blueprint* target, float dt) const;
+    int32_t mode() const { return m_mode; }
+
+    // The unit's own morph target: along its Morphable chain, the first blueprint the chain marks
+    // as a stop ("ps"); null when there is none or it is the unit's own blueprint.
+    const components::Blueprint* findMorphTarget(const BehaviourContext& context, uint32_t entity, int32_t& kind) const;
+
+private:
+    const components::Blueprint* chooseTarget(BehaviourContext& context, uint32_t entity, const components::Blueprint* given,
+        int32_t& kind, bool& succeedAtOnce, bool& failAtOnce) const;
+    void apply(BehaviourContext& context, uint32_t entity, const components::Blueprint& target, int32_t kind) const;
+
+    NodeServices m_services;
+    int32_t m_mode;
+    uint8_t m_temporary;
+};
+
+class PlanAction final : public BehaviourNode {
+public:
+    using BehaviourNode::BehaviourNode;
+    NodeType type() const override { return NodeType::Plan; }
+    NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        float dt) const override;
+};
+
+} // namespace behaviours

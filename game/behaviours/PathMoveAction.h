@@ -1,0 +1,74 @@
+// Drives a land or sea unit along the route stored in its path-move data: works out each step
+// where on the track it is, which way it must face and how fast it may go, posts those wishes to
+// the request tables, and raises the events of moving.
+#pragma once
+
+#include "base/Vec2.h"
+#include "behaviours/BehaviourNode.h"
+#include "components/NodeData.h"
+#include "behaviours/NodeServices.h"
+#include "behaviours/PathTrack.h"
+
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace staticmodel {
+class Hex;
+}
+
+namespace behaviours {
+
+struct PathMoveActionData final : NodeData {
+    float closestDistance = std::numeric_limits<float>::max();
+    bool arrived = false;
+    int32_t currentHex = -1;
+    std::unique_ptr<std::vector<int32_t>> route; // start hex first
+    bool overAllowance = false;
+    std::unique_ptr<PathTrack> track;
+    std::set<uint32_t> nearbyEnemies;
+    // Enemies able to fire on the move, with their greatest range. Read in ascending id order.
+    std::map<uint32_t, int32_t> watchers;
+    int32_t nodeId = -1;
+    int32_t blockingEnemy = -1;
+    int32_t attackFromHex = -1;
+    std::set<uint32_t> minesToClear;
+    int32_t threatEntity = -1;
+    ax::Vec2 trackEnd;
+
+    bool hasRoute() const { return route && !route->empty(); }
+};
+
+class PathMoveAction final : public BehaviourNode {
+public:
+    PathMoveAction(uint32_t nodeId, const NodeServices& services, bool minesweeper)
+        : BehaviourNode(nodeId)
+        , m_services(services)
+        , m_minesweeper(minesweeper)
+    {
+    }
+    NodeType type() const override { return NodeType::PathMove; }
+    void addEventTypes(EventTypeSet& types) const override;
+    NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        float dt) const override;
+    void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
+        BehaviourContext& context, uint32_t entity) const override;
+
+    // Whether the entity's path-move data holds a route with at least one hex.
+    static bool hasPath(const components::BehaviourTreeComponent* tree);
+    static const PathTrack* currentTrack(const components::BehaviourTreeComponent* tree);
+
+private:
+    // True when the entity was taken away (it left the game on entering an area).
+    bool changeHexes(BehaviourContext& context, uint32_t entity, PathMoveActionData& data, const staticmodel::Hex* from,
+        const staticmodel::Hex* to) const;
+    void retargetCharge(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        PathMoveActionData& data) const;
+
+    NodeServices m_services;
+    bool m_minesweeper;
+};
+
+} // namespace behaviours

@@ -1,0 +1,49 @@
+// The geometry of the hex grid in map units: hex centres, corners, side midpoints, one-hex steps
+// of a point, the map's bounds and the hex under a point. Pure single-precision arithmetic over a
+// World's grid record, so every device finds the same hex for the same point.
+//
+// One row is 1 unit in y; horizontal neighbours are 2/sqrt(3) apart in x; odd rows are shifted half
+// a column left. Side k of a hex runs from corner k to corner (k + 1) mod 6: side 0 faces the next
+// row on the right, side 1 the right, side 2 the previous row on the right, and so on.
+#pragma once
+
+#include "base/Vec2.h"
+#include "base/Vec3.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace staticmodel {
+class MapGrid;
+}
+
+namespace gamerules {
+
+// The single-precision constants of the grid.
+inline constexpr float kHexWidth = 1.1547005f;      // 2 / sqrt(3)
+inline constexpr float kHalfHexWidth = 0.57735026f; // 1 / sqrt(3)
+inline constexpr float kQuarterHexWidth = 0.28867513f;
+inline constexpr float kTwoThirds = 0.6666667f;
+inline constexpr float kOneThird = 0.33333334f;
+
+// The index of the hex under `point`, or -1 off the map.
+int32_t pointToHexIndex(const staticmodel::MapGrid& grid, ax::Vec2 point);
+// The column and row of the hex under `point`, without checking that they lie on the map.
+void pointToColRow(const staticmodel::MapGrid& grid, ax::Vec2 point, int32_t& column, int32_t& row);
+// The hex index under the point after a one-hex step in direction k (the point itself for k outside 0..5).
+int32_t hexIndexBeyond(const staticmodel::MapGrid& grid, int k, ax::Vec2 point);
+
+// The centre of the hex at (column, row), and of the hex with `index` on `grid`.
+ax::Vec2 hexCentre(int32_t column, int32_t row);
+ax::Vec2 hexCentre(const staticmodel::MapGrid& grid, int32_t index);
+// Corner k (0..5) of the hex centred at `centre`; (0, 0) for any other k.
+ax::Vec2 hexCorner(ax::Vec2 centre, int k);
+// The midpoint of side k (0..5) of the hex centred at `centre`; (0, 0) for any other k.
+ax::Vec2 hexSideMidpoint(ax::Vec2 centre, int k);
+ax::Vec3 hexSideMidpoint3D(ax::Vec2 centre, int k);
+// Moves `point` one hex in direction k (0..5); other k leave it unchanged.
+void stepPoint(ax::Vec2& point, int k);
+// The map's bounding box: its minimum corner, then its maximum corner.
+std::pair<ax::Vec2, ax::Vec2> gridBounds(const staticmodel::MapGrid& grid);
+
+} // namespace gamerules

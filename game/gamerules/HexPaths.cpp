@@ -1,0 +1,396 @@
+#include "gamerules/HexPaths.h"
+
+#include "components/AllegianceComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/QualityComponent.h"
+#include "gamerules/EnemyDistanceCache.h"
+#include "gamerules/PositionQueries.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/HexSideTerrain.h"
+#include "staticmodel/InterpenetrationType.h"
+#include "staticmodel/SecondaryHexTerrain.h"
+#include "staticmodel/World.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace gamerules {
+
+using components::ComponentType;
+using components::componentBit;
+using staticmodel::HexSideTerrainType;
+
+namespace {
+
+constexpr float kEpsilon = 1.1920929e-7f;
+
+// The hex-side types whose crossing adds the mover's move cost (walls, hedges, streams ...).
+constexpr int kCostedSideTypes[] = {1, 2, 3, 4, 5, 6, 9, 10, 11};
+
+template <typename Node>
+int32_t countSteps(const Node* node)
+{
+    int32_t count = 0;
+    for (; node != nullptr; node = node->parent().get())
+        ++count;
+    return count;
+}
+
+template <typename Node>
+std::vector<int32_t> buildRoute(const Node* node)
+{
+    std::vector<int32_t> hexes;
+    for (; node != nullptr; node = node->parent().get())
+        hexes.push_back(node->hex());
+    std::reverse(hexes.begin(), hexes.end());
+    return hexes;
+}
+
+} // namespace
+
+// ---- Standard search ------------------------------------------------------------------------
+
+HexPathRequest::HexPathRequest(const MovementAbility* movementAbility, const staticmodel::World* world,
+    const components::SideComponent* visibility, const components::MobilityComponent* mobility,
+    const staticmodel::InterpenetrationType* moverType, ai::EnemyDistanceCache* enemyDistances, uint32_t side,
+    float uphillCost, float downhillCost, int32_t mustEndInContact, const components::QualityComponent* quality,
+    int32_t troopCategory, int32_t hitPoints, const components::RangedWeaponComponent* rangedWeapon,
+    const staticmodel::SideSpec* nation, bool mergeForbidden,
+    const std::array<const staticmodel::HexSideTerrain*, 14>& hexSideTerrains, const components::Blueprint* blueprint)
+    : movementAbility(movementAbility)
+    , world(world)
+    , visibility(visibility)
+    , mobility(mobility)
+    , moverType(moverType)
+    , quality(quality)
+    , troopCategory(troopCategory)
+    , enemyDistances(enemyDistances)
+    , side(side)
+    , mustEndInContact(mustEndInContact)
+    , hitPoints(hitPoints)
+    , rangedWeapon(rangedWeapon)
+    , nation(nation)
+    , mergeForbidden(mergeForbidden)
+    , hexSideTerrains(hexSideTerrains)
+    , uphillCost(uphillCost)
+    , downhillCost(downhillCost)
+    , blueprint(blueprint)
+{
+}
+
+int32_t HexPathRequest::enemyDistance(int32_t hexIndex) const
+{
+    return enemyDistances != nullptr ? enemyDistances->getNearestEnemyDistance(hexIndex)
+                                     : std::numeric_limits<int32_t>::max();
+}
+
+StandardHexPath::StandardHexPath(int32_t hex, const HexPathRequest* request)
+    : m_hex(hex)
+    , m_request(request)
+{
+    m_nearEnemy = request->bonus <= kEpsilon || request->enemyDistance(hex) < request->enemyRadius;
+    m_goal = request->goalHexes.count(hex) != 0;
+}
+
+std::shared_ptr<StandardHexPath> StandardHexPath::create(int32_t hex, const HexPathRequest* request)
+{
+    return std::make_shared<StandardHexPath>(hex, request);
+}
+
+std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex)
+{
+    if (node->m_stopped)
+        return nullptr;
+    const HexPathRequest& request = *node->m_request;
+    const staticmodel::Hex* from = request.world->hexAt(node->m_hex);
+    const staticmodel::Hex* to = request.world->hexAt(hex);
+    if (from == nullptr || to == nullptr)
+        return nullptr;
+    const int side = from->sideTowards(*to);
+
+    StepRequest step;
+    step.visibility = request.visibility;
+    step.moverType = request.moverType;
+    step.fromHex = node->m_hex;
+    step.toHex = hex;
+    step.limitedInfo = request.limitedInfo;
+    step.world = request.world;
+    step.side = request.side;
+    step.mustEndInContact = request.mustEndInContact;
+    step.moverQuality = request.quality;
+    step.moverCategory = request.troopCategory;
+    step.moverId = request.moverId;
+    step.footprint = request.footprint;
+    step.mayEmbark = request.mayEmbark != 0;
+    step.zoneRule = request.zoneRule;
+    step.childLinks = request.childLinks;
+    step.mergeForbidden = request.mergeForbidden;
+    step.hitPoints = request.hitPoints;
+    step.rangedWeapon = request.rangedWeapon;
+    step.nation = request.nation;
+    step.blueprint = request.blueprint;
+    step.direction = side;
+    step.disembarkHex = request.disembarkHex;
+    StepAction action = StepAction::None;
+    const StepAccess access = request.movementAbility->checkStep(step, action);
+    if (access == StepAccess::Forbidden)
+        return nullptr;
+
+    auto next = create(hex, &request);
+    next->m_stepAction = action;
+
+    // The cost of the step: the destination's terrain, roads capping it, hex sides adding to it.
+    float c = to->secondaryTerrain().movementCost();
+    if (from->hasHexSideTerrain(side, HexSideTerrainType::Road)) {
+        if (request.mobility != nullptr)
+            c = std::min(c, request.mobility->rc);
+    } else if (from->hasHexSideTerrain(side, HexSideTerrainType::PavedRoad) ||
+        from->hasHexSideTerrain(side, HexSideTerrainType::Motorway)) {
+        if (request.mobility != nullptr)
+            c = std::min(c, request.mobility->prc);
+    } else if (request.moverType != nullptr) {
+        for (int t : kCostedSideTypes) {
+            const staticmodel::HexSideTerrain* record = request.hexSideTerrains[static_cast<size_t>(t)];
+            if (record == nullptr || record->interpenetrationType() == nullptr ||
+                !from->hasHexSideTerrainEitherSide(static_cast<HexSideTerrainType>(t), side))
+                continue;
+            c += request.moverType->moveCostInto(record->interpenetrationType()->index());
+        }
+    }
+    if (from->height() < to->height())
+        c += request.uphillCost;
+    else if (from->height() > to->height())
+        c += request.downhillCost;
+    next->m_cost = node->m_cost + c;
+
+    // Far from the enemy the route may use the bonus; the first step is always allowed.
+    const bool nearHere = node->m_nearEnemy || request.enemyDistance(hex) < request.enemyRadius;
+    float limit = request.limit;
+    if (!nearHere && request.limit > 0.001f)
+        limit = request.limit + request.bonus;
+    const bool isStart = node->m_parent == nullptr;
+    if (!(request.limit < 0.0f || next->m_cost <= limit || (limit > kEpsilon && isStart)))
+        return nullptr;
+
+    next->m_stopped = next->m_cost >= limit;
+    if (access == StepAccess::CannotStop)
+        next->m_mayStop = false;
+    if (access == StepAccess::MustStop)
+        next->m_stopped = true;
+    next->m_nearEnemy = nearHere;
+    next->m_parent = node;
+    return next;
+}
+
+int32_t StandardHexPath::stepCount() const
+{
+    return countSteps(this);
+}
+
+std::vector<int32_t> StandardHexPath::build() const
+{
+    return buildRoute(this);
+}
+
+// ---- Rout and evasion -----------------------------------------------------------------------
+
+RoutEvadeRequest::RoutEvadeRequest(const MovementAbility* movementAbility, const staticmodel::World* world,
+    const components::SideComponent* visibility, const staticmodel::InterpenetrationType* moverType,
+    ai::EnemyDistanceCache* enemyDistances, uint32_t side, int32_t mustEndInContact,
+    const components::QualityComponent* quality, int32_t troopCategory, int32_t hitPoints,
+    const components::RangedWeaponComponent* rangedWeapon, const staticmodel::SideSpec* nation,
+    const components::Blueprint* blueprint, PositionQueries* positions, const state::EntityManager* entities)
+    : movementAbility(movementAbility)
+    , world(world)
+    , visibility(visibility)
+    , moverType(moverType)
+    , quality(quality)
+    , troopCategory(troopCategory)
+    , enemyDistances(enemyDistances)
+    , side(side)
+    , mustEndInContact(mustEndInContact)
+    , hitPoints(hitPoints)
+    , rangedWeapon(rangedWeapon)
+    , nation(nation)
+    , blueprint(blueprint)
+    , positions(positions)
+    , entities(entities)
+{
+}
+
+RoutEvadeHexPath::RoutEvadeHexPath(int32_t hex, const RoutEvadeRequest* request)
+    : m_hex(hex)
+    , m_request(request)
+{
+    const staticmodel::Hex* at = request->world->hexAt(hex);
+    if (at != nullptr && request->enemyDistances != nullptr) {
+        for (int side = 0; side < 6 && m_safe; ++side) {
+            const staticmodel::Hex* neighbour = at->neighbour(side);
+            if (neighbour != nullptr && request->enemyDistances->getNearestEnemyDistance(neighbour->index()) == 0)
+                m_safe = false;
+        }
+    }
+    if (m_safe && request->quality != nullptr && request->quality->l)
+        m_safe = friendNear(false);
+}
+
+bool RoutEvadeHexPath::friendNear(bool alive) const
+{
+    if (m_request->positions == nullptr || m_request->entities == nullptr)
+        return false;
+    std::vector<uint32_t> around;
+    m_request->positions->findEntitiesInAndAroundHex(m_request->world->hexAt(m_hex),
+        componentBit(ComponentType::Allegiance) | componentBit(ComponentType::HitPoints), around);
+    for (uint32_t id : around) {
+        if (id == m_request->fleeingUnit ||
+            m_request->entities->getComponent<components::AllegianceComponent>(id)->side != m_request->side)
+            continue;
+        if (!alive || m_request->entities->getComponent<components::HitPointsComponent>(id)->c > 0)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::create(int32_t hex, const RoutEvadeRequest* request)
+{
+    return std::make_shared<RoutEvadeHexPath>(hex, request);
+}
+
+std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex)
+{
+    if (node->m_stopped)
+        return nullptr;
+    const RoutEvadeRequest& request = *node->m_request;
+    const staticmodel::Hex* from = request.world->hexAt(node->m_hex);
+    const staticmodel::Hex* to = request.world->hexAt(hex);
+    if (from == nullptr || to == nullptr)
+        return nullptr;
+    StepRequest step;
+    step.visibility = request.visibility;
+    step.moverType = request.moverType;
+    step.fromHex = node->m_hex;
+    step.toHex = hex;
+    step.limitedInfo = false;
+    step.world = request.world;
+    step.side = request.side;
+    step.mustEndInContact = request.mustEndInContact;
+    step.moverQuality = request.quality;
+    step.moverCategory = request.troopCategory;
+    step.moverId = 0xFFFFFFFFu;
+    step.footprint = request.footprint;
+    step.mayEmbark = request.mayEmbark != 0;
+    step.zoneRule = request.zoneRule;
+    step.childLinks = request.childLinks;
+    step.mergeForbidden = request.mergeForbidden;
+    step.hitPoints = request.hitPoints;
+    step.rangedWeapon = request.rangedWeapon;
+    step.nation = request.nation;
+    step.blueprint = request.blueprint;
+    step.direction = from->sideTowards(*to);
+    StepAction action = StepAction::None;
+    const StepAccess access = request.movementAbility->checkStep(step, action);
+    if (access == StepAccess::Forbidden || request.forbiddenHexes.count(hex) != 0)
+        return nullptr;
+
+    auto next = create(hex, &request);
+    next->m_stepAction = action;
+    next->m_cost = node->m_cost + 1.0f;
+    next->m_stopped = next->m_cost >= request.limit;
+    if (access == StepAccess::CannotStop) {
+        next->m_safe = false;
+        next->m_mayStop = false;
+    }
+    if (access == StepAccess::MustStop)
+        next->m_stopped = true;
+    const staticmodel::Hex* threat = request.world->hexAt(request.threatHex);
+    if (threat != nullptr && to->distanceTo(*threat) <= 1)
+        next->m_safe = false;
+    if (request.excludedHexes.count(hex) != 0)
+        next->m_safe = false;
+    if (next->m_safe && request.quality != nullptr && request.quality->l && !next->friendNear(true))
+        next->m_safe = false;
+    next->m_parent = node;
+    return next;
+}
+
+int32_t RoutEvadeHexPath::stepCount() const
+{
+    return countSteps(this);
+}
+
+std::vector<int32_t> RoutEvadeHexPath::build() const
+{
+    return buildRoute(this);
+}
+
+// ---- The open-list search -------------------------------------------------------------------
+
+template <typename Node>
+std::shared_ptr<Node> HexSearch::run(const std::shared_ptr<Node>& start, const staticmodel::World& world,
+    std::unordered_map<int32_t, std::shared_ptr<Node>>& best, bool stopAtGoal)
+{
+    best.clear();
+    best.emplace(start->hex(), start);
+    // Highest cost first; the last entry is expanded next. A hex may stand in the list more than
+    // once: it is expanded again with its best node at that time.
+    std::vector<int32_t> open{start->hex()};
+    while (!open.empty()) {
+        const int32_t current = open.back();
+        open.pop_back();
+        const std::shared_ptr<Node> node = best.at(current);
+        const staticmodel::Hex* hex = world.hexAt(current);
+        for (int side = 0; side < 6; ++side) {
+            const staticmodel::Hex* neighbour = hex->neighbour(side);
+            if (neighbour == nullptr)
+                continue;
+            std::shared_ptr<Node> next = Node::expand(node, neighbour->index());
+            if (!next)
+                continue;
+            auto found = best.find(neighbour->index());
+            const bool keep = found == best.end() || next->cost() < found->second->cost() ||
+                (found->second->isStopped() && !next->isStopped());
+            if (!keep)
+                continue;
+            if (found == best.end())
+                best.emplace(neighbour->index(), next);
+            else
+                found->second = next;
+            open.push_back(neighbour->index());
+            for (size_t i = open.size() - 1; i > 0 && best.at(open[i - 1])->cost() < next->cost(); --i)
+                std::swap(open[i - 1], open[i]);
+            if (stopAtGoal && next->isGoal())
+                return next;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Node>
+std::unordered_map<int32_t, std::shared_ptr<Node>> HexSearch::shortestPaths(const std::shared_ptr<Node>& start,
+    const staticmodel::World& world)
+{
+    std::unordered_map<int32_t, std::shared_ptr<Node>> best;
+    run(start, world, best, false);
+    best.erase(start->hex());
+    return best;
+}
+
+template <typename Node>
+std::shared_ptr<Node> HexSearch::firstGoal(const std::shared_ptr<Node>& start, const staticmodel::World& world)
+{
+    std::unordered_map<int32_t, std::shared_ptr<Node>> best;
+    return run(start, world, best, true);
+}
+
+template std::unordered_map<int32_t, std::shared_ptr<StandardHexPath>> HexSearch::shortestPaths(
+    const std::shared_ptr<StandardHexPath>&, const staticmodel::World&);
+template std::unordered_map<int32_t, std::shared_ptr<RoutEvadeHexPath>> HexSearch::shortestPaths(
+    const std::shared_ptr<RoutEvadeHexPath>&, const staticmodel::World&);
+template std::shared_ptr<StandardHexPath> HexSearch::firstGoal(const std::shared_ptr<StandardHexPath>&,
+    const staticmodel::World&);
+template std::shared_ptr<RoutEvadeHexPath> HexSearch::firstGoal(const std::shared_ptr<RoutEvadeHexPath>&,
+    const staticmodel::World&);
+
+} // namespace gamerules

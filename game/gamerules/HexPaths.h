@@ -1,0 +1,208 @@
+// Searches over the hex map for moves of more than one step: the hexes a unit can reach this turn
+// and at what cost, a route to the first hex of a goal set, and where a routing or evading unit can
+// flee. Nodes of a path tree are shared (each points to its parent), one node is kept per hex (the
+// best so far), and an open list of hex indices is kept in insertion order by cost, highest first.
+// The movement abilities decide whether each step may be taken; terrain decides its cost.
+#pragma once
+
+#include "components/MovementAbility.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace ai {
+class EnemyDistanceCache;
+}
+namespace components {
+class MobilityComponent;
+}
+namespace staticmodel {
+class HexSideTerrain;
+class World;
+} // namespace staticmodel
+namespace state {
+class EntityManager;
+}
+
+namespace gamerules {
+
+class PositionQueries;
+
+// The parameters of one search, shared by all its nodes.
+struct HexPathRequest {
+    HexPathRequest(const MovementAbility* movementAbility, const staticmodel::World* world,
+        const components::SideComponent* visibility, const components::MobilityComponent* mobility,
+        const staticmodel::InterpenetrationType* moverType, ai::EnemyDistanceCache* enemyDistances, uint32_t side,
+        float uphillCost, float downhillCost, int32_t mustEndInContact, const components::QualityComponent* quality,
+        int32_t troopCategory, int32_t hitPoints, const components::RangedWeaponComponent* rangedWeapon,
+        const staticmodel::SideSpec* nation, bool mergeForbidden,
+        const std::array<const staticmodel::HexSideTerrain*, 14>& hexSideTerrains, const components::Blueprint* blueprint);
+
+    // The allowance; with a negative one only the start's neighbours are reached, with 0 only steps
+    // that cost nothing. Set by the caller.
+    float limit = 0.0f;
+    const MovementAbility* movementAbility;
+    uint32_t moverId = 0xFFFFFFFFu;
+    const staticmodel::World* world;
+    const components::SideComponent* visibility;
+    const components::MobilityComponent* mobility; // "rc" and "prc" cap the cost of road steps
+    const staticmodel::InterpenetrationType* moverType;
+    const components::QualityComponent* quality;
+    int32_t troopCategory;
+    bool limitedInfo = false;
+    ai::EnemyDistanceCache* enemyDistances;
+    float bonus = 0.0f; // extra allowance while the route stays away from enemies
+    std::set<int32_t> goalHexes;
+    uint32_t side;
+    int32_t mustEndInContact;
+    uint8_t footprint = 0;
+    uint8_t mayEmbark = 0;
+    int32_t enemyRadius = 4; // hexes closer than this to an enemy are near it
+    int32_t zoneRule = 2;
+    const components::ChildLinksComponent* childLinks = nullptr;
+    int32_t hitPoints;
+    const components::RangedWeaponComponent* rangedWeapon;
+    const staticmodel::SideSpec* nation;
+    bool mergeForbidden;
+    std::array<const staticmodel::HexSideTerrain*, 14> hexSideTerrains;
+    float uphillCost;
+    float downhillCost;
+    const components::Blueprint* blueprint;
+    int32_t disembarkHex = -1;
+
+    // The distance from the hex to the nearest enemy; the largest int without a cache.
+    int32_t enemyDistance(int32_t hexIndex) const;
+};
+
+// One node of a standard search.
+class StandardHexPath : public std::enable_shared_from_this<StandardHexPath> {
+public:
+    using Request = HexPathRequest;
+
+    // A node for `hex` (a start node when it gets no parent).
+    static std::shared_ptr<StandardHexPath> create(int32_t hex, const HexPathRequest* request);
+    // The node for stepping from `node` into the neighbour `hex`; empty when the step is refused.
+    static std::shared_ptr<StandardHexPath> expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex);
+
+    int32_t hex() const { return m_hex; }
+    float cost() const { return m_cost; }
+    bool isStopped() const { return m_stopped; }
+    bool isGoal() const { return m_goal; }
+    bool mayStop() const { return m_mayStop; }
+    bool isNearEnemy() const { return m_nearEnemy; }
+    StepAction stepAction() const { return m_stepAction; }
+    const std::shared_ptr<StandardHexPath>& parent() const { return m_parent; }
+    // Nodes from this one back to the start, inclusive.
+    int32_t stepCount() const;
+    // The hexes from the start to this node.
+    std::vector<int32_t> build() const;
+
+    StandardHexPath(int32_t hex, const HexPathRequest* request);
+
+private:
+    int32_t m_hex;
+    std::shared_ptr<StandardHexPath> m_parent;
+    float m_cost = 0.0f;
+    bool m_stopped = false;
+    const HexPathRequest* m_request;
+    bool m_nearEnemy = true;
+    bool m_goal = false;
+    bool m_mayStop = true;
+    StepAction m_stepAction = StepAction::None;
+};
+
+// The parameters of a rout or evasion: where a unit can flee within `limit` steps.
+struct RoutEvadeRequest {
+    RoutEvadeRequest(const MovementAbility* movementAbility, const staticmodel::World* world,
+        const components::SideComponent* visibility, const staticmodel::InterpenetrationType* moverType,
+        ai::EnemyDistanceCache* enemyDistances, uint32_t side, int32_t mustEndInContact,
+        const components::QualityComponent* quality, int32_t troopCategory, int32_t hitPoints,
+        const components::RangedWeaponComponent* rangedWeapon, const staticmodel::SideSpec* nation,
+        const components::Blueprint* blueprint, PositionQueries* positions, const state::EntityManager* entities);
+
+    float limit = 0.0f; // steps allowed
+    const MovementAbility* movementAbility;
+    uint32_t fleeingUnit = 0xFFFFFFFFu;
+    const staticmodel::World* world;
+    const components::SideComponent* visibility;
+    const staticmodel::InterpenetrationType* moverType;
+    const components::QualityComponent* quality;
+    int32_t troopCategory;
+    ai::EnemyDistanceCache* enemyDistances; // counting only enemies the side sees
+    int32_t reserved = 0;
+    uint32_t side;
+    int32_t mustEndInContact;
+    std::set<int32_t> forbiddenHexes;
+    std::set<int32_t> excludedHexes;
+    int32_t threatHex = -1;
+    uint8_t footprint = 0;
+    uint8_t mayEmbark = 0;
+    int32_t zoneRule = 2;
+    const components::ChildLinksComponent* childLinks = nullptr;
+    int32_t hitPoints;
+    const components::RangedWeaponComponent* rangedWeapon;
+    const staticmodel::SideSpec* nation;
+    bool mergeForbidden = true;
+    const components::Blueprint* blueprint;
+    PositionQueries* positions;
+    const state::EntityManager* entities;
+};
+
+// One node of a rout or evasion search; its goal is a safe hex.
+class RoutEvadeHexPath : public std::enable_shared_from_this<RoutEvadeHexPath> {
+public:
+    using Request = RoutEvadeRequest;
+
+    static std::shared_ptr<RoutEvadeHexPath> create(int32_t hex, const RoutEvadeRequest* request);
+    static std::shared_ptr<RoutEvadeHexPath> expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex);
+
+    int32_t hex() const { return m_hex; }
+    float cost() const { return m_cost; }
+    bool isStopped() const { return m_stopped; }
+    bool isGoal() const { return m_safe; }
+    bool isSafe() const { return m_safe; }
+    bool mayStop() const { return m_mayStop; }
+    StepAction stepAction() const { return m_stepAction; }
+    const std::shared_ptr<RoutEvadeHexPath>& parent() const { return m_parent; }
+    int32_t stepCount() const;
+    std::vector<int32_t> build() const;
+
+    RoutEvadeHexPath(int32_t hex, const RoutEvadeRequest* request);
+
+private:
+    // Whether a friendly entity other than the fleeing unit stands in or around the hex (with more
+    // than 0 hit points when `alive`).
+    bool friendNear(bool alive) const;
+
+    int32_t m_hex;
+    std::shared_ptr<RoutEvadeHexPath> m_parent;
+    float m_cost = 0.0f;
+    bool m_stopped = false;
+    const RoutEvadeRequest* m_request;
+    bool m_safe = true;
+    bool m_mayStop = true;
+    StepAction m_stepAction = StepAction::None;
+};
+
+// The open-list searches over either kind of node.
+class HexSearch {
+public:
+    // Every hex reachable from the start with its best node, without the start hex.
+    template <typename Node>
+    static std::unordered_map<int32_t, std::shared_ptr<Node>> shortestPaths(const std::shared_ptr<Node>& start,
+        const staticmodel::World& world);
+    // The first goal node the search keeps; empty when none.
+    template <typename Node>
+    static std::shared_ptr<Node> firstGoal(const std::shared_ptr<Node>& start, const staticmodel::World& world);
+
+private:
+    template <typename Node>
+    static std::shared_ptr<Node> run(const std::shared_ptr<Node>& start, const staticmodel::World& world,
+        std::unordered_map<int32_t, std::shared_ptr<Node>>& best, bool stopAtGoal);
+};
+
+} // namespace gamerules

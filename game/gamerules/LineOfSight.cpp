@@ -1,0 +1,782 @@
+#include "gamerules/LineOfSight.h"
+
+#include "components/PositionComponent.h"
+#include "components/RemnantComponent.h"
+#include "components/SightBlockComponent.h"
+#include "gamerules/HexGeometry.h"
+#include "gamerules/PositionQueries.h"
+#include "state/EntityManager.h"
+#include "staticmodel/HeightModel.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/HexTerrain.h"
+#include "staticmodel/MapGrid.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SecondaryHexTerrain.h"
+#include "staticmodel/World.h"
+#include "utils/Geometry.h"
+#include "utils/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace gamerules {
+
+using components::ComponentType;
+
+namespace {
+
+constexpr int kMaxWalkSteps = 512;
+
+// The released rules, one list per kind, so that a rule of the kind the mod asks for is reused.
+// The pool outlives every caller (rules are never destroyed, not even at exit).
+std::vector<LineOfSightRule*>& freeRules(bool threeD)
+{
+    static auto* const standard = new std::vector<LineOfSightRule*>();
+    static auto* const solid = new std::vector<LineOfSightRule*>();
+    return threeD ? *solid : *standard;
+}
+
+ax::Vec2 centreOf(const staticmodel::Hex& hex)
+{
+    return hexCentre(hex.col(), hex.row());
+}
+
+ax::Vec2 centreOf(const staticmodel::World& world, int32_t index)
+{
+    const staticmodel::Hex* hex = world.hexAt(index);
+    return hex != nullptr ? centreOf(*hex) : ax::Vec2{0.0f, 0.0f};
+}
+
+bool terrainBlocksSight(const staticmodel::Hex& hex)
+{
+    return hex.terrain().blocksLineOfSight() || staticmodel::secondaryTerrainBlocksSight(hex.secondaryType());
+}
+
+float length(ax::Vec2 v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// The foot of the perpendicular from `p` onto the line through `a` and `b` (not clamped).
+ax::Vec2 footOnLine(ax::Vec2 a, ax::Vec2 b, ax::Vec2 p)
+{
+    const ax::Vec2 d{b.x - a.x, b.y - a.y};
+    const float dd = d.x * d.x + d.y * d.y;
+    if (dd <= 0.0f)
+        return a;
+    const float t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / dd;
+    return {a.x + d.x * t, a.y + d.y * t};
+}
+
+// The hexes of the smoke remnants.
+void collectSmoke(const staticmodel::World& world, const state::EntityManager& entities, std::set<int32_t>& out)
+{
+    for (const auto& entry : entities.componentsOfType(ComponentType::Remnant)) {
+        if (!static_cast<const components::RemnantComponent&>(*entry.second).smoke)
+            continue;
+        const auto* position = entities.getComponent<components::PositionComponent>(entry.first);
+        if (position == nullptr)
+            continue;
+        if (const staticmodel::Hex* hex = world.hexAtPoint(ax::Vec2{position->position.x, position->position.y}))
+            out.insert(hex->index());
+    }
+}
+
+// The walk along hex seams (the line runs exactly between two rows of hexes).
+bool seamWalk(const staticmodel::World& world, int32_t start, int32_t target, int c, LineOfSightRule& rule)
+{
+    const int c1 = (c + 5) % 6;
+    int32_t cur = start;
+    bool reached = false;
+    bool hidden = false;
+    bool towardsC = false;
+    auto neighbourIndex = [&](int32_t index, int side) -> int32_t {
+        const staticmodel::Hex* hex = world.hexAt(index);
+        const staticmodel::Hex* next = hex != nullptr ? hex->neighbour(side) : nullptr;
+        return next != nullptr ? next->index() : -1;
+    };
+    for (int step = 0;; ++step) {
+        bool stop = false;
+        if (step % 2 == 0) {
+            const int32_t a = neighbourIndex(cur, c);
+            const int32_t b = neighbourIndex(cur, c1);
+            if (a >= 0) {
+                cur = a;
+                reached = reached || a == target || b == target;
+                stop = rule.visitHexPair(a, b);
+            } else {
+                cur = b;
+                towardsC = true;
+                reached = reached || cur == target;
+                stop = rule.visitHex(cur);
+                if (stop && reached)
+                    hidden = hidden || rule.isTargetHidden();
+                if (cur < 0)
+                    return false;
+            }
+        } else {
+            cur = neighbourIndex(cur, towardsC ? c : c1);
+            towardsC = false;
+            reached = reached || cur == target;
+            stop = rule.visitHex(cur);
+            if (stop && reached)
+                hidden = hidden || rule.isTargetHidden();
+            if (cur < 0)
+                return false;
+        }
+        if (step + 1 > kMaxWalkSteps) {
+            logger_log(LOGGER_DEBUG, "Warning: Infinite loop in two-hex line-of-sight %d->%d.", start, target);
+            return false;
+        }
+        if (stop)
+            return reached && !hidden;
+    }
+}
+
+// The first of the candidate sides of `hex` whose edge the line S-E crosses; -1 when none.
+int crossedSide(ax::Vec2 centre, const int (&sides)[3], ax::Vec2 s, ax::Vec2 e, bool lengthen)
+{
+    for (int side : sides) {
+        ax::Vec2 p = hexCorner(centre, side);
+        ax::Vec2 q = hexCorner(centre, (side + 1) % 6);
+        if (lengthen) {
+            const ax::Vec2 movedP{p.x + (p.x - q.x) * 0.01f, p.y + (p.y - q.y) * 0.01f};
+            q = ax::Vec2{q.x + (q.x - movedP.x) * 0.01f, q.y + (q.y - movedP.y) * 0.01f};
+            p = movedP;
+        }
+        if (vdl::utils::sideOfLine(s, e, p) != vdl::utils::sideOfLine(s, e, q))
+            return side;
+    }
+    return -1;
+}
+
+// The walk across hexes for every other bearing.
+bool generalWalk(const staticmodel::World& world, int32_t start, int32_t target, int b, ax::Vec2 s, ax::Vec2 e,
+    LineOfSightRule& rule)
+{
+    const int sides[3] = {(b + 5) % 6, b, (b + 1) % 6};
+    int32_t cur = start;
+    bool reached = false;
+    bool hidden = false;
+    for (int step = 1;; ++step) {
+        const staticmodel::Hex* hex = world.hexAt(cur);
+        int32_t h = -2;
+        if (hex != nullptr) {
+            const ax::Vec2 centre = centreOf(*hex);
+            int side = crossedSide(centre, sides, s, e, false);
+            if (side < 0)
+                side = crossedSide(centre, sides, s, e, true);
+            if (side >= 0) {
+                const staticmodel::Hex* next = hex->neighbour(side);
+                h = next != nullptr ? next->index() : -1;
+            }
+        }
+        const bool stop = rule.visitHex(h);
+        if (h < 0)
+            return false;
+        reached = reached || h == target;
+        if (stop && reached)
+            hidden = hidden || rule.isTargetHidden();
+        if (step > kMaxWalkSteps) {
+            logger_log(LOGGER_WARNING, "Infinite loop in general line-of-sight %d->%d.", start, target);
+            return false;
+        }
+        if (stop)
+            return reached && !hidden;
+        cur = h;
+    }
+}
+
+} // namespace
+
+// ---- Pool and walk --------------------------------------------------------------------------
+
+LineOfSightRule* LineOfSightRule::acquire(const staticmodel::Mod& mod, const staticmodel::World& world,
+    const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke)
+{
+    LineOfSightRule* rule = nullptr;
+    auto& pool = freeRules(mod.uses3DLineOfSight());
+    if (!pool.empty()) {
+        rule = pool.back();
+        pool.pop_back();
+    } else if (mod.uses3DLineOfSight()) {
+        rule = new LineOfSightRule3D(mod, positions);
+    } else {
+        rule = new StandardLineOfSightRule(mod, positions);
+    }
+    rule->m_positions = &positions;
+    rule->setUp(world, entities, includeLowBlocks, includeSmoke);
+    return rule;
+}
+
+void LineOfSightRule::release(LineOfSightRule* rule)
+{
+    if (rule != nullptr)
+        freeRules(rule->isThreeD()).push_back(rule);
+}
+
+bool LineOfSightRule::traceBetweenHexes(const staticmodel::MapGrid& grid, int32_t fromHex, int32_t fromLevel,
+    int32_t toHex, int32_t toLevel, LineOfSightRule& rule)
+{
+    return grid.world() != nullptr && traceBetweenHexes(*grid.world(), fromHex, fromLevel, toHex, toLevel, rule);
+}
+
+bool LineOfSightRule::traceBetweenHexes(const staticmodel::World& world, int32_t fromHex, int32_t fromLevel,
+    int32_t toHex, int32_t toLevel, LineOfSightRule& rule)
+{
+    int32_t start = fromHex;
+    int32_t end = toHex;
+    int32_t startLevel = fromLevel;
+    int32_t endLevel = toLevel;
+    // The standard rule sees the same line whichever end asks.
+    if (rule.ordersEnds()) {
+        const bool swap = fromLevel == toLevel ? fromHex < toHex : toLevel > fromLevel;
+        if (swap) {
+            std::swap(start, end);
+            std::swap(startLevel, endLevel);
+        }
+    }
+    if (start == end)
+        return true;
+    if (start < 0 || end < 0)
+        return false;
+
+    if (LineOfSightRule* sub = rule.begin(start, startLevel, end, endLevel)) {
+        traceBetweenHexes(world, start, 0, end, 0, *sub);
+        if (LineOfSightRule* back = sub->nextRule())
+            traceBetweenHexes(world, end, 0, start, 0, *back);
+        rule.finish();
+    }
+
+    const ax::Vec2 s = centreOf(world, start);
+    const ax::Vec2 e = centreOf(world, end);
+    const float angle = std::atan2(s.y - e.y, e.x - s.x);
+    const float d = static_cast<float>(static_cast<double>(angle * 180.0f) / std::numbers::pi);
+    const float w = std::trunc(d + 450.0f) / 60.0f;
+    float a = std::round(w);
+    float b = w;
+    if (a >= 6.0f) {
+        a -= 6.0f;
+        b = w - 6.0f;
+    }
+    if (std::fabs(a - b) < 0.001f)
+        return seamWalk(world, start, end, static_cast<int>(b), rule);
+    const int direction = static_cast<int>(std::floor(w)) % 6;
+    return generalWalk(world, start, end, direction, s, e, rule);
+}
+
+// ---- Standard rule --------------------------------------------------------------------------
+
+StandardLineOfSightRule::StandardLineOfSightRule(const staticmodel::Mod& mod, PositionQueries& positions)
+    : m_mod(mod)
+{
+    m_positions = &positions;
+}
+
+StandardLineOfSightRule::~StandardLineOfSightRule() = default;
+
+void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state::EntityManager& entities,
+    bool includeLowBlocks, bool includeSmoke)
+{
+    m_world = &world;
+    m_hillFinder.reset();
+    m_crossesSmoke = false;
+    m_lowBlocks.clear();
+    m_solidBlocks.clear();
+    m_smokeHexes.clear();
+    for (const auto& entry : entities.componentsOfType(ComponentType::SightBlock)) {
+        const int32_t index = m_positions->getHexIndex(entry.first);
+        if (index < 0)
+            continue;
+        const auto value = static_cast<int64_t>(static_cast<const components::SightBlockComponent&>(*entry.second).value);
+        if (value > 0)
+            m_solidBlocks.insert(index);
+        else if (includeLowBlocks)
+            m_lowBlocks.insert(index);
+    }
+    if (includeSmoke)
+        collectSmoke(world, entities, m_smokeHexes);
+    m_highestLevel = 0;
+    for (int32_t i = 0; i < world.hexCount(); ++i)
+        m_highestLevel = std::max(m_highestLevel, world.hexAt(i)->height());
+}
+
+int32_t StandardLineOfSightRule::height(int32_t hex) const
+{
+    const staticmodel::Hex* h = m_world->hexAt(hex);
+    return h != nullptr ? h->height() : 0;
+}
+
+bool StandardLineOfSightRule::isSightBlocked(int32_t hex) const
+{
+    const staticmodel::Hex* h = m_world->hexAt(hex);
+    if (h != nullptr && terrainBlocksSight(*h))
+        return true;
+    if (m_solidBlocks.count(hex) != 0)
+        return true;
+    return m_lowBlocks.count(hex) != 0 && height(hex) >= m_minLevel;
+}
+
+bool StandardLineOfSightRule::isAboveLine(int32_t hex) const
+{
+    if (m_crestMode) {
+        const ax::Vec2 c = centreOf(*m_world, hex);
+        return vdl::utils::sideOfLine(m_crest, m_crest2, ax::Vec2{c.x + m_dir.x, c.y + m_dir.y}) != 1;
+    }
+    return height(hex) >= m_maxLevelPlusOne;
+}
+
+LineOfSightRule* StandardLineOfSightRule::begin(int32_t fromHex, int32_t, int32_t toHex, int32_t)
+{
+    m_from = fromHex;
+    m_to = toHex;
+    m_crestMode = false;
+    m_targetHidden = false;
+    m_fromLevel = height(fromHex);
+    const int32_t toLevel = height(toHex);
+    m_minLevel = std::min(m_fromLevel, toLevel);
+    m_maxLevelPlusOne = std::max(m_fromLevel, toLevel) + 1;
+    m_hillsMatter = !(m_fromLevel >= m_highestLevel && toLevel >= m_highestLevel);
+    m_descentState = toLevel < m_fromLevel ? 1 : 0;
+    m_crossesSmoke = isSmoke(fromHex) || isSmoke(toHex);
+    if (!m_hillsMatter)
+        return nullptr;
+    const ax::Vec2 s = centreOf(*m_world, fromHex);
+    const ax::Vec2 e = centreOf(*m_world, toHex);
+    const ax::Vec2 d{e.x - s.x, e.y - s.y};
+    const float len = length(d);
+    if (len >= 2e-37f && len != 1.0f)
+        m_dir = ax::Vec2{d.x / len, d.y / len};
+    else if (len == 1.0f)
+        m_dir = d;
+    if (!m_hillFinder)
+        m_hillFinder = std::make_unique<FirstHillFinder>(*m_world, m_lowBlocks);
+    return m_hillFinder.get();
+}
+
+bool StandardLineOfSightRule::visitHex(int32_t i)
+{
+    m_crossesSmoke = m_crossesSmoke || isSmoke(i);
+    if (i == m_to) {
+        if (m_crestMode) {
+            const ax::Vec2 c = centreOf(*m_world, m_to);
+            if (vdl::utils::sideOfLine(m_crest, m_crest2, ax::Vec2{c.x + m_dir.x, c.y + m_dir.y}) != 1)
+                m_targetHidden = true;
+        }
+        return true;
+    }
+    if (i < 0 || isSightBlocked(i))
+        return true;
+    const bool above = isAboveLine(i);
+    if (!m_hillsMatter)
+        return above;
+    if (above)
+        return true;
+    if (m_descentState == 2)
+        return height(i) >= m_fromLevel;
+    if (m_descentState == 1 && height(i) < m_fromLevel)
+        m_descentState = 2;
+    return false;
+}
+
+bool StandardLineOfSightRule::visitHexPair(int32_t a, int32_t b)
+{
+    m_crossesSmoke = m_crossesSmoke || (isSmoke(a) && isSmoke(b));
+    if (a == m_to || b == m_to)
+        return true;
+    bool blockedA = a < 0 || isSightBlocked(a) || isAboveLine(a);
+    bool blockedB = b < 0 || isSightBlocked(b) || isAboveLine(b);
+    if (m_hillsMatter && !(blockedA && blockedB)) {
+        const bool aExists = m_world->hexAt(a) != nullptr;
+        const bool bExists = m_world->hexAt(b) != nullptr;
+        if (m_descentState == 2) {
+            if ((!aExists || height(a) >= m_fromLevel) && (!bExists || height(b) >= m_fromLevel)) {
+                blockedA = true;
+                blockedB = true;
+            }
+        } else if (m_descentState == 1) {
+            if ((!aExists || height(a) < m_fromLevel) && (!bExists || height(b) < m_fromLevel))
+                m_descentState = 2;
+        }
+    }
+    return blockedA && blockedB;
+}
+
+void StandardLineOfSightRule::finish()
+{
+    const FirstHillFinder& first = *m_hillFinder;
+    const ReverseHillFinder* reverse = first.reverse();
+    const bool reverseRan = m_hillFinder->nextRule() != nullptr;
+    const int32_t hill = reverseRan ? reverse->result() : first.firstHill();
+    if (hill < 0)
+        return;
+    const ax::Vec2 s = centreOf(*m_world, m_from);
+    const ax::Vec2 e = centreOf(*m_world, m_to);
+    const ax::Vec2 footHill = footOnLine(s, e, centreOf(*m_world, hill));
+    const ax::Vec2 footLast =
+        first.lastHill() >= 0 ? footOnLine(s, e, centreOf(*m_world, first.lastHill())) : footHill;
+    m_crest = ax::Vec2{(footHill.x + footLast.x) * 0.5f, (footHill.y + footLast.y) * 0.5f};
+
+    if (first.failed()) {
+        const float angle = std::atan2(e.y - s.y, e.x - s.x);
+        m_crest = ax::Vec2{m_crest.x + 1.1547005f * std::cos(angle), m_crest.y + 1.1547005f * std::sin(angle)};
+    } else if (reverseRan && reverse->failed()) {
+        const float angle = std::atan2(s.y - e.y, s.x - e.x);
+        m_crest = ax::Vec2{m_crest.x + 1.1547005f * std::cos(angle), m_crest.y + 1.1547005f * std::sin(angle)};
+    }
+
+    auto unitTowardsEnd = [&] {
+        const ax::Vec2 d{e.x - s.x, e.y - s.y};
+        const float len = length(d);
+        return len > 0.0f ? ax::Vec2{d.x / len, d.y / len} : d;
+    };
+    if (length(ax::Vec2{m_crest.x - s.x, m_crest.y - s.y}) < 0.001f) {
+        m_dir = unitTowardsEnd();
+        m_crest = ax::Vec2{m_crest.x + 0.1f * m_dir.x, m_crest.y + 0.1f * m_dir.y};
+    } else if (length(ax::Vec2{m_crest.x - e.x, m_crest.y - e.y}) < 0.001f) {
+        m_dir = unitTowardsEnd();
+        m_crest = ax::Vec2{m_crest.x - 0.1f * m_dir.x, m_crest.y - 0.1f * m_dir.y};
+    }
+
+    const float phi = static_cast<float>(
+        static_cast<double>(std::atan2(s.y - e.y, s.x - e.x)) + std::numbers::pi / 2.0 + std::numbers::pi);
+    m_crest2 = ax::Vec2{m_crest.x + 0.8f * std::cos(phi), m_crest.y + 0.8f * std::sin(phi)};
+    m_crestMode = vdl::utils::sideOfLine(m_crest, m_crest2, s) == 1;
+}
+
+// ---- First hill finder ----------------------------------------------------------------------
+
+FirstHillFinder::FirstHillFinder(const staticmodel::World& world, const std::set<int32_t>& lowBlocks)
+    : m_world(world)
+    , m_lowBlocks(lowBlocks)
+{
+}
+
+FirstHillFinder::~FirstHillFinder() = default;
+
+int32_t FirstHillFinder::height(int32_t hex) const
+{
+    const staticmodel::Hex* h = m_world.hexAt(hex);
+    return h != nullptr ? h->height() : 0;
+}
+
+bool FirstHillFinder::isClear(int32_t hex) const
+{
+    const staticmodel::Hex* h = m_world.hexAt(hex);
+    if (h == nullptr || staticmodel::secondaryTerrainBlocksSight(h->secondaryType()))
+        return false;
+    return m_lowBlocks.count(hex) == 0 || h->height() < m_minLevel;
+}
+
+LineOfSightRule* FirstHillFinder::begin(int32_t fromHex, int32_t, int32_t toHex, int32_t)
+{
+    m_from = fromHex;
+    m_to = toHex;
+    m_fromLevel = height(fromHex);
+    const int32_t toLevel = height(toHex);
+    m_minLevel = std::min(m_fromLevel, toLevel);
+    m_maxLevelPlusOne = std::max(m_fromLevel, toLevel) + 1;
+    m_maxSeen = m_minLevel;
+    m_firstHill = -1;
+    m_lastHill = -1;
+    m_started = false;
+    m_failed = false;
+    m_reverse.reset();
+    return nullptr;
+}
+
+void FirstHillFinder::beginHill(int32_t hex, int32_t heightForStart)
+{
+    if (m_started) {
+        m_firstHill = m_lastHill = hex;
+        return;
+    }
+    // The hill starts right after the start hex: a start above the hill is the crest itself.
+    m_firstHill = m_lastHill = heightForStart < m_fromLevel ? m_from : hex;
+    if (!m_reverse)
+        m_reverse = std::make_unique<ReverseHillFinder>(m_world);
+}
+
+bool FirstHillFinder::visitHex(int32_t i)
+{
+    bool result = false;
+    if (i == m_to && m_firstHill == -1) {
+        result = true;
+    } else if (i < 0) {
+        m_failed = true;
+    } else {
+        const int32_t e = height(i);
+        const bool high = e > m_minLevel;
+        if (m_firstHill == -1) {
+            if (high)
+                beginHill(i, e);
+        } else if (high) {
+            m_lastHill = i;
+            m_maxSeen = std::max(m_maxSeen, e);
+        } else {
+            result = true;
+        }
+    }
+    m_started = true;
+    return result;
+}
+
+bool FirstHillFinder::visitHexPair(int32_t a, int32_t b)
+{
+    if ((a == m_to || b == m_to) && m_firstHill == -1) {
+        m_started = true;
+        return true;
+    }
+    if (a < 0 && b < 0) {
+        m_failed = true;
+        m_started = true;
+        return false;
+    }
+    if (a < 0)
+        return visitHex(b);
+    if (b < 0)
+        return visitHex(a);
+    if (m_world.hexAt(a) == nullptr || m_world.hexAt(b) == nullptr) {
+        logger_log(LOGGER_WARNING, "Hexes should not be null: %d, %d", a, b);
+        return true;
+    }
+    const bool lowA = m_minLevel >= height(a);
+    const bool lowB = m_minLevel >= height(b);
+    bool result = false;
+    bool hillBegins = false;
+    if (lowA || lowB) {
+        const bool pass = (lowA || isClear(b)) && (lowB || isClear(a));
+        if (m_firstHill != -1) {
+            if (pass)
+                result = true;
+            else
+                m_lastHill = a;
+        } else if (!pass) {
+            hillBegins = true;
+        }
+    } else if (m_firstHill != -1) {
+        m_lastHill = a;
+    } else {
+        hillBegins = true;
+    }
+    if (hillBegins)
+        beginHill(a, std::max(height(a), height(b)));
+    m_started = true;
+    return result;
+}
+
+LineOfSightRule* FirstHillFinder::nextRule()
+{
+    return m_maxSeen < m_maxLevelPlusOne ? m_reverse.get() : nullptr;
+}
+
+// ---- Reverse hill finder --------------------------------------------------------------------
+
+LineOfSightRule* ReverseHillFinder::begin(int32_t fromHex, int32_t, int32_t toHex, int32_t)
+{
+    m_target = toHex;
+    const staticmodel::Hex* from = m_world.hexAt(fromHex);
+    const staticmodel::Hex* to = m_world.hexAt(toHex);
+    m_minLevel = std::min(from != nullptr ? from->height() : 0, to != nullptr ? to->height() : 0);
+    m_seenHigh = false;
+    m_result = -1;
+    m_failed = false;
+    m_previous = fromHex;
+    return nullptr;
+}
+
+bool ReverseHillFinder::visitHex(int32_t i)
+{
+    const staticmodel::Hex* hex = m_world.hexAt(i);
+    const int32_t h = hex != nullptr ? hex->height() : 0;
+    if (i == m_target) {
+        if (h <= m_minLevel) {
+            m_result = m_previous;
+            m_previous = i;
+            return true;
+        }
+        m_seenHigh = true;
+    } else if (i < 0) {
+        m_result = m_previous;
+        m_failed = true;
+    } else if (m_seenHigh && h <= m_minLevel) {
+        m_result = m_previous;
+        m_previous = i;
+        return true;
+    }
+    m_previous = i;
+    return false;
+}
+
+bool ReverseHillFinder::visitHexPair(int32_t a, int32_t b)
+{
+    const staticmodel::Hex* hexA = m_world.hexAt(a);
+    const staticmodel::Hex* hexB = m_world.hexAt(b);
+    const bool lowA = hexA == nullptr || hexA->height() <= m_minLevel;
+    const bool highB = hexB != nullptr && hexB->height() > m_minLevel;
+    const bool clearA = hexA != nullptr && !staticmodel::secondaryTerrainBlocksSight(hexA->secondaryType());
+    const bool clearB = hexB != nullptr && !staticmodel::secondaryTerrainBlocksSight(hexB->secondaryType());
+    const bool goOn = (!lowA && !clearB) || (!clearA && highB);
+    bool result = false;
+    if (a == m_target || b == m_target) {
+        if ((highB && !lowA) || goOn) {
+            m_seenHigh = true;
+        } else {
+            m_result = m_previous;
+            result = true;
+        }
+    } else if (a < 0 || b < 0) {
+        m_result = m_previous;
+        m_failed = true;
+    } else if (m_seenHigh && !((highB && !lowA) || goOn)) {
+        m_result = m_previous;
+        result = true;
+    }
+    m_previous = a;
+    return result;
+}
+
+// ---- Trace ----------------------------------------------------------------------------------
+
+LineOfSightRule* LineOfSightTrace::begin(int32_t fromHex, int32_t, int32_t toHex, int32_t)
+{
+    m_start = fromHex;
+    m_target = toHex;
+    m_hexes.clear();
+    m_hexes.push_back(fromHex);
+    return nullptr;
+}
+
+bool LineOfSightTrace::visitHex(int32_t hex)
+{
+    m_hexes.push_back(hex);
+    return hex == m_target;
+}
+
+bool LineOfSightTrace::visitHexPair(int32_t a, int32_t b)
+{
+    m_hexes.push_back(a);
+    m_hexes.push_back(b);
+    return a == m_target || b == m_target;
+}
+
+// ---- 3D rule --------------------------------------------------------------------------------
+
+LineOfSightRule3D::LineOfSightRule3D(const staticmodel::Mod& mod, PositionQueries& positions)
+    : m_mod(mod)
+{
+    m_positions = &positions;
+}
+
+void LineOfSightRule3D::setUp(const staticmodel::World& world, const state::EntityManager& entities, bool,
+    bool includeSmoke)
+{
+    m_world = &world;
+    m_extra.assign(static_cast<size_t>(world.hexCount()), 0);
+    std::vector<bool> stored(m_extra.size(), false);
+    m_smokeHexes.clear();
+    for (const auto& entry : entities.componentsOfType(ComponentType::SightBlock)) {
+        const int32_t index = m_positions->getHexIndex(entry.first);
+        if (index < 0)
+            continue;
+        const auto value = static_cast<int32_t>(static_cast<const components::SightBlockComponent&>(*entry.second).value);
+        auto& slot = m_extra[static_cast<size_t>(index)];
+        slot = stored[static_cast<size_t>(index)] ? std::max(slot, value) : value;
+        stored[static_cast<size_t>(index)] = true;
+    }
+    for (int32_t i = 0; i < world.hexCount(); ++i) {
+        if (terrainBlocksSight(*world.hexAt(i))) {
+            auto& slot = m_extra[static_cast<size_t>(i)];
+            if (!(stored[static_cast<size_t>(i)] && slot > 2))
+                slot = 3;
+        }
+    }
+    if (includeSmoke)
+        collectSmoke(world, entities, m_smokeHexes);
+}
+
+int32_t LineOfSightRule3D::extraLevels(int32_t hex) const
+{
+    return hex >= 0 && static_cast<size_t>(hex) < m_extra.size() ? m_extra[static_cast<size_t>(hex)] : 0;
+}
+
+LineOfSightRule* LineOfSightRule3D::begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel)
+{
+    m_from = fromHex;
+    m_to = toHex;
+    m_fromLevel = fromLevel;
+    m_start = centreOf(*m_world, fromHex);
+    m_end = centreOf(*m_world, toHex);
+    const ax::Vec2 d{m_end.x - m_start.x, m_end.y - m_start.y};
+    m_dist = length(d);
+    m_eyeFrom = static_cast<float>(fromLevel) + 0.95f;
+    m_eyeTo = static_cast<float>(toLevel) + 0.95f;
+    m_minLevel = std::min(fromLevel, toLevel);
+    m_maxLevelPlusOne = std::max(fromLevel, toLevel) + 1;
+    m_crossesSmoke = isSmoke(fromHex) || isSmoke(toHex);
+    m_dir = m_dist > 0.0f ? ax::Vec2{d.x / m_dist, d.y / m_dist} : d;
+    return nullptr;
+}
+
+ax::Vec2 LineOfSightRule3D::footOf(ax::Vec2 centre) const
+{
+    return footOnLine(m_start, m_end, centre);
+}
+
+bool LineOfSightRule3D::lineAtOrBelowGround(ax::Vec2 p, int32_t extra) const
+{
+    const float t = length(ax::Vec2{p.x - m_start.x, p.y - m_start.y}) / m_dist;
+    const float sight = std::fmaf(t, m_eyeTo, m_eyeFrom * (1.0f - t));
+    const float ground = m_world->groundHeightAt(p, staticmodel::HeightScale::Levels);
+    return sight <= ground + static_cast<float>(extra);
+}
+
+bool LineOfSightRule3D::visitHex(int32_t i)
+{
+    m_crossesSmoke = m_crossesSmoke || isSmoke(i);
+    const staticmodel::Hex* hex = m_world->hexAt(i);
+    if (i == m_to || hex == nullptr)
+        return true;
+    const int32_t x = extraLevels(i);
+    const int32_t c = hex->height() + x;
+    if (c >= m_maxLevelPlusOne)
+        return true;
+    if (c <= m_minLevel)
+        return false;
+    const ax::Vec2 f = footOf(centreOf(*hex));
+    for (int k = -2; k <= 2; ++k) {
+        const float offset = static_cast<float>(k) * 0.1f;
+        if (lineAtOrBelowGround(ax::Vec2{f.x + m_dir.x * offset, f.y + m_dir.y * offset}, x))
+            return true;
+    }
+    return false;
+}
+
+bool LineOfSightRule3D::visitHexPair(int32_t a, int32_t b)
+{
+    m_crossesSmoke = m_crossesSmoke || (isSmoke(a) && isSmoke(b));
+    if (a == m_to || b == m_to)
+        return true;
+    bool blockedA = true;
+    if (const staticmodel::Hex* hexA = m_world->hexAt(a)) {
+        const int32_t x = extraLevels(a);
+        if (hexA->height() >= m_maxLevelPlusOne)
+            blockedA = true;
+        else if (hexA->height() + x <= m_minLevel)
+            blockedA = false;
+        else
+            blockedA = lineAtOrBelowGround(footOf(centreOf(*hexA)), x);
+    }
+    const staticmodel::Hex* hexB = m_world->hexAt(b);
+    if (hexB == nullptr)
+        return blockedA;
+    const int32_t x = extraLevels(b);
+    if (hexB->height() >= m_maxLevelPlusOne)
+        return blockedA;
+    if (hexB->height() + x <= m_minLevel)
+        return false;
+    return lineAtOrBelowGround(footOf(centreOf(*hexB)), x) && blockedA;
+}
+
+} // namespace gamerules

@@ -1,0 +1,262 @@
+// Line of sight between two hexes. A walk visits every hex (or seam pair of hexes) that the line
+// between the two hex centres crosses, in order from the start, and asks a rule whether the line
+// is blocked there; the line is clear when the walk reaches the end hex and the rule does not
+// report it hidden.
+//
+// Rules come from one process-wide pool: acquire one (it reads the sight blocks and smoke of the
+// entity store at that moment), trace any number of pairs with it, release it. The standard rule
+// works on hex height levels, sight-blocking terrain and entities, and hills with a crest line; the
+// 3D rule samples a sight line between eye heights against the terrain height.
+#pragma once
+
+#include "base/Vec2.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace staticmodel {
+class Hex;
+class MapGrid;
+class Mod;
+class World;
+} // namespace staticmodel
+namespace state {
+class EntityManager;
+}
+
+namespace gamerules {
+
+class PositionQueries;
+
+class LineOfSightRule {
+public:
+    virtual ~LineOfSightRule() = default;
+
+    // Prepares a walk; may return a sub-rule that the walk runs first.
+    virtual LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) = 0;
+    // The line enters this hex (negative: off the map); true stops the walk.
+    virtual bool visitHex(int32_t hex) = 0;
+    // The line runs along the seam between two hexes; true stops the walk.
+    virtual bool visitHexPair(int32_t hexA, int32_t hexB) = 0;
+    // A rule to run backwards (end to start) after this sub-rule.
+    virtual LineOfSightRule* nextRule() { return nullptr; }
+    // Called on a rule after its sub-rules have run.
+    virtual void finish() {}
+    // The end hex was reached but is hidden.
+    virtual bool isTargetHidden() const { return false; }
+    // Reads the map and the entities for the next walks.
+    virtual void setUp(const staticmodel::World&, const state::EntityManager&, bool /*includeLowBlocks*/,
+        bool /*includeSmoke*/)
+    {
+    }
+    // The last line touched a hex with smoke.
+    virtual bool crossesSmoke() const { return false; }
+
+    // ---- The pool ----
+    // A rule ready for use: a 3D rule when the mod says "use3DLineOfSight", else a standard one.
+    // Low sight blocks (value 0) count only with `includeLowBlocks`; smoke is noted only with
+    // `includeSmoke`.
+    static LineOfSightRule* acquire(const staticmodel::Mod& mod, const staticmodel::World& world,
+        const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke);
+    // Gives the rule back; null is ignored. Rules are never destroyed.
+    static void release(LineOfSightRule* rule);
+
+    // ---- The walk ----
+    // Whether the line from `fromHex` at `fromLevel` to `toHex` at `toLevel` is clear under `rule`.
+    static bool traceBetweenHexes(const staticmodel::World& world, int32_t fromHex, int32_t fromLevel,
+        int32_t toHex, int32_t toLevel, LineOfSightRule& rule);
+    static bool traceBetweenHexes(const staticmodel::MapGrid& grid, int32_t fromHex, int32_t fromLevel,
+        int32_t toHex, int32_t toLevel, LineOfSightRule& rule);
+
+protected:
+    // Whether this is the standard rule, whose ends the walk puts in order.
+    virtual bool ordersEnds() const { return false; }
+    virtual bool isThreeD() const { return false; }
+
+    // The position index of the latest `acquire` (it finds the hexes of sight blocks).
+    PositionQueries* m_positions = nullptr;
+};
+
+// Takes a rule from the pool for the life of a scope.
+class ScopedLineOfSightRule {
+public:
+    ScopedLineOfSightRule(const staticmodel::Mod& mod, const staticmodel::World& world,
+        const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke)
+        : m_rule(LineOfSightRule::acquire(mod, world, entities, positions, includeLowBlocks, includeSmoke))
+    {
+    }
+    ~ScopedLineOfSightRule() { LineOfSightRule::release(m_rule); }
+    ScopedLineOfSightRule(const ScopedLineOfSightRule&) = delete;
+    ScopedLineOfSightRule& operator=(const ScopedLineOfSightRule&) = delete;
+    LineOfSightRule& operator*() const { return *m_rule; }
+    LineOfSightRule* operator->() const { return m_rule; }
+
+private:
+    LineOfSightRule* m_rule;
+};
+
+class ReverseHillFinder;
+
+// Finds where a hill on the line begins and ends, walking from the standard rule's start.
+class FirstHillFinder final : public LineOfSightRule {
+public:
+    FirstHillFinder(const staticmodel::World& world, const std::set<int32_t>& lowBlocks);
+    ~FirstHillFinder() override;
+
+    LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
+    bool visitHex(int32_t hex) override;
+    bool visitHexPair(int32_t hexA, int32_t hexB) override;
+    LineOfSightRule* nextRule() override;
+
+    int32_t firstHill() const { return m_firstHill; }
+    int32_t lastHill() const { return m_lastHill; }
+    bool failed() const { return m_failed; }
+    const ReverseHillFinder* reverse() const { return m_reverse.get(); }
+
+private:
+    int32_t height(int32_t hex) const;
+    bool isClear(int32_t hex) const;
+    void beginHill(int32_t hex, int32_t heightForStart);
+
+    const staticmodel::World& m_world;
+    int32_t m_firstHill = -1;
+    int32_t m_lastHill = -1;
+    bool m_failed = false;
+    int32_t m_from = -1;
+    int32_t m_to = -1;
+    bool m_started = false;
+    int32_t m_minLevel = 0;
+    int32_t m_maxLevelPlusOne = 0;
+    int32_t m_fromLevel = 0;
+    int32_t m_maxSeen = 0;
+    std::unique_ptr<ReverseHillFinder> m_reverse;
+    const std::set<int32_t>& m_lowBlocks;
+};
+
+// Walks from the standard rule's end back to its start and finds the hill hex nearest the end.
+class ReverseHillFinder final : public LineOfSightRule {
+public:
+    explicit ReverseHillFinder(const staticmodel::World& world) : m_world(world) {}
+
+    LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
+    bool visitHex(int32_t hex) override;
+    bool visitHexPair(int32_t hexA, int32_t hexB) override;
+
+    int32_t result() const { return m_result; }
+    bool failed() const { return m_failed; }
+
+private:
+    const staticmodel::World& m_world;
+    bool m_seenHigh = false;
+    int32_t m_target = -1;
+    int32_t m_previous = -1;
+    int32_t m_minLevel = 0;
+    int32_t m_result = -1;
+    bool m_failed = false;
+};
+
+// Records the hexes a line crosses (the projectile system's path); never blocks.
+class LineOfSightTrace final : public LineOfSightRule {
+public:
+    LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
+    bool visitHex(int32_t hex) override;
+    bool visitHexPair(int32_t hexA, int32_t hexB) override;
+
+    const std::vector<int32_t>& hexes() const { return m_hexes; }
+
+private:
+    std::vector<int32_t> m_hexes;
+    int32_t m_start = -1;
+    int32_t m_target = -1;
+};
+
+// Hex heights, sight-blocking terrain and entities, and hills seen over a crest line.
+class StandardLineOfSightRule final : public LineOfSightRule {
+public:
+    StandardLineOfSightRule(const staticmodel::Mod& mod, PositionQueries& positions);
+    ~StandardLineOfSightRule() override;
+
+    LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
+    bool visitHex(int32_t hex) override;
+    bool visitHexPair(int32_t hexA, int32_t hexB) override;
+    void finish() override;
+    bool isTargetHidden() const override { return m_targetHidden; }
+    void setUp(const staticmodel::World& world, const state::EntityManager& entities, bool includeLowBlocks,
+        bool includeSmoke) override;
+    bool crossesSmoke() const override { return m_crossesSmoke; }
+
+protected:
+    bool ordersEnds() const override { return true; }
+
+private:
+    int32_t height(int32_t hex) const;
+    bool isSightBlocked(int32_t hex) const;
+    bool isAboveLine(int32_t hex) const;
+    bool isSmoke(int32_t hex) const { return m_smokeHexes.count(hex) != 0; }
+
+    bool m_hillsMatter = true;
+    const staticmodel::Mod& m_mod;
+    const staticmodel::World* m_world = nullptr;
+    std::set<int32_t> m_lowBlocks;
+    std::set<int32_t> m_solidBlocks;
+    std::set<int32_t> m_smokeHexes;
+    int32_t m_from = -1;
+    int32_t m_to = -1;
+    bool m_crestMode = false;
+    bool m_targetHidden = false;
+    ax::Vec2 m_crest;
+    ax::Vec2 m_crest2;
+    int32_t m_minLevel = 0;
+    int32_t m_fromLevel = 0;
+    int32_t m_maxLevelPlusOne = 0;
+    std::unique_ptr<FirstHillFinder> m_hillFinder;
+    ax::Vec2 m_dir;
+    bool m_crossesSmoke = false;
+    int32_t m_descentState = 0;
+    int32_t m_highestLevel = 0;
+};
+
+// A sight line between eye heights (0.95 levels above each end), sampled against the terrain.
+class LineOfSightRule3D final : public LineOfSightRule {
+public:
+    LineOfSightRule3D(const staticmodel::Mod& mod, PositionQueries& positions);
+
+    LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
+    bool visitHex(int32_t hex) override;
+    bool visitHexPair(int32_t hexA, int32_t hexB) override;
+    void setUp(const staticmodel::World& world, const state::EntityManager& entities, bool includeLowBlocks,
+        bool includeSmoke) override;
+    bool crossesSmoke() const override { return m_crossesSmoke; }
+
+protected:
+    bool isThreeD() const override { return true; }
+
+private:
+    bool isSmoke(int32_t hex) const { return m_smokeHexes.count(hex) != 0; }
+    int32_t extraLevels(int32_t hex) const;
+    // Whether the sight line at the foot of the perpendicular from `centre`, offset along the line
+    // by `offset`, runs at or below the ground plus `extra` levels.
+    bool lineAtOrBelowGround(ax::Vec2 point, int32_t extra) const;
+    ax::Vec2 footOf(ax::Vec2 centre) const;
+
+    const staticmodel::Mod& m_mod;
+    const staticmodel::World* m_world = nullptr;
+    std::set<int32_t> m_smokeHexes;
+    std::vector<int32_t> m_extra; // by hex index; 0 where none
+    int32_t m_from = -1;
+    int32_t m_to = -1;
+    int32_t m_minLevel = 0;
+    int32_t m_fromLevel = 0;
+    int32_t m_maxLevelPlusOne = 0;
+    ax::Vec2 m_start;
+    ax::Vec2 m_end;
+    float m_dist = 0.0f;
+    float m_eyeFrom = 0.0f;
+    float m_eyeTo = 0.0f;
+    ax::Vec2 m_dir;
+    bool m_crossesSmoke = false;
+};
+
+} // namespace gamerules

@@ -1,0 +1,162 @@
+#include "gamerules/LongDistancePaths.h"
+
+#include "components/MovementAbility.h"
+#include "staticmodel/Area.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
+#include "utils/Log.h"
+
+#include <utility>
+
+namespace gamerules {
+
+void LongDistanceHexPathPool::acquire()
+{
+    if (m_inUse) {
+        logger_log(4, "LongDistanceHexPathPool already in use.");
+        return;
+    }
+    m_inUse = true;
+}
+
+void LongDistanceHexPathPool::release()
+{
+    if (!m_inUse) {
+        logger_log(4, "LongDistanceHexPathPool was not in use.");
+        return;
+    }
+    m_inUse = false;
+    m_freeCount = m_nodes.size();
+}
+
+int64_t LongDistanceHexPathPool::allocateStart(const staticmodel::Hex& hex, const PathSearchSpec& spec)
+{
+    return allocate(hex, spec, -1, 0.0f, 0.0f);
+}
+
+int64_t LongDistanceHexPathPool::allocate(const staticmodel::Hex& hex, const PathSearchSpec& spec, int64_t parent,
+                                          float cost, float estimate)
+{
+    const PathNode node{parent, &spec, &hex, cost, estimate};
+    if (m_freeCount > 0) {
+        --m_freeCount;
+        m_nodes[m_freeCount] = node;
+        return static_cast<int64_t>(m_freeCount);
+    }
+    m_nodes.push_back(node);
+    return static_cast<int64_t>(m_nodes.size() - 1);
+}
+
+float PathHeap::estimateOf(std::size_t position) const
+{
+    return m_pool->nodes()[static_cast<std::size_t>(m_items[position])].estimate;
+}
+
+void PathHeap::push(int64_t index)
+{
+    m_items.push_back(index);
+    std::size_t child = m_items.size() - 1;
+    while (child > 0) {
+        const std::size_t parent = (child - 1) / 2;
+        if (!(estimateOf(child) < estimateOf(parent))) {
+            break;
+        }
+        std::swap(m_items[child], m_items[parent]);
+        child = parent;
+    }
+}
+
+int64_t PathHeap::pop()
+{
+    if (m_items.empty()) {
+        return -1;
+    }
+    const int64_t root = m_items.front();
+    m_items.front() = m_items.back();
+    m_items.pop_back();
+    std::size_t parent = 0;
+    while (true) {
+        const std::size_t left = 2 * parent + 1;
+        if (left >= m_items.size()) {
+            break;
+        }
+        std::size_t child = left;
+        if (left + 1 < m_items.size() && estimateOf(left + 1) < estimateOf(left)) {
+            child = left + 1;
+        }
+        if (!(estimateOf(child) < estimateOf(parent))) {
+            break;
+        }
+        std::swap(m_items[child], m_items[parent]);
+        parent = child;
+    }
+    return root;
+}
+
+int64_t expandPathNode(int64_t node, const staticmodel::Hex& neighbour, int32_t heuristic, int64_t parent,
+                       LongDistanceHexPathPool& pool)
+{
+    const PathNode& from = pool.nodes()[static_cast<std::size_t>(node)];
+    const PathSearchSpec& spec = *from.spec;
+    const StepAccess access = spec.movementAbility->checkHex(spec.interpenetrationType, from.hex->index(),
+                                                             neighbour.index(), *spec.world, spec.traverse, nullptr);
+    return expandPathNodeWithAccess(node, neighbour, access, heuristic, parent, pool);
+}
+
+int64_t expandPathNodeWithAccess(int64_t node, const staticmodel::Hex& neighbour, StepAccess access,
+                                 int32_t heuristic, int64_t parent, LongDistanceHexPathPool& pool)
+{
+    const PathSearchSpec& spec = *pool.nodes()[static_cast<std::size_t>(node)].spec;
+    if (access == StepAccess::Forbidden) {
+        return -1;
+    }
+    if (spec.area != nullptr && spec.area->contains(neighbour.index())) {
+        return -1;
+    }
+    const float step = access == StepAccess::MustStop ? spec.endStepCost : 1.0f;
+    const float parentCost = pool.nodes()[static_cast<std::size_t>(parent)].cost;
+    const float cost = parentCost + step;
+    return pool.allocate(neighbour, spec, parent, cost, cost + static_cast<float>(heuristic));
+}
+
+void searchRegion(std::unordered_map<int32_t, int64_t>& result, const staticmodel::World& world,
+                  const staticmodel::Hex& start, const PathSearchSpec& spec, LongDistanceHexPathPool& pool)
+{
+    (void)world;
+    result[start.index()] = pool.allocateStart(start, spec);
+    // Hex indices from the highest to the lowest cost; the last one is expanded next.
+    std::vector<int32_t> open{start.index()};
+    while (!open.empty()) {
+        const int32_t hexIndex = open.back();
+        open.pop_back();
+        const int64_t current = result[hexIndex];
+        const staticmodel::Hex& hex = *pool.nodes()[static_cast<std::size_t>(current)].hex;
+        for (int side = 0; side < 6; ++side) {
+            const staticmodel::Hex* next = hex.neighbour(side);
+            if (next == nullptr) {
+                continue;
+            }
+            const int64_t node = expandPathNode(current, *next, 0, current, pool);
+            if (node < 0) {
+                continue;
+            }
+            const float cost = pool.nodes()[static_cast<std::size_t>(node)].cost;
+            const auto existing = result.find(next->index());
+            if (existing != result.end() && !(cost < pool.nodes()[static_cast<std::size_t>(existing->second)].cost)) {
+                continue;
+            }
+            result[next->index()] = node;
+            open.push_back(next->index());
+            for (std::size_t i = open.size() - 1; i > 0; --i) {
+                const float frontCost = pool.nodes()[static_cast<std::size_t>(result[open[i - 1]])].cost;
+                if (!(frontCost < cost)) {
+                    break;
+                }
+                std::swap(open[i - 1], open[i]);
+            }
+        }
+    }
+    result.erase(start.index());
+}
+
+} // namespace gamerules

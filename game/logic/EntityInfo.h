@@ -1,0 +1,170 @@
+// Questions about one entity that need several components at once: names for logs and screens,
+// which entity carries it, its troop class, whether it acted this turn, how fast its model turns
+// and how long its animations last, the order in which the sides play, the side totals that scripts
+// query, and the unit's other forms (its morph cycle, leader and artillery variants, merging).
+#pragma once
+
+#include "gamerules/MovementQueries.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace components {
+class Blueprint;
+class BlueprintManager;
+class ChildLinksComponent;
+class QualityComponent;
+class RangedWeaponComponent;
+enum class MorphType : int32_t;
+} // namespace components
+namespace art {
+class ModelResources;
+}
+namespace scripting {
+class EventManager;
+class QueryManager;
+} // namespace scripting
+namespace staticmodel {
+class Mod;
+class World;
+struct RangedWeaponSpec;
+struct TransporterSpec;
+} // namespace staticmodel
+namespace state {
+class EntityManager;
+}
+
+namespace logic {
+
+class BehaviourQueries;
+class CombatInfo;
+class PositionInfo;
+class ReplayRecords;
+class VisionInfo;
+
+// The frame animations of a model, which the art of the map knows: how many standing frames it
+// has, and the frame count, time and scale count of an action. The map art implements it.
+class ModelAnimations {
+public:
+    // The number of standing frames; 0 when the model has none.
+    virtual int32_t standingFrameCount(const art::ModelResources& model) const = 0;
+    // Whether the model animates action `kind`; `frames` and `time` of that animation.
+    virtual bool actionFrames(const art::ModelResources& model, int32_t kind, int32_t& frames, float& time) const = 0;
+    // The model's count for action kind `kind` (3 and 4 scale the durations).
+    virtual int32_t actionCount(const art::ModelResources& model, int32_t kind) const = 0;
+
+protected:
+    ~ModelAnimations() = default;
+};
+
+class EntityInfo final : public gamerules::UnitFormQueries {
+public:
+    // Stores the references and subscribes to "EntitySpawned", "EntityDestroyed", "EntityRemoved"
+    // and "Morph", which forget the entity's cached morph type. `replay` may be null until the
+    // replay system exists (setReplayRecords).
+    EntityInfo(const state::EntityManager& entities, const ReplayRecords* replay, CombatInfo& combat,
+        PositionInfo& positions, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
+        scripting::EventManager& events, VisionInfo& vision);
+    ~EntityInfo();
+    EntityInfo(const EntityInfo&) = delete;
+    EntityInfo& operator=(const EntityInfo&) = delete;
+
+    // ---- Lifecycle ----
+    void setReplayRecords(const ReplayRecords* replay) { m_replay = replay; }
+    void setBehaviourQueries(const BehaviourQueries* behaviours) { m_behaviours = behaviours; }
+    void setModelAnimations(const ModelAnimations* animations) { m_animations = animations; }
+    // The scenario's World (at load).
+    void setWorld(const staticmodel::World* world) { m_world = world; }
+    // Empties the morph-type cache (after a state-only reload).
+    void resetCache() { m_morphTypes.clear(); }
+    // Forgets the World and empties the cache.
+    void closeScenario();
+    // Registers "lossesCount", "lossesVictoryPoints", "initialUnitCount" and "spawnedUnitCount".
+    void registerQueries(scripting::QueryManager& queries);
+
+    // ---- Names ----
+    std::string describeEntity(uint32_t id) const;
+    std::string getDisplayName(uint32_t id) const;
+    std::string getFullDisplayName(uint32_t id) const;
+
+    // ---- Links ----
+    // The carrier when the entity is its passenger; otherwise the entity itself.
+    uint32_t getOuterEntity(uint32_t id) const;
+    // The transporter specification of the parent that tows or holds the (outer) entity as a
+    // non-passenger, and that parent in `parent`; null otherwise.
+    const staticmodel::TransporterSpec* getParentLinkData(uint32_t id, uint32_t& parent) const;
+    bool isAttachedToAirborneParent(uint32_t id) const;
+    // The first passenger with a ranged weapon of that specification; -1 when none.
+    uint32_t findPassengerWithWeapon(uint32_t id, const staticmodel::RangedWeaponSpec* spec, int32_t& linkIndex) const;
+    bool hasLeaderLink(uint32_t id) const;
+    bool hasLeaderChild(uint32_t id) const;
+    bool hasArtilleryChild(uint32_t id) const;
+
+    // ---- State of a unit ----
+    // 0 foot, 1 mounted, 2 artillery, 3 other.
+    int32_t getTroopCategory(uint32_t id) const override;
+    int32_t getBlueprintTroopCategory(const components::Blueprint* blueprint) const;
+    bool isBroken(uint32_t id) const;
+    bool hasMoraleRunFlag(uint32_t id) const;
+    bool isPhasingSide(uint32_t id) const;
+    // Whether the unit's behaviour tree holds a "BombingRun" node.
+    bool hasBehaviourNode(uint32_t id) const;
+    bool hasActedThisTurn(uint32_t id) const;
+    float getTurnRate(uint32_t id) const;
+    float getActionDuration(uint32_t id, int32_t actionKind, float& scaled) const;
+
+    // ---- Sides ----
+    void getSideTurnOrder(std::vector<uint32_t>& out) const;
+    float getLossesCount(uint32_t side) const;
+    float getLossesVictoryPoints(uint32_t side) const;
+    float getInitialUnitCount(uint32_t side) const;
+    float getSpawnedUnitCount(uint32_t side) const;
+
+    // ---- Morph, variant and merge ----
+    components::MorphType getMorphType(uint32_t id);
+    bool hasMorphedThisTurn(uint32_t id) const;
+    void getMorphBlueprints(uint32_t id, std::vector<const components::Blueprint*>& out) const;
+    const components::Blueprint* findMorphFormBlueprint(uint32_t id, int32_t formation) const;
+    bool hasMorphFormWithFormation(uint32_t id, int32_t formation) const;
+    const components::Blueprint* findMorphVariant(const components::Blueprint& blueprint) const;
+    const components::Blueprint* getLeaderVariantBlueprint(uint32_t id) const override;
+    const components::Blueprint* getWithoutLeaderBlueprint(uint32_t id) const;
+    const components::Blueprint* getArtilleryVariantBlueprint(uint32_t id) const override;
+    const components::Blueprint* getWithoutArtilleryBlueprint(uint32_t id) const;
+    const components::Blueprint* getVariantBlueprint(const components::Blueprint& blueprint, bool withLeader,
+        bool withArtillery) const;
+    bool anyArtilleryVariantExists() const;
+    bool isTowedArtillery(uint32_t id) const;
+    bool hasMergeCapacity(uint32_t id) const;
+    bool canMergeUnits(uint32_t a, uint32_t b) const;
+    bool canMergeInto(const gamerules::MergeMover& mover, uint32_t target) const override;
+
+private:
+    const components::Blueprint* blueprintNamed(const std::string& name) const;
+    // Walks the morph cycle from the blueprint named by the Morphable "b": stops at the first form
+    // whose NapoleonicDefence formation is `formation`.
+    const components::Blueprint* walkMorphCycle(uint32_t id, int32_t formation, bool warn) const;
+    // Whether a unit counts as lost while broken for `side`.
+    bool lostWhileBroken(uint32_t id, uint32_t side) const;
+    // Whether the side's off-map units are left out of its totals.
+    bool offMapUnitsCount(uint32_t side) const;
+    int32_t mergeLimit(int32_t troopCategory) const;
+    int32_t modelTurnFrames(uint32_t id) const;
+
+    const state::EntityManager& m_entities;
+    const ReplayRecords* m_replay;
+    CombatInfo& m_combat;
+    PositionInfo& m_positions;
+    const staticmodel::Mod& m_mod;
+    components::BlueprintManager& m_blueprints;
+    VisionInfo& m_vision;
+    scripting::EventManager& m_events;
+    const staticmodel::World* m_world = nullptr;
+    const BehaviourQueries* m_behaviours = nullptr;
+    const ModelAnimations* m_animations = nullptr;
+    std::unordered_map<uint32_t, components::MorphType> m_morphTypes;
+};
+
+} // namespace logic

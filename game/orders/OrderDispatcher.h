@@ -1,0 +1,103 @@
+// The one gate through which every order reaches the battle, whoever gave it: the local player
+// and computer players (through `orders::PossibleOrders`) and remote opponents (re-dispatched by
+// the replay system with the replayed flag set).
+//
+// It refuses orders while no scenario is loaded or the program is ending, checks orders received
+// from other players before they act, holds a computer or remote Move or RangedAttack until the
+// camera has panned onto it when the local player could otherwise miss it, checks that the unit
+// has a behaviour tree and belongs to the acting side, marks the side's other units that have
+// already acted as finished, charges the action points, tells its six listeners and places the
+// order in the unit's BehaviourTree component, from which the tree carries it out.
+//
+// Every order given to `dispatch` ends with its completion callback, called exactly once: when
+// it is refused, right after it is dispatched, or, for a held order, once it is dispatched after
+// the pan or dropped when the scenario is loaded or closed. The replay system schedules its
+// per-step failure check through this callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace core {
+class PlayerRoster;
+}
+namespace gamerules {
+class BattleLogSink;
+}
+namespace logic {
+class EntityInfo;
+class PositionInfo;
+} // namespace logic
+namespace state {
+class EntityManager;
+}
+namespace staticmodel {
+class World;
+}
+
+namespace orders {
+
+class ActionPointsDisplay;
+class AIAccelerator;
+class CameraControl;
+class Order;
+class OrderCostDisplay;
+class OrderOutcomeView;
+class OrderRecorder;
+
+class OrderDispatcher {
+public:
+    using Completion = std::function<void()>;
+
+    // Every reference must outlive the dispatcher.
+    OrderDispatcher(state::EntityManager& entities, OrderRecorder& recorder, const logic::EntityInfo& entityInfo,
+        AIAccelerator& accelerator, OrderOutcomeView& eventLog, ActionPointsDisplay& actionPoints,
+        OrderCostDisplay& floatingItems, gamerules::BattleLogSink& battleLog, logic::PositionInfo& positions);
+
+    // The camera and the players, once both exist (either may stay null: nothing is then held).
+    void setCameraAndPlayerManager(CameraControl* camera, const core::PlayerRoster* players);
+
+    // Gives `order` on behalf of `side` (the side entity's id). `replayed` marks an order from
+    // another player's steps; `completion` (may be empty) is called exactly once, see above.
+    // A non-empty completion marks an order the local player did not give: only those wait for
+    // a camera pan.
+    void dispatch(std::shared_ptr<Order> order, uint32_t side, bool replayed, Completion completion);
+    // The dispatch itself, without the camera test; true when the order reached the unit's tree.
+    bool dispatchNow(const std::shared_ptr<Order>& order, uint32_t side, bool replayed);
+    // Once per simulation step (the replay system's update): dispatches a held order when the
+    // camera has arrived.
+    void update();
+
+    // The scenario's map arrives or goes; a held order is dropped either way.
+    void scenarioLoaded(const staticmodel::World& world);
+    void scenarioClosed();
+
+    bool isHolding() const { return m_pendingOrder != nullptr; }
+
+private:
+    bool panCameraIfNeeded(const std::vector<int32_t>& hexes, uint32_t side);
+    void dropPending();
+    void resetPending();
+
+    state::EntityManager& m_entities;
+    OrderRecorder& m_recorder;
+    const logic::EntityInfo& m_entityInfo;
+    AIAccelerator& m_accelerator;
+    OrderOutcomeView& m_eventLog;
+    ActionPointsDisplay& m_actionPoints;
+    OrderCostDisplay& m_floatingItems;
+    gamerules::BattleLogSink& m_battleLog;
+    logic::PositionInfo& m_positions;
+    const core::PlayerRoster* m_players = nullptr;
+    int64_t m_pendingSide = -1;
+    std::shared_ptr<Order> m_pendingOrder;
+    bool m_pendingReplayed = false;
+    const staticmodel::World* m_world = nullptr;
+    CameraControl* m_camera = nullptr;
+    // The held order's callback; callbacks of orders not held are called before dispatch returns.
+    Completion m_completion;
+};
+
+} // namespace orders

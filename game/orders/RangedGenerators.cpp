@@ -1,0 +1,426 @@
+// Ranged-attack candidates: for every usable weapon entry of the unit and of the holders inside
+// it, every seen enemy in range and in sight, with the rules' expected result.
+//
+// Candidates come holder by holder, weapon by weapon, and for one weapon in identifier order of
+// the entities with hit points. The unit's own components are looked up once before the loops,
+// and one line-of-sight rule is taken from the pool per weapon entry.
+#include "orders/CandidateGenerators.h"
+
+#include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
+#include "components/AncientDefenceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/BuffComponent.h"
+#include "components/ChildLinksComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/DeploymentComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/InventoryComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/MorphableComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/PositionComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SideComponent.h"
+#include "components/SightBlockComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "components/TankDefenceComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "gamerules/LineOfSight.h"
+#include "gamerules/combat/CombatFactory.h"
+#include "logic/BehaviourQueries.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/PositionInfo.h"
+#include "logic/ReplayRecords.h"
+#include "logic/VisionInfo.h"
+#include "orders/OffMapEntities.h"
+#include "orders/RangedAttackOrder.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/TransporterSpec.h"
+#include "staticmodel/WeaponSpec.h"
+#include "staticmodel/World.h"
+#include "utils/Geometry.h"
+
+#include <cmath>
+
+namespace orders {
+
+namespace {
+
+using components::ComponentType;
+using components::MovedThisTurn;
+using staticmodel::Era;
+using staticmodel::IndirectFireMode;
+
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kFullCircle = 6.283185f;
+
+constexpr uint64_t bit(ComponentType type)
+{
+    return components::componentBit(type);
+}
+
+bool hasBuff(const state::EntityManager& entities, uint32_t id, staticmodel::BuffType type)
+{
+    const auto* buffs = entities.getComponent<components::BuffComponent>(id);
+    return buffs != nullptr && buffs->hasBuff(type);
+}
+
+uint32_t sideOf(const state::EntityManager& entities, uint32_t id)
+{
+    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id);
+    return allegiance != nullptr ? allegiance->side : kNoEntity;
+}
+
+const std::string& ammunitionName(const staticmodel::RangedWeaponSpec& weapon)
+{
+    return weapon.sharedAmmo.empty() ? weapon.name : weapon.sharedAmmo;
+}
+
+int32_t inventoryCount(const components::InventoryComponent* inventory, const std::string& item)
+{
+    if (inventory == nullptr)
+        return 0;
+    const auto found = inventory->a.find(item);
+    return found == inventory->a.end() ? 0 : found->second;
+}
+
+// The movement rule of a weapon entry: a weapon that may fire after moving needs the unit not to
+// have moved strategically or charged; any other needs it not to have moved at all.
+bool movementAllows(const components::MobilityComponent* mobility, float moveAndFire)
+{
+    if (moveAndFire > kEpsilon || mobility == nullptr)
+        return mobility == nullptr || (mobility->moved != MovedThisTurn::Strategic && mobility->moved != MovedThisTurn::Charge);
+    return mobility->moved == MovedThisTurn::No;
+}
+
+bool sees(const components::SideComponent& side, int32_t hex)
+{
+    return hex >= 0 && static_cast<size_t>(hex) < side.hexVisibility.size() && side.hexVisibility[static_cast<size_t>(hex)];
+}
+
+} // namespace
+
+void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, PossibleOrderList& out)
+{
+    state::EntityManager& entities = services.entities;
+    const logic::EntityInfo& info = services.entityInfo;
+    const staticmodel::Mod& mod = services.mod;
+    if (!entities.hasComponents(unit, bit(ComponentType::Position) | bit(ComponentType::Allegiance) | bit(ComponentType::BehaviourTree)))
+        return;
+    if (info.hasMorphedThisTurn(unit) || info.hasMoraleRunFlag(unit) ||
+        (mod.usesSuppressed() && hasBuff(entities, unit, staticmodel::BuffType::Suppressed)) || info.isBroken(unit))
+        return;
+    if (const auto* deployment = entities.getComponent<components::DeploymentComponent>(unit); deployment != nullptr && !deployment->deployed)
+        return;
+    if (info.isAttachedToAirborneParent(unit))
+        return;
+    uint32_t carrier = kNoEntity;
+    if (const staticmodel::TransporterSpec* spec = info.getParentLinkData(unit, carrier); spec != nullptr && !spec->containedUnitsCanShoot)
+        return;
+    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    if (counter != nullptr && counter->ceasefire)
+        return;
+    const uint32_t side = sideOf(entities, unit);
+    if (mod.usesActionPoints()) {
+        const auto* points = entities.getSideActionPoints(side);
+        if (points != nullptr && points->points == 0)
+            return;
+    }
+    const components::RangedWeaponComponent* ownWeapons = services.combat.getRangedWeaponComponent(unit);
+    if (ownWeapons == nullptr)
+        return;
+
+    const bool observerRule = mod.indirectFireRequiresObserver();
+    const Era era = mod.getEra();
+    bool keepGroup = ownWeapons->ogpt;
+    const int32_t groups = services.combat.getWeaponGroupCount(unit);
+    const bool airborne = mod.uses3DLineOfSight() ? false : services.positions.isAboveGround(unit);
+
+    // A space unit that has fired keeps its target and weapon group until the group is spent.
+    bool groupForced = false;
+    int32_t forcedGroup = 0;
+    uint32_t forcedTarget = kNoEntity;
+    const logic::LastRangedAttack last = services.replay.getLastRangedAttack();
+    if (last.attacker == unit && entities.hasComponents(unit, bit(ComponentType::SpaceDefence))) {
+        forcedTarget = last.target;
+        if (groups < 2) {
+            forcedGroup = 0;
+            groupForced = true;
+        } else {
+            forcedGroup = last.weaponGroup;
+            std::vector<logic::WeaponRef> inGroup;
+            services.combat.getWeaponsInGroup(unit, inGroup, forcedGroup);
+            bool spent = true;
+            for (const logic::WeaponRef& weapon : inGroup)
+                spent = spent && weapon.hasFired();
+            groupForced = !spent;
+            if (spent)
+                forcedTarget = kNoEntity;
+        }
+        groupForced = groupForced || keepGroup;
+    }
+
+    std::vector<logic::WeaponHolder> holders;
+    services.combat.getRangedWeapons(unit, holders);
+    bool hasInner = false;
+    for (const auto& [holderId, weapons] : holders)
+        hasInner = hasInner || holderId != unit;
+
+    const auto* sideComponent = entities.getComponent<components::SideComponent>(side);
+    int32_t level = 0;
+    const staticmodel::Hex* hex = services.positions.getHexAndHeight(unit, level);
+    const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
+    const auto* mobility = entities.getComponent<components::MobilityComponent>(unit);
+    const auto* close = entities.getComponent<components::CloseWeaponComponent>(unit);
+    const auto* sightBlock = entities.getComponent<components::SightBlockComponent>(unit);
+    const auto* napoleonic = entities.getComponent<components::NapoleonicDefenceComponent>(unit);
+    const auto* facing = entities.getComponent<components::FacingComponent>(unit);
+    const auto* inventory = entities.getComponent<components::InventoryComponent>(unit);
+
+    bool antiAir = false;
+    if (entities.hasAnyComponent(unit, bit(ComponentType::TankDefence) | bit(ComponentType::SpaceDefence))) {
+        for (const auto& [id, weapons] : holders) {
+            if (weapons->gc != 1 || weapons->fawog)
+                continue;
+            for (const auto& link : weapons->links) {
+                if (link.fired)
+                    return;
+                if (link.weapon != nullptr && link.weapon->antiAircraftEffectiveness > 0 && !link.weapon->antiAircraftNonPhasingOnly)
+                    antiAir = true;
+            }
+        }
+    }
+    if (hex != nullptr && entities.hasComponents(unit, bit(ComponentType::CloseWeapon) | bit(ComponentType::AncientDefence))) {
+        std::vector<uint32_t> around;
+        services.positions.findEntitiesAroundHex(hex,
+            bit(ComponentType::Allegiance) | bit(ComponentType::CloseWeapon) | bit(ComponentType::AncientDefence), around);
+        for (const uint32_t other : around)
+            if (sideOf(entities, other) != side)
+                return;
+    }
+    int32_t rangeCap = 2147483647;
+    if (era == Era::Modern && hex != nullptr && entities.hasComponents(unit, bit(ComponentType::SpaceDefence))) {
+        std::vector<uint32_t> around;
+        services.positions.findEntitiesAroundHex(hex, bit(ComponentType::Allegiance) | bit(ComponentType::SpaceDefence), around);
+        for (const uint32_t other : around) {
+            if (sideOf(entities, other) == side)
+                continue;
+            const auto* defence = entities.getComponent<components::SpaceDefenceComponent>(other);
+            if (!(defence->oaa && !antiAir && services.positions.isAboveGround(other)))
+                rangeCap = 1;
+        }
+    }
+
+    const bool treeTakes = tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(OrderType::RangedAttack));
+    const bool fireTeams = mod.usesFireTeamCombat();
+    const std::vector<state::EntityID> targets = entities.holdersInIdOrder(ComponentType::HitPoints);
+    for (const auto& [holderId, weapons] : holders) {
+        for (size_t index = 0; index < weapons->links.size(); ++index) {
+            const components::RangedWeaponLink& link = weapons->links[index];
+            const staticmodel::RangedWeaponSpec* weapon = link.weapon;
+            if (weapon == nullptr || (groupForced && link.g != forcedGroup))
+                continue;
+            if (weapon->maxAmmoLevel > 0 && weapon->noFireWithoutAmmo && inventoryCount(inventory, ammunitionName(*weapon)) < 1)
+                continue;
+            bool unitsBlock = true;
+            if (weapon->indirectFire != IndirectFireMode::None)
+                unitsBlock = false;
+            else if (era == Era::Space || era == Era::Modern)
+                unitsBlock = sightBlock == nullptr || sightBlock->value < 1;
+            const bool own = weapons == ownWeapons && holderId == unit;
+            const float arc = own ? weapons->arc : link.arc;
+            const bool fireTeamEntry = fireTeams && own;
+            bool useFacing = arc < kFullCircle && (!fireTeamEntry || hasInner);
+            bool markOnly = fireTeamEntry && !hasInner;
+            if ((useFacing || markOnly) && facing == nullptr)
+                useFacing = markOnly = false;
+
+            bool cannotFire = false;
+            if (era == Era::Modern) {
+                bool outOfAmmo = false;
+                services.combat.checkInventoryForWeapon(unit, weapon, outOfAmmo, cannotFire);
+            }
+            const bool qualifies = treeTakes && !tree->orderInProgress && movementAllows(mobility, link.moveRateMultiplier) &&
+                (close == nullptr || !close->a) && !weapon->spawning &&
+                (napoleonic == nullptr || mobility == nullptr || mobility->moved != MovedThisTurn::Leader) && !cannotFire &&
+                sideComponent != nullptr && !link.fired &&
+                (napoleonic == nullptr || napoleonic->tt != components::NapoleonicTroopType::Infantry ||
+                    weapon->rangedProfileFor(static_cast<int32_t>(napoleonic->f)) != nullptr);
+            if (!qualifies)
+                continue;
+
+            const int32_t minRange = weapon->minimumRange;
+            const int32_t maxRange = std::min(weapon->maximumRange, rangeCap);
+            gamerules::ScopedLineOfSightRule rule(mod, services.world, entities, services.positions, unitsBlock, false);
+            const int blast = era == Era::Modern ? staticmodel::blastRadius(weapon->blast) : 0;
+            const auto evaluate = [&](uint32_t target, bool outOfArc) {
+                float chance = 1.0f;
+                const float expected = services.combatFactory != nullptr
+                    ? services.combatFactory->evaluateRangedAttack(unit, holderId, target, weapon, static_cast<int32_t>(index), chance)
+                    : 0.0f;
+                out.push_back(std::make_shared<PossibleRangedAttack>(
+                    std::make_shared<RangedAttackOrder>(unit, holderId, target, static_cast<int32_t>(index), weapon),
+                    expected, chance, outOfArc));
+            };
+
+            for (const uint32_t target : targets) {
+                if (const auto* defence = entities.getComponent<components::SpaceDefenceComponent>(target);
+                    defence != nullptr && defence->oaa && !(weapon->antiAircraftEffectiveness >= 1 && !weapon->antiAircraftNonPhasingOnly))
+                    continue;
+                int32_t targetLevel = 0;
+                const staticmodel::Hex* targetHex = services.positions.getHexAndHeight(target, targetLevel);
+                const bool enemy = sideOf(entities, target) != side || !entities.hasComponents(target, bit(ComponentType::Allegiance));
+                if (targetHex == nullptr) {
+                    if (weapon->indirectFire == IndirectFireMode::OverEverything && services.offMap != nullptr &&
+                        services.offMap->isOffMapEntity(target) && enemy && services.combat.hasActiveRangedWeapon(target))
+                        evaluate(target, false);
+                    continue;
+                }
+                if (!sees(*sideComponent, targetHex->index()) && !services.vision.canSideSeeAirborne(side, target))
+                    continue;
+                if (const auto* parent = entities.getComponent<components::ParentLinkComponent>(target); parent != nullptr && parent->parent != kNoEntity)
+                    continue;
+                if (forcedTarget != kNoEntity && target != forcedTarget)
+                    continue;
+                if (weapon->targetAirOnly && !services.positions.isAboveGround(target))
+                    continue;
+                bool outOfArc = false;
+                bool seen = false;
+                if (hex != nullptr) {
+                    const int distance = hex->distanceTo(*targetHex);
+                    if (distance < minRange || distance > maxRange)
+                        continue;
+                    if (useFacing || markOnly) {
+                        ax::Vec2 toward = targetHex->centre() - hex->centre();
+                        toward.normalize();
+                        ax::Vec2 ahead = facing->direction;
+                        ahead.normalize();
+                        if (vdl::utils::angleBetween(toward, ahead) > arc * 0.5f) {
+                            if (markOnly && !useFacing)
+                                outOfArc = true;
+                            else
+                                continue;
+                        }
+                    }
+                    if (airborne || gamerules::LineOfSightRule::traceBetweenHexes(services.world, hex->index(), level,
+                                        targetHex->index(), targetLevel, *rule))
+                        seen = true;
+                    else if (weapon->indirectFire == IndirectFireMode::OverEverything)
+                        seen = !observerRule || services.combat.canSideObserveHex(side, targetHex->index());
+                    else
+                        continue;
+                } else {
+                    if (info.hasBehaviourNode(unit)) {
+                        seen = !observerRule || services.combat.canSideObserveHex(side, targetHex->index());
+                    } else {
+                        const auto* own = entities.getComponent<components::PositionComponent>(unit);
+                        const auto* other = entities.getComponent<components::PositionComponent>(target);
+                        if (own == nullptr || other == nullptr)
+                            continue;
+                        const float dx = other->position.x - own->position.x;
+                        const float dy = other->position.y - own->position.y;
+                        const auto range = static_cast<int32_t>(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
+                        const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(unit);
+                        seen = (minRange <= range && range <= maxRange) ||
+                            (era == Era::WW2 && hitPoints != nullptr && hitPoints->c > 0);
+                        if (observerRule && seen)
+                            seen = services.combat.canSideObserveHex(side, targetHex->index());
+                    }
+                }
+                if (!seen || !enemy)
+                    continue;
+                if (blast > 0) {
+                    bool friendNear = false;
+                    for (const auto& [friendId, component] : entities.componentsOfType(ComponentType::SpaceDefence)) {
+                        const staticmodel::Hex* at = services.positions.getHex(friendId);
+                        if (at != nullptr && sideOf(entities, friendId) == side && at->distanceTo(*targetHex) <= blast)
+                            friendNear = true;
+                    }
+                    if (friendNear)
+                        continue;
+                }
+                evaluate(target, outOfArc);
+            }
+        }
+    }
+}
+
+void findUnitsWithRangedTargets(std::set<uint32_t>& units, const OrderServices& services)
+{
+    const state::EntityManager& entities = services.entities;
+    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    if (counter == nullptr || counter->ceasefire)
+        return;
+    PossibleOrderList scratch;
+    for (const uint32_t id : entities.holdersInIdOrder(ComponentType::BehaviourTree)) {
+        const components::RangedWeaponComponent* weapons = services.combat.getRangedWeaponComponent(id);
+        if (weapons == nullptr || weapons->links.empty())
+            continue;
+        const components::RangedWeaponLink& first = weapons->links.front();
+        if ((services.mod.usesSuppressed() && hasBuff(entities, id, staticmodel::BuffType::Suppressed)) ||
+            (first.weapon != nullptr && first.weapon->spawning) ||
+            entities.getComponent<components::BehaviourTreeComponent>(id)->orderInProgress ||
+            services.entityInfo.hasMorphedThisTurn(id) || services.entityInfo.hasMoraleRunFlag(id))
+            continue;
+        if (const auto* deployment = entities.getComponent<components::DeploymentComponent>(id); deployment != nullptr && !deployment->deployed)
+            continue;
+        const auto* mobility = entities.getComponent<components::MobilityComponent>(id);
+        const bool moveOk = first.moveRateMultiplier > kEpsilon || mobility == nullptr
+            ? mobility == nullptr || mobility->moved != MovedThisTurn::Strategic
+            : mobility->moved == MovedThisTurn::No;
+        if (first.fired || !moveOk || services.combat.hasCloseAttacked(id))
+            continue;
+        if (const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id); allegiance != nullptr && allegiance->side != counter->phasingSide)
+            continue;
+        scratch.clear();
+        addPossibleRangedAttacks(id, services, scratch);
+        for (const auto& candidate : scratch) {
+            if (static_cast<const PossibleRangedAttack&>(*candidate).expectedResult > kEpsilon) {
+                units.insert(id);
+                break;
+            }
+        }
+    }
+}
+
+int32_t getActivityState(uint32_t unit, const OrderServices& services)
+{
+    const state::EntityManager& entities = services.entities;
+    const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
+    if (tree == nullptr)
+        return 2;
+    const auto* mobility = entities.getComponent<components::MobilityComponent>(unit);
+    const bool moved = mobility != nullptr && mobility->moved != MovedThisTurn::No;
+    std::vector<logic::WeaponHolder> holders;
+    services.combat.getRangedWeapons(unit, holders);
+    bool anyFired = false;
+    bool allFired = !holders.empty();
+    for (const auto& [holderId, weapons] : holders) {
+        for (const auto& link : weapons->links) {
+            anyFired = anyFired || link.fired;
+            allFired = allFired && link.fired;
+        }
+    }
+    if (entities.hasComponents(unit, bit(ComponentType::Morphable))) {
+        const bool acted = moved || anyFired || services.replay.getPreMorphEntity() == unit;
+        return !acted ? 0 : (allFired ? 2 : 1);
+    }
+    const bool acted = moved || anyFired;
+    if (!acted)
+        return 0;
+    if (allFired)
+        return 2;
+    if (holders.empty())
+        return 1;
+    PossibleOrderList targets;
+    addPossibleRangedAttacks(unit, services, targets);
+    return targets.empty() ? 2 : 1;
+}
+
+} // namespace orders

@@ -1,0 +1,231 @@
+// The walk goes over the projectiles in ascending id order (a copy: impacts create and remove
+// entities). A projectile has arrived when the angle between its horizontal flight and the way
+// from its next point to the target is at least 81 degrees, or, aimed at a hex, when it has come
+// down to the hex's height.
+#include "systems/ProjectileSystem.h"
+
+#include "components/AllegianceComponent.h"
+#include "components/AncientDefenceComponent.h"
+#include "components/Blueprint.h"
+#include "components/BlueprintManager.h"
+#include "components/ChildLinksComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/ModelDrawComponent.h"
+#include "components/MoveComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/PositionComponent.h"
+#include "components/ProjectileComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "components/TankDefenceComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/NapoleonicCombat.h"
+#include "gamerules/combat/SpaceCombat.h"
+#include "gamerules/combat/TankCombat.h"
+#include "logic/PositionInfo.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "logic/Spawner.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/WeaponSpec.h"
+#include "staticmodel/World.h"
+#include "utils/Geometry.h"
+#include "utils/Log.h"
+
+#include <cmath>
+
+namespace systems {
+
+using components::ComponentType;
+using components::componentBit;
+using scripting::EventData;
+using scripting::EventTypeId;
+
+namespace {
+
+constexpr uint64_t kDefences = componentBit(ComponentType::TankDefence) | componentBit(ComponentType::NapoleonicDefence)
+    | componentBit(ComponentType::SpaceDefence) | componentBit(ComponentType::AncientDefence);
+
+} // namespace
+
+ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::EventManager& events,
+    const staticmodel::Mod& mod, logic::CombatInfo& combat, logic::PositionInfo& positions, state::Spawner& spawner,
+    components::BlueprintManager& blueprints, const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay,
+    gamerules::Die& die, gamerules::BattleLogSink* battleLog)
+    : m_entities(entities)
+    , m_events(events)
+    , m_mod(mod)
+    , m_combat(combat)
+    , m_positions(positions)
+    , m_spawner(spawner)
+    , m_blueprints(blueprints)
+    , m_players(players)
+    , m_replay(replay)
+    , m_die(die)
+    , m_battleLog(battleLog)
+{
+}
+
+void ProjectileSystem::update(bool, float dt)
+{
+    if (m_world == nullptr)
+        return;
+    for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::Projectile)) {
+        auto* fields = m_entities.getComponent<components::ProjectileComponent>(id);
+        const auto* position = m_entities.getComponent<components::PositionComponent>(id);
+        const auto* move = m_entities.getComponent<components::MoveComponent>(id);
+        if (fields == nullptr || position == nullptr || move == nullptr)
+            continue;
+        const auto* targetPosition = m_entities.getComponent<components::PositionComponent>(fields->target);
+        const staticmodel::Hex* hex = m_world->hexAt(fields->targetHex);
+        if (targetPosition == nullptr && fields->targetHex < 0) {
+            m_entities.destroyEntity(id, kRemovedLeftGame);
+            continue;
+        }
+        ax::Vec3 target;
+        if (targetPosition != nullptr)
+            target = targetPosition->position;
+        else if (hex != nullptr)
+            target = ax::Vec3{hex->centre().x, hex->centre().y, hex->z()};
+        else
+            target = position->position;
+        const ax::Vec3& p = position->position;
+        const ax::Vec2 next{p.x + move->velocity.x * dt, p.y + move->velocity.y * dt};
+        const ax::Vec2 flight = ax::Vec2{move->velocity.x, move->velocity.y}.getNormalized();
+        const ax::Vec2 way = ax::Vec2{target.x - next.x, target.y - next.y}.getNormalized();
+        const bool arrived = vdl::utils::angleBetween(flight, way) >= kArrivalAngle
+            || (fields->targetHex >= 0 && hex != nullptr && p.z <= hex->z());
+        if (arrived)
+            arrive(id, *fields, target, targetPosition != nullptr);
+    }
+}
+
+void ProjectileSystem::arrive(uint32_t projectile, components::ProjectileComponent& fields, const ax::Vec3& target,
+    bool hasTargetEntity)
+{
+    if (fields.s) {
+        m_entities.destroyEntity(projectile, kRemovedLeftGame);
+        return;
+    }
+    m_entities.getComponent<components::PositionComponent>(projectile)->position = target;
+    auto* move = m_entities.getComponent<components::MoveComponent>(projectile);
+    move->velocity = ax::Vec3{};
+    move->acceleration = ax::Vec3{};
+    if (fields.weapon == nullptr) {
+        logger_log(LOGGER_WARNING, "Projectile %u lacks a weapon", projectile);
+    } else if (!m_entities.exists(fields.attacker)) {
+        if (!fields.weapon->airbomb)
+            logger_log(LOGGER_WARNING, "Attacker %u (which fired projectile %u) does not exist.", fields.attacker, projectile);
+    } else if (hasTargetEntity || fields.targetHex < 0) {
+        entityImpact(projectile, fields, fields.target, target);
+    } else {
+        hexImpact(projectile, fields, fields.targetHex);
+    }
+    if (const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter); holder != state::kNoEntity)
+        m_entities.getComponent<components::TurnCounterComponent>(holder)->pendingEntities2.insert(projectile);
+    m_entities.destroyEntity(projectile, kRemovedLeftGame);
+}
+
+void ProjectileSystem::markHit(uint32_t entity)
+{
+    if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(entity))
+        draw->changed = true;
+    if (auto* tank = m_entities.getComponent<components::TankDefenceComponent>(entity))
+        tank->tr = true;
+    else if (auto* napoleonic = m_entities.getComponent<components::NapoleonicDefenceComponent>(entity))
+        napoleonic->tr = true;
+    else if (auto* space = m_entities.getComponent<components::SpaceDefenceComponent>(entity))
+        space->tr = true;
+}
+
+void ProjectileSystem::entityImpact(
+    uint32_t projectile, const components::ProjectileComponent& fields, uint32_t target, const ax::Vec3& at)
+{
+    const auto* hitPoints = m_entities.getComponent<components::HitPointsComponent>(target);
+    if (hitPoints == nullptr)
+        return;
+    const int32_t before = static_cast<int32_t>(hitPoints->c);
+    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
+    context.replay = &m_replay;
+    const gamerules::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
+    bool destroyed = false;
+    int32_t flank = 0;
+    bool indirect = false;
+    bool missed = false;
+    std::vector<uint32_t> further;
+    if (m_entities.getComponent<components::TankDefenceComponent>(target) != nullptr) {
+        bool unobserved = false;
+        destroyed = gamerules::TankCombat::resolve(fields.attacker, target, fields.weapon, context, services, flank, unobserved);
+    } else if (m_entities.hasAnyComponent(target, componentBit(ComponentType::NapoleonicDefence) | componentBit(ComponentType::AncientDefence))) {
+        bool unobserved = false;
+        destroyed = gamerules::NapoleonicCombat::resolve(fields.attacker, target, fields.weapon, context, services, unobserved);
+    } else if (m_entities.getComponent<components::SpaceDefenceComponent>(target) != nullptr) {
+        gamerules::AttackSector sector = gamerules::AttackSector::Front;
+        destroyed = gamerules::SpaceCombat::resolve(fields.attacker, fields.ia, target, static_cast<int32_t>(fields.weaponIndex),
+            context, services, at, sector, indirect, missed, false, further);
+        flank = static_cast<int32_t>(sector);
+    } else {
+        logger_log(LOGGER_WARNING, "No applicable combat system.");
+        return;
+    }
+    const std::string weapon = fields.weapon->name;
+    if (missed) {
+        m_events.fire(EventData::make(EventTypeId::Miss, fields.attacker, target, static_cast<uint32_t>(indirect), weapon));
+    } else {
+        const auto* after = m_entities.getComponent<components::HitPointsComponent>(target);
+        const int32_t delta = (after != nullptr ? static_cast<int32_t>(after->c) : 0) - before;
+        m_events.fire(EventData::make(EventTypeId::Hit, fields.attacker, target, weapon, int32_t{0}, static_cast<uint32_t>(flank),
+            static_cast<uint32_t>(indirect), at.x, at.y, at.z, uint32_t{1}, delta));
+    }
+    if (destroyed)
+        components::ChildLinksComponent::destroyWithChildren(target, fields.attacker, m_entities, m_events,
+            components::ChildLinksComponent::LeadersSurvive::Yes);
+    else
+        markHit(target);
+    for (uint32_t other : further) {
+        const auto* points = m_entities.getComponent<components::HitPointsComponent>(other);
+        if (points != nullptr && points->c < 1)
+            components::ChildLinksComponent::destroyWithChildren(other, fields.attacker, m_entities, m_events,
+                components::ChildLinksComponent::LeadersSurvive::Yes);
+        else
+            markHit(other);
+    }
+    if (fields.weapon->loiteringMunition && m_entities.exists(fields.attacker)) {
+        const uint32_t attacker = fields.attacker;
+        m_entities.destroyEntity(attacker, kRemovedLeftGame);
+        m_events.fire(EventData::make(EventTypeId::EntityRemoved, attacker));
+    }
+}
+
+void ProjectileSystem::hexImpact(uint32_t projectile, const components::ProjectileComponent& fields, int32_t hexIndex)
+{
+    const staticmodel::Hex* hex = m_world->hexAt(hexIndex);
+    if (hex == nullptr)
+        return;
+    const components::Blueprint* blueprint = fields.smoke
+        ? m_blueprints.findBlueprint("remnant-smoke")
+        : m_blueprints.findBlueprint(fields.weapon->name, components::BlueprintManager::Warn::No);
+    if (blueprint == nullptr) {
+        std::vector<uint32_t> inHex;
+        m_positions.findEntitiesInHex(hexIndex, componentBit(ComponentType::Allegiance) | componentBit(ComponentType::HitPoints), inHex);
+        for (uint32_t candidate : inHex) {
+            const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(candidate);
+            if (m_entities.hasAnyComponent(candidate, kDefences) && (parent == nullptr || parent->parent == state::kNoEntity)) {
+                entityImpact(projectile, fields, candidate, m_entities.getComponent<components::PositionComponent>(candidate)->position);
+                return;
+            }
+        }
+        logger_log(LOGGER_WARNING, "ProjectileSystem: Attack-hex not yet implemented for this era.");
+        return;
+    }
+    const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(fields.attacker);
+    if (allegiance == nullptr) {
+        logger_log(LOGGER_WARNING, "Missing attacker allegiance");
+        return;
+    }
+    m_spawner.spawn(blueprint, state::kNoEntity, state::SpawnType::Rule, ax::Vec3{hex->centre().x, hex->centre().y, hex->z()},
+        allegiance->side);
+}
+
+} // namespace systems

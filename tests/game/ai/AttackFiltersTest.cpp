@@ -1,0 +1,240 @@
+#include "ai/AttackFilters.h"
+
+#include "FilterBattle.h"
+#include "ai/AICache.h"
+#include "ai/AIRandom.h"
+#include "ai/PathFinder.h"
+#include "ai/SharedAICache.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/CombatFactory.h"
+#include "components/AIComponent.h"
+#include "components/AncientDefenceComponent.h"
+#include "components/InventoryComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "orders/ChargeOrder.h"
+#include "orders/MeleeOrder.h"
+#include "staticmodel/WeaponSpec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vdl::test::FilterBattle;
+using vdl::test::kBlue;
+using vdl::test::kUnit;
+using Scores = std::vector<float>;
+
+struct AttackBattle : FilterBattle {
+    AttackBattle() : FilterBattle(6) { unitOn(0); }
+    ai::Candidate melee(float onDefender, float onAttacker)
+    {
+        return std::make_shared<orders::PossibleMelee>(std::make_shared<orders::MeleeOrder>(kUnit, 99), onDefender,
+                                                       onAttacker);
+    }
+    ai::Candidate charge(float onDefender, float onAttacker)
+    {
+        return std::make_shared<orders::PossibleCharge>(std::make_shared<orders::ChargeOrder>(kUnit, 1, 2, 99),
+                                                        onDefender, onAttacker, false);
+    }
+    void difficulty(components::AIDifficulty level) { blueSide().aiDifficulty = level; }
+    ai::AIRandom random{7};
+};
+
+// ---- CloseAttack ----
+
+TEST(CloseAttackTest, NormalPlayTakesTheStrongestAcceptableAttack)
+{
+    struct Case {
+        const char* name;
+        uint32_t hitPoints; // 0: no HitPoints (counts as 10)
+        Scores expected;
+    };
+    const Case cases[] = {
+        {"both acceptable, the larger wins", 10, {0, -1, 0}},
+        {"B costs more hit points than the unit has", 2, {-1, 0, 0}},
+        {"no hit points count as ten", 0, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttackBattle battle;
+        battle.difficulty(components::AIDifficulty::Hard);
+        if (c.hitPoints > 0) {
+            battle.add<components::HitPointsComponent>(kUnit).c = c.hitPoints;
+        }
+        ai::CloseAttack filter(battle.entities, battle.mod(), battle.random);
+        EXPECT_EQ(battle.scores(filter, {battle.melee(2, 1), battle.charge(3, 2.5f), battle.move(1)}), c.expected);
+    }
+}
+
+TEST(CloseAttackTest, RatiosAndStances)
+{
+    AttackBattle battle;
+    battle.difficulty(components::AIDifficulty::Hard);
+    ai::CloseAttack filter(battle.entities, battle.mod(), battle.random);
+    // Ratio 0.5: too weak by default, good enough for a fanatical unit.
+    EXPECT_EQ(battle.scores(filter, {battle.melee(1, 2)}), (Scores{0}));
+    battle.add<components::AIComponent>(kUnit).stance = components::AIStance::Fanatical;
+    EXPECT_EQ(battle.scores(filter, {battle.melee(1, 2)}), (Scores{-1}));
+    battle.entities.removeComponent(kUnit, components::ComponentType::AI);
+    battle.add<components::AncientDefenceComponent>(kUnit).fan = 1;
+    EXPECT_EQ(battle.scores(filter, {battle.melee(1, 2)}), (Scores{-1}));
+    // Nothing in return: a tiny attack is skipped, a real one has a huge ratio.
+    EXPECT_EQ(battle.scores(filter, {battle.melee(0.00005f, 0)}), (Scores{0}));
+    EXPECT_EQ(battle.scores(filter, {battle.melee(0.2f, 0)}), (Scores{-1}));
+}
+
+TEST(CloseAttackTest, WeakPlayTakesTheWeakestAcceptableAttack)
+{
+    AttackBattle battle;
+    battle.difficulty(components::AIDifficulty::Casual);
+    ai::CloseAttack filter(battle.entities, battle.mod(), battle.random);
+    EXPECT_EQ(battle.scores(filter, {battle.melee(3, 1), battle.melee(0.5f, 4), battle.melee(1, 2), battle.move(1)}),
+              (Scores{0, -1, 0, 0}));
+}
+
+// ---- RangedAttack ----
+
+TEST(RangedAttackTest, BestInNormalPlayWorstInWeakPlay)
+{
+    struct Case {
+        components::AIDifficulty level;
+        std::vector<float> results;
+        Scores expected;
+    };
+    const Case cases[] = {
+        {components::AIDifficulty::Hard, {0.5f, 2.0f, 2.0f, 1.0f}, {0, -1, 0, 0}},
+        {components::AIDifficulty::Hard, {0.0f, 0.0f}, {0, 0}},
+        {components::AIDifficulty::Casual, {0.0f, 0.0f}, {-1, 0}},
+        {components::AIDifficulty::Casual, {0.5f, 2.0f, 0.25f, 0.25f}, {0, 0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        AttackBattle battle;
+        battle.difficulty(c.level);
+        ai::RangedAttack filter(battle.entities, battle.positions, battle.random);
+        ai::Candidates candidates;
+        for (const float result : c.results) {
+            candidates.push_back(battle.ranged(result));
+        }
+        candidates.push_back(battle.move(1));
+        Scores expected = c.expected;
+        expected.push_back(0);
+        EXPECT_EQ(battle.scores(filter, candidates), expected);
+    }
+}
+
+TEST(RangedAttackTest, WithoutASideComponentPlaysNormally)
+{
+    AttackBattle battle;
+    ai::RangedAttack filter(battle.entities, battle.positions, battle.random);
+    EXPECT_EQ(battle.scores(filter, {battle.ranged(0), battle.ranged(1)}), (Scores{0, -1}));
+}
+
+// ---- AttackHex ----
+
+TEST(AttackHexTest, TheFirstAttackThatIsNotSmoke)
+{
+    AttackBattle battle;
+    ai::AttackHex filter(battle.entities, battle.positions);
+    EXPECT_EQ(battle.scores(filter, {battle.move(1), battle.attackHex(3, true), battle.attackHex(4, false),
+                                     battle.attackHex(5, false)}),
+              (Scores{0, 0, -1, 0}));
+    EXPECT_EQ(battle.scores(filter, {battle.attackHex(3, true)}), (Scores{0}));
+}
+
+// ---- ConserveAmmo ----
+
+TEST(ConserveAmmoTest, ScarceAntiArmourRoundsWaitForArmour)
+{
+    struct Case {
+        const char* name;
+        int32_t rounds;  // -1: no Inventory
+        bool armoured;   // the target's SpaceDefence "a"
+        Scores expected; // the attack, a move
+    };
+    const Case cases[] = {
+        {"three rounds left, unarmoured target", 3, false, {0, -1}},
+        {"four rounds left", 4, false, {-1, -1}},
+        {"armoured target", 3, true, {-1, -1}},
+        {"no inventory", -1, false, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttackBattle battle;
+        staticmodel::RangedWeaponSpec launcher;
+        launcher.name = "launcher";
+        launcher.maxAmmoLevel = 6;
+        staticmodel::RangedAttackProfile profile;
+        profile.byRange = {1.0f, 1.0f};
+        profile.byRangeVsArmoured = {3.0f, 3.0f};
+        launcher.profiles.emplace(0, profile);
+        battle.placeAt(99, 3);
+        battle.add<components::SpaceDefenceComponent>(99).a = c.armoured;
+        if (c.rounds >= 0) {
+            battle.add<components::InventoryComponent>(kUnit).a["launcher"] = c.rounds;
+        }
+        ai::ConserveAmmo filter(battle.entities);
+        EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f, 99, &launcher), battle.move(1)}), c.expected);
+    }
+}
+
+TEST(ConserveAmmoTest, UnlimitedOrNotAntiArmourFireIsKept)
+{
+    AttackBattle battle;
+    staticmodel::RangedWeaponSpec rifle;
+    rifle.name = "rifle";
+    staticmodel::RangedAttackProfile profile;
+    profile.byRange = {2.0f};
+    profile.byRangeVsArmoured = {1.0f};
+    rifle.profiles.emplace(0, profile);
+    battle.placeAt(99, 3);
+    battle.add<components::SpaceDefenceComponent>(99);
+    ai::ConserveAmmo filter(battle.entities);
+    EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f, 99, &rifle)}), (Scores{-1}));
+    rifle.maxAmmoLevel = 4;
+    EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f, 99, &rifle)}), (Scores{-1}));
+}
+
+// ---- GetWithinRange ----
+
+struct RangeBattle : AttackBattle {
+    RangeBattle() { blueSide(); }
+    ai::GetWithinRange filter()
+    {
+        return ai::GetWithinRange(mod(), entities, cache, shared, combatFactory, combat, positions, moves,
+                                  entityInfo, finder);
+    }
+    gamerules::CombatContext context{mod(), entities, positions, combat, world.get()};
+    gamerules::CombatFactory combatFactory{context};
+    ai::AICache cache{*world, entities, events, kBlue, combatFactory, positions, combat, entityInfo, mod()};
+    gamerules::LongDistanceHexPathPool pool;
+    ai::SharedAICache shared{pool};
+    ai::PathFinder finder{pool};
+};
+
+TEST(GetWithinRangeTest, AUnitThatCannotMoveScoresNothing)
+{
+    RangeBattle battle;
+    battle.enemyOn(60, 5);
+    ai::GetWithinRange filter = battle.filter();
+    EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f), battle.morph(), battle.move(0)}), (Scores{0, 0, 0}));
+    EXPECT_EQ(battle.scores(filter, {battle.ranged(1.0f)}), (Scores{0}));
+}
+
+TEST(GetWithinRangeTest, WithoutWeaponsAUnitApproachesTheEnemy)
+{
+    // No ranged weapon but a close one: the targets are the hexes next to the enemy.
+    RangeBattle battle;
+    battle.add<components::CloseWeaponComponent>(kUnit);
+    battle.enemyOn(60, 5);
+    battle.add<components::NapoleonicDefenceComponent>(60);
+    ai::GetWithinRange filter = battle.filter();
+    const Scores scores = battle.scores(filter, {battle.move(1), battle.move(2), battle.morph(), battle.move(0)});
+    EXPECT_GT(scores[1], scores[0]);
+    EXPECT_GT(scores[0], 0.0f);
+    EXPECT_EQ(scores[2], 0.0f);
+    EXPECT_FALSE(battle.pool.inUse());
+}
+
+} // namespace

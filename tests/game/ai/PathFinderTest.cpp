@@ -1,0 +1,119 @@
+#include "ai/PathFinder.h"
+
+#include "FakeMovement.h"
+#include "game/logic/BattleFixture.h"
+#include "game/utils/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kWater = R"({"t":2})";
+
+struct Map : vdl::test::Battle {
+    Map(int cols, int rows, const std::map<int, std::string>& special = {}) : Battle(cols, rows, special), finder(pool)
+    {
+        spec.movementAbility = &land;
+        spec.world = world.get();
+        spec.endStepCost = 5.0f;
+    }
+    // The route from start to the goal node, start first.
+    std::vector<int32_t> route(int64_t node) const
+    {
+        std::vector<int32_t> hexes;
+        for (int64_t i = node; i >= 0; i = finder.nodes()[static_cast<std::size_t>(i)].parent) {
+            hexes.insert(hexes.begin(), finder.nodes()[static_cast<std::size_t>(i)].hex->index());
+        }
+        return hexes;
+    }
+
+    vdl::test::FakeLandMovement land;
+    gamerules::LongDistanceHexPathPool pool;
+    ai::PathFinder finder;
+    gamerules::PathSearchSpec spec;
+};
+
+TEST(PathFinderTest, StartThatIsTheGoalIsARouteOfNoSteps)
+{
+    Map map(5, 5);
+    vdl::test::LogCapture log;
+    map.finder.acquirePool();
+    bool noPath = true;
+    const int64_t node = map.finder.findPath(12, *map.world, noPath, false, *map.world->hexAt(12), map.spec);
+    ASSERT_GE(node, 0);
+    EXPECT_FALSE(noPath);
+    EXPECT_EQ(map.route(node), (std::vector<int32_t>{12}));
+    EXPECT_EQ(map.finder.nodes()[static_cast<std::size_t>(node)].cost, 0.0f);
+    map.finder.releasePool();
+    EXPECT_FALSE(log.contains("No path found"));
+}
+
+TEST(PathFinderTest, NeighbourGoalIsOneStep)
+{
+    Map map(5, 5);
+    map.finder.acquirePool();
+    bool noPath = true;
+    const int64_t node = map.finder.findPath(13, *map.world, noPath, false, *map.world->hexAt(12), map.spec);
+    ASSERT_GE(node, 0);
+    EXPECT_FALSE(noPath);
+    EXPECT_EQ(map.route(node), (std::vector<int32_t>{12, 13}));
+    EXPECT_EQ(map.finder.nodes()[static_cast<std::size_t>(node)].cost, 1.0f);
+    map.finder.releasePool();
+}
+
+TEST(PathFinderTest, RouteAroundWaterAndMustStopCosts)
+{
+    // A 7 x 1 strip would give no way round; a 7 x 3 map with a wall of water in column 3 except
+    // the top row.
+    Map map(7, 3, {{3 + 7, kWater}, {3 + 14, kWater}});
+    map.land.mustStop = {4};
+    map.finder.acquirePool();
+    bool noPath = true;
+    const int64_t node = map.finder.findPath(6 + 7, *map.world, noPath, false, *map.world->hexAt(0 + 7), map.spec);
+    ASSERT_GE(node, 0);
+    const std::vector<int32_t> route = map.route(node);
+    EXPECT_EQ(route.front(), 7);
+    EXPECT_EQ(route.back(), 13);
+    EXPECT_NE(std::find(route.begin(), route.end(), 3), route.end()); // through the gap
+    float expected = 0.0f;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        expected += route[i] == 4 ? 5.0f : 1.0f;
+    }
+    EXPECT_EQ(map.finder.nodes()[static_cast<std::size_t>(node)].cost, expected);
+    map.finder.releasePool();
+}
+
+TEST(PathFinderTest, CutOffGoalExhaustsTheReachableArea)
+{
+    Map map(5, 1, {{2, kWater}});
+    vdl::test::LogCapture log;
+    map.finder.acquirePool();
+    bool noPath = false;
+    EXPECT_EQ(map.finder.findPath(4, *map.world, noPath, false, *map.world->hexAt(0), map.spec), -1);
+    EXPECT_TRUE(noPath);
+    map.finder.releasePool();
+    EXPECT_TRUE(log.contains(" No path found, visited 2 hexes, found 1 paths."));
+}
+
+TEST(PathFinderTest, GivesUpPastTheQueueLimitWithoutReportingNoPath)
+{
+    // 260 x 200 open hexes with the goal walled in by water: more than 50000 reachable hexes.
+    const int cols = 260;
+    const int rows = 200;
+    const int goal = 100 * cols + 130;
+    std::map<int, std::string> water;
+    Map probe(cols, rows);
+    for (int side = 0; side < 6; ++side) {
+        water[probe.world->hexAt(goal)->neighbour(side)->index()] = kWater;
+    }
+    Map map(cols, rows, water);
+    vdl::test::LogCapture log;
+    map.finder.acquirePool();
+    bool noPath = true;
+    EXPECT_EQ(map.finder.findPath(goal, *map.world, noPath, true, *map.world->hexAt(0), map.spec), -1);
+    EXPECT_FALSE(noPath);
+    map.finder.releasePool();
+    EXPECT_TRUE(log.contains("PathFinder: Gave up due to trying more than 50000 paths."));
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "gamerules/LineOfSight.h"
+
+#include "components/RemnantComponent.h"
+#include "components/SightBlockComponent.h"
+#include "game/logic/RulesFixture.h"
+#include "staticmodel/World.h"
+
+#include "game/staticmodel/StaticModelFixtures.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/WorldBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <vector>
+
+namespace {
+
+using gamerules::LineOfSightRule;
+using gamerules::ScopedLineOfSightRule;
+namespace map = vdl::test::map;
+
+struct SightTest : ::testing::Test {
+    // Whether the line from `from` to `to` (at their hex levels) is clear.
+    bool clear(int from, int to, bool lowBlocks = false, bool smoke = false)
+    {
+        ScopedLineOfSightRule rule(battle.mod(), *battle.world, battle.entities, battle.positions, lowBlocks, smoke);
+        return LineOfSightRule::traceBetweenHexes(
+            *battle.world, from, level(from), to, level(to), *rule);
+    }
+    int level(int hex) { return battle.world->hexAt(hex) != nullptr ? battle.world->hexAt(hex)->height() : 0; }
+    void sightBlock(state::EntityID id, int hex, uint32_t value)
+    {
+        battle.placeAt(id, hex);
+        battle.add<components::SightBlockComponent>(id).value = value;
+        battle.positions.markDirty();
+    }
+
+    vdl::test::RulesBattle battle;
+};
+
+TEST_F(SightTest, OpenGroundWaterAndWoods)
+{
+    struct Case {
+        int from, to;
+        bool visible;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, 9, true, "along an open row"},
+        {50, 59, true, "water does not block"},
+        {20, 29, false, "the hill's first level between two low hexes"},
+        {10, 14, false, "light and dense woods between"},
+        {10, map::kLightWoods, true, "the end hex itself does not block"},
+        {map::kLightWoods, 10, true, "nor does the start"},
+        {0, 0, true, "a hex sees itself"},
+        {0, -1, false, "no hex"},
+        {36, 39, false, "the hill top between two low hexes"},
+        {30, 34, true, "low ground west of the hill"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clear(c.from, c.to), c.visible) << c.from << " -> " << c.to << ": " << c.why;
+}
+
+TEST_F(SightTest, BothDirectionsAgreeOnTheSameLevel)
+{
+    // The standard rule walks the same line whichever end asks.
+    for (int from : {0, 11, 22, 36, 50, 63})
+        for (int to : {9, 19, 41, 58, 75, 79})
+            EXPECT_EQ(clear(from, to), clear(to, from)) << from << " <-> " << to;
+}
+
+TEST_F(SightTest, SightBlocksAndLowBlocks)
+{
+    sightBlock(500, 4, 1);
+    EXPECT_FALSE(clear(0, 9)) << "a solid sight block between";
+    EXPECT_TRUE(clear(60, 69));
+
+    sightBlock(501, 64, 0);
+    EXPECT_TRUE(clear(60, 69)) << "a low block counts only when asked for";
+    EXPECT_FALSE(clear(60, 69, true));
+}
+
+TEST_F(SightTest, SmokeIsNotedOnlyWhenAskedFor)
+{
+    battle.placeAt(600, 4);
+    battle.add<components::RemnantComponent>(600).smoke = true;
+    for (bool withSmoke : {false, true}) {
+        ScopedLineOfSightRule rule(battle.mod(), *battle.world, battle.entities, battle.positions, false, withSmoke);
+        EXPECT_TRUE(LineOfSightRule::traceBetweenHexes(*battle.world, 0, 0, 9, 0, *rule)) << "smoke does not block";
+        EXPECT_EQ(rule->crossesSmoke(), withSmoke);
+    }
+}
+
+TEST_F(SightTest, TheTraceRecordsTheHexesCrossed)
+{
+    gamerules::LineOfSightTrace trace;
+    EXPECT_TRUE(LineOfSightRule::traceBetweenHexes(*battle.world, 0, 0, 4, 0, trace));
+    EXPECT_EQ(trace.hexes(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+
+    // Two rows up in the same column runs along the seam between the two hexes of the row between.
+    gamerules::LineOfSightTrace seam;
+    EXPECT_TRUE(LineOfSightRule::traceBetweenHexes(*battle.world, 2, 0, 22, 0, seam));
+    EXPECT_EQ(seam.hexes(), (std::vector<int32_t>{2, 13, 12, 22}));
+}
+
+TEST_F(SightTest, ThePoolHandsBackReleasedRules)
+{
+    LineOfSightRule* first = LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, false, false);
+    LineOfSightRule::release(first);
+    LineOfSightRule* again = LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, false, false);
+    EXPECT_EQ(again, first);
+    LineOfSightRule::release(again);
+    LineOfSightRule::release(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The sample mod with the 3D sight rule switched on.
+std::string modWith3DSight()
+{
+    std::ifstream in(std::string(std::getenv("VANDREL_RESOURCE_DIR")) + "/data/mod.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string mod = text.str();
+    mod.insert(mod.find('{') + 1, "\"use3DLineOfSight\": true,");
+    return mod;
+}
+
+TEST(SightTest3D, HillsWoodsAndTheViewFromAbove)
+{
+    vdl::test::ModText text(modWith3DSight());
+    vdl::test::ModFixture fixture(text.path());
+    ASSERT_TRUE(fixture.mod.uses3DLineOfSight());
+    staticmodel::StaticItemSpecManager staticItems;
+    staticmodel::WorldBuilder builder(fixture.mod, staticItems);
+    std::string worldText = vdl::test::testDataText("rules-map/world.json");
+    auto world = builder.build(worldText, "rules-map.json");
+    ASSERT_TRUE(world);
+    state::EntityManager entities;
+    logic::PositionInfo positions(entities, fixture.mod);
+    entities.setPositionInfo(positions);
+    entities.attachWorld(*world);
+
+    struct Case {
+        int from, fromLevel, to, toLevel;
+        bool visible;
+        const char* why;
+    };
+    const Case cases[] = {
+        {30, 0, 34, 0, true, "low open ground"},
+        {36, 0, 39, 0, false, "the hill top between"},
+        {10, 0, 14, 0, false, "woods count three levels"},
+        {37, 2, 30, 0, true, "from the hill top over low ground"},
+        {37, 2, 39, 0, true, "down the far slope"},
+        {30, 0, 30 + 0, 0, true, "a hex sees itself"},
+    };
+    ScopedLineOfSightRule rule(fixture.mod, *world, entities, positions, false, false);
+    for (const Case& c : cases)
+        EXPECT_EQ(LineOfSightRule::traceBetweenHexes(*world, c.from, c.fromLevel, c.to, c.toLevel, *rule), c.visible)
+            << c.from << " -> " << c.to << ": " << c.why;
+
+    // A sight block of two levels hides low ground behind it.
+    auto position = std::make_unique<components::PositionComponent>();
+    const ax::Vec2 centre = world->hexAt(32)->centre();
+    position->position = ax::Vec3(centre.x, centre.y, 0.0f);
+    entities.addComponent(std::move(position), 500);
+    auto block = std::make_unique<components::SightBlockComponent>();
+    block->value = 2;
+    entities.addComponent(std::move(block), 500);
+    ScopedLineOfSightRule fresh(fixture.mod, *world, entities, positions, false, false);
+    EXPECT_FALSE(LineOfSightRule::traceBetweenHexes(*world, 30, 0, 34, 0, *fresh));
+}
+
+} // namespace

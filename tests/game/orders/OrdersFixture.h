@@ -1,0 +1,154 @@
+// A small battle with the query services the orders read, the behaviour-tree and replay
+// questions answered by tables, and recording stand-ins for everything the dispatcher tells.
+#pragma once
+
+#include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/BlueprintManager.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "game/logic/BattleFixture.h"
+#include "core/AccelerationControl.h"
+#include "gamerules/BattleLogSink.h"
+#include "logic/BehaviourQueries.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/ReplayRecords.h"
+#include "logic/VisionInfo.h"
+#include "orders/ActionPointsDisplay.h"
+#include "orders/Order.h"
+#include "orders/OrderCostDisplay.h"
+#include "orders/OrderOutcomeView.h"
+#include "orders/OrderRecorder.h"
+#include "orders/OrderServices.h"
+#include "scripting/EventManager.h"
+#include "components/EntityFactory.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vdl::test {
+
+// Every tree takes the order kinds in `kinds` (all kinds unless narrowed); no morph targets
+// unless `morphTarget` is set.
+struct TableBehaviours final : logic::BehaviourQueries {
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, int32_t orderType) const override
+    {
+        return kinds.empty() || kinds.count(orderType) != 0;
+    }
+    bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
+    const components::Blueprint* findMorphTarget(uint32_t) const override { return morphTarget; }
+    bool hasPendingOrder(uint32_t, int32_t) const override { return false; }
+    bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
+    std::set<int32_t> kinds;
+    const components::Blueprint* morphTarget = nullptr;
+};
+
+struct TableReplay final : logic::ReplayRecords {
+    int32_t getReplayMode() const override { return mode; }
+    uint32_t getLastAttackerId() const override { return 0xFFFFFFFFu; }
+    ax::Vec2 getLastAttackerFacing() const override { return {}; }
+    uint32_t getFollowUpMoveEntity() const override { return followUp; }
+    const std::set<int32_t>& getFollowUpMoveHexes() const override { return followUpHexes; }
+    uint32_t getLastMovedEntity() const override { return lastMoved; }
+    logic::LastRangedAttack getLastRangedAttack() const override { return {}; }
+    bool isCurrentAttackTarget(uint32_t, uint32_t) const override { return false; }
+    void setAdvanceEntity(uint32_t) override {}
+    void addAdvanceHex(int32_t) override {}
+    uint32_t getPreMorphEntity() const override { return 0xFFFFFFFFu; }
+    uint32_t getRotatedEntity() const override { return 0xFFFFFFFFu; }
+    int32_t mode = 0;
+    uint32_t followUp = 0xFFFFFFFFu;
+    std::set<int32_t> followUpHexes;
+    uint32_t lastMoved = 0xFFFFFFFFu;
+};
+
+// Everything the dispatcher tells, in one journal, in order.
+struct Listeners final : orders::OrderRecorder, orders::OrderOutcomeView, orders::ActionPointsDisplay,
+                         orders::OrderCostDisplay, gamerules::BattleLogSink {
+    void recordOrder(const orders::Order& order, uint32_t side, bool replayed) override
+    {
+        journal.push_back("record " + order.describe() + " side " + std::to_string(side) + (replayed ? " replayed" : ""));
+    }
+    void describeOrderOutcome(const orders::Order& order) override { journal.push_back("outcome " + order.describe()); }
+    void refresh() override { journal.push_back("points"); }
+    void orderDispatched(const orders::Order& order) override { journal.push_back("cost " + order.describe()); }
+    void logOrder(const orders::Order& order, uint32_t side, bool replayed) override
+    {
+        journal.push_back("log " + order.describe() + " side " + std::to_string(side) + (replayed ? " replayed" : ""));
+    }
+    void logRangedAttack(const gamerules::RangedCombat&) override {}
+    void markOverwatchAttack() override {}
+    void logRandomValues(const replay::RandomValuesRecord&) override {}
+    bool isExiting() const override { return exiting; }
+
+    std::vector<std::string> journal;
+    bool exiting = false;
+};
+
+// A speed switch that is never on.
+struct NoSpeed final : core::AccelerationControl {
+    void setAccelerated(bool) override {}
+    bool isAccelerated() const override { return false; }
+};
+
+struct OrdersBattle {
+    static constexpr uint32_t kCounter = 5;
+
+    // A `cols` x `rows` map with a turn counter (playing, side `firstSide` phasing) and a Side
+    // entity per number in `sides`.
+    OrdersBattle(int cols, int rows, std::vector<uint32_t> sides = {1, 2})
+        : battle(cols, rows)
+    {
+        auto& turn = battle.add<components::TurnCounterComponent>(kCounter);
+        turn.stage = components::TurnCounterStage::Playing;
+        turn.phasingSide = sides.front();
+        turn.firstSide = sides.front();
+        for (const uint32_t side : sides)
+            battle.add<components::SideComponent>(side).hexVisibility.assign(static_cast<size_t>(cols * rows), false);
+        combat.setEntityInfo(info);
+        info.setBehaviourQueries(&behaviours);
+        info.setWorld(battle.world.get());
+        moves.attachWorld(*battle.world);
+    }
+
+    components::TurnCounterComponent& turn() { return *battle.entities.getComponent<components::TurnCounterComponent>(kCounter); }
+    // A unit of `side` on `hex` with a behaviour tree.
+    uint32_t unit(uint32_t id, int hex, uint32_t side)
+    {
+        battle.unitAt(id, hex, side);
+        battle.add<components::BehaviourTreeComponent>(id);
+        return id;
+    }
+    // Gives `side` an action-points record holding `points`.
+    components::ActionPointsComponent& actionPoints(uint32_t side, uint32_t points, uint32_t holder = 900)
+    {
+        auto& record = battle.add<components::ActionPointsComponent>(holder + side);
+        record.points = points;
+        record.s = side;
+        battle.add<components::AllegianceComponent>(holder + side).side = side;
+        return record;
+    }
+    const staticmodel::Mod& mod() { return battle.worlds.modFixture.mod; }
+    orders::OrderServices services()
+    {
+        return orders::OrderServices{battle.entities, mod(), *battle.world, combat, info, battle.positions, moves, vision,
+            behaviours, replay, blueprints};
+    }
+
+    Battle battle;
+    state::EntityFactory factory;
+    components::BlueprintManager blueprints{factory};
+    scripting::EventManager events;
+    TableBehaviours behaviours;
+    TableReplay replay;
+    logic::CombatInfo combat{battle.entities, blueprints, battle.worlds.modFixture.mod, battle.positions};
+    logic::VisionInfo vision{battle.entities, battle.positions, battle.worlds.modFixture.mod, events};
+    logic::EntityInfo info{battle.entities, &replay, combat, battle.positions, battle.worlds.modFixture.mod, blueprints, events, vision};
+    logic::MoveInfo moves{battle.entities, battle.positions, events, battle.worlds.modFixture.mod};
+};
+
+} // namespace vdl::test

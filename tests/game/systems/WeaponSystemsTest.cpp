@@ -1,0 +1,193 @@
+#include "game/systems/SystemsFixture.h"
+
+#include "behaviours/BehaviourTreeLibrary.h"
+#include "components/BlueprintManager.h"
+#include "components/BuffComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "components/ProjectileComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "core/PlayerRoster.h"
+#include "game/utils/LogCapture.h"
+#include "logic/CombatInfo.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "staticmodel/WeaponSpec.h"
+#include "systems/BehaviourTreeSystem.h"
+#include "systems/CloseWeaponSystem.h"
+#include "systems/RangedWeaponSystem.h"
+#include "systems/ReplaySystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using components::ComponentType;
+using scripting::EventTypeId;
+
+std::string systemsData()
+{
+    const char* root = std::getenv("VANDREL_TEST_DATA");
+    return std::string(root != nullptr ? root : "tests/data/") + "systems/";
+}
+
+class WeaponSystemsTest : public ::testing::Test {
+protected:
+    WeaponSystemsTest()
+    {
+        battle.side(1);
+        battle.side(2);
+        battle.turnCounter().phasingSide = 1;
+        battle.recordEvents();
+        shell.name = "gun";
+        shell.projectile = "shell";
+        shell.displayName = "Gun";
+        missing = shell;
+        missing.name = "odd-gun";
+        missing.projectile = "no-such-projectile";
+        ranged.scenarioLoaded(*battle.world);
+        close.scenarioLoaded(*battle.world);
+    }
+
+    uint32_t gunner(uint32_t id, int hex, const staticmodel::RangedWeaponSpec& weapon)
+    {
+        battle.unitAt(id, hex, 1);
+        battle.add<components::FacingComponent>(id).direction = ax::Vec2{0.0f, 1.0f};
+        components::RangedWeaponLink link;
+        link.weapon = &weapon;
+        link.muzzles = {0};
+        battle.add<components::RangedWeaponComponent>(id).links.push_back(link);
+        return id;
+    }
+    void shoot(uint32_t firer, uint32_t target)
+    {
+        trees.requests().shotRequests.append(behaviours::RangedFireRequest{firer, firer, 0, target, -1, nullptr, 0, 0});
+    }
+    std::vector<uint32_t> projectiles() { return battle.entities.holdersInIdOrder(ComponentType::Projectile); }
+
+    vdl::test::SystemsBattle battle{6, 6};
+    vdl::test::ComponentFactories factories{battle};
+    staticmodel::RangedWeaponSpec shell;
+    staticmodel::RangedWeaponSpec missing;
+    behaviours::BehaviourTreeLibrary library;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods{queries};
+    scripting::CommandManager commands{methods};
+    components::BlueprintManager blueprints{battle.entityFactory, systemsData()};
+    systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
+    core::PlayerRoster players;
+    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
+    logic::CombatInfo combat{battle.entities};
+    systems::RangedWeaponSystem ranged{battle.entities, blueprints, battle.mod(), trees, battle.events};
+    systems::CloseWeaponSystem close{battle.entities, trees, battle.events, battle.mod(), combat, battle.positions, players,
+        replay, battle.die};
+};
+
+TEST_F(WeaponSystemsTest, AMissingProjectileBlueprintLosesOnlyItsOwnShot)
+{
+    gunner(10, 1, shell);
+    gunner(11, 2, missing);
+    gunner(12, 3, shell);
+    battle.unitAt(20, 33, 2);
+    shoot(10, 20);
+    shoot(11, 20);
+    shoot(12, 20);
+    vdl::test::LogCapture log;
+    ranged.update(false, 1.0f / 6.0f);
+
+    EXPECT_TRUE(log.contains("RangedWeaponSystem: No blueprint 'no-such-projectile'"));
+    const auto made = projectiles();
+    ASSERT_EQ(made.size(), 2u) << "the third unit's shot still flies";
+    EXPECT_EQ(battle.entities.getComponent<components::ProjectileComponent>(made[1])->attacker, 12u);
+    EXPECT_EQ(trees.requests().shotRequests.count, 0u);
+    const auto& busy = battle.entities.getComponent<components::TurnCounterComponent>(900)->pendingEntities;
+    EXPECT_EQ(busy.count(made[0]) + busy.count(made[1]), 2u) << "a first projectile holds back ActionCompleted";
+    EXPECT_TRUE(battle.entities.getComponent<components::RangedWeaponComponent>(10)->links[0].fired);
+}
+
+TEST_F(WeaponSystemsTest, ATargetBeyondRangeIsShotAtTheFallbackAngleWithAWarning)
+{
+    shell.projectileSpeed = 0.01f;
+    gunner(10, 0, shell);
+    battle.unitAt(20, 35, 2);
+    shoot(10, 20);
+    vdl::test::LogCapture log;
+    ranged.update(false, 1.0f / 6.0f);
+    EXPECT_TRUE(log.contains("Tried to fire the weapon 'Gun' at a target"));
+    ASSERT_EQ(projectiles().size(), 1u);
+}
+
+TEST_F(WeaponSystemsTest, AnEnemyMinefieldRollsOneDiePerStrengthAndIsRevealed)
+{
+    staticmodel::WeaponSpec mines;
+    mines.name = "mines";
+    mines.minefield = true;
+    battle.unitAt(40, 7, 2);
+    battle.add<components::CloseWeaponComponent>(40).weapon = &mines;
+    battle.unitAt(10, 7, 1);
+    battle.add<components::HitPointsComponent>(10).c = 4;
+
+    battle.die.setStateFromText("777");
+    gamerules::Die copy;
+    copy.setStateFromText("777");
+    uint32_t expectedLosses = 0;
+    for (int i = 0; i < 4; ++i)
+        expectedLosses += copy.rollD6() >= 5 ? 1u : 0u;
+
+    vdl::test::LogCapture log;
+    trees.requests().closeAttackRequests.append(behaviours::CloseAttackRequest{40, 10, &mines});
+    close.update(false, 1.0f / 6.0f);
+    EXPECT_TRUE(log.contains("Minefield 40 causing a strength loss of " + std::to_string(expectedLosses) + " to 10 (4 attacks)"));
+    EXPECT_EQ(battle.entities.getComponent<components::AllegianceComponent>(40), nullptr) << "revealed to every side";
+    EXPECT_EQ(battle.firedOf(EventTypeId::Hit).size(), 1u);
+
+    battle.add<components::SpaceDefenceComponent>(10).uhp = true;
+    battle.add<components::AllegianceComponent>(40).side = 1;
+    battle.entities.getComponent<components::HitPointsComponent>(10)->c = 4;
+    trees.requests().closeAttackRequests.append(behaviours::CloseAttackRequest{40, 10, &mines});
+    close.update(false, 1.0f / 6.0f);
+    EXPECT_TRUE(log.contains("(1 attacks)")) << "a unit-hit-points target rolls once";
+    EXPECT_NE(battle.entities.getComponent<components::AllegianceComponent>(40), nullptr) << "a friendly minefield stays hidden";
+}
+
+TEST_F(WeaponSystemsTest, AMeleeAgainstATargetOfNoFamilyStillEndsTheAttackersCaution)
+{
+    staticmodel::WeaponSpec sword;
+    sword.name = "sword";
+    battle.unitAt(10, 7, 1);
+    battle.add<components::CloseWeaponComponent>(10).weapon = &sword;
+    battle.add<components::BuffComponent>(10).addBuff(staticmodel::BuffType::Cautious, 1);
+    battle.unitAt(20, 8, 2);
+    battle.add<components::HitPointsComponent>(20).c = 3;
+    trees.requests().closeAttackRequests.append(behaviours::CloseAttackRequest{10, 20, &sword});
+    close.update(false, 1.0f / 6.0f);
+    EXPECT_FALSE(battle.entities.getComponent<components::BuffComponent>(10)->hasBuff(staticmodel::BuffType::Cautious));
+    EXPECT_EQ(battle.entities.getComponent<components::HitPointsComponent>(20)->c, 3u);
+}
+
+TEST_F(WeaponSystemsTest, TheCloseWeaponSystemForgetsTheWorldWhenTheScenarioCloses)
+{
+    staticmodel::WeaponSpec mines;
+    mines.minefield = true;
+    battle.unitAt(10, 0, 1);
+    battle.add<components::HitPointsComponent>(10).c = 2;
+    battle.add<components::NapoleonicDefenceComponent>(10);
+    battle.unitAt(20, 0, 2);
+    battle.add<components::CloseWeaponComponent>(20);
+    close.scenarioClosed();
+    // The world the system was given is destroyed by the session after the close; a request
+    // resolved afterwards must not reach it. The rules stop with their neutral result.
+    battle.entities.detachWorld();
+    battle.world.reset();
+    trees.requests().closeAttackRequests.append(behaviours::CloseAttackRequest{20, 10, nullptr});
+    close.update(false, 1.0f / 6.0f);
+    EXPECT_EQ(trees.requests().closeAttackRequests.count, 0u);
+}
+
+} // namespace
