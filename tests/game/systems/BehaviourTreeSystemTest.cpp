@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 
 namespace {
@@ -200,12 +199,6 @@ TEST_F(BehaviourTreeSystemTest, RemoveByAirSignalsTheNamedSet)
 // The script command "morph" runs a scripted morph on the unit at once.
 class MorphCommandTest : public ::testing::Test {
 protected:
-    static std::string systemsData()
-    {
-        const char* root = std::getenv("VANDREL_TEST_DATA");
-        return std::string(root != nullptr ? root : "tests/data/") + "systems/";
-    }
-
     MorphCommandTest()
     {
         battle.side(1);
@@ -231,7 +224,7 @@ protected:
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
-    components::BlueprintManager blueprints{battle.entityFactory, systemsData()};
+    components::BlueprintManager blueprints{battle.entityFactory, vdl::test::systemsData()};
     systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
 };
 
