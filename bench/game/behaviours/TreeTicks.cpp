@@ -52,7 +52,8 @@ struct Battle {
         : settings(std::filesystem::temp_directory_path() / "vandrel-bench-behaviours")
         , config((std::filesystem::create_directories(settings), settings.string() + "/"))
         , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, "data/mod.json")
-        , world(staticmodel::WorldBuilder(mod, staticItems).build(worldText(), "bench-world.json"))
+        , worldSource(worldText())
+        , world(staticmodel::WorldBuilder(mod, staticItems).build(worldSource, "bench-world.json"))
     {
         entities.setPositionInfo(positions);
         entities.attachWorld(*world);
@@ -131,6 +132,7 @@ struct Battle {
     core::Config config;
     staticmodel::Mod mod;
     staticmodel::StaticItemSpecManager staticItems;
+    std::string worldSource;
     std::unique_ptr<staticmodel::World> world;
     state::EntityManager entities;
     logic::PositionInfo positions{entities};
