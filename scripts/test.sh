@@ -9,4 +9,4 @@ build="$root/build/asan"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
-ctest -j "$jobs" --output-on-failure --no-tests=error "$@"
+ctest -j "$jobs" --timeout 900 --output-on-failure --no-tests=error "$@"

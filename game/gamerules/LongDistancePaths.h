@@ -81,7 +81,7 @@ private:
 };
 
 // The step from pool node `node` into `neighbour`: -1 when the ability forbids standing there or
-// the hex lies in the spec's area; otherwise a new node under `parent` whose cost is the parent's
+// the hex lies in the search's area; otherwise a new node under `parent` whose cost is the parent's
 // plus 1 (plus the end-step cost instead when the unit must stop there) and whose estimate is that
 // cost plus `heuristic`.
 int64_t expandPathNode(int64_t node, const staticmodel::Hex& neighbour, int32_t heuristic, int64_t parent,

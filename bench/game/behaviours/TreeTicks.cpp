@@ -132,7 +132,7 @@ struct Battle {
     core::Config config;
     staticmodel::Mod mod;
     staticmodel::StaticItemSpecManager staticItems;
-    std::string worldSource;
+    std::string worldSource; // the world reads its text in place: it outlives the build
     std::unique_ptr<staticmodel::World> world;
     state::EntityManager entities;
     logic::PositionInfo positions{entities};
