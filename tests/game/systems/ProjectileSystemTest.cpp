@@ -145,6 +145,19 @@ protected:
         return found;
     }
     void step() { projectiles.update(false, kStep); }
+    // A large smoke shell lands on hex (4, 4) with the die seeded; the clouds it leaves.
+    std::vector<std::pair<int32_t, std::string>> smokeShot(uint32_t seed)
+    {
+        for (uint32_t id : battle.entities.holdersInIdOrder(ComponentType::Remnant))
+            battle.entities.destroyEntity(id, systems::kRemovedByScript);
+        battle.die.setStateFromText(std::to_string(seed));
+        smoke.blast = staticmodel::BlastType::Large;
+        shooter(10, hexOf(1, 1), smoke);
+        projectile(100, 10, state::kNoEntity, hexOf(4, 4), smoke).smoke = true;
+        step();
+        battle.entities.destroyEntity(10, systems::kRemovedByScript);
+        return clouds();
+    }
 
     ModelSearchPath searchPath;
     vdl::test::SystemsBattle battle;
@@ -199,15 +212,7 @@ TEST_F(ProjectileSystemTest, SmokeWithALargeBlastSettlesOnTheHexAndOneOrTwoNeigh
     std::set<size_t> spreads;
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         SCOPED_TRACE(seed);
-        for (uint32_t id : battle.entities.holdersInIdOrder(ComponentType::Remnant))
-            battle.entities.destroyEntity(id, systems::kRemovedByScript);
-        battle.die.setStateFromText(std::to_string(seed));
-        smoke.blast = staticmodel::BlastType::Large;
-        shooter(10, hexOf(1, 1), smoke);
-        projectile(100, 10, state::kNoEntity, hexOf(4, 4), smoke).smoke = true;
-        step();
-
-        const auto found = clouds();
+        const auto found = smokeShot(seed);
         ASSERT_GE(found.size(), 2u);
         ASSERT_LE(found.size(), 3u);
         spreads.insert(found.size());
@@ -219,7 +224,6 @@ TEST_F(ProjectileSystemTest, SmokeWithALargeBlastSettlesOnTheHexAndOneOrTwoNeigh
         }
         EXPECT_EQ(hexes.size(), found.size()) << "no hex is smoked twice";
         EXPECT_EQ(hexes.count(hexOf(4, 4)), 1u);
-        battle.entities.destroyEntity(10, systems::kRemovedByScript);
     }
     EXPECT_EQ(spreads, (std::set<size_t>{2, 3})) << "both one and two neighbours occur";
 }
@@ -229,17 +233,9 @@ TEST_F(ProjectileSystemTest, TheSameSeedGivesTheSameCloudsAndEachVariantIsUsed)
     std::vector<std::vector<std::pair<int32_t, std::string>>> runs;
     std::set<std::string> models;
     for (uint32_t seed : {11u, 11u, 12u, 13u, 14u, 15u, 16u}) {
-        for (uint32_t id : battle.entities.holdersInIdOrder(ComponentType::Remnant))
-            battle.entities.destroyEntity(id, systems::kRemovedByScript);
-        battle.die.setStateFromText(std::to_string(seed));
-        smoke.blast = staticmodel::BlastType::Large;
-        shooter(10, hexOf(1, 1), smoke);
-        projectile(100, 10, state::kNoEntity, hexOf(4, 4), smoke).smoke = true;
-        step();
-        runs.push_back(clouds());
+        runs.push_back(smokeShot(seed));
         for (const auto& cloud : runs.back())
             models.insert(cloud.second);
-        battle.entities.destroyEntity(10, systems::kRemovedByScript);
     }
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(models, (std::set<std::string>{"smoke0", "smoke1", "smoke2"}));
