@@ -170,8 +170,7 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         node = std::make_unique<DoorOpenCloseAction>(nodeId, parameters.requiredFlag("open"));
         break;
     case NodeType::AdvanceOrRecoil:
-        parameters.flag("recoil", true);
-        node = std::make_unique<UnbuiltAction>(type, nodeId);
+        node = std::make_unique<AdvanceOrRecoilAction>(nodeId, services, parameters.flag("recoil", true));
         break;
     case NodeType::RemoveByAir:
         parameters.flag("airSupport", false);
