@@ -7,6 +7,7 @@
 #include "behaviours/MoraleActions.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
+#include "behaviours/RoutAction.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/TurnActions.h"
 
@@ -171,6 +172,9 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         break;
     case NodeType::AdvanceOrRecoil:
         node = std::make_unique<AdvanceOrRecoilAction>(nodeId, services, parameters.flag("recoil", true));
+        break;
+    case NodeType::Rout:
+        node = std::make_unique<RoutAction>(nodeId, services);
         break;
     case NodeType::RemoveByAir:
         parameters.flag("airSupport", false);

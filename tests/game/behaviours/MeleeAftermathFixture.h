@@ -14,10 +14,12 @@
 #include "components/QualityComponent.h"
 #include "components/SideComponent.h"
 #include "gamerules/MovementAbility.h"
+#include "scripting/EventData.h"
 #include "staticmodel/World.h"
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace vdl::test {
@@ -60,6 +62,15 @@ struct ChargeRecords final : behaviours::ActionRecords {
     std::vector<int32_t> chargePath;
 };
 
+// The behaviour-tree system's deferred work, kept for the test to read.
+struct DeferredWork final : behaviours::TreeSystemHooks {
+    void replaceComponent(uint32_t, std::unique_ptr<components::BehaviourTreeComponent>) override {}
+    void scheduleDestroy(uint32_t entity, uint32_t attacker) override { destroyed.emplace_back(entity, attacker); }
+    void queueEvent(std::unique_ptr<scripting::EventData> event) override { events.push_back(*event); }
+    std::vector<std::pair<uint32_t, uint32_t>> destroyed;
+    std::vector<scripting::EventData> events;
+};
+
 struct MeleeAftermath {
     static constexpr uint32_t kBlue = 1, kRed = 2;
     static constexpr state::EntityID kAttacker = 10, kDefender = 20;
@@ -68,8 +79,10 @@ struct MeleeAftermath {
     MeleeAftermath()
     {
         for (uint32_t side : {kBlue, kRed})
-            battle.add<components::SideComponent>(side);
+            battle.add<components::SideComponent>(side).hexVisibility.assign(
+                static_cast<size_t>(battle.world->hexCount()), true);
         battle.context.records = &records;
+        battle.context.treeSystem = &deferred;
         records.setLastCharge(kAttacker, {kChargeStart, kBehind, kChargeHex});
         unit(kAttacker, kChargeHex, kBlue);
         attacker = &battle.treeFor(kAttacker, nullptr);
@@ -111,6 +124,7 @@ struct MeleeAftermath {
     BehaviourBattle battle{8, 8};
     RefusingMovement movement;
     ChargeRecords records;
+    DeferredWork deferred;
     components::BehaviourTreeComponent* attacker = nullptr;
 };
 
