@@ -129,7 +129,7 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         node = std::make_unique<FaceTargetAction>(nodeId, services);
         break;
     case NodeType::FaceAttacker:
-        node = std::make_unique<FaceAttackerAction>(nodeId);
+        node = std::make_unique<FaceAttackerAction>(nodeId, services);
         break;
     case NodeType::FaceShore:
         node = std::make_unique<FaceShoreAction>(nodeId);
