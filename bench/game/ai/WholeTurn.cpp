@@ -64,8 +64,8 @@ constexpr uint32_t kRed = 2;
 constexpr uint32_t kCounter = 5;
 
 struct AllTrees final : logic::BehaviourQueries {
-    bool treeHandlesOrder(const behaviours::BehaviourTree*, int32_t) const override { return true; }
-    bool hasNodeType(const behaviours::BehaviourTree*, std::string_view) const override { return false; }
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, int32_t) const override { return true; }
+    bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
     const components::Blueprint* findMorphTarget(uint32_t) const override { return nullptr; }
     bool hasPendingOrder(uint32_t, int32_t) const override { return false; }
     bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
