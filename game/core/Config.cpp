@@ -93,8 +93,14 @@ Config::Config(std::string folder)
 
 Config::~Config()
 {
+    detachCommandManager();
+}
+
+void Config::detachCommandManager()
+{
     if (m_commands != nullptr)
         m_commands->unregisterOwner(this);
+    m_commands = nullptr;
 }
 
 void Config::setCommandManager(CommandRegistry& commands)

@@ -29,6 +29,8 @@ public:
     // Registers the script commands "set" (name, value) and "toggleSetting" (name); only the first
     // call registers, later ones do nothing.
     void setCommandManager(CommandRegistry& commands);
+    // Drops those commands now; for an owner whose command manager goes before the settings.
+    void detachCommandManager();
 
     // ---- Changes (each saves, then notifies the name's listeners) ----
     // Stores `value` and notifies, even when it is unchanged.

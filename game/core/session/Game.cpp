@@ -122,6 +122,8 @@ Game::~Game()
     // The session lets go of the scenario before the systems and the store it fans out to.
     if (session)
         session->closeScenario();
+    // The command manager goes before the settings that registered commands with it.
+    config.detachCommandManager();
 }
 
 components::ComponentFactoryDeps Game::factoryDeps()
