@@ -148,6 +148,9 @@ void ProjectileSystem::entityImpact(
     const int32_t before = static_cast<int32_t>(hitPoints->c);
     gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
     context.replay = &m_replay;
+    context.entityInfo = m_entityInfo;
+    context.behaviours = m_behaviourQueries;
+    context.morale = m_morale;
     const gamerules::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
     bool destroyed = false;
     int32_t flank = 0;

@@ -23,9 +23,12 @@ namespace gamerules {
 class BattleLogSink;
 class CombatReplayRecords;
 class Die;
+class MoraleModifierTable;
 }
 namespace logic {
+class BehaviourQueries;
 class CombatInfo;
+class EntityInfo;
 class PositionInfo;
 }
 namespace scripting {
@@ -53,6 +56,16 @@ public:
         components::BlueprintManager& blueprints, const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay,
         gamerules::Die& die, gamerules::BattleLogSink* battleLog = nullptr);
 
+    // The combat rules' optional services: display names, the behaviour trees' answers and the
+    // leadership-test table (each may stay null).
+    void setCombatServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
+        const gamerules::MoraleModifierTable* morale)
+    {
+        m_entityInfo = entityInfo;
+        m_behaviourQueries = behaviours;
+        m_morale = morale;
+    }
+
     void update(bool moreStepsThisFrame, float dt) override;
     void scenarioLoaded(const staticmodel::World& world) override { m_world = &world; }
     void scenarioClosed() override { m_world = nullptr; }
@@ -74,6 +87,9 @@ private:
     gamerules::CombatReplayRecords& m_replay;
     gamerules::Die& m_die;
     gamerules::BattleLogSink* m_battleLog;
+    const logic::EntityInfo* m_entityInfo = nullptr;
+    const logic::BehaviourQueries* m_behaviourQueries = nullptr;
+    const gamerules::MoraleModifierTable* m_morale = nullptr;
     const staticmodel::World* m_world = nullptr;
 };
 
