@@ -100,6 +100,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     BattleShell shell;
     core::GameOptions gameOptions;
     gameOptions.shell = &shell;
+    gameOptions.seed = options.seed;
+    gameOptions.gameClock = true;
     core::Game game(gameOptions);
     HttpsLogUploader uploader;
     game.log.setUploader(&uploader);
@@ -110,7 +112,6 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     // Every step as its own frame: the state can be compared after each.
     game.config.setInt("game-speed", 1);
-    game.session->setDieSeed(options.seed);
     if (options.allComputerDifficulty >= 0)
         game.players->toggleAITest(options.allComputerDifficulty);
     bool started = false;
@@ -187,6 +188,12 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     for (const auto& [side, count] : game.log.ordersBySide())
         result.ordersBySide[side] = count;
+    if (const core::ThinkingTimes* thinking = game.thinkingTimes()) {
+        for (const auto& [side, figures] : thinking->figures()) {
+            result.meanThinkingMs[side] = figures.meanMs;
+            result.worstThinkingMs[side] = figures.worstMs;
+        }
+    }
     result.stateHash = game.stateHash();
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     game.session->closeScenario();
