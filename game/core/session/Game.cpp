@@ -76,8 +76,7 @@ Game::Game(const GameOptions& options)
     players = std::make_unique<PlayerManager>(entities, commands, playerFactory);
     scriptQueries.setLateServices(players.get(), &entityInfo);
     replaySystem = std::make_unique<systems::ReplaySystem>(entityFactory, *players, die);
-    replayRecords = std::make_unique<ReplayRecordsView>(*replaySystem);
-    entityInfo.setReplayRecords(replayRecords.get());
+    entityInfo.setReplayRecords(replaySystem.get());
     replayBuilder = std::make_unique<state::ReplayBuilder>(entityFactory, *replaySystem, blueprints);
     builder = std::make_unique<state::StateBuilder>(state::StateBuilderDeps{entityFactory, worldBuilder, entities,
         spawnables, blueprints, spawner, *replayBuilder, commands, queries, events});
@@ -125,9 +124,10 @@ Game::Game(const GameOptions& options)
     combatContext->behaviours = treeQueries.get();
     combatContext->morale = &morale;
     combatFactory = std::make_unique<gamerules::CombatFactory>(*combatContext);
+    offMap = std::make_unique<systems::OffMapEntitySystem>(entities, events, positions, mod);
     computerPlayers = std::make_unique<ComputerPlayers>(ComputerPlayerServices{entities, events, mod, *combatFactory,
-        *combatContext, combat, entityInfo, positions, moves, vision, *treeQueries, *replayRecords, blueprints, timer,
-        *dispatcher, *accelerator, nullptr, sharedAICache, pathFinder, aiRandom, aiClock});
+        *combatContext, combat, entityInfo, positions, moves, vision, *treeQueries, *replaySystem, blueprints, timer,
+        *dispatcher, *accelerator, offMap.get(), sharedAICache, pathFinder, aiRandom, aiClock});
     playerFactory.setTarget(options.players ? options.players : static_cast<PlayerFactory*>(computerPlayers.get()));
     log.setPlayerContext(*players, nullptr);
     accelerator->setPlayerManager(players.get());
@@ -164,6 +164,8 @@ Game::Game(const GameOptions& options)
     trees->context().entityInfo = &entityInfo;
     trees->context().combat = &combat;
     trees->context().moves = &moves;
+    routeSearch = std::make_unique<behaviours::StandardRouteSearch>(entities, positions, entityInfo, moves, mod);
+    trees->context().routes = routeSearch.get();
     move = std::make_unique<systems::MoveSystem>(entities, mod, *trees, positions, events, *speed, *players);
     links = std::make_unique<systems::EntityLinkSystem>(entities, mod, *move, *speed, events);
     fog = std::make_unique<systems::FogOfWarSystem>(entities, events, positions, mod, sightLine);
@@ -185,7 +187,6 @@ Game::Game(const GameOptions& options)
     floating = std::make_unique<systems::FloatingItemSystem>();
     antiAircraft = std::make_unique<systems::AntiAircraftSystem>(events, entities, positions, die, log, mod, sightLine);
     deployment = std::make_unique<systems::DeploymentSystem>(events, entities, positions, die);
-    offMap = std::make_unique<systems::OffMapEntitySystem>(entities, events, positions, mod);
     plan = std::make_unique<systems::PlanViewSystem>();
     for (systems::System* system : std::initializer_list<systems::System*>{move.get(), links.get(), fog.get(),
              trees.get(), ranged.get(), close.get(), projectiles.get(), scriptUI.get(), controlPoints.get(), draw.get(),

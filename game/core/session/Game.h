@@ -12,6 +12,7 @@
 #include "ai/SharedAICache.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
+#include "behaviours/StandardRouteSearch.h"
 #include "behaviours/TreeQueries.h"
 #include "components/BlueprintManager.h"
 #include "components/ComponentFactorySet.h"
@@ -159,7 +160,6 @@ public:
     PlayerFactoryRelay playerFactory;
     std::unique_ptr<PlayerManager> players;
     std::unique_ptr<systems::ReplaySystem> replaySystem;
-    std::unique_ptr<ReplayRecordsView> replayRecords;
     std::unique_ptr<state::ReplayBuilder> replayBuilder;
     std::unique_ptr<state::StateBuilder> builder;
     std::unique_ptr<gamerules::LandMovementAbility> land;
@@ -209,6 +209,7 @@ public:
     // ---- Phase 7: rule systems (those this build has), in update order ----
     std::unique_ptr<systems::DrawSystem> draw;
     std::unique_ptr<systems::BehaviourTreeSystem> trees;
+    std::unique_ptr<behaviours::StandardRouteSearch> routeSearch;
     std::unique_ptr<systems::MoveSystem> move;
     std::unique_ptr<systems::EntityLinkSystem> links;
     std::unique_ptr<systems::FogOfWarSystem> fog;

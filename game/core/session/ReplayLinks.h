@@ -1,42 +1,16 @@
-// What the composition puts between the replay system and its neighbours: the replay system's turn
-// records as the rules and orders ask for them, the order dispatcher as the replay cycle drives
-// it, a presenter with nothing to show, and the multiplayer client of a game without a network.
+// What the composition puts between the replay system and its neighbours: the order dispatcher as
+// the replay cycle drives it, a presenter with nothing to show, and the multiplayer client of a
+// game without a network.
 #pragma once
 
-#include "logic/ReplayRecords.h"
 #include "systems/MultiplayerClient.h"
 #include "systems/ReplayServices.h"
 
 namespace orders {
 class OrderDispatcher;
 }
-namespace systems {
-class ReplaySystem;
-}
 
 namespace core {
-
-class ReplayRecordsView final : public logic::ReplayRecords {
-public:
-    explicit ReplayRecordsView(systems::ReplaySystem& replay) : m_replay(replay) {}
-
-    int32_t getReplayMode() const override;
-    uint32_t getLastAttackerId() const override;
-    ax::Vec2 getLastAttackerFacing() const override;
-    uint32_t getFollowUpMoveEntity() const override;
-    const std::set<int32_t>& getFollowUpMoveHexes() const override;
-    // The replay system keeps no record of the last moved unit: never one.
-    uint32_t getLastMovedEntity() const override { return 0xFFFFFFFFu; }
-    logic::LastRangedAttack getLastRangedAttack() const override;
-    bool isCurrentAttackTarget(uint32_t attacker, uint32_t target) const override;
-    void setAdvanceEntity(uint32_t entity) override;
-    void addAdvanceHex(int32_t hexIndex) override;
-    uint32_t getPreMorphEntity() const override;
-    uint32_t getRotatedEntity() const override;
-
-private:
-    systems::ReplaySystem& m_replay;
-};
 
 class DispatcherForReplay final : public systems::ReplayDispatcher {
 public:
