@@ -128,7 +128,15 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         result.ordersBySide[side] = 0;
     }
 
+    uint64_t stepsSeen = 0;
+    if (onStep) {
+        game.afterStep = [&] {
+            ++stepsSeen;
+            onStep(stepsSeen, game.stateHash());
+        };
+    }
     bool firstStep = true;
+    bool saved = false;
     uint64_t stepsDone = 0;
     while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
         if (stepsDone >= options.maxSteps) {
@@ -145,9 +153,11 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         const uint64_t steps = game.speed->stepsRun();
         if (steps != stepsDone) {
             stepsDone = steps;
-            if (onStep)
-                onStep(stepsDone, game.stateHash());
-            if (!options.saveAtStepName.empty() && stepsDone == options.saveAtStep) {
+            // Several steps may run in one frame: the save comes after the first frame that reaches
+            // the step.
+            if (!options.saveAtStepName.empty() && !saved && stepsDone >= options.saveAtStep) {
+                saved = true;
+                result.hashAtSave = game.stateHash();
                 game.session->saveGame(options.saveAtStepName);
                 bool loaded = false;
                 game.session->closeScenario();
@@ -157,6 +167,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
                     result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
                     return result;
                 }
+                result.hashAfterLoad = game.stateHash();
             }
         }
     }

@@ -113,7 +113,11 @@ Game::Game(const GameOptions& options)
 
     // Controllers of play: speed, orders, the combat rules' context and the computer players.
     speed = std::make_unique<SpeedController>(systems, timer, config);
-    speed->setStepObserver([this] { stepClock.advanceStep(); });
+    speed->setStepObserver([this] {
+        stepClock.advanceStep();
+        if (afterStep)
+            afterStep();
+    });
     accelerator = std::make_unique<orders::AIAccelerator>(entities, positions, *speed, events);
     dispatcher = std::make_unique<orders::OrderDispatcher>(entities, *replaySystem, entityInfo, *accelerator,
         orderOutcomes, actionPoints, orderCosts, log, positions);

@@ -89,6 +89,7 @@
 #include "systems/SystemManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,9 @@ public:
     uint64_t stateHash() const;
     // One display frame: the speed controller's steps (when a game runs) and the frame timers.
     void frame() { speed->update(session->isScenarioLoaded()); }
+    // Called after every simulation step's systems, before its step timers (tests compare the
+    // state there).
+    std::function<void()> afterStep;
     // The computer players' thinking time per side-turn (empty with a factory from outside).
     const ThinkingTimes* thinkingTimes() const { return computerPlayers ? &computerPlayers->thinkingTimes() : nullptr; }
 
