@@ -204,6 +204,13 @@ float MoveSystem::turnRate(uint32_t entity) const
     // rate of a model without standing frames, and no linked figure offers frames either.
     if (m_entities.getComponent<components::ModelDrawComponent>(entity) != nullptr)
         return kModelTurnRate;
+    // A unit drawn only through its figures turns at the rate of its first figure with a model.
+    if (const auto* links = m_entities.getComponent<components::ChildLinksComponent>(entity)) {
+        for (const components::ChildLink& link : links->links) {
+            if (m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr)
+                return kModelTurnRate;
+        }
+    }
     return 0.0f;
 }
 
