@@ -46,13 +46,13 @@ public:
         const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay, gamerules::Die& die,
         gamerules::BattleLogSink* battleLog = nullptr);
 
-    // The combat rules' optional services: display names, the behaviour trees' answers and the
-    // leadership-test table (each may stay null).
-    void setCombatServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
+    // The rules' further services (display names, the trees' answers, the leadership modifiers);
+    // each may stay null.
+    void setRuleServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
         const gamerules::MoraleModifierTable* morale)
     {
         m_entityInfo = entityInfo;
-        m_behaviourQueries = behaviours;
+        m_behaviours = behaviours;
         m_morale = morale;
     }
 
@@ -79,7 +79,7 @@ private:
     gamerules::Die& m_die;
     gamerules::BattleLogSink* m_battleLog;
     const logic::EntityInfo* m_entityInfo = nullptr;
-    const logic::BehaviourQueries* m_behaviourQueries = nullptr;
+    const logic::BehaviourQueries* m_behaviours = nullptr;
     const gamerules::MoraleModifierTable* m_morale = nullptr;
     const staticmodel::World* m_world = nullptr;
 };
