@@ -176,10 +176,11 @@ Game::Game(const GameOptions& options)
     ranged = std::make_unique<systems::RangedWeaponSystem>(entities, blueprints, mod, *trees, events);
     close = std::make_unique<systems::CloseWeaponSystem>(entities, *trees, events, mod, combat, positions, *players,
         *replaySystem, die, &log);
-    close->setCombatServices(&entityInfo, treeQueries.get(), &morale);
+    close->setRuleServices(&entityInfo, treeQueries.get(), &morale);
     projectiles = std::make_unique<systems::ProjectileSystem>(entities, events, mod, combat, positions, spawner, blueprints,
         *players, *replaySystem, die, &log);
-    projectiles->setCombatServices(&entityInfo, treeQueries.get(), &morale);
+    projectiles->setRuleServices(&entityInfo, treeQueries.get(), &morale);
+    projectiles->setModels(&modelSpecs, &modelResources);
     scriptUI = std::make_unique<systems::ScriptUISystem>();
     controlPoints = std::make_unique<systems::ControlPointSystem>(entities, events, modelSpecs, modelResources, positions);
     stats = std::make_unique<systems::StatsDrawSystem>();
