@@ -171,10 +171,10 @@ int astc_decompress_job_manager::decompress(const uint8_t* source, size_t source
                                             int width, int height, int blockWidth, int blockHeight) {
   if (width <= 0 || height <= 0 || blockWidth <= 0 || blockHeight <= 0 || !imageFitsLimits(width, height, 4))
     return 2;
-  const size_t needed = astc::sourceSize(width, height, blockWidth, blockHeight);
-  if (!source || sourceLength < needed) return 1;
   astcenc_config config;
   if (!destination || !configFor(blockWidth, blockHeight, config)) return 2;
+  const size_t needed = astc::sourceSize(width, height, blockWidth, blockHeight);
+  if (!source || sourceLength < needed) return 1;
 
   auto job = std::make_shared<Job>();
   job->source = source;

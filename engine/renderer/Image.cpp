@@ -569,17 +569,17 @@ bool Image::initWithPvrv2Data(const uint8_t* data, size_t length, bool owned) {
   _pixelFormat = chosen;
   if (decodePvrtc) {
     for (int i = 0; i < levels.count; ++i) {
-      _mipmaps[i] = {levels.decoded[i], levels.length[i]};
+      _mipmaps[i] = {levels.decoded[i], int(levels.length[i])};
       levels.decoded[i] = nullptr;
     }
     _mipmapCount = levels.count;
     _levelBuffersOwned = true;
     _data = _mipmaps[0].address;
-    _dataLength = _mipmaps[0].length;
+    _dataLength = size_t(_mipmaps[0].len);
     return true;
   }
   if (!keepPayload(data, length, kPvr2HeaderSize, owned)) return false;
-  for (int i = 0; i < levels.count; ++i) _mipmaps[i] = {getData() + levels.offset[i], levels.length[i]};
+  for (int i = 0; i < levels.count; ++i) _mipmaps[i] = {getData() + levels.offset[i], int(levels.length[i])};
   _mipmapCount = levels.count;
   return true;
 }
@@ -641,17 +641,17 @@ bool Image::initWithPvrv3Data(const uint8_t* data, size_t length, bool owned) {
   _pixelFormat = chosen;
   if (decodeLevels) {
     for (int i = 0; i < levels.count; ++i) {
-      _mipmaps[i] = {levels.decoded[i], levels.length[i]};
+      _mipmaps[i] = {levels.decoded[i], int(levels.length[i])};
       levels.decoded[i] = nullptr;
     }
     _mipmapCount = levels.count;
     _levelBuffersOwned = true;
     _data = _mipmaps[0].address;
-    _dataLength = _mipmaps[0].length;
+    _dataLength = size_t(_mipmaps[0].len);
     return true;
   }
   if (!keepPayload(data, length, size_t(payloadOffset), owned)) return false;
-  for (int i = 0; i < levels.count; ++i) _mipmaps[i] = {getData() + levels.offset[i], levels.length[i]};
+  for (int i = 0; i < levels.count; ++i) _mipmaps[i] = {getData() + levels.offset[i], int(levels.length[i])};
   _mipmapCount = levels.count;
   return true;
 }
@@ -744,7 +744,7 @@ bool Image::initWithS3tcData(const uint8_t* data, size_t length, bool owned) {
 
   if (support().s3tc) {
     if (!keepPayload(data, length, kDdsHeaderSize, owned)) return false;
-    for (int i = 0; i < levelCount; ++i) _mipmaps[i] = {getData() + offsets[i], sizes[i]};
+    for (int i = 0; i < levelCount; ++i) _mipmaps[i] = {getData() + offsets[i], int(sizes[i])};
     _mipmapCount = levelCount;
     _pixelFormat = compressed;
     return true;
@@ -757,7 +757,7 @@ bool Image::initWithS3tcData(const uint8_t* data, size_t length, bool owned) {
   for (int i = 0; i < levelCount; ++i) {
     const size_t size = size_t(width) * height * 4;
     s3tc::decode(payload + offsets[i], sizes[i], pixels + placed, int(width), int(height), kind);
-    _mipmaps[i] = {pixels + placed, size};
+    _mipmaps[i] = {pixels + placed, int(size)};
     placed += size;
     width = std::max(width >> 1, 1u);
     height = std::max(height >> 1, 1u);
@@ -825,7 +825,7 @@ bool Image::initWithAtitcData(const uint8_t* data, size_t length, bool owned) {
 
   if (support().atitc) {
     if (!keepPayload(data, length, payloadOffset, owned)) return false;
-    for (int i = 0; i < levelCount; ++i) _mipmaps[i] = {getData() + (offsets[i] - payloadOffset), sizes[i]};
+    for (int i = 0; i < levelCount; ++i) _mipmaps[i] = {getData() + (offsets[i] - payloadOffset), int(sizes[i])};
     _mipmapCount = levelCount;
     _pixelFormat = compressed;
     return true;
@@ -841,7 +841,7 @@ bool Image::initWithAtitcData(const uint8_t* data, size_t length, bool owned) {
     atcDecode(data + offsets[i], sizes[i], reinterpret_cast<uint32_t*>(level), int(width), int(height), flag);
     // The decoder's 32-bit pixels hold blue in the lowest byte; RGBA8 wants red first.
     for (size_t p = 0; p < size; p += 4) std::swap(level[p], level[p + 2]);
-    _mipmaps[i] = {level, size};
+    _mipmaps[i] = {level, int(size)};
     placed += size;
     width = std::max(width >> 1, 1u);
     height = std::max(height >> 1, 1u);

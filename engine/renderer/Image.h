@@ -70,7 +70,7 @@ public:
   // One mipmap level: its bytes inside the image's own buffers.
   struct MipmapInfo {
     uint8_t* address = nullptr;
-    size_t length = 0;
+    int len = 0;
   };
 
   static constexpr int kMaxMipmaps = 16;
