@@ -182,12 +182,16 @@ void MoveSystem::scenarioClosed()
     m_world = nullptr;
     m_bob.clear();
     m_bobbing.clear();
+    // A wheel left over from an earlier scenario would keep a later entity of the same id from
+    // wheeling, on this machine only.
+    m_wheeling.clear();
 }
 
 void MoveSystem::entityRemoved(uint32_t entity)
 {
     m_bob.erase(entity);
     m_bobbing.erase(entity);
+    m_wheeling.erase(entity);
 }
 
 void MoveSystem::entityMoved(uint32_t entity)
@@ -204,6 +208,13 @@ float MoveSystem::turnRate(uint32_t entity) const
     // rate of a model without standing frames, and no linked figure offers frames either.
     if (m_entities.getComponent<components::ModelDrawComponent>(entity) != nullptr)
         return kModelTurnRate;
+    // A unit drawn only through its figures turns at the rate of its first figure with a model.
+    if (const auto* links = m_entities.getComponent<components::ChildLinksComponent>(entity)) {
+        for (const components::ChildLink& link : links->links) {
+            if (m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr)
+                return kModelTurnRate;
+        }
+    }
     return 0.0f;
 }
 

@@ -2,19 +2,24 @@
 
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BlueprintManager.h"
+#include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/MoveComponent.h"
+#include "components/SymbolDrawComponent.h"
 #include "core/AccelerationControl.h"
 #include "core/PlayerRoster.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "staticmodel/FormationLayout.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/MoveSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -101,6 +106,64 @@ TEST_F(MoveSystemTest, OutsideTheMapTheVelocityIsSetWithoutAcceleration)
         EXPECT_EQ(motion(10).acceleration.x, c.outside ? 0.0f : 3.0f / kStep);
         battle.entities.destroyEntity(10, systems::kRemovedByScript);
     }
+}
+
+TEST_F(MoveSystemTest, AUnitTurnsAtTheRateOfHowItIsDrawn)
+{
+    enum class Drawn { Symbol, Model, Figures, Nothing };
+    struct Case {
+        Drawn drawn;
+        float rate; // radians per unit of game time
+    };
+    const Case cases[] = {
+        {Drawn::Symbol, 2.0943952f},
+        {Drawn::Model, 0.5235988f},
+        {Drawn::Figures, 0.5235988f},
+        {Drawn::Nothing, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.drawn));
+        battle.add<components::PositionComponent>(10).position = ax::Vec3{2.0f, 4.0f, 0.0f};
+        battle.add<components::FacingComponent>(10).direction = ax::Vec2{1.0f, 0.0f};
+        if (c.drawn == Drawn::Symbol)
+            battle.add<components::SymbolDrawComponent>(10);
+        if (c.drawn == Drawn::Model)
+            battle.add<components::ModelDrawComponent>(10);
+        if (c.drawn == Drawn::Figures) {
+            battle.add<components::ModelDrawComponent>(11);
+            components::ChildLink link;
+            link.entity = 11;
+            battle.add<components::ChildLinksComponent>(10).links.push_back(link);
+        }
+        trees.requests().facingRequests.append(behaviours::FacingRequest{10, 0.0f, 1.0f, 1.0f});
+        move.update(false, kStep);
+        const ax::Vec2 d = battle.entities.getComponent<components::FacingComponent>(10)->direction;
+        EXPECT_NEAR(std::atan2(d.y, d.x), c.rate * kStep, 1e-5f);
+        for (uint32_t id : {10u, 11u})
+            if (battle.entities.exists(id))
+                battle.entities.destroyEntity(id, systems::kRemovedByScript);
+    }
+}
+
+TEST_F(MoveSystemTest, AWheelIsAnnouncedOncePerTurnAndAgainInTheNextScenario)
+{
+    staticmodel::FormationLayout layout;
+    layout.figures.resize(2);
+    battle.add<components::PositionComponent>(10).position = ax::Vec3{2.0f, 4.0f, 0.0f};
+    battle.add<components::FacingComponent>(10).direction = ax::Vec2{1.0f, 0.0f};
+    battle.add<components::SymbolDrawComponent>(10);
+    battle.add<components::ChildLinksComponent>(10).formation = &layout;
+    const auto turnAround = [&] {
+        move.wheelTurns().clear();
+        trees.requests().facingRequests.append(behaviours::FacingRequest{10, -1.0f, 0.0f, 1.0f});
+        move.update(false, kStep);
+        return move.wheelTurns().size();
+    };
+    EXPECT_EQ(turnAround(), 1u);
+    EXPECT_EQ(turnAround(), 0u) << "still wheeling";
+    move.scenarioClosed();
+    move.scenarioLoaded(*battle.world);
+    EXPECT_EQ(turnAround(), 1u) << "a new scenario starts with no wheel under way";
 }
 
 } // namespace
