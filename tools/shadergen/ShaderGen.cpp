@@ -7,7 +7,9 @@
 //   layout(location = N) in TYPE NAME;                      a vertex input
 //   layout(std140, binding = B) uniform BLOCK { TYPE NAME[;|[N];] ... };   the uniform block
 //   layout(binding = B) uniform sampler2D|samplerCube NAME;  a texture
-// and the uniform members get their std140 offsets. OUTPUT.cpp defines
+// and the uniform members get their std140 offsets. The GPU interface binds vertex bytes at
+// block binding 0 and fragment bytes at 1, and vertex texture slot i at unit 8 + i; the
+// reflection gives what the engine sees: the stage's uniform buffer (0) and the slot. OUTPUT.cpp defines
 // ax::backend::builtinShaderContainer(name) over the containers' bytes.
 // Any line the generator cannot read fails the build with the file and line.
 #include <cstdint>
@@ -200,7 +202,7 @@ std::vector<uint8_t> container(const std::string& name, bool vertex, const std::
   }
   if (reflection.blockBinding >= 0) {
     out.name(reflection.blockName);
-    out.u32(static_cast<uint32_t>(reflection.blockBinding));
+    out.u32(0);
     out.u32(reflection.blockSize);
     out.u16(0);
     out.u16(static_cast<uint16_t>(reflection.members.size()));
@@ -214,7 +216,7 @@ std::vector<uint8_t> container(const std::string& name, bool vertex, const std::
   }
   for (const TextureRecord& texture : reflection.textures) {
     out.name(texture.name);
-    out.u32(static_cast<uint32_t>(texture.binding));
+    out.u32(static_cast<uint32_t>(vertex ? texture.binding - 8 : texture.binding));
     out.u32(texture.dimension);
     out.u8(0);
     out.u8(0);
@@ -263,7 +265,17 @@ int main(int argc, char** argv) {
     }
     const std::string path = sourceDir + "/" + name + ".glsl";
     const std::string source = readFile(path);
-    containers[name] = container(name, stage == "vertex", source, reflect(path, source));
+    const bool vertex = stage == "vertex";
+    const Reflection reflection = reflect(path, source);
+    if (reflection.blockBinding >= 0 && reflection.blockBinding != (vertex ? 0 : 1)) {
+      fail(path, std::string("the uniform block's binding must be ") + (vertex ? "0" : "1"));
+    }
+    for (const TextureRecord& texture : reflection.textures) {
+      if (vertex ? texture.binding < 8 : texture.binding >= 8) {
+        fail(path, "texture " + texture.name + ": vertex textures bind at 8 and above, fragment ones below");
+      }
+    }
+    containers[name] = container(name, vertex, source, reflection);
   }
   std::ostringstream out;
   out << "// Made by vandrel_shadergen from the shader table; do not edit.\n"
