@@ -53,6 +53,13 @@ void TextureInfo::releaseTextures() {
 }
 
 ProgramState::ProgramState(Program* program) : _program(program) {
+  // A program that failed to load leaves a state that binds nothing.
+  if (_program == nullptr) {
+    _vertexLayout = new VertexLayout();
+    _ownVertexLayout = true;
+    _uniformBuffer.assign(1, 0);
+    return;
+  }
   _program->retain();
   _vertexLayout = _program->getVertexLayout();
   _vertexUniformBufferSize = _program->getUniformBufferSize(ShaderStage::VERTEX);
@@ -66,7 +73,9 @@ ProgramState::~ProgramState() {
   if (_ownVertexLayout) {
     delete _vertexLayout;
   }
-  _program->release();
+  if (_program != nullptr) {
+    _program->release();
+  }
 }
 
 ProgramState* ProgramState::clone() const {
@@ -82,8 +91,12 @@ ProgramState* ProgramState::clone() const {
   return copy;
 }
 
-UniformLocation ProgramState::getUniformLocation(std::string_view name) const { return _program->getUniformLocation(name); }
-UniformLocation ProgramState::getUniformLocation(Uniform name) const { return _program->getUniformLocation(name); }
+UniformLocation ProgramState::getUniformLocation(std::string_view name) const {
+  return _program != nullptr ? _program->getUniformLocation(name) : UniformLocation{};
+}
+UniformLocation ProgramState::getUniformLocation(Uniform name) const {
+  return _program != nullptr ? _program->getUniformLocation(name) : UniformLocation{};
+}
 
 void ProgramState::writeStage(int stage, int location, int offset, const void* data, size_t size) {
   const size_t partSize = stage == 0 ? _vertexUniformBufferSize : _fragmentUniformBufferSize;
@@ -160,13 +173,13 @@ VertexLayout* ProgramState::getMutableVertexLayout() {
 }
 
 void ProgramState::validateSharedVertexLayout(uint32_t layoutType) {
-  if (!_ownVertexLayout && !_vertexLayout->isValid()) {
+  if (_program != nullptr && !_ownVertexLayout && !_vertexLayout->isValid()) {
     _program->setupVertexLayout(static_cast<VertexLayoutType>(layoutType));
   }
 }
 
 void ProgramState::updateBatchId() {
-  _batchId = XXH64(_uniformBuffer.data(), _uniformBuffer.size(), _program->getProgramId());
+  _batchId = XXH64(_uniformBuffer.data(), _uniformBuffer.size(), _program != nullptr ? _program->getProgramId() : 0);
 }
 
 }  // namespace ax::backend

@@ -456,7 +456,7 @@ RenderPipelineMTL::~RenderPipelineMTL() = default;
 void RenderPipelineMTL::update(const RenderTarget* renderTarget, const PipelineDescriptor& descriptor) {
   const auto* target = static_cast<const RenderTargetMTL*>(renderTarget);
   ProgramState* programState = descriptor.programState;
-  if (target == nullptr || programState == nullptr) {
+  if (target == nullptr || programState == nullptr || programState->getProgram() == nullptr) {
     _state.reset();
     return;
   }
