@@ -16,6 +16,12 @@
 #include <set>
 #include <vector>
 
+namespace behaviours {
+class PathTrack;
+}
+namespace components {
+class ChildLinksComponent;
+}
 namespace core {
 class AccelerationControl;
 }
@@ -52,8 +58,18 @@ public:
 
     // ---- System ----
     void update(bool moreStepsThisFrame, float dt) override;
-    void clear() override { m_recentlyMoved.clear(); }
-    void entityRemoved(uint32_t entity) override { m_recentlyMoved.erase(entity); }
+    // Wheel directions go with the entities too: a stale one would lay out a later entity of the
+    // same id differently on a machine that played earlier.
+    void clear() override
+    {
+        m_recentlyMoved.clear();
+        m_wheelDirection.clear();
+    }
+    void entityRemoved(uint32_t entity) override
+    {
+        m_recentlyMoved.erase(entity);
+        m_wheelDirection.erase(entity);
+    }
     // Keeps the world and lays out every top-level parent.
     void scenarioLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override;
@@ -65,13 +81,23 @@ private:
         bool valid = false;
     };
 
+    static constexpr size_t kNoCarrier = static_cast<size_t>(-1);
+
     bool hasOwnParent(uint32_t entity) const;
     void layOutMembers(uint32_t parent, float dt);
     void placeOnAttachmentPoints(uint32_t parent);
+    // For each link, the link of the member it rides on, or kNoCarrier.
+    std::vector<size_t> findRiders(const components::ChildLinksComponent& links) const;
     void placeInFormation(uint32_t parent, ax::Vec2 layoutDirection, float dt, std::vector<Target>& targets);
+    // The parent's running path-move track, or null.
+    const behaviours::PathTrack* runningTrack(uint32_t parent) const;
+    void placeAlongPath(uint32_t parent, const behaviours::PathTrack& track, std::vector<Target>& targets);
     void placeOnSeats(uint32_t parent, std::vector<Target>& targets);
     void swapForWheel(uint32_t parent, std::vector<Target>& targets);
-    void moveMembers(uint32_t parent, float dt, const std::vector<Target>& targets);
+    // A nested parent inside an untransported unit shows only its first ranged-combat figure;
+    // true when it did (the others were hidden and stay where they are).
+    bool showOnlyFiringFigure(uint32_t parent);
+    void moveMembers(uint32_t parent, float dt, const std::vector<Target>& targets, const std::vector<size_t>& carriers);
     float groundAt(float x, float y) const;
 
     state::EntityManager& m_entities;

@@ -17,7 +17,6 @@
 #include "gamerules/combat/ModernCombat.h"
 #include "logic/CombatInfo.h"
 #include "logic/MoveInfo.h"
-#include "platform/FileUtils.h"
 #include "state/Spawner.h"
 #include "staticmodel/WeaponSpec.h"
 #include "systems/ProjectileSystem.h"
@@ -42,20 +41,6 @@ constexpr int kCols = 8;
 constexpr float kStep = 1.0f / 6.0f;
 
 int hexOf(int col, int row) { return row * kCols + col; }
-
-// The systems tests' own model files are found first while a test runs.
-class ModelSearchPath {
-public:
-    ModelSearchPath()
-        : m_saved(ax::FileUtils::getInstance()->getGivenSearchPaths())
-    {
-        ax::FileUtils::getInstance()->addSearchPath(vdl::test::systemsData(), ax::FileUtils::SearchPathPosition::Front);
-    }
-    ~ModelSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
-
-private:
-    std::vector<std::string> m_saved;
-};
 
 // Remembers which kind of ranged rules reported an attack.
 class RulesSeen final : public gamerules::BattleLogSink {
@@ -159,7 +144,7 @@ protected:
         return clouds();
     }
 
-    ModelSearchPath searchPath;
+    vdl::test::ModelSearchPath searchPath;
     vdl::test::SystemsBattle battle;
     vdl::test::ComponentFactories factories{battle};
     staticmodel::RangedWeaponSpec beam;
