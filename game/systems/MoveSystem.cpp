@@ -182,12 +182,16 @@ void MoveSystem::scenarioClosed()
     m_world = nullptr;
     m_bob.clear();
     m_bobbing.clear();
+    // A wheel left over from an earlier scenario would keep a later entity of the same id from
+    // wheeling, on this machine only.
+    m_wheeling.clear();
 }
 
 void MoveSystem::entityRemoved(uint32_t entity)
 {
     m_bob.erase(entity);
     m_bobbing.erase(entity);
+    m_wheeling.erase(entity);
 }
 
 void MoveSystem::entityMoved(uint32_t entity)

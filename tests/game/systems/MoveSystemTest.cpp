@@ -13,6 +13,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "staticmodel/FormationLayout.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/MoveSystem.h"
 
@@ -142,6 +143,27 @@ TEST_F(MoveSystemTest, AUnitTurnsAtTheRateOfHowItIsDrawn)
             if (battle.entities.exists(id))
                 battle.entities.destroyEntity(id, systems::kRemovedByScript);
     }
+}
+
+TEST_F(MoveSystemTest, AWheelIsAnnouncedOncePerTurnAndAgainInTheNextScenario)
+{
+    staticmodel::FormationLayout layout;
+    layout.figures.resize(2);
+    battle.add<components::PositionComponent>(10).position = ax::Vec3{2.0f, 4.0f, 0.0f};
+    battle.add<components::FacingComponent>(10).direction = ax::Vec2{1.0f, 0.0f};
+    battle.add<components::SymbolDrawComponent>(10);
+    battle.add<components::ChildLinksComponent>(10).formation = &layout;
+    const auto turnAround = [&] {
+        move.wheelTurns().clear();
+        trees.requests().facingRequests.append(behaviours::FacingRequest{10, -1.0f, 0.0f, 1.0f});
+        move.update(false, kStep);
+        return move.wheelTurns().size();
+    };
+    EXPECT_EQ(turnAround(), 1u);
+    EXPECT_EQ(turnAround(), 0u) << "still wheeling";
+    move.scenarioClosed();
+    move.scenarioLoaded(*battle.world);
+    EXPECT_EQ(turnAround(), 1u) << "a new scenario starts with no wheel under way";
 }
 
 } // namespace
