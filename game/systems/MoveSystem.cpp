@@ -269,8 +269,9 @@ void MoveSystem::turnTurrets(float dt, bool instant)
             || m_entities.getComponent<components::FacingComponent>(request.entity) == nullptr)
             continue;
         bool hasModel = m_entities.getComponent<components::ModelDrawComponent>(request.entity) != nullptr;
+        // Else the model of one of its own (inner) figures; carried units do not count.
         for (const components::ChildLink& link : links->links)
-            hasModel = hasModel || m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr;
+            hasModel = hasModel || (link.permanent && m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr);
         if (!hasModel)
             continue;
         components::ChildLink& link = links->links[static_cast<size_t>(request.mount)];

@@ -166,4 +166,30 @@ TEST_F(MoveSystemTest, AWheelIsAnnouncedOncePerTurnAndAgainInTheNextScenario)
     EXPECT_EQ(turnAround(), 1u) << "a new scenario starts with no wheel under way";
 }
 
+TEST_F(MoveSystemTest, AMountTurnsOnlyWhenTheUnitOrOneOfItsOwnFiguresHasAModel)
+{
+    struct Case {
+        const char* name;
+        bool figureIsOwn; // the figure with the model is an inner member, not a carried unit
+        bool turns;
+    };
+    for (const Case& c : {Case{"own figure", true, true}, Case{"carried unit", false, false}}) {
+        SCOPED_TRACE(c.name);
+        battle.add<components::PositionComponent>(10).position = ax::Vec3{2.0f, 4.0f, 0.0f};
+        battle.add<components::FacingComponent>(10).direction = ax::Vec2{0.0f, 1.0f};
+        battle.add<components::ModelDrawComponent>(11);
+        auto& links = battle.add<components::ChildLinksComponent>(10);
+        components::ChildLink link;
+        link.entity = 11;
+        link.permanent = c.figureIsOwn;
+        links.links.push_back(link);
+        trees.requests().turretRequests.append(behaviours::TurretRequest{10, 0, 1.0f, 1.0f, 0.0f});
+        move.update(false, kStep);
+        const auto& f = battle.entities.getComponent<components::ChildLinksComponent>(10)->links[0].f;
+        EXPECT_EQ(f[0] != 0.0f, c.turns);
+        for (uint32_t id : {10u, 11u})
+            battle.entities.destroyEntity(id, systems::kRemovedByScript);
+    }
+}
+
 } // namespace
