@@ -379,6 +379,12 @@ bool EntityInfo::hasBehaviourNode(uint32_t id) const
     return tree != nullptr && m_behaviours != nullptr && m_behaviours->hasNodeType(tree->tree, "BombingRun");
 }
 
+bool EntityInfo::treeHandlesOrder(uint32_t id, int32_t orderType) const
+{
+    const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+    return tree != nullptr && m_behaviours != nullptr && m_behaviours->treeHandlesOrder(tree->tree, orderType);
+}
+
 bool EntityInfo::hasActedThisTurn(uint32_t id) const
 {
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);

@@ -182,12 +182,16 @@ void MoveSystem::scenarioClosed()
     m_world = nullptr;
     m_bob.clear();
     m_bobbing.clear();
+    // A wheel left over from an earlier scenario would keep a later entity of the same id from
+    // wheeling, on this machine only.
+    m_wheeling.clear();
 }
 
 void MoveSystem::entityRemoved(uint32_t entity)
 {
     m_bob.erase(entity);
     m_bobbing.erase(entity);
+    m_wheeling.erase(entity);
 }
 
 void MoveSystem::entityMoved(uint32_t entity)
@@ -204,6 +208,13 @@ float MoveSystem::turnRate(uint32_t entity) const
     // rate of a model without standing frames, and no linked figure offers frames either.
     if (m_entities.getComponent<components::ModelDrawComponent>(entity) != nullptr)
         return kModelTurnRate;
+    // A unit drawn only through its figures turns at the rate of its first figure with a model.
+    if (const auto* links = m_entities.getComponent<components::ChildLinksComponent>(entity)) {
+        for (const components::ChildLink& link : links->links) {
+            if (m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr)
+                return kModelTurnRate;
+        }
+    }
     return 0.0f;
 }
 
@@ -249,7 +260,7 @@ void MoveSystem::turnFacings(float dt, bool instant)
     table.clear();
 }
 
-void MoveSystem::turnTurrets(float dt)
+void MoveSystem::turnTurrets(float dt, bool instant)
 {
     auto& table = m_behaviourTrees.requests().turretRequests;
     for (const behaviours::TurretRequest& request : table) {
@@ -258,15 +269,16 @@ void MoveSystem::turnTurrets(float dt)
             || m_entities.getComponent<components::FacingComponent>(request.entity) == nullptr)
             continue;
         bool hasModel = m_entities.getComponent<components::ModelDrawComponent>(request.entity) != nullptr;
+        // Else the model of one of its own (inner) figures; carried units do not count.
         for (const components::ChildLink& link : links->links)
-            hasModel = hasModel || m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr;
+            hasModel = hasModel || (link.permanent && m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr);
         if (!hasModel)
             continue;
         components::ChildLink& link = links->links[static_cast<size_t>(request.mount)];
         m_childrenTurned.append(link.entity);
         const float rate = request.turnRate * kMountTurnRate * dt * 3.0f;
         float angle = 0.0f;
-        const ax::Vec2 turned = turnTowards(ax::Vec2{link.f[0], link.f[1]}, ax::Vec2{request.x, request.y}, rate, false, angle);
+        const ax::Vec2 turned = turnTowards(ax::Vec2{link.f[0], link.f[1]}, ax::Vec2{request.x, request.y}, rate, instant, angle);
         link.f = {turned.x, turned.y};
         entityMoved(request.entity);
         markDrawingChanged(m_entities, request.entity);
@@ -386,6 +398,8 @@ void MoveSystem::integrate(float dt, bool instant)
                 continue;
             ax::Vec3& p = position->position;
             p = ax::Vec3{p.x + move->velocity.x * dt, p.y + move->velocity.y * dt, p.z + move->velocity.z * dt};
+            if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(id))
+                draw->walked += length3(move->velocity) * dt;
             const float ground = m_world->groundHeightAt(ax::Vec2{p.x, p.y}, staticmodel::HeightScale::MapUnits);
             const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
             if (tree != nullptr && tree->tree != nullptr && behaviours::treeOf(*tree)->hasNodeType(behaviours::NodeType::BombingRun)) {
@@ -452,7 +466,7 @@ void MoveSystem::update(bool, float dt)
     m_speedFactors.clear();
     m_endPoints.clear();
     turnFacings(dt, instant);
-    turnTurrets(dt);
+    turnTurrets(dt, instant);
     applyMoveRequests(dt, instant);
     applyClimbAndPointRequests(dt);
     integrate(dt, instant);
