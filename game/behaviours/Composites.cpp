@@ -88,9 +88,16 @@ NodeResult SequenceSelector::tick(
         }
     }
 
-    // A child may have removed the entity, and with it the component and its data.
-    if (context.entities.exists(entity))
-        dataById<SequenceSelectorData>(tree, nodeId()).runningIndex = indexToStore;
+    // A child may have removed the entity, and with it the component and its data. Absent data
+    // reads as index -1, so it is only made when there is a running child to remember.
+    if (context.entities.exists(entity)) {
+        if (data == nullptr)
+            data = findDataById<SequenceSelectorData>(tree, nodeId());
+        if (data != nullptr)
+            data->runningIndex = indexToStore;
+        else if (indexToStore != -1)
+            dataById<SequenceSelectorData>(tree, nodeId()).runningIndex = indexToStore;
+    }
     return result;
 }
 

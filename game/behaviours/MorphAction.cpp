@@ -78,9 +78,9 @@ bool hasFormation(const components::Blueprint* blueprint, NapoleonicFormation fo
 } // namespace
 
 const components::Blueprint* MorphAction::findMorphTarget(
-    const BehaviourContext& context, uint32_t entity, int32_t& kind) const
+    const state::EntityManager& entities, uint32_t entity, int32_t& kind) const
 {
-    const auto* morphable = context.entities.getComponent<components::MorphableComponent>(entity);
+    const auto* morphable = entities.getComponent<components::MorphableComponent>(entity);
     if (morphable == nullptr || morphable->morphLock == components::MorphLock::Locked)
         return nullptr;
     const auto candidates = morphBlueprints(m_services, morphable);
@@ -91,7 +91,7 @@ const components::Blueprint* MorphAction::findMorphTarget(
             return nullptr;
         kind = static_cast<int32_t>(link->morphType);
         if (link->psFlag)
-            return blueprint == context.entities.getBlueprint(entity) ? nullptr : blueprint;
+            return blueprint == entities.getBlueprint(entity) ? nullptr : blueprint;
         link = morphableOf(blueprint);
     }
     return nullptr;
@@ -168,7 +168,7 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
         entities.notifyEntityMorphed(entity);
         return given;
     default: {
-        const components::Blueprint* target = findMorphTarget(context, entity, kind);
+        const components::Blueprint* target = findMorphTarget(context.entities, entity, kind);
         if (target == nullptr)
             logger_log(LOGGER_WARNING, "When trying to morph %u, no valid blueprint found.", entity);
         return target;

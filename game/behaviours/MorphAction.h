@@ -9,6 +9,9 @@
 namespace components {
 class Blueprint;
 }
+namespace state {
+class EntityManager;
+}
 
 namespace behaviours {
 
@@ -48,7 +51,7 @@ public:
 
     // The unit's own morph target: along its Morphable chain, the first blueprint the chain marks
     // as a stop ("ps"); null when there is none or it is the unit's own blueprint.
-    const components::Blueprint* findMorphTarget(const BehaviourContext& context, uint32_t entity, int32_t& kind) const;
+    const components::Blueprint* findMorphTarget(const state::EntityManager& entities, uint32_t entity, int32_t& kind) const;
 
 private:
     const components::Blueprint* chooseTarget(BehaviourContext& context, uint32_t entity, const components::Blueprint* given,

@@ -8,11 +8,13 @@
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
+#include "behaviours/MorphAction.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BlueprintManager.h"
 #include "components/ChildLinksComponent.h"
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "logic/EntityInfo.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -241,9 +243,15 @@ void BehaviourTreeSystem::morphEntity(uint32_t entity, const std::string& bluepr
     if (tree == nullptr)
         return;
     const components::Blueprint* target = m_blueprints.findBlueprint(blueprintName, components::BlueprintManager::Warn::No);
-    if (target == nullptr || !m_morph)
+    if (target == nullptr)
         return;
-    m_morph(entity, *tree, *target, m_context);
+    if (m_context.entityInfo != nullptr) {
+        if (const components::Blueprint* variant = m_context.entityInfo->findMorphVariant(*target))
+            target = variant;
+    }
+    // A transient action: node id 0, scripted mode; the script runs between steps, so one frame.
+    const behaviours::MorphAction action(0, m_library.services(), behaviours::MorphAction::kScripted);
+    action.morph(*tree, m_context, entity, target, 1.0f / 60.0f);
 }
 
 } // namespace systems

@@ -51,10 +51,6 @@ namespace systems {
 
 class BehaviourTreeSystem final : public System, public behaviours::TreeSystemHooks {
 public:
-    // Replaces an entity's component with that of a morph target (the morph action's routine).
-    using MorphRoutine = std::function<void(uint32_t entity, components::BehaviourTreeComponent& tree,
-        const components::Blueprint& target, behaviours::BehaviourContext& context)>;
-
     // Builds the context, listens to every fired event and registers "removeByAir".
     BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events, logic::PositionInfo& positions,
         const staticmodel::Mod& mod, behaviours::BehaviourTreeLibrary& library, scripting::CommandManager& commands,
@@ -71,7 +67,6 @@ public:
         m_context.animations = animations;
     }
     void setMoveAndAntiAircraft(behaviours::MotionServices* motion) { m_context.motion = motion; }
-    void setMorphRoutine(MorphRoutine routine) { m_morph = std::move(routine); }
 
     // ---- System ----
     void update(bool moreStepsThisFrame, float dt) override;
@@ -88,7 +83,9 @@ public:
     void scheduleDestroy(uint32_t entity, uint32_t attacker) override;
     void queueEvent(std::unique_ptr<scripting::EventData> event) override;
 
-    // The script command "morph": morphs the entity into the named blueprint (or its morph variant).
+    // The script command "morph": morphs the entity into the named blueprint (or its morph variant)
+    // as a scripted morph action would. Nothing happens for an entity without a tree or an unknown
+    // blueprint.
     void morphEntity(uint32_t entity, const std::string& blueprintName);
 
     // Seconds of game time the current burst has run.
@@ -107,7 +104,6 @@ private:
     components::BlueprintManager& m_blueprints;
     behaviours::RequestTables m_requests;
     behaviours::BehaviourContext m_context;
-    MorphRoutine m_morph;
 
     float m_elapsed = 0.0f;
     std::map<uint32_t, std::unique_ptr<components::BehaviourTreeComponent>> m_pendingReplacements;

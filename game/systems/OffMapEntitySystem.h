@@ -3,6 +3,7 @@
 // selected and ordered to fire. The step update does nothing.
 #pragma once
 
+#include "orders/OffMapEntities.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ class EntityManager;
 
 namespace systems {
 
-class OffMapEntitySystem final : public System {
+class OffMapEntitySystem final : public System, public orders::OffMapEntities {
 public:
     // Subscribes PreGameStart (home edges) and StartTurn (layout).
     OffMapEntitySystem(state::EntityManager& entities, scripting::EventManager& events, logic::PositionInfo& positions,
@@ -40,6 +41,8 @@ public:
     // Whether `entity` is lined up off the map and counts for `side`: always for its own side,
     // for another side only while it has a weapon that fired last turn.
     bool isOffMapFor(uint32_t entity, uint32_t side) const;
+    // Whether `entity` is lined up off the map now (for any side).
+    bool isOffMapEntity(uint32_t entity) const override { return m_offMap.count(entity) != 0; }
     // The entities lined up off the map, ascending.
     const std::set<uint32_t>& offMapEntities() const { return m_offMap; }
 

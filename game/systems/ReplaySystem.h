@@ -21,6 +21,7 @@
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "gamerules/combat/CombatReplayRecords.h"
+#include "logic/ReplayRecords.h"
 #include "orders/OrderRecorder.h"
 #include "systems/MultiplayerClient.h"
 #include "systems/System.h"
@@ -79,6 +80,7 @@ bool isPlainSaveName(const std::string& name);
 class ReplaySystem final : public System,
                            public gamerules::CombatReplayRecords,
                            public behaviours::ActionRecords,
+                           public logic::ReplayRecords,
                            public orders::OrderRecorder {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -151,7 +153,7 @@ public:
     // orders, and forgets the last qualifying attack.
     void recordOrder(const orders::Order& order, uint32_t side, bool replayed) override;
     // 1 in a network game until the playback has caught up; 0 otherwise.
-    int getReplayMode() const;
+    int32_t getReplayMode() const override;
     int32_t getLastEndTurnStep() const { return m_lastEndTurnStep; }
     int32_t getLastRemoteStepIndex() const { return m_lastRemoteStepIndex; }
     bool hasReplayedOrders() const { return m_replayedBeforeCaughtUp; }
@@ -210,12 +212,21 @@ public:
     // (the last qualifying attack stays).
     void resetRecords();
 
-    // ---- gamerules::CombatReplayRecords ----
+    // ---- logic::ReplayRecords and gamerules::CombatReplayRecords ----
     uint32_t getLastAttackerId() const override { return m_lastAttackerId; }
     ax::Vec2 getLastAttackerFacing() const override { return m_lastAttackerFacing; }
     bool isCurrentAttackTarget(uint32_t attacker, uint32_t target) const override { return wasBuffedBy(attacker, target); }
     void setFollowUpMoveEntity(uint32_t entity) override { setLoaEntity(entity); }
     void addFollowUpMoveHex(int32_t hexIndex) override { addLoaHex(hexIndex); }
+    void setAdvanceEntity(uint32_t entity) override { setLoaEntity(entity); }
+    void addAdvanceHex(int32_t hexIndex) override { addLoaHex(hexIndex); }
+    uint32_t getFollowUpMoveEntity() const override { return m_loaEntity; }
+    const std::set<int32_t>& getFollowUpMoveHexes() const override { return m_loaHexes; }
+    // The path-finding action records only charges with their route, so the unit whose move was
+    // last recorded is the last charger.
+    uint32_t getLastMovedEntity() const override { return m_lastChargedEntity; }
+    logic::LastRangedAttack getLastRangedAttack() const override { return {m_lra, m_lrai, m_lrd, m_lrwg}; }
+    uint32_t getRotatedEntity() const override { return m_lr; }
 
 private:
     bool isNetworkGame() const;

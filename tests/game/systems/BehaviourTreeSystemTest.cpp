@@ -5,7 +5,10 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BlueprintManager.h"
+#include "components/HitPointsComponent.h"
 #include "components/MoveComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "components/VisionComponent.h"
 #include "game/utils/LogCapture.h"
 #include "orders/FaceOrder.h"
 #include "scripting/CommandManager.h"
@@ -191,6 +194,65 @@ TEST_F(BehaviourTreeSystemTest, RemoveByAirSignalsTheNamedSet)
     std::string error;
     ASSERT_TRUE(commands.runText("removeByAir(12);", error)) << error;
     EXPECT_EQ(trees.context().namedSets["removeByAir"], std::set<uint32_t>{12});
+}
+
+// The script command "morph" runs a scripted morph on the unit at once.
+class MorphCommandTest : public ::testing::Test {
+protected:
+    MorphCommandTest()
+    {
+        battle.side(1);
+        battle.turnCounter();
+        battle.recordEvents();
+        trees.scenarioLoaded(*battle.world);
+        battle.unitAt(10, 4, 1);
+        battle.add<components::BehaviourTreeComponent>(10).tree = &tree;
+        battle.add<components::HitPointsComponent>(10).c = 2;
+        battle.add<components::NapoleonicDefenceComponent>(10).f = components::NapoleonicFormation::Line;
+        battle.add<components::VisionComponent>(10);
+        battle.entities.setBlueprint(10, blueprints.findBlueprint("foot-line"));
+    }
+    components::NapoleonicFormation formation()
+    {
+        return battle.entities.getComponent<components::NapoleonicDefenceComponent>(10)->f;
+    }
+
+    vdl::test::SystemsBattle battle{3, 3};
+    vdl::test::ComponentFactories factories{battle};
+    behaviours::BehaviourTree tree{"empty"};
+    behaviours::BehaviourTreeLibrary library;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods{queries};
+    scripting::CommandManager commands{methods};
+    components::BlueprintManager blueprints{battle.entityFactory, vdl::test::systemsData()};
+    systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
+};
+
+TEST_F(MorphCommandTest, TheUnitTakesTheNamedBlueprintKeepingItsLosses)
+{
+    trees.morphEntity(10, "foot-square");
+    EXPECT_EQ(formation(), components::NapoleonicFormation::Square);
+    EXPECT_EQ(battle.entities.getBlueprint(10), blueprints.findBlueprint("foot-square"));
+    EXPECT_EQ(battle.entities.getComponent<components::HitPointsComponent>(10)->c, 2u) << "hit points carry over";
+    EXPECT_EQ(battle.entities.getComponent<components::VisionComponent>(10), nullptr) << "what the old blueprint gave goes";
+    EXPECT_EQ(battle.firedOf(EventTypeId::Morph).size(), 1u);
+}
+
+TEST_F(MorphCommandTest, AnUnknownBlueprintOrAUnitWithoutATreeIsLeftAlone)
+{
+    struct Case {
+        uint32_t entity;
+        const char* blueprint;
+    };
+    battle.unitAt(11, 5, 1);
+    battle.add<components::NapoleonicDefenceComponent>(11).f = components::NapoleonicFormation::Line;
+    for (const Case& c : {Case{10, "no-such-blueprint"}, Case{11, "foot-square"}, Case{12, "foot-square"}}) {
+        trees.morphEntity(c.entity, c.blueprint);
+        EXPECT_TRUE(battle.firedOf(EventTypeId::Morph).empty()) << c.entity << " " << c.blueprint;
+    }
+    EXPECT_EQ(formation(), components::NapoleonicFormation::Line);
+    EXPECT_EQ(battle.entities.getComponent<components::NapoleonicDefenceComponent>(11)->f,
+        components::NapoleonicFormation::Line);
 }
 
 } // namespace

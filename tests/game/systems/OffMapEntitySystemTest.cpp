@@ -94,11 +94,14 @@ TEST_F(OffMapTest, ADeployedGunLeavesTheLineAtTheNextTurn)
     gun(31, kBlue);
     offMap.scenarioLoaded(*battle.world);
     ASSERT_EQ(offMap.offMapEntities().size(), 1u);
+    const orders::OffMapEntities& asked = offMap;
+    EXPECT_TRUE(asked.isOffMapEntity(31));
     const staticmodel::Hex* hex = battle.world->hexAt(10);
     battle.entities.getComponent<components::PositionComponent>(31)->position = ax::Vec3{hex->centre().x, hex->centre().y, 0.0f};
     battle.positions.markDirty();
     battle.events.fire(EventData(EventTypeId::StartTurn));
     EXPECT_TRUE(offMap.offMapEntities().empty());
+    EXPECT_FALSE(asked.isOffMapEntity(31));
 }
 
 class HiddenOffMapTest : public OffMapTest {
@@ -113,6 +116,7 @@ TEST_F(HiddenOffMapTest, WithoutShowingOffMapArtilleryNothingIsLinedUp)
     offMap.scenarioLoaded(*battle.world);
     EXPECT_TRUE(offMap.offMapEntities().empty());
     EXPECT_FALSE(offMap.isOffMapFor(31, kBlue));
+    EXPECT_FALSE(offMap.isOffMapEntity(31));
     EXPECT_FLOAT_EQ(where(31).x, -50.0f);
 }
 

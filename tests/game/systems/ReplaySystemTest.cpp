@@ -21,6 +21,8 @@
 #include "systems/ReplaySteps.h"
 #include "systems/ReplaySystem.h"
 
+#include "logic/ReplayRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -420,6 +422,39 @@ TEST(ReplaySystemRecords, FacingBeforeARunOfAttackOrdersAndBuffTargets)
     EXPECT_EQ(blue.replay.getLastAttackerId(), systems::ReplaySystem::kNone);
     EXPECT_EQ(blue.replay.getLastAttackerFacing().x, 1.0f);
     EXPECT_FALSE(blue.replay.wasBuffedBy(11, 21));
+}
+
+TEST(ReplaySystemRecords, TheRulesSeeTheTurnRecordsThroughTheirInterfaceUntilTheTurnEnds)
+{
+    FakeService service;
+    Machine blue(service, kBlue, false);
+    logic::ReplayRecords& records = blue.replay;
+    records.setAdvanceEntity(10);
+    records.addAdvanceHex(7);
+    records.addAdvanceHex(3);
+    blue.replay.setLastCharge(11, {4, 5});
+    blue.replay.setLastRotatedEntity(12);
+    blue.replay.snapshotEntity(10);
+    blue.battle.events.fire(EventData::make(EventTypeId::Fire, 10u, 20u, 0u, std::string("musket")));
+
+    EXPECT_EQ(records.getFollowUpMoveEntity(), 10u);
+    EXPECT_EQ(records.getFollowUpMoveHexes(), (std::set<int32_t>{3, 7}));
+    EXPECT_EQ(records.getLastMovedEntity(), 11u) << "the charger whose route was recorded";
+    EXPECT_EQ(records.getRotatedEntity(), 12u);
+    EXPECT_EQ(records.getPreMorphEntity(), 10u);
+    const logic::LastRangedAttack last = records.getLastRangedAttack();
+    EXPECT_EQ(last.attacker, 10u);
+    EXPECT_EQ(last.firer, 10u);
+    EXPECT_EQ(last.target, 20u);
+    EXPECT_EQ(records.getReplayMode(), 0);
+
+    blue.battle.events.fire(EventData(EventTypeId::StartTurn));
+    EXPECT_EQ(records.getFollowUpMoveEntity(), systems::ReplaySystem::kNone);
+    EXPECT_TRUE(records.getFollowUpMoveHexes().empty());
+    EXPECT_EQ(records.getLastMovedEntity(), systems::ReplaySystem::kNone);
+    EXPECT_EQ(records.getRotatedEntity(), systems::ReplaySystem::kNone);
+    EXPECT_EQ(records.getLastRangedAttack().target, systems::ReplaySystem::kNone);
+    EXPECT_EQ(records.getPreMorphEntity(), 10u) << "the pre-morph snapshot outlives the turn";
 }
 
 TEST(ReplaySystemRecords, AnOrderForAnotherEntityDropsThePreMorphSnapshot)

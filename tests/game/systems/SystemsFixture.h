@@ -54,6 +54,13 @@ inline std::string sampleModText(const std::vector<std::pair<std::string, std::s
     return text;
 }
 
+// The folder of the systems tests' own blueprints (its data/blueprints/).
+inline std::string systemsData()
+{
+    const char* root = std::getenv("VANDREL_TEST_DATA");
+    return std::string(root != nullptr ? root : "tests/data/") + "systems/";
+}
+
 // The sample mod without action points, so that fog of war and losses work as in most mods.
 inline const std::vector<std::pair<std::string, std::string>> kNoActionPoints{{"\"actionPoints\": true", "\"actionPoints\": false"}};
 

@@ -24,18 +24,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace {
 
 using components::ComponentType;
 using scripting::EventTypeId;
-
-std::string systemsData()
-{
-    const char* root = std::getenv("VANDREL_TEST_DATA");
-    return std::string(root != nullptr ? root : "tests/data/") + "systems/";
-}
 
 class WeaponSystemsTest : public ::testing::Test {
 protected:
@@ -79,7 +72,7 @@ protected:
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
-    components::BlueprintManager blueprints{battle.entityFactory, systemsData()};
+    components::BlueprintManager blueprints{battle.entityFactory, vdl::test::systemsData()};
     systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
     core::PlayerRoster players;
     systems::ReplaySystem replay{battle.entityFactory, players, battle.die};

@@ -1,0 +1,41 @@
+#include "behaviours/TreeQueries.h"
+
+#include "behaviours/BehaviourTree.h"
+#include "behaviours/MorphAction.h"
+#include "components/BehaviourTreeComponent.h"
+#include "orders/MoveOrder.h"
+#include "state/EntityManager.h"
+
+namespace behaviours {
+
+bool TreeQueries::treeHandlesOrder(const BehaviourTree* tree, int32_t orderType) const
+{
+    return tree != nullptr && tree->handlesOrder(orderType);
+}
+
+bool TreeQueries::hasNodeType(const BehaviourTree* tree, std::string_view nodeType) const
+{
+    NodeType type = NodeType::COUNT;
+    return tree != nullptr && findNodeType(nodeType, type) && tree->hasNodeType(type);
+}
+
+const components::Blueprint* TreeQueries::findMorphTarget(uint32_t entity) const
+{
+    int32_t kind = 0;
+    return MorphAction(0, m_services, MorphAction::kOwnTarget).findMorphTarget(m_entities, entity, kind);
+}
+
+bool TreeQueries::hasPendingOrder(uint32_t entity, int32_t orderType) const
+{
+    const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(entity);
+    return tree != nullptr && tree->currentOrder && static_cast<int32_t>(tree->currentOrder->getType()) == orderType;
+}
+
+bool TreeQueries::hasFlaggedMoveOrder(uint32_t entity) const
+{
+    const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(entity);
+    return tree != nullptr && tree->currentOrder && tree->currentOrder->getType() == orders::OrderType::Move &&
+        static_cast<const orders::MoveOrder&>(*tree->currentOrder).isForcedMarch();
+}
+
+} // namespace behaviours

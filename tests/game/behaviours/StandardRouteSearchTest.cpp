@@ -1,0 +1,161 @@
+// The running game's route search on the rule tests' map: the unit's own allowance, what its side
+// sees against the true situation, the charge's need to end in contact, and the path-finding
+// action carrying a Move or Charge order out with it.
+#include "game/logic/RulesFixture.h"
+
+#include "behaviours/BehaviourContext.h"
+#include "behaviours/NodeDataAccess.h"
+#include "behaviours/NodeServices.h"
+#include "behaviours/PathMoveAction.h"
+#include "behaviours/PathfindAction.h"
+#include "behaviours/RequestTables.h"
+#include "behaviours/StandardRouteSearch.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/MobilityComponent.h"
+#include "orders/ChargeOrder.h"
+#include "orders/MoveOrder.h"
+#include "scripting/EventData.h"
+#include "staticmodel/Hex.h"
+
+#include <gtest/gtest.h>
+
+namespace behaviours {
+namespace {
+
+constexpr uint32_t kBlue = 1, kRed = 2;
+constexpr state::EntityID kUnit = 10, kEnemy = 20;
+// Open ground in row 4: the unit stands on 41, the enemy (when there is one) two hexes east on 43.
+constexpr int32_t kStart = 41, kBetween = 42, kEnemyHex = 43, kWest = 40;
+
+class StandardRouteSearchTest : public ::testing::Test {
+protected:
+    StandardRouteSearchTest()
+    {
+        battle.makeSides({kBlue, kRed});
+        battle.soldierAt(kUnit, kStart, kBlue);
+        auto& mobility = battle.add<components::MobilityComponent>(kUnit);
+        mobility.ability = &battle.land;
+        mobility.movement = 2.0f;
+        battle.moves.attachWorld(*battle.world);
+    }
+    void placeEnemy(bool seen)
+    {
+        battle.soldierAt(kEnemy, kEnemyHex, kRed);
+        battle.entities.getComponent<components::SideComponent>(kBlue)->hexVisibility[kEnemyHex] = seen;
+        battle.positions.markDirty();
+        battle.moves.rebuild();
+    }
+    std::map<int32_t, RouteNode> search(bool highlight, bool charging)
+    {
+        return routes.shortestPaths(kUnit, kStart, highlight, charging);
+    }
+
+    vdl::test::RulesBattle battle;
+    StandardRouteSearch routes{battle.entities, battle.positions, battle.entityInfo, battle.moves, battle.mod()};
+};
+
+TEST_F(StandardRouteSearchTest, TheUnitsAllowanceLimitsTheReach)
+{
+    struct Case {
+        float movement;
+        bool reached;
+    };
+    for (const Case c : {Case{1.0f, false}, Case{2.0f, true}}) {
+        battle.entities.getComponent<components::MobilityComponent>(kUnit)->movement = c.movement;
+        const auto reached = search(true, false);
+        EXPECT_EQ(reached.count(kStart), 0u) << "the start is left out";
+        ASSERT_EQ(reached.count(kBetween), 1u) << c.movement;
+        EXPECT_FLOAT_EQ(reached.at(kBetween).cost, 1.0f);
+        ASSERT_EQ(reached.count(kEnemyHex) == 1, c.reached) << "two open steps with an allowance of " << c.movement;
+        if (c.reached) {
+            EXPECT_FLOAT_EQ(reached.at(kEnemyHex).cost, 2.0f);
+            EXPECT_EQ(reached.at(kEnemyHex).route, (std::vector<int32_t>{kStart, kBetween, kEnemyHex}));
+            EXPECT_TRUE(reached.at(kEnemyHex).mayEndHere);
+        }
+    }
+}
+
+TEST_F(StandardRouteSearchTest, ShownMapTrueSituationAndCharges)
+{
+    struct Case {
+        bool enemySeen;
+        bool highlight;
+        bool charging;
+        int32_t hex;
+        bool reached;
+        bool mayEndHere;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, true, false, kBetween, false, false, "a seen enemy's zone is closed to a move"},
+        {false, true, false, kBetween, true, true, "the shown map ignores an enemy the side cannot see"},
+        {false, true, false, kEnemyHex, true, true, "on the shown map the hidden enemy's hex looks empty"},
+        {false, false, false, kBetween, false, false, "the true situation knows the hidden enemy's zone"},
+        {true, true, false, kWest, true, true, "away from the enemy a move may end anywhere"},
+        {true, true, true, kBetween, true, true, "a charge ends in contact with the enemy"},
+        {true, true, true, kWest, true, false, "a charge may pass but not end away from the enemy"},
+    };
+    for (const Case& c : cases) {
+        placeEnemy(c.enemySeen);
+        const auto reached = search(c.highlight, c.charging);
+        const auto node = reached.find(c.hex);
+        ASSERT_EQ(node != reached.end(), c.reached) << c.why;
+        if (c.reached) {
+            EXPECT_EQ(node->second.mayEndHere, c.mayEndHere) << c.why;
+        }
+        battle.entities.destroyEntity(kEnemy, 0);
+    }
+}
+
+TEST_F(StandardRouteSearchTest, NothingIsFoundWithoutWhatTheSearchNeeds)
+{
+    auto& mobility = *battle.entities.getComponent<components::MobilityComponent>(kUnit);
+    mobility.ability = nullptr;
+    EXPECT_TRUE(search(true, false).empty()) << "no movement ability";
+    mobility.ability = &battle.land;
+    EXPECT_TRUE(routes.shortestPaths(kUnit, -1, true, false).empty()) << "no start hex";
+    EXPECT_TRUE(routes.shortestPaths(99, kStart, true, false).empty()) << "an entity without Mobility";
+    battle.entities.removeComponent(kUnit, components::ComponentType::Allegiance);
+    EXPECT_TRUE(search(true, false).empty()) << "no side";
+}
+
+// The path-finding action with this search: a Move order becomes the route to its hex, a Charge
+// order the route to the hex it attacks from, announced.
+TEST_F(StandardRouteSearchTest, PathfindingCarriesOrdersOutWithIt)
+{
+    struct Case {
+        bool charge;
+        int32_t destination;
+        std::vector<int32_t> route;
+    };
+    RequestTables requests;
+    NodeServices services{.entities = &battle.entities};
+    BehaviourContext context{.entities = battle.entities, .positions = battle.positions, .events = battle.events,
+        .requests = requests, .namedSets = {}};
+    context.world = battle.world.get();
+    context.routes = &routes;
+    std::vector<scripting::EventTypeId> fired;
+    battle.events.addGlobalListener([&](const scripting::EventData& event) { fired.push_back(event.id()); });
+    auto& tree = battle.add<components::BehaviourTreeComponent>(kUnit);
+
+    for (const Case& c : {Case{false, kEnemyHex, {kStart, kBetween, kEnemyHex}}, Case{true, kBetween, {kStart, kBetween}}}) {
+        if (c.charge) {
+            placeEnemy(true);
+            tree.currentOrder = std::make_shared<orders::ChargeOrder>(kUnit, c.destination, kEnemyHex, kEnemy);
+        } else {
+            tree.currentOrder = std::make_shared<orders::MoveOrder>(kUnit, c.destination);
+        }
+        fired.clear();
+        EXPECT_EQ(PathfindAction(0, services).tick(tree, context, kUnit, 1.0f / 6.0f), NodeResult::Succeeded);
+        const auto& data = dataByType<PathMoveActionData>(tree, NodeType::PathMove);
+        ASSERT_NE(data.route, nullptr);
+        EXPECT_EQ(*data.route, c.route);
+        EXPECT_FALSE(data.overAllowance);
+        EXPECT_EQ(data.currentHex, kStart);
+        const bool announced = std::find(fired.begin(), fired.end(), scripting::EventTypeId::AttackOrdered) != fired.end();
+        EXPECT_EQ(announced, c.charge);
+    }
+}
+
+} // namespace
+} // namespace behaviours
