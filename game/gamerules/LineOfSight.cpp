@@ -151,24 +151,62 @@ int crossedSide(ax::Vec2 centre, const int (&sides)[3], ax::Vec2 s, ax::Vec2 e, 
     return -1;
 }
 
+// Which side of the line S-E a point lies on, answered exactly as vdl::utils::sideOfLine(S, E, p)
+// (the same products and differences in the same order), with the line's vector worked out once
+// for the whole walk instead of at every corner.
+class LineSides {
+public:
+    LineSides(ax::Vec2 s, ax::Vec2 e) : m_s(s), m_line{e.x - s.x, e.y - s.y} {}
+
+    int of(ax::Vec2 p) const
+    {
+        const float c = m_line.x * (p.y - m_s.y) - m_line.y * (p.x - m_s.x);
+        if (std::fabs(c) <= 1.1920929e-7f)
+            return 2;
+        return c > 0 ? 1 : 0;
+    }
+
+    // `crossedSide` without lengthening: the four corners of the three candidate sides are each
+    // classified once.
+    int crossedSide(ax::Vec2 centre, const int (&sides)[3]) const
+    {
+        int classes[6] = {-1, -1, -1, -1, -1, -1};
+        auto classOf = [&](int corner) {
+            if (classes[corner] < 0)
+                classes[corner] = of(hexCorner(centre, corner));
+            return classes[corner];
+        };
+        for (int side : sides) {
+            if (classOf(side) != classOf((side + 1) % 6))
+                return side;
+        }
+        return -1;
+    }
+
+private:
+    ax::Vec2 m_s;
+    ax::Vec2 m_line;
+};
+
 // The walk across hexes for every other bearing.
 bool generalWalk(const staticmodel::World& world, int32_t start, int32_t target, int b, ax::Vec2 s, ax::Vec2 e,
     LineOfSightRule& rule)
 {
     const int sides[3] = {(b + 5) % 6, b, (b + 1) % 6};
-    int32_t cur = start;
+    const LineSides line(s, e);
     bool reached = false;
     bool hidden = false;
+    const staticmodel::Hex* hex = world.hexAt(start);
     for (int step = 1;; ++step) {
-        const staticmodel::Hex* hex = world.hexAt(cur);
         int32_t h = -2;
+        const staticmodel::Hex* next = nullptr;
         if (hex != nullptr) {
             const ax::Vec2 centre = centreOf(*hex);
-            int side = crossedSide(centre, sides, s, e, false);
+            int side = line.crossedSide(centre, sides);
             if (side < 0)
                 side = crossedSide(centre, sides, s, e, true);
             if (side >= 0) {
-                const staticmodel::Hex* next = hex->neighbour(side);
+                next = hex->neighbour(side);
                 h = next != nullptr ? next->index() : -1;
             }
         }
@@ -184,7 +222,7 @@ bool generalWalk(const staticmodel::World& world, int32_t start, int32_t target,
         }
         if (stop)
             return reached && !hidden;
-        cur = h;
+        hex = next;
     }
 }
 
@@ -298,8 +336,25 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
     if (includeSmoke)
         collectSmoke(world, entities, m_smokeHexes);
     m_highestLevel = 0;
-    for (int32_t i = 0; i < world.hexCount(); ++i)
-        m_highestLevel = std::max(m_highestLevel, world.hexAt(i)->height());
+    m_hexFlags.assign(static_cast<size_t>(std::max(world.hexCount(), 0)), 0);
+    for (int32_t i = 0; i < world.hexCount(); ++i) {
+        const staticmodel::Hex& hex = *world.hexAt(i);
+        m_highestLevel = std::max(m_highestLevel, hex.height());
+        if (terrainBlocksSight(hex))
+            m_hexFlags[static_cast<size_t>(i)] |= kTerrainBlocks;
+    }
+    for (const auto& [set, flag] : {std::pair{&m_solidBlocks, kSolidBlock}, std::pair{&m_lowBlocks, kLowBlock},
+             std::pair{&m_smokeHexes, kSmoke}}) {
+        for (int32_t index : *set) {
+            if (index >= 0 && static_cast<size_t>(index) < m_hexFlags.size())
+                m_hexFlags[static_cast<size_t>(index)] |= flag;
+        }
+    }
+}
+
+uint8_t StandardLineOfSightRule::flagsOf(int32_t hex) const
+{
+    return hex >= 0 && static_cast<size_t>(hex) < m_hexFlags.size() ? m_hexFlags[static_cast<size_t>(hex)] : 0;
 }
 
 int32_t StandardLineOfSightRule::height(int32_t hex) const
@@ -310,12 +365,10 @@ int32_t StandardLineOfSightRule::height(int32_t hex) const
 
 bool StandardLineOfSightRule::isSightBlocked(int32_t hex) const
 {
-    const staticmodel::Hex* h = m_world->hexAt(hex);
-    if (h != nullptr && terrainBlocksSight(*h))
+    const uint8_t flags = flagsOf(hex);
+    if ((flags & (kTerrainBlocks | kSolidBlock)) != 0)
         return true;
-    if (m_solidBlocks.count(hex) != 0)
-        return true;
-    return m_lowBlocks.count(hex) != 0 && height(hex) >= m_minLevel;
+    return (flags & kLowBlock) != 0 && height(hex) >= m_minLevel;
 }
 
 bool StandardLineOfSightRule::isAboveLine(int32_t hex) const
