@@ -4,6 +4,11 @@
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/SystemServices.h"
+#include "behaviours/UnitFacts.h"
+#include "components/AllegianceComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "gamerules/MovementAbility.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/ChildLinksComponent.h"
@@ -34,6 +39,7 @@
 
 namespace behaviours {
 
+using components::ComponentType;
 using scripting::EventData;
 using scripting::EventTypeId;
 
@@ -309,6 +315,228 @@ NodeResult CloseAttackAction::tick(
             close->a = true;
     }
     return NodeResult::Running;
+}
+
+// ---- AdvanceOrRecoil ----
+
+void AdvanceOrRecoilAction::addEventTypes(EventTypeSet& types) const
+{
+    types.set(static_cast<size_t>(EventTypeId::CloseCombat));
+    types.set(static_cast<size_t>(EventTypeId::AutoRout));
+}
+
+void AdvanceOrRecoilAction::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
+    BehaviourContext& context, uint32_t entity) const
+{
+    if (event.id() == EventTypeId::CloseCombat && event.unsignedAt(1) == entity) {
+        // hexIndex attackerID defenderID attackerHits defenderHits retreat
+        auto& data = dataByType<AdvanceOrRecoilActionData>(tree, NodeType::AdvanceOrRecoil);
+        data.hexIndex = event.signedAt(0);
+        data.attacker = static_cast<int32_t>(event.unsignedAt(1));
+        data.defender = static_cast<int32_t>(event.unsignedAt(2));
+        data.attackerHits = event.signedAt(3);
+        data.defenderHits = event.signedAt(4);
+    } else if (event.id() == EventTypeId::AutoRout && event.unsignedAt(0) == entity) {
+        pursue(event, tree, context, entity);
+    }
+}
+
+bool AdvanceOrRecoilAction::mayTraverse(BehaviourContext& context, uint32_t entity, int32_t fromHex, int32_t toHex) const
+{
+    const auto* mobility = context.entities.getComponent<components::MobilityComponent>(entity);
+    const auto* obstruction = context.entities.getComponent<components::ObstructionComponent>(entity);
+    if (mobility == nullptr || mobility->ability == nullptr || obstruction == nullptr || context.world == nullptr)
+        return false;
+    const gamerules::StepAccess access = mobility->ability->checkHex(obstruction->interpenetration, fromHex, toHex,
+        *context.world, obstruction->occupiedSides != 0,
+        context.entities.getComponent<components::ChildLinksComponent>(entity));
+    return access == gamerules::StepAccess::Free || access == gamerules::StepAccess::MustStop;
+}
+
+void AdvanceOrRecoilAction::pursue(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
+    BehaviourContext& context, uint32_t entity) const
+{
+    // attackerID defenderID hexIndex
+    auto& entities = context.entities;
+    const uint32_t defender = event.unsignedAt(1);
+    const int32_t routedHex = event.signedAt(2);
+    const orders::Order* order = tree.currentOrder.get();
+    if (order == nullptr || order->getType() != orders::OrderType::Charge || context.world == nullptr)
+        return;
+    const auto& charge = static_cast<const orders::ChargeOrder&>(*order);
+    const staticmodel::Hex* from = context.world->hexAt(charge.getDestination());
+    const staticmodel::Hex* routed = context.world->hexAt(routedHex);
+    if (charge.getTarget() != defender || from == nullptr || routed == nullptr ||
+        !entities.hasComponents(entity,
+            componentMask({ComponentType::Allegiance, ComponentType::Mobility, ComponentType::Obstruction})))
+        return;
+    const uint32_t side = sideOf(entities, entity);
+    const uint64_t troops = componentMask({ComponentType::Allegiance, ComponentType::NapoleonicDefence});
+    for (uint32_t other : entitiesAround(context, *from, troops)) {
+        if (sideOf(entities, other) != side && !isLeader(entities, other) && isAlive(entities, other) &&
+            !PathMoveAction::hasPath(entities.getComponent<components::BehaviourTreeComponent>(other)))
+            return;
+    }
+    std::vector<uint32_t> atTheRoutedHex = entitiesAround(context, *routed, troops);
+    context.positions.findEntitiesInHex(routedHex, troops, atTheRoutedHex);
+    for (uint32_t other : atTheRoutedHex) {
+        // Hit points never fall below 0, so every enemy there counts, standing or not.
+        if (sideOf(entities, other) != side && !isLeader(entities, other))
+            return;
+    }
+    if (mayTraverse(context, entity, from->index(), routedHex))
+        dataByType<AdvanceOrRecoilActionData>(tree, NodeType::AdvanceOrRecoil).advanceRoute = {from->index(), routedHex};
+}
+
+void AdvanceOrRecoilAction::recoil(AdvanceOrRecoilActionData& data, BehaviourContext& context, uint32_t entity) const
+{
+    if (context.records == nullptr)
+        return;
+    const uint32_t charged = context.records->getLastChargedEntity();
+    if (charged != entity) {
+        logger_log(LOGGER_WARNING, "Expected last charged entity to be %u, but it was actually %u", entity, charged);
+        return;
+    }
+    const std::vector<int32_t> path = context.records->getLastChargePath();
+    if (path.size() < 2)
+        return;
+    const uint64_t obstructions = componentMask({ComponentType::Obstruction});
+    data.recoilRoute = {path.back()};
+    for (size_t i = path.size() - 1; i-- > 0;) {
+        data.recoilRoute.push_back(path[i]);
+        std::vector<uint32_t> standing;
+        context.positions.findEntitiesInHex(path[i], obstructions, standing);
+        const bool free = std::none_of(standing.begin(), standing.end(), [&](uint32_t other) {
+            return other != entity && !isLeader(context.entities, other) && isAlive(context.entities, other);
+        });
+        if (free)
+            break;
+    }
+}
+
+void AdvanceOrRecoilAction::resolve(AdvanceOrRecoilActionData& data, BehaviourContext& context, uint32_t entity) const
+{
+    auto& entities = context.entities;
+    const uint64_t needed = componentMask({ComponentType::Position, ComponentType::Allegiance, ComponentType::Mobility,
+        ComponentType::Obstruction, ComponentType::HitPoints});
+    if (!entities.hasComponents(entity, needed) || !entities.exists(sideOf(entities, entity)) ||
+        !isAlive(entities, entity) || context.world == nullptr)
+        return;
+    data.recoilRoute.clear();
+    data.advanceRoute.clear();
+
+    const auto defender = static_cast<uint32_t>(data.defender);
+    const auto* defenderHitPoints = entities.getComponent<components::HitPointsComponent>(defender);
+    const bool standing = defenderHitPoints != nullptr && defenderHitPoints->c >= 1;
+    bool routing = false;
+    if (standing) {
+        const auto* defenderTree = entities.getComponent<components::BehaviourTreeComponent>(defender);
+        const auto* move = defenderTree != nullptr ? findDataByType<PathMoveActionData>(*defenderTree, NodeType::PathMove)
+                                                   : nullptr;
+        routing = move != nullptr && move->hasRoute() && move->threatEntity != -1;
+    }
+
+    const int32_t ownHex = context.positions.getHexIndex(entity);
+    const staticmodel::Hex* own = context.world->hexAt(ownHex);
+    const staticmodel::Hex* combat = context.world->hexAt(data.hexIndex);
+    if ((standing || data.defenderHits < data.attackerHits) && !routing) {
+        if (m_recoil && own != nullptr && combat != nullptr && own->distanceTo(*combat) == 1)
+            recoil(data, context, entity);
+        return;
+    }
+    if (own == nullptr || combat == nullptr)
+        return;
+
+    const uint32_t side = sideOf(entities, entity);
+    const uint64_t units = componentMask({ComponentType::Allegiance, ComponentType::Obstruction});
+    std::vector<uint32_t> present;
+    context.positions.findEntitiesInHex(data.hexIndex, units, present);
+    if (m_recoil) {
+        const std::vector<uint32_t> beside = entitiesAround(context, *combat, units);
+        present.insert(present.end(), beside.begin(), beside.end());
+    }
+    const bool blocked = std::any_of(present.begin(), present.end(), [&](uint32_t other) {
+        if (sideOf(entities, other) == side || !isAlive(entities, other) || (!m_recoil && other == defender))
+            return false;
+        return evasionOf(m_services.mod, context, other, entity, own) != 2;
+    });
+    if (blocked) {
+        if (!m_recoil)
+            return;
+        const std::vector<uint32_t> around = entitiesAround(context, *own, units);
+        const bool threatened = std::any_of(around.begin(), around.end(), [&](uint32_t other) {
+            return sideOf(entities, other) != side && !isLeader(entities, other) && isAlive(entities, other) &&
+                other != defender;
+        });
+        if (threatened)
+            recoil(data, context, entity);
+        return;
+    }
+    if (mayTraverse(context, entity, ownHex, data.hexIndex))
+        data.advanceRoute = {ownHex, data.hexIndex};
+}
+
+NodeResult AdvanceOrRecoilAction::tick(
+    components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
+{
+    auto* data = findDataByType<AdvanceOrRecoilActionData>(tree, NodeType::AdvanceOrRecoil);
+    if (data == nullptr)
+        return NodeResult::Failed;
+    auto& entities = context.entities;
+    if (data->attacker != -1) {
+        resolve(*data, context, entity);
+        data->hexIndex = 0;
+        data->attacker = -1;
+        data->defender = -1;
+        data->attackerHits = 0;
+        data->defenderHits = 0;
+        return NodeResult::Running;
+    }
+    const bool allegiance = entities.getComponent<components::AllegianceComponent>(entity) != nullptr;
+    if (!data->recoilRoute.empty()) {
+        const int32_t ownHex = context.positions.getHexIndex(entity);
+        const staticmodel::Hex* own = context.world != nullptr ? context.world->hexAt(ownHex) : nullptr;
+        bool threatened = false;
+        if (allegiance && own != nullptr && data->recoilRoute.back() != ownHex) {
+            const uint32_t side = sideOf(entities, entity);
+            for (uint32_t other : entitiesAround(context, *own, componentMask({ComponentType::Allegiance}))) {
+                if (sideOf(entities, other) != side && !isLeader(entities, other) && isAlive(entities, other))
+                    threatened = true;
+            }
+        }
+        if (!threatened)
+            return NodeResult::Failed;
+        auto& move = dataByType<PathMoveActionData>(tree, NodeType::PathMove);
+        move.route = std::make_unique<std::vector<int32_t>>(data->recoilRoute);
+        move.overAllowance = false;
+        move.threatEntity = -1;
+        data->recoilRoute.clear();
+        return NodeResult::Succeeded;
+    }
+    if (!data->advanceRoute.empty()) {
+        auto& move = dataByType<PathMoveActionData>(tree, NodeType::PathMove);
+        move.route = std::make_unique<std::vector<int32_t>>(std::move(data->advanceRoute));
+        move.overAllowance = false;
+        move.threatEntity = -1;
+        data->advanceRoute.clear();
+        if (allegiance && context.world != nullptr) {
+            const uint32_t side = sideOf(entities, entity);
+            move.nearbyEnemies.clear();
+            move.watchers.clear();
+            const uint64_t units = componentMask({ComponentType::Allegiance, ComponentType::Obstruction});
+            for (size_t i = 1; i < move.route->size(); ++i) {
+                const staticmodel::Hex* hex = context.world->hexAt((*move.route)[i]);
+                if (hex == nullptr)
+                    continue;
+                for (uint32_t other : entitiesAround(context, *hex, units)) {
+                    if (sideOf(entities, other) != side && !hasParent(entities, other))
+                        move.nearbyEnemies.insert(other);
+                }
+            }
+        }
+        return NodeResult::Succeeded;
+    }
+    return NodeResult::Failed;
 }
 
 // ---- DoorOpenClose ----

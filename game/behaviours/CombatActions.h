@@ -45,6 +45,46 @@ public:
         float dt) const override;
 };
 
+struct AdvanceOrRecoilActionData final : NodeData {
+    std::vector<int32_t> recoilRoute;
+    std::vector<int32_t> advanceRoute;
+    // The close-combat result waiting for the next tick (attacker -1: none).
+    int32_t hexIndex = 0;
+    int32_t attacker = -1;
+    int32_t defender = -1;
+    int32_t attackerHits = 0;
+    int32_t defenderHits = 0;
+};
+
+// After a melee the attacker advances into the won hex, recoils along its charge path, or pursues
+// a defender that routed away; it hands the route to the path-move node that follows it.
+class AdvanceOrRecoilAction final : public BehaviourNode {
+public:
+    AdvanceOrRecoilAction(uint32_t nodeId, const NodeServices& services, bool recoil)
+        : BehaviourNode(nodeId)
+        , m_services(services)
+        , m_recoil(recoil)
+    {
+    }
+    NodeType type() const override { return NodeType::AdvanceOrRecoil; }
+    void addEventTypes(EventTypeSet& types) const override;
+    NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        float dt) const override;
+    void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
+        BehaviourContext& context, uint32_t entity) const override;
+
+private:
+    void resolve(AdvanceOrRecoilActionData& data, BehaviourContext& context, uint32_t entity) const;
+    void recoil(AdvanceOrRecoilActionData& data, BehaviourContext& context, uint32_t entity) const;
+    void pursue(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
+        BehaviourContext& context, uint32_t entity) const;
+    // Whether the unit's movement ability lets it step from one hex into the other.
+    bool mayTraverse(BehaviourContext& context, uint32_t entity, int32_t fromHex, int32_t toHex) const;
+
+    NodeServices m_services;
+    bool m_recoil;
+};
+
 struct DoorOpenCloseActionData final : NodeData {
     float timeLeft = 0.0f; // seconds x 10, as the game counts time
 };

@@ -3,7 +3,14 @@
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/PathMoveAction.h"
+#include "behaviours/BehaviourTree.h"
 #include "behaviours/SystemServices.h"
+#include "behaviours/UnitFacts.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "components/TankDefenceComponent.h"
+#include "logic/CombatInfo.h"
+#include "staticmodel/WeaponSpecManager.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
@@ -180,26 +187,99 @@ NodeResult FaceTargetAction::tick(
 void FaceAttackerAction::addEventTypes(EventTypeSet& types) const
 {
     types.set(static_cast<size_t>(EventTypeId::CollisionWarning));
+    types.set(static_cast<size_t>(EventTypeId::Hit));
+    types.set(static_cast<size_t>(EventTypeId::Miss));
 }
 
 void FaceAttackerAction::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
     BehaviourContext& context, uint32_t entity) const
 {
-    if (event.id() != EventTypeId::CollisionWarning || event.unsignedAt(1) != entity)
+    switch (event.id()) {
+    case EventTypeId::Hit:
+        // shooterID victimID weaponSpec type flankAttack indirectFire x y z primaryHitEvent deltaStrength
+        if (event.unsignedAt(1) == entity && event.unsignedAt(9) == 1)
+            shotAt(tree, context, entity, event.unsignedAt(0), event.unsignedAt(5) != 0, event.text());
         return;
+    case EventTypeId::Miss:
+        // entityThatMissed target indirectFire weaponSpec
+        if (event.unsignedAt(1) == entity)
+            shotAt(tree, context, entity, event.unsignedAt(0), event.unsignedAt(2) != 0, event.text());
+        return;
+    case EventTypeId::CollisionWarning:
+        // movingID staticID
+        if (event.unsignedAt(1) == entity)
+            charged(tree, context, entity, event.unsignedAt(0));
+        return;
+    default:
+        return;
+    }
+}
+
+void FaceAttackerAction::shotAt(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t victim,
+    uint32_t shooter, bool indirect, const std::string& weaponName) const
+{
     auto& entities = context.entities;
-    const uint32_t mover = event.unsignedAt(0);
+    const auto* shooterPosition = entities.getComponent<components::PositionComponent>(shooter);
+    if (weaponName.empty() || shooterPosition == nullptr || m_services.weapons == nullptr)
+        return;
+    const staticmodel::RangedWeaponSpec* weapon = m_services.weapons->getForDisplay(weaponName);
+    if (weapon == nullptr || weapon->isAirbomb() || indirect)
+        return;
+    const auto* tank = entities.getComponent<components::TankDefenceComponent>(victim);
+    const auto* space = entities.getComponent<components::SpaceDefenceComponent>(victim);
+    const auto* napoleonic = entities.getComponent<components::NapoleonicDefenceComponent>(victim);
+    if ((tank != nullptr && tank->tr) || (space != nullptr && space->tr) || (napoleonic != nullptr && napoleonic->tr))
+        return;
+    // Only a unit hurt more from the flank by fire turns its front to the shooter.
+    const bool weakFlank = (tank != nullptr && tank->fr - tank->fl > kEpsilon) ||
+        (space != nullptr && space->fr - space->fl > kEpsilon) ||
+        (napoleonic != nullptr &&
+            (napoleonic->afa == components::AffectedByFlankAttacks::Ranged ||
+                napoleonic->afa == components::AffectedByFlankAttacks::All));
+    if (!weakFlank || PathMoveAction::hasPath(&tree))
+        return;
+    if (tree.tree != nullptr &&
+        treeHandlesOrder(*static_cast<const BehaviourTree*>(tree.tree)->getRoot(), static_cast<int32_t>(orders::OrderType::Face)))
+        return;
+    const auto* links = entities.getComponent<components::ChildLinksComponent>(victim);
+    if (links != nullptr && links->transporter != nullptr && links->dropOff)
+        return;
+    auto& data = dataByType<FaceAttackerActionData>(tree, NodeType::FaceAttacker);
+    data.active = true;
+    data.pointX = shooterPosition->position.x;
+    data.pointY = shooterPosition->position.y;
+    data.pointZ = shooterPosition->position.z;
+}
+
+void FaceAttackerAction::charged(
+    components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, uint32_t mover) const
+{
+    auto& entities = context.entities;
     const auto* moverTree = entities.getComponent<components::BehaviourTreeComponent>(mover);
     const auto* defence = entities.getComponent<components::NapoleonicDefenceComponent>(entity);
-    if (moverTree == nullptr || !moverTree->currentOrder ||
-        moverTree->currentOrder->getType() != orders::OrderType::Charge)
-        return;
-    if (entities.getComponent<components::RangedWeaponComponent>(entity) != nullptr ||
-        (defence != nullptr && (defence->f == components::NapoleonicFormation::Unformed || defence->tc)))
+    const auto* space = entities.getComponent<components::SpaceDefenceComponent>(entity);
+    const bool flagged = context.combat != nullptr && context.combat->hasWeaponFlagged(entity);
+    const bool holdsFire = (defence != nullptr && defence->tc) || flagged;
+    auto chargesThisUnit = [&] {
+        return moverTree != nullptr && moverTree->currentOrder &&
+            moverTree->currentOrder->getType() == orders::OrderType::Charge &&
+            static_cast<const orders::ChargeOrder&>(*moverTree->currentOrder).getTarget() == entity;
+    };
+    bool reacts = false;
+    if ((defence != nullptr && defence->f == components::NapoleonicFormation::Unformed) ||
+        entities.getComponent<components::RangedWeaponComponent>(entity) != nullptr || moverTree == nullptr) {
+        // Only a close-combat unit of the space rules that takes charges turns to meet one.
+        reacts = space != nullptr && !space->a && entities.getComponent<components::CloseWeaponComponent>(entity) != nullptr &&
+            tree.tree != nullptr &&
+            treeHandlesOrder(*static_cast<const BehaviourTree*>(tree.tree)->getRoot(),
+                static_cast<int32_t>(orders::OrderType::Charge)) &&
+            chargesThisUnit() && !holdsFire;
+    } else {
+        reacts = evasionOf(m_services.mod, context, entity, mover, nullptr) == 0 && chargesThisUnit() && !holdsFire;
+    }
+    if (!reacts || context.world == nullptr)
         return;
     const auto& charge = static_cast<const orders::ChargeOrder&>(*moverTree->currentOrder);
-    if (charge.getTarget() != entity || context.world == nullptr)
-        return;
     const staticmodel::Hex* destination = context.world->hexAt(charge.getDestination());
     if (destination == nullptr)
         return;

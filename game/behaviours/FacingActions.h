@@ -6,6 +6,8 @@
 #include "behaviours/NodeData.h"
 #include "behaviours/NodeServices.h"
 
+#include <string>
+
 namespace behaviours {
 
 struct FaceTargetActionData final : NodeData {
@@ -36,15 +38,30 @@ struct FaceAttackerActionData final : NodeData {
     float pointZ = 0.0f;
 };
 
+// Turns a unit towards whoever shot at it (hit or missed) or is charging it.
 class FaceAttackerAction final : public BehaviourNode {
 public:
-    using BehaviourNode::BehaviourNode;
+    FaceAttackerAction(uint32_t nodeId, const NodeServices& services)
+        : BehaviourNode(nodeId)
+        , m_services(services)
+    {
+    }
     NodeType type() const override { return NodeType::FaceAttacker; }
+    // Hit and Miss reach the node through its own tree, for the victim only: the node holds no
+    // subscription that could outlive the event manager.
     void addEventTypes(EventTypeSet& types) const override;
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
     void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
         BehaviourContext& context, uint32_t entity) const override;
+
+private:
+    void shotAt(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t victim,
+        uint32_t shooter, bool indirect, const std::string& weaponName) const;
+    void charged(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        uint32_t mover) const;
+
+    NodeServices m_services;
 };
 
 class FaceShoreAction final : public BehaviourNode {

@@ -7,6 +7,7 @@
 #include "behaviours/MoraleActions.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
+#include "behaviours/RoutAction.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/TurnActions.h"
 
@@ -128,7 +129,7 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         node = std::make_unique<FaceTargetAction>(nodeId, services);
         break;
     case NodeType::FaceAttacker:
-        node = std::make_unique<FaceAttackerAction>(nodeId);
+        node = std::make_unique<FaceAttackerAction>(nodeId, services);
         break;
     case NodeType::FaceShore:
         node = std::make_unique<FaceShoreAction>(nodeId);
@@ -170,8 +171,10 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         node = std::make_unique<DoorOpenCloseAction>(nodeId, parameters.requiredFlag("open"));
         break;
     case NodeType::AdvanceOrRecoil:
-        parameters.flag("recoil", true);
-        node = std::make_unique<UnbuiltAction>(type, nodeId);
+        node = std::make_unique<AdvanceOrRecoilAction>(nodeId, services, parameters.flag("recoil", true));
+        break;
+    case NodeType::Rout:
+        node = std::make_unique<RoutAction>(nodeId, services);
         break;
     case NodeType::RemoveByAir:
         parameters.flag("airSupport", false);

@@ -3,6 +3,7 @@
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/SystemServices.h"
+#include "behaviours/UnitFacts.h"
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
@@ -55,18 +56,6 @@ float angleBetween(ax::Vec2 a, ax::Vec2 b)
 bool atRest(const components::MoveComponent& move)
 {
     return move.velocity.length() <= kEpsilon && move.acceleration.length() <= kEpsilon;
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(entity);
-    return allegiance == nullptr ? kNoEntity : allegiance->side;
-}
-
-bool isLeader(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* quality = entities.getComponent<components::QualityComponent>(entity);
-    return quality != nullptr && quality->l;
 }
 
 } // namespace

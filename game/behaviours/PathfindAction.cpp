@@ -5,6 +5,7 @@
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/SystemServices.h"
+#include "behaviours/UnitFacts.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/BuffComponent.h"
@@ -39,43 +40,6 @@ using scripting::EventData;
 using scripting::EventTypeId;
 
 namespace {
-
-uint64_t maskOf(std::initializer_list<ComponentType> types)
-{
-    uint64_t mask = 0;
-    for (ComponentType type : types)
-        mask |= uint64_t{1} << static_cast<uint32_t>(type);
-    return mask;
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(entity);
-    return allegiance == nullptr ? kNoEntity : allegiance->side;
-}
-
-bool isLeader(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* quality = entities.getComponent<components::QualityComponent>(entity);
-    return quality != nullptr && quality->l;
-}
-
-bool hasParent(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* link = entities.getComponent<components::ParentLinkComponent>(entity);
-    return link != nullptr && link->parent != kNoEntity;
-}
-
-// The entities in the six hexes around `hex` that have every component of `mask`.
-std::vector<uint32_t> around(BehaviourContext& context, const staticmodel::Hex& hex, uint64_t mask)
-{
-    std::vector<uint32_t> found;
-    for (int side = 0; side < 6; ++side) {
-        if (const staticmodel::Hex* next = hex.neighbour(side))
-            context.positions.findEntitiesInHex(next->index(), mask, found);
-    }
-    return found;
-}
 
 bool endsWith(const std::string& text, const std::string& tail)
 {
@@ -187,12 +151,12 @@ NodeResult PathfindAction::tick(
         moveData.nearbyEnemies.clear();
         if (target != kNoEntity)
             moveData.nearbyEnemies.insert(target);
-        const uint64_t obstruction = maskOf({ComponentType::Allegiance, ComponentType::Obstruction});
+        const uint64_t obstruction = componentMask({ComponentType::Allegiance, ComponentType::Obstruction});
         for (size_t i = 1; i < route.size(); ++i) {
             const staticmodel::Hex* hex = context.world->hexAt(route[i]);
             if (hex == nullptr)
                 continue;
-            for (uint32_t other : around(context, *hex, obstruction)) {
+            for (uint32_t other : entitiesAround(context, *hex, obstruction)) {
                 if (sideOf(entities, other) != side && !hasParent(entities, other))
                     moveData.nearbyEnemies.insert(other);
             }
@@ -201,7 +165,7 @@ NodeResult PathfindAction::tick(
         for (uint32_t other : entities.holdersInIdOrder(ComponentType::Buff)) {
             const auto* buffs = entities.getComponent<components::BuffComponent>(other);
             if (sideOf(entities, other) == side ||
-                !entities.hasComponents(other, maskOf({ComponentType::Position, ComponentType::BehaviourTree})) ||
+                !entities.hasComponents(other, componentMask({ComponentType::Position, ComponentType::BehaviourTree})) ||
                 !buffs->hasBuff(staticmodel::BuffType::Cautious) || buffs->hasBuff(staticmodel::BuffType::Suppressed))
                 continue;
             const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(other);
@@ -285,7 +249,7 @@ const RouteNode* PathfindAction::checkRoute(BehaviourContext& context, uint32_t 
         return nullptr;
     const auto* obstruction = entities.getComponent<components::ObstructionComponent>(entity);
     const bool wide = obstruction != nullptr && obstruction->occupiedSides != 0;
-    const uint64_t units = maskOf({ComponentType::Allegiance, ComponentType::HitPoints});
+    const uint64_t units = componentMask({ComponentType::Allegiance, ComponentType::HitPoints});
 
     auto isEnemy = [&](uint32_t other) { return sideOf(entities, other) != side && !isLeader(entities, other); };
     const RouteNode* candidate = nullptr;
@@ -303,7 +267,7 @@ const RouteNode* PathfindAction::checkRoute(BehaviourContext& context, uint32_t 
         std::vector<uint32_t> inRoute;
         context.positions.findEntitiesInHex(hex->index(), units, inRoute);
         if (wide) {
-            const auto more = around(context, *hex, units);
+            const auto more = entitiesAround(context, *hex, units);
             inRoute.insert(inRoute.end(), more.begin(), more.end());
         }
         const auto blocker = std::find_if(inRoute.begin(), inRoute.end(), isEnemy);
@@ -314,7 +278,7 @@ const RouteNode* PathfindAction::checkRoute(BehaviourContext& context, uint32_t 
             continue;
         }
         fallback = candidate;
-        std::vector<uint32_t> beside = around(context, *hex, units);
+        std::vector<uint32_t> beside = entitiesAround(context, *hex, units);
         for (uint32_t other : beside) {
             const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(other);
             if (isEnemy(other) && hitPoints != nullptr && hitPoints->zoc) {

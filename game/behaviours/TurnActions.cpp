@@ -4,6 +4,7 @@
 #include "behaviours/MorphAction.h"
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/SystemServices.h"
+#include "behaviours/UnitFacts.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AirSupportComponent.h"
 #include "components/AllegianceComponent.h"
@@ -81,12 +82,6 @@ components::TurnCounterComponent* firstTurnCounter(const state::EntityManager& e
     return holder == state::kNoEntity ? nullptr : entities.getComponent<components::TurnCounterComponent>(holder);
 }
 
-// The side of the entity's allegiance, or none.
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(entity);
-    return allegiance == nullptr ? kNoEntity : allegiance->side;
-}
 
 // The ranged weapon lists of the unit and its inner (permanent) children; the unit's own list is
 // left out when `skipOwnDestroyed` and it has the buff WeaponDestroyed.

@@ -24,8 +24,10 @@ public:
     bool changed = true;                               // the drawing system must rebuild the sprite
     uint64_t drawingState = 0;                         // kept for the drawing system
     bool visibleInFogOfWar = false;                    // "vfow": stays drawn where its side cannot see
-    ax::Vec3 drawnPosition{FLT_MAX, 0.0f, 0.0f};       // FLT_MAX in x: not yet set
+    ax::Vec3 drawnPosition{FLT_MAX, 0.0f, 0.0f};       // FLT_MAX in x: not yet set; a member whose
+                                                       // offset only orders drawing keeps its slot here
     bool hidden = false;                               // linked inside another entity, not drawn
+    float walked = 0.0f;                               // distance a formation member walked (its walk animation)
 };
 
 } // namespace components

@@ -16,6 +16,7 @@ struct ModelSpec {
     bool lockedToParent = false;           // "locked-to-parent": sits on its parent, never walks
     bool offsetOnlyAffectsZOrder = false;  // "formation-member-offset-only-affects-z-order"
     std::vector<ax::Vec3> muzzles;         // "muzzles": offsets from the figure's origin
+    std::vector<ax::Vec3> attachmentPoints; // "attachment-points": where linked members sit, from the origin
     bool delayMultiMuzzleFirings = false;  // "delay-multi-muzzle-firings"
 };
 

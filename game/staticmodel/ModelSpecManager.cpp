@@ -7,6 +7,22 @@ namespace staticmodel {
 
 namespace {
 
+// A list of [x, y, z] offsets under `key`; an entry that is not three numbers is skipped.
+void readPoints(const rapidjson::Document& document, const char* key, const std::string& name, std::vector<ax::Vec3>& out)
+{
+    const auto member = document.FindMember(key);
+    if (member == document.MemberEnd() || !member->value.IsArray())
+        return;
+    for (const auto& point : member->value.GetArray()) {
+        if (!point.IsArray() || point.Size() != 3 || !point[0].IsNumber() || !point[1].IsNumber() || !point[2].IsNumber()) {
+            logger_log(LOGGER_WARNING, "ModelSpecManager: %s entry of '%s' is not three numbers, skipped", key, name.c_str());
+            continue;
+        }
+        out.emplace_back(static_cast<float>(point[0].GetDouble()), static_cast<float>(point[1].GetDouble()),
+            static_cast<float>(point[2].GetDouble()));
+    }
+}
+
 std::unique_ptr<ModelSpec> readModelSpec(const rapidjson::Document& document, const std::string& name)
 {
     if (!document.IsObject()) {
@@ -24,16 +40,8 @@ std::unique_ptr<ModelSpec> readModelSpec(const rapidjson::Document& document, co
     spec->lockedToParent = flag("locked-to-parent");
     spec->offsetOnlyAffectsZOrder = flag("formation-member-offset-only-affects-z-order");
     spec->delayMultiMuzzleFirings = flag("delay-multi-muzzle-firings");
-    if (const auto muzzles = document.FindMember("muzzles"); muzzles != document.MemberEnd() && muzzles->value.IsArray()) {
-        for (const auto& muzzle : muzzles->value.GetArray()) {
-            if (!muzzle.IsArray() || muzzle.Size() != 3 || !muzzle[0].IsNumber() || !muzzle[1].IsNumber() || !muzzle[2].IsNumber()) {
-                logger_log(LOGGER_WARNING, "ModelSpecManager: muzzle of '%s' is not three numbers, skipped", name.c_str());
-                continue;
-            }
-            spec->muzzles.emplace_back(static_cast<float>(muzzle[0].GetDouble()), static_cast<float>(muzzle[1].GetDouble()),
-                static_cast<float>(muzzle[2].GetDouble()));
-        }
-    }
+    readPoints(document, "muzzles", name, spec->muzzles);
+    readPoints(document, "attachment-points", name, spec->attachmentPoints);
     return spec;
 }
 

@@ -100,6 +100,9 @@ void CloseWeaponSystem::closeCombat(uint32_t attacker, uint32_t target, const st
 {
     gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
     context.replay = &m_replay;
+    context.entityInfo = m_entityInfo;
+    context.behaviours = m_behaviours;
+    context.morale = m_morale;
     const gamerules::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
     bool flank = false;
     if (m_entities.getComponent<components::NapoleonicDefenceComponent>(target) != nullptr)

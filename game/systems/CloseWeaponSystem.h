@@ -15,9 +15,12 @@ namespace gamerules {
 class BattleLogSink;
 class CombatReplayRecords;
 class Die;
+class MoraleModifierTable;
 }
 namespace logic {
+class BehaviourQueries;
 class CombatInfo;
+class EntityInfo;
 class PositionInfo;
 }
 namespace scripting {
@@ -43,6 +46,16 @@ public:
         const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay, gamerules::Die& die,
         gamerules::BattleLogSink* battleLog = nullptr);
 
+    // The rules' further services (display names, the trees' answers, the leadership modifiers);
+    // each may stay null.
+    void setRuleServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
+        const gamerules::MoraleModifierTable* morale)
+    {
+        m_entityInfo = entityInfo;
+        m_behaviours = behaviours;
+        m_morale = morale;
+    }
+
     void update(bool moreStepsThisFrame, float dt) override;
     void scenarioLoaded(const staticmodel::World& world) override { m_world = &world; }
     // The session destroys the world after closing the scenario, so the system lets it go.
@@ -65,6 +78,9 @@ private:
     gamerules::CombatReplayRecords& m_replay;
     gamerules::Die& m_die;
     gamerules::BattleLogSink* m_battleLog;
+    const logic::EntityInfo* m_entityInfo = nullptr;
+    const logic::BehaviourQueries* m_behaviours = nullptr;
+    const gamerules::MoraleModifierTable* m_morale = nullptr;
     const staticmodel::World* m_world = nullptr;
 };
 

@@ -1,11 +1,17 @@
-// A parent without a formation (or with a single slot) puts its members on its attachment points
-// at once. A formation parent computes slot targets turned by its facing (or by the direction it
-// is wheeling to), seats passengers along its transporter's loading line, lets members of one
-// blueprint swap places when a wheel starts, and then walks every member one step towards its
-// target (1.5 x the parent's top speed, 20 when accelerated). Nested parents put their members in
-// place at once and are laid out after their parent, through the queue.
+// A parent without a formation (or with a single slot) puts its members on its model's attachment
+// points at once. A formation parent computes slot targets turned by its facing (or by the
+// direction it is wheeling to, or laid along the track it follows), seats passengers along its
+// transporter's loading line, lets members of one blueprint swap places when a wheel starts, and
+// then walks every member one step towards its target (1.5 x the parent's top speed, 20 when
+// accelerated). A rider (a figure without attachment points of its own) sits on the attachment
+// point of the member it shares a slot with. Nested parents put their members in place at once
+// and are laid out after their parent, through the queue.
 #include "systems/EntityLinkSystem.h"
 
+#include "behaviours/NodeDataAccess.h"
+#include "behaviours/PathMoveAction.h"
+#include "behaviours/PathTrack.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/MobilityComponent.h"
@@ -25,6 +31,7 @@
 #include "systems/MoveSystem.h"
 #include "utils/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -154,8 +161,16 @@ void EntityLinkSystem::layOutMembers(uint32_t parent, float dt)
     const auto wheel = m_wheelDirection.find(parent);
     const ax::Vec2 layoutDirection = wheel != m_wheelDirection.end() ? wheel->second : facing->direction;
 
+    const std::vector<size_t> carriers = findRiders(*links);
     std::vector<Target> targets(links->links.size());
-    placeInFormation(parent, layoutDirection, dt, targets);
+    if (const behaviours::PathTrack* track = runningTrack(parent))
+        placeAlongPath(parent, *track, targets);
+    else
+        placeInFormation(parent, layoutDirection, dt, targets);
+    for (size_t i = 0; i < carriers.size(); ++i) {
+        if (carriers[i] != kNoCarrier)
+            targets[i].valid = false;
+    }
     if (links->transporter != nullptr)
         placeOnSeats(parent, targets);
     if (wheelStarted)
@@ -168,7 +183,7 @@ void EntityLinkSystem::layOutMembers(uint32_t parent, float dt)
         if (a < 0.01f || speed > 0.001f)
             m_wheelDirection.erase(parent);
     }
-    moveMembers(parent, dt, targets);
+    moveMembers(parent, dt, targets, carriers);
 }
 
 void EntityLinkSystem::placeOnAttachmentPoints(uint32_t parent)
@@ -178,14 +193,23 @@ void EntityLinkSystem::placeOnAttachmentPoints(uint32_t parent)
     if (position == nullptr)
         return;
     const auto* parentFacing = m_entities.getComponent<components::FacingComponent>(parent);
+    const staticmodel::ModelSpec* model = modelOf(m_entities, parent);
     const components::TurnCounterComponent* counter =
         m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
     for (const components::ChildLink& link : links->links) {
         auto* memberPosition = m_entities.getComponent<components::PositionComponent>(link.entity);
         if (memberPosition == nullptr)
             continue;
-        // Models carry no attachment points yet: every member sits at the parent's origin.
-        memberPosition->position = position->position;
+        ax::Vec3 offset{0.0f, 0.0f, 0.0f};
+        if (model != nullptr && link.a >= 0 && static_cast<size_t>(link.a) < model->attachmentPoints.size()) {
+            const ax::Vec3& point = model->attachmentPoints[static_cast<size_t>(link.a)];
+            ax::Vec2 flat{point.x, point.y};
+            if (parentFacing != nullptr)
+                flat = turnedBy(flat, parentFacing->direction);
+            offset = ax::Vec3{flat.x, flat.y, point.z};
+        }
+        memberPosition->position = ax::Vec3{position->position.x + offset.x, position->position.y + offset.y,
+            position->position.z + offset.z};
         auto* memberFacing = m_entities.getComponent<components::FacingComponent>(link.entity);
         if (memberFacing != nullptr && parentFacing != nullptr
             && (counter == nullptr || counter->pendingEntities.count(link.entity) == 0))
@@ -193,13 +217,73 @@ void EntityLinkSystem::placeOnAttachmentPoints(uint32_t parent)
         if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity))
             draw->changed = true;
         if (links->transport) {
+            // The transported unit's own members ride at its place.
             if (const auto* nested = m_entities.getComponent<components::ChildLinksComponent>(link.entity)) {
                 for (const components::ChildLink& inner : nested->links) {
                     if (auto* innerPosition = m_entities.getComponent<components::PositionComponent>(inner.entity))
-                        innerPosition->position = position->position;
+                        innerPosition->position = memberPosition->position;
                 }
             }
         }
+    }
+}
+
+std::vector<size_t> EntityLinkSystem::findRiders(const components::ChildLinksComponent& links) const
+{
+    const auto hasPoints = [](const staticmodel::ModelSpec* model) { return model != nullptr && !model->attachmentPoints.empty(); };
+    std::vector<size_t> carriers(links.links.size(), kNoCarrier);
+    for (size_t i = 0; i < links.links.size(); ++i) {
+        const components::ChildLink& link = links.links[i];
+        const staticmodel::ModelSpec* model = modelOf(m_entities, link.entity);
+        if (!link.permanent || hasPoints(model) || (model != nullptr && model->lockedToParent))
+            continue;
+        for (size_t j = 0; j < links.links.size(); ++j) {
+            if (j != i && links.links[j].a == link.a && hasPoints(modelOf(m_entities, links.links[j].entity))) {
+                carriers[i] = j;
+                break;
+            }
+        }
+    }
+    return carriers;
+}
+
+const behaviours::PathTrack* EntityLinkSystem::runningTrack(uint32_t parent) const
+{
+    const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(parent);
+    if (tree == nullptr)
+        return nullptr;
+    const auto* data = behaviours::findDataByType<behaviours::PathMoveActionData>(*tree, behaviours::NodeType::PathMove);
+    return data != nullptr && data->track != nullptr && !data->track->empty() && !data->arrived ? data->track.get() : nullptr;
+}
+
+void EntityLinkSystem::placeAlongPath(uint32_t parent, const behaviours::PathTrack& track, std::vector<Target>& targets)
+{
+    const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
+    const staticmodel::FormationLayout& layout = *links->formation;
+    const ax::Vec3& origin = m_entities.getComponent<components::PositionComponent>(parent)->position;
+    const ax::Vec2 parentFacing = m_entities.getComponent<components::FacingComponent>(parent)->direction;
+    const bool air = isAirUnit(m_entities, parent);
+    const behaviours::PathTrack::Place here = track.closestPoint(ax::Vec2{origin.x, origin.y});
+    for (size_t i = 0; i < links->links.size(); ++i) {
+        const components::ChildLink& link = links->links[i];
+        // A member without a slot keeps to the parent's place, as in formation.
+        ax::Vec2 point{origin.x, origin.y};
+        float slotZ = 0.0f;
+        if (link.a >= 0 && static_cast<size_t>(link.a) < layout.figures.size() && here.item >= 0) {
+            const staticmodel::FormationFigure& figure = layout.figures[static_cast<size_t>(link.a)];
+            ax::Vec2 direction{0.0f, 1.0f};
+            point = figure.position.y >= 0.0f ? track.pointAhead(here.item, here.point, figure.position.y, direction)
+                                              : track.pointBehind(here.item, here.point, -figure.position.y, direction);
+            direction = direction.getNormalized();
+            // Sideways: the direction of travel turned by -90 degrees.
+            point.x += direction.y * figure.position.x;
+            point.y += -direction.x * figure.position.x;
+            slotZ = figure.position.z;
+        }
+        Target& target = targets[i];
+        target.position = ax::Vec3{point.x, point.y, air ? slotZ + origin.z : groundAt(point.x, point.y)};
+        target.facing = fromAngle(angleOf(ax::Vec2{link.f[0], link.f[1]}) - kHalfPi + angleOf(parentFacing));
+        target.valid = true;
     }
 }
 
@@ -286,7 +370,8 @@ void EntityLinkSystem::swapForWheel(uint32_t parent, std::vector<Target>& target
         float best = own->position.distance(goal);
         size_t chosen = links->links.size();
         for (size_t j = 0; j < links->links.size(); ++j) {
-            if (j == i || partners.count(j) != 0 || m_entities.getBlueprint(links->links[j].entity) != blueprint)
+            if (j == i || partners.count(j) != 0 || !targets[j].valid
+                || m_entities.getBlueprint(links->links[j].entity) != blueprint)
                 continue;
             const auto* other = m_entities.getComponent<components::PositionComponent>(links->links[j].entity);
             if (other != nullptr && other->position.distance(goal) < best) {
@@ -306,10 +391,52 @@ void EntityLinkSystem::swapForWheel(uint32_t parent, std::vector<Target>& target
     }
 }
 
-void EntityLinkSystem::moveMembers(uint32_t parent, float dt, const std::vector<Target>& targets)
+bool EntityLinkSystem::showOnlyFiringFigure(uint32_t parent)
+{
+    const auto* own = m_entities.getComponent<components::ParentLinkComponent>(parent);
+    const auto* grand = own != nullptr ? m_entities.getComponent<components::ChildLinksComponent>(own->parent) : nullptr;
+    const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
+    if (grand == nullptr || grand->transport || links == nullptr || links->formation == nullptr)
+        return false;
+    const auto toParent = std::find_if(grand->links.begin(), grand->links.end(),
+        [parent](const components::ChildLink& link) { return link.entity == parent; });
+    if (toParent == grand->links.end() || toParent->permanent)
+        return false;
+    const size_t slots = std::min(std::max<size_t>(links->links.size(), 1), links->formation->figures.size());
+    size_t firing = slots;
+    for (size_t k = 0; k < slots && firing == slots; ++k) {
+        if (links->formation->figures[k].rangedCombat)
+            firing = k;
+    }
+    if (firing == slots)
+        return false;
+    const uint32_t shown = [&] {
+        for (const components::ChildLink& link : links->links) {
+            if (link.a == static_cast<int32_t>(firing))
+                return link.entity;
+        }
+        return firing < links->links.size() ? links->links[firing].entity : state::kNoEntity;
+    }();
+    const ax::Vec3 origin = m_entities.getComponent<components::PositionComponent>(parent)->position;
+    for (const components::ChildLink& link : links->links) {
+        auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity);
+        if (link.entity == shown) {
+            if (draw != nullptr)
+                draw->hidden = false;
+            if (auto* position = m_entities.getComponent<components::PositionComponent>(link.entity))
+                position->position = origin;
+        } else if (draw != nullptr) {
+            draw->hidden = true;
+            draw->changed = true;
+        }
+    }
+    return true;
+}
+
+void EntityLinkSystem::moveMembers(uint32_t parent, float dt, const std::vector<Target>& targets, const std::vector<size_t>& carriers)
 {
     const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent);
-    const ax::Vec3& origin = m_entities.getComponent<components::PositionComponent>(parent)->position;
+    const ax::Vec3 origin = m_entities.getComponent<components::PositionComponent>(parent)->position;
     const bool nested = hasOwnParent(parent);
     const bool air = isAirUnit(m_entities, parent);
     const auto* move = m_entities.getComponent<components::MoveComponent>(parent);
@@ -318,12 +445,12 @@ void EntityLinkSystem::moveMembers(uint32_t parent, float dt, const std::vector<
     const components::TurnCounterComponent* counter =
         m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
 
-    if (!nested) {
-        for (const components::ChildLink& link : links->links) {
-            if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity); draw != nullptr && draw->hidden) {
-                draw->hidden = false;
-                draw->changed = true;
-            }
+    if (nested && showOnlyFiringFigure(parent))
+        return;
+    for (const components::ChildLink& link : links->links) {
+        if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity); draw != nullptr && draw->hidden) {
+            draw->hidden = false;
+            draw->changed = true;
         }
     }
     for (size_t i = 0; i < links->links.size(); ++i) {
@@ -332,10 +459,16 @@ void EntityLinkSystem::moveMembers(uint32_t parent, float dt, const std::vector<
         if (position == nullptr || !targets[i].valid)
             continue;
         const staticmodel::ModelSpec* model = modelOf(m_entities, link.entity);
+        auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity);
         ax::Vec3 goal = targets[i].position;
-        if (model != nullptr && model->offsetOnlyAffectsZOrder)
+        if (model != nullptr && model->offsetOnlyAffectsZOrder) {
+            // The slot only orders the drawing: the member stands on the parent.
+            if (draw != nullptr)
+                draw->drawnPosition = goal;
             goal = origin;
+        }
         ax::Vec3& p = position->position;
+        const ax::Vec3 before = p;
         const float distance = p.distance(goal);
         const bool lockedToParent = model != nullptr && model->lockedToParent;
         if (distance > stepLength && m_spawnedOnMorph.count(link.entity) == 0 && !nested && !lockedToParent) {
@@ -352,10 +485,32 @@ void EntityLinkSystem::moveMembers(uint32_t parent, float dt, const std::vector<
             if (link.permanent || counter == nullptr || counter->pendingEntities.count(link.entity) == 0)
                 facing->direction = targets[i].facing;
         }
-        if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(link.entity))
+        if (draw != nullptr) {
             draw->changed = true;
+            draw->walked += before.distance(p);
+        }
         if (m_entities.getComponent<components::ChildLinksComponent>(link.entity) != nullptr && (links->cv || !links->transport))
             m_queue.push_back(link.entity);
+    }
+    for (size_t i = 0; i < carriers.size(); ++i) {
+        if (carriers[i] == kNoCarrier)
+            continue;
+        const uint32_t rider = links->links[i].entity;
+        const uint32_t carrier = links->links[carriers[i]].entity;
+        auto* position = m_entities.getComponent<components::PositionComponent>(rider);
+        const auto* carrierPosition = m_entities.getComponent<components::PositionComponent>(carrier);
+        if (position == nullptr || carrierPosition == nullptr)
+            continue;
+        const auto* carrierFacing = m_entities.getComponent<components::FacingComponent>(carrier);
+        const ax::Vec2 heading = carrierFacing != nullptr ? carrierFacing->direction : ax::Vec2{0.0f, 1.0f};
+        const ax::Vec3& seat = modelOf(m_entities, carrier)->attachmentPoints.front();
+        const ax::Vec2 flat = turnedBy(ax::Vec2{seat.x, seat.y}, heading);
+        position->position = ax::Vec3{carrierPosition->position.x + flat.x, carrierPosition->position.y + flat.y,
+            carrierPosition->position.z + seat.z};
+        if (auto* facing = m_entities.getComponent<components::FacingComponent>(rider))
+            facing->direction = turnedBy(ax::Vec2{links->links[i].f[0], links->links[i].f[1]}, heading);
+        if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(rider))
+            draw->changed = true;
     }
 }
 

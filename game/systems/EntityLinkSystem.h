@@ -16,6 +16,12 @@
 #include <set>
 #include <vector>
 
+namespace behaviours {
+class PathTrack;
+}
+namespace components {
+class ChildLinksComponent;
+}
 namespace core {
 class AccelerationControl;
 }
@@ -65,13 +71,23 @@ private:
         bool valid = false;
     };
 
+    static constexpr size_t kNoCarrier = static_cast<size_t>(-1);
+
     bool hasOwnParent(uint32_t entity) const;
     void layOutMembers(uint32_t parent, float dt);
     void placeOnAttachmentPoints(uint32_t parent);
+    // For each link, the link of the member it rides on, or kNoCarrier.
+    std::vector<size_t> findRiders(const components::ChildLinksComponent& links) const;
     void placeInFormation(uint32_t parent, ax::Vec2 layoutDirection, float dt, std::vector<Target>& targets);
+    // The parent's running path-move track, or null.
+    const behaviours::PathTrack* runningTrack(uint32_t parent) const;
+    void placeAlongPath(uint32_t parent, const behaviours::PathTrack& track, std::vector<Target>& targets);
     void placeOnSeats(uint32_t parent, std::vector<Target>& targets);
     void swapForWheel(uint32_t parent, std::vector<Target>& targets);
-    void moveMembers(uint32_t parent, float dt, const std::vector<Target>& targets);
+    // A nested parent inside an untransported unit shows only its first ranged-combat figure;
+    // true when it did (the others were hidden and stay where they are).
+    bool showOnlyFiringFigure(uint32_t parent);
+    void moveMembers(uint32_t parent, float dt, const std::vector<Target>& targets, const std::vector<size_t>& carriers);
     float groundAt(float x, float y) const;
 
     state::EntityManager& m_entities;

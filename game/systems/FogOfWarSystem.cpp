@@ -9,6 +9,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VisionComponent.h"
+#include "gamerules/HexGeometry.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -122,6 +123,25 @@ void FogOfWarSystem::resetFogOfWar()
         fireFogChange(m_events, side);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     logger_log(LOGGER_DEBUG, "FogOfWarSystem: Reset Fog of War took %lldms", static_cast<long long>(elapsed.count()));
+}
+
+void hillEdgeMask(HillOutline& record, const staticmodel::World& world, const OutlineTileLevel& offMapTile)
+{
+    static constexpr uint8_t kSideBits[6] = {4, 8, 16, 32, 1, 2};
+    for (int side = 0; side < 6; ++side) {
+        ax::Vec2 point = record.point;
+        gamerules::stepPoint(point, side);
+        const staticmodel::Hex* hex = world.hexAtPoint(point);
+        bool closed = false;
+        if (hex != nullptr) {
+            closed = hex->height() >= record.level;
+        } else {
+            const int32_t tile = offMapTile ? offMapTile(point) : -1;
+            closed = tile < 0 || tile >= record.level;
+        }
+        if (closed)
+            record.mask = static_cast<uint8_t>(record.mask | kSideBits[side]);
+    }
 }
 
 void FogOfWarSystem::revealFromEntity(uint32_t entity, int32_t hexIndex, int32_t maxRange, bool announce)

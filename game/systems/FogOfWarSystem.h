@@ -8,7 +8,10 @@
 #include "systems/SightLine.h"
 #include "systems/System.h"
 
+#include "base/Vec2.h"
+
 #include <cstdint>
+#include <functional>
 
 namespace logic {
 class PositionInfo;
@@ -25,6 +28,22 @@ class EntityManager;
 }
 
 namespace systems {
+
+// A point of a hill outline drawn by the map overlays: where, at which hill level, and which of
+// its six sides are closed (side bits 0..5 are 4, 8, 16, 32, 1, 2).
+struct HillOutline {
+    ax::Vec2 point;
+    int32_t level = 0;
+    uint8_t mask = 0;
+};
+
+// The hill level of the outline tile off the map at a point, or -1 where there is no tile.
+using OutlineTileLevel = std::function<int32_t(ax::Vec2 point)>;
+
+// Closes each side of `record` whose neighbouring point (one hex over) lies on a hex at least as
+// high, or off the map where the outline has no tile or one at least as high. A record with a
+// mask other than 0 has a closed side.
+void hillEdgeMask(HillOutline& record, const staticmodel::World& world, const OutlineTileLevel& offMapTile);
 
 class FogOfWarSystem final : public System {
 public:

@@ -204,6 +204,13 @@ float MoveSystem::turnRate(uint32_t entity) const
     // rate of a model without standing frames, and no linked figure offers frames either.
     if (m_entities.getComponent<components::ModelDrawComponent>(entity) != nullptr)
         return kModelTurnRate;
+    // A unit drawn only through its figures turns at the rate of its first figure with a model.
+    if (const auto* links = m_entities.getComponent<components::ChildLinksComponent>(entity)) {
+        for (const components::ChildLink& link : links->links) {
+            if (m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr)
+                return kModelTurnRate;
+        }
+    }
     return 0.0f;
 }
 
@@ -249,7 +256,7 @@ void MoveSystem::turnFacings(float dt, bool instant)
     table.clear();
 }
 
-void MoveSystem::turnTurrets(float dt)
+void MoveSystem::turnTurrets(float dt, bool instant)
 {
     auto& table = m_behaviourTrees.requests().turretRequests;
     for (const behaviours::TurretRequest& request : table) {
@@ -266,7 +273,7 @@ void MoveSystem::turnTurrets(float dt)
         m_childrenTurned.append(link.entity);
         const float rate = request.turnRate * kMountTurnRate * dt * 3.0f;
         float angle = 0.0f;
-        const ax::Vec2 turned = turnTowards(ax::Vec2{link.f[0], link.f[1]}, ax::Vec2{request.x, request.y}, rate, false, angle);
+        const ax::Vec2 turned = turnTowards(ax::Vec2{link.f[0], link.f[1]}, ax::Vec2{request.x, request.y}, rate, instant, angle);
         link.f = {turned.x, turned.y};
         entityMoved(request.entity);
         markDrawingChanged(m_entities, request.entity);
@@ -386,6 +393,8 @@ void MoveSystem::integrate(float dt, bool instant)
                 continue;
             ax::Vec3& p = position->position;
             p = ax::Vec3{p.x + move->velocity.x * dt, p.y + move->velocity.y * dt, p.z + move->velocity.z * dt};
+            if (auto* draw = m_entities.getComponent<components::ModelDrawComponent>(id))
+                draw->walked += length3(move->velocity) * dt;
             const float ground = m_world->groundHeightAt(ax::Vec2{p.x, p.y}, staticmodel::HeightScale::MapUnits);
             const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
             if (tree != nullptr && tree->tree != nullptr && tree->tree->hasNodeType(behaviours::NodeType::BombingRun)) {
@@ -452,7 +461,7 @@ void MoveSystem::update(bool, float dt)
     m_speedFactors.clear();
     m_endPoints.clear();
     turnFacings(dt, instant);
-    turnTurrets(dt);
+    turnTurrets(dt, instant);
     applyMoveRequests(dt, instant);
     applyClimbAndPointRequests(dt);
     integrate(dt, instant);

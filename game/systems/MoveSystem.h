@@ -95,7 +95,7 @@ private:
     void placeNewcomer(uint32_t entity);
     float turnRate(uint32_t entity) const;
     void turnFacings(float dt, bool instant);
-    void turnTurrets(float dt);
+    void turnTurrets(float dt, bool instant);
     void applyMoveRequests(float dt, bool instant);
     void applyClimbAndPointRequests(float dt);
     void integrate(float dt, bool instant);

@@ -1,13 +1,15 @@
 // The walk goes over the projectiles in ascending id order (a copy: impacts create and remove
 // entities). A projectile has arrived when the angle between its horizontal flight and the way
 // from its next point to the target is at least 81 degrees, or, aimed at a hex, when it has come
-// down to the hex's height.
+// down to the hex's height. Every random choice (smoke scatter, cloud variants) draws on the game
+// die in a fixed order, so replays see the same clouds.
 #include "systems/ProjectileSystem.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/AncientDefenceComponent.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
+#include "components/BridgeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/ModelDrawComponent.h"
@@ -17,9 +19,14 @@
 #include "components/PositionComponent.h"
 #include "components/ProjectileComponent.h"
 #include "components/SpaceDefenceComponent.h"
+#include "components/StaticDrawComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gamerules/combat/CombatContext.h"
+#include "art/ModelResourceManager.h"
+#include "art/ModelResources.h"
+#include "gamerules/Die.h"
+#include "gamerules/LineOfSight.h"
+#include "gamerules/combat/ModernCombat.h"
 #include "gamerules/combat/NapoleonicCombat.h"
 #include "gamerules/combat/SpaceCombat.h"
 #include "gamerules/combat/TankCombat.h"
@@ -28,12 +35,17 @@
 #include "state/EntityManager.h"
 #include "state/Spawner.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 #include "utils/Geometry.h"
 #include "utils/Log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace systems {
 
@@ -46,6 +58,25 @@ namespace {
 
 constexpr uint64_t kDefences = componentBit(ComponentType::TankDefence) | componentBit(ComponentType::NapoleonicDefence)
     | componentBit(ComponentType::SpaceDefence) | componentBit(ComponentType::AncientDefence);
+
+bool hasParent(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* parent = entities.getComponent<components::ParentLinkComponent>(entity);
+    return parent != nullptr && parent->parent != state::kNoEntity;
+}
+
+// "name-0.png" -> "name-<digit>.png"; other names stay.
+vdl::utils::StringPool::Handle turnedImage(vdl::utils::StringPool::Handle image, uint32_t orientation)
+{
+    static const std::string kStraight = "-0.png";
+    if (image == nullptr)
+        return image;
+    std::string name = vdl::utils::StringPool::c_str(image);
+    if (name.size() < kStraight.size() || name.compare(name.size() - kStraight.size(), kStraight.size(), kStraight) != 0)
+        return image;
+    name.replace(name.size() - kStraight.size(), kStraight.size(), "-" + std::to_string(orientation) + ".png");
+    return vdl::utils::StringPool::intern(name);
+}
 
 } // namespace
 
@@ -65,6 +96,31 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
     , m_die(die)
     , m_battleLog(battleLog)
 {
+}
+
+void ProjectileSystem::setRuleServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
+    const gamerules::MoraleModifierTable* morale)
+{
+    m_entityInfo = entityInfo;
+    m_behaviours = behaviours;
+    m_morale = morale;
+}
+
+void ProjectileSystem::setModels(staticmodel::ModelSpecManager* specs, art::ModelResourceManager* resources)
+{
+    m_modelSpecs = specs;
+    m_modelResources = resources;
+    m_variantCounts.clear();
+}
+
+gamerules::CombatContext ProjectileSystem::combatContext() const
+{
+    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
+    context.replay = &m_replay;
+    context.entityInfo = m_entityInfo;
+    context.behaviours = m_behaviours;
+    context.morale = m_morale;
+    return context;
 }
 
 void ProjectileSystem::update(bool, float dt)
@@ -110,6 +166,8 @@ void ProjectileSystem::arrive(uint32_t projectile, components::ProjectileCompone
     }
     m_entities.getComponent<components::PositionComponent>(projectile)->position = target;
     auto* move = m_entities.getComponent<components::MoveComponent>(projectile);
+    // A bridge is laid across the direction the shell came from.
+    const ax::Vec2 flight{move->velocity.x, move->velocity.y};
     move->velocity = ax::Vec3{};
     move->acceleration = ax::Vec3{};
     if (fields.weapon == nullptr) {
@@ -118,9 +176,16 @@ void ProjectileSystem::arrive(uint32_t projectile, components::ProjectileCompone
         if (!fields.weapon->airbomb)
             logger_log(LOGGER_WARNING, "Attacker %u (which fired projectile %u) does not exist.", fields.attacker, projectile);
     } else if (hasTargetEntity || fields.targetHex < 0) {
+        // The beam's line is taken before the impact, which may destroy the target.
+        int32_t fromLevel = 0;
+        int32_t toLevel = 0;
+        const staticmodel::Hex* from = m_positions.getHexAndHeight(fields.attacker, fromLevel);
+        const staticmodel::Hex* to = m_positions.getHexAndHeight(fields.target, toLevel);
         entityImpact(projectile, fields, fields.target, target);
+        if (fields.weapon->heavyBeam && from != nullptr && to != nullptr)
+            beamImpacts(projectile, fields, from->index(), fromLevel, to->index(), toLevel);
     } else {
-        hexImpact(projectile, fields, fields.targetHex);
+        hexImpact(projectile, fields, fields.targetHex, flight);
     }
     if (const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter); holder != state::kNoEntity)
         m_entities.getComponent<components::TurnCounterComponent>(holder)->pendingEntities2.insert(projectile);
@@ -146,8 +211,7 @@ void ProjectileSystem::entityImpact(
     if (hitPoints == nullptr)
         return;
     const int32_t before = static_cast<int32_t>(hitPoints->c);
-    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
-    context.replay = &m_replay;
+    const gamerules::CombatContext context = combatContext();
     const gamerules::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
     bool destroyed = false;
     int32_t flank = 0;
@@ -160,6 +224,14 @@ void ProjectileSystem::entityImpact(
     } else if (m_entities.hasAnyComponent(target, componentBit(ComponentType::NapoleonicDefence) | componentBit(ComponentType::AncientDefence))) {
         bool unobserved = false;
         destroyed = gamerules::NapoleonicCombat::resolve(fields.attacker, target, fields.weapon, context, services, unobserved);
+    } else if (m_entities.getComponent<components::SpaceDefenceComponent>(target) != nullptr && m_mod.usesFireTeamCombat()) {
+        gamerules::ModernCombat::Outcome outcome;
+        destroyed = gamerules::ModernCombat::resolve(fields.attacker, fields.ia, target, static_cast<int32_t>(fields.weaponIndex),
+            context, services, at, 0, fields.noAmmunition, outcome);
+        flank = static_cast<int32_t>(outcome.sector);
+        indirect = outcome.unseen;
+        missed = outcome.noHits;
+        further = outcome.struck;
     } else if (m_entities.getComponent<components::SpaceDefenceComponent>(target) != nullptr) {
         gamerules::AttackSector sector = gamerules::AttackSector::Front;
         destroyed = gamerules::SpaceCombat::resolve(fields.attacker, fields.ia, target, static_cast<int32_t>(fields.weaponIndex),
@@ -198,7 +270,29 @@ void ProjectileSystem::entityImpact(
     }
 }
 
-void ProjectileSystem::hexImpact(uint32_t projectile, const components::ProjectileComponent& fields, int32_t hexIndex)
+void ProjectileSystem::beamImpacts(uint32_t projectile, const components::ProjectileComponent& fields, int32_t fromHex,
+    int32_t fromLevel, int32_t toHex, int32_t toLevel)
+{
+    gamerules::LineOfSightTrace trace;
+    gamerules::LineOfSightRule::traceBetweenHexes(*m_world, fromHex, fromLevel, toHex, toLevel, trace);
+    std::set<uint32_t> struck;
+    std::vector<uint32_t> inHex;
+    for (int32_t hex : trace.hexes()) {
+        inHex.clear();
+        m_positions.findEntitiesInHex(hex, componentBit(ComponentType::HitPoints) | componentBit(ComponentType::SpaceDefence), inHex);
+        for (uint32_t id : inHex) {
+            if (id != fields.attacker && id != fields.target && !hasParent(m_entities, id))
+                struck.insert(id);
+        }
+    }
+    for (uint32_t id : struck) {
+        // An earlier victim's destruction may have taken this one with it.
+        if (const auto* position = m_entities.getComponent<components::PositionComponent>(id))
+            entityImpact(projectile, fields, id, position->position);
+    }
+}
+
+void ProjectileSystem::hexImpact(uint32_t projectile, const components::ProjectileComponent& fields, int32_t hexIndex, ax::Vec2 flight)
 {
     const staticmodel::Hex* hex = m_world->hexAt(hexIndex);
     if (hex == nullptr)
@@ -210,12 +304,12 @@ void ProjectileSystem::hexImpact(uint32_t projectile, const components::Projecti
         std::vector<uint32_t> inHex;
         m_positions.findEntitiesInHex(hexIndex, componentBit(ComponentType::Allegiance) | componentBit(ComponentType::HitPoints), inHex);
         for (uint32_t candidate : inHex) {
-            const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(candidate);
-            if (m_entities.hasAnyComponent(candidate, kDefences) && (parent == nullptr || parent->parent == state::kNoEntity)) {
+            if (m_entities.hasAnyComponent(candidate, kDefences) && !hasParent(m_entities, candidate)) {
                 entityImpact(projectile, fields, candidate, m_entities.getComponent<components::PositionComponent>(candidate)->position);
                 return;
             }
         }
+        // The modern rules' attack on an empty hex is not part of the combat rules yet.
         logger_log(LOGGER_WARNING, "ProjectileSystem: Attack-hex not yet implemented for this era.");
         return;
     }
@@ -224,8 +318,77 @@ void ProjectileSystem::hexImpact(uint32_t projectile, const components::Projecti
         logger_log(LOGGER_WARNING, "Missing attacker allegiance");
         return;
     }
-    m_spawner.spawn(blueprint, state::kNoEntity, state::SpawnType::Rule, ax::Vec3{hex->centre().x, hex->centre().y, hex->z()},
-        allegiance->side);
+    if (blueprint->component<components::BridgeComponent>() != nullptr
+        && blueprint->component<components::StaticDrawComponent>() != nullptr) {
+        spawnBridge(*blueprint, *hex, allegiance->side, flight);
+    } else if (fields.smoke) {
+        smokeHex(*blueprint, *hex, allegiance->side);
+        const int radius = staticmodel::blastRadius(fields.weapon->blast);
+        if (radius <= 0)
+            return;
+        std::vector<int32_t> candidates;
+        for (int32_t index = 0; index < m_world->hexCount(); ++index) {
+            const staticmodel::Hex* other = m_world->hexAt(index);
+            if (index != hexIndex && other->distanceTo(*hex) <= radius)
+                candidates.push_back(index);
+        }
+        size_t count = static_cast<size_t>(m_die.next() % static_cast<uint32_t>(radius + 1)) + 1;
+        count = std::min(count, candidates.size());
+        for (size_t i = 0; i < count; ++i) {
+            const size_t pick = static_cast<size_t>(m_die.next() % static_cast<uint32_t>(candidates.size()));
+            smokeHex(*blueprint, *m_world->hexAt(candidates[pick]), allegiance->side);
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+    } else {
+        m_spawner.spawn(blueprint, state::kNoEntity, state::SpawnType::Rule,
+            ax::Vec3{hex->centre().x, hex->centre().y, hex->z()}, allegiance->side);
+    }
+}
+
+void ProjectileSystem::spawnBridge(const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side, ax::Vec2 flight)
+{
+    const uint32_t bridge = m_spawner.spawn(&blueprint, state::kNoEntity, state::SpawnType::Rule,
+        ax::Vec3{hex.centre().x, hex.centre().y, hex.z()}, side);
+    auto* axis = m_entities.getComponent<components::BridgeComponent>(bridge);
+    auto* draw = m_entities.getComponent<components::StaticDrawComponent>(bridge);
+    if (axis == nullptr || draw == nullptr)
+        return;
+    axis->axis = static_cast<uint32_t>(vdl::utils::facingFromVector(flight) % 3);
+    draw->bottomImage = turnedImage(draw->bottomImage, axis->axis);
+    draw->middleImage = turnedImage(draw->middleImage, axis->axis);
+    draw->changed = true;
+}
+
+void ProjectileSystem::smokeHex(const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side)
+{
+    const uint32_t cloud = m_spawner.spawn(&blueprint, state::kNoEntity, state::SpawnType::Rule,
+        ax::Vec3{hex.centre().x, hex.centre().y, hex.z()}, side);
+    auto* draw = m_entities.getComponent<components::ModelDrawComponent>(cloud);
+    if (draw == nullptr || draw->model == nullptr)
+        return;
+    // "smoke3" -> variants "smoke0", "smoke1", ... as far as they go without a gap.
+    std::string base = draw->model->spec().name;
+    while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back())) != 0)
+        base.pop_back();
+    // Counted once per base: the look-up past the last variant warns.
+    auto known = m_variantCounts.find(base);
+    if (known == m_variantCounts.end()) {
+        uint32_t count = 0;
+        while (m_modelSpecs != nullptr && m_modelSpecs->getModelSpec(base + std::to_string(count)) != nullptr)
+            ++count;
+        known = m_variantCounts.emplace(base, count).first;
+    }
+    const uint32_t variants = known->second;
+    const uint32_t roll = m_die.next();
+    const uint32_t index = variants == 0 ? roll : roll % variants;
+    if (m_modelSpecs == nullptr || m_modelResources == nullptr)
+        return;
+    const staticmodel::ModelSpec* spec = m_modelSpecs->getModelSpec(base + std::to_string(index));
+    const art::ModelResources* resources = spec != nullptr ? m_modelResources->getResources(*spec) : nullptr;
+    if (resources != nullptr) {
+        draw->model = resources;
+        draw->changed = true;
+    }
 }
 
 } // namespace systems

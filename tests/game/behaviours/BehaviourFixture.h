@@ -78,7 +78,7 @@ struct BehaviourBattle : Battle {
     behaviours::RequestTables requests;
     behaviours::NodeServices services{.entities = &entities, .die = &die};
     behaviours::BehaviourContext context{.entities = entities, .positions = positions, .events = events,
-        .requests = requests};
+        .requests = requests, .namedSets = {}};
     std::vector<scripting::EventData> fired;
 
 private:

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 using scripting::EventData;
@@ -156,6 +159,50 @@ TEST_F(AlwaysVisibleTest, AnAlwaysVisibleAreaIsSeenAndIndicesOffTheMapAreIgnored
     fog.resetFogOfWar();
     EXPECT_EQ(countSeen(kRed), 2);
     EXPECT_TRUE(seen(kRed)[3] && seen(kRed)[4]);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HillEdgeMask, ClosesTheSidesThatAreAtLeastAsHigh)
+{
+    constexpr int kSize = 6;
+    std::map<int, std::string> allHills;
+    for (int i = 0; i < kSize * kSize; ++i)
+        allHills[i] = R"({"e":1})";
+    struct Case {
+        const char* name;
+        bool hills;
+        int32_t level;
+        int hex;
+        int32_t offMapTile; // -1: no tile
+        bool all;           // every side closed; else none, or (when `some`) some but not all
+        bool some;
+    };
+    const Case cases[] = {
+        {"a hill point on flat ground is open all round", false, 1, 2 * kSize + 2, -1, false, false},
+        {"a hill point among hills is closed all round", true, 1, 2 * kSize + 2, -1, true, false},
+        {"a ground-level point closes on flat ground", false, 0, 2 * kSize + 2, -1, true, false},
+        {"the map edge without outline tiles closes", false, 1, 0, -1, false, true},
+        {"the map edge with lower outline tiles stays open", false, 1, 0, 0, false, false},
+        {"the map edge with outline tiles as high closes", false, 1, 0, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vdl::test::SystemsBattle battle(kSize, kSize, c.hills ? allHills : std::map<int, std::string>{});
+        ASSERT_TRUE(battle.world);
+        systems::HillOutline record;
+        record.point = battle.world->hexAt(c.hex)->centre();
+        record.level = c.level;
+        systems::hillEdgeMask(record, *battle.world, [&](ax::Vec2) { return c.offMapTile; });
+        if (c.all)
+            EXPECT_EQ(record.mask, 63);
+        else if (c.some)
+            EXPECT_TRUE(record.mask != 0 && record.mask != 63) << int(record.mask);
+        else
+            EXPECT_EQ(record.mask, 0);
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "gamerules/Die.h"
 #include "logic/PositionInfo.h"
+#include "platform/FileUtils.h"
 #include "scripting/EventManager.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
@@ -60,6 +61,23 @@ inline std::string systemsData()
     const char* root = std::getenv("VANDREL_TEST_DATA");
     return std::string(root != nullptr ? root : "tests/data/") + "systems/";
 }
+
+// While it lives, the systems tests' own files (models, blueprints) are found before the sample
+// mod's.
+class ModelSearchPath {
+public:
+    ModelSearchPath()
+        : m_saved(ax::FileUtils::getInstance()->getGivenSearchPaths())
+    {
+        ax::FileUtils::getInstance()->addSearchPath(systemsData(), ax::FileUtils::SearchPathPosition::Front);
+    }
+    ~ModelSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
+    ModelSearchPath(const ModelSearchPath&) = delete;
+    ModelSearchPath& operator=(const ModelSearchPath&) = delete;
+
+private:
+    std::vector<std::string> m_saved;
+};
 
 // The sample mod without action points, so that fog of war and losses work as in most mods.
 inline const std::vector<std::pair<std::string, std::string>> kNoActionPoints{{"\"actionPoints\": true", "\"actionPoints\": false"}};

@@ -1,0 +1,182 @@
+// Routs: a defender that lost a melee by enough flees from the attacker along a route the rules'
+// rout search finds; one that must flee and cannot is destroyed; a leader left alone flees to
+// friends. The route goes to the path-move data, and the node runs four ticks.
+#include "MeleeAftermathFixture.h"
+#include "game/utils/LogCapture.h"
+
+#include "behaviours/NodeDataAccess.h"
+#include "behaviours/PathMoveAction.h"
+#include "behaviours/RoutAction.h"
+#include "scripting/EventData.h"
+#include "staticmodel/Hex.h"
+
+#include <gtest/gtest.h>
+
+namespace behaviours {
+namespace {
+
+using scripting::EventData;
+using scripting::EventTypeId;
+using vdl::test::MeleeAftermath;
+
+constexpr auto kAttacker = MeleeAftermath::kAttacker;
+constexpr auto kDefender = MeleeAftermath::kDefender;
+constexpr int32_t kChargeHex = MeleeAftermath::kChargeHex, kCombatHex = MeleeAftermath::kCombatHex;
+
+struct RoutTest : ::testing::Test {
+    components::BehaviourTreeComponent& defenderTree()
+    {
+        return *melee.battle.entities.getComponent<components::BehaviourTreeComponent>(kDefender);
+    }
+    void closeCombat(int32_t attackerHits, int32_t defenderHits)
+    {
+        node.onEvent(EventData::make(EventTypeId::CloseCombat, kCombatHex, kAttacker, kDefender, attackerHits,
+                         defenderHits, int32_t{0}),
+            defenderTree(), melee.battle.context, kDefender);
+    }
+    const std::vector<int32_t>* route()
+    {
+        const auto* move = findDataByType<PathMoveActionData>(defenderTree(), NodeType::PathMove);
+        return move != nullptr && move->route ? move->route.get() : nullptr;
+    }
+    int distance(int32_t a, int32_t b) const
+    {
+        return melee.battle.world->hexAt(a)->distanceTo(*melee.battle.world->hexAt(b));
+    }
+
+    MeleeAftermath melee;
+    RoutAction node{0, melee.battle.services};
+};
+
+TEST_F(RoutTest, TheLossDifferenceAgainstQualityDecides)
+{
+    struct Case {
+        components::TroopQuality quality;
+        int32_t attackerHits;
+        int32_t defenderHits;
+        bool routs;
+        const char* line;
+    };
+    const Case cases[] = {
+        {components::TroopQuality::Average, 0, 3, true, " Loss difference=3; loss difference for rout=2; D. will rout."},
+        {components::TroopQuality::Average, 1, 3, true, " Loss difference=2; loss difference for rout=2; D. will rout."},
+        {components::TroopQuality::Average, 2, 3, false,
+            " Loss difference=1; loss difference for rout=2; D. will not rout."},
+        {components::TroopQuality::Elite, 0, 3, false, " Loss difference=3; loss difference for rout=4; D. will not rout."},
+        {components::TroopQuality::Levy, 1, 1, true, " Loss difference=0; loss difference for rout=0; D. will rout."},
+    };
+    for (const Case& c : cases) {
+        melee.battle.add<components::QualityComponent>(kDefender).q = c.quality;
+        defenderTree().nodeDataByType.clear();
+        melee.battle.entities.getComponent<components::MobilityComponent>(kDefender)->routedOrEvaded =
+            components::RoutedOrEvaded::No;
+        vdl::test::LogCapture log;
+        closeCombat(c.attackerHits, c.defenderHits);
+        EXPECT_TRUE(log.contains(c.line)) << c.line;
+        EXPECT_EQ(route() != nullptr, c.routs) << c.line;
+        EXPECT_EQ(melee.battle.entities.getComponent<components::MobilityComponent>(kDefender)->routedOrEvaded,
+            c.routs ? components::RoutedOrEvaded::InProgress : components::RoutedOrEvaded::No)
+            << c.line;
+    }
+}
+
+TEST_F(RoutTest, TheRouteLeavesTheAttackerBehindAndTheNodeRunsFourTicks)
+{
+    closeCombat(0, 3);
+    ASSERT_NE(route(), nullptr);
+    const std::vector<int32_t> fled = *route();
+    EXPECT_EQ(fled.front(), kCombatHex);
+    EXPECT_LE(fled.size(), 3u) << "no further than the allowance of 2";
+    // A unit with an allowance of 2 keeps out of the attacker's reach: it neither passes next to
+    // it nor stops two hexes from it; it never enters the charge path.
+    for (size_t i = 1; i < fled.size(); ++i) {
+        EXPECT_GT(distance(fled[i], kChargeHex), 1) << fled[i];
+        for (int32_t charged : melee.records.chargePath)
+            EXPECT_NE(fled[i], charged);
+    }
+    EXPECT_GE(distance(fled.back(), kChargeHex), 3);
+    const auto* move = findDataByType<PathMoveActionData>(defenderTree(), NodeType::PathMove);
+    EXPECT_EQ(move->threatEntity, static_cast<int32_t>(kAttacker));
+    EXPECT_FALSE(move->overAllowance);
+
+    const NodeResult expected[] = {NodeResult::Running, NodeResult::Running, NodeResult::Running,
+        NodeResult::Succeeded, NodeResult::Failed};
+    for (NodeResult result : expected)
+        EXPECT_EQ(node.tick(defenderTree(), melee.battle.context, kDefender, 1.0f / 6.0f), result);
+}
+
+TEST_F(RoutTest, ACompulsoryRoutWithNowhereToGoDestroysTheUnit)
+{
+    struct Case {
+        components::RoutedOrEvaded before;
+        bool destroyed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {components::RoutedOrEvaded::No, true,
+            "Destroying entity 20 because no path could be found for its compulsory rout move."},
+        {components::RoutedOrEvaded::Completed, false, "Could not find a rout path for entity 20"},
+    };
+    for (int32_t hex = 0; hex < melee.battle.world->hexCount(); ++hex)
+        melee.movement.refused.insert(hex);
+    for (const Case& c : cases) {
+        melee.deferred.destroyed.clear();
+        melee.deferred.events.clear();
+        melee.battle.entities.getComponent<components::MobilityComponent>(kDefender)->routedOrEvaded = c.before;
+        vdl::test::LogCapture log;
+        closeCombat(0, 4);
+        EXPECT_TRUE(log.contains(c.line)) << c.line;
+        EXPECT_EQ(route(), nullptr);
+        EXPECT_EQ(node.tick(defenderTree(), melee.battle.context, kDefender, 1.0f / 6.0f), NodeResult::Failed);
+        if (!c.destroyed) {
+            EXPECT_TRUE(melee.deferred.destroyed.empty());
+            EXPECT_TRUE(melee.deferred.events.empty());
+            continue;
+        }
+        // The destruction and the AutoRout event both wait for the end of the step.
+        ASSERT_EQ(melee.deferred.destroyed.size(), 1u);
+        EXPECT_EQ(melee.deferred.destroyed[0], std::make_pair(uint32_t{kDefender}, uint32_t{kAttacker}));
+        ASSERT_EQ(melee.deferred.events.size(), 1u);
+        const EventData& event = melee.deferred.events[0];
+        EXPECT_EQ(event.id(), EventTypeId::AutoRout);
+        EXPECT_EQ(event.unsignedAt(0), kAttacker);
+        EXPECT_EQ(event.unsignedAt(1), kDefender);
+        EXPECT_EQ(event.signedAt(2), kCombatHex);
+    }
+}
+
+TEST_F(RoutTest, OnlyTheDefenderRoutsAndNotFromItsOwnHex)
+{
+    node.onEvent(EventData::make(EventTypeId::CloseCombat, kCombatHex, kAttacker, uint32_t{99}, int32_t{0},
+                     int32_t{5}, int32_t{0}),
+        defenderTree(), melee.battle.context, kDefender);
+    EXPECT_EQ(route(), nullptr) << "another unit's combat";
+
+    // An attacker in the defender's own hex leaves no direction to flee in.
+    melee.battle.placeAt(kAttacker, kCombatHex);
+    melee.battle.positions.markDirty();
+    closeCombat(0, 5);
+    EXPECT_EQ(route(), nullptr);
+    EXPECT_TRUE(melee.deferred.destroyed.empty());
+}
+
+TEST_F(RoutTest, ASurvivingLeaderFleesToFriends)
+{
+    constexpr state::EntityID kLeader = 30;
+    constexpr int32_t kLeaderHex = 36, kFriendHex = 62;
+    melee.battle.entities.destroyEntity(kDefender, 0); // the only friend is far away
+    melee.leader(kLeader, kLeaderHex, MeleeAftermath::kRed);
+    melee.unit(31, kFriendHex, MeleeAftermath::kRed);
+    auto& tree = melee.battle.treeFor(kLeader, nullptr);
+    node.onEvent(EventData::make(EventTypeId::LeaderSurvived, kLeader, kAttacker), tree, melee.battle.context, kLeader);
+    const auto* move = findDataByType<PathMoveActionData>(tree, NodeType::PathMove);
+    ASSERT_NE(move, nullptr);
+    ASSERT_TRUE(move->hasRoute());
+    EXPECT_EQ(move->route->front(), kLeaderHex);
+    EXPECT_LE(distance(move->route->back(), kFriendHex), 1) << "a leader is safe only with friends";
+    EXPECT_GT(distance(move->route->back(), kChargeHex), 1) << "and not next to the attacker";
+    EXPECT_EQ(node.tick(tree, melee.battle.context, kLeader, 1.0f / 6.0f), NodeResult::Running);
+}
+
+} // namespace
+} // namespace behaviours
