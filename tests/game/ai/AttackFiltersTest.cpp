@@ -12,12 +12,15 @@
 #include "components/AIComponent.h"
 #include "components/AncientDefenceComponent.h"
 #include "components/InventoryComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "staticmodel/WeaponSpec.h"
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
 
 namespace {
 
@@ -235,6 +238,72 @@ TEST(GetWithinRangeTest, WithoutWeaponsAUnitApproachesTheEnemy)
     EXPECT_GT(scores[0], 0.0f);
     EXPECT_EQ(scores[2], 0.0f);
     EXPECT_FALSE(battle.pool.inUse());
+}
+
+// ---- PositionForBetterAttack ----
+
+TEST(PositionForBetterAttackTest, MarksOnlyMovesClearlyBetterThanTheReference)
+{
+    struct Case {
+        const char* name;
+        Scores values; // one per candidate; non-moves 0
+        float own, min, max;
+        Scores expected;
+    };
+    const Case cases[] = {
+        {"1.4 against 1.0 at the own hex is not half as good again", {1.0f, 1.4f, 0.0f}, 1.0f, 1.0f, 1.4f, {0, 0, 0}},
+        {"1.6 against 1.0: the cut lies just under 1.4", {1.0f, 1.6f, 0.0f}, 1.0f, 1.0f, 1.6f, {0, -1, 0}},
+        {"a move just over the cut is marked beside the best", {1.0f, 1.4f, 1.6f}, 1.0f, 1.0f, 1.6f, {0, -1, -1}},
+        {"an own hex that can do nothing leaves the worst move as reference", {0.0f, 0.5f, 1.0f}, 0.0f, 0.0f, 1.0f,
+            {0, -1, -1}},
+        {"no move stays: the worst move is the reference", {0.6f, 1.0f}, -1.0f, 0.6f, 1.0f, {0, -1}},
+        {"no move weighed marks nothing", {0.0f, 0.0f}, -1.0f, FLT_MAX, 0.0f, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scores scores(c.values.size(), 0.0f);
+        ai::PositionForBetterAttack::markClearlyBetter(c.values, c.own, c.min, c.max, scores);
+        EXPECT_EQ(scores, c.expected);
+    }
+}
+
+TEST(PositionForBetterAttackTest, AShooterMovesIntoRangeOfTheEnemy)
+{
+    // A gun reaching two hexes on a six-hex strip, the enemy at the far end: only the move to
+    // within range gives it anything to shoot at.
+    RangeBattle battle;
+    staticmodel::RangedWeaponSpec gun;
+    gun.name = "gun";
+    gun.minimumRange = 1;
+    gun.maximumRange = 2;
+    staticmodel::RangedAttackProfile profile;
+    profile.byRange = {2.0f, 2.0f};
+    profile.minimumRange = 1;
+    profile.maximumRange = 2;
+    profile.effective = true;
+    gun.profiles.emplace(0, profile);
+    battle.add<components::RangedWeaponComponent>(kUnit).links.emplace_back().weapon = &gun;
+    battle.enemyOn(60, 5);
+    battle.add<components::NapoleonicDefenceComponent>(60);
+    ai::AIRandom random{3};
+    ai::PositionForBetterAttack filter(battle.entities, battle.positions, battle.cache, battle.mod(), random);
+    ASSERT_GT(battle.cache.bestRangedResultFrom(kUnit, 3), 0.0f) << "from hex 3 the enemy is in range";
+    EXPECT_EQ(battle.scores(filter, {battle.move(0), battle.move(1), battle.move(3), battle.morph()}),
+        (Scores{0, 0, -1, 0}));
+    EXPECT_EQ(battle.scores(filter, {battle.move(0), battle.move(3, true)}), (Scores{0, 0}))
+        << "a move beyond the allowance is not weighed";
+}
+
+TEST(PositionForBetterAttackTest, WithoutTheSideOrAHexNothingIsScored)
+{
+    AttackBattle battle; // no Side component for blue
+    ai::AIRandom random{3};
+    gamerules::CombatContext context{battle.mod(), battle.entities, battle.positions, battle.combat, battle.world.get()};
+    gamerules::CombatFactory factory{context};
+    ai::AICache cache{*battle.world, battle.entities, battle.events, kBlue, factory, battle.positions, battle.combat,
+        battle.entityInfo, battle.mod()};
+    ai::PositionForBetterAttack filter(battle.entities, battle.positions, cache, battle.mod(), random);
+    EXPECT_EQ(battle.scores(filter, {battle.move(0), battle.move(3)}), (Scores{0, 0}));
 }
 
 } // namespace
