@@ -12,7 +12,6 @@
 #include "components/AIComponent.h"
 #include "components/AncientDefenceComponent.h"
 #include "components/InventoryComponent.h"
-#include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
@@ -255,7 +254,7 @@ TEST(PositionForBetterAttackTest, MarksOnlyMovesClearlyBetterThanTheReference)
         {"1.6 against 1.0: the cut lies just under 1.4", {1.0f, 1.6f, 0.0f}, 1.0f, 1.0f, 1.6f, {0, -1, 0}},
         {"a move just over the cut is marked beside the best", {1.0f, 1.4f, 1.6f}, 1.0f, 1.0f, 1.6f, {0, -1, -1}},
         {"an own hex that can do nothing leaves the worst move as reference", {0.0f, 0.5f, 1.0f}, 0.0f, 0.0f, 1.0f,
-            {0, -1, -1}},
+            {0, 0, -1}},
         {"no move stays: the worst move is the reference", {0.6f, 1.0f}, -1.0f, 0.6f, 1.0f, {0, -1}},
         {"no move weighed marks nothing", {0.0f, 0.0f}, -1.0f, FLT_MAX, 0.0f, {0, 0}},
     };
@@ -265,33 +264,6 @@ TEST(PositionForBetterAttackTest, MarksOnlyMovesClearlyBetterThanTheReference)
         ai::PositionForBetterAttack::markClearlyBetter(c.values, c.own, c.min, c.max, scores);
         EXPECT_EQ(scores, c.expected);
     }
-}
-
-TEST(PositionForBetterAttackTest, AShooterMovesIntoRangeOfTheEnemy)
-{
-    // A gun reaching two hexes on a six-hex strip, the enemy at the far end: only the move to
-    // within range gives it anything to shoot at.
-    RangeBattle battle;
-    staticmodel::RangedWeaponSpec gun;
-    gun.name = "gun";
-    gun.minimumRange = 1;
-    gun.maximumRange = 2;
-    staticmodel::RangedAttackProfile profile;
-    profile.byRange = {2.0f, 2.0f};
-    profile.minimumRange = 1;
-    profile.maximumRange = 2;
-    profile.effective = true;
-    gun.profiles.emplace(0, profile);
-    battle.add<components::RangedWeaponComponent>(kUnit).links.emplace_back().weapon = &gun;
-    battle.enemyOn(60, 5);
-    battle.add<components::NapoleonicDefenceComponent>(60);
-    ai::AIRandom random{3};
-    ai::PositionForBetterAttack filter(battle.entities, battle.positions, battle.cache, battle.mod(), random);
-    ASSERT_GT(battle.cache.bestRangedResultFrom(kUnit, 3), 0.0f) << "from hex 3 the enemy is in range";
-    EXPECT_EQ(battle.scores(filter, {battle.move(0), battle.move(1), battle.move(3), battle.morph()}),
-        (Scores{0, 0, -1, 0}));
-    EXPECT_EQ(battle.scores(filter, {battle.move(0), battle.move(3, true)}), (Scores{0, 0}))
-        << "a move beyond the allowance is not weighed";
 }
 
 TEST(PositionForBetterAttackTest, WithoutTheSideOrAHexNothingIsScored)

@@ -24,7 +24,7 @@ constexpr int kShooterHex = 5;
 // A blue shooter in the middle of the 12-hex strip (west is angle pi, east angle 0), its weapon
 // reaching 1 to 4 hexes within `arc`, and red targets on `targetHexes`; every hex is seen.
 struct FacingBattle {
-    FacingBattle(float arc, float facingAngle, std::initializer_list<int> targetHexes)
+    FacingBattle(float arc, float facingAngle, const std::vector<int>& targetHexes)
     {
         weapon.name = "musket";
         weapon.minimumRange = 1;
@@ -50,6 +50,8 @@ struct FacingBattle {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kQuarterTurn = kPi / 2.0f;
+// Half of it is 22.5 degrees: of the twelve directions 30 degrees apart only one sees a target.
+constexpr float kNarrowArc = kPi / 4.0f;
 
 TEST(FacingChoiceTest, TurnsTowardsTheMostTargetsWithinItsArc)
 {
@@ -62,17 +64,19 @@ TEST(FacingChoiceTest, TurnsTowardsTheMostTargetsWithinItsArc)
         float angle; // the chosen facing when it turns
     };
     const Case cases[] = {
-        {"two targets west, one east: faces west", kQuarterTurn, 0.0f, {2, 3, 8}, true, kPi},
-        {"already facing the most targets", kQuarterTurn, kPi, {2, 3, 8}, false, 0.0f},
-        {"within 7.5 degrees of the best direction is close enough", kQuarterTurn, kPi - 0.12f, {2, 3, 8}, false, 0.0f},
-        {"beyond 7.5 degrees it turns", kQuarterTurn, kPi - 0.14f, {2, 3, 8}, true, kPi},
+        {"two targets west, one east: faces west", kNarrowArc, 0.0f, {2, 3, 8}, true, kPi},
+        {"already facing the most targets", kNarrowArc, kPi, {2, 3, 8}, false, 0.0f},
+        {"within 7.5 degrees of the best direction is close enough", kNarrowArc, kPi - 0.12f, {2, 3, 8}, false, 0.0f},
+        {"beyond 7.5 degrees it turns", kNarrowArc, kPi - 0.14f, {2, 3, 8}, true, kPi},
         {"a weapon that fires all round never turns", 6.2831855f, 0.0f, {2, 3, 8}, false, 0.0f},
-        {"no target within range", kQuarterTurn, 0.0f, {11}, false, 0.0f},
-        {"a tie keeps the first direction counted (east)", kQuarterTurn, kQuarterTurn, {3, 7}, true, 0.0f},
+        {"no target within range", kNarrowArc, 0.0f, {11}, false, 0.0f},
+        {"a tie keeps the first direction counted (east)", kNarrowArc, kQuarterTurn, {3, 7}, true, 0.0f},
+        {"a wide arc sees the targets from several directions: the first of them", kQuarterTurn, 0.0f, {2, 3, 8}, true,
+            5.0f * kPi / 6.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FacingBattle battle(c.arc, c.facing, {c.targets.begin(), c.targets.end()});
+        FacingBattle battle(c.arc, c.facing, c.targets);
         const std::shared_ptr<orders::Order> order = battle.choose();
         ASSERT_EQ(order != nullptr, c.turns);
         if (order) {
