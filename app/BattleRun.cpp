@@ -100,6 +100,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     BattleShell shell;
     core::GameOptions gameOptions;
     gameOptions.shell = &shell;
+    gameOptions.seed = options.seed;
+    gameOptions.gameClock = true;
     core::Game game(gameOptions);
     HttpsLogUploader uploader;
     game.log.setUploader(&uploader);
@@ -110,7 +112,6 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     // Every step as its own frame: the state can be compared after each.
     game.config.setInt("game-speed", 1);
-    game.session->setDieSeed(options.seed);
     if (options.allComputerDifficulty >= 0)
         game.players->toggleAITest(options.allComputerDifficulty);
     bool started = false;
@@ -127,7 +128,15 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         result.ordersBySide[side] = 0;
     }
 
+    uint64_t stepsSeen = 0;
+    if (onStep) {
+        game.afterStep = [&] {
+            ++stepsSeen;
+            onStep(stepsSeen, game.stateHash());
+        };
+    }
     bool firstStep = true;
+    bool saved = false;
     uint64_t stepsDone = 0;
     while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
         if (stepsDone >= options.maxSteps) {
@@ -144,9 +153,11 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         const uint64_t steps = game.speed->stepsRun();
         if (steps != stepsDone) {
             stepsDone = steps;
-            if (onStep)
-                onStep(stepsDone, game.stateHash());
-            if (!options.saveAtStepName.empty() && stepsDone == options.saveAtStep) {
+            // Several steps may run in one frame: the save comes after the first frame that reaches
+            // the step.
+            if (!options.saveAtStepName.empty() && !saved && stepsDone >= options.saveAtStep) {
+                saved = true;
+                result.hashAtSave = game.stateHash();
                 game.session->saveGame(options.saveAtStepName);
                 bool loaded = false;
                 game.session->closeScenario();
@@ -156,6 +167,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
                     result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
                     return result;
                 }
+                result.hashAfterLoad = game.stateHash();
             }
         }
     }
@@ -187,6 +199,12 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     for (const auto& [side, count] : game.log.ordersBySide())
         result.ordersBySide[side] = count;
+    if (const core::ThinkingTimes* thinking = game.thinkingTimes()) {
+        for (const auto& [side, figures] : thinking->figures()) {
+            result.meanThinkingMs[side] = figures.meanMs;
+            result.worstThinkingMs[side] = figures.worstMs;
+        }
+    }
     result.stateHash = game.stateHash();
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     game.session->closeScenario();

@@ -35,6 +35,8 @@ struct BattleResult {
     std::map<uint32_t, double> meanThinkingMs;  // per side, per side-turn
     std::map<uint32_t, double> worstThinkingMs;
     uint64_t stateHash = 0;
+    uint64_t hashAtSave = 0;            // the state hash when the game was saved mid-battle ...
+    uint64_t hashAfterLoad = 0;         // ... and right after that save was loaded again
     std::string battleLogPath;
     long peakMemoryKiB = 0;
 };
