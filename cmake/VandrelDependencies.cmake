@@ -11,6 +11,10 @@ find_package(Fontconfig REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+# Image decoding: WebP, BMP (stb_image) and the ASTC block decoder.
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(astcenc REQUIRED CONFIG)
 # FlatBuffers: the runtime headers and flatc, which generates the step tables' C++ at build time.
 find_package(FlatBuffers REQUIRED CONFIG)
 if(NOT TARGET flatbuffers::flatc)

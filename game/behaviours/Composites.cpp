@@ -89,14 +89,13 @@ NodeResult SequenceSelector::tick(
     }
 
     // A child may have removed the entity, and with it the component and its data. Absent data
-    // reads as index -1, so it is only made when there is a running child to remember.
+    // reads as index -1, so it is kept only while there is a running child to remember: units at
+    // rest then hold no sequence data, and their ticks look nothing up.
     if (context.entities.exists(entity)) {
-        if (data == nullptr)
-            data = findDataById<SequenceSelectorData>(tree, nodeId());
-        if (data != nullptr)
-            data->runningIndex = indexToStore;
-        else if (indexToStore != -1)
+        if (indexToStore != -1)
             dataById<SequenceSelectorData>(tree, nodeId()).runningIndex = indexToStore;
+        else if (findDataById<SequenceSelectorData>(tree, nodeId()) != nullptr)
+            tree.nodeDataById.erase(nodeId());
     }
     return result;
 }

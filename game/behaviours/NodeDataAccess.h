@@ -13,6 +13,9 @@ namespace behaviours {
 template <typename T>
 T* findDataByType(const components::BehaviourTreeComponent& tree, NodeType type)
 {
+    // Most units at rest keep no node data: skip hashing the key then.
+    if (tree.nodeDataByType.empty())
+        return nullptr;
     const auto it = tree.nodeDataByType.find(static_cast<uint32_t>(type));
     return it == tree.nodeDataByType.end() ? nullptr : static_cast<T*>(it->second.get());
 }
@@ -29,6 +32,8 @@ T& dataByType(components::BehaviourTreeComponent& tree, NodeType type)
 template <typename T>
 T* findDataById(const components::BehaviourTreeComponent& tree, uint32_t nodeId)
 {
+    if (tree.nodeDataById.empty())
+        return nullptr;
     const auto it = tree.nodeDataById.find(nodeId);
     return it == tree.nodeDataById.end() ? nullptr : static_cast<T*>(it->second.get());
 }

@@ -4,6 +4,7 @@
 #include "behaviours/CombatActions.h"
 #include "behaviours/Conditions.h"
 #include "behaviours/FacingActions.h"
+#include "behaviours/JoinActions.h"
 #include "behaviours/MoraleActions.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
@@ -172,6 +173,12 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
         break;
     case NodeType::AdvanceOrRecoil:
         node = std::make_unique<AdvanceOrRecoilAction>(nodeId, services, parameters.flag("recoil", true));
+        break;
+    case NodeType::Join:
+        node = std::make_unique<JoinAction>(nodeId, services);
+        break;
+    case NodeType::Unjoin:
+        node = std::make_unique<UnjoinAction>(nodeId, services);
         break;
     case NodeType::Rout:
         node = std::make_unique<RoutAction>(nodeId, services);

@@ -25,6 +25,7 @@ public:
     int32_t fan = 0;                              // per-unit integer, at most kMaxFan after reading
     bool rangedFacing = false; // "tr": set by the ancient rules when the unit faced ranged attack
     bool closeFacing = false;  // "tc": set by ancient close combat
+    bool firedAt = false;      // not saved, not compared: a projectile struck the unit (redraw cue)
 };
 
 } // namespace components

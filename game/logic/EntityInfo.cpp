@@ -387,6 +387,12 @@ ax::SpriteFrame* EntityInfo::getHelpImages(uint32_t id) const
     return m_helpImages->findForBlueprint(*blueprint);
 }
 
+bool EntityInfo::treeHandlesOrder(uint32_t id, int32_t orderType) const
+{
+    const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+    return tree != nullptr && m_behaviours != nullptr && m_behaviours->treeHandlesOrder(tree->tree, orderType);
+}
+
 bool EntityInfo::hasActedThisTurn(uint32_t id) const
 {
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);

@@ -128,6 +128,9 @@ public:
     bool isPhasingSide(uint32_t id) const;
     // Whether the unit's behaviour tree holds a "BombingRun" node.
     bool hasBehaviourNode(uint32_t id) const;
+    // Whether the unit's behaviour tree takes orders of `orderType` (an orders::OrderType value);
+    // false without a tree or before the behaviour queries are set.
+    bool treeHandlesOrder(uint32_t id, int32_t orderType) const;
     bool hasActedThisTurn(uint32_t id) const;
     float getTurnRate(uint32_t id) const;
     float getActionDuration(uint32_t id, int32_t actionKind, float& scaled) const;

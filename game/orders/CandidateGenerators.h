@@ -18,9 +18,19 @@ namespace gamerules {
 class CloseCombat;
 struct HexPathRequest;
 } // namespace gamerules
+namespace logic {
+class EntityInfo;
+class MoveInfo;
+} // namespace logic
+namespace state {
+class EntityManager;
+}
 namespace staticmodel {
 class Hex;
-}
+class Mod;
+struct RangedWeaponSpec;
+class World;
+} // namespace staticmodel
 
 namespace orders {
 
@@ -36,6 +46,15 @@ void applyMoveCostRule(uint32_t unit, int32_t hex, bool eligible, MoveOrder& ord
 // caller to set); `enemies` must outlive it.
 std::unique_ptr<gamerules::HexPathRequest> makePathRequest(uint32_t unit, uint32_t side, ai::EnemyDistanceCache& enemies,
     const OrderServices& services);
+std::unique_ptr<gamerules::HexPathRequest> makePathRequest(uint32_t unit, uint32_t side, ai::EnemyDistanceCache& enemies,
+    const state::EntityManager& entities, const staticmodel::Mod& mod, const staticmodel::World& world,
+    const logic::EntityInfo& entityInfo);
+// Whether a land unit set down on `hex` (where a sea transport is bound) could move on from there:
+// a route search from that hex with at least two points of allowance finds a hex to stop in.
+// `enemies` is the transporter's side's cache.
+bool cargoCanMoveOn(uint32_t cargo, int32_t hex, const state::EntityManager& entities, const staticmodel::World& world,
+    ai::EnemyDistanceCache& enemies, const logic::EntityInfo& entityInfo, const logic::MoveInfo& moves,
+    const staticmodel::Mod& mod);
 // The units that can still move this turn.
 void findUnitsAbleToMove(std::set<uint32_t>& units, const OrderServices& services);
 
@@ -44,6 +63,15 @@ void findUnitsAbleToMove(std::set<uint32_t>& units, const OrderServices& service
 void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, PossibleOrderList& out);
 // The units of the phasing side with at least one ranged attack of positive expected result.
 void findUnitsWithRangedTargets(std::set<uint32_t>& units, const OrderServices& services);
+// The weapon ranges the interface draws. The hexes `weapon` of the unit (of whichever holder
+// carries it last) could reach from where the unit stands: in range, not blocked, in sight unless
+// the weapon fires over everything at a seen hex, and inside its arc.
+void collectWeaponTargetHexes(uint32_t unit, const staticmodel::RangedWeaponSpec* weapon, const OrderServices& services,
+    std::set<int32_t>& hexes);
+// The same over every weapon entry of every holder of the unit.
+void collectRangedTargetHexes(uint32_t unit, const OrderServices& services, std::set<int32_t>& hexes);
+// The hexes in sight of `hex` within the turn counter's sight range (units do not block).
+void collectVisibleHexesFrom(int32_t hex, const OrderServices& services, std::set<int32_t>& hexes);
 // How far the unit is through its turn: 0 fresh, 1 partly used, 2 finished (shown by the unit
 // views; a finished unit is offered no morph).
 int32_t getActivityState(uint32_t unit, const OrderServices& services);
@@ -51,9 +79,6 @@ int32_t getActivityState(uint32_t unit, const OrderServices& services);
 // ---- Melee and charge (CloseGenerators.cpp) ----
 void addPossibleMelees(uint32_t unit, const OrderServices& services, PossibleOrderList& out);
 void addPossibleCharges(uint32_t unit, const OrderServices& services, PossibleOrderList& out);
-// The close-combat object that predicts (or resolves) a melee order; null without a close weapon,
-// a hex, a prediction context or a target of a known defence family.
-std::unique_ptr<gamerules::CloseCombat> createMeleeCombat(const MeleeOrder& order, const OrderServices& services);
 
 // ---- Attack hex (AttackHexGenerators.cpp) ----
 // The spawning attack-hex candidates, then the smoke candidates.

@@ -1,6 +1,20 @@
 #include "orders/ChargeOrder.h"
 
+#include "components/AllegianceComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/PositionComponent.h"
+#include "gamerules/EnemyDistanceCache.h"
+#include "gamerules/HexPaths.h"
+#include "gamerules/combat/AncientCloseCombat.h"
+#include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/NapoleonicCloseCombat.h"
+#include "gamerules/combat/SpaceCloseCombat.h"
+#include "orders/CandidateGenerators.h"
 #include "orders/OrderSteps_generated.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/World.h"
 
 #include <fmt/format.h>
 
@@ -27,6 +41,56 @@ flatbuffers::Offset<void> ChargeOrder::serialize(flatbuffers::FlatBufferBuilder&
     table.add_destination(m_destination);
     table.add_entity(m_entity);
     return table.Finish().Union();
+}
+
+std::unique_ptr<gamerules::CloseCombat> ChargeOrder::createCloseCombat(const ChargeOrder& order,
+    const gamerules::CombatContext& context)
+{
+    using components::ComponentType;
+    const state::EntityManager& entities = context.entities;
+    const auto* close = entities.getComponent<components::CloseWeaponComponent>(order.m_entity);
+    const staticmodel::WeaponSpec* weapon = close != nullptr ? close->weapon : nullptr;
+    const staticmodel::Hex* from = context.world != nullptr ? context.world->hexAt(order.m_destination) : nullptr;
+    if (entities.hasComponents(order.m_entity, components::componentBit(ComponentType::NapoleonicDefence)))
+        return std::make_unique<gamerules::NapoleonicCloseCombat>(order.m_entity, order.m_target, weapon, context, from);
+    if (entities.hasComponents(order.m_entity, components::componentBit(ComponentType::AncientDefence)))
+        return std::make_unique<gamerules::AncientCloseCombat>(order.m_entity, order.m_target, weapon, context, from, true);
+    if (weapon != nullptr)
+        return std::make_unique<gamerules::SpaceCloseCombat>(order.m_entity, order.m_target, weapon, true, context);
+    return nullptr;
+}
+
+void ChargeOrder::findChargePath(std::vector<const staticmodel::Hex*>& route, uint32_t unit, int32_t destination,
+    const state::EntityManager& entities, const staticmodel::World& world, const staticmodel::Mod& mod,
+    const logic::EntityInfo& entityInfo)
+{
+    using components::ComponentType;
+    const uint64_t needs = components::componentBit(ComponentType::Position) | components::componentBit(ComponentType::Allegiance) |
+        components::componentBit(ComponentType::Mobility) | components::componentBit(ComponentType::Obstruction);
+    if (!entities.hasComponents(unit, needs))
+        return;
+    const auto* position = entities.getComponent<components::PositionComponent>(unit);
+    const staticmodel::Hex* start = world.hexAtPoint({position->position.x, position->position.y});
+    const auto& mobility = *entities.getComponent<components::MobilityComponent>(unit);
+    if (start == nullptr || mobility.ability == nullptr)
+        return;
+    const uint32_t side = entities.getComponent<components::AllegianceComponent>(unit)->side;
+    // The same search as the charge candidates', so the drawn route is the one the charge takes.
+    ai::EnemyDistanceCache enemies(entities, world, side, false);
+    auto request = makePathRequest(unit, side, enemies, entities, mod, world, entityInfo);
+    request->mustEndInContact = 1;
+    request->hitPoints = 0;
+    request->limit = mobility.movement;
+    request->moverId = unit;
+    request->limitedInfo = true;
+    request->bonus = 0.0f;
+    request->enemyRadius = mod.getStrategicEnemyDistance();
+    const auto reached = gamerules::HexSearch::shortestPaths(gamerules::StandardHexPath::create(start->index(), request.get()), world);
+    const auto found = reached.find(destination);
+    if (found == reached.end())
+        return;
+    for (const int32_t index : found->second->build())
+        route.push_back(world.hexAt(index));
 }
 
 } // namespace orders

@@ -4,6 +4,16 @@
 
 #include "orders/OrderKind.h"
 
+#include <vector>
+
+namespace gamerules {
+class CloseCombat;
+struct CombatContext;
+} // namespace gamerules
+namespace staticmodel {
+class Hex;
+}
+
 namespace orders {
 
 class ChargeOrder final : public OrderKind<ChargeOrder, OrderType::Charge, true> {
@@ -24,6 +34,16 @@ public:
     bool equals(const Order& other) const override;
     int32_t getActionPointCost() const override { return 1; }
     flatbuffers::Offset<void> serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t* unionType) const override;
+
+    // The close combat of the charge from its destination, by the CHARGING unit's rules family
+    // (Napoleonic, Ancient, else Space when it has a close weapon); null otherwise.
+    static std::unique_ptr<gamerules::CloseCombat> createCloseCombat(const ChargeOrder& order,
+        const gamerules::CombatContext& context);
+    // Appends the hexes of the unit's charge route to `destination`, start first; nothing when the
+    // unit lacks Position, Allegiance, Mobility or Obstruction or the search does not reach it.
+    static void findChargePath(std::vector<const staticmodel::Hex*>& route, uint32_t unit, int32_t destination,
+        const state::EntityManager& entities, const staticmodel::World& world, const staticmodel::Mod& mod,
+        const logic::EntityInfo& entityInfo);
 
 private:
     uint32_t m_entity;

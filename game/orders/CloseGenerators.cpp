@@ -93,24 +93,6 @@ std::pair<float, float> predictMelee(const OrderServices& services, uint32_t att
 
 } // namespace
 
-std::unique_ptr<gamerules::CloseCombat> createMeleeCombat(const MeleeOrder& order, const OrderServices& services)
-{
-    const state::EntityManager& entities = services.entities;
-    const auto* close = entities.getComponent<components::CloseWeaponComponent>(order.getEntity());
-    const staticmodel::Hex* hex = services.positions.getHex(order.getEntity());
-    if (close == nullptr || close->weapon == nullptr || hex == nullptr || services.combatContext == nullptr)
-        return nullptr;
-    const uint32_t target = order.getTarget();
-    const gamerules::CombatContext& context = *services.combatContext;
-    if (entities.hasComponents(target, bit(ComponentType::NapoleonicDefence)))
-        return std::make_unique<gamerules::NapoleonicCloseCombat>(order.getEntity(), target, close->weapon, context, hex);
-    if (entities.hasComponents(target, bit(ComponentType::SpaceDefence)))
-        return std::make_unique<gamerules::SpaceCloseCombat>(order.getEntity(), target, close->weapon, false, context);
-    if (entities.hasComponents(target, bit(ComponentType::AncientDefence)))
-        return std::make_unique<gamerules::AncientCloseCombat>(order.getEntity(), target, close->weapon, context, hex, false);
-    return nullptr;
-}
-
 void addPossibleMelees(uint32_t unit, const OrderServices& services, PossibleOrderList& out)
 {
     state::EntityManager& entities = services.entities;

@@ -1,6 +1,13 @@
 #include "orders/MeleeOrder.h"
 
+#include "components/CloseWeaponComponent.h"
+#include "gamerules/combat/AncientCloseCombat.h"
+#include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/NapoleonicCloseCombat.h"
+#include "gamerules/combat/SpaceCloseCombat.h"
+#include "logic/PositionInfo.h"
 #include "orders/OrderSteps_generated.h"
+#include "state/EntityManager.h"
 
 #include <fmt/format.h>
 
@@ -25,6 +32,25 @@ flatbuffers::Offset<void> MeleeOrder::serialize(flatbuffers::FlatBufferBuilder& 
     table.add_entity(m_entity);
     table.add_cost(static_cast<uint8_t>(m_cost));
     return table.Finish().Union();
+}
+
+std::unique_ptr<gamerules::CloseCombat> MeleeOrder::createCloseCombat(const MeleeOrder& order,
+    const gamerules::CombatContext& context)
+{
+    using components::ComponentType;
+    const state::EntityManager& entities = context.entities;
+    const auto* close = entities.getComponent<components::CloseWeaponComponent>(order.m_entity);
+    const staticmodel::Hex* hex = context.positions.getHex(order.m_entity);
+    if (close == nullptr || close->weapon == nullptr || hex == nullptr)
+        return nullptr;
+    const uint32_t target = order.m_target;
+    if (entities.hasComponents(target, components::componentBit(ComponentType::NapoleonicDefence)))
+        return std::make_unique<gamerules::NapoleonicCloseCombat>(order.m_entity, target, close->weapon, context, hex);
+    if (entities.hasComponents(target, components::componentBit(ComponentType::SpaceDefence)))
+        return std::make_unique<gamerules::SpaceCloseCombat>(order.m_entity, target, close->weapon, false, context);
+    if (entities.hasComponents(target, components::componentBit(ComponentType::AncientDefence)))
+        return std::make_unique<gamerules::AncientCloseCombat>(order.m_entity, target, close->weapon, context, hex, false);
+    return nullptr;
 }
 
 } // namespace orders

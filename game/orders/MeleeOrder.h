@@ -3,6 +3,11 @@
 
 #include "orders/OrderKind.h"
 
+namespace gamerules {
+class CloseCombat;
+struct CombatContext;
+} // namespace gamerules
+
 namespace orders {
 
 class MeleeOrder final : public OrderKind<MeleeOrder, OrderType::Melee, true> {
@@ -23,6 +28,11 @@ public:
     int32_t getActionPointCost() const override { return m_cost; }
     // The cost goes as its low byte, left out when it is the default 2.
     flatbuffers::Offset<void> serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t* unionType) const override;
+
+    // The close combat that predicts (or resolves) the melee, by the target's rules family; null
+    // without a close weapon, without a hex under the attacker or for a target of no family.
+    static std::unique_ptr<gamerules::CloseCombat> createCloseCombat(const MeleeOrder& order,
+        const gamerules::CombatContext& context);
 
 private:
     uint32_t m_entity;

@@ -35,6 +35,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 
+#include <algorithm>
 #include <map>
 
 namespace orders {
@@ -170,21 +171,51 @@ void addPossibleMoves(uint32_t unit, const OrderServices& services, PossibleOrde
 std::unique_ptr<gamerules::HexPathRequest> makePathRequest(uint32_t unit, uint32_t side, ai::EnemyDistanceCache& enemies,
     const OrderServices& services)
 {
-    const state::EntityManager& entities = services.entities;
+    return makePathRequest(unit, side, enemies, services.entities, services.mod, services.world, services.entityInfo);
+}
+
+std::unique_ptr<gamerules::HexPathRequest> makePathRequest(uint32_t unit, uint32_t side, ai::EnemyDistanceCache& enemies,
+    const state::EntityManager& entities, const staticmodel::Mod& mod, const staticmodel::World& world,
+    const logic::EntityInfo& entityInfo)
+{
     const auto* mobility = entities.getComponent<components::MobilityComponent>(unit);
     const auto* obstruction = entities.getComponent<components::ObstructionComponent>(unit);
     const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(unit);
     const auto* allegiance = entities.getComponent<components::AllegianceComponent>(unit);
     std::array<const staticmodel::HexSideTerrain*, 14> sideTerrains{};
     for (int type = 0; type < 14; ++type)
-        sideTerrains[static_cast<size_t>(type)] = services.mod.hexSideTerrains().get(static_cast<staticmodel::HexSideTerrainType>(type));
-    return std::make_unique<gamerules::HexPathRequest>(mobility != nullptr ? mobility->ability : nullptr, &services.world,
+        sideTerrains[static_cast<size_t>(type)] = mod.hexSideTerrains().get(static_cast<staticmodel::HexSideTerrainType>(type));
+    return std::make_unique<gamerules::HexPathRequest>(mobility != nullptr ? mobility->ability : nullptr, &world,
         entities.getComponent<components::SideComponent>(side), mobility,
-        obstruction != nullptr ? obstruction->interpenetration : nullptr, &enemies, side, services.mod.getUphillCost(),
-        services.mod.getDownhillCost(), 0, entities.getComponent<components::QualityComponent>(unit),
-        services.entityInfo.getTroopCategory(unit), hitPoints != nullptr ? static_cast<int32_t>(hitPoints->c) : 0,
+        obstruction != nullptr ? obstruction->interpenetration : nullptr, &enemies, side, mod.getUphillCost(),
+        mod.getDownhillCost(), 0, entities.getComponent<components::QualityComponent>(unit),
+        entityInfo.getTroopCategory(unit), hitPoints != nullptr ? static_cast<int32_t>(hitPoints->c) : 0,
         entities.getComponent<components::RangedWeaponComponent>(unit), allegiance != nullptr ? allegiance->sideSpec : nullptr,
-        services.entityInfo.isBroken(unit), sideTerrains, entities.getBlueprint(unit));
+        entityInfo.isBroken(unit), sideTerrains, entities.getBlueprint(unit));
+}
+
+bool cargoCanMoveOn(uint32_t cargo, int32_t hex, const state::EntityManager& entities, const staticmodel::World& world,
+    ai::EnemyDistanceCache& enemies, const logic::EntityInfo& entityInfo, const logic::MoveInfo& moves,
+    const staticmodel::Mod& mod)
+{
+    const auto* mobility = entities.getComponent<components::MobilityComponent>(cargo);
+    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(cargo);
+    if (mobility == nullptr || mobility->ability == nullptr ||
+        mobility->abilityKind() != gamerules::MovementAbilityType::Land || allegiance == nullptr || world.hexAt(hex) == nullptr)
+        return false;
+    auto request = makePathRequest(cargo, allegiance->side, enemies, entities, mod, world, entityInfo);
+    const auto* obstruction = entities.getComponent<components::ObstructionComponent>(cargo);
+    request->limit = std::max(mobility->movement, 2.0f);
+    request->bonus = mobility->secondMovement;
+    request->moverId = cargo;
+    request->limitedInfo = true;
+    request->footprint = obstruction != nullptr ? obstruction->occupiedSides : 0;
+    request->mayEmbark = obstruction != nullptr && obstruction->lt ? 1 : 0;
+    request->enemyRadius = mod.getStrategicEnemyDistance();
+    request->zoneRule = moves.getMoveClass(cargo);
+    request->childLinks = entities.getComponent<components::ChildLinksComponent>(cargo);
+    const auto reached = gamerules::HexSearch::shortestPaths(gamerules::StandardHexPath::create(hex, request.get()), world);
+    return std::any_of(reached.begin(), reached.end(), [](const auto& entry) { return entry.second->mayStop(); });
 }
 
 void applyMoveCostRule(uint32_t unit, int32_t hex, bool eligible, MoveOrder& order, const OrderServices& services)

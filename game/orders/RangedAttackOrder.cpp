@@ -2,6 +2,12 @@
 
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/ModernCombat.h"
+#include "gamerules/combat/NapoleonicCombat.h"
+#include "gamerules/combat/SpaceCombat.h"
+#include "gamerules/combat/TankCombat.h"
+#include "staticmodel/Mod.h"
 #include "orders/OrderSteps_generated.h"
 #include "logic/CombatInfo.h"
 #include "state/EntityManager.h"
@@ -79,6 +85,22 @@ flatbuffers::Offset<void> RangedAttackOrder::serialize(flatbuffers::FlatBufferBu
     table.add_entity(m_entity);
     table.add_weapon_index(static_cast<uint8_t>(m_weaponIndex));
     return table.Finish().Union();
+}
+
+std::unique_ptr<gamerules::RangedCombat> RangedAttackOrder::createCombat(const gamerules::CombatContext& context) const
+{
+    using components::ComponentType;
+    const state::EntityManager& entities = context.entities;
+    if (entities.hasComponents(m_target, components::componentBit(ComponentType::TankDefence)))
+        return std::make_unique<gamerules::TankCombat>(m_entity, m_target, m_weapon, context);
+    if (entities.hasAnyComponent(m_target,
+            components::componentBit(ComponentType::NapoleonicDefence) | components::componentBit(ComponentType::AncientDefence)))
+        return std::make_unique<gamerules::NapoleonicCombat>(m_entity, m_target, m_weapon, context);
+    if (!entities.hasComponents(m_target, components::componentBit(ComponentType::SpaceDefence)))
+        return nullptr;
+    if (context.mod.usesFireTeamCombat())
+        return std::make_unique<gamerules::ModernCombat>(m_entity, m_firer, m_target, m_weaponIndex, context);
+    return std::make_unique<gamerules::SpaceCombat>(m_entity, m_firer, m_target, m_weaponIndex, context);
 }
 
 } // namespace orders

@@ -3,6 +3,10 @@
 
 #include "orders/OrderKind.h"
 
+namespace gamerules {
+class RangedCombat;
+struct CombatContext;
+} // namespace gamerules
 namespace staticmodel {
 struct RangedWeaponSpec;
 }
@@ -37,6 +41,11 @@ public:
     int32_t getActionPointCost() const override { return 1; }
     // The weapon travels by name; the index as its low byte.
     flatbuffers::Offset<void> serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t* unionType) const override;
+
+    // The rules object that predicts (or resolves) this attack, chosen by the target's defence as
+    // the combat factory chooses: tank, Napoleonic (also for Ancient targets), then the modern
+    // fire-team or the Space rule; null for a target without a defence the rules know.
+    std::unique_ptr<gamerules::RangedCombat> createCombat(const gamerules::CombatContext& context) const;
 
 private:
     uint32_t m_entity;

@@ -46,6 +46,7 @@
 #include "staticmodel/World.h"
 #include "utils/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orders {
@@ -386,6 +387,143 @@ void findUnitsWithRangedTargets(std::set<uint32_t>& units, const OrderServices& 
                 break;
             }
         }
+    }
+}
+
+namespace {
+
+// Where a unit's weapon ranges are measured from, read once per call.
+struct RangeOrigin {
+    const staticmodel::Hex* hex = nullptr;
+    int32_t level = 0;
+    bool airborne = false;
+    const components::SideComponent* side = nullptr;
+    const components::FacingComponent* facing = nullptr;
+};
+
+// The side and flight of the unit, or false when its side has no Side component.
+bool readOrigin(uint32_t unit, const OrderServices& services, RangeOrigin& origin)
+{
+    const state::EntityManager& entities = services.entities;
+    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(unit);
+    if (allegiance == nullptr)
+        return false;
+    origin.side = entities.getComponent<components::SideComponent>(allegiance->side);
+    origin.airborne = services.mod.uses3DLineOfSight() ? false : services.positions.isAboveGround(unit);
+    origin.facing = entities.getComponent<components::FacingComponent>(unit);
+    return origin.side != nullptr;
+}
+
+// Whether the facing limits a weapon entry of arc `arc` (fire teams of the unit's own component
+// are turned only when the unit carries other holders).
+bool facingLimits(float arc, bool ownComponent, bool hasInner, const OrderServices& services, const RangeOrigin& origin)
+{
+    return origin.facing != nullptr && arc < kFullCircle && (!(services.mod.usesFireTeamCombat() && ownComponent) || hasInner);
+}
+
+void insertReachableHexes(const RangeOrigin& origin, const staticmodel::RangedWeaponSpec& weapon, float arc, bool useFacing,
+    const OrderServices& services, std::set<int32_t>& hexes)
+{
+    const bool unitsBlock = weapon.indirectFire == IndirectFireMode::None;
+    const bool overEverything = weapon.indirectFire == IndirectFireMode::OverEverything;
+    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, services.entities, services.positions, unitsBlock, false);
+    for (int32_t index = 0; index < services.world.hexCount(); ++index) {
+        const staticmodel::Hex* hex = services.world.hexAt(index);
+        const int distance = origin.hex->distanceTo(*hex);
+        if (distance < weapon.minimumRange || distance > weapon.maximumRange ||
+            hex->terrainType() == staticmodel::HexTerrainType::Blocked)
+            continue;
+        if (useFacing) {
+            ax::Vec2 toward = hex->centre() - origin.hex->centre();
+            toward.normalize();
+            ax::Vec2 ahead = origin.facing->direction;
+            ahead.normalize();
+            if (vdl::utils::angleBetween(toward, ahead) > arc * 0.5f)
+                continue;
+        }
+        const bool sightNeeded = !origin.airborne && (!overEverything || !sees(*origin.side, index));
+        if (sightNeeded &&
+            !gamerules::LineOfSightRule::traceBetweenHexes(services.world, origin.hex->index(), origin.level, index, hex->height(), *rule))
+            continue;
+        hexes.insert(index);
+    }
+}
+
+} // namespace
+
+void collectWeaponTargetHexes(uint32_t unit, const staticmodel::RangedWeaponSpec* weapon, const OrderServices& services,
+    std::set<int32_t>& hexes)
+{
+    if (weapon == nullptr)
+        return;
+    std::vector<logic::WeaponHolder> holders;
+    services.combat.getRangedWeapons(unit, holders);
+    bool hasInner = false;
+    const logic::WeaponHolder* carrier = nullptr;
+    size_t entry = 0;
+    for (const auto& holder : holders) {
+        hasInner = hasInner || holder.first != unit;
+        const auto& links = holder.second->links;
+        const auto found = std::find_if(links.begin(), links.end(), [&](const auto& link) { return link.weapon == weapon; });
+        if (found != links.end()) {
+            carrier = &holder;
+            entry = static_cast<size_t>(found - links.begin());
+        }
+    }
+    RangeOrigin origin;
+    if (carrier == nullptr || !readOrigin(unit, services, origin))
+        return;
+    const auto* position = services.entities.getComponent<components::PositionComponent>(unit);
+    if (position == nullptr)
+        return;
+    origin.hex = services.world.hexAtPoint({position->position.x, position->position.y});
+    if (origin.hex == nullptr)
+        return;
+    origin.level = services.mod.heightToHillLevel(position->position.z);
+    const bool own = carrier->first == unit && carrier->second == services.combat.getRangedWeaponComponent(unit);
+    const float arc = own ? carrier->second->arc : carrier->second->links[entry].arc;
+    insertReachableHexes(origin, *weapon, arc, facingLimits(arc, own, hasInner, services, origin), services, hexes);
+}
+
+void collectRangedTargetHexes(uint32_t unit, const OrderServices& services, std::set<int32_t>& hexes)
+{
+    RangeOrigin origin;
+    if (!readOrigin(unit, services, origin))
+        return;
+    origin.hex = services.positions.getHexAndHeight(unit, origin.level);
+    if (origin.hex == nullptr)
+        return;
+    std::vector<logic::WeaponHolder> holders;
+    services.combat.getRangedWeapons(unit, holders);
+    bool hasInner = false;
+    for (const auto& holder : holders)
+        hasInner = hasInner || holder.first != unit;
+    const components::RangedWeaponComponent* ownWeapons = services.combat.getRangedWeaponComponent(unit);
+    for (const auto& [holderId, weapons] : holders) {
+        const bool own = holderId == unit && weapons == ownWeapons;
+        for (const auto& link : weapons->links) {
+            if (link.weapon == nullptr)
+                continue;
+            const float arc = own ? weapons->arc : link.arc;
+            insertReachableHexes(origin, *link.weapon, arc, facingLimits(arc, own, hasInner, services, origin), services, hexes);
+        }
+    }
+}
+
+void collectVisibleHexesFrom(int32_t hex, const OrderServices& services, std::set<int32_t>& hexes)
+{
+    const state::EntityManager& entities = services.entities;
+    const staticmodel::Hex* from = services.world.hexAt(hex);
+    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    if (from == nullptr || counter == nullptr)
+        return;
+    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, entities, services.positions, false, false);
+    for (int32_t index = 0; index < services.world.hexCount(); ++index) {
+        const staticmodel::Hex* to = services.world.hexAt(index);
+        if (from->distanceTo(*to) > counter->sightRange || to->terrainType() == staticmodel::HexTerrainType::Blocked)
+            continue;
+        if (gamerules::LineOfSightRule::traceBetweenHexes(services.world, hex, from->height(), index, to->height(), *rule))
+            hexes.insert(index);
     }
 }
 

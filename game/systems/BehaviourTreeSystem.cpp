@@ -215,6 +215,8 @@ void BehaviourTreeSystem::cutOff(components::TurnCounterComponent& counter)
 
 void BehaviourTreeSystem::entityRemoved(uint32_t entity)
 {
+    // A replacement for a removed entity would bring it back as a bare tree.
+    m_pendingReplacements.erase(entity);
     components::TurnCounterComponent* counter = turnCounter();
     if (counter == nullptr || counter->pendingEntities2.count(entity) != 0)
         return;

@@ -115,6 +115,7 @@ void EntityLinkSystem::scenarioClosed()
 {
     m_world = nullptr;
     m_recentlyMoved.clear();
+    m_wheelDirection.clear();
 }
 
 void EntityLinkSystem::update(bool, float dt)

@@ -58,8 +58,18 @@ public:
 
     // ---- System ----
     void update(bool moreStepsThisFrame, float dt) override;
-    void clear() override { m_recentlyMoved.clear(); }
-    void entityRemoved(uint32_t entity) override { m_recentlyMoved.erase(entity); }
+    // Wheel directions go with the entities too: a stale one would lay out a later entity of the
+    // same id differently on a machine that played earlier.
+    void clear() override
+    {
+        m_recentlyMoved.clear();
+        m_wheelDirection.clear();
+    }
+    void entityRemoved(uint32_t entity) override
+    {
+        m_recentlyMoved.erase(entity);
+        m_wheelDirection.erase(entity);
+    }
     // Keeps the world and lays out every top-level parent.
     void scenarioLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override;

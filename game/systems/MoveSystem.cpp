@@ -182,12 +182,16 @@ void MoveSystem::scenarioClosed()
     m_world = nullptr;
     m_bob.clear();
     m_bobbing.clear();
+    // A wheel left over from an earlier scenario would keep a later entity of the same id from
+    // wheeling, on this machine only.
+    m_wheeling.clear();
 }
 
 void MoveSystem::entityRemoved(uint32_t entity)
 {
     m_bob.erase(entity);
     m_bobbing.erase(entity);
+    m_wheeling.erase(entity);
 }
 
 void MoveSystem::entityMoved(uint32_t entity)
@@ -265,8 +269,9 @@ void MoveSystem::turnTurrets(float dt, bool instant)
             || m_entities.getComponent<components::FacingComponent>(request.entity) == nullptr)
             continue;
         bool hasModel = m_entities.getComponent<components::ModelDrawComponent>(request.entity) != nullptr;
+        // Else the model of one of its own (inner) figures; carried units do not count.
         for (const components::ChildLink& link : links->links)
-            hasModel = hasModel || m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr;
+            hasModel = hasModel || (link.permanent && m_entities.getComponent<components::ModelDrawComponent>(link.entity) != nullptr);
         if (!hasModel)
             continue;
         components::ChildLink& link = links->links[static_cast<size_t>(request.mount)];

@@ -202,6 +202,8 @@ void ProjectileSystem::markHit(uint32_t entity)
         napoleonic->tr = true;
     else if (auto* space = m_entities.getComponent<components::SpaceDefenceComponent>(entity))
         space->tr = true;
+    else if (auto* ancient = m_entities.getComponent<components::AncientDefenceComponent>(entity))
+        ancient->firedAt = true;
 }
 
 void ProjectileSystem::entityImpact(

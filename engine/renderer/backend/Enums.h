@@ -37,11 +37,40 @@ enum class CompareFunction : uint32_t {
   ALWAYS = 7,
 };
 
-// Texture pixel formats, numbered as the backend's format table.
+// Texture and image pixel formats, numbered as the rows of PixelFormatUtils' table. Values below
+// RGBA8 are block-compressed; NONE means no format.
 enum class PixelFormat : uint32_t {
+  PVRTC4 = 0,
+  PVRTC4A = 1,
+  PVRTC2 = 2,
+  PVRTC2A = 3,
+  ETC1 = 4,
+  ETC2 = 5,
+  ETC2A = 6,
+  BC1 = 7,
+  BC2 = 8,
+  BC3 = 9,
+  ATC = 10,
+  ATCE = 11,
+  ATCI = 12,
+  ASTC4x4 = 13,
+  ASTC5x5 = 14,
+  ASTC6x6 = 15,
+  ASTC8x5 = 16,
+  ASTC8x6 = 17,
+  ASTC8x8 = 18,
+  ASTC10x5 = 19,
   RGBA8 = 20,
+  BGRA8 = 21,
+  RGB8 = 22,
+  R5G6B5 = 23,
   RGBA4 = 24,
   RGB5A1 = 25,
+  R8 = 26,
+  RG8 = 27,
+  RGBA32F = 28,
+  D32FS8 = 29,
+  COUNT = 30,
   NONE = 0xffff,
 };
 

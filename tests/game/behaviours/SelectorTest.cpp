@@ -116,7 +116,7 @@ TEST_F(SelectorTest, SequenceResumesAtTheRunningChild)
     EXPECT_EQ(first.ticks, 1);
     EXPECT_EQ(second.ticks, 3);
     EXPECT_EQ(third.ticks, 1);
-    EXPECT_EQ(findDataById<SequenceSelectorData>(component, 0)->runningIndex, -1);
+    EXPECT_EQ(findDataById<SequenceSelectorData>(component, 0), nullptr) << "nothing running is remembered";
     EXPECT_EQ(tick(sequence), S); // finished: starts from the first child again
     EXPECT_EQ(first.ticks, 2);
 }
@@ -166,7 +166,7 @@ TEST_F(SelectorTest, StoredIndexPastTheChildrenFailsAndResets)
     leaf(sequence, {S});
     dataById<SequenceSelectorData>(component, 0).runningIndex = 5;
     EXPECT_EQ(tick(sequence), F);
-    EXPECT_EQ(findDataById<SequenceSelectorData>(component, 0)->runningIndex, -1);
+    EXPECT_EQ(findDataById<SequenceSelectorData>(component, 0), nullptr);
 }
 
 TEST_F(SelectorTest, SequenceWritesNoDataForAnEntityItsChildRemoved)

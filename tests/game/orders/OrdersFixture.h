@@ -26,6 +26,7 @@
 #include "scripting/EventManager.h"
 #include "state/EntityFactory.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,9 +100,10 @@ struct OrdersBattle {
     static constexpr uint32_t kCounter = 5;
 
     // A `cols` x `rows` map with a turn counter (playing, side `firstSide` phasing) and a Side
-    // entity per number in `sides`.
-    OrdersBattle(int cols, int rows, std::vector<uint32_t> sides = {1, 2})
-        : battle(cols, rows)
+    // entity per number in `sides`; `special` hexes and `extra` world members as for Battle.
+    OrdersBattle(int cols, int rows, std::vector<uint32_t> sides = {1, 2}, const std::map<int, std::string>& special = {},
+        const std::string& extra = "")
+        : battle(cols, rows, special, extra)
     {
         auto& turn = battle.add<components::TurnCounterComponent>(kCounter);
         turn.stage = components::TurnCounterStage::Playing;

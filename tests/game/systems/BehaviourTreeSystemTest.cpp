@@ -155,6 +155,18 @@ TEST_F(BehaviourTreeSystemTest, AReplacementWaitsUntilTheUnitIsNoLongerBusy)
     EXPECT_EQ(battle.entities.getComponent<components::BehaviourTreeComponent>(10), raw);
 }
 
+TEST_F(BehaviourTreeSystemTest, AReplacementForARemovedEntityIsDropped)
+{
+    unit(10);
+    auto replacement = std::make_unique<components::BehaviourTreeComponent>();
+    replacement->tree = &tree;
+    trees.replaceComponent(10, std::move(replacement));
+    battle.entities.destroyEntity(10, systems::kRemovedDestroyed);
+    step(2);
+    EXPECT_FALSE(battle.entities.exists(10)) << "the removed unit does not come back";
+    EXPECT_EQ(ticks[10], 0);
+}
+
 TEST_F(BehaviourTreeSystemTest, AScriptSpawnedEntityTicksItsArrivalTreeOnceInTheNextStep)
 {
     unit(10);

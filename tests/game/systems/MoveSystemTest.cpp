@@ -13,6 +13,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "staticmodel/FormationLayout.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/MoveSystem.h"
 
@@ -141,6 +142,53 @@ TEST_F(MoveSystemTest, AUnitTurnsAtTheRateOfHowItIsDrawn)
         for (uint32_t id : {10u, 11u})
             if (battle.entities.exists(id))
                 battle.entities.destroyEntity(id, systems::kRemovedByScript);
+    }
+}
+
+TEST_F(MoveSystemTest, AWheelIsAnnouncedOncePerTurnAndAgainInTheNextScenario)
+{
+    staticmodel::FormationLayout layout;
+    layout.figures.resize(2);
+    battle.add<components::PositionComponent>(10).position = ax::Vec3{2.0f, 4.0f, 0.0f};
+    battle.add<components::FacingComponent>(10).direction = ax::Vec2{1.0f, 0.0f};
+    battle.add<components::SymbolDrawComponent>(10);
+    battle.add<components::ChildLinksComponent>(10).formation = &layout;
+    const auto turnAround = [&] {
+        move.wheelTurns().clear();
+        trees.requests().facingRequests.append(behaviours::FacingRequest{10, -1.0f, 0.0f, 1.0f});
+        move.update(false, kStep);
+        return move.wheelTurns().size();
+    };
+    EXPECT_EQ(turnAround(), 1u);
+    EXPECT_EQ(turnAround(), 0u) << "still wheeling";
+    move.scenarioClosed();
+    move.scenarioLoaded(*battle.world);
+    EXPECT_EQ(turnAround(), 1u) << "a new scenario starts with no wheel under way";
+}
+
+TEST_F(MoveSystemTest, AMountTurnsOnlyWhenTheUnitOrOneOfItsOwnFiguresHasAModel)
+{
+    struct Case {
+        const char* name;
+        bool figureIsOwn; // the figure with the model is an inner member, not a carried unit
+        bool turns;
+    };
+    for (const Case& c : {Case{"own figure", true, true}, Case{"carried unit", false, false}}) {
+        SCOPED_TRACE(c.name);
+        battle.add<components::PositionComponent>(10).position = ax::Vec3{2.0f, 4.0f, 0.0f};
+        battle.add<components::FacingComponent>(10).direction = ax::Vec2{0.0f, 1.0f};
+        battle.add<components::ModelDrawComponent>(11);
+        auto& links = battle.add<components::ChildLinksComponent>(10);
+        components::ChildLink link;
+        link.entity = 11;
+        link.permanent = c.figureIsOwn;
+        links.links.push_back(link);
+        trees.requests().turretRequests.append(behaviours::TurretRequest{10, 0, 1.0f, 1.0f, 0.0f});
+        move.update(false, kStep);
+        const auto& f = battle.entities.getComponent<components::ChildLinksComponent>(10)->links[0].f;
+        EXPECT_EQ(f[0] != 0.0f, c.turns);
+        for (uint32_t id : {10u, 11u})
+            battle.entities.destroyEntity(id, systems::kRemovedByScript);
     }
 }
 

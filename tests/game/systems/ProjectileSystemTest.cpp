@@ -1,16 +1,19 @@
 #include "game/systems/SystemsFixture.h"
 
 #include "art/ModelResources.h"
+#include "components/AncientDefenceComponent.h"
 #include "components/BlueprintManager.h"
 #include "components/BridgeComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/MoveComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/ProjectileComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/StaticDrawComponent.h"
+#include "components/TankDefenceComponent.h"
 #include "core/PlayerRoster.h"
 #include "game/utils/LogCapture.h"
 #include "gamerules/BattleLogSink.h"
@@ -189,6 +192,40 @@ TEST_F(ProjectileSystemTest, AHeavyBeamStrikesEveryFreeDefendedUnitOnItsLineOnce
         for (uint32_t id : {10u, 20u, 30u, 31u, 32u, 33u, 100u})
             if (battle.entities.exists(id))
                 battle.entities.destroyEntity(id, systems::kRemovedByScript);
+    }
+}
+
+TEST_F(ProjectileSystemTest, ASurvivingTargetIsMarkedAsFiredAtOnItsDefence)
+{
+    enum class Defence { Tank, Napoleonic, Space, Ancient };
+    const auto marked = [&](Defence defence) {
+        switch (defence) {
+        case Defence::Tank: return battle.entities.getComponent<components::TankDefenceComponent>(20)->tr;
+        case Defence::Napoleonic: return battle.entities.getComponent<components::NapoleonicDefenceComponent>(20)->tr;
+        case Defence::Space: return battle.entities.getComponent<components::SpaceDefenceComponent>(20)->tr;
+        case Defence::Ancient: return battle.entities.getComponent<components::AncientDefenceComponent>(20)->firedAt;
+        }
+        return false;
+    };
+    for (Defence defence : {Defence::Tank, Defence::Napoleonic, Defence::Space, Defence::Ancient}) {
+        SCOPED_TRACE(static_cast<int>(defence));
+        shooter(10, hexOf(1, 3), gun);
+        battle.unitAt(20, hexOf(3, 3), kRed);
+        battle.add<components::HitPointsComponent>(20).c = 1000;
+        if (defence == Defence::Tank)
+            battle.add<components::TankDefenceComponent>(20);
+        if (defence == Defence::Napoleonic)
+            battle.add<components::NapoleonicDefenceComponent>(20);
+        if (defence == Defence::Space)
+            battle.add<components::SpaceDefenceComponent>(20);
+        if (defence == Defence::Ancient)
+            battle.add<components::AncientDefenceComponent>(20);
+        projectile(100, 10, 20, -1, gun);
+        step();
+        ASSERT_TRUE(battle.entities.exists(20));
+        EXPECT_TRUE(marked(defence));
+        for (uint32_t id : {10u, 20u})
+            battle.entities.destroyEntity(id, systems::kRemovedByScript);
     }
 }
 
