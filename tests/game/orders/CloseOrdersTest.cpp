@@ -36,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 namespace {
@@ -320,6 +323,39 @@ TEST(Charge, NotOfferedWhenTheUnitMovedFiredFirstFoughtOrIsHeld)
         c.change(battle);
         EXPECT_EQ(!battle.charges(10).empty(), c.offered) << c.what;
     }
+}
+
+// The Napoleonic combat mod with "restrictedChargeMoves" set: a copy made for the test, found
+// through the test data folder it points the fixture at.
+struct RestrictedChargeMod {
+    RestrictedChargeMod()
+    {
+        const char* data = std::getenv("VANDREL_TEST_DATA");
+        const std::filesystem::path from = std::string(data ? data : "tests/data/") + "combat-napoleonic";
+        const std::filesystem::path to = folder.file("combat-napoleonic");
+        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        std::string text = vdl::test::readWholeFile((to / "data/mod.json").string());
+        const std::string era = "\"era\": \"Napoleonic\",";
+        text.replace(text.find(era), era.size(), era + " \"restrictedChargeMoves\": true,");
+        std::ofstream((to / "data/mod.json").string()) << text;
+        setenv("VANDREL_TEST_DATA", folder.path().c_str(), 1);
+    }
+    vdl::test::TempFolder folder;
+};
+
+TEST(Charge, RestrictedMovesKeepOnlyRoutesNoLongerThanTheStraightWayToTheNearestHex)
+{
+    RestrictedChargeMod restricted;
+    CloseBattle battle;
+    ASSERT_TRUE(battle.mod().restrictedChargeMoves());
+    battle.fighter(10, 24, kBlue);
+    battle.fighter(21, 28, kRed);
+    // Hex 27 is three hexes away and reached in three steps; the other hexes next to the enemy
+    // (22, 23, 29) take longer routes and are dropped.
+    std::vector<int32_t> destinations;
+    for (const auto& candidate : battle.charges(10))
+        destinations.push_back(static_cast<const ChargeOrder&>(*candidate->order).getDestination());
+    EXPECT_EQ(destinations, std::vector<int32_t>{27});
 }
 
 TEST(Charge, AGeneralStandingAloneIsNotCharged)
