@@ -425,6 +425,10 @@ TEST(Charge, TheCloseCombatFollowsTheChargingUnitsRulesFromTheDestination)
     ASSERT_NE(napoleonic, nullptr);
     const gamerules::NapoleonicCloseCombat fromDestination(10, 21, battle.weapons.load("bayonet"), battle.context, battle.world->hexAt(27));
     EXPECT_FLOAT_EQ(napoleonic->expectedAttackerHits, fromDestination.expectedAttackerHits);
+    // A destination off the map (a forged step) predicts nothing rather than failing.
+    const auto nowhere = ChargeOrder::createCloseCombat(ChargeOrder(10, -1, 28, 21), battle.context);
+    ASSERT_NE(nowhere, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<const gamerules::NapoleonicCloseCombat&>(*nowhere).expectedAttackerHits, 0.0f);
 
     // An attacker of the Ancient family charges by the Ancient rules; one of no family fights by
     // the Space rules with its weapon, and not at all without one.
