@@ -100,6 +100,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     BattleShell shell;
     core::GameOptions gameOptions;
     gameOptions.shell = &shell;
+    gameOptions.seed = options.seed;
+    gameOptions.gameClock = true;
     core::Game game(gameOptions);
     HttpsLogUploader uploader;
     game.log.setUploader(&uploader);
@@ -110,7 +112,6 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     // Every step as its own frame: the state can be compared after each.
     game.config.setInt("game-speed", 1);
-    game.session->setDieSeed(options.seed);
     if (options.allComputerDifficulty >= 0)
         game.players->toggleAITest(options.allComputerDifficulty);
     bool started = false;
@@ -127,7 +128,16 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         result.ordersBySide[side] = 0;
     }
 
+    uint64_t stepsSeen = 0;
+    if (onStep) {
+        game.afterStep = [&] {
+            ++stepsSeen;
+            onStep(stepsSeen, game.stateHash());
+        };
+    }
     bool firstStep = true;
+    auto firstStepAt = std::chrono::steady_clock::now();
+    bool saved = false;
     uint64_t stepsDone = 0;
     while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
         if (stepsDone >= options.maxSteps) {
@@ -137,16 +147,19 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             break;
         }
         if (firstStep) {
-            result.secondsToFirstStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - options.processStart).count();
+            firstStepAt = std::chrono::steady_clock::now();
+            result.secondsToFirstStep = std::chrono::duration<double>(firstStepAt - options.processStart).count();
             firstStep = false;
         }
         game.frame();
         const uint64_t steps = game.speed->stepsRun();
         if (steps != stepsDone) {
             stepsDone = steps;
-            if (onStep)
-                onStep(stepsDone, game.stateHash());
-            if (!options.saveAtStepName.empty() && stepsDone == options.saveAtStep) {
+            // Several steps may run in one frame: the save comes after the first frame that reaches
+            // the step.
+            if (!options.saveAtStepName.empty() && !saved && stepsDone >= options.saveAtStep) {
+                saved = true;
+                result.hashAtSave = game.stateHash();
                 game.session->saveGame(options.saveAtStepName);
                 bool loaded = false;
                 game.session->closeScenario();
@@ -156,11 +169,13 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
                     result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
                     return result;
                 }
+                result.hashAfterLoad = game.stateHash();
             }
         }
     }
 
     result.steps = stepsDone;
+    result.battleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStepAt).count();
     if (auto* counter = turnCounter(game)) {
         result.gameTurns = counter->gameTurn;
         if (counter->stage == components::TurnCounterStage::Over) {
@@ -187,6 +202,12 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     for (const auto& [side, count] : game.log.ordersBySide())
         result.ordersBySide[side] = count;
+    if (const core::ThinkingTimes* thinking = game.thinkingTimes()) {
+        for (const auto& [side, figures] : thinking->figures()) {
+            result.meanThinkingMs[side] = figures.meanMs;
+            result.worstThinkingMs[side] = figures.worstMs;
+        }
+    }
     result.stateHash = game.stateHash();
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     game.session->closeScenario();
@@ -218,8 +239,9 @@ std::string describeBattle(const BattleResult& result)
     out << "\n";
     out << "simulation steps: " << result.steps << "\n";
     const double gameSeconds = static_cast<double>(result.steps) / 60.0;
-    out << "wall time: " << result.wallSeconds << " s for " << gameSeconds << " s of game time at 60 steps a second ("
-        << (result.wallSeconds > 0.0 ? gameSeconds / result.wallSeconds : 0.0) << " times faster)\n";
+    out << "wall time: " << result.wallSeconds << " s in all; the battle " << result.battleSeconds << " s for "
+        << gameSeconds << " s of game time at 60 steps a second ("
+        << (result.battleSeconds > 0.0 ? gameSeconds / result.battleSeconds : 0.0) << " times faster)\n";
     out << "process start to first step: " << result.secondsToFirstStep << " s\n";
     out << "computer thinking per side-turn:";
     if (result.meanThinkingMs.empty())

@@ -30,11 +30,14 @@ struct BattleResult {
     std::map<uint32_t, std::string> sideNames;
     std::map<uint32_t, uint32_t> ordersBySide;
     uint64_t steps = 0;
-    double wallSeconds = 0.0;
+    double wallSeconds = 0.0;           // the whole run: composing, starting, playing, closing
+    double battleSeconds = 0.0;         // from the first simulation step to the battle's end
     double secondsToFirstStep = 0.0;
     std::map<uint32_t, double> meanThinkingMs;  // per side, per side-turn
     std::map<uint32_t, double> worstThinkingMs;
     uint64_t stateHash = 0;
+    uint64_t hashAtSave = 0;            // the state hash when the game was saved mid-battle ...
+    uint64_t hashAfterLoad = 0;         // ... and right after that save was loaded again
     std::string battleLogPath;
     long peakMemoryKiB = 0;
 };

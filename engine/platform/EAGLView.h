@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/TextInputView.h"
@@ -14,6 +15,10 @@
 #include "platform/linux/view/NativeView.h"
 
 namespace ax {
+
+namespace mtl {
+class MetalLayer;
+}
 
 class EAGLView : public NativeView {
 public:
@@ -41,6 +46,8 @@ public:
   // True between the keyboard's did-show and did-hide notifications.
   bool isKeyboardShown() const { return _keyboardShown; }
   TextInputView& getTextInputView() { return _textInputView; }
+  // The layer the renderer presents its frames through: they land in this view's drawable.
+  mtl::MetalLayer& getMetalLayer() { return *_metalLayer; }
 
 protected:
   // While the director runs: notes the drawable's size and, once the director has its view,
@@ -54,6 +61,7 @@ private:
   void onKeyboardNotification(Keyboard::Notification notification, const Keyboard::Frames& frames);
 
   TextInputView _textInputView;
+  std::unique_ptr<mtl::MetalLayer> _metalLayer;
   ViewRect _originalRect;
   double _surfaceWidth = 0.0;
   double _surfaceHeight = 0.0;

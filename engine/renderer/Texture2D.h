@@ -1,20 +1,84 @@
-// A GPU texture. On this build only the process-wide default pixel format exists yet: the
-// format used for 32-bit images that carry none of their own.
+// ax::Texture2D: the engine's 2D texture: one backend texture (with up to two planes) and the
+// size, pixel format, sampling and alpha handling sprites and labels rely on.
+// Main thread only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "base/Object.h"
-#include "renderer/backend/Enums.h"
+#include "base/Size.h"
+#include "renderer/backend/Types.h"
 
 namespace ax {
 
+class Image;
+
+namespace backend {
+class Texture2DBackend;
+}
+
 class Texture2D : public Object {
 public:
-  Texture2D() = default;
+  // One mipmap level's bytes.
+  struct MipmapLevel {
+    const uint8_t* address = nullptr;
+    size_t length = 0;
+  };
+
+  Texture2D();
   ~Texture2D() override;
 
-  // Sets the format new textures of 32-bit images get.
+  // Fills plane 0 from a decoded image in the default alpha pixel format (or the given one;
+  // NONE keeps the image's own). False for no image or one beyond the device's texture size.
+  bool initWithImage(Image* image);
+  bool initWithImage(Image* image, backend::PixelFormat format);
+  bool initWithImage(Image* image, backend::PixelFormat format, int index);
+
+  // Fills one level from data in sourceFormat, converted to renderFormat where it differs.
+  bool initWithData(const void* data, size_t dataLength, backend::PixelFormat sourceFormat,
+                    backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh, bool preMultipliedAlpha = false);
+  bool updateWithMipmaps(const MipmapLevel* levels, int levelCount, backend::PixelFormat sourceFormat,
+                         backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh, bool preMultipliedAlpha,
+                         int index = 0);
+  bool updateWithSubData(const void* data, int offsetX, int offsetY, int width, int height, int index = 0);
+
+  void setNearestFiltering();
+  void setAntiAliasFiltering();
+  void setTexParameters(const backend::SamplerDescriptor& descriptor);
+
+  backend::PixelFormat getPixelFormat() const { return _pixelFormat; }
+  int getPixelsWide() const { return _pixelsWide; }
+  int getPixelsHigh() const { return _pixelsHigh; }
+  backend::Texture2DBackend* getBackendTexture() const { return _texture; }
+  float getMaxS() const { return _maxS; }
+  float getMaxT() const { return _maxT; }
+  const Size& getContentSizeInPixels() const { return _contentSize; }
+  Size getContentSize() const;
+  bool hasPremultipliedAlpha() const { return _premultipliedAlpha; }
+  bool isAntiAlias() const { return _antialias; }
+  // The sampler flags; 2 marks a separate alpha plane.
+  int getSamplerFlags() const { return _samplerFlags; }
+  unsigned int getBitsPerPixel() const;
+  const std::string& getPath() const { return _filePath; }
+  void setPath(std::string path) { _filePath = std::move(path); }
+
   static void setDefaultAlphaPixelFormat(backend::PixelFormat format);
   static backend::PixelFormat getDefaultAlphaPixelFormat();
+
+private:
+  backend::Texture2DBackend* _texture = nullptr;
+  backend::PixelFormat _pixelFormat = backend::PixelFormat::NONE;
+  int _pixelsWide = 0;
+  int _pixelsHigh = 0;
+  float _maxS = 0.0f;
+  float _maxT = 0.0f;
+  Size _contentSize;
+  bool _antialias = true;
+  bool _premultipliedAlpha = false;
+  int _samplerFlags = 0;
+  std::string _filePath;
 };
 
 }  // namespace ax

@@ -167,6 +167,7 @@ float AIPlayer::rangedAttackDraw(uint32_t unit)
 
 void AIPlayer::giveOrder()
 {
+    m_monitor.thinkingStarted();
     const int64_t t0 = m_clock.nowMilliseconds();
     m_pendingTimer = -1;
     const components::TurnCounterComponent* counter = turnCounter(m_entities);

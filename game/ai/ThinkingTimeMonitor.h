@@ -8,6 +8,8 @@ namespace ai {
 
 class ThinkingTimeMonitor {
 public:
+    // A wake-up begins to choose an order (a monitor that measures real time starts its watch).
+    virtual void thinkingStarted() {}
     virtual void setAIThinkingTime(int64_t milliseconds) = 0;
 
 protected:

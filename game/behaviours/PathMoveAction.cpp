@@ -1,6 +1,7 @@
 #include "behaviours/PathMoveAction.h"
 
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/MorphAction.h"
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/SystemServices.h"
 #include "behaviours/UnitFacts.h"
@@ -10,13 +11,16 @@
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
+#include "components/MorphTypes.h"
 #include "components/MoveComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
 #include "components/SideComponent.h"
 #include "gamerules/MovementAbility.h"
+#include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MoveOrder.h"
@@ -229,14 +233,14 @@ NodeResult PathMoveAction::tick(
     if (newIndex != data.currentHex) {
         const staticmodel::Hex* old = context.world != nullptr ? context.world->hexAt(data.currentHex) : nullptr;
         data.currentHex = newIndex;
-        if (changeHexes(context, entity, data, old, hexNow))
+        if (changeHexes(context, entity, data, old, hexNow, dt))
             return NodeResult::Succeeded;
     }
     return result;
 }
 
 bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, PathMoveActionData& data,
-    const staticmodel::Hex* from, const staticmodel::Hex* to) const
+    const staticmodel::Hex* from, const staticmodel::Hex* to, float dt) const
 {
     auto& entities = context.entities;
     context.events.fire(EventData::make(EventTypeId::ChangeHexes, entity, from != nullptr ? from->index() : int32_t{-1},
@@ -267,6 +271,8 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
                 data.minesToClear.insert(mine);
         }
     }
+
+    changeFormationOnEntry(context, entity, from, to, dt);
 
     // A lone enemy leader in the entered hex is captured where action points are used.
     if (to != nullptr && side != kNoEntity && m_services.mod != nullptr && m_services.mod->usesActionPoints()) {
@@ -306,6 +312,38 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
         }
     }
     return false;
+}
+
+void PathMoveAction::changeFormationOnEntry(BehaviourContext& context, uint32_t entity, const staticmodel::Hex* from,
+    const staticmodel::Hex* to, float dt) const
+{
+    auto& entities = context.entities;
+    auto* tree = entities.getComponent<components::BehaviourTreeComponent>(entity);
+    if (tree == nullptr || to == nullptr)
+        return;
+    components::MorphTo morphTo = components::MorphTo::Unformed;
+    if (context.moves != nullptr && context.entityInfo != nullptr &&
+        context.moves->getForcedMorphOnEntry(entity, from != nullptr ? from->index() : -1, to->index(), morphTo,
+            *context.entityInfo)) {
+        MorphAction(0, m_services, static_cast<int32_t>(morphTo)).morph(*tree, context, entity, nullptr, dt);
+        return;
+    }
+    const auto* defence = entities.getComponent<components::NapoleonicDefenceComponent>(entity);
+    if (from == nullptr || defence == nullptr ||
+        static_cast<int32_t>(defence->f) >= static_cast<int32_t>(components::NapoleonicFormation::Square))
+        return;
+    const int side = from->sideTowards(*to);
+    if (side < 0)
+        return;
+    using staticmodel::HexSideTerrainType;
+    // Climbing a fence or wall, or wading a stream at the hex edge, loosens a line or column for a while.
+    const bool obstacle = from->hasHexSideTerrain(side, HexSideTerrainType::Fence) ||
+        from->hasHexSideTerrain(side, HexSideTerrainType::FarmWall) ||
+        from->hasHexSideTerrainEitherSide(HexSideTerrainType::DefensiveWall, side) ||
+        from->hasHexSideTerrainEitherSide(HexSideTerrainType::Palisade, side) ||
+        from->hasHexSideTerrain(side, HexSideTerrainType::EdgeStream);
+    if (obstacle)
+        MorphAction(0, m_services, static_cast<int32_t>(morphTo), 1).morph(*tree, context, entity, nullptr, dt);
 }
 
 void PathMoveAction::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,

@@ -63,7 +63,10 @@ public:
 private:
     // True when the entity was taken away (it left the game on entering an area).
     bool changeHexes(BehaviourContext& context, uint32_t entity, PathMoveActionData& data, const staticmodel::Hex* from,
-        const staticmodel::Hex* to) const;
+        const staticmodel::Hex* to, float dt) const;
+    // Terrain or an obstacle on the way in may force the unit out of its formation.
+    void changeFormationOnEntry(BehaviourContext& context, uint32_t entity, const staticmodel::Hex* from,
+        const staticmodel::Hex* to, float dt) const;
     void retargetCharge(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         PathMoveActionData& data) const;
 

@@ -1,5 +1,6 @@
 #include "core/session/Game.h"
 
+#include "gamerules/LineOfSight.h"
 #include "scores/LocalPlayerCollection.h"
 #include "state/CanonicalStateSnapshot.h"
 #include "staticmodel/World.h"
@@ -7,20 +8,25 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 
+#include <rapidjson/document.h>
+
 namespace core {
 
-// Without orders and computer players a side has no list and nobody plays it.
-class Game::NoPlayers final : public PlayerFactory {
-public:
-    std::unique_ptr<PlayerOrders> createPlayerOrders(uint32_t, const staticmodel::World&) override
-    {
-        return std::make_unique<PlayerOrders>();
-    }
-    std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t, const staticmodel::World&, PlayerOrders&) override
-    {
-        return nullptr;
-    }
-};
+namespace {
+
+// The leadership-test table of the mod's "napoleonicmoralemodifiers" (all amounts 0 without it).
+gamerules::MoraleModifierTable readMoraleTable(const std::string& modFile)
+{
+    rapidjson::Document document;
+    const std::string text = ax::FileUtils::getInstance()->getStringFromFile(modFile);
+    document.Parse(text.c_str());
+    if (!document.IsObject())
+        return gamerules::readMoraleModifiers(nullptr);
+    const auto member = document.FindMember("napoleonicmoralemodifiers");
+    return gamerules::readMoraleModifiers(member == document.MemberEnd() ? nullptr : &member->value);
+}
+
+} // namespace
 
 Game::Game(const GameOptions& options)
     : config(options.settingsFolder.empty() ? vdl::utils::getLibraryDirectory() : options.settingsFolder)
@@ -28,15 +34,18 @@ Game::Game(const GameOptions& options)
     , worldBuilder(mod, staticItems)
     , entities(systems, entityFactory)
     , blueprints(entityFactory)
-    , positions(entities)
-    , combat(entities)
+    , positions(entities, mod)
+    , combat(entities, blueprints, mod, positions)
     , queries(entities, config)
     , methods(queries)
     , commands(methods)
     , timer(commands)
     , log(replay::GameLog::Context{entities, mod, positions, &blueprintHelp, commands, client, blueprints, timer})
     , spawnables(entityFactory)
-    , moves(entities)
+    , moves(entities, positions, events, mod)
+    , vision(entities, positions, mod, events)
+    , entityInfo(entities, nullptr, combat, positions, mod, blueprints, events, vision)
+    , scriptQueries(queries, entities, positions, die, combat, mod)
     , spawner(entities, blueprints, events, positions, moves, combat, mod)
     , stateCommands(entities, spawnables, spawner, commands, events, log)
 {
@@ -50,17 +59,24 @@ Game::Game(const GameOptions& options)
     config.setCommandManager(commands);
     systems.setEntityManager(entities);
     entities.setPositionInfo(positions);
+    combat.setEntityInfo(entityInfo);
+    entityInfo.registerQueries(queries);
     if (!options.logFilePath.empty())
         log.setFilePath(options.logFilePath);
     log.setup(events);
 
-    PlayerFactory* playerFactory = options.players;
-    if (!playerFactory) {
-        m_noPlayers = std::make_unique<NoPlayers>();
-        playerFactory = m_noPlayers.get();
-    }
-    players = std::make_unique<PlayerManager>(entities, commands, *playerFactory);
+    // The seams of a reproducible battle: the die, the computer players' random source and clock.
+    if (options.seed)
+        aiRandom.setSeed(*options.seed);
+    const ai::AIClock& aiClock = options.seed || options.gameClock ? static_cast<const ai::AIClock&>(stepClock)
+                                                                   : static_cast<const ai::AIClock&>(steadyClock);
+
+    // The player manager asks its factory only when a scenario is loaded; the factory is set
+    // below, once everything the computer players need exists.
+    players = std::make_unique<PlayerManager>(entities, commands, playerFactory);
+    scriptQueries.setLateServices(players.get(), &entityInfo);
     replaySystem = std::make_unique<systems::ReplaySystem>(entityFactory, *players, die);
+    entityInfo.setReplayRecords(replaySystem.get());
     replayBuilder = std::make_unique<state::ReplayBuilder>(entityFactory, *replaySystem, blueprints);
     builder = std::make_unique<state::StateBuilder>(state::StateBuilderDeps{entityFactory, worldBuilder, entities,
         spawnables, blueprints, spawner, *replayBuilder, commands, queries, events});
@@ -69,27 +85,102 @@ Game::Game(const GameOptions& options)
     builder->setAllowedRoots({vdl::utils::getExecutableDirectory(), vdl::utils::getLibraryDirectory(),
         ax::FileUtils::getInstance()->getWritablePath()});
     resources = std::make_unique<ResourceManager>(commands, artCaches);
+
+    // The behaviour trees and their answers to the rules below them.
+    nodeServices.blueprints = &blueprints;
+    nodeServices.records = replaySystem.get();
+    nodeServices.mod = &mod;
+    nodeServices.events = &events;
+    nodeServices.weapons = &weapons;
+    nodeServices.entities = &entities;
+    nodeServices.combat = &combat;
+    nodeServices.spawner = &spawner;
+    nodeServices.die = &die;
+    nodeServices.battleLog = &log;
+    nodeServices.players = players.get();
+    behaviourTrees = std::make_unique<behaviours::BehaviourTreeLibrary>(nodeServices);
+    treeQueries = std::make_unique<behaviours::TreeQueries>(entities, nodeServices);
+    combat.setBehaviourQueries(*treeQueries);
+    entityInfo.setBehaviourQueries(treeQueries.get());
+    moves.setBehaviourQueries(treeQueries.get());
+
+    land = std::make_unique<gamerules::LandMovementAbility>(entities, mod.secondaryHexTerrains(), mod.hexSideTerrains(),
+        moves, positions, entityInfo, combat, mod);
+    air = gamerules::AirMovementAbility(positions, entities);
+    sea = gamerules::SeaMovementAbility(entities, positions);
     factories = std::make_unique<components::ComponentFactorySet>(factoryDeps());
     factories->registerWith(entityFactory);
 
+    // Controllers of play: speed, orders, the combat rules' context and the computer players.
     speed = std::make_unique<SpeedController>(systems, timer, config);
+    speed->setStepObserver([this] {
+        stepClock.advanceStep();
+        if (afterStep)
+            afterStep();
+    });
+    accelerator = std::make_unique<orders::AIAccelerator>(entities, positions, *speed, events);
+    dispatcher = std::make_unique<orders::OrderDispatcher>(entities, *replaySystem, entityInfo, *accelerator,
+        orderOutcomes, actionPoints, orderCosts, log, positions);
+    morale = readMoraleTable("data/mod.json");
+    combatContext = std::make_unique<gamerules::CombatContext>(gamerules::CombatContext{mod, entities, positions, combat});
+    combatContext->replay = replaySystem.get();
+    combatContext->entityInfo = &entityInfo;
+    combatContext->behaviours = treeQueries.get();
+    combatContext->morale = &morale;
+    combatFactory = std::make_unique<gamerules::CombatFactory>(*combatContext);
+    offMap = std::make_unique<systems::OffMapEntitySystem>(entities, events, positions, mod);
+    computerPlayers = std::make_unique<ComputerPlayers>(ComputerPlayerServices{entities, events, mod, *combatFactory,
+        *combatContext, combat, entityInfo, positions, moves, vision, *treeQueries, *replaySystem, blueprints, timer,
+        *dispatcher, *accelerator, offMap.get(), sharedAICache, pathFinder, aiRandom, aiClock});
+    playerFactory.setTarget(options.players ? options.players : static_cast<PlayerFactory*>(computerPlayers.get()));
     log.setPlayerContext(*players, nullptr);
+    accelerator->setPlayerManager(players.get());
+    dispatcher->setCameraAndPlayerManager(nullptr, players.get());
+    limitedInformation = std::make_unique<gamerules::LimitedInformation>(entities, events, *players, mod);
+
     writer = std::make_unique<state::StateWriter>(entities, spawnables, *replaySystem, *players);
     testCommands = std::make_unique<scripting::TestCommands>(commands, config, options.startupLines);
-    session = std::make_unique<Session>(Session::Deps{*builder, systems, *players, entities, commands, *writer,
-        stateCommands, moves, positions, mod, config, events, log, die, options.shell ? *options.shell : headlessShell});
+    Session::Deps sessionDeps{*builder, systems, *players, entities, commands, *writer, stateCommands, moves, positions,
+        mod, config, events, log, die, options.shell ? *options.shell : headlessShell};
+    sessionDeps.observer = this;
+    session = std::make_unique<Session>(sessionDeps);
+    session->setDieSeed(options.seed);
 
-    // The rule systems this build has, in their update order (fog of war and anti-aircraft fire
-    // wait for the line-of-sight rule).
+    // The replay system's cycle: no network here, orders go through the dispatcher.
+    weaponLookup = std::make_unique<orders::WeaponManagerLookup>(weapons);
+    remoteSteps = std::make_unique<systems::RemoteStepQueue>(*weaponLookup);
+    replayDispatcher = std::make_unique<DispatcherForReplay>(*dispatcher);
+    replayPresenter = std::make_unique<HeadlessReplayPresenter>([this](const std::string& command) {
+        std::string error;
+        if (!commands.runText(command, error))
+            logger_log(LOGGER_WARNING, "%s", error.c_str());
+    });
+    replaySystem->connect(systems::ReplaySystem::Services{entities, events, timer, commands, offlineClient,
+        *remoteSteps, &weapons});
+    replaySystem->setDependencies(replayDispatcher.get(), session.get(), replayPresenter.get());
+
+    // The rule systems, added in their update order.
+    const systems::SightLine sightLine = [this](int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) {
+        return sightLineClear(fromHex, fromLevel, toHex, toLevel);
+    };
     draw = std::make_unique<systems::DrawSystem>(entities);
-    trees = std::make_unique<systems::BehaviourTreeSystem>(entities, events, positions, mod, behaviourTrees, commands, blueprints);
+    trees = std::make_unique<systems::BehaviourTreeSystem>(entities, events, positions, mod, *behaviourTrees, commands, blueprints);
+    trees->context().entityInfo = &entityInfo;
+    trees->context().combat = &combat;
+    trees->context().moves = &moves;
+    routeSearch = std::make_unique<behaviours::StandardRouteSearch>(entities, positions, entityInfo, moves, mod);
+    trees->context().routes = routeSearch.get();
     move = std::make_unique<systems::MoveSystem>(entities, mod, *trees, positions, events, *speed, *players);
     links = std::make_unique<systems::EntityLinkSystem>(entities, mod, *move, *speed, events);
+    fog = std::make_unique<systems::FogOfWarSystem>(entities, events, positions, mod, sightLine);
     ranged = std::make_unique<systems::RangedWeaponSystem>(entities, blueprints, mod, *trees, events);
     close = std::make_unique<systems::CloseWeaponSystem>(entities, *trees, events, mod, combat, positions, *players,
         *replaySystem, die, &log);
+    close->setRuleServices(&entityInfo, treeQueries.get(), &morale);
     projectiles = std::make_unique<systems::ProjectileSystem>(entities, events, mod, combat, positions, spawner, blueprints,
         *players, *replaySystem, die, &log);
+    projectiles->setRuleServices(&entityInfo, treeQueries.get(), &morale);
+    projectiles->setModels(&modelSpecs, &modelResources);
     scriptUI = std::make_unique<systems::ScriptUISystem>();
     controlPoints = std::make_unique<systems::ControlPointSystem>(entities, events, modelSpecs, modelResources, positions);
     stats = std::make_unique<systems::StatsDrawSystem>();
@@ -99,14 +190,16 @@ Game::Game(const GameOptions& options)
     sounds = std::make_unique<systems::SoundSystem>();
     remnants = std::make_unique<systems::RemnantSystem>(entities, events, mod, die);
     floating = std::make_unique<systems::FloatingItemSystem>();
-    offMap = std::make_unique<systems::OffMapEntitySystem>(entities, events, positions, mod);
+    antiAircraft = std::make_unique<systems::AntiAircraftSystem>(events, entities, positions, die, log, mod, sightLine);
+    deployment = std::make_unique<systems::DeploymentSystem>(events, entities, positions, die);
     plan = std::make_unique<systems::PlanViewSystem>();
-    for (systems::System* system : std::initializer_list<systems::System*>{move.get(), links.get(), trees.get(),
-             ranged.get(), close.get(), projectiles.get(), scriptUI.get(), controlPoints.get(), draw.get(), stats.get(),
-             symbols.get(), staticDraw.get(), replaySystem.get(), emitters.get(), sounds.get(), remnants.get(),
-             floating.get(), offMap.get(), plan.get()})
+    for (systems::System* system : std::initializer_list<systems::System*>{move.get(), links.get(), fog.get(),
+             trees.get(), ranged.get(), close.get(), projectiles.get(), scriptUI.get(), controlPoints.get(), draw.get(),
+             stats.get(), symbols.get(), staticDraw.get(), replaySystem.get(), emitters.get(), sounds.get(),
+             remnants.get(), floating.get(), antiAircraft.get(), deployment.get(), offMap.get(), plan.get()})
         systems.addSystem(*system);
     move->setEntityLinkSystem(links.get());
+    move->setAntiAircraftSystem(antiAircraft.get());
     trees->setRecordsAndAnimations(replaySystem.get(), draw.get());
     trees->setMoveAndAntiAircraft(move.get());
 
@@ -131,15 +224,52 @@ components::ComponentFactoryDeps Game::factoryDeps()
     deps.formationLayouts = &formations;
     deps.transporterSpecs = &transporters;
     deps.weaponSpecs = &weapons;
-    deps.landMovement = &land;
+    deps.landMovement = land.get();
     deps.airMovement = &air;
     deps.seaMovement = &sea;
     deps.sideSpecs = &sides;
     deps.netClient = &client;
     deps.modelSpecs = &modelSpecs;
     deps.modelResources = &modelResources;
-    deps.behaviourTrees = &behaviourTrees;
+    deps.behaviourTrees = behaviourTrees.get();
     return deps;
+}
+
+bool Game::sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel)
+{
+    const staticmodel::World* world = session ? session->world() : nullptr;
+    if (world == nullptr)
+        return true;
+    // A rule reads the sight blocks as they stand now, so each question takes its own.
+    gamerules::ScopedLineOfSightRule rule(mod, *world, entities, positions, false, false);
+    return gamerules::LineOfSightRule::traceBetweenHexes(*world, fromHex, fromLevel, toHex, toLevel, *rule);
+}
+
+void Game::scenarioLoaded(const staticmodel::World& world)
+{
+    scriptQueries.setWorld(&world);
+    entityInfo.setWorld(&world);
+    combat.setWorld(&world);
+    vision.attachWorld(world);
+    combatContext->world = &world;
+    limitedInformation->scenarioLoaded();
+}
+
+void Game::stateReloaded()
+{
+    positions.reset();
+    entityInfo.resetCache();
+    moves.refresh();
+    vision.refresh();
+}
+
+void Game::scenarioClosed()
+{
+    scriptQueries.clearWorld();
+    entityInfo.closeScenario();
+    vision.closeScenario();
+    combat.setWorld(nullptr);
+    combatContext->world = nullptr;
 }
 
 uint64_t Game::stateHash() const

@@ -6,12 +6,20 @@
 // headless run has none of them.
 #pragma once
 
+#include "ai/AIClock.h"
+#include "ai/AIRandom.h"
+#include "ai/PathFinder.h"
+#include "ai/SharedAICache.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
+#include "behaviours/StandardRouteSearch.h"
+#include "behaviours/TreeQueries.h"
 #include "components/BlueprintManager.h"
 #include "components/ComponentFactorySet.h"
 #include "core/Config.h"
+#include "core/session/ComputerPlayers.h"
 #include "core/session/PlayerManager.h"
+#include "core/session/ReplayLinks.h"
 #include "core/session/ResourceManager.h"
 #include "core/session/Session.h"
 #include "core/session/SessionShell.h"
@@ -20,11 +28,25 @@
 #include "core/session/TestCommands.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
+#include "gamerules/LimitedInformation.h"
+#include "gamerules/LongDistancePaths.h"
+#include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/CombatFactory.h"
+#include "gamerules/combat/MoraleModifierTable.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
+#include "logic/ScriptQueries.h"
+#include "logic/VisionInfo.h"
+#include "orders/AIAccelerator.h"
+#include "orders/ActionPointsDisplay.h"
+#include "orders/OrderCostDisplay.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/OrderOutcomeView.h"
+#include "orders/StepDecoding.h"
 #include "net/Client.h"
 #include "replay/GameLog.h"
 #include "scores/AchievementManager.h"
@@ -49,21 +71,27 @@
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/WorldBuilder.h"
+#include "systems/AntiAircraftSystem.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/CloseWeaponSystem.h"
 #include "systems/ControlPointSystem.h"
+#include "systems/DeploymentSystem.h"
 #include "systems/EntityLinkSystem.h"
+#include "systems/FogOfWarSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/ProjectileSystem.h"
 #include "systems/RangedWeaponSystem.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "systems/RemnantSystem.h"
+#include "systems/ReplaySteps.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,10 +103,16 @@ struct GameOptions {
     std::string logFilePath;          // the battle log's file; empty: a new dated name
     std::vector<std::string> startupLines; // collected during launch, for "sysInfo"
     SessionShell* shell = nullptr;    // null: a headless shell
-    PlayerFactory* players = nullptr; // null: no possible orders and no computer players
+    PlayerFactory* players = nullptr; // null: the real possible orders and computer players
+    // The die's and the computer players' seed: every game plays the same from it. None: from the
+    // clock and the system's random source.
+    std::optional<uint64_t> seed;
+    // The computer players read the game's own clock (simulation steps) instead of the steady
+    // clock; always so with a seed.
+    bool gameClock = false;
 };
 
-class Game {
+class Game final : private ScenarioObserver {
 public:
     explicit Game(const GameOptions& options);
     ~Game();
@@ -91,6 +125,11 @@ public:
     uint64_t stateHash() const;
     // One display frame: the speed controller's steps (when a game runs) and the frame timers.
     void frame() { speed->update(session->isScenarioLoaded()); }
+    // Called after every simulation step's systems, before its step timers (tests compare the
+    // state there).
+    std::function<void()> afterStep;
+    // The computer players' thinking time per side-turn (empty with a factory from outside).
+    const ThinkingTimes* thinkingTimes() const { return computerPlayers ? &computerPlayers->thinkingTimes() : nullptr; }
 
     // ---- Phase 1 and 2: scene, mod, entity store and services ----
     SessionShell headlessShell;
@@ -116,14 +155,18 @@ public:
     scripting::EventManager events;
     state::SpawnableManager spawnables;
     logic::MoveInfo moves;
+    logic::VisionInfo vision;
+    logic::EntityInfo entityInfo;
+    logic::ScriptQueries scriptQueries;
     state::Spawner spawner;
     scripting::StateCommands stateCommands;
     staticmodel::WeaponSpecManager weapons;
+    PlayerFactoryRelay playerFactory;
     std::unique_ptr<PlayerManager> players;
     std::unique_ptr<systems::ReplaySystem> replaySystem;
     std::unique_ptr<state::ReplayBuilder> replayBuilder;
     std::unique_ptr<state::StateBuilder> builder;
-    gamerules::LandMovementAbility land;
+    std::unique_ptr<gamerules::LandMovementAbility> land;
     gamerules::AirMovementAbility air;
     gamerules::SeaMovementAbility sea;
 
@@ -134,20 +177,46 @@ public:
     art::ModelResourceManager modelResources;
     ArtCaches artCaches;
     std::unique_ptr<ResourceManager> resources;
-    behaviours::BehaviourTreeLibrary behaviourTrees;
+    behaviours::NodeServices nodeServices;
+    std::unique_ptr<behaviours::BehaviourTreeLibrary> behaviourTrees;
+    std::unique_ptr<behaviours::TreeQueries> treeQueries;
     std::unique_ptr<components::ComponentFactorySet> factories;
 
     // ---- Phase 4 to 6: controllers of play, session ----
     std::unique_ptr<SpeedController> speed;
+    std::unique_ptr<orders::AIAccelerator> accelerator;
+    orders::NullOrderOutcomeView orderOutcomes;
+    orders::NullActionPointsDisplay actionPoints;
+    orders::NullOrderCostDisplay orderCosts;
+    std::unique_ptr<orders::OrderDispatcher> dispatcher;
+    gamerules::LongDistanceHexPathPool pathPool;
+    ai::SharedAICache sharedAICache{pathPool};
+    gamerules::MoraleModifierTable morale;
+    std::unique_ptr<gamerules::CombatContext> combatContext;
+    std::unique_ptr<gamerules::CombatFactory> combatFactory;
+    ai::PathFinder pathFinder{pathPool};
+    ai::AIRandom aiRandom;
+    ai::SteadyAIClock steadyClock;
+    ai::GameStepClock stepClock;
+    std::unique_ptr<ComputerPlayers> computerPlayers;
+    std::unique_ptr<gamerules::LimitedInformation> limitedInformation;
     std::unique_ptr<state::StateWriter> writer;
     std::unique_ptr<scripting::TestCommands> testCommands;
     std::unique_ptr<Session> session;
+    // The replay system's neighbours.
+    OfflineClient offlineClient;
+    std::unique_ptr<orders::WeaponManagerLookup> weaponLookup;
+    std::unique_ptr<systems::RemoteStepQueue> remoteSteps;
+    std::unique_ptr<DispatcherForReplay> replayDispatcher;
+    std::unique_ptr<HeadlessReplayPresenter> replayPresenter;
 
     // ---- Phase 7: rule systems (those this build has), in update order ----
     std::unique_ptr<systems::DrawSystem> draw;
     std::unique_ptr<systems::BehaviourTreeSystem> trees;
+    std::unique_ptr<behaviours::StandardRouteSearch> routeSearch;
     std::unique_ptr<systems::MoveSystem> move;
     std::unique_ptr<systems::EntityLinkSystem> links;
+    std::unique_ptr<systems::FogOfWarSystem> fog;
     std::unique_ptr<systems::RangedWeaponSystem> ranged;
     std::unique_ptr<systems::CloseWeaponSystem> close;
     std::unique_ptr<systems::ProjectileSystem> projectiles;
@@ -160,6 +229,8 @@ public:
     std::unique_ptr<systems::SoundSystem> sounds;
     std::unique_ptr<systems::RemnantSystem> remnants;
     std::unique_ptr<systems::FloatingItemSystem> floating;
+    std::unique_ptr<systems::AntiAircraftSystem> antiAircraft;
+    std::unique_ptr<systems::DeploymentSystem> deployment;
     std::unique_ptr<systems::OffMapEntitySystem> offMap;
     std::unique_ptr<systems::PlanViewSystem> plan;
 
@@ -169,10 +240,15 @@ public:
 
 private:
     components::ComponentFactoryDeps factoryDeps();
-    class NoPlayers;
+    // Whether sight from one hex to another is clear on the loaded map, under the rules' own line
+    // of sight (fog of war and anti-aircraft fire ask it).
+    bool sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel);
+
+    void scenarioLoaded(const staticmodel::World& world) override;
+    void stateReloaded() override;
+    void scenarioClosed() override;
 
     bool m_built = false;
-    std::unique_ptr<PlayerFactory> m_noPlayers;
 };
 
 } // namespace core

@@ -179,6 +179,12 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
     load(path, name);
 }
 
+void Session::setDieSeed(std::optional<uint64_t> seed)
+{
+    // The die keeps the seed: every re-seed of a new game (also the replay system's) takes it.
+    m_deps.die.setFixedSeed(seed);
+}
+
 bool Session::load(const std::string& fullPath, const std::string& displayName)
 {
     std::string text;
@@ -208,12 +214,8 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
     m_world = m_deps.builder.takeWorld();
     m_script = m_deps.builder.takeScripts();
     m_deps.events.setTriggerRunner(m_script.get());
-    if (m_loadState == LoadState::StartingGame) {
-        if (m_dieSeed)
-            m_deps.die.reseedFromClock(*m_dieSeed);
-        else
-            m_deps.die.reseedFromClock();
-    }
+    if (m_loadState == LoadState::StartingGame)
+        m_deps.die.reseedFromClock();
     std::set<std::string> names;
     if (m_world) {
         m_deps.shell.addRequiredResources(names, *m_world, m_scenarioPath);
@@ -230,10 +232,14 @@ void Session::scenarioLoaded()
         m_deps.systems.stateOnlyLoaded();
         m_deps.positions.markDirty();
         m_deps.moves.attachWorld(*m_world);
+        if (m_deps.observer)
+            m_deps.observer->stateReloaded();
     } else if (m_world) {
         m_deps.entities.attachWorld(*m_world);
         m_deps.systems.scenarioLoaded(*m_world);
         m_deps.stateCommands.scenarioLoaded(*m_world);
+        if (m_deps.observer)
+            m_deps.observer->scenarioLoaded(*m_world);
         std::map<uint32_t, int32_t> aiSides;
         for (const auto& [side, difficulty] : m_deps.builder.aiSides())
             aiSides[side] = static_cast<int32_t>(difficulty);
@@ -312,6 +318,8 @@ void Session::closeScenario()
     m_deps.entities.detachWorld();
     m_deps.stateCommands.scenarioClosed();
     m_deps.moves.detachWorld();
+    if (m_deps.observer)
+        m_deps.observer->scenarioClosed();
     m_deps.systems.scenarioClosed();
     m_script.reset();
     m_world.reset();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "state/StateBuilder.h"
+#include "systems/ReplayServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,7 +60,22 @@ bool isSafeScenarioPath(const std::string& path);
 // separators, not "." or "..", no control characters.
 bool isSafeSaveName(const std::string& name);
 
-class Session {
+// The composition's services that depend on the loaded map beyond the session's own list (the
+// query services, the combat rules' context, the limited-information setting): they hear of every
+// load, state-only reload and close.
+class ScenarioObserver {
+public:
+    // Before the players are made, so that the computer players find every service on the map.
+    virtual void scenarioLoaded(const staticmodel::World& world) = 0;
+    // A saved state replaced the entities over the same map: caches go.
+    virtual void stateReloaded() = 0;
+    virtual void scenarioClosed() = 0;
+
+protected:
+    ~ScenarioObserver() = default;
+};
+
+class Session final : public systems::GameLoader {
 public:
     enum class LoadState : int32_t { Idle = 0, StartingGame = 1, LoadingSavedGame = 2, ReloadingState = 3 };
     using CompletionCallback = std::function<void(bool)>;
@@ -80,6 +96,7 @@ public:
         replay::GameLog& log;
         gamerules::Die& die;
         SessionShell& shell;
+        ScenarioObserver* observer = nullptr;
     };
 
     explicit Session(const Deps& deps);
@@ -89,7 +106,7 @@ public:
 
     // A fixed die seed for every new game (reproducible battles); without one a new game seeds
     // the die from the clock.
-    void setDieSeed(std::optional<uint64_t> seed) { m_dieSeed = seed; }
+    void setDieSeed(std::optional<uint64_t> seed);
 
     void startGame(const std::string& scenarioPath, const std::string& campaignId, const state::StartOptions& options,
         CompletionCallback callback);
@@ -99,7 +116,7 @@ public:
     void closeGame();
     void restartGame();
     void resumeGame();
-    void loadGame(const std::string& name);
+    void loadGame(const std::string& name) override;
     void saveGame(const std::string& name);
     void autosave();
     void exit();
@@ -127,7 +144,6 @@ private:
     LoadState m_loadState = LoadState::Idle;
     CompletionCallback m_callback;
     bool m_turnUploaded = false;
-    std::optional<uint64_t> m_dieSeed;
 };
 
 } // namespace core

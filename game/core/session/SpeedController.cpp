@@ -53,6 +53,8 @@ void SpeedController::update(bool running)
         m_oddFrame = m_speed == 0 && !m_accelerated ? !m_oddFrame : false;
         for (int32_t i = 0; i < steps; ++i) {
             m_systems.update(i < steps - 1, kStep);
+            if (m_stepObserver)
+                m_stepObserver();
             m_timer.tickGameTimers();
             ++m_stepsRun;
         }

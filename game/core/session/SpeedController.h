@@ -8,6 +8,7 @@
 #include "core/AccelerationControl.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace systems {
@@ -38,6 +39,8 @@ public:
     void setAccelerated(bool accelerated) override { m_accelerated = accelerated; }
     bool isAccelerated() const override { return m_accelerated; }
     int32_t speed() const { return m_speed; }
+    // Called after every simulation step, before the step timers (the computer players' game clock).
+    void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
     // Simulation steps run since the start of the program.
     uint64_t stepsRun() const { return m_stepsRun; }
 
@@ -51,6 +54,7 @@ private:
     bool m_accelerated = false;
     bool m_oddFrame = false;
     uint64_t m_stepsRun = 0;
+    std::function<void()> m_stepObserver;
 };
 
 } // namespace core

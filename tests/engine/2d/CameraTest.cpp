@@ -49,18 +49,19 @@ TEST_F(CameraTest, ViewProjectionIsProjectionTimesInverseWorldTransform) {
 
 TEST_F(CameraTest, ApplySetsTheDefaultViewport) {
     Renderer* renderer = Director::getInstance()->getRenderer();
-    renderer->clearDrawnCommands();
     Camera::setDefaultViewport(Viewport{1, 2, 300, 400});
     Camera* camera = Camera::create();
     camera->apply();
     EXPECT_TRUE(camera->isViewProjectionUpdated());
+    // A command drawn afterwards sees the camera's viewport.
+    Renderer::Viewport seen;
     CustomCommand command;
+    command.setBeforeCallback([&] { seen = renderer->getViewport(); });
     renderer->addCommand(&command);
     renderer->render();
-    ASSERT_EQ(renderer->getDrawnCommands().size(), 1u);
-    EXPECT_EQ(renderer->getDrawnCommands()[0].viewportX, 1);
-    EXPECT_EQ(renderer->getDrawnCommands()[0].viewportWidth, 300u);
-    EXPECT_EQ(renderer->getDrawnCommands()[0].viewportHeight, 400u);
+    EXPECT_EQ(seen.x, 1);
+    EXPECT_EQ(seen.width, 300);
+    EXPECT_EQ(seen.height, 400);
     Camera::setDefaultViewport(Viewport{});
 }
 

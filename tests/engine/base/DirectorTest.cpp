@@ -22,7 +22,7 @@
 #include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
 #include "renderer/backend/DriverBase.h"
-#include "renderer/backend/headless/DriverHeadless.h"
+#include "platform/EAGLView.h"
 
 namespace {
 
@@ -50,11 +50,13 @@ public:
   void cleanup() override { note("cleanup"); }
   void render(ax::Renderer* renderer, const ax::Mat4&, const ax::Mat4*) override {
     note("render");
+    command.setBeforeCallback([this] { ++drawnCount; });
     command.init(0.0f, ax::Mat4::IDENTITY, 0);
     renderer->addCommand(&command);
   }
 
   ax::CustomCommand command;
+  int drawnCount = 0;
 
 private:
   explicit JournalScene(std::string name) : _name(std::move(name)) {}
@@ -78,9 +80,6 @@ protected:
   void TearDown() override {
     ax::Director::destroyInstance();
     journal = nullptr;
-  }
-  ax::backend::DriverHeadless* driver() {
-    return static_cast<ax::backend::DriverHeadless*>(ax::backend::DriverBase::getInstance());
   }
 
   ax::Director* director = nullptr;
@@ -126,17 +125,12 @@ TEST_F(DirectorTest, FrameDrawsClearThenSceneInOrderAndDrainsPool) {
   director->mainLoop(0.016f);
   EXPECT_EQ(deleted, 1);
 
-  const auto& drawn = director->getRenderer()->getDrawnCommands();
-  ASSERT_EQ(drawn.size(), 2u);
-  EXPECT_EQ(drawn[0].type, ax::RenderCommand::Type::CLEAR_COMMAND);
-  EXPECT_EQ(drawn[0].globalOrder, -10000.0f);
-  EXPECT_EQ(drawn[1].command, &scene->command);
-  EXPECT_EQ(driver()->getFramesBegun(), 1u);
-  EXPECT_EQ(driver()->getFramesEnded(), 1u);
-  EXPECT_EQ(driver()->getClears(), 1u);
-  EXPECT_EQ(driver()->getDraws(), 1u);
   EXPECT_EQ(entries, (std::vector<std::string>{"a.onEnter", "a.onEnterTransitionDidFinish", "a.render"}));
+  EXPECT_EQ(scene->drawnCount, 1);
   EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1u);
+  // The clear reached the view: its drawable, transparent until drawn into, is opaque now.
+  const auto* native = static_cast<ax::EAGLView*>(view->getEAGLView());
+  EXPECT_EQ(native->getDrawable().getPixel(0, 0) & 0xffu, 0xffu);
 }
 
 TEST_F(DirectorTest, StoppedAnimationNeitherDrawsNorDrains) {

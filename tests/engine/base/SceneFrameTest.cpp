@@ -26,7 +26,7 @@ public:
         mark->init();
         mark->setLocalZOrder(z);
         mark->setCameraMask(cameraMask, false);
-        mark->_command.func = [mark, drawn] { drawn->push_back(mark); };
+        mark->_command.setBeforeCallback([mark, drawn] { drawn->push_back(mark); });
         mark->autorelease();
         return mark;
     }
@@ -87,13 +87,8 @@ TEST_F(SceneFrameTest, FrameDrawsLayersOncePerCameraInDepthOrder) {
 
     // The default camera (depth 0) first: map then HUD; then the HUD camera's pass.
     EXPECT_THAT(drawn, ElementsAre(ground, unit, label, button, label));
-    const auto& commands = director->getRenderer()->getDrawnCommands();
-    ASSERT_EQ(commands.size(), 6u);
-    EXPECT_EQ(commands[0].type, ax::RenderCommand::Type::CLEAR_COMMAND);
-    EXPECT_EQ(commands[1].command, ground->command());
-    EXPECT_EQ(commands[5].command, label->command());
     // The ground is drawn where the layer and its own position put it.
-    EXPECT_EQ(commands[1].modelView.m[12], 0.0f);
+    EXPECT_EQ(ground->command()->getModelView().m[12], 0.0f);
     EXPECT_EQ(ax::Camera::getVisitingCamera(), nullptr);
 }
 

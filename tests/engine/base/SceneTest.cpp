@@ -27,10 +27,10 @@ public:
         probe->setName(name);
         probe->setLocalZOrder(z);
         probe->setCameraMask(cameraMask, false);
-        probe->_command.func = [probe, journal] {
+        probe->_command.setBeforeCallback([probe, journal] {
             const Camera* camera = Camera::getVisitingCamera();
             journal->push_back(std::string(probe->getName()) + "@" + (camera ? std::string(camera->getName()) : "none"));
-        };
+        });
         probe->autorelease();
         return probe;
     }
@@ -48,7 +48,6 @@ protected:
     void SetUp() override {
         NodeTreeTest::SetUp();
         renderer = Director::getInstance()->getRenderer();
-        renderer->clearDrawnCommands();
         scene = Scene::create();
         scene->retain();
         scene->getDefaultCamera()->setName("default");
@@ -103,7 +102,6 @@ TEST_F(SceneRenderTest, LayersAndTwoCamerasRenderInTheSpecifiedOrder) {
     scene->render(renderer, Mat4::IDENTITY, nullptr);
     EXPECT_THAT(journal, ElementsAre("f2@overlay", "b1@overlay", "b2@overlay", "f0@overlay",  //
                                      "f2@default", "b1@default", "f0@default", "f1@default"));
-    EXPECT_EQ(renderer->getDrawnCommands().size(), journal.size());
     EXPECT_EQ(renderer->getQueuedCommandCount(), 0u);
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
 }

@@ -2,9 +2,11 @@
 // rout search finds; one that must flee and cannot is destroyed; a leader left alone flees to
 // friends. The route goes to the path-move data, and the node runs four ticks.
 #include "MeleeAftermathFixture.h"
+#include "game/logic/RulesFixture.h"
 #include "game/utils/LogCapture.h"
 
 #include "behaviours/NodeDataAccess.h"
+#include "components/ParentLinkComponent.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/RoutAction.h"
 #include "scripting/EventData.h"
@@ -176,6 +178,90 @@ TEST_F(RoutTest, ASurvivingLeaderFleesToFriends)
     EXPECT_LE(distance(move->route->back(), kFriendHex), 1) << "a leader is safe only with friends";
     EXPECT_GT(distance(move->route->back(), kChargeHex), 1) << "and not next to the attacker";
     EXPECT_EQ(node.tick(tree, melee.battle.context, kLeader, 1.0f / 6.0f), NodeResult::Running);
+}
+
+
+// A unit about to be charged gets away when the close-combat rules let it evade: a leader always,
+// a unit in open order in the open only while it has not routed or evaded this turn. Its flight
+// keeps off the charger's route and the two hexes beside the charger's way in.
+TEST(RoutEvasionTest, EvadingACharge)
+{
+    constexpr uint32_t kBlue = 1, kRed = 2;
+    constexpr state::EntityID kUnit = 10, kCharger = 20, kFriend = 30;
+    constexpr int32_t kUnitHex = 42, kChargerHex = 40, kChargeEnd = 41, kFriendHex = 45;
+    struct Case {
+        const char* why;
+        bool leader;
+        components::NapoleonicFormation formation;
+        components::RoutedOrEvaded before;
+        bool evades;
+        bool moving = false;
+        bool carried = false;
+    };
+    using F = components::NapoleonicFormation;
+    using R = components::RoutedOrEvaded;
+    const Case cases[] = {
+        {"a leader", true, F::Line, R::No, true},
+        {"a leader that evaded before this turn", true, F::Line, R::Completed, true},
+        {"a unit in open order in the open", false, F::OpenOrder, R::No, true},
+        {"a unit in open order that already evaded", false, F::OpenOrder, R::Completed, false},
+        {"a unit in line", false, F::Line, R::No, false},
+        {"a leader already on the move", true, F::Line, R::No, false, true},
+        {"a carried leader", true, F::Line, R::No, false, false, true},
+    };
+    for (const Case& c : cases) {
+        vdl::test::RulesBattle battle;
+        battle.makeSides({kBlue, kRed});
+        battle.soldierAt(kUnit, kUnitHex, kBlue);
+        battle.add<components::NapoleonicDefenceComponent>(kUnit).f = c.formation;
+        battle.add<components::QualityComponent>(kUnit).l = c.leader;
+        auto& mobility = battle.add<components::MobilityComponent>(kUnit);
+        mobility.ability = &battle.land;
+        mobility.movement = 3.0f;
+        mobility.routedOrEvaded = c.before;
+        if (c.carried)
+            battle.add<components::ParentLinkComponent>(kUnit).parent = kFriend;
+        battle.soldierAt(kFriend, kFriendHex, kBlue);
+        battle.soldierAt(kCharger, kChargerHex, kRed);
+        battle.add<components::NapoleonicDefenceComponent>(kCharger).f = F::Cavalry;
+        battle.moves.attachWorld(*battle.world);
+
+        RequestTables requests;
+        NodeServices services{.mod = &battle.mod(), .entities = &battle.entities};
+        BehaviourContext context{.entities = battle.entities, .positions = battle.positions, .events = battle.events,
+            .requests = requests, .namedSets = {}};
+        context.world = battle.world.get();
+        context.combat = &battle.combat;
+        context.moves = &battle.moves;
+        context.entityInfo = &battle.entityInfo;
+        auto& chargerTree = battle.add<components::BehaviourTreeComponent>(kCharger);
+        dataByType<PathMoveActionData>(chargerTree, NodeType::PathMove).route =
+            std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{kChargerHex, kChargeEnd});
+        auto& tree = battle.add<components::BehaviourTreeComponent>(kUnit);
+        if (c.moving)
+            dataByType<PathMoveActionData>(tree, NodeType::PathMove).route =
+                std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{kUnitHex, kUnitHex + 1});
+
+        const RoutAction node(0, services);
+        node.onEvent(EventData::make(EventTypeId::CollisionWarning, kCharger, kUnit), tree, context, kUnit);
+        const auto* move = findDataByType<PathMoveActionData>(tree, NodeType::PathMove);
+        const bool fled = move != nullptr && move->hasRoute() && move->threatEntity == static_cast<int32_t>(kCharger);
+        ASSERT_EQ(fled, c.evades) << c.why;
+        if (!c.evades)
+            continue;
+        const std::vector<int32_t>& route = *move->route;
+        EXPECT_EQ(route.front(), kUnitHex) << c.why;
+        const staticmodel::Hex* unitHex = battle.world->hexAt(kUnitHex);
+        const staticmodel::Hex* end = battle.world->hexAt(kChargeEnd);
+        for (size_t i = 1; i < route.size(); ++i) {
+            const staticmodel::Hex* step = battle.world->hexAt(route[i]);
+            EXPECT_NE(route[i], kChargeEnd) << c.why;
+            EXPECT_FALSE(step->distanceTo(*unitHex) == 1 && step->distanceTo(*end) == 1)
+                << c.why << ": " << route[i] << " lies beside the charger's way in";
+        }
+        EXPECT_GT(battle.world->hexAt(route.back())->distanceTo(*end), 1) << c.why;
+        EXPECT_EQ(node.tick(tree, context, kUnit, 1.0f / 6.0f), NodeResult::Running) << c.why;
+    }
 }
 
 } // namespace

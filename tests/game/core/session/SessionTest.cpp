@@ -1,3 +1,4 @@
+#include "core/session/ComputerPlayers.h"
 #include "core/session/Game.h"
 #include "core/session/PlayerManager.h"
 #include "core/session/Session.h"
@@ -315,6 +316,67 @@ TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
     game.session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
     EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the AI test holds for every later scenario";
     EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Casual);
+}
+
+// The composition gives every side its possible orders and the scenario's computer side a real
+// computer player, which gives its own units orders once the game runs; the rule systems are all
+// there.
+TEST_F(GameTest, TheComputerSideGivesItsUnitsOrders)
+{
+    // Seeded, so the computer players read the game's clock: their pause before ending a turn is
+    // counted in steps, not in the machine's time.
+    game.reset();
+    options.seed = 5;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    EXPECT_EQ(game->systems.systemCount(), 22u);
+    EXPECT_TRUE(game->players->isAI(2));
+    EXPECT_NE(game->players->possibleOrdersOf(1), nullptr);
+    EXPECT_NE(game->players->possibleOrdersOf(2), nullptr);
+    EXPECT_EQ(game->players->computerPlayerCount(), 1u);
+    // Side 1 is the person's, and phasing: the computer waits.
+    ASSERT_EQ(counter()->phasingSide, 1u);
+    game->config.setInt("game-speed", 3);
+    for (int frame = 0; frame < 60; ++frame)
+        game->frame();
+    EXPECT_EQ(game->log.ordersBySide().count(2), 0u) << "the computer waits for its turn";
+    // A test computer player takes side 1, plays its turn and ends it.
+    game->players->toggleAITest(2);
+    for (int frame = 0; frame < 4000 && game->log.ordersBySide().count(2) == 0; ++frame)
+        game->frame();
+    ASSERT_EQ(game->log.ordersBySide().count(2), 1u) << "the computer side's turn came and it gave orders";
+    EXPECT_GT(game->log.ordersBySide().at(1), 1u) << "the test computer player moved side 1's units before ending";
+    const ThinkingTimes* thinking = game->thinkingTimes();
+    ASSERT_NE(thinking, nullptr);
+    EXPECT_EQ(thinking->figures().count(1), 1u);
+}
+
+TEST(ThinkingTimesTest, FiguresArePerSideTurnNotPerWakeUp)
+{
+    struct Wake {
+        uint32_t side;
+        int32_t gameTurn;
+        double ms;
+    };
+    struct Case {
+        std::vector<Wake> wakes;
+        std::map<uint32_t, std::pair<double, double>> meanAndWorst;
+    } cases[] = {
+        {{}, {}},
+        {{{1, 1, 2.0}, {1, 1, 3.0}, {1, 2, 1.0}}, {{1, {3.0, 5.0}}}},
+        {{{1, 1, 4.0}, {2, 1, 1.0}, {2, 1, 1.0}, {1, 2, 0.0}, {2, 2, 6.0}}, {{1, {2.0, 4.0}}, {2, {4.0, 6.0}}}},
+    };
+    for (const Case& c : cases) {
+        ThinkingTimes times;
+        for (const Wake& wake : c.wakes)
+            times.add(wake.side, wake.gameTurn, wake.ms);
+        const auto figures = times.figures();
+        ASSERT_EQ(figures.size(), c.meanAndWorst.size());
+        for (const auto& [side, expected] : c.meanAndWorst) {
+            EXPECT_DOUBLE_EQ(figures.at(side).meanMs, expected.first) << "side " << side;
+            EXPECT_DOUBLE_EQ(figures.at(side).worstMs, expected.second) << "side " << side;
+        }
+    }
 }
 
 // The sample scenarios always end: by a broken army, the objective, or at their last game turn.

@@ -1,0 +1,21 @@
+#version 310 es
+precision highp float;
+precision highp int;
+in vec4 v_color;
+in vec2 v_texCoord;
+layout(binding = 0) uniform sampler2D u_tex0;
+layout(std140, binding = 1) uniform fs_ub {
+  vec4 u_effectColor;
+  vec4 u_textColor;
+  int u_effectType;
+};
+layout(location = 0) out vec4 fragColor;
+
+void main0() {
+  float dist = texture(u_tex0, v_texCoord).r;
+  float width = 0.04;
+  float alpha = smoothstep(0.5 - width, 0.5 + width, dist);
+  float glow = smoothstep(0.1, 0.5, dist) * u_effectColor.a;
+  vec4 color = mix(vec4(u_effectColor.rgb, glow), u_textColor, alpha);
+  fragColor = v_color * color;
+}

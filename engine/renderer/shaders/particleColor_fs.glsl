@@ -1,0 +1,13 @@
+#version 310 es
+precision highp float;
+precision highp int;
+in vec4 v_color;
+in vec2 v_texCoord;
+layout(std140, binding = 1) uniform fs_ub {
+  vec4 u_color;
+};
+layout(location = 0) out vec4 fragColor;
+
+void main0() {
+  fragColor = v_color * u_color;
+}

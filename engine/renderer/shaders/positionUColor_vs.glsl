@@ -1,0 +1,14 @@
+#version 310 es
+precision highp float;
+precision highp int;
+layout(location = 0) in vec4 a_position;
+layout(std140, binding = 0) uniform vs_ub {
+  mat4 u_MVPMatrix;
+  vec4 u_color;
+};
+out vec4 v_color;
+
+void main0() {
+  gl_Position = u_MVPMatrix * a_position;
+  v_color = u_color;
+}
