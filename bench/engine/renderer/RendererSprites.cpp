@@ -15,6 +15,7 @@
 #include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramManager.h"
 #include "renderer/backend/ProgramState.h"
+#include "renderer/backend/Texture.h"
 #include "renderer/backend/metal/DriverMTL.h"
 
 namespace {
