@@ -136,6 +136,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         };
     }
     bool firstStep = true;
+    auto firstStepAt = std::chrono::steady_clock::now();
     bool saved = false;
     uint64_t stepsDone = 0;
     while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
@@ -146,7 +147,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             break;
         }
         if (firstStep) {
-            result.secondsToFirstStep = std::chrono::duration<double>(std::chrono::steady_clock::now() - options.processStart).count();
+            firstStepAt = std::chrono::steady_clock::now();
+            result.secondsToFirstStep = std::chrono::duration<double>(firstStepAt - options.processStart).count();
             firstStep = false;
         }
         game.frame();
@@ -173,6 +175,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
 
     result.steps = stepsDone;
+    result.battleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStepAt).count();
     if (auto* counter = turnCounter(game)) {
         result.gameTurns = counter->gameTurn;
         if (counter->stage == components::TurnCounterStage::Over) {
@@ -236,8 +239,9 @@ std::string describeBattle(const BattleResult& result)
     out << "\n";
     out << "simulation steps: " << result.steps << "\n";
     const double gameSeconds = static_cast<double>(result.steps) / 60.0;
-    out << "wall time: " << result.wallSeconds << " s for " << gameSeconds << " s of game time at 60 steps a second ("
-        << (result.wallSeconds > 0.0 ? gameSeconds / result.wallSeconds : 0.0) << " times faster)\n";
+    out << "wall time: " << result.wallSeconds << " s in all; the battle " << result.battleSeconds << " s for "
+        << gameSeconds << " s of game time at 60 steps a second ("
+        << (result.battleSeconds > 0.0 ? gameSeconds / result.battleSeconds : 0.0) << " times faster)\n";
     out << "process start to first step: " << result.secondsToFirstStep << " s\n";
     out << "computer thinking per side-turn:";
     if (result.meanThinkingMs.empty())

@@ -30,7 +30,8 @@ struct BattleResult {
     std::map<uint32_t, std::string> sideNames;
     std::map<uint32_t, uint32_t> ordersBySide;
     uint64_t steps = 0;
-    double wallSeconds = 0.0;
+    double wallSeconds = 0.0;           // the whole run: composing, starting, playing, closing
+    double battleSeconds = 0.0;         // from the first simulation step to the battle's end
     double secondsToFirstStep = 0.0;
     std::map<uint32_t, double> meanThinkingMs;  // per side, per side-turn
     std::map<uint32_t, double> worstThinkingMs;

@@ -7,8 +7,8 @@
 // the queue is empty. The caller waits on its own job until all blocks are counted done, so a
 // job can never be stranded behind a finished one.
 //
-// Each worker keeps one single-threaded libastcenc context per block size it has met; a chunk is
-// decoded as runs of blocks within one block row (a sub-image the library decodes in one call),
+// Each worker keeps one single-threaded libastcenc context, for the block size it met last; a
+// chunk is decoded as runs of blocks within one block row (a sub-image the library decodes in one call),
 // copied into the destination clipped to the image.
 #include "renderer/AstcDecoder.h"
 
@@ -16,7 +16,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -94,19 +93,25 @@ public:
   }
 
 private:
+  // The decoder is kept for the block size met last: making one takes tens of milliseconds and
+  // several megabytes, so it is made once per worker while the block size stays the same, and
+  // replaced (not added to) when it changes, which bounds the memory to one decoder per worker.
   astcenc_context* contextFor(int blockWidth, int blockHeight) {
-    ContextPtr& slot = _contexts[blockWidth * 256 + blockHeight];
-    if (!slot) {
+    const int key = blockWidth * 256 + blockHeight;
+    if (!_context || _key != key) {
+      _context.reset();
       astcenc_config config;
       astcenc_context* context = nullptr;
       if (!configFor(blockWidth, blockHeight, config) || astcenc_context_alloc(&config, 1, &context) != ASTCENC_SUCCESS)
         return nullptr;
-      slot.reset(context);
+      _context.reset(context);
+      _key = key;
     }
-    return slot.get();
+    return _context.get();
   }
 
-  std::map<int, ContextPtr> _contexts;
+  ContextPtr _context;
+  int _key = 0;
   std::vector<uint8_t> _scratch;
 };
 

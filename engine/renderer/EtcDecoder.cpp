@@ -4,10 +4,11 @@
 // (most significant bits in 31-16, least in 15-0), pixel i = x * 4 + y. Bit 33 selects
 // individual (0) or differential (1) colours; in differential mode an overflowing red, green or
 // blue sum selects ETC2's T, H or planar mode instead. Each block first resolves its colours into
-// a 16-entry table (one colour per pixel), then the pixels are copied out clipped to the image.
+// a 16-entry table of 32-bit pixels, then the pixels are copied out clipped to the image.
 #include "renderer/EtcDecoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace ax::etc {
@@ -44,14 +45,17 @@ struct Rgb {
   int r, g, b;
 };
 
-// Writes the block's 16 colours into out (RGBA, pixel order y * 4 + x), alpha left untouched.
-void decodeColourBlock(uint64_t block, uint8_t out[16][4]) {
-  const auto put = [&](int i, int r, int g, int b) {
-    uint8_t* p = out[(i & 3) * 4 + (i >> 2)];
-    p[0] = clamp255(r);
-    p[1] = clamp255(g);
-    p[2] = clamp255(b);
-  };
+// Pixels are built as 32-bit values whose lowest byte lands first in memory.
+static_assert(std::endian::native == std::endian::little);
+
+// One RGBA8 pixel as a 32-bit value (red in the lowest byte), opaque.
+inline uint32_t pack(int r, int g, int b) {
+  return uint32_t(clamp255(r)) | uint32_t(clamp255(g)) << 8 | uint32_t(clamp255(b)) << 16 | 0xFF000000u;
+}
+
+// Writes the block's 16 opaque colours into out (pixel order y * 4 + x).
+void decodeColourBlock(uint64_t block, uint32_t out[16]) {
+  const auto put = [&](int i, int r, int g, int b) { out[(i & 3) * 4 + (i >> 2)] = pack(r, g, b); };
   const bool differential = (block >> 33) & 1;
   const bool flip = (block >> 32) & 1;
   Rgb base[2];
@@ -106,10 +110,9 @@ void decodeColourBlock(uint64_t block, uint8_t out[16][4]) {
       const Rgb v{extend6(bits(block, 18, 6)), extend7(bits(block, 12, 7)), extend6(bits(block, 5, 6))};
       for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-          uint8_t* p = out[y * 4 + x];
-          p[0] = clamp255((x * (h.r - o.r) + y * (v.r - o.r) + 4 * o.r + 2) >> 2);
-          p[1] = clamp255((x * (h.g - o.g) + y * (v.g - o.g) + 4 * o.g + 2) >> 2);
-          p[2] = clamp255((x * (h.b - o.b) + y * (v.b - o.b) + 4 * o.b + 2) >> 2);
+          out[y * 4 + x] = pack((x * (h.r - o.r) + y * (v.r - o.r) + 4 * o.r + 2) >> 2,
+                                (x * (h.g - o.g) + y * (v.g - o.g) + 4 * o.g + 2) >> 2,
+                                (x * (h.b - o.b) + y * (v.b - o.b) + 4 * o.b + 2) >> 2);
         }
       }
       return;
@@ -118,24 +121,28 @@ void decodeColourBlock(uint64_t block, uint8_t out[16][4]) {
     base[1] = {extend5(r2), extend5(g2), extend5(b2)};
   }
   // Individual or differential: two sub-blocks (left/right, or top/bottom when flipped), each a
-  // base colour moved by one of four modifiers of its table.
-  const int* table[2] = {kModifiers[bits(block, 39, 3)], kModifiers[bits(block, 36, 3)]};
+  // base colour moved by one of four modifiers of its table. The eight colours are made first.
+  uint32_t palette[2][4];
+  for (int sub = 0; sub < 2; ++sub) {
+    const int* table = kModifiers[bits(block, sub == 0 ? 39 : 36, 3)];
+    for (int k = 0; k < 4; ++k) palette[sub][k] = pack(base[sub].r + table[k], base[sub].g + table[k], base[sub].b + table[k]);
+  }
   for (int i = 0; i < 16; ++i) {
     const int x = i >> 2, y = i & 3;
-    const int sub = flip ? (y >= 2) : (x >= 2);
-    const int m = table[sub][pixelIndex(block, i)];
-    put(i, base[sub].r + m, base[sub].g + m, base[sub].b + m);
+    out[y * 4 + x] = palette[flip ? (y >> 1) : (x >> 1)][pixelIndex(block, i)];
   }
 }
 
-// EAC alpha: a base value moved by a multiplied modifier, 3-bit index per pixel.
-void decodeAlphaBlock(uint64_t block, uint8_t out[16][4]) {
+// EAC alpha: a base value moved by a multiplied modifier, 3-bit index per pixel; replaces the
+// alpha of the colours already in out.
+void decodeAlphaBlock(uint64_t block, uint32_t out[16]) {
   const int base = bits(block, 63, 8);
   const int multiplier = bits(block, 55, 4);
   const int* table = kEacModifiers[bits(block, 51, 4)];
   for (int i = 0; i < 16; ++i) {
     const int index = static_cast<int>((block >> (45 - 3 * i)) & 7);
-    out[(i & 3) * 4 + (i >> 2)][3] = clamp255(base + table[index] * multiplier);
+    uint32_t& pixel = out[(i & 3) * 4 + (i >> 2)];
+    pixel = (pixel & 0x00FFFFFFu) | uint32_t(clamp255(base + table[index] * multiplier)) << 24;
   }
 }
 
@@ -176,21 +183,20 @@ int decode(int kind, const uint8_t* source, size_t sourceLength, uint8_t* destin
   const int down = (height + 3) / 4;
   const size_t blockBytes = kind == kRgba ? 16 : 8;
   const size_t stride = size_t(width) * 4;
-  uint8_t pixels[16][4];
+  uint32_t pixels[16];
   for (int by = 0; by < down; ++by) {
     const int rows = std::min(4, height - by * 4);
     for (int bx = 0; bx < across; ++bx) {
       const uint8_t* block = source + (size_t(by) * across + bx) * blockBytes;
       if (kind == kRgba) {
-        decodeAlphaBlock(be64(block), pixels);
         decodeColourBlock(be64(block + 8), pixels);
+        decodeAlphaBlock(be64(block), pixels);
       } else {
-        for (auto& p : pixels) p[3] = 255;
         decodeColourBlock(be64(block), pixels);
       }
       const int columns = std::min(4, width - bx * 4);
       uint8_t* out = destination + size_t(by) * 4 * stride + size_t(bx) * 16;
-      for (int y = 0; y < rows; ++y) std::memcpy(out + y * stride, pixels[y * 4], size_t(columns) * 4);
+      for (int y = 0; y < rows; ++y) std::memcpy(out + y * stride, pixels + y * 4, size_t(columns) * 4);
     }
   }
   return 0;

@@ -53,6 +53,8 @@ const std::vector<uint8_t>& compressedImage() {
 void decode(benchmark::State& state, ax::astc_decompress_job_manager& pool) {
   const std::vector<uint8_t>& source = compressedImage();
   std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+  // Each worker makes its decoder for a block size once; the first image pays for that.
+  pool.decompress(source.data(), source.size(), pixels.data(), kSize, kSize, 4, 4);
   for (auto _ : state) {
     if (pool.decompress(source.data(), source.size(), pixels.data(), kSize, kSize, 4, 4) != 0)
       state.SkipWithError("decode failed");
@@ -70,5 +72,30 @@ void BM_AstcDecode2048x4x4OneWorker(benchmark::State& state) {
   decode(state, pool);
 }
 BENCHMARK(BM_AstcDecode2048x4x4OneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The library alone on one thread, one call for the whole image: the floor the pool's per-chunk
+// calls are measured against.
+void BM_AstcencWholeImageOneThread(benchmark::State& state) {
+  const std::vector<uint8_t>& source = compressedImage();
+  std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+  astcenc_config config;
+  astcenc_config_init(ASTCENC_PRF_LDR, 4, 4, 1, ASTCENC_PRE_FASTEST, ASTCENC_FLG_DECOMPRESS_ONLY, &config);
+  astcenc_context* context = nullptr;
+  astcenc_context_alloc(&config, 1, &context);
+  void* slice = pixels.data();
+  astcenc_image image{kSize, kSize, 1, ASTCENC_TYPE_U8, &slice};
+  const astcenc_swizzle swizzle{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+  for (auto _ : state) {
+    astcenc_decompress_image(context, source.data(), source.size(), &image, &swizzle, 0);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  astcenc_context_free(context);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSize * kSize);
+}
+BENCHMARK(BM_AstcencWholeImageOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

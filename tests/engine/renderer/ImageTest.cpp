@@ -178,6 +178,36 @@ TEST(ImageOtherFiles, BmpTgaAndRawData) {
   EXPECT_FALSE(raw->initWithRawData(pixels.data(), pixels.size(), 0, 1, 8, false));
 }
 
+std::string testData(const char* name) {
+  const char* root = std::getenv("VANDREL_TEST_DATA");
+  return std::string(root ? root : "tests/data/") + "images/" + name;
+}
+
+TEST(ImageWebp, AlphaIsPremultipliedRgbaAndOpaqueIsRgb) {
+  ImageRef alpha;
+  ASSERT_TRUE(alpha->initWithImageFileThreadSafe(testData("alpha-2x2.webp")));
+  EXPECT_EQ(alpha->getFileType(), Image::Format::WEBP);
+  EXPECT_EQ(alpha->getPixelFormat(), PixelFormat::RGBA8);
+  EXPECT_TRUE(alpha->hasPremultipliedAlpha());
+  EXPECT_EQ(alpha->getFilePath(), testData("alpha-2x2.webp"));
+  const Bytes pixels = pixelsOf(alpha.image);
+  ASSERT_EQ(pixels.size(), 16u);
+  EXPECT_EQ(Bytes(pixels.begin(), pixels.begin() + 4), (Bytes{255, 0, 0, 255}));
+  EXPECT_NEAR(pixels[5], 128, 1);  // green 255 at alpha 128, premultiplied
+  EXPECT_EQ(pixels[7], 128);
+  EXPECT_EQ(Bytes(pixels.begin() + 8, pixels.begin() + 12), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(Bytes(pixels.begin() + 12, pixels.end()), (Bytes{200, 100, 50, 255}));
+
+  ImageRef opaque;
+  ASSERT_TRUE(opaque->initWithImageFileThreadSafe(testData("opaque-2x1.webp")));
+  EXPECT_EQ(opaque->getPixelFormat(), PixelFormat::RGB8);
+  EXPECT_FALSE(opaque->hasPremultipliedAlpha());
+  EXPECT_EQ(pixelsOf(opaque.image), (Bytes{10, 20, 30, 250, 240, 230}));
+
+  ImageRef missing;
+  EXPECT_FALSE(missing->initWithImageFileThreadSafe(testData("no-such-file.webp")));
+}
+
 // PVR version 2: 52-byte header, PVRTC4 payload of 256 x 256 with all levels.
 Bytes pvr2Pvrtc4(uint32_t size) {
   Bytes payload;

@@ -323,6 +323,11 @@ TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
 // there.
 TEST_F(GameTest, TheComputerSideGivesItsUnitsOrders)
 {
+    // Seeded, so the computer players read the game's clock: their pause before ending a turn is
+    // counted in steps, not in the machine's time.
+    game.reset();
+    options.seed = 5;
+    game = std::make_unique<Game>(options);
     ASSERT_TRUE(start(kQuatreBras));
     EXPECT_EQ(game->systems.systemCount(), 22u);
     EXPECT_TRUE(game->players->isAI(2));
