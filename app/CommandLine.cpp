@@ -11,14 +11,14 @@ const char* const kUsage =
     "       vandrel --startlocal scenarios/NAME [--all-computer casual|standard|hard] [--seed N] [--max-steps N]\n"
     "               [--aar-endpoint https://...]\n"
     "       vandrel [--frames N] [--headless | --paced] [--screen WxH@SCALE] [--safe-area TOP,LEFT,BOTTOM,RIGHT]\n"
-    "               [--input LINE]... [--input-file PATH] [--screenshot PATH]\n"
+    "               [--input LINE]... [--input-file PATH] [--screenshot PATH] [--render-check]\n"
     "  --startlocal NAME   play the scenario NAME (scenarios/NAME or a path under data/) headless to its end\n"
     "  --all-computer D    every side is played by the computer at difficulty D (casual, standard, hard or 0-2)\n"
     "  --seed N            seed of the die and of the computer players (the same seed plays the same battle)\n"
     "  --max-steps N       stop a battle that has not ended after N simulation steps (exit status 3)\n"
     "  --aar-endpoint URL  post the compressed battle log there at exit (https only)\n"
     "  --challenge ID, --forcebuilder, --info-update   launcher parameters (no multiplayer service in this build)\n"
-    "  --frames N, --headless, --paced, --screen, --safe-area, --input, --input-file, --screenshot\n"
+    "  --frames N, --headless, --paced, --screen, --safe-area, --input, --input-file, --screenshot, --render-check\n"
     "                      run the application's frame loop (the default without --startlocal)\n";
 
 namespace {

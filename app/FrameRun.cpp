@@ -15,10 +15,11 @@
 #include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"
+#include "renderer/RenderCheckScene.h"
 
 const char* const kFrameRunUsage =
     "usage: vandrel [--frames N] [--headless | --paced] [--screen WxH@SCALE] [--safe-area TOP,LEFT,BOTTOM,RIGHT]\n"
-    "               [--input LINE]... [--input-file PATH] [--screenshot PATH]";
+    "               [--input LINE]... [--input-file PATH] [--screenshot PATH] [--render-check]";
 
 namespace {
 // Guards against a driver that never draws (the application never becoming active, say).
@@ -116,6 +117,8 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
       }
     } else if (arg == "--screenshot" && hasValue) {
       options.screenshotPath = argv[++i];
+    } else if (arg == "--render-check") {
+      options.renderCheck = true;
     } else {
       message = "vandrel: unknown argument '" + std::string(arg) + "'\n" + kFrameRunUsage;
       return false;
@@ -151,6 +154,9 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   ax::AppState::getInstance().becomeActive();
 
   ax::Director* director = ax::Director::getInstance();
+  if (options.renderCheck) {
+    director->replaceScene(ax::createRenderCheckScene());
+  }
   const uint32_t firstFrame = director->getTotalFrames();
   const uint64_t refreshLimit = runLoop.getRefreshCount() + uint64_t{options.frames} * kRefreshesPerFrameLimit;
   const auto start = std::chrono::steady_clock::now();

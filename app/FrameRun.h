@@ -17,6 +17,7 @@ struct FrameRunOptions {
   ax::Screen::Options screen;           // the device's screen
   std::vector<std::string> inputLines;  // input queued before the first frame (InputQueue lines)
   std::string screenshotPath;           // where to write the last frame as PNG; empty for none
+  bool renderCheck = false;             // show the renderer's check scene instead of the game's
 };
 
 struct FrameRunResult {

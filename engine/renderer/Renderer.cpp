@@ -306,7 +306,7 @@ void Renderer::processRenderCommand(RenderCommand* command) {
     case RenderCommand::Type::TRIANGLES_COMMAND: {
       auto* triangles = static_cast<TrianglesCommand*>(command);
       if (triangles->getVertexCount() > VBO_SIZE || triangles->getIndexCount() > INDEX_VBO_SIZE) {
-        log(LogLevel::Warn, "Renderer: a triangles command of {} vertices and {} indices does not fit one batch\n",
+        log(LogLevel::Warn, "{}Renderer: a triangles command of {} vertices and {} indices does not fit one batch\n",
             triangles->getVertexCount(), triangles->getIndexCount());
         return;
       }

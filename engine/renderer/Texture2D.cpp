@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "base/Configuration.h"
 #include "base/Director.h"
+#include "renderer/Image.h"
 #include "renderer/backend/DriverBase.h"
 #include "renderer/backend/PixelFormatUtils.h"
 #include "renderer/backend/Texture.h"
@@ -36,6 +38,55 @@ Size Texture2D::getContentSize() const {
 }
 
 unsigned int Texture2D::getBitsPerPixel() const { return backend::bitsPerPixel(_pixelFormat); }
+
+bool Texture2D::initWithImage(Image* image) { return initWithImage(image, defaultAlphaPixelFormat); }
+
+bool Texture2D::initWithImage(Image* image, backend::PixelFormat format) {
+  if (image == nullptr) {
+    return false;
+  }
+  _filePath = image->getFilePath();
+  return initWithImage(image, format, 0);
+}
+
+bool Texture2D::initWithImage(Image* image, backend::PixelFormat format, int index) {
+  if (image == nullptr) {
+    return false;
+  }
+  if (_filePath.empty()) {
+    _filePath = image->getFilePath();
+  }
+  const int maxSize = Configuration::getInstance()->getMaxTextureSize();
+  if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
+    return false;
+  }
+  const backend::PixelFormat imageFormat = image->getPixelFormat();
+  backend::PixelFormat renderFormat = format == backend::PixelFormat::NONE ? imageFormat : format;
+  if (renderFormat == backend::PixelFormat::RGB8 || renderFormat == backend::PixelFormat::R8 ||
+      renderFormat == backend::PixelFormat::RG8) {
+    renderFormat = backend::PixelFormat::RGBA8;
+  }
+  MipmapLevel levels[Image::kMaxMipmaps];
+  int count = image->getNumberOfMipmaps();
+  if (count < 2) {
+    levels[0] = {image->getData(), image->getDataLen()};
+    count = 1;
+    if (isCompressed(imageFormat)) {
+      renderFormat = imageFormat;
+    }
+  } else {
+    count = std::min(count, Image::kMaxMipmaps);
+    for (int i = 0; i < count; ++i) {
+      levels[i] = {image->getMipmaps()[i].address, static_cast<size_t>(std::max(0, image->getMipmaps()[i].len))};
+    }
+  }
+  updateWithMipmaps(levels, count, imageFormat, renderFormat, image->getWidth(), image->getHeight(),
+                    image->hasPremultipliedAlpha(), index);
+  if (index > 0) {
+    _premultipliedAlpha = Image::isCompressedImageHavePMA(Image::PMA_ETC1);
+  }
+  return true;
+}
 
 bool Texture2D::initWithData(const void* data, size_t dataLength, backend::PixelFormat sourceFormat,
                              backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh,

@@ -13,6 +13,8 @@
 
 namespace ax {
 
+class Image;
+
 namespace backend {
 class Texture2DBackend;
 }
@@ -27,6 +29,12 @@ public:
 
   Texture2D();
   ~Texture2D() override;
+
+  // Fills plane 0 from a decoded image in the default alpha pixel format (or the given one;
+  // NONE keeps the image's own). False for no image or one beyond the device's texture size.
+  bool initWithImage(Image* image);
+  bool initWithImage(Image* image, backend::PixelFormat format);
+  bool initWithImage(Image* image, backend::PixelFormat format, int index);
 
   // Fills one level from data in sourceFormat, converted to renderFormat where it differs.
   bool initWithData(const void* data, size_t dataLength, backend::PixelFormat sourceFormat,

@@ -107,7 +107,7 @@ void QuadCommand::init(float globalOrder, Texture2D* texture, const BlendFunc& b
                        int quadCount, const Mat4& modelView, uint32_t flags) {
   const int maxQuads = kMaxIndices / 6;
   if (quadCount > maxQuads) {
-    log(LogLevel::Warn, "QuadCommand: {} quads asked, {} drawn\n", quadCount, maxQuads);
+    log(LogLevel::Warn, "{}QuadCommand: {} quads asked, {} drawn\n", quadCount, maxQuads);
     quadCount = maxQuads;
   }
   quadCount = std::max(quadCount, 0);

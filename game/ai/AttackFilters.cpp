@@ -228,10 +228,16 @@ void PositionForBetterAttack::evaluate(const Candidates& candidates, std::vector
             own = value;
         }
     }
+    markClearlyBetter(values, own, min, max, scores);
+}
+
+void PositionForBetterAttack::markClearlyBetter(const std::vector<float>& values, float own, float min, float max,
+                                                std::vector<float>& scores)
+{
     const float reference = own > 0.0f ? own : min;
     if (max >= 1.5f * reference) {
         const float cut = (2.0f * max + reference) * 0.3333333f;
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
+        for (std::size_t i = 0; i < values.size() && i < scores.size(); ++i) {
             scores[i] = values[i] >= cut ? kMarked : 0.0f;
         }
     }

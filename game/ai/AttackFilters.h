@@ -102,6 +102,14 @@ public:
                   const staticmodel::World& world) override;
     std::string getName() const override { return "position for better attack"; }
 
+    // The marking step once the moves' ranged prospects are known: `values` has one entry per
+    // candidate (0 for non-moves), `own` the prospect from the unit's own hex (-1 when no move
+    // stays there), `min` and `max` those of the moves weighed. When the best is at least half as
+    // good again as the reference (the own hex when it can do anything, else the worst move),
+    // every candidate at least two thirds of the way from the reference to the best is marked.
+    static void markClearlyBetter(const std::vector<float>& values, float own, float min, float max,
+                                  std::vector<float>& scores);
+
 private:
     state::EntityManager& m_entities;
     logic::PositionInfo& m_positions;

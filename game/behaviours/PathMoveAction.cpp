@@ -6,6 +6,7 @@
 #include "behaviours/SystemServices.h"
 #include "behaviours/UnitFacts.h"
 #include "components/AllegianceComponent.h"
+#include "components/AncientDefenceComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/FacingComponent.h"
@@ -20,6 +21,11 @@
 #include "components/QualityComponent.h"
 #include "components/SideComponent.h"
 #include "components/MovementAbility.h"
+#include "components/SpaceDefenceComponent.h"
+#include "gamerules/combat/AncientCloseCombat.h"
+#include "gamerules/combat/CombatContext.h"
+#include "gamerules/combat/NapoleonicCloseCombat.h"
+#include "gamerules/combat/SpaceCloseCombat.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
@@ -138,7 +144,11 @@ NodeResult PathMoveAction::tick(
     bool turning = false;
     if (data.track) {
         data.nodeId = static_cast<int32_t>(nodeId());
-        const float d = at.distance(data.track->endPoint());
+        float d = at.distance(data.track->endPoint());
+        if (d < 0.7f && tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Charge) {
+            retargetCharge(tree, context, entity, data);
+            d = at.distance(data.track->endPoint());
+        }
         near = d < 0.75f;
         data.closestDistance = std::min(data.closestDistance, d);
         if (d < 0.1f || (d < 0.2f && d > data.closestDistance)) {
@@ -312,6 +322,60 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
         }
     }
     return false;
+}
+
+void PathMoveAction::retargetCharge(
+    components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, PathMoveActionData& data) const
+{
+    auto& entities = context.entities;
+    if (!entities.hasComponents(entity, componentMask({ComponentType::Allegiance, ComponentType::CloseWeapon})) ||
+        !data.hasRoute() || context.world == nullptr || m_services.mod == nullptr || context.combat == nullptr)
+        return;
+    const auto& charge = static_cast<const orders::ChargeOrder&>(*tree.currentOrder);
+    const uint32_t target = charge.getTarget();
+    if (!hasPath(entities.getComponent<components::BehaviourTreeComponent>(target)) &&
+        context.positions.getHexIndex(target) == charge.getTargetHex())
+        return;
+    const staticmodel::Hex* last = context.world->hexAt(data.route->back());
+    if (last == nullptr)
+        return;
+    const uint32_t side = sideOf(entities, entity);
+    const auto* close = entities.getComponent<components::CloseWeaponComponent>(entity);
+    gamerules::CombatContext rules{*m_services.mod, entities, context.positions, *context.combat, context.world};
+    rules.entityInfo = context.entityInfo;
+    uint32_t best = kNoEntity;
+    float bestScore = 0.0f;
+    for (uint32_t other : entitiesAround(context, *last, componentMask({ComponentType::Allegiance, ComponentType::HitPoints}))) {
+        if (sideOf(entities, other) == side || entities.getComponent<components::ParentLinkComponent>(other) != nullptr ||
+            hasPath(entities.getComponent<components::BehaviourTreeComponent>(other)))
+            continue;
+        // The fight's odds as the rules of the candidate's family expect them: what the defender
+        // would lose against what the charger would.
+        float score = 0.0f;
+        if (entities.getComponent<components::AncientDefenceComponent>(other) != nullptr) {
+            const gamerules::AncientCloseCombat fight(entity, other, close->weapon, rules, last, true);
+            score = fight.expectedDefenderHits - fight.expectedAttackerHits;
+        } else if (entities.getComponent<components::NapoleonicDefenceComponent>(other) != nullptr) {
+            const gamerules::NapoleonicCloseCombat fight(entity, other, close->weapon, rules, last);
+            score = fight.expectedDefenderHits - fight.expectedAttackerHits;
+        } else if (entities.getComponent<components::SpaceDefenceComponent>(other) != nullptr) {
+            const gamerules::SpaceCloseCombat fight(entity, other, close->weapon, true, rules);
+            score = fight.attack.expectedLosses - fight.counterAttack.expectedLosses;
+        } else {
+            continue;
+        }
+        if (best == kNoEntity || score > bestScore) {
+            best = other;
+            bestScore = score;
+        }
+    }
+    if (best == kNoEntity)
+        return;
+    logger_log(LOGGER_INFO, "The original charge target evaded, but found secondary target: %u", best);
+    const int32_t bestHex = context.positions.getHexIndex(best);
+    tree.currentOrder = std::make_shared<orders::ChargeOrder>(entity, last->index(), bestHex, best);
+    data.track = PathTrack::fromRoute(*data.route, bestHex, *context.world);
+    data.trackEnd = data.track->endPoint();
 }
 
 void PathMoveAction::changeFormationOnEntry(BehaviourContext& context, uint32_t entity, const staticmodel::Hex* from,

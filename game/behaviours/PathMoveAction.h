@@ -64,11 +64,13 @@ private:
     // True when the entity was taken away (it left the game on entering an area).
     bool changeHexes(BehaviourContext& context, uint32_t entity, PathMoveActionData& data, const staticmodel::Hex* from,
         const staticmodel::Hex* to, float dt) const;
+    // Near the end of a charge whose target slipped away: the best enemy beside the last route hex
+    // becomes the target.
+    void retargetCharge(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        PathMoveActionData& data) const;
     // Terrain or an obstacle on the way in may force the unit out of its formation.
     void changeFormationOnEntry(BehaviourContext& context, uint32_t entity, const staticmodel::Hex* from,
         const staticmodel::Hex* to, float dt) const;
-    void retargetCharge(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
-        PathMoveActionData& data) const;
 
     NodeServices m_services;
     bool m_minesweeper;

@@ -43,6 +43,7 @@ public:
     NodeDataMap nodeDataByType;                            // not saved: per node type
     bool orderInProgress = false;                          // "po": the entity is busy with an order
     std::shared_ptr<orders::Order> currentOrder;           // not saved: the last order dispatched to the entity
+    bool halted = false;                                   // not saved: a halted tree takes no orders
 };
 
 } // namespace components

@@ -11,18 +11,23 @@ namespace {
 // Just below 2/3, so that a point on a row boundary falls into the lower band.
 constexpr float kBandOffset = 0.6666666f;
 
+// Points far off the map (or not numbers) would overflow the conversions; they stay far off it.
+float clampFar(float value)
+{
+    if (std::isnan(value) || value < -1e6f)
+        return -1e6f;
+    return value > 1e6f ? 1e6f : value;
+}
+
 // Steps 1 to 5 of the point-to-hex rule.
 void locate(ax::Vec2 point, int32_t& column, int32_t& row)
 {
     const float ya = point.y + kBandOffset;
-    const float rowF = std::floor(ya);
-    // Points far off the map (or not numbers) would overflow the conversions; they stay far off it.
-    const float clampedRow = std::isnan(rowF) ? -1e6f : std::fmax(-1e6f, std::fmin(1e6f, rowF));
-    row = static_cast<int32_t>(clampedRow);
+    row = static_cast<int32_t>(clampFar(std::floor(ya)));
     const bool odd = (row & 1) != 0 && row >= 0;
-    const float c = std::fmaf(odd ? 1.0f : 0.0f, kHalfHexWidth, point.x) + kHalfHexWidth;
-    const float columnF = std::floor(c / kHexWidth);
-    const float clampedColumn = std::isnan(columnF) ? -1e6f : std::fmax(-1e6f, std::fmin(1e6f, columnF));
+    // The fused multiply-add of 1 or 0 times the half width is exactly this sum (or x itself).
+    const float c = (odd ? point.x + kHalfHexWidth : point.x) + kHalfHexWidth;
+    const float clampedColumn = clampFar(std::floor(c / kHexWidth));
     column = static_cast<int32_t>(clampedColumn);
     const float u = (std::fmaf(-static_cast<float>(column), kHexWidth, c) - kHalfHexWidth) * kOneThird;
     const float v = (ya - static_cast<float>(row)) * kHalfHexWidth;
@@ -60,28 +65,10 @@ int32_t hexIndexBeyond(const staticmodel::MapGrid& grid, int k, ax::Vec2 point)
     return pointToHexIndex(grid, point);
 }
 
-ax::Vec2 hexCentre(int32_t column, int32_t row)
-{
-    return {static_cast<float>(2 * column - (row & 1)) * kHexWidth * 0.5f, static_cast<float>(row)};
-}
-
 ax::Vec2 hexCentre(const staticmodel::MapGrid& grid, int32_t index)
 {
     const int32_t cols = grid.cols() > 0 ? grid.cols() : 1;
     return hexCentre(index % cols, index / cols);
-}
-
-ax::Vec2 hexCorner(ax::Vec2 c, int k)
-{
-    switch (k) {
-    case 0: return {c.x, c.y + kTwoThirds};
-    case 1: return {c.x + kHalfHexWidth, c.y + kOneThird};
-    case 2: return {c.x + kHalfHexWidth, c.y - kOneThird};
-    case 3: return {c.x, c.y - kTwoThirds};
-    case 4: return {c.x - kHalfHexWidth, c.y - kOneThird};
-    case 5: return {c.x - kHalfHexWidth, c.y + kOneThird};
-    default: return {0.0f, 0.0f};
-    }
 }
 
 ax::Vec2 hexSideMidpoint(ax::Vec2 c, int k)

@@ -34,10 +34,25 @@ void pointToColRow(const staticmodel::MapGrid& grid, ax::Vec2 point, int32_t& co
 int32_t hexIndexBeyond(const staticmodel::MapGrid& grid, int k, ax::Vec2 point);
 
 // The centre of the hex at (column, row), and of the hex with `index` on `grid`.
-ax::Vec2 hexCentre(int32_t column, int32_t row);
+inline ax::Vec2 hexCentre(int32_t column, int32_t row)
+{
+    return {static_cast<float>(2 * column - (row & 1)) * kHexWidth * 0.5f, static_cast<float>(row)};
+}
 ax::Vec2 hexCentre(const staticmodel::MapGrid& grid, int32_t index);
 // Corner k (0..5) of the hex centred at `centre`; (0, 0) for any other k.
-ax::Vec2 hexCorner(ax::Vec2 centre, int k);
+// (Inline: the sight walks ask for corners at every step.)
+inline ax::Vec2 hexCorner(ax::Vec2 c, int k)
+{
+    switch (k) {
+    case 0: return {c.x, c.y + kTwoThirds};
+    case 1: return {c.x + kHalfHexWidth, c.y + kOneThird};
+    case 2: return {c.x + kHalfHexWidth, c.y - kOneThird};
+    case 3: return {c.x, c.y - kTwoThirds};
+    case 4: return {c.x - kHalfHexWidth, c.y - kOneThird};
+    case 5: return {c.x - kHalfHexWidth, c.y + kOneThird};
+    default: return {0.0f, 0.0f};
+    }
+}
 // The midpoint of side k (0..5) of the hex centred at `centre`; (0, 0) for any other k.
 ax::Vec2 hexSideMidpoint(ax::Vec2 centre, int k);
 ax::Vec3 hexSideMidpoint3D(ax::Vec2 centre, int k);

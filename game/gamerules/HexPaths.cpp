@@ -5,6 +5,7 @@
 #include "components/MobilityComponent.h"
 #include "components/QualityComponent.h"
 #include "gamerules/EnemyDistanceCache.h"
+#include "gamerules/MovementAbilityHelpers.h"
 #include "gamerules/PositionQueries.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
@@ -101,19 +102,28 @@ std::shared_ptr<StandardHexPath> StandardHexPath::create(int32_t hex, const HexP
 
 std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex)
 {
-    if (node->m_stopped)
+    std::optional<StandardHexPath> next = step(*node, hex);
+    if (!next)
         return nullptr;
-    const HexPathRequest& request = *node->m_request;
-    const staticmodel::Hex* from = request.world->hexAt(node->m_hex);
+    next->m_parent = node;
+    return std::make_shared<StandardHexPath>(std::move(*next));
+}
+
+std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node, int32_t hex)
+{
+    if (node.m_stopped)
+        return std::nullopt;
+    const HexPathRequest& request = *node.m_request;
+    const staticmodel::Hex* from = request.world->hexAt(node.m_hex);
     const staticmodel::Hex* to = request.world->hexAt(hex);
     if (from == nullptr || to == nullptr)
-        return nullptr;
+        return std::nullopt;
     const int side = from->sideTowards(*to);
 
     StepRequest step;
     step.visibility = request.visibility;
     step.moverType = request.moverType;
-    step.fromHex = node->m_hex;
+    step.fromHex = node.m_hex;
     step.toHex = hex;
     step.limitedInfo = request.limitedInfo;
     step.world = request.world;
@@ -136,9 +146,9 @@ std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<S
     StepAction action = StepAction::None;
     const StepAccess access = request.movementAbility->checkStep(step, action);
     if (access == StepAccess::Forbidden)
-        return nullptr;
+        return std::nullopt;
 
-    auto next = create(hex, &request);
+    std::optional<StandardHexPath> next(std::in_place, hex, &request);
     next->m_stepAction = action;
 
     // The cost of the step: the destination's terrain, roads capping it, hex sides adding to it.
@@ -151,10 +161,10 @@ std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<S
         if (request.mobility != nullptr)
             c = std::min(c, request.mobility->prc);
     } else if (request.moverType != nullptr) {
+        const uint32_t crossed = detail::eitherSideFlags(*from, side);
         for (int t : kCostedSideTypes) {
             const staticmodel::HexSideTerrain* record = request.hexSideTerrains[static_cast<size_t>(t)];
-            if (record == nullptr || record->interpenetrationType() == nullptr ||
-                !from->hasHexSideTerrainEitherSide(static_cast<HexSideTerrainType>(t), side))
+            if (record == nullptr || record->interpenetrationType() == nullptr || !detail::hasType(crossed, t))
                 continue;
             c += request.moverType->moveCostInto(record->interpenetrationType()->index());
         }
@@ -163,16 +173,16 @@ std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<S
         c += request.uphillCost;
     else if (from->height() > to->height())
         c += request.downhillCost;
-    next->m_cost = node->m_cost + c;
+    next->m_cost = node.m_cost + c;
 
     // Far from the enemy the route may use the bonus; the first step is always allowed.
-    const bool nearHere = node->m_nearEnemy || request.enemyDistance(hex) < request.enemyRadius;
+    const bool nearHere = node.m_nearEnemy || request.enemyDistance(hex) < request.enemyRadius;
     float limit = request.limit;
     if (!nearHere && request.limit > 0.001f)
         limit = request.limit + request.bonus;
-    const bool isStart = node->m_parent == nullptr;
+    const bool isStart = node.m_parent == nullptr;
     if (!(request.limit < 0.0f || next->m_cost <= limit || (limit > kEpsilon && isStart)))
-        return nullptr;
+        return std::nullopt;
 
     next->m_stopped = next->m_cost >= limit;
     if (access == StepAccess::CannotStop)
@@ -180,7 +190,6 @@ std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<S
     if (access == StepAccess::MustStop)
         next->m_stopped = true;
     next->m_nearEnemy = nearHere;
-    next->m_parent = node;
     return next;
 }
 
@@ -260,17 +269,26 @@ std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::create(int32_t hex, const Ro
 
 std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex)
 {
-    if (node->m_stopped)
+    std::optional<RoutEvadeHexPath> next = step(*node, hex);
+    if (!next)
         return nullptr;
-    const RoutEvadeRequest& request = *node->m_request;
-    const staticmodel::Hex* from = request.world->hexAt(node->m_hex);
+    next->m_parent = node;
+    return std::make_shared<RoutEvadeHexPath>(std::move(*next));
+}
+
+std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& node, int32_t hex)
+{
+    if (node.m_stopped)
+        return std::nullopt;
+    const RoutEvadeRequest& request = *node.m_request;
+    const staticmodel::Hex* from = request.world->hexAt(node.m_hex);
     const staticmodel::Hex* to = request.world->hexAt(hex);
     if (from == nullptr || to == nullptr)
-        return nullptr;
+        return std::nullopt;
     StepRequest step;
     step.visibility = request.visibility;
     step.moverType = request.moverType;
-    step.fromHex = node->m_hex;
+    step.fromHex = node.m_hex;
     step.toHex = hex;
     step.limitedInfo = false;
     step.world = request.world;
@@ -292,11 +310,11 @@ std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr
     StepAction action = StepAction::None;
     const StepAccess access = request.movementAbility->checkStep(step, action);
     if (access == StepAccess::Forbidden || request.forbiddenHexes.count(hex) != 0)
-        return nullptr;
+        return std::nullopt;
 
-    auto next = create(hex, &request);
+    std::optional<RoutEvadeHexPath> next(std::in_place, hex, &request);
     next->m_stepAction = action;
-    next->m_cost = node->m_cost + 1.0f;
+    next->m_cost = node.m_cost + 1.0f;
     next->m_stopped = next->m_cost >= request.limit;
     if (access == StepAccess::CannotStop) {
         next->m_safe = false;
@@ -311,7 +329,6 @@ std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr
         next->m_safe = false;
     if (next->m_safe && request.quality != nullptr && request.quality->l && !next->friendNear(true))
         next->m_safe = false;
-    next->m_parent = node;
     return next;
 }
 
@@ -329,39 +346,49 @@ std::vector<int32_t> RoutEvadeHexPath::build() const
 
 template <typename Node>
 std::shared_ptr<Node> HexSearch::run(const std::shared_ptr<Node>& start, const staticmodel::World& world,
-    std::unordered_map<int32_t, std::shared_ptr<Node>>& best, bool stopAtGoal)
+    std::vector<std::shared_ptr<Node>>& best, bool stopAtGoal)
 {
-    best.clear();
-    best.emplace(start->hex(), start);
+    // The best node and its cost by hex index: the open list compares costs on every insertion,
+    // and a flat table answers that without hashing.
+    const auto hexCount = static_cast<size_t>(std::max(world.hexCount(), 0));
+    best.assign(hexCount, nullptr);
+    if (start->hex() < 0 || static_cast<size_t>(start->hex()) >= hexCount)
+        return nullptr;
+    std::vector<float> costs(hexCount, 0.0f);
+    best[static_cast<size_t>(start->hex())] = start;
+    costs[static_cast<size_t>(start->hex())] = start->cost();
     // Highest cost first; the last entry is expanded next. A hex may stand in the list more than
     // once: it is expanded again with its best node at that time.
     std::vector<int32_t> open{start->hex()};
     while (!open.empty()) {
         const int32_t current = open.back();
         open.pop_back();
-        const std::shared_ptr<Node> node = best.at(current);
+        // Held here: expanding may replace the table's entry for a neighbour, never for this hex.
+        const std::shared_ptr<Node>& node = best[static_cast<size_t>(current)];
         const staticmodel::Hex* hex = world.hexAt(current);
         for (int side = 0; side < 6; ++side) {
             const staticmodel::Hex* neighbour = hex->neighbour(side);
             if (neighbour == nullptr)
                 continue;
-            std::shared_ptr<Node> next = Node::expand(node, neighbour->index());
+            const auto index = static_cast<size_t>(neighbour->index());
+            std::optional<Node> next = Node::step(*node, neighbour->index());
             if (!next)
                 continue;
-            auto found = best.find(neighbour->index());
-            const bool keep = found == best.end() || next->cost() < found->second->cost() ||
-                (found->second->isStopped() && !next->isStopped());
+            const Node* found = best[index].get();
+            const bool keep = found == nullptr || next->cost() < found->cost() || (found->isStopped() && !next->isStopped());
             if (!keep)
                 continue;
-            if (found == best.end())
-                best.emplace(neighbour->index(), next);
-            else
-                found->second = next;
-            open.push_back(neighbour->index());
-            for (size_t i = open.size() - 1; i > 0 && best.at(open[i - 1])->cost() < next->cost(); --i)
-                std::swap(open[i - 1], open[i]);
-            if (stopAtGoal && next->isGoal())
-                return next;
+            next->m_parent = node;
+            best[index] = std::make_shared<Node>(std::move(*next));
+            const float cost = best[index]->cost();
+            costs[index] = cost;
+            // In front of every entry of lower cost, behind the rest.
+            size_t at = open.size();
+            while (at > 0 && costs[static_cast<size_t>(open[at - 1])] < cost)
+                --at;
+            open.insert(open.begin() + static_cast<std::ptrdiff_t>(at), neighbour->index());
+            if (stopAtGoal && best[index]->isGoal())
+                return best[index];
         }
     }
     return nullptr;
@@ -371,16 +398,24 @@ template <typename Node>
 std::unordered_map<int32_t, std::shared_ptr<Node>> HexSearch::shortestPaths(const std::shared_ptr<Node>& start,
     const staticmodel::World& world)
 {
-    std::unordered_map<int32_t, std::shared_ptr<Node>> best;
+    std::vector<std::shared_ptr<Node>> best;
     run(start, world, best, false);
-    best.erase(start->hex());
-    return best;
+    std::unordered_map<int32_t, std::shared_ptr<Node>> reached;
+    size_t count = 0;
+    for (const auto& node : best)
+        count += node != nullptr ? 1 : 0;
+    reached.reserve(count);
+    for (size_t hex = 0; hex < best.size(); ++hex) {
+        if (best[hex] != nullptr && static_cast<int32_t>(hex) != start->hex())
+            reached.emplace(static_cast<int32_t>(hex), std::move(best[hex]));
+    }
+    return reached;
 }
 
 template <typename Node>
 std::shared_ptr<Node> HexSearch::firstGoal(const std::shared_ptr<Node>& start, const staticmodel::World& world)
 {
-    std::unordered_map<int32_t, std::shared_ptr<Node>> best;
+    std::vector<std::shared_ptr<Node>> best;
     return run(start, world, best, true);
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -87,6 +88,8 @@ public:
     static std::shared_ptr<StandardHexPath> create(int32_t hex, const HexPathRequest* request);
     // The node for stepping from `node` into the neighbour `hex`; empty when the step is refused.
     static std::shared_ptr<StandardHexPath> expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex);
+    // The same step as a value without its parent link, so a search allocates only the nodes it keeps.
+    static std::optional<StandardHexPath> step(const StandardHexPath& node, int32_t hex);
 
     int32_t hex() const { return m_hex; }
     float cost() const { return m_cost; }
@@ -105,6 +108,8 @@ public:
 
 private:
     int32_t m_hex;
+    friend class HexSearch;
+
     std::shared_ptr<StandardHexPath> m_parent;
     float m_cost = 0.0f;
     bool m_stopped = false;
@@ -159,6 +164,7 @@ public:
 
     static std::shared_ptr<RoutEvadeHexPath> create(int32_t hex, const RoutEvadeRequest* request);
     static std::shared_ptr<RoutEvadeHexPath> expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex);
+    static std::optional<RoutEvadeHexPath> step(const RoutEvadeHexPath& node, int32_t hex);
 
     int32_t hex() const { return m_hex; }
     float cost() const { return m_cost; }
@@ -179,6 +185,8 @@ private:
     bool friendNear(bool alive) const;
 
     int32_t m_hex;
+    friend class HexSearch;
+
     std::shared_ptr<RoutEvadeHexPath> m_parent;
     float m_cost = 0.0f;
     bool m_stopped = false;
@@ -202,7 +210,7 @@ public:
 private:
     template <typename Node>
     static std::shared_ptr<Node> run(const std::shared_ptr<Node>& start, const staticmodel::World& world,
-        std::unordered_map<int32_t, std::shared_ptr<Node>>& best, bool stopAtGoal);
+        std::vector<std::shared_ptr<Node>>& best, bool stopAtGoal);
 };
 
 } // namespace gamerules

@@ -216,10 +216,11 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
             merge(leaving, StepAccess::MustStop);
         bool leavingForbiddenTerrain = false;
         if (leaving == StepAccess::Free) {
+            const uint32_t fromSides = detail::anySideFlags(*from);
             for (int t = 0; t < staticmodel::HexSideTerrainTypeCount; ++t) {
                 const auto type = static_cast<HexSideTerrainType>(t);
                 if (staticmodel::hexSideTerrainEffectOf(type) != staticmodel::HexSideTerrainEffectType::HexTerrain ||
-                    !from->hasHexSideTerrainAnySide(type))
+                    !detail::hasType(fromSides, t))
                     continue;
                 const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type);
                 if (record != nullptr && record->hexTerrainEffect() == staticmodel::TerrainEndsMovement::OnEnterAndLeave) {
@@ -344,10 +345,11 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
             }
         }
         if (k >= 0 && k <= 5) {
+            const uint32_t crossed = detail::eitherSideFlags(*from, k);
             for (int t = 0; t < staticmodel::HexSideTerrainTypeCount; ++t) {
                 const auto type = static_cast<HexSideTerrainType>(t);
                 if (staticmodel::hexSideTerrainEffectOf(type) == staticmodel::HexSideTerrainEffectType::HexTerrain ||
-                    !from->hasHexSideTerrainEitherSide(type, k))
+                    !detail::hasType(crossed, t))
                     continue;
                 if (const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type))
                     merge(entering, perm(record->interpenetrationType(), moverType));

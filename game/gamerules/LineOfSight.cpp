@@ -17,6 +17,7 @@
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <numbers>
 
@@ -83,57 +84,6 @@ void collectSmoke(const staticmodel::World& world, const state::EntityManager& e
     }
 }
 
-// The walk along hex seams (the line runs exactly between two rows of hexes).
-bool seamWalk(const staticmodel::World& world, int32_t start, int32_t target, int c, LineOfSightRule& rule)
-{
-    const int c1 = (c + 5) % 6;
-    int32_t cur = start;
-    bool reached = false;
-    bool hidden = false;
-    bool towardsC = false;
-    auto neighbourIndex = [&](int32_t index, int side) -> int32_t {
-        const staticmodel::Hex* hex = world.hexAt(index);
-        const staticmodel::Hex* next = hex != nullptr ? hex->neighbour(side) : nullptr;
-        return next != nullptr ? next->index() : -1;
-    };
-    for (int step = 0;; ++step) {
-        bool stop = false;
-        if (step % 2 == 0) {
-            const int32_t a = neighbourIndex(cur, c);
-            const int32_t b = neighbourIndex(cur, c1);
-            if (a >= 0) {
-                cur = a;
-                reached = reached || a == target || b == target;
-                stop = rule.visitHexPair(a, b);
-            } else {
-                cur = b;
-                towardsC = true;
-                reached = reached || cur == target;
-                stop = rule.visitHex(cur);
-                if (stop && reached)
-                    hidden = hidden || rule.isTargetHidden();
-                if (cur < 0)
-                    return false;
-            }
-        } else {
-            cur = neighbourIndex(cur, towardsC ? c : c1);
-            towardsC = false;
-            reached = reached || cur == target;
-            stop = rule.visitHex(cur);
-            if (stop && reached)
-                hidden = hidden || rule.isTargetHidden();
-            if (cur < 0)
-                return false;
-        }
-        if (step + 1 > kMaxWalkSteps) {
-            logger_log(LOGGER_DEBUG, "Warning: Infinite loop in two-hex line-of-sight %d->%d.", start, target);
-            return false;
-        }
-        if (stop)
-            return reached && !hidden;
-    }
-}
-
 // The first of the candidate sides of `hex` whose edge the line S-E crosses; -1 when none.
 int crossedSide(ax::Vec2 centre, const int (&sides)[3], ax::Vec2 s, ax::Vec2 e, bool lengthen)
 {
@@ -151,42 +101,218 @@ int crossedSide(ax::Vec2 centre, const int (&sides)[3], ax::Vec2 s, ax::Vec2 e, 
     return -1;
 }
 
-// The walk across hexes for every other bearing.
-bool generalWalk(const staticmodel::World& world, int32_t start, int32_t target, int b, ax::Vec2 s, ax::Vec2 e,
-    LineOfSightRule& rule)
-{
-    const int sides[3] = {(b + 5) % 6, b, (b + 1) % 6};
-    int32_t cur = start;
-    bool reached = false;
-    bool hidden = false;
-    for (int step = 1;; ++step) {
-        const staticmodel::Hex* hex = world.hexAt(cur);
+// Which side of the line S-E a point lies on, answered exactly as vdl::utils::sideOfLine(S, E, p)
+// (the same products and differences in the same order), with the line's vector worked out once
+// for the whole walk instead of at every corner.
+class LineSides {
+public:
+    LineSides(ax::Vec2 s, ax::Vec2 e) : m_s(s), m_line{e.x - s.x, e.y - s.y} {}
+
+    int of(ax::Vec2 p) const
+    {
+        const float c = m_line.x * (p.y - m_s.y) - m_line.y * (p.x - m_s.x);
+        if (std::fabs(c) <= 1.1920929e-7f)
+            return 2;
+        return c > 0 ? 1 : 0;
+    }
+
+    // `crossedSide` without lengthening: the four corners of the three candidate sides are each
+    // classified once.
+    int crossedSide(ax::Vec2 centre, const int (&sides)[3]) const
+    {
+        int classes[6] = {-1, -1, -1, -1, -1, -1};
+        auto classOf = [&](int corner) {
+            if (classes[corner] < 0)
+                classes[corner] = of(hexCorner(centre, corner));
+            return classes[corner];
+        };
+        for (int side : sides) {
+            if (classOf(side) != classOf((side + 1) % 6))
+                return side;
+        }
+        return -1;
+    }
+
+private:
+    ax::Vec2 m_s;
+    ax::Vec2 m_line;
+};
+
+// One step of a walk: the hex the line enters, or the pair of hexes whose seam it runs along.
+struct WalkStep {
+    int32_t a;
+    int32_t b;
+    bool pair;
+};
+
+// The hexes (or seam pairs) the line from the centre of `start` to the centre of `target` crosses,
+// one step at a time: the seam walk when the bearing runs along hex seams, else the general walk.
+// The steps depend only on the two ends, so a walk made for one rule can be replayed for another.
+class LineWalk {
+public:
+    LineWalk(const staticmodel::World& world, int32_t start, int32_t target)
+        : m_world(world)
+        , m_s(centreOf(world, start))
+        , m_e(centreOf(world, target))
+        , m_line(m_s, m_e)
+        , m_hex(world.hexAt(start))
+        , m_cur(start)
+    {
+        const float angle = std::atan2(m_s.y - m_e.y, m_e.x - m_s.x);
+        const float d = static_cast<float>(static_cast<double>(angle * 180.0f) / std::numbers::pi);
+        const float w = std::trunc(d + 450.0f) / 60.0f;
+        float a = std::round(w);
+        float b = w;
+        if (a >= 6.0f) {
+            a -= 6.0f;
+            b = w - 6.0f;
+        }
+        m_seam = std::fabs(a - b) < 0.001f;
+        if (m_seam) {
+            m_c = static_cast<int>(b);
+            m_c1 = (m_c + 5) % 6;
+        } else {
+            const int direction = static_cast<int>(std::floor(w)) % 6;
+            m_sides[0] = (direction + 5) % 6;
+            m_sides[1] = direction;
+            m_sides[2] = (direction + 1) % 6;
+        }
+    }
+
+    bool isSeam() const { return m_seam; }
+
+    // The next step; a negative hex in a single step means the line left the map (the walk ends
+    // there, so nothing is asked after it).
+    WalkStep next() { return m_seam ? nextAlongSeam() : nextAcross(); }
+
+private:
+    int32_t neighbourIndex(int32_t index, int side) const
+    {
+        const staticmodel::Hex* hex = m_world.hexAt(index);
+        const staticmodel::Hex* next = hex != nullptr ? hex->neighbour(side) : nullptr;
+        return next != nullptr ? next->index() : -1;
+    }
+
+    // Even steps take the pair on sides c and c1 (or, where the side-c hex is missing, the single
+    // step through the side-c1 hex, turning back towards side c next); odd steps a single hex.
+    WalkStep nextAlongSeam()
+    {
+        const bool even = m_step++ % 2 == 0;
+        if (even) {
+            const int32_t a = neighbourIndex(m_cur, m_c);
+            const int32_t b = neighbourIndex(m_cur, m_c1);
+            if (a >= 0) {
+                m_cur = a;
+                return {a, b, true};
+            }
+            m_cur = b;
+            m_towardsC = true;
+            return {m_cur, -1, false};
+        }
+        m_cur = neighbourIndex(m_cur, m_towardsC ? m_c : m_c1);
+        m_towardsC = false;
+        return {m_cur, -1, false};
+    }
+
+    WalkStep nextAcross()
+    {
         int32_t h = -2;
-        if (hex != nullptr) {
-            const ax::Vec2 centre = centreOf(*hex);
-            int side = crossedSide(centre, sides, s, e, false);
+        const staticmodel::Hex* next = nullptr;
+        if (m_hex != nullptr) {
+            const ax::Vec2 centre = centreOf(*m_hex);
+            int side = m_line.crossedSide(centre, m_sides);
             if (side < 0)
-                side = crossedSide(centre, sides, s, e, true);
+                side = crossedSide(centre, m_sides, m_s, m_e, true);
             if (side >= 0) {
-                const staticmodel::Hex* next = hex->neighbour(side);
+                next = m_hex->neighbour(side);
                 h = next != nullptr ? next->index() : -1;
             }
         }
-        const bool stop = rule.visitHex(h);
-        if (h < 0)
-            return false;
-        reached = reached || h == target;
-        if (stop && reached)
-            hidden = hidden || rule.isTargetHidden();
-        if (step > kMaxWalkSteps) {
-            logger_log(LOGGER_WARNING, "Infinite loop in general line-of-sight %d->%d.", start, target);
+        m_hex = next;
+        return {h, -1, false};
+    }
+
+    const staticmodel::World& m_world;
+    ax::Vec2 m_s;
+    ax::Vec2 m_e;
+    LineSides m_line;
+    bool m_seam = false;
+    // Seam walk.
+    int m_c = 0;
+    int m_c1 = 0;
+    int m_step = 0;
+    bool m_towardsC = false;
+    // General walk.
+    int m_sides[3] = {0, 0, 0};
+    const staticmodel::Hex* m_hex;
+    int32_t m_cur;
+};
+
+// Feeds the steps of `walk` to `rule` until it answers true, the line leaves the map, or the step
+// guard trips. Steps already in `steps` are replayed first; new ones are appended, so a second rule
+// on the same line walks it without working out its geometry again.
+bool runWalk(LineWalk& walk, std::vector<WalkStep>& steps, int32_t start, int32_t target, LineOfSightRule& rule)
+{
+    bool reached = false;
+    bool hidden = false;
+    for (size_t n = 0;; ++n) {
+        if (n == steps.size())
+            steps.push_back(walk.next());
+        const WalkStep& step = steps[n]; // read in place: a copy just stored field by field stalls the load
+        bool stop = false;
+        if (step.pair) {
+            reached = reached || step.a == target || step.b == target;
+            stop = rule.visitHexPair(step.a, step.b);
+        } else {
+            stop = rule.visitHex(step.a);
+            if (step.a < 0)
+                return false;
+            reached = reached || step.a == target;
+            if (stop && reached)
+                hidden = hidden || rule.isTargetHidden();
+        }
+        if (n + 1 > static_cast<size_t>(kMaxWalkSteps)) {
+            if (walk.isSeam())
+                logger_log(LOGGER_DEBUG, "Warning: Infinite loop in two-hex line-of-sight %d->%d.", start, target);
+            else
+                logger_log(LOGGER_WARNING, "Infinite loop in general line-of-sight %d->%d.", start, target);
             return false;
         }
         if (stop)
             return reached && !hidden;
-        cur = h;
     }
 }
+
+// The steps of a walk, from buffers kept between traces (one per depth of the sub-rule walks) so
+// that a trace allocates nothing.
+class WalkSteps {
+public:
+    WalkSteps()
+    {
+        Buffers& buffers = all();
+        if (buffers.depth == buffers.steps.size())
+            buffers.steps.emplace_back();
+        m_steps = &buffers.steps[buffers.depth++];
+        m_steps->clear();
+    }
+    ~WalkSteps() { --all().depth; }
+    WalkSteps(const WalkSteps&) = delete;
+    WalkSteps& operator=(const WalkSteps&) = delete;
+    std::vector<WalkStep>& operator*() const { return *m_steps; }
+
+private:
+    struct Buffers {
+        std::deque<std::vector<WalkStep>> steps; // a deque: growing it moves no buffer in use
+        size_t depth = 0;
+    };
+    static Buffers& all()
+    {
+        thread_local Buffers buffers;
+        return buffers;
+    }
+
+    std::vector<WalkStep>* m_steps;
+};
 
 } // namespace
 
@@ -242,28 +368,32 @@ bool LineOfSightRule::traceBetweenHexes(const staticmodel::World& world, int32_t
     if (start < 0 || end < 0)
         return false;
 
+    LineWalk walk(world, start, end);
+    const WalkSteps buffer;
+    std::vector<WalkStep>& steps = *buffer;
     if (LineOfSightRule* sub = rule.begin(start, startLevel, end, endLevel)) {
-        traceBetweenHexes(world, start, 0, end, 0, *sub);
+        if (sub->ordersEnds()) {
+            // It might walk the line the other way round: a walk of its own.
+            traceBetweenHexes(world, start, 0, end, 0, *sub);
+            if (LineOfSightRule* back = sub->nextRule())
+                traceBetweenHexes(world, end, 0, start, 0, *back);
+            rule.finish();
+            return runWalk(walk, steps, start, end, rule);
+        }
+        // The sub-rule walks the same line first (its own sub-rules, if it had any, before it);
+        // the steps it took are replayed for the rule afterwards.
+        if (LineOfSightRule* subSub = sub->begin(start, 0, end, 0)) {
+            traceBetweenHexes(world, start, 0, end, 0, *subSub);
+            if (LineOfSightRule* back = subSub->nextRule())
+                traceBetweenHexes(world, end, 0, start, 0, *back);
+            sub->finish();
+        }
+        runWalk(walk, steps, start, end, *sub);
         if (LineOfSightRule* back = sub->nextRule())
-            traceBetweenHexes(world, end, 0, start, 0, *back);
+            traceBetweenHexes(world, end, 0, start, 0, *back); // a walk of its own, the other way round
         rule.finish();
     }
-
-    const ax::Vec2 s = centreOf(world, start);
-    const ax::Vec2 e = centreOf(world, end);
-    const float angle = std::atan2(s.y - e.y, e.x - s.x);
-    const float d = static_cast<float>(static_cast<double>(angle * 180.0f) / std::numbers::pi);
-    const float w = std::trunc(d + 450.0f) / 60.0f;
-    float a = std::round(w);
-    float b = w;
-    if (a >= 6.0f) {
-        a -= 6.0f;
-        b = w - 6.0f;
-    }
-    if (std::fabs(a - b) < 0.001f)
-        return seamWalk(world, start, end, static_cast<int>(b), rule);
-    const int direction = static_cast<int>(std::floor(w)) % 6;
-    return generalWalk(world, start, end, direction, s, e, rule);
+    return runWalk(walk, steps, start, end, rule);
 }
 
 // ---- Standard rule --------------------------------------------------------------------------
@@ -298,8 +428,25 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
     if (includeSmoke)
         collectSmoke(world, entities, m_smokeHexes);
     m_highestLevel = 0;
-    for (int32_t i = 0; i < world.hexCount(); ++i)
-        m_highestLevel = std::max(m_highestLevel, world.hexAt(i)->height());
+    m_hexFlags.assign(static_cast<size_t>(std::max(world.hexCount(), 0)), 0);
+    for (int32_t i = 0; i < world.hexCount(); ++i) {
+        const staticmodel::Hex& hex = *world.hexAt(i);
+        m_highestLevel = std::max(m_highestLevel, hex.height());
+        if (terrainBlocksSight(hex))
+            m_hexFlags[static_cast<size_t>(i)] |= kTerrainBlocks;
+    }
+    for (const auto& [set, flag] : {std::pair{&m_solidBlocks, kSolidBlock}, std::pair{&m_lowBlocks, kLowBlock},
+             std::pair{&m_smokeHexes, kSmoke}}) {
+        for (int32_t index : *set) {
+            if (index >= 0 && static_cast<size_t>(index) < m_hexFlags.size())
+                m_hexFlags[static_cast<size_t>(index)] |= flag;
+        }
+    }
+}
+
+uint8_t StandardLineOfSightRule::flagsOf(int32_t hex) const
+{
+    return hex >= 0 && static_cast<size_t>(hex) < m_hexFlags.size() ? m_hexFlags[static_cast<size_t>(hex)] : 0;
 }
 
 int32_t StandardLineOfSightRule::height(int32_t hex) const
@@ -310,12 +457,10 @@ int32_t StandardLineOfSightRule::height(int32_t hex) const
 
 bool StandardLineOfSightRule::isSightBlocked(int32_t hex) const
 {
-    const staticmodel::Hex* h = m_world->hexAt(hex);
-    if (h != nullptr && terrainBlocksSight(*h))
+    const uint8_t flags = flagsOf(hex);
+    if ((flags & (kTerrainBlocks | kSolidBlock)) != 0)
         return true;
-    if (m_solidBlocks.count(hex) != 0)
-        return true;
-    return m_lowBlocks.count(hex) != 0 && height(hex) >= m_minLevel;
+    return (flags & kLowBlock) != 0 && height(hex) >= m_minLevel;
 }
 
 bool StandardLineOfSightRule::isAboveLine(int32_t hex) const

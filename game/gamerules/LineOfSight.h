@@ -194,7 +194,15 @@ private:
     int32_t height(int32_t hex) const;
     bool isSightBlocked(int32_t hex) const;
     bool isAboveLine(int32_t hex) const;
-    bool isSmoke(int32_t hex) const { return m_smokeHexes.count(hex) != 0; }
+    bool isSmoke(int32_t hex) const { return (flagsOf(hex) & kSmoke) != 0; }
+    uint8_t flagsOf(int32_t hex) const;
+
+    // What the sets and the terrain say of each hex, read once per `setUp` so that a visit asks
+    // one table instead of three sets and the terrain records.
+    static constexpr uint8_t kTerrainBlocks = 1;
+    static constexpr uint8_t kSolidBlock = 2;
+    static constexpr uint8_t kLowBlock = 4;
+    static constexpr uint8_t kSmoke = 8;
 
     bool m_hillsMatter = true;
     const staticmodel::Mod& m_mod;
@@ -216,6 +224,7 @@ private:
     bool m_crossesSmoke = false;
     int32_t m_descentState = 0;
     int32_t m_highestLevel = 0;
+    std::vector<uint8_t> m_hexFlags; // by hex index
 };
 
 // A sight line between eye heights (0.95 levels above each end), sampled against the terrain.

@@ -47,23 +47,21 @@ int64_t LongDistanceHexPathPool::allocate(const staticmodel::Hex& hex, const Pat
     return static_cast<int64_t>(m_nodes.size() - 1);
 }
 
-float PathHeap::estimateOf(std::size_t position) const
-{
-    return m_pool->nodes()[static_cast<std::size_t>(m_items[position])].estimate;
-}
-
 void PathHeap::push(int64_t index)
 {
-    m_items.push_back(index);
-    std::size_t child = m_items.size() - 1;
+    const Item item{m_pool->nodes()[static_cast<std::size_t>(index)].estimate, static_cast<uint32_t>(index)};
+    std::size_t child = m_items.size();
+    m_items.push_back(item);
+    // Sift up through a hole: the same moves as swapping the new item upwards.
     while (child > 0) {
         const std::size_t parent = (child - 1) / 2;
-        if (!(estimateOf(child) < estimateOf(parent))) {
+        if (!(item.estimate < m_items[parent].estimate)) {
             break;
         }
-        std::swap(m_items[child], m_items[parent]);
+        m_items[child] = m_items[parent];
         child = parent;
     }
+    m_items[child] = item;
 }
 
 int64_t PathHeap::pop()
@@ -71,25 +69,27 @@ int64_t PathHeap::pop()
     if (m_items.empty()) {
         return -1;
     }
-    const int64_t root = m_items.front();
-    m_items.front() = m_items.back();
+    const int64_t root = static_cast<int64_t>(m_items.front().index);
+    const Item moving = m_items.back();
     m_items.pop_back();
+    const std::size_t size = m_items.size();
+    if (size == 0) {
+        return root;
+    }
+    // Sift down through a hole: the right child only when strictly lower, and only while lower.
     std::size_t parent = 0;
-    while (true) {
-        const std::size_t left = 2 * parent + 1;
-        if (left >= m_items.size()) {
-            break;
-        }
+    for (std::size_t left = 1; left < size; left = 2 * parent + 1) {
         std::size_t child = left;
-        if (left + 1 < m_items.size() && estimateOf(left + 1) < estimateOf(left)) {
+        if (left + 1 < size && m_items[left + 1].estimate < m_items[left].estimate) {
             child = left + 1;
         }
-        if (!(estimateOf(child) < estimateOf(parent))) {
+        if (!(m_items[child].estimate < moving.estimate)) {
             break;
         }
-        std::swap(m_items[child], m_items[parent]);
+        m_items[parent] = m_items[child];
         parent = child;
     }
+    m_items[parent] = moving;
     return root;
 }
 

@@ -74,9 +74,14 @@ public:
     std::size_t size() const { return m_items.size(); }
 
 private:
-    float estimateOf(std::size_t position) const;
+    // The estimate travels with the index: a node's estimate never changes while the pool is held,
+    // and reading it from the node list on every comparison costs a cache miss each.
+    struct Item {
+        float estimate;
+        uint32_t index; // pool indices stay far below 2^32: a search queues at most 50,000 nodes
+    };
 
-    std::vector<int64_t> m_items;
+    std::vector<Item> m_items;
     const LongDistanceHexPathPool* m_pool;
 };
 

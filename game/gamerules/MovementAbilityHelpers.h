@@ -22,6 +22,33 @@ inline StepAccess perm(const staticmodel::InterpenetrationType* other, const sta
     return static_cast<StepAccess>(mover->relationTo(other->index()));
 }
 
+// One bit per hex-side terrain type that any of the hex's six sides carries (one read instead of a
+// question per type and side).
+inline uint32_t anySideFlags(const staticmodel::Hex& hex)
+{
+    uint32_t flags = 0;
+    for (int side = 0; side < 6; ++side)
+        flags |= hex.sideTerrainFlags(side);
+    return flags;
+}
+
+// One bit per type that side `side` of the hex carries, or the neighbour's side facing it; nothing
+// for a side outside 0-5 (as `Hex::hasHexSideTerrainEitherSide` answers).
+inline uint32_t eitherSideFlags(const staticmodel::Hex& hex, int side)
+{
+    if (side < 0 || side > 5)
+        return 0;
+    uint32_t flags = hex.sideTerrainFlags(side);
+    if (const staticmodel::Hex* other = hex.neighbour(side))
+        flags |= other->sideTerrainFlags(staticmodel::Hex::oppositeSide(side));
+    return flags;
+}
+
+inline bool hasType(uint32_t flags, int type)
+{
+    return ((flags >> type) & 1u) != 0;
+}
+
 inline void merge(StepAccess& value, StepAccess other)
 {
     value = combineStepAccess(value, other);

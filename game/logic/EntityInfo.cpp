@@ -379,6 +379,14 @@ bool EntityInfo::hasBehaviourNode(uint32_t id) const
     return tree != nullptr && m_behaviours != nullptr && m_behaviours->hasNodeType(tree->tree, "BombingRun");
 }
 
+ax::SpriteFrame* EntityInfo::getHelpImages(uint32_t id) const
+{
+    const components::Blueprint* blueprint = m_entities.getBlueprint(id);
+    if (blueprint == nullptr || m_helpImages == nullptr)
+        return nullptr;
+    return m_helpImages->findForBlueprint(*blueprint);
+}
+
 bool EntityInfo::treeHandlesOrder(uint32_t id, int32_t orderType) const
 {
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
@@ -388,7 +396,7 @@ bool EntityInfo::treeHandlesOrder(uint32_t id, int32_t orderType) const
 bool EntityInfo::hasActedThisTurn(uint32_t id) const
 {
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
-    if (tree == nullptr)
+    if (tree == nullptr || tree->halted)
         return false;
     const auto* mobility = m_entities.getComponent<components::MobilityComponent>(id);
     if (mobility != nullptr && mobility->moved != components::MovedThisTurn::No)

@@ -22,6 +22,9 @@ enum class MorphType : int32_t;
 namespace art {
 class ModelResources;
 }
+namespace ax {
+class SpriteFrame;
+}
 namespace scripting {
 class EventManager;
 class QueryManager;
@@ -59,6 +62,17 @@ protected:
     ~ModelAnimations() = default;
 };
 
+// The pictures of unit types that the information panels show, found by blueprint. The help-image
+// owner of the panels implements it.
+class HelpImageSource {
+public:
+    // The picture for the blueprint or one of its ancestors; null when there is none.
+    virtual ax::SpriteFrame* findForBlueprint(const components::Blueprint& blueprint) const = 0;
+
+protected:
+    ~HelpImageSource() = default;
+};
+
 class EntityInfo final : public gamerules::UnitFormQueries {
 public:
     // Stores the references and subscribes to "EntitySpawned", "EntityDestroyed", "EntityRemoved"
@@ -75,6 +89,7 @@ public:
     void setReplayRecords(const ReplayRecords* replay) { m_replay = replay; }
     void setBehaviourQueries(const BehaviourQueries* behaviours) { m_behaviours = behaviours; }
     void setModelAnimations(const ModelAnimations* animations) { m_animations = animations; }
+    void setHelpImages(const HelpImageSource* images) { m_helpImages = images; }
     // The scenario's World (at load).
     void setWorld(const staticmodel::World* world) { m_world = world; }
     // Empties the morph-type cache (after a state-only reload).
@@ -88,6 +103,8 @@ public:
     std::string describeEntity(uint32_t id) const;
     std::string getDisplayName(uint32_t id) const;
     std::string getFullDisplayName(uint32_t id) const;
+    // The picture of the entity's blueprint; null without a blueprint or without pictures.
+    ax::SpriteFrame* getHelpImages(uint32_t id) const;
 
     // ---- Links ----
     // The carrier when the entity is its passenger; otherwise the entity itself.
@@ -167,6 +184,7 @@ private:
     const staticmodel::World* m_world = nullptr;
     const BehaviourQueries* m_behaviours = nullptr;
     const ModelAnimations* m_animations = nullptr;
+    const HelpImageSource* m_helpImages = nullptr;
     std::unordered_map<uint32_t, components::MorphType> m_morphTypes;
 };
 

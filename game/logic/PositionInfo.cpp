@@ -114,25 +114,36 @@ void PositionInfo::rebuild()
     }
     m_hexLists.assign(count, nullptr);
 
-    m_scratchIds.clear();
-    for (const auto& entry : m_entities.componentsOfType(ComponentType::Position))
-        m_scratchIds.push_back(entry.first);
-    std::sort(m_scratchIds.begin(), m_scratchIds.end());
+    // The holders in id order, each with its component, so no id is looked up again; the few
+    // entities that occupy more than one hex are walked beside them in the same order.
+    m_scratchPositions.clear();
+    for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Position))
+        m_scratchPositions.emplace_back(id, static_cast<const components::PositionComponent*>(component.get()));
+    std::sort(m_scratchPositions.begin(), m_scratchPositions.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_scratchObstructions.clear();
+    for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Obstruction)) {
+        const auto occupied = static_cast<const components::ObstructionComponent&>(*component).occupiedSides;
+        if (occupied != 0)
+            m_scratchObstructions.emplace_back(id, occupied);
+    }
+    std::sort(m_scratchObstructions.begin(), m_scratchObstructions.end());
 
-    for (uint32_t id : m_scratchIds) {
-        const auto& position = static_cast<const components::PositionComponent&>(
-            *m_entities.getComponent(id, ComponentType::Position));
-        const int32_t index = gamerules::pointToHexIndex(*m_grid, ax::Vec2{position.position.x, position.position.y});
+    auto obstruction = m_scratchObstructions.begin();
+    for (const auto& [id, position] : m_scratchPositions) {
+        const int32_t index = gamerules::pointToHexIndex(*m_grid, ax::Vec2{position->position.x, position->position.y});
         if (index < 0)
             continue;
         appendToHex(index, id);
-        const auto* obstruction = m_entities.getComponent<components::ObstructionComponent>(id);
-        if (obstruction == nullptr || obstruction->occupiedSides == 0)
+        while (obstruction != m_scratchObstructions.end() && obstruction->first < id)
+            ++obstruction;
+        if (obstruction == m_scratchObstructions.end() || obstruction->first != id)
             continue;
+        const uint32_t occupied = obstruction->second;
         const int facing = facingOf(m_entities, id);
         const staticmodel::Hex* hex = m_world->hexAt(index);
         for (int bit = 0; bit < 6; ++bit) {
-            if ((obstruction->occupiedSides & (1u << bit)) == 0)
+            if ((occupied & (1u << bit)) == 0)
                 continue;
             if (const staticmodel::Hex* neighbour = hex->neighbour((facing + bit) % 6))
                 appendToHex(neighbour->index(), id);

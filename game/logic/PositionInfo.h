@@ -13,8 +13,12 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
+namespace components {
+class PositionComponent;
+}
 namespace staticmodel {
 class HeightModel;
 class Hex;
@@ -111,7 +115,8 @@ private:
     std::vector<IdList*> m_hexLists;            // by hex index; null for no list
     std::vector<IdList*> m_freeLists;           // cleared lists kept for the next rebuild
     std::vector<std::unique_ptr<IdList>> m_ownedLists;
-    std::vector<uint32_t> m_scratchIds;
+    std::vector<std::pair<uint32_t, const components::PositionComponent*>> m_scratchPositions;
+    std::vector<std::pair<uint32_t, uint32_t>> m_scratchObstructions; // id, occupied-sides mask
     bool m_dirty = false;
     const staticmodel::World* m_world = nullptr;
     const staticmodel::MapGrid* m_grid = nullptr;

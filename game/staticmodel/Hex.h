@@ -84,6 +84,8 @@ public:
     bool hasHexSideTerrainAnySide(HexSideTerrainType type) const;
     // Side mask of the sides carrying `type`.
     int hexSideTerrainMask(HexSideTerrainType type) const;
+    // Every hex-side terrain of `side` (0-5, unchecked): bit t set when the side carries type t.
+    uint16_t sideTerrainFlags(int side) const { return sideFlags_[static_cast<std::size_t>(side)]; }
 
     // Side masks of the sides whose neighbour is missing or matches this hex: the same terrain (or
     // Blocked next to Water or Impassable), the same secondary type, a height not below this one.

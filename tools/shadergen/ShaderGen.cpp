@@ -2,8 +2,9 @@
 //
 //   vandrel_shadergen TABLE SOURCE_DIR OUTPUT.cpp
 //
-// TABLE lists one container a line: "<name> vertex|fragment" ('#' starts a comment). Each
-// container's GLSL is SOURCE_DIR/<name>.glsl. Its reflection is read from the declarations:
+// TABLE lists one container a line: "<name> vertex|fragment [<source>]" ('#' starts a comment).
+// A container's GLSL is SOURCE_DIR/<source>.glsl, the source being the name unless given (so
+// containers the same program needs under two names share one file). Its reflection is read from the declarations:
 //   layout(location = N) in TYPE NAME;                      a vertex input
 //   layout(std140, binding = B) uniform BLOCK { TYPE NAME[;|[N];] ... };   the uniform block
 //   layout(binding = B) uniform sampler2D|samplerCube NAME;  a texture
@@ -263,7 +264,9 @@ int main(int argc, char** argv) {
     if (!(fields >> stage) || (stage != "vertex" && stage != "fragment")) {
       fail(table + ":" + std::to_string(number), "needs a name and vertex or fragment");
     }
-    const std::string path = sourceDir + "/" + name + ".glsl";
+    std::string sourceName = name;
+    fields >> sourceName;
+    const std::string path = sourceDir + "/" + sourceName + ".glsl";
     const std::string source = readFile(path);
     const bool vertex = stage == "vertex";
     const Reflection reflection = reflect(path, source);

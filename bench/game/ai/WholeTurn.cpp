@@ -48,12 +48,14 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
-#include "components/EntityFactory.h"
+#include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
+
+#include "support/OrderStubs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,44 +65,10 @@ constexpr uint32_t kBlue = 1;
 constexpr uint32_t kRed = 2;
 constexpr uint32_t kCounter = 5;
 
-struct AllTrees final : logic::BehaviourQueries {
-    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, int32_t) const override { return true; }
-    bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
-    const components::Blueprint* findMorphTarget(uint32_t) const override { return nullptr; }
-    bool hasPendingOrder(uint32_t, int32_t) const override { return false; }
-    bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
-};
+using benchsupport::AllTrees;
+using benchsupport::NoRecords;
 
-struct NoRecords final : logic::ReplayRecords {
-    int32_t getReplayMode() const override { return 0; }
-    uint32_t getLastAttackerId() const override { return 0xFFFFFFFFu; }
-    ax::Vec2 getLastAttackerFacing() const override { return {}; }
-    uint32_t getFollowUpMoveEntity() const override { return 0xFFFFFFFFu; }
-    const std::set<int32_t>& getFollowUpMoveHexes() const override { return hexes; }
-    uint32_t getLastMovedEntity() const override { return 0xFFFFFFFFu; }
-    logic::LastRangedAttack getLastRangedAttack() const override { return {}; }
-    bool isCurrentAttackTarget(uint32_t, uint32_t) const override { return false; }
-    void setAdvanceEntity(uint32_t) override {}
-    void addAdvanceHex(int32_t) override {}
-    uint32_t getPreMorphEntity() const override { return 0xFFFFFFFFu; }
-    uint32_t getRotatedEntity() const override { return 0xFFFFFFFFu; }
-    std::set<int32_t> hexes;
-};
-
-struct Quiet final : orders::OrderRecorder, orders::OrderOutcomeView, orders::ActionPointsDisplay,
-                     orders::OrderCostDisplay, gamerules::BattleLogSink, core::AccelerationControl,
-                     ai::ThinkingTimeMonitor {
-    void recordOrder(const orders::Order&, uint32_t, bool) override {}
-    void describeOrderOutcome(const orders::Order&) override {}
-    void refresh() override {}
-    void orderDispatched(const orders::Order&) override {}
-    void logOrder(const orders::Order&, uint32_t, bool) override {}
-    void logRangedAttack(const gamerules::RangedCombat&) override {}
-    void markOverwatchAttack() override {}
-    void logRandomValues(const replay::RandomValuesRecord&) override {}
-    bool isExiting() const override { return false; }
-    void setAccelerated(bool) override {}
-    bool isAccelerated() const override { return false; }
+struct Quiet final : benchsupport::QuietServices, ai::ThinkingTimeMonitor {
     void setAIThinkingTime(int64_t) override {}
 };
 

@@ -103,7 +103,7 @@ void ProgramState::writeStage(int stage, int location, int offset, const void* d
   const long long start = static_cast<long long>(location) + offset;
   if (data == nullptr || start < 0 || static_cast<unsigned long long>(start) > partSize ||
       size > partSize - static_cast<size_t>(start)) {
-    log(LogLevel::Warn, "ProgramState: a uniform write of {} bytes at {} does not fit the {} part of {} bytes\n",
+    log(LogLevel::Warn, "{}ProgramState: a uniform write of {} bytes at {} does not fit the {} part of {} bytes\n",
         size, start, stage == 0 ? "vertex" : "fragment", partSize);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "renderer/backend/CommandBuffer.h"
+#include "renderer/backend/metal/ResourcesMTL.h"
 #include "renderer/backend/Texture.h"
 #include "renderer/backend/VertexLayout.h"
 
@@ -117,6 +118,43 @@ TEST_F(ProgramTest, CloneIsSeparateAndRegistryPicksTheTwoTextureProgram) {
   ASSERT_NE(gray, nullptr);
   EXPECT_EQ(gray->getProgram()->getProgramId(), 14u);
   gray->release();
+}
+
+}  // namespace
+}  // namespace ax::testing
+
+namespace ax::testing {
+namespace {
+
+using BufferTest = RenderFixture;
+
+TEST_F(BufferTest, WritesPastTheEndAreRefusedAndDynamicCopiesRotateOncePerFrame) {
+  auto* buffer = static_cast<backend::BufferMTL*>(
+      backend::DriverBase::getInstance()->newBuffer(16, backend::BufferType::VERTEX, backend::BufferUsage::DYNAMIC));
+  const uint8_t bytes[17] = {};
+  struct Case {
+    size_t offset;
+    size_t size;
+  };
+  for (const Case& c : {Case{0, 17}, Case{16, 1}, Case{8, SIZE_MAX}, Case{SIZE_MAX, 1}}) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    buffer->updateSubData(bytes, c.offset, c.size);
+    const std::string out = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("does not fit"), std::string::npos) << c.offset << " " << c.size;
+  }
+  // Refused writes did not move to another copy; accepted ones of one frame share one copy.
+  EXPECT_EQ(buffer->getCurrentFrameIndex(), 0);
+  buffer->updateSubData(bytes, 0, 8);
+  buffer->updateSubData(bytes, 8, 8);
+  EXPECT_EQ(buffer->getCurrentFrameIndex(), 1);
+  backend::BufferMTL::beginFrame();
+  buffer->updateData(bytes, 16);
+  EXPECT_EQ(buffer->getCurrentFrameIndex(), 2);
+  backend::BufferMTL::beginFrame();
+  buffer->updateData(bytes, 16);
+  EXPECT_EQ(buffer->getCurrentFrameIndex(), 0);
+  buffer->release();
 }
 
 }  // namespace

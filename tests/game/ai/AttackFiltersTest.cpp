@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 namespace {
 
 using vdl::test::FilterBattle;
@@ -235,6 +237,45 @@ TEST(GetWithinRangeTest, WithoutWeaponsAUnitApproachesTheEnemy)
     EXPECT_GT(scores[0], 0.0f);
     EXPECT_EQ(scores[2], 0.0f);
     EXPECT_FALSE(battle.pool.inUse());
+}
+
+// ---- PositionForBetterAttack ----
+
+TEST(PositionForBetterAttackTest, MarksOnlyMovesClearlyBetterThanTheReference)
+{
+    struct Case {
+        const char* name;
+        Scores values; // one per candidate; non-moves 0
+        float own, min, max;
+        Scores expected;
+    };
+    const Case cases[] = {
+        {"1.4 against 1.0 at the own hex is not half as good again", {1.0f, 1.4f, 0.0f}, 1.0f, 1.0f, 1.4f, {0, 0, 0}},
+        {"1.6 against 1.0: the cut lies just under 1.4", {1.0f, 1.6f, 0.0f}, 1.0f, 1.0f, 1.6f, {0, -1, 0}},
+        {"a move just over the cut is marked beside the best", {1.0f, 1.4f, 1.6f}, 1.0f, 1.0f, 1.6f, {0, -1, -1}},
+        {"an own hex that can do nothing leaves the worst move as reference", {0.0f, 0.5f, 1.0f}, 0.0f, 0.0f, 1.0f,
+            {0, 0, -1}},
+        {"no move stays: the worst move is the reference", {0.6f, 1.0f}, -1.0f, 0.6f, 1.0f, {0, -1}},
+        {"no move weighed marks nothing", {0.0f, 0.0f}, -1.0f, FLT_MAX, 0.0f, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scores scores(c.values.size(), 0.0f);
+        ai::PositionForBetterAttack::markClearlyBetter(c.values, c.own, c.min, c.max, scores);
+        EXPECT_EQ(scores, c.expected);
+    }
+}
+
+TEST(PositionForBetterAttackTest, WithoutTheSideOrAHexNothingIsScored)
+{
+    AttackBattle battle; // no Side component for blue
+    ai::AIRandom random{3};
+    gamerules::CombatContext context{battle.mod(), battle.entities, battle.positions, battle.combat, battle.world.get()};
+    gamerules::CombatFactory factory{context};
+    ai::AICache cache{*battle.world, battle.entities, battle.events, kBlue, factory, battle.positions, battle.combat,
+        battle.entityInfo, battle.mod()};
+    ai::PositionForBetterAttack filter(battle.entities, battle.positions, cache, battle.mod(), random);
+    EXPECT_EQ(battle.scores(filter, {battle.move(0), battle.move(3)}), (Scores{0, 0}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
+#include "game/staticmodel/StaticModelFixtures.h"
 #include "game/utils/LogCapture.h"
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/TransporterSpecManager.h"
@@ -22,6 +23,8 @@ namespace components {
 namespace {
 
 struct SampleMod {
+    // The mod's definitions (interpenetration types, ...) that components name.
+    vdl::test::ModFixture modFixture;
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
     staticmodel::WeaponSpecManager weapons;
@@ -38,6 +41,7 @@ struct SampleMod {
     ComponentFactoryDeps deps()
     {
         ComponentFactoryDeps deps;
+        deps.mod = &modFixture.mod;
         deps.formationLayouts = &formations;
         deps.transporterSpecs = &transporters;
         deps.weaponSpecs = &weapons;
@@ -61,8 +65,9 @@ std::vector<std::string> namesIn(const std::string& folder)
 
 TEST(SampleBlueprintsTest, EveryBlueprintLoadsWithoutAWarning)
 {
-    vdl::test::LogCapture log;
     SampleMod mod;
+    // Blueprints load when first asked for; the mod's own art warnings before that are not theirs.
+    vdl::test::LogCapture log;
     size_t count = 0;
     for (const char* folder : {"", "variants/", "weapon-spawn/"}) {
         for (const std::string& name : namesIn(folder)) {

@@ -11,6 +11,7 @@
 #include "components/AncientDefenceComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/MoralePointsComponent.h"
+#include "components/MorphableComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/ParentLinkComponent.h"
@@ -19,6 +20,7 @@
 #include "components/TankDefenceComponent.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/combat/AncientCloseCombat.h"
+#include "gamerules/combat/CombatFactory.h"
 #include "gamerules/combat/ModernCombat.h"
 #include "gamerules/combat/NapoleonicCloseCombat.h"
 #include "gamerules/combat/NapoleonicCombat.h"
@@ -36,6 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 namespace {
@@ -322,6 +327,39 @@ TEST(Charge, NotOfferedWhenTheUnitMovedFiredFirstFoughtOrIsHeld)
     }
 }
 
+// The Napoleonic combat mod with "restrictedChargeMoves" set: a copy made for the test, found
+// through the test data folder it points the fixture at.
+struct RestrictedChargeMod {
+    RestrictedChargeMod()
+    {
+        const char* data = std::getenv("VANDREL_TEST_DATA");
+        const std::filesystem::path from = std::string(data ? data : "tests/data/") + "combat-napoleonic";
+        const std::filesystem::path to = folder.file("combat-napoleonic");
+        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        std::string text = vdl::test::readWholeFile((to / "data/mod.json").string());
+        const std::string era = "\"era\": \"Napoleonic\",";
+        text.replace(text.find(era), era.size(), era + " \"restrictedChargeMoves\": true,");
+        std::ofstream((to / "data/mod.json").string()) << text;
+        setenv("VANDREL_TEST_DATA", folder.path().c_str(), 1);
+    }
+    vdl::test::TempFolder folder;
+};
+
+TEST(Charge, RestrictedMovesKeepOnlyRoutesNoLongerThanTheStraightWayToTheNearestHex)
+{
+    RestrictedChargeMod restricted;
+    CloseBattle battle;
+    ASSERT_TRUE(battle.mod().restrictedChargeMoves());
+    battle.fighter(10, 24, kBlue);
+    battle.fighter(21, 28, kRed);
+    // Hex 27 is three hexes away and reached in three steps; the other hexes next to the enemy
+    // (22, 23, 29) take longer routes and are dropped.
+    std::vector<int32_t> destinations;
+    for (const auto& candidate : battle.charges(10))
+        destinations.push_back(static_cast<const ChargeOrder&>(*candidate->order).getDestination());
+    EXPECT_EQ(destinations, std::vector<int32_t>{27});
+}
+
 TEST(Charge, AGeneralStandingAloneIsNotCharged)
 {
     CloseBattle battle;
@@ -389,6 +427,10 @@ TEST(Charge, TheCloseCombatFollowsTheChargingUnitsRulesFromTheDestination)
     ASSERT_NE(napoleonic, nullptr);
     const gamerules::NapoleonicCloseCombat fromDestination(10, 21, battle.weapons.load("bayonet"), battle.context, battle.world->hexAt(27));
     EXPECT_FLOAT_EQ(napoleonic->expectedAttackerHits, fromDestination.expectedAttackerHits);
+    // A destination off the map (a forged step) predicts nothing rather than failing.
+    const auto nowhere = ChargeOrder::createCloseCombat(ChargeOrder(10, -1, 28, 21), battle.context);
+    ASSERT_NE(nowhere, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<const gamerules::NapoleonicCloseCombat&>(*nowhere).expectedAttackerHits, 0.0f);
 
     // An attacker of the Ancient family charges by the Ancient rules; one of no family fights by
     // the Space rules with its weapon, and not at all without one.
@@ -402,6 +444,90 @@ TEST(Charge, TheCloseCombatFollowsTheChargingUnitsRulesFromTheDestination)
     EXPECT_NE(dynamic_cast<gamerules::SpaceCloseCombat*>(ChargeOrder::createCloseCombat(ChargeOrder(12, 19, 20, 21), battle.context).get()), nullptr);
     close.weapon = nullptr;
     EXPECT_EQ(ChargeOrder::createCloseCombat(ChargeOrder(12, 19, 20, 21), battle.context), nullptr);
+}
+
+// ---- Units with ranged targets, and how far a unit is through its turn ----
+
+struct ShootingBattle : CloseBattle {
+    uint32_t shooter(uint32_t id, int hex, uint32_t side)
+    {
+        fighter(id, hex, side);
+        rangedWeapon(id, "musket");
+        return id;
+    }
+    OrderServices shootingServices()
+    {
+        OrderServices bundle = services();
+        bundle.combatFactory = &factory;
+        return bundle;
+    }
+    std::set<uint32_t> withTargets()
+    {
+        std::set<uint32_t> units;
+        findUnitsWithRangedTargets(units, shootingServices());
+        return units;
+    }
+    int32_t activity(uint32_t id) { return getActivityState(id, shootingServices()); }
+    components::MobilityComponent& mobility(uint32_t id) { return *get<components::MobilityComponent>(id); }
+    gamerules::CombatFactory factory{context};
+};
+
+TEST(RangedTargets, ThePhasingSidesUnitsWithAShotWorthTaking)
+{
+    struct Case {
+        const char* what;
+        void (*change)(ShootingBattle&);
+        std::set<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"both sides armed, blue phasing", [](ShootingBattle&) {}, {10}},
+        {"moved, the musket fires on the move",
+            [](ShootingBattle& b) { b.mobility(10).moved = components::MovedThisTurn::Normal; }, {10}},
+        {"moved strategically", [](ShootingBattle& b) { b.mobility(10).moved = components::MovedThisTurn::Strategic; }, {}},
+        {"fired already", [](ShootingBattle& b) { b.get<components::RangedWeaponComponent>(10)->links[0].fired = true; }, {}},
+        {"fought in close combat", [](ShootingBattle& b) { b.get<components::CloseWeaponComponent>(10)->a = true; }, {}},
+        {"the enemy out of range", [](ShootingBattle& b) { b.moveTo(21, 17); }, {}},
+        {"ceasefire", [](ShootingBattle& b) { b.get<components::TurnCounterComponent>(kCounter)->ceasefire = true; }, {}},
+    };
+    for (const Case& c : cases) {
+        ShootingBattle battle;
+        battle.shooter(10, 14, kBlue);
+        battle.shooter(21, 16, kRed);
+        c.change(battle);
+        EXPECT_EQ(battle.withTargets(), c.expected) << c.what;
+    }
+}
+
+TEST(RangedTargets, ActivityStateFreshPartlyUsedOrFinished)
+{
+    ShootingBattle battle;
+    battle.shooter(10, 14, kBlue);
+    battle.shooter(21, 16, kRed);
+    EXPECT_EQ(battle.activity(10), 0);
+    // Moved with the musket still loaded and an enemy in range: partly used.
+    battle.mobility(10).moved = components::MovedThisTurn::Normal;
+    EXPECT_EQ(battle.activity(10), 1);
+    // No target left for it: finished.
+    battle.moveTo(21, 17);
+    EXPECT_EQ(battle.activity(10), 2);
+    // Every weapon fired: finished.
+    battle.moveTo(21, 16);
+    battle.get<components::RangedWeaponComponent>(10)->links[0].fired = true;
+    EXPECT_EQ(battle.activity(10), 2);
+    // Without a behaviour tree a unit counts as finished.
+    battle.unit(11, 2, kBlue, 4);
+    EXPECT_EQ(battle.activity(11), 2);
+
+    // A unit that can change form: moved with one of two weapons fired is partly used whatever
+    // targets there are.
+    ShootingBattle morphing;
+    morphing.shooter(10, 14, kBlue);
+    morphing.add<components::MorphableComponent>(10);
+    auto& weapons = *morphing.get<components::RangedWeaponComponent>(10);
+    weapons.links.push_back(weapons.links[0]);
+    weapons.links[1].fired = true;
+    morphing.mobility(10).moved = components::MovedThisTurn::Normal;
+    EXPECT_EQ(morphing.activity(10), 1);
 }
 
 // ---- The rules object of a ranged attack ----

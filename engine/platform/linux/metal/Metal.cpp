@@ -1082,9 +1082,10 @@ private:
   std::map<std::pair<GLuint, GLuint>, std::weak_ptr<GlProgram>> _programs;
 };
 
+// Never destroyed at exit: the GL library may be gone by then; destroySystemDefault ends it.
 std::shared_ptr<Device>& defaultDevice() {
-  static std::shared_ptr<Device> device;
-  return device;
+  static auto* device = new std::shared_ptr<Device>();
+  return *device;
 }
 
 }  // namespace

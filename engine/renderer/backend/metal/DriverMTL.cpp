@@ -14,9 +14,18 @@ namespace {
 
 DriverBase* instance = nullptr;
 mtl::MetalLayer* metalLayer = nullptr;
-std::shared_ptr<mtl::MetalDrawable> currentDrawable;
-std::shared_ptr<mtl::Texture> defaultDepthStencilTexture;
 mtl::PixelFormat depthStencilFormat = mtl::PixelFormat::Depth24Unorm_Stencil8;
+
+// GPU objects held across frames; never destroyed at exit, where the GL library may be gone
+// (destroyInstance drops them while it is still there).
+struct Held {
+  std::shared_ptr<mtl::MetalDrawable> currentDrawable;
+  std::shared_ptr<mtl::Texture> defaultDepthStencilTexture;
+};
+Held& held() {
+  static auto* objects = new Held();
+  return *objects;
+}
 
 const char* featureSetName(int featureSet) {
   static constexpr const char* kIOS[] = {
@@ -54,7 +63,7 @@ void DriverBase::destroyInstance() {
 
 void DriverMTL::setCAMetalLayer(mtl::MetalLayer* layer) {
   metalLayer = layer;
-  currentDrawable.reset();
+  held().currentDrawable.reset();
   if (layer != nullptr && instance != nullptr) {
     layer->setDevice(static_cast<DriverMTL*>(instance)->getMTLDevice());
   }
@@ -63,13 +72,13 @@ void DriverMTL::setCAMetalLayer(mtl::MetalLayer* layer) {
 mtl::MetalLayer* DriverMTL::getCAMetalLayer() { return metalLayer; }
 
 std::shared_ptr<mtl::MetalDrawable> DriverMTL::getCurrentDrawable() {
-  if (currentDrawable == nullptr && metalLayer != nullptr) {
-    currentDrawable = metalLayer->nextDrawable();
+  if (held().currentDrawable == nullptr && metalLayer != nullptr) {
+    held().currentDrawable = metalLayer->nextDrawable();
   }
-  return currentDrawable;
+  return held().currentDrawable;
 }
 
-void DriverMTL::resetCurrentDrawable() { currentDrawable.reset(); }
+void DriverMTL::resetCurrentDrawable() { held().currentDrawable.reset(); }
 
 std::shared_ptr<mtl::Texture> DriverMTL::getDefaultDepthStencilTexture() {
   const auto* driver = static_cast<const DriverMTL*>(getInstance());
@@ -78,24 +87,24 @@ std::shared_ptr<mtl::Texture> DriverMTL::getDefaultDepthStencilTexture() {
     return nullptr;
   }
   const auto color = drawable->texture();
-  if (defaultDepthStencilTexture == nullptr || defaultDepthStencilTexture->width() != color->width() ||
-      defaultDepthStencilTexture->height() != color->height()) {
+  if (held().defaultDepthStencilTexture == nullptr || held().defaultDepthStencilTexture->width() != color->width() ||
+      held().defaultDepthStencilTexture->height() != color->height()) {
     mtl::TextureDescriptor descriptor;
     descriptor.pixelFormat = depthStencilFormat;
     descriptor.width = color->width();
     descriptor.height = color->height();
     descriptor.usage = mtl::TextureUsageRenderTarget;
     descriptor.storageMode = mtl::StorageMode::Private;
-    defaultDepthStencilTexture = driver->getMTLDevice()->newTexture(descriptor);
+    held().defaultDepthStencilTexture = driver->getMTLDevice()->newTexture(descriptor);
   }
-  return defaultDepthStencilTexture;
+  return held().defaultDepthStencilTexture;
 }
 
 void DriverMTL::resizeDefaultAttachmentTexture(uint32_t width, uint32_t height) {
   if (metalLayer != nullptr) {
     metalLayer->setDrawableSize(width, height);
   }
-  defaultDepthStencilTexture.reset();
+  held().defaultDepthStencilTexture.reset();
 }
 
 mtl::PixelFormat DriverMTL::toMTLPixelFormat(PixelFormat format) {
@@ -118,10 +127,10 @@ mtl::PixelFormat DriverMTL::toMTLPixelFormat(PixelFormat format) {
 }
 
 DriverMTL::DriverMTL() {
-  mtl::setDiagnosticSink([](const std::string& text) { log(LogLevel::Warn, "{}\n", text); });
+  mtl::setDiagnosticSink([](const std::string& text) { log(LogLevel::Warn, "{}{}\n", text); });
   _device = mtl::Device::systemDefault();
   if (_device == nullptr) {
-    log(LogLevel::Warn, "DriverMTL: no GPU device, nothing will be drawn\n");
+    log(LogLevel::Warn, "{}DriverMTL: no GPU device, nothing will be drawn\n");
     return;
   }
   _queue = _device->newCommandQueue();
@@ -157,8 +166,8 @@ DriverMTL::DriverMTL() {
 }
 
 DriverMTL::~DriverMTL() {
-  currentDrawable.reset();
-  defaultDepthStencilTexture.reset();
+  held().currentDrawable.reset();
+  held().defaultDepthStencilTexture.reset();
   if (metalLayer != nullptr) {
     metalLayer->setDevice(nullptr);
   }

@@ -18,9 +18,10 @@ namespace ax::backend {
 
 namespace {
 
+// Never destroyed: buffers may outlive static destruction at exit.
 std::vector<BufferMTL*>& dynamicBuffers() {
-  static std::vector<BufferMTL*> buffers;
-  return buffers;
+  static auto* buffers = new std::vector<BufferMTL*>();
+  return *buffers;
 }
 
 constexpr uint32_t kNoFormat = 0xFFFF;
@@ -185,7 +186,7 @@ void BufferMTL::updateData(const void* data, size_t size) { updateSubData(data, 
 
 void BufferMTL::updateSubData(const void* data, size_t offset, size_t size) {
   if (data == nullptr || offset > _size || size > _size - offset) {
-    log(LogLevel::Warn, "BufferMTL: a write of {} bytes at {} does not fit the buffer of {} bytes\n", size, offset,
+    log(LogLevel::Warn, "{}BufferMTL: a write of {} bytes at {} does not fit the buffer of {} bytes\n", size, offset,
         _size);
     return;
   }
@@ -574,7 +575,7 @@ void RenderPipelineMTL::update(const RenderTarget* renderTarget, const PipelineD
     std::string error;
     state = _device->newRenderPipelineState(pipeline, error);
     if (state == nullptr) {
-      log(LogLevel::Error, "Can not create renderpipeline state: {}\n", error);
+      log(LogLevel::Error, "{}Can not create renderpipeline state: {}\n", error);
     }
   }
   _cache.emplace(hash, state);

@@ -94,7 +94,7 @@ ShaderModuleMTL::ShaderModuleMTL(const std::shared_ptr<mtl::Device>& device, Sha
   _builtinUniforms.fill(kMissingUniform);
   std::string_view source;
   if (!parse(container, source)) {
-    log(LogLevel::Warn, "ShaderModuleMTL: the shader container of {} bytes is truncated\n", container.size());
+    log(LogLevel::Warn, "{}ShaderModuleMTL: the shader container of {} bytes is truncated\n", container.size());
     _activeUniforms.clear();
     _attributes.clear();
     _uniformBufferSize = 0;
@@ -212,14 +212,14 @@ void ShaderModuleMTL::compile(const std::shared_ptr<mtl::Device>& device, std::s
                                                                           : mtl::FunctionStage::Fragment,
                                     error);
   if (library == nullptr) {
-    log(LogLevel::Error, "Can not compile metal shader: {}\n", error);
-    log(LogLevel::Error, "{}\n", source);
+    log(LogLevel::Error, "{}Can not compile metal shader: {}\n", error);
+    log(LogLevel::Error, "{}{}\n", source);
     return;
   }
   _function = library->newFunction("main0");
   if (_function == nullptr) {
-    log(LogLevel::Error, "metal shader is ---------------\n");
-    log(LogLevel::Error, "{}\n", source);
+    log(LogLevel::Error, "{}metal shader is ---------------\n");
+    log(LogLevel::Error, "{}{}\n", source);
   }
   static constexpr std::pair<Attribute, std::string_view> kAttributes[] = {
       {Attribute::POSITION, "a_position"}, {Attribute::COLOR, "a_color"}, {Attribute::TEXCOORD, "a_texCoord"},
