@@ -2,11 +2,18 @@
 
 # Game rules must give the same bits on every machine: no fused multiply-add contraction.
 add_compile_options(-ffp-contract=off)
-add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
+
+# Debug information of the Debug (test) build. Line tables are what the sanitizers' stack traces
+# need; full variable information made the objects and the hundred statically linked programs
+# about four times larger and slower to link. -DVANDREL_DEBUG_INFO=-g for a debugging session.
+set(VANDREL_DEBUG_INFO "-g1" CACHE STRING "Debug-information flag of the Debug build (-g1 line tables, -g full)")
 
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   # Tests run at -O1: fast enough under the sanitizers, still easy to debug.
-  add_compile_options(-O1 -g)
+  set(CMAKE_C_FLAGS_DEBUG "${VANDREL_DEBUG_INFO}")
+  set(CMAKE_CXX_FLAGS_DEBUG "${VANDREL_DEBUG_INFO}")
+  add_compile_options(-O1)
 endif()
 
 if(VANDREL_SANITIZE)
@@ -22,8 +29,22 @@ if(VANDREL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links the large static test programs several times faster than the default linker, and
+# in parallel; used when installed.
+option(VANDREL_USE_LLD "Link with lld when it is installed" ON)
+if(VANDREL_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" VANDREL_HAVE_LLD)
+  if(VANDREL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# ccache when installed. The test programs share a precompiled header: ccache caches their
+# objects only when told that the header's definitions and time macros do not vary.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(launcher "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+  set(CMAKE_C_COMPILER_LAUNCHER "${launcher}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${launcher}")
 endif()

@@ -112,29 +112,80 @@ endfunction()
 
 include(GoogleTest)
 
-# vandrel_test(<name> DEPENDS libs...)
-# One GoogleTest program from the .cpp files of the calling test folder. Tests run with the
-# repository as resource root and a private writable folder, never the user's own.
+option(VANDREL_TEST_PER_CASE
+  "One CTest test per GoogleTest case (one process each, slow under the sanitizers) instead of one per program" OFF)
+option(VANDREL_UNITY_TESTS "Compile each test program in a few unity batches" OFF)
+set(VANDREL_UNITY_BATCH 8 CACHE STRING "Test files per unity batch when VANDREL_UNITY_TESTS is on")
+
+# The precompiled header every test program reuses: GoogleTest and the standard headers most
+# test files include. Compiled once, by this small object library.
+function(_vandrel_test_pch)
+  if(TARGET vandrel_test_pch)
+    return()
+  endif()
+  add_library(vandrel_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/support/Precompiled.cpp")
+  target_link_libraries(vandrel_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(vandrel_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream>
+    <functional> <map> <memory> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
+endfunction()
+
+# vandrel_test(<name> [SHARDS n] DEPENDS libs...)
+# One GoogleTest program from the .cpp files of the calling test folder, registered as one CTest
+# test (or `n` tests that each run a GoogleTest shard of it). Tests run with the repository as
+# resource root and a private writable folder, never the user's own. Every test program must
+# pass when run whole in one process: a test leaves no process-wide state behind.
 function(vandrel_test name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
+  _vandrel_test_pch()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(docs "${CMAKE_BINARY_DIR}/test-home/${name}/Documents/")
-  # The discovered tests take one value per property, so the variables reach them through `env`.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/;VANDREL_DOCUMENTS_DIR=${docs};VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  target_precompile_headers(${name} REUSE_FROM vandrel_test_pch)
+  if(VANDREL_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANDREL_UNITY_BATCH})
+  endif()
+  set(environment "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/" "VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
+  set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
+  if(VANDREL_TEST_PER_CASE)
+    # The discovered tests take one value per property, so the variables reach them through `env`.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+      "${CMAKE_COMMAND};-E;env;${environment};VANDREL_DOCUMENTS_DIR=${home}/Documents/")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    return()
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(ARG_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};VANDREL_DOCUMENTS_DIR=${home}/Documents/")
+    return()
+  endif()
+  # GoogleTest deals the cases out to the shards in turn; each shard writes in its own folder.
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(test "${name}.${index}")
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+      "${environment};VANDREL_DOCUMENTS_DIR=${home}-${index}/Documents/;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # vandrel_benchmarks(<prefix> DEPENDS libs...)
-# Every .cpp file of the calling folder becomes one benchmark program <prefix>_<file>.
+# Every .cpp file of the calling folder becomes one benchmark program <prefix>_<file>, built by
+# the target `benchmarks`. Each is also a CTest test (label "bench") that runs every benchmark
+# once, from the build folder without environment variables, as a user would: a smoke run that
+# keeps them working, not a measurement.
 function(vandrel_benchmarks prefix)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(source IN LISTS sources)
     get_filename_component(stem "${source}" NAME_WE)
@@ -142,6 +193,9 @@ function(vandrel_benchmarks prefix)
     add_executable(${name} "${source}")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
+    add_dependencies(benchmarks ${name})
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.000001 --benchmark_repetitions=1)
+    set_tests_properties(${name} PROPERTIES LABELS bench)
   endforeach()
 endfunction()
 

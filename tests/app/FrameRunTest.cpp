@@ -10,10 +10,12 @@
 #include "AppDelegate.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "engine/platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/GLViewImpl.h"
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/InputQueue.h"
+
+using vdl::test::TempFolder;
 
 namespace {
 

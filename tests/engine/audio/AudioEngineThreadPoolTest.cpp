@@ -1,7 +1,6 @@
 #include "audio/AudioEngineThreadPool.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -35,23 +34,29 @@ TEST(AudioEngineThreadPoolTest, ShutdownWaitsForTheRunningTaskAndRefusesLaterOne
   ax::AudioEngineThreadPool pool(1);
   std::atomic<bool> release{false};
   std::atomic<bool> started{false};
+  std::atomic<bool> stopping{false};
   std::atomic<int> ran{0};
+  int ranWhenShutDown = -1;
   pool.addTask([&] {
     started = true;
-    while (!release) {
-      std::this_thread::yield();
-    }
+    started.notify_all();
+    release.wait(false);
     ++ran;
   });
-  while (!started) {
-    std::this_thread::yield();
-  }
-  std::thread stopper([&] { pool.shutdown(); });
-  // Give the stopper time to request the shutdown before the running task ends; released at
-  // once, the worker could take the queued task first.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  started.wait(false);
+  std::thread stopper([&] {
+    stopping = true;
+    stopping.notify_all();
+    pool.shutdown();
+    ranWhenShutDown = ran.load();
+  });
+  // Released once the stopper is on its way into shutdown(), so the shutdown usually finds the
+  // task running; either way shutdown() may return only after the task has finished.
+  stopping.wait(false);
   release = true;
+  release.notify_all();
   stopper.join();
+  EXPECT_EQ(ranWhenShutDown, 1);
   EXPECT_EQ(ran.load(), 1);
   pool.addTask([&] { ++ran; });
   pool.shutdown();

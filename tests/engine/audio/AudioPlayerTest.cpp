@@ -1,7 +1,6 @@
 #include "audio/AudioPlayer.h"
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -16,12 +15,16 @@ namespace {
 TEST(AudioPlayerTest, DestroyWaitsForTheLoadThenRetiresThePlayerOnce) {
   ax::AudioCache cache;
   std::atomic<bool> decoded{false};
+  ax::AudioPlayer player;
+  // The load finishes only once destroy() holds the player's lock, i.e. while it waits.
   std::thread loader([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (player._play2dMutex.try_lock()) {
+      player._play2dMutex.unlock();
+      std::this_thread::yield();
+    }
     decoded = true;
     cache._isLoadingFinished = true;
   });
-  ax::AudioPlayer player;
   player.setCache(&cache);
   player._ready = true;
   player.destroy();

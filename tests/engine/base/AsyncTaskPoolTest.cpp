@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -19,15 +18,15 @@
 namespace {
 
 using ax::AsyncTaskPool;
-using namespace std::chrono_literals;
 
-// Runs scheduler updates (which deliver completions) until `done` holds or time runs out.
+// Runs scheduler updates (which deliver completions) until `done` holds, yielding to the
+// workers in between; gives up after a generous number of rounds.
 template <typename Predicate>
 bool pumpUntil(Predicate done) {
   ax::Scheduler* scheduler = ax::Director::getInstance()->getScheduler();
-  for (int i = 0; i < 5000 && !done(); ++i) {
+  for (int i = 0; i < 10'000'000 && !done(); ++i) {
     scheduler->update(1.0f / 60);
-    std::this_thread::sleep_for(1ms);
+    std::this_thread::yield();
   }
   return done();
 }
@@ -65,12 +64,18 @@ TEST(AsyncTaskPool, TasksRunInOrderAndCompleteOnTheMainThread) {
 }
 
 TEST(AsyncTaskPool, CompletionWaitsForASchedulerUpdate) {
-  std::atomic<bool> ran{false};
+  std::atomic<bool> laterTaskRan{false};
   bool completed = false;
   AsyncTaskPool::getInstance()->enqueue(
-      AsyncTaskPool::TaskType::TASK_OTHER, [&](void*) { completed = true; }, nullptr, [&] { ran = true; });
-  while (!ran) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(10ms);
+      AsyncTaskPool::TaskType::TASK_OTHER, [&](void*) { completed = true; }, nullptr, [] {});
+  // The queue's worker posts a task's completion before it starts the next task, so once a
+  // later task has run, the first completion is waiting in the scheduler.
+  AsyncTaskPool::getInstance()->enqueue(
+      AsyncTaskPool::TaskType::TASK_OTHER, [](void*) {}, nullptr, [&] {
+        laterTaskRan = true;
+        laterTaskRan.notify_all();
+      });
+  laterTaskRan.wait(false);
   EXPECT_FALSE(completed);  // nothing runs on the main thread until the scheduler updates
   ASSERT_TRUE(pumpUntil([&] { return completed; }));
   AsyncTaskPool::destroyInstance();

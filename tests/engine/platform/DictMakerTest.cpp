@@ -5,8 +5,10 @@
 
 #include <string>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/FileUtils.h"
+
+using vdl::test::TempFolder;
 
 namespace {
 

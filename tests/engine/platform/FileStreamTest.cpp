@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
+
+using vdl::test::TempFolder;
 
 namespace {
 

@@ -10,14 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <chrono>
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "base/AsyncTaskPool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+
+using vdl::test::TempFolder;
 
 namespace {
 
@@ -322,13 +323,14 @@ TEST_F(FileUtilsTest, ResolutionIsSafeWhileTheMainThreadChangesPaths) {
   worker.join();
 }
 
-// Runs scheduler updates (which deliver the twins' results) until `done` holds.
+// Runs scheduler updates (which deliver the twins' results) until `done` holds, yielding to the
+// file worker in between; gives up after a generous number of rounds.
 template <typename Predicate>
 bool pumpUntil(Predicate done) {
   ax::Scheduler* scheduler = ax::Director::getInstance()->getScheduler();
-  for (int i = 0; i < 5000 && !done(); ++i) {
+  for (int i = 0; i < 10'000'000 && !done(); ++i) {
     scheduler->update(1.0f / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::yield();
   }
   return done();
 }

@@ -15,7 +15,7 @@
 #include "components/NapoleonicDefenceComponent.h"
 #include "core/AccelerationControl.h"
 #include "game/orders/OrdersFixture.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/CombatFactory.h"
 #include "orders/AIAccelerator.h"

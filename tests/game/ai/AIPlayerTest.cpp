@@ -1,7 +1,7 @@
 #include "ai/AIPlayer.h"
 
 #include "AIBattle.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "FakeMovement.h"
 #include "game/logic/BattleFixture.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // After a melee: the attacker advances into the hex it won, recoils along its charge path, or
 // pursues a defender that routed away; the route goes to the path-move node that follows.
 #include "MeleeAftermathFixture.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "behaviours/CombatActions.h"
 #include "behaviours/NodeDataAccess.h"

@@ -1,5 +1,5 @@
 #include "BehaviourFixture.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/PathMoveAction.h"

@@ -3,7 +3,7 @@
 // friends. The route goes to the path-move data, and the node runs four ticks.
 #include "MeleeAftermathFixture.h"
 #include "game/logic/RulesFixture.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "behaviours/NodeDataAccess.h"
 #include "components/ParentLinkComponent.h"

@@ -1,6 +1,6 @@
 // The sample mod's behaviour trees: every tree a blueprint or scenario names loads, and each unit's
 // tree handles every kind of order the unit can be given.
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "orders/OrderType.h"

@@ -4,7 +4,7 @@
 #include "components/DraftEntity.h"
 #include "components/ParentLinkComponent.h"
 #include "components/ChildLinksComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "components/EntityFactory.h"
 #include "utils/NestedJsonReader.h"
 

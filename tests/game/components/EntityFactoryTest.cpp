@@ -1,6 +1,6 @@
 #include "components/EntityFactory.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ComponentFactorySet.h"
 #include "components/DraftEntity.h"

@@ -1,5 +1,5 @@
 #include "ComponentCases.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "components/MorphableComponentFactory.h"
 

@@ -2,7 +2,7 @@
 #include "components/DraftEntity.h"
 #include "components/RangedWeaponComponentFactory.h"
 #include "game/components/ComponentCases.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "state/EntityManager.h"
 #include "staticmodel/WeaponSpecManager.h"
 

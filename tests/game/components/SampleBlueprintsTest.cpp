@@ -10,7 +10,7 @@
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "staticmodel/FormationLayoutManager.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"

@@ -3,7 +3,7 @@
 
 #include "ReadCases.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "net/Client.h"
 #include "state/EntityManager.h"
 #include "staticmodel/SideSpec.h"

@@ -3,7 +3,7 @@
 #include "components/TurnCounterComponentFactory.h"
 
 #include "ReadCases.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "net/Client.h"
 #include "state/EntityManager.h"
 

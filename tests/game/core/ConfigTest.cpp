@@ -5,7 +5,8 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "utils/Files.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

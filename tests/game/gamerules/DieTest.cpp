@@ -1,6 +1,6 @@
 #include "gamerules/Die.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

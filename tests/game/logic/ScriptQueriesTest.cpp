@@ -3,7 +3,7 @@
 #include "RulesFixture.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ObstructionComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "gamerules/Die.h"
 #include "scripting/QueryManager.h"
 #include "staticmodel/World.h"

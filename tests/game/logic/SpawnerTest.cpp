@@ -20,7 +20,8 @@
 #include "components/VictoryPointsComponent.h"
 #include "game/logic/BattleFixture.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "staticmodel/WeaponSpec.h"
 
 #include <fmt/format.h>

@@ -6,7 +6,8 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

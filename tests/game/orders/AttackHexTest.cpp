@@ -11,7 +11,7 @@
 #include "components/MobilityComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/RangedWeaponComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/CandidateGenerators.h"
 #include "staticmodel/WeaponSpec.h"

@@ -4,7 +4,7 @@
 #include "components/MobilityComponent.h"
 #include "core/AccelerationControl.h"
 #include "core/PlayerRoster.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "orders/AIAccelerator.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/CameraControl.h"

@@ -1,5 +1,5 @@
 // The order model: every kind's description, cost, equality, clone and wire form.
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/DeploymentOrder.h"

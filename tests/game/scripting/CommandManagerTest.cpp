@@ -1,6 +1,6 @@
 #include "scripting/CommandManager.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -9,6 +9,8 @@
 
 #include <string>
 #include <vector>
+
+using vdl::test::LogCapture;
 
 using namespace scripting;
 

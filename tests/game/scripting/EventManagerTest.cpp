@@ -1,11 +1,13 @@
 #include "scripting/EventManager.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using vdl::test::LogCapture;
 
 using namespace scripting;
 

@@ -1,6 +1,6 @@
 #include "scripting/Expr.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ScriptTestSupport.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using vdl::test::LogCapture;
 
 using namespace scripting;
 

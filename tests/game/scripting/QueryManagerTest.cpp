@@ -1,6 +1,6 @@
 #include "scripting/QueryManager.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ScriptTestSupport.h"
 #include "components/ScriptComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -8,6 +8,8 @@
 #include "state/EntityManager.h"
 
 #include <gtest/gtest.h>
+
+using vdl::test::LogCapture;
 
 using namespace scripting;
 

@@ -1,12 +1,14 @@
 #include "scripting/Scanner.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using vdl::test::LogCapture;
 
 using scripting::Scanner;
 using scripting::TokenType;

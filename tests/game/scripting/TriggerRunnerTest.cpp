@@ -1,6 +1,6 @@
 #include "scripting/TriggerRunner.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ScriptTestSupport.h"
 #include "core/Config.h"
 #include "components/ScriptComponent.h"
@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+using vdl::test::LogCapture;
 
 using namespace scripting;
 

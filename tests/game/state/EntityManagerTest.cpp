@@ -9,7 +9,7 @@
 #include "components/ParentLinkComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "logic/PositionInfo.h"
 #include "components/EntityFactory.h"
 #include "systems/SystemManager.h"

@@ -3,7 +3,8 @@
 #include "GameStateHarness.h"
 #include "components/ParentLinkComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "utils/JsonWriter.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,8 @@
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/ComponentType.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "utils/Files.h"
 #include "utils/JsonWriter.h"
 

@@ -1,6 +1,7 @@
 #include "state/SaveFiles.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "platform/ZipUtils.h"
 #include "platform/linux/pasteboard/Pasteboard.h"
 #include "utils/Files.h"

@@ -10,7 +10,8 @@
 #include "components/Blueprint.h"
 #include "components/ParentLinkComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "platform/ZipUtils.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,8 @@
 #include "components/ParentLinkComponent.h"
 #include "components/PositionComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "utils/JsonWriter.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,8 @@
 #include "components/ParentLinkComponent.h"
 #include "components/SideComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "net/Challenge.h"
 #include "scripting/TriggerRunner.h"
 

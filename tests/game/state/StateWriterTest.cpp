@@ -2,7 +2,8 @@
 
 #include "GameStateHarness.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "utils/Files.h"
 
 #include <gtest/gtest.h>

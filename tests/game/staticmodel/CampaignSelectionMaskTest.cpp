@@ -1,6 +1,7 @@
 #include "staticmodel/CampaignSelectionMask.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "staticmodel/NapoleonicCloseModifierTable.h"
 #include "staticmodel/TankModifierTable.h"
 #include "staticmodel/AchievementDefinitions.h"

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "core/Config.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/StaticItemSpecManager.h"

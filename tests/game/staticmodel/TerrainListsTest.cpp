@@ -1,4 +1,4 @@
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrainList.h"
 #include "staticmodel/InterpenetrationTypeList.h"

@@ -9,7 +9,7 @@
 #include "components/MoveComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/VisionComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "orders/FaceOrder.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"

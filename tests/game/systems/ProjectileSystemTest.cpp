@@ -15,7 +15,7 @@
 #include "components/StaticDrawComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "core/PlayerRoster.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "gamerules/BattleLogSink.h"
 #include "gamerules/combat/ModernCombat.h"
 #include "logic/CombatInfo.h"

@@ -7,7 +7,7 @@
 #include "components/ParentLinkComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/SymbolDrawComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "staticmodel/ModelSpec.h"
 #include "systems/RemnantSystem.h"
 

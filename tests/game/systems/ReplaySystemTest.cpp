@@ -8,7 +8,7 @@
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "core/PlayerRoster.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "orders/FaceOrder.h"
 #include "orders/SideOrders.h"
 #include "orders/StepDecoding.h"

@@ -11,7 +11,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "core/PlayerRoster.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "logic/CombatInfo.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"

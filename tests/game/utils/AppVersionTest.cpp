@@ -2,7 +2,7 @@
 
 #include "platform/linux/bundle/BundleInfo.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

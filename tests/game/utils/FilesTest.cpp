@@ -1,7 +1,8 @@
 #include "utils/Files.h"
 #include "utils/Strings.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include "platform/FileUtils.h"
 

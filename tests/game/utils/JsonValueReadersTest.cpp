@@ -1,6 +1,6 @@
 #include "utils/JsonValueReaders.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <rapidjson/document.h>
 

@@ -1,6 +1,6 @@
 #include "utils/JsonWriter.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>

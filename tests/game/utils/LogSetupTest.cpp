@@ -4,7 +4,8 @@
 #include "utils/Log.h"
 #include "utils/LogHistory.h"
 
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "engine/platform/TempFolder.h"
+#include "support/TempFolder.h"
+
+using vdl::test::TempFolder;
 
 namespace {
 

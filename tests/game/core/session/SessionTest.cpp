@@ -6,7 +6,8 @@
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "scripting/EventData.h"
 #include "state/SaveFiles.h"
 #include "systems/System.h"

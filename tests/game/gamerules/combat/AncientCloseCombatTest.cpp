@@ -3,7 +3,7 @@
 #include "components/AncientDefenceComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/MobilityComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "gamerules/combat/AncientCloseCombat.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "gamerules/combat/CombatFactory.h"
 #include "gamerules/combat/EraFactory.h"
 #include "gamerules/combat/EventReport.h"

@@ -2,7 +2,7 @@
 
 #include "components/CloseWeaponComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "gamerules/combat/CloseAttackKind.h"
 #include "gamerules/combat/NapoleonicCloseCombat.h"
 

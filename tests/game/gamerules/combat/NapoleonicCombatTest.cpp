@@ -5,7 +5,7 @@
 #include "components/MobilityComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/RangedWeaponComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "gamerules/combat/LeadershipTests.h"
 #include "gamerules/combat/NapoleonicCombat.h"
 #include "logic/BehaviourQueries.h"

@@ -4,7 +4,7 @@
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "gamerules/combat/RerollDistribution.h"
 #include "gamerules/combat/SpaceCombat.h"
 
