@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "support/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <string>
@@ -31,9 +32,11 @@ TEST(ApplicationTest, LanguageFromTheLocale) {
     ax::LanguageType type;
   };
   TestApp app;
-  ::unsetenv("LANGUAGE");
-  ::unsetenv("LC_ALL");
-  ::unsetenv("LC_MESSAGES");
+  vdl::test::ScopedEnvironment environment;
+  environment.unset("LANGUAGE");
+  environment.unset("LC_ALL");
+  environment.unset("LC_MESSAGES");
+  environment.set("LANG", "");
   for (const Case& c : {Case{"pt_BR.UTF-8", "pt", ax::LanguageType::PORTUGUESE},
                         Case{"de_DE.UTF-8", "de", ax::LanguageType::GERMAN}, Case{"C", "en", ax::LanguageType::ENGLISH},
                         Case{"fil_PH.UTF-8", "fi", ax::LanguageType::ENGLISH}}) {

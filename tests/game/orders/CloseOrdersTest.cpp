@@ -35,6 +35,7 @@
 #include "orders/RangedAttackOrder.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -340,9 +341,10 @@ struct RestrictedChargeMod {
         const std::string era = "\"era\": \"Napoleonic\",";
         text.replace(text.find(era), era.size(), era + " \"restrictedChargeMoves\": true,");
         std::ofstream((to / "data/mod.json").string()) << text;
-        setenv("VANDREL_TEST_DATA", folder.path().c_str(), 1);
+        environment.set("VANDREL_TEST_DATA", folder.path());
     }
     vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment environment;
 };
 
 TEST(Charge, RestrictedMovesKeepOnlyRoutesNoLongerThanTheStraightWayToTheNearestHex)

@@ -5,6 +5,7 @@
 #include "platform/ZipUtils.h"
 #include "platform/linux/pasteboard/Pasteboard.h"
 #include "utils/Files.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST(SaveFilesTest, ClipboardTextIsThePasteboardsTextOrEmpty)
 TEST(SaveFilesTest, FoldersAreCreatedUnderTheLibraryFolder)
 {
     vdl::test::TempFolder home;
-    setenv("VANDREL_DOCUMENTS_DIR", (home.path() + "Documents/").c_str(), 1);
+    vdl::test::ScopedEnvironment environment("VANDREL_DOCUMENTS_DIR", home.path() + "Documents/");
     const std::string saves = savedGamesFolder();
     EXPECT_EQ(saves.substr(saves.size() - 11), "savedgames/");
     EXPECT_TRUE(vdl::utils::isDirectory(saves));

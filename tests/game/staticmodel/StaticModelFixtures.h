@@ -4,6 +4,7 @@
 
 #include "core/Config.h"
 #include "support/LogCapture.h"
+#include "support/ResourceRoot.h"
 #include "support/TempFolder.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpecList.h"
@@ -72,11 +73,11 @@ inline std::string worldText(int cols, int rows, const std::string& hexes = "", 
 
 namespace vdl::test {
 
-// A private resource root for one test (each test runs in its own process): files written here
-// are what the definition managers find under data/. Must be made before anything resolves a
-// resource.
+// A private resource root for one test: files written here are what the definition managers
+// find under data/. Must be made before anything resolves a resource; the earlier root comes
+// back when it goes.
 struct ResourceFolder {
-    ResourceFolder() { setenv("VANDREL_RESOURCE_DIR", folder.path().c_str(), 1); }
+    ResourceFolder() : root(folder.path()) {}
     void write(const std::string& relativePath, const std::string& text) const
     {
         const std::string path = folder.file(relativePath);
@@ -84,6 +85,7 @@ struct ResourceFolder {
         std::ofstream(path) << text;
     }
     TempFolder folder;
+    ResourceRoot root;
 };
 
 } // namespace vdl::test

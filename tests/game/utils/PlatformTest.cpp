@@ -2,6 +2,7 @@
 
 #include "platform/linux/view/Screen.h"
 #include "platform/linux/view/Window.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,11 @@ using namespace vdl::utils;
 
 TEST(PlatformTest, PreferredLanguageTakesTheFirstOfTheList)
 {
-    ::setenv("LC_ALL", "", 1);
-    ::setenv("LC_MESSAGES", "", 1);
-    ::setenv("LANG", "en_US.UTF-8", 1);
-    ::setenv("LANGUAGE", "de_DE:en_US", 1);
+    vdl::test::ScopedEnvironment environment;
+    environment.set("LC_ALL", "");
+    environment.set("LC_MESSAGES", "");
+    environment.set("LANG", "en_US.UTF-8");
+    environment.set("LANGUAGE", "de_DE:en_US");
     EXPECT_EQ(preferredLanguage(), "de-DE");
     ::setenv("LANGUAGE", "", 1);
     ::setenv("LANG", "pt_BR.UTF-8", 1);

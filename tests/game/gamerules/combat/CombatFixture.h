@@ -30,6 +30,7 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
 #include "utils/Files.h"
+#include "support/ResourceRoot.h"
 
 #include <rapidjson/document.h>
 
@@ -58,11 +59,12 @@ inline std::string readWholeFile(const std::string& path)
 
 // Points the resource folder at the mod; made first in the battle.
 struct CombatResources {
-    explicit CombatResources(const std::string& family) : folder(combatModFolder(family))
+    explicit CombatResources(const std::string& family)
+        : folder(combatModFolder(family)), root(folder)
     {
-        setenv("VANDREL_RESOURCE_DIR", folder.c_str(), 1);
     }
     std::string folder;
+    vdl::test::ResourceRoot root;
 };
 
 struct CombatBattle {
