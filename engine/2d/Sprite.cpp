@@ -12,6 +12,7 @@
 #include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramManager.h"
 #include "renderer/backend/ProgramState.h"
+#include "renderer/backend/VertexLayout.h"
 
 namespace ax {
 
@@ -191,6 +192,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         _drawState = std::make_unique<DrawState>();
     }
     backend::ProgramState* state = _drawState->programState;
+    state->validateSharedVertexLayout(static_cast<uint32_t>(backend::VertexLayoutType::Sprite));
     // The renderer moves the vertices by the model-view on the CPU, so the program gets the
     // projection alone.
     const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
