@@ -12,6 +12,7 @@
 #include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramManager.h"
 #include "renderer/backend/ProgramState.h"
+#include "renderer/backend/Texture.h"
 #include "renderer/backend/VertexLayout.h"
 
 namespace ax {

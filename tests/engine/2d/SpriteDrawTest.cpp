@@ -4,6 +4,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "engine/renderer/RenderFixture.h"
 #include "renderer/Texture2D.h"
@@ -71,15 +72,15 @@ TEST_F(SpriteDrawTest, EachFrameShowsItsPartOfTheTexture) {
 }
 
 TEST_F(SpriteDrawTest, ATrimmedFrameSitsAtItsOffsetInItsUntrimmedSize) {
-  // A 1 x 1 picture (the white pixel) in a 4 x 4 frame, its centre 1 point right of and 1 point
-  // above the frame's centre: it covers points (2..3, 2..3) of the frame.
-  SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(1, 1, 1, 1), false, Vec2(1, 1), Size(4, 4));
+  // A 1 x 1 picture (the white pixel) in a 4 x 4 frame, its centre half a point right of and
+  // half a point above the frame's centre: it covers points (2..3, 2..3) of the frame.
+  SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(1, 1, 1, 1), false, Vec2(0.5f, 0.5f), Size(4, 4));
   Sprite* sprite = Sprite::createWithSpriteFrame(frame);
   sprite->setAnchorPoint(Vec2(0.0f, 0.0f));
   drawSprite(sprite, showing(4.0f));
   const Rgba white{255, 255, 255, 255};
   const Rgba black{0, 0, 0, 255};
-  // Top-right quarter of the view is the picture; the rest is the clear colour.
+  // The picture lies in the top-right quarter of the view, at its inner corner.
   EXPECT_EQ(pixel(kWidth * 5 / 8, kHeight * 3 / 8), white);
   EXPECT_EQ(pixel(kWidth * 3 / 8, kHeight * 3 / 8), black);
   EXPECT_EQ(pixel(kWidth * 5 / 8, kHeight * 5 / 8), black);

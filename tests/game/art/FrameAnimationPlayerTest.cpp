@@ -5,6 +5,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "renderer/Texture2D.h"
@@ -156,7 +157,7 @@ TEST_F(FrameAnimationPlayerTest, StopHidesAndResets)
     FrameAnimation animation({frames[0], frames[1]});
     vdl::utils::FrameAnimationPlayer player(modFixture.mod, *sprite);
     player.start(&animation, 3, false, 0.0f);
-    ASSERT_TRUE(player.update(ax::Vec2(0, 0), 1.0f, 0.0f));
+    ASSERT_TRUE(player.update(ax::Vec2(0, 0), 1.0f / 6.0f, 0.0f));
     player.stop();
     EXPECT_FALSE(sprite->isVisible());
     EXPECT_EQ(player.getElapsed(), 0.0f);
