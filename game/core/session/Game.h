@@ -123,8 +123,13 @@ public:
     bool isBuilt() const { return m_built; }
     // The state hash of the running game (the multiplayer steps' hash); 0 without a game.
     uint64_t stateHash() const;
-    // One display frame: the speed controller's steps (when a game runs) and the frame timers.
-    void frame() { speed->update(session->isScenarioLoaded()); }
+    // One display frame: the speed controller's steps (when a game runs) and the frame timers,
+    // then a save that waited for a quiet moment.
+    void frame()
+    {
+        speed->update(session->isScenarioLoaded());
+        session->frameEnded();
+    }
     // Called after every simulation step's systems, before its step timers (tests compare the
     // state there).
     std::function<void()> afterStep;

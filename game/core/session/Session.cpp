@@ -1,5 +1,6 @@
 #include "core/session/Session.h"
 
+#include "components/BehaviourTreeComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
@@ -75,10 +76,14 @@ Session::Session(const Deps& deps)
     commands.registerCommand("restartGame", [this] { restartGame(); }, "", this);
     commands.registerCommand("resumeGame", [this] { resumeGame(); }, "", this);
     commands.registerCommand("loadGame", [this](const std::string& name) { loadGame(name); }, "", this);
+    m_deps.events.subscribe(scripting::EventTypeId::ActionStarted, this, [this] { m_actionUnderWay = true; });
+    m_deps.events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { m_actionUnderWay = false; });
 }
 
 Session::~Session()
 {
+    m_deps.events.unsubscribe(scripting::EventTypeId::ActionStarted, this);
+    m_deps.events.unsubscribe(scripting::EventTypeId::ActionCompleted, this);
     m_deps.commands.unregisterOwner(this);
     m_deps.events.setTriggerRunner(nullptr);
 }
@@ -194,6 +199,16 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
             m_deps.builder.success();
     }
+    m_computerMemory.SetNull();
+    if (ok && m_loadState != LoadState::StartingGame && text.find("\"computerPlayers\"") != std::string::npos) {
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        if (document.IsObject()) {
+            const auto member = document.FindMember("computerPlayers");
+            if (member != document.MemberEnd())
+                m_computerMemory.CopyFrom(member->value, m_computerMemory.GetAllocator());
+        }
+    }
     if (!ok) {
         if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState) {
             logger_log(LOGGER_WARNING, "Saved game load failed");
@@ -234,6 +249,7 @@ void Session::scenarioLoaded()
         m_deps.moves.attachWorld(*m_world);
         if (m_deps.observer)
             m_deps.observer->stateReloaded();
+        m_deps.players.restoreComputerPlayers(m_computerMemory);
     } else if (m_world) {
         m_deps.entities.attachWorld(*m_world);
         m_deps.systems.scenarioLoaded(*m_world);
@@ -244,6 +260,7 @@ void Session::scenarioLoaded()
         for (const auto& [side, difficulty] : m_deps.builder.aiSides())
             aiSides[side] = static_cast<int32_t>(difficulty);
         m_deps.players.scenarioLoaded(*m_world, aiSides, m_deps.builder.netSides(), m_deps.builder.netInstanceID());
+        m_deps.players.restoreComputerPlayers(m_computerMemory);
         m_deps.moves.attachWorld(*m_world);
         m_deps.shell.scenarioLoaded(*m_world);
         m_deps.log.logScenarioLoaded(*m_world, name);
@@ -302,6 +319,7 @@ void Session::finishSavedGameLoad(bool ok)
         }
     }
     m_loadState = LoadState::Idle;
+    m_computerMemory.SetNull();
     callBack(ok);
 }
 
@@ -310,6 +328,11 @@ void Session::closeScenario()
     if (!m_world)
         return;
     m_turnUploaded = false;
+    m_actionUnderWay = false;
+    if (!m_pendingSave.empty()) {
+        logger_log(LOGGER_WARNING, "Session: the scenario closed before '%s' could be saved", m_pendingSave.c_str());
+        m_pendingSave.clear();
+    }
     m_deps.entities.clear();
     m_deps.events.setTriggerRunner(nullptr);
     m_scenarioPath.clear();
@@ -378,8 +401,48 @@ void Session::saveGame(const std::string& name)
     const bool network = m_deps.players.isNetworkGame();
     if (counter->stage == components::TurnCounterStage::Over && !network)
         return;
-    m_deps.writer.write(state::savedGamePath(name), m_scenarioPath, m_world->name(), script->scriptName(),
-        state::isBinPath(name) ? state::SaveForm::Compressed : state::SaveForm::Json);
+    if (!isQuiet()) {
+        if (m_pendingSave != name)
+            logger_log(LOGGER_INFO, "Session: saving '%s' when the action under way has ended", name.c_str());
+        m_pendingSave = name;
+        return;
+    }
+    writeSave(name);
+}
+
+void Session::writeSave(const std::string& name)
+{
+    m_pendingSave.clear();
+    m_deps.writer.write(state::savedGamePath(name), m_scenarioPath, m_world->name(),
+        m_deps.events.triggerRunner()->scriptName(),
+        state::isBinPath(name) ? state::SaveForm::Compressed : state::SaveForm::Json, &m_deps.players);
+}
+
+bool Session::isQuiet() const
+{
+    if (m_actionUnderWay)
+        return false;
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    if (counter && (!counter->pendingEntities.empty() || !counter->pendingEntities2.empty()))
+        return false;
+    for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::BehaviourTree)) {
+        const auto* tree = m_deps.entities.getComponent<components::BehaviourTreeComponent>(id);
+        if (tree && tree->currentOrder)
+            return false;
+    }
+    return true;
+}
+
+void Session::frameEnded()
+{
+    if (m_pendingSave.empty() || !isQuiet())
+        return;
+    // Saved only as the running game stands: a save that waited past the end of the game or the
+    // loss of the scenario is dropped by saveGame's own checks.
+    const std::string name = m_pendingSave;
+    m_pendingSave.clear();
+    saveGame(name);
 }
 
 void Session::autosave()

@@ -4,9 +4,11 @@
 #include "core/session/Session.h"
 #include "core/session/SpeedController.h"
 
+#include "components/BehaviourTreeComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "game/utils/LogCapture.h"
+#include "orders/MoveOrder.h"
 #include "scripting/EventData.h"
 #include "state/SaveFiles.h"
 #include "systems/System.h"
@@ -16,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace core {
 namespace {
@@ -192,6 +195,49 @@ TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
     std::string error;
     game->commands.runText("loadGame(\"missing\");", error);
     EXPECT_TRUE(log.contains("Cannot load: saved file 'missing.json' does not exist."));
+}
+
+// A saved game keeps neither the orders being carried out nor the actions' progress, so a save
+// asked for while something is under way (an action between ActionStarted and ActionCompleted,
+// an order handed to a unit but not started, a unit still busy) waits for the end of the first
+// frame with nothing under way.
+TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    const uint32_t unit = game->entities.holdersInIdOrder(components::ComponentType::BehaviourTree).back();
+    auto* tree = game->entities.getComponent<components::BehaviourTreeComponent>(unit);
+    ASSERT_NE(tree, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> begin;
+        std::function<void()> end;
+    } cases[] = {
+        {"an action", [&] { game->events.fire(scripting::EventData(scripting::EventTypeId::ActionStarted)); },
+            [&] { game->events.fire(scripting::EventData(scripting::EventTypeId::ActionCompleted)); }},
+        {"an order not yet started", [&] { tree->currentOrder = std::make_shared<orders::MoveOrder>(unit, 0); },
+            [&] { tree->currentOrder.reset(); }},
+        {"a busy unit", [&] { counter()->pendingEntities.insert(unit); }, [&] { counter()->pendingEntities.clear(); }},
+    };
+    for (const Case& c : cases) {
+        vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+        c.begin();
+        game->session->saveGame("waiting.json");
+        game->session->frameEnded();
+        EXPECT_FALSE(state::savedGameExists("waiting.json")) << c.what;
+        EXPECT_TRUE(game->session->hasPendingSave()) << c.what;
+        c.end();
+        game->session->frameEnded();
+        EXPECT_TRUE(state::savedGameExists("waiting.json")) << c.what;
+        EXPECT_FALSE(game->session->hasPendingSave()) << c.what;
+    }
+    // A save still waiting when the scenario closes is dropped with a warning, not written later.
+    vdl::test::LogCapture log;
+    vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+    counter()->pendingEntities.insert(unit);
+    game->session->saveGame("waiting.json");
+    game->session->closeScenario();
+    EXPECT_TRUE(log.contains("the scenario closed before 'waiting.json' could be saved"));
+    EXPECT_FALSE(game->session->hasPendingSave());
 }
 
 TEST_F(GameTest, AnAbsoluteOriginalStateIsTakenOnlyInsideTheGamesFolders)
