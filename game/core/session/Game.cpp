@@ -143,6 +143,9 @@ Game::Game(const GameOptions& options)
     Session::Deps sessionDeps{*builder, systems, *players, entities, commands, *writer, stateCommands, moves, positions,
         mod, config, events, log, die, options.shell ? *options.shell : headlessShell};
     sessionDeps.observer = this;
+    sessionDeps.replay = replaySystem.get();
+    sessionDeps.client = &client;
+    sessionDeps.turns = options.networkTurns;
     session = std::make_unique<Session>(sessionDeps);
     session->setDieSeed(options.seed);
 

@@ -18,6 +18,7 @@
 #include "components/ComponentFactorySet.h"
 #include "core/Config.h"
 #include "core/session/ComputerPlayers.h"
+#include "core/session/NetworkTurns.h"
 #include "core/session/PlayerManager.h"
 #include "core/session/ReplayLinks.h"
 #include "core/session/ResourceManager.h"
@@ -104,6 +105,7 @@ struct GameOptions {
     std::vector<std::string> startupLines; // collected during launch, for "sysInfo"
     SessionShell* shell = nullptr;    // null: a headless shell
     PlayerFactory* players = nullptr; // null: the real possible orders and computer players
+    NetworkTurns* networkTurns = nullptr; // the multiplayer service's turn uploads; null: none
     // The die's and the computer players' seed: every game plays the same from it. None: from the
     // clock and the system's random source.
     std::optional<uint64_t> seed;

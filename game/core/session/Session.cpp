@@ -8,6 +8,7 @@
 #include "core/session/SessionShell.h"
 #include "core/session/StateCommands.h"
 #include "gamerules/Die.h"
+#include "net/Client.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "replay/GameLog.h"
@@ -22,6 +23,7 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
+#include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 #include "utils/DataSource.h"
 #include "utils/Files.h"
@@ -29,7 +31,9 @@
 #include "utils/NestedJsonReader.h"
 #include "utils/Strings.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <set>
 #include <vector>
@@ -329,6 +333,7 @@ void Session::closeScenario()
         return;
     m_turnUploaded = false;
     m_actionUnderWay = false;
+    m_pendingAutosave = false;
     if (!m_pendingSave.empty()) {
         logger_log(LOGGER_WARNING, "Session: the scenario closed before '%s' could be saved", m_pendingSave.c_str());
         m_pendingSave.clear();
@@ -413,9 +418,14 @@ void Session::saveGame(const std::string& name)
 void Session::writeSave(const std::string& name)
 {
     m_pendingSave.clear();
-    m_deps.writer.write(state::savedGamePath(name), m_scenarioPath, m_world->name(),
-        m_deps.events.triggerRunner()->scriptName(),
-        state::isBinPath(name) ? state::SaveForm::Compressed : state::SaveForm::Json, &m_deps.players);
+    const std::string path = state::savedGamePath(name);
+    const std::string script = m_deps.events.triggerRunner()->scriptName();
+    const bool bin = state::isBinPath(name);
+    m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
+        bin ? state::SaveForm::Compressed : state::SaveForm::Json, &m_deps.players);
+    // A network game's state also goes up to the service, in the compressed form beside it.
+    if (!bin && m_deps.players.isNetworkGame())
+        m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, &m_deps.players);
 }
 
 bool Session::isQuiet() const
@@ -436,6 +446,8 @@ bool Session::isQuiet() const
 
 void Session::frameEnded()
 {
+    if (m_pendingAutosave && isQuiet())
+        autosave();
     if (m_pendingSave.empty() || !isQuiet())
         return;
     // Saved only as the running game stands: a save that waited past the end of the game or the
@@ -447,16 +459,33 @@ void Session::frameEnded()
 
 void Session::autosave()
 {
-    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
-        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
-    if (!counter || !m_world || !m_deps.events.triggerRunner() || m_scenarioPath.empty())
-        return;
-    if (m_deps.players.isNetworkGame()) {
-        // Network turns travel through the multiplayer client, which this build does not have.
-        logger_log(LOGGER_WARNING, "In a network game but there is no loaded challenge.");
+    // The turn that goes up (and the resumable game) is the state after the action under way.
+    if (!isQuiet()) {
+        m_pendingAutosave = true;
         return;
     }
-    if (counter->stage == components::TurnCounterStage::Over) {
+    m_pendingAutosave = false;
+    const bool network = m_deps.players.isNetworkGame();
+    const net::Challenge* challenge = m_deps.client ? m_deps.client->getActiveChallenge() : nullptr;
+    const bool turnSent = challenge && m_deps.turns && m_deps.turns->hasSentTurn(*challenge);
+    if (m_deps.replay && m_deps.replay->getReplayMode() == 1 && turnSent)
+        return;
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    if (!counter)
+        return;
+    if (network && challenge) {
+        if (challenge->stage == net::ServerChallengeStage::Complete)
+            return;
+        const bool ownTurn = m_deps.turns && challenge->getParticipantUserName(counter->phasingSide) == m_deps.turns->userName();
+        const bool lastEndTurn = m_deps.replay && counter->stepIndex == m_deps.replay->getLastEndTurnStep();
+        if (!ownTurn && !lastEndTurn)
+            return;
+    }
+    if (!m_world || !m_deps.events.triggerRunner() || m_scenarioPath.empty())
+        return;
+    const bool over = counter->stage == components::TurnCounterStage::Over;
+    if (over && !network) {
         if (state::savedGameExists(state::autosaveFileName())) {
             const std::string path = state::savedGamePath(state::autosaveFileName());
             logger_log(LOGGER_INFO, "Deleting save %s", path.c_str());
@@ -464,7 +493,56 @@ void Session::autosave()
         }
         return;
     }
-    saveGame(state::autosaveFileName());
+    const std::string outbound = "out-" + m_deps.players.getNetInstanceId() + "-" + std::to_string(counter->stepIndex) + ".json";
+    if (!network || (m_deps.players.getLocalPlayer() == counter->phasingSide && !over && turnSent)) {
+        saveGame(network ? outbound : state::autosaveFileName());
+        return;
+    }
+    if (!challenge) {
+        logger_log(LOGGER_WARNING, "In a network game but there is no loaded challenge.");
+        return;
+    }
+    saveGame(outbound);
+    const auto indexOf = [challenge](uint32_t side) -> int32_t {
+        const auto found = std::find(challenge->sides.begin(), challenge->sides.end(), side);
+        return found == challenge->sides.end() ? -1 : static_cast<int32_t>(found - challenge->sides.begin());
+    };
+    NetworkTurn turn;
+    turn.outboundFile = state::savedGamePath(outbound.substr(0, outbound.size() - 5) + ".bin");
+    turn.instanceId = m_deps.players.getNetInstanceId();
+    turn.phasingIndex = indexOf(counter->phasingSide);
+    if (turn.phasingIndex < 0) {
+        logger_log(LOGGER_WARNING, "Loaded challenge did not contain phasing side EID %u", counter->phasingSide);
+        turn.phasingIndex = 0;
+    }
+    turn.turnNumber = counter->gameTurn;
+    if (over) {
+        turn.draw = counter->winner == 0xFFFFFFFFu;
+        turn.winnerIndex = turn.draw ? -1 : indexOf(counter->winner);
+    }
+    turn.stepIndex = counter->stepIndex;
+    for (const uint32_t side : m_deps.entities.holdersInIdOrder(components::ComponentType::Side)) {
+        const auto* component = m_deps.entities.getComponent<components::SideComponent>(side);
+        turn.scores.push_back(std::isnan(component->score) ? 0.0f : component->score);
+        turn.resigned.push_back(component->resigned);
+    }
+    m_deps.log.logSendingTurn(turn.phasingIndex, turn.turnNumber, turn.winnerIndex, turn.draw, turn.stepIndex,
+        turn.scores, turn.resigned);
+    if (!m_deps.turns) {
+        logger_log(LOGGER_WARNING, "Session: no multiplayer service to send the turn to");
+        return;
+    }
+    m_deps.turns->sendTurn(turn, [this](const std::string& challengeId) { turnUploaded(challengeId); });
+}
+
+void Session::turnUploaded(const std::string& challengeId)
+{
+    if (!m_deps.players.isNetworkGame() || m_deps.players.getNetInstanceId() != challengeId)
+        return;
+    m_turnUploaded = true;
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    m_deps.shell.turnUploaded(counter && counter->stage == components::TurnCounterStage::Over);
 }
 
 void Session::exit()

@@ -27,7 +27,11 @@ class EntityManager;
 class StateWriter;
 }
 namespace systems {
+class ReplaySystem;
 class SystemManager;
+}
+namespace net {
+class Client;
 }
 namespace scripting {
 class CommandManager;
@@ -52,6 +56,7 @@ class StateCommands;
 namespace core {
 
 class Config;
+class NetworkTurns;
 class PlayerManager;
 class SessionShell;
 
@@ -99,6 +104,10 @@ public:
         gamerules::Die& die;
         SessionShell& shell;
         ScenarioObserver* observer = nullptr;
+        // A network game's autosave: the replay records, the active challenge and the service.
+        const systems::ReplaySystem* replay = nullptr;
+        const net::Client* client = nullptr;
+        NetworkTurns* turns = nullptr;
     };
 
     explicit Session(const Deps& deps);
@@ -125,8 +134,12 @@ public:
     void saveGame(const std::string& name);
     // The end of a display frame: writes a save that waited for the action under way to end.
     void frameEnded();
-    bool hasPendingSave() const { return !m_pendingSave.empty(); }
+    bool hasPendingSave() const { return !m_pendingSave.empty() || m_pendingAutosave; }
+    // Single player: "autosave.json" (deleted once the game is over). Network game: the outbound
+    // state, and the finished turn to the service. Waits, like a save, for a quiet moment.
     void autosave();
+    // The service has the turn of challenge `challengeId`.
+    void turnUploaded(const std::string& challengeId);
     void exit();
     static void cleanOutboundFiles();
 
@@ -157,6 +170,7 @@ private:
     // Between ActionStarted and ActionCompleted.
     bool m_actionUnderWay = false;
     std::string m_pendingSave;
+    bool m_pendingAutosave = false;
     // The computer players' memory read with the last saved game, until the players take it.
     rapidjson::Document m_computerMemory;
 };
