@@ -269,6 +269,8 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
     ASSERT_TRUE(start(kQuatreBras));
     game->players->setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
     game->players->setLoggedInUserName("me");
+    // Past the last end-turn step the replay system saw, so the opponent's turn is not sent.
+    counter()->stepIndex = 5;
     const auto challenge = [&](net::ServerChallengeStage stage) {
         auto made = std::make_unique<net::Challenge>();
         made->id = "inst-7";
