@@ -98,8 +98,16 @@
 
 namespace core {
 
+// What the banner names the program by where the platform has no bundle identifier.
+inline constexpr const char* kApplicationIdentifier = "org.vandrel.vandrel";
+
 struct GameOptions {
     std::string modName = "Vandrel2D";
+    // The display the launch chose: high-definition art, the director's content scale and the
+    // general scale of the interface.
+    bool hdMode = false;
+    float contentScale = 1.0f;
+    float generalScale = 1.0f;
     std::string settingsFolder;       // where config.json lives; empty: the library folder
     std::string logFilePath;          // the battle log's file; empty: a new dated name
     std::vector<std::string> startupLines; // collected during launch, for "sysInfo"
