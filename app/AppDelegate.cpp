@@ -59,14 +59,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0f / 60.0f);
 
     const ax::Rect& viewport = view->getViewPortRect();
-    auto* files = ax::FileUtils::getInstance();
-    const std::string executable = vdl::utils::getExecutableDirectory();
     DisplayFacts facts;
     facts.viewportWidth = viewport.size.width;
     facts.viewportHeight = viewport.size.height;
     facts.textureRes = textureRes;
     facts.physicalMemory = vdl::utils::physicalMemory();
-    facts.artFolders = files->isDirectoryExist(executable + "art/sd") && files->isDirectoryExist(executable + "art/hd");
+    facts.artFolders = hasArtFolders();
     facts.ratioName = ratio.name;
     const DisplayPlan plan = planDisplay(facts);
     if (plan.rewriteTextureRes) {
@@ -75,13 +73,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setContentScaleFactor(plan.contentScale);
     m_startupLines.insert(m_startupLines.end(), plan.logLines.begin(), plan.logLines.end());
     // The art folders come first; the resource folder itself stays searched after them.
-    std::vector<std::string> paths = plan.searchPaths;
-    for (const std::string& path : files->getSearchPaths()) {
-      if (std::find(paths.begin(), paths.end(), path) == paths.end()) {
-        paths.push_back(path);
-      }
-    }
-    files->setSearchPaths(paths);
+    prependSearchPaths(plan.searchPaths);
 
     ax::Scene* scene = ax::Scene::create();
     if (scene == nullptr) {

@@ -1,6 +1,7 @@
 #include "BattleRun.h"
 
 #include "HttpsLogUploader.h"
+#include "Startup.h"
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -90,6 +91,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     const auto start = std::chrono::steady_clock::now();
     std::error_code error;
     std::filesystem::create_directories(vdl::utils::getLibraryDirectory(), error);
+    useHeadlessArtSearchPaths();
 
     result.scenario = resolveScenario(options.scenario);
     if (result.scenario.empty()) {

@@ -1,10 +1,12 @@
 #include "Startup.h"
 
+#include "platform/FileUtils.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <format>
 
@@ -122,4 +124,36 @@ DisplayPlan planDisplay(const DisplayFacts& facts)
     plan.logLines.push_back(std::format("largeWindow={} resSetting={} lowMemoryDefinitionOverride={} hdMode={} generalScale={}",
         plan.largeWindow, facts.textureRes, lowMemoryOverride, plan.hdMode, plan.generalScale));
     return plan;
+}
+
+bool hasArtFolders()
+{
+    auto* files = ax::FileUtils::getInstance();
+    const std::string executable = vdl::utils::getExecutableDirectory();
+    return files->isDirectoryExist(executable + "art/sd") && files->isDirectoryExist(executable + "art/hd");
+}
+
+void prependSearchPaths(const std::vector<std::string>& paths)
+{
+    auto* files = ax::FileUtils::getInstance();
+    std::vector<std::string> all = paths;
+    for (const std::string& path : files->getSearchPaths()) {
+        // The file utilities keep their search paths as full paths; compare both forms.
+        const bool listed = std::any_of(all.begin(), all.end(), [&](const std::string& mine) {
+            return path == mine || path == files->getDefaultResourceRootPath() + mine ||
+                path == files->getDefaultResourceRootPath() + mine + "/";
+        });
+        if (!listed)
+            all.push_back(path);
+    }
+    files->setSearchPaths(all);
+}
+
+void useHeadlessArtSearchPaths()
+{
+    DisplayFacts facts;
+    facts.textureRes = "standard";
+    facts.artFolders = hasArtFolders();
+    facts.ratioName = DesignRatio().name;
+    prependSearchPaths(planDisplay(facts).searchPaths);
 }

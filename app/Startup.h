@@ -60,3 +60,11 @@ struct DisplayPlan {
 };
 
 DisplayPlan planDisplay(const DisplayFacts& facts);
+
+// Whether "art/sd" and "art/hd" both exist under the executable folder.
+bool hasArtFolders();
+// The art search paths of a run without a window (standard definition), put before the file
+// utilities' own search paths, so that a headless battle finds the mod's art as the program does.
+void useHeadlessArtSearchPaths();
+// `paths` first, then the file utilities' present search paths that are not among them.
+void prependSearchPaths(const std::vector<std::string>& paths);
