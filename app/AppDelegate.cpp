@@ -16,7 +16,6 @@
 #include "utils/Platform.h"
 
 #include <algorithm>
-#include <format>
 
 namespace {
 constexpr const char* kFrameKey = "game-frame";
@@ -50,7 +49,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                                                    : start.fixedLanguage);
 
     const ax::Size frame = view->getFrameSize();
-    m_startupLines.push_back(std::format("iOS: pre-existing view {}x{}", frame.width, frame.height));
+    m_startupLines.push_back("iOS: pre-existing view " + formatNumber(frame.width) + "x" + formatNumber(frame.height));
     const DesignRatio ratio =
         chooseDesignRatio(start.designRatios, frame.height > 0.0f ? frame.width / frame.height : 0.0f);
     view->setDesignResolutionSize(ratio.pw, ratio.ph, ax::ResolutionPolicy::CONTAIN);

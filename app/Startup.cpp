@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <format>
+#include <cstdio>
 
 namespace {
 
@@ -53,6 +53,13 @@ StartDocument fromDocument(const rapidjson::Document& document)
 }
 
 } // namespace
+
+std::string formatNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 StartDocument parseStartDocument(const std::string& text)
 {
@@ -103,7 +110,7 @@ DisplayPlan planDisplay(const DisplayFacts& facts)
         plan.rewriteTextureRes = true;
     }
     const uint64_t mib = facts.physicalMemory >> 20;
-    plan.logLines.push_back(std::format("mem={}", mib));
+    plan.logLines.push_back("mem=" + std::to_string(mib));
     bool lowMemoryOverride = false;
     if (facts.physicalMemory >= kHighDefinitionMemory && wantHigh) {
         plan.searchPaths = {hd, sd};
@@ -121,8 +128,10 @@ DisplayPlan planDisplay(const DisplayFacts& facts)
     if (facts.artFolders)
         plan.searchPaths.push_back("art");
     plan.generalScale = plan.largeWindow ? 2.0f : 1.0f;
-    plan.logLines.push_back(std::format("largeWindow={} resSetting={} lowMemoryDefinitionOverride={} hdMode={} generalScale={}",
-        plan.largeWindow, facts.textureRes, lowMemoryOverride, plan.hdMode, plan.generalScale));
+    const auto flag = [](bool value) { return value ? "true" : "false"; };
+    plan.logLines.push_back(std::string("largeWindow=") + flag(plan.largeWindow) + " resSetting=" + facts.textureRes +
+        " lowMemoryDefinitionOverride=" + flag(lowMemoryOverride) + " hdMode=" + flag(plan.hdMode) +
+        " generalScale=" + formatNumber(plan.generalScale));
     return plan;
 }
 

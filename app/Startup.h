@@ -61,6 +61,9 @@ struct DisplayPlan {
 
 DisplayPlan planDisplay(const DisplayFacts& facts);
 
+// A number as the log lines show it: whole numbers without a fraction ("2048", "1.5").
+std::string formatNumber(float value);
+
 // Whether "art/sd" and "art/hd" both exist under the executable folder.
 bool hasArtFolders();
 // The art search paths of a run without a window (standard definition), put before the file

@@ -4,6 +4,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
+#include "core/session/NetworkTurns.h"
 #include "core/session/PlayerManager.h"
 #include "core/session/SessionShell.h"
 #include "core/session/StateCommands.h"

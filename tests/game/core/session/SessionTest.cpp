@@ -259,7 +259,8 @@ public:
 
 // A network game's autosave: on the local player's turn the outbound state is written (JSON and the
 // compressed form) and the turn goes to the service; on the opponent's turn, with no challenge, or
-// after the challenge is complete nothing goes up; a turn already sent is only saved.
+// after the challenge is complete nothing goes up; nor while the opponent's steps are still being
+// replayed and this turn has already been sent.
 TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
 {
     FakeNetworkTurns service;
@@ -297,7 +298,8 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
         {"a complete challenge", 1, true, net::ServerChallengeStage::Complete, false, false, false, nullptr},
         {"no challenge", 1, false, net::ServerChallengeStage::Playing, false, false, false,
             "In a network game but there is no loaded challenge."},
-        {"a turn already sent", 1, true, net::ServerChallengeStage::Playing, true, true, false, nullptr},
+        {"a turn already sent, replay not caught up", 1, true, net::ServerChallengeStage::Playing, true, false, false,
+            nullptr},
     };
     for (const Case& c : cases) {
         for (const char* extension : {".json", ".bin"})
