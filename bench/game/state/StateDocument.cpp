@@ -1,8 +1,12 @@
 // A 2,000-entity state document: loading it (state-only, over the running scenario's World) side
 // by side with RapidJSON's parse of the same text into a document, saving it side by side with
-// RapidJSON's writing of that document. Targets: load <= 2 x parse, save <= 2 x write.
+// RapidJSON's writing of that document, all on memory the process already holds (see
+// support/WarmMemory.h). Targets: load <= 2 x parse, save <= 2 x write. The sample mod and
+// blueprints come from the source tree.
 #include "../../../tests/game/state/GameStateHarness.h"
 #include "utils/Log.h"
+#include "support/SourceTree.h"
+#include "support/WarmMemory.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -16,6 +20,8 @@
 #include <string>
 
 namespace {
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 const char* const kStatePath = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 constexpr int kEntities = 2000;
@@ -57,9 +63,7 @@ struct Fixture {
     }
     static std::string makeFolder()
     {
-        char pattern[] = "/tmp/vandrel-bench-state-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
+        return benchsupport::useSourceTree("vandrel-bench-state");
     }
 
     std::string folder;
