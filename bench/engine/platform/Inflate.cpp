@@ -1,15 +1,20 @@
 // Inflating 50 MB: ZipUtils::inflateWithHint (size unknown, growing buffer) beside zlib's own
-// uncompress into a buffer of the known size.
+// uncompress into a buffer of the known size, both on memory the process already holds (see
+// support/WarmMemory.h).
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/ZipUtils.h"
+#include "support/WarmMemory.h"
 
 namespace {
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 constexpr size_t kSize = 50u * 1024 * 1024;
 
@@ -48,9 +53,10 @@ const std::vector<uint8_t>& packed() {
 void BM_ZlibUncompress(benchmark::State& state) {
   const auto& in = packed();
   for (auto _ : state) {
-    std::vector<uint8_t> out(kSize);
+    // Not zeroed: uncompress writes every byte, and our side does not clear its buffer either.
+    std::unique_ptr<uint8_t[]> out(new uint8_t[kSize]);
     uLongf length = kSize;
-    benchmark::DoNotOptimize(uncompress(out.data(), &length, in.data(), uLong(in.size())));
+    benchmark::DoNotOptimize(uncompress(out.get(), &length, in.data(), uLong(in.size())));
   }
   state.SetBytesProcessed(int64_t(state.iterations() * kSize));
 }

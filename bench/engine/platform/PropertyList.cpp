@@ -1,5 +1,6 @@
 // A 5 MB property list: our XML parser and the property-list reader, beside pugixml parsing the
-// same text. Every case starts from the same const text and makes its own working copy.
+// same text. Every case starts from the same const text and makes its own working copy, on
+// memory the process already holds (see support/WarmMemory.h).
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -8,8 +9,11 @@
 
 #include "platform/FileUtils.h"
 #include "platform/SAXParser.h"
+#include "support/WarmMemory.h"
 
 namespace {
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 // A sprite-sheet-like document: frames with rectangles, offsets and flags.
 const std::string& document() {

@@ -1,8 +1,10 @@
 // Reading a 10 MB JSON file through a stack of streaming handlers, side by side with RapidJSON's
-// bare SAX parse of the same file (file read included in both). Target: stacked <= 1.3 x bare.
+// bare SAX parse of the same file (file read included in both), both on memory the process
+// already holds (see support/WarmMemory.h). Target: stacked <= 1.3 x bare.
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/NestedJsonReader.h"
+#include "support/WarmMemory.h"
 
 #include <rapidjson/reader.h>
 
@@ -18,6 +20,8 @@
 #include <unistd.h>
 
 namespace {
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 using vdl::utils::JsonHandler;
 
