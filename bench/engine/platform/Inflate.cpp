@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ZipUtils.h"
+#include "support/SideBySide.h"
 #include "support/WarmMemory.h"
 
 namespace {
@@ -72,5 +73,21 @@ void BM_InflateWithHint(benchmark::State& state) {
 }
 // -1: the size is unknown (first guess four times the input); kSize: the caller knows it.
 BENCHMARK(BM_InflateWithHint)->Arg(-1)->Arg(int64_t(kSize))->Unit(benchmark::kMillisecond);
+
+// The target's two sides in turn, so the ratio holds on a busy machine.
+void BM_InflateBesideUncompress(benchmark::State& state) {
+  const auto& in = packed();
+  benchsupport::sideBySide(state, {{"inflate",
+                                    [&] {
+                                      ax::PodByteBuffer out = ax::ZipUtils::inflateWithHint(in.data(), in.size(), -1);
+                                      benchmark::DoNotOptimize(out.size());
+                                    }},
+                                   {"uncompress", [&] {
+                                      std::unique_ptr<uint8_t[]> out(new uint8_t[kSize]);
+                                      uLongf length = kSize;
+                                      benchmark::DoNotOptimize(uncompress(out.get(), &length, in.data(), uLong(in.size())));
+                                    }}});
+}
+BENCHMARK(BM_InflateBesideUncompress)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
