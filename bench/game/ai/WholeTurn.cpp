@@ -38,7 +38,7 @@ std::string riverWorldText(int cols, int rows)
     });
 }
 
-benchsupport::BattleOptions options(int cols, int rows)
+benchsupport::BattleOptions riverBattle(int cols, int rows)
 {
     benchsupport::BattleOptions chosen;
     chosen.cols = cols;
@@ -53,7 +53,7 @@ benchsupport::BattleOptions options(int cols, int rows)
 // The sample battle with blue played by the computer.
 struct Battle : benchsupport::SampleBattle {
     Battle(int cols, int rows, int unitsPerSide)
-        : SampleBattle(options(cols, rows))
+        : SampleBattle(riverBattle(cols, rows))
     {
         // Two forces twelve rows apart, spread over the middle of the map.
         const int blueRow = rows / 2 - 6;
