@@ -114,8 +114,6 @@ include(GoogleTest)
 
 option(VANDREL_TEST_PER_CASE
   "One CTest test per GoogleTest case (one process each, slow under the sanitizers) instead of one per program" OFF)
-option(VANDREL_UNITY_TESTS "Compile each test program in a few unity batches" OFF)
-set(VANDREL_UNITY_BATCH 8 CACHE STRING "Test files per unity batch when VANDREL_UNITY_TESTS is on")
 
 # The precompiled header every test program reuses: GoogleTest and the standard headers most
 # test files include. Compiled once, by this small object library.
@@ -130,13 +128,14 @@ function(_vandrel_test_pch)
     <functional> <map> <memory> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
 endfunction()
 
-# vandrel_test(<name> [SHARDS n] DEPENDS libs...)
+# vandrel_test(<name> [PER_CASE] [SHARDS n] DEPENDS libs...)
 # One GoogleTest program from the .cpp files of the calling test folder, registered as one CTest
 # test (or `n` tests that each run a GoogleTest shard of it). Tests run with the repository as
 # resource root and a private writable folder, never the user's own. Every test program must
-# pass when run whole in one process: a test leaves no process-wide state behind.
+# pass when run whole in one process: a test leaves no process-wide state behind. PER_CASE keeps
+# one process per case for a program whose cases still depend on running alone.
 function(vandrel_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "SHARDS" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -146,12 +145,9 @@ function(vandrel_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM vandrel_test_pch)
-  if(VANDREL_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANDREL_UNITY_BATCH})
-  endif()
   set(environment "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/" "VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
-  if(VANDREL_TEST_PER_CASE)
+  if(VANDREL_TEST_PER_CASE OR ARG_PER_CASE)
     # The discovered tests take one value per property, so the variables reach them through `env`.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
       "${CMAKE_COMMAND};-E;env;${environment};VANDREL_DOCUMENTS_DIR=${home}/Documents/")
