@@ -6,7 +6,7 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch
 
 # Debug information of the Debug (test) build. Line tables are what the sanitizers' stack traces
 # need; full variable information made the objects and the hundred statically linked programs
-# about four times larger and slower to link. -DVANDREL_DEBUG_INFO=-g for a debugging session.
+# take several times the disk and link time. -DVANDREL_DEBUG_INFO=-g for a debugging session.
 set(VANDREL_DEBUG_INFO "-g1" CACHE STRING "Debug-information flag of the Debug build (-g1 line tables, -g full)")
 
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
@@ -40,8 +40,8 @@ if(VANDREL_USE_LLD)
   endif()
 endif()
 
-# ccache when installed. The test programs share a precompiled header: ccache caches their
-# objects only when told that the header's definitions and time macros do not vary.
+# ccache when installed. Objects built on a precompiled header are cached only when ccache is
+# told that the header's definitions and the time macros do not vary, which holds here.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(launcher "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
