@@ -70,3 +70,42 @@ TEST_F(RenderCommandsTest, GroupIdsAreReusedLastReleasedFirst) {
 
 }  // namespace
 }  // namespace ax::testing
+
+namespace ax::testing {
+namespace {
+
+TEST_F(RenderCommandsTest, ViewportAndScissorCountRowsFromTheBottom) {
+  struct Case {
+    const char* name;
+    int viewport[4];
+    bool scissor;
+    float scissorRect[4];
+    bool bottomLeft, topLeft, bottomRight;  // which corners get the colour
+  };
+  const Case cases[] = {
+      {"bottom-left quarter viewport", {0, 0, kWidth / 2, kHeight / 2}, false, {}, true, false, false},
+      {"top half viewport", {0, kHeight / 2, kWidth, kHeight / 2}, false, {}, false, true, false},
+      {"right half scissor", {0, 0, kWidth, kHeight}, true, {kWidth / 2.0f, 0, kWidth / 2.0f, kHeight}, false, false, true},
+      {"bottom half scissor", {0, 0, kWidth, kHeight}, true, {0, 0, kWidth, kHeight / 2.0f}, true, false, true},
+      {"scissor left of the target", {0, 0, kWidth, kHeight}, true, {-100, 0, 50, kHeight}, false, false, false},
+  };
+  const Rgba red{255, 0, 0, 255};
+  const Rgba black{0, 0, 0, 255};
+  for (const Case& c : cases) {
+    CustomCommand& fill = solidRect(-1.0f, -1.0f, 1.0f, 1.0f, Color4F(1.0f, 0.0f, 0.0f, 1.0f));
+    frame(Color4F(0.0f, 0.0f, 0.0f, 1.0f), [&] {
+      renderer->setViewPort(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+      renderer->setScissorTest(c.scissor);
+      renderer->setScissorRect(c.scissorRect[0], c.scissorRect[1], c.scissorRect[2], c.scissorRect[3]);
+      renderer->addCommand(&fill);
+    });
+    renderer->setScissorTest(false);
+    renderer->setViewPort(0, 0, kWidth, kHeight);
+    EXPECT_EQ(pixel(2, kHeight - 3), c.bottomLeft ? red : black) << c.name;
+    EXPECT_EQ(pixel(2, 2), c.topLeft ? red : black) << c.name;
+    EXPECT_EQ(pixel(kWidth - 3, kHeight - 3), c.bottomRight ? red : black) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace ax::testing
