@@ -17,6 +17,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "gamerules/BattleLogSink.h"
+#include "gamerules/Die.h"
 #include "gamerules/LineOfSight.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/LeadershipTests.h"
