@@ -40,7 +40,8 @@ struct GivenRoutes final : behaviours::RouteSearch {
     std::map<int32_t, behaviours::RouteNode> shortestPaths(uint32_t, int32_t, bool, bool) override { return routes; }
     void add(std::vector<int32_t> route, float cost = 1.0f)
     {
-        routes[route.back()] = behaviours::RouteNode{cost, true, std::move(route)};
+        const int32_t last = route.back();
+        routes[last] = behaviours::RouteNode{cost, true, std::move(route)};
     }
     std::map<int32_t, behaviours::RouteNode> routes;
 };

@@ -170,8 +170,9 @@ TEST(FireSupportTest, OverwatchKeepsFiringAtTheEnemyItEngagedUnderTheModernRules
         int turns = 0;
         while (battle.requests.shotRequests.count == 0 && turns++ < 40) {
             ASSERT_EQ(battle.tick(kWatcher), NodeResult::Running);
-            if (battle.requests.facingRequests.count == 1)
+            if (battle.requests.facingRequests.count == 1) {
                 EXPECT_FLOAT_EQ(battle.requests.facingRequests[0].turnRate, 48.0f);
+            }
             battle.moveStep();
         }
         ASSERT_EQ(battle.requests.shotRequests.count, 1u);
@@ -312,15 +313,16 @@ TEST(FireSupportTest, ABomberReleasesOverItsTargetAndEndsWhenItsBombsHaveLanded)
     ActionBattle battle;
     staticmodel::RangedWeaponSpec bombs;
     bombs.name = "bombs";
-    battle.aircraft(kBomber, 40, kBlue, 2.0f, 2.0f, 4.0f);
+    const float gravity = battle.mod().getGravityInMapUnits();
+    ASSERT_GT(gravity, 0.0f);
+    // High enough that a bomb falls on for 3 map units at a speed of 2; the target is 6.9 ahead.
+    battle.aircraft(kBomber, 40, kBlue, gravity * 1.5f * 1.5f / 2.0f, 2.0f, 4.0f);
     battle.entities.getComponent<components::MoveComponent>(kBomber)->velocity = {2.0f, 0.0f, 0.0f};
     battle.give(kBomber, battle.tree("bomber"));
     battle.order(kBomber, std::make_shared<orders::AttackHexOrder>(kBomber, 46, &bombs, false));
-    const float gravity = battle.mod().getGravityInMapUnits();
-    ASSERT_GT(gravity, 0.0f);
 
     int step = 0;
-    for (; step < 200 && battle.requests.shotRequests.count == 0; ++step) {
+    for (; step < 20 && battle.requests.shotRequests.count == 0; ++step) {
         ASSERT_EQ(battle.tick(kBomber), NodeResult::Running);
         if (battle.requests.shotRequests.count == 0)
             battle.moveStep();

@@ -70,10 +70,19 @@ TEST(FlightTest, MoveOrdersAreFlownStraightToTheLastHexThenLandOrHover)
         EXPECT_NEAR(at.z, expected, 0.05f);
         EXPECT_EQ(mobility.moved, components::MovedThisTurn::Normal);
         EXPECT_EQ(battle.firedOf(EventTypeId::MoveCompleted).size(), 1u);
-        // Straight along row 3: never over the route's detour through row 2.
-        EXPECT_EQ(battle.hexesEntered(kPlane), (std::vector<int32_t>{32, 33, 34, 35, 36, 37}));
-        // Once at rest it completes again at each tick.
-        EXPECT_EQ(battle.tick(kPlane), NodeResult::Succeeded);
+        // Straight along row 3: never over the route's detour through row 2. A unit that lands
+        // enters its hex once more from the air (-1) when it touches down.
+        std::vector<int32_t> entered{32, 33, 34, 35, 36, 37};
+        if (c.lands)
+            entered.push_back(37);
+        EXPECT_EQ(battle.hexesEntered(kPlane), entered);
+        EXPECT_EQ(battle.firedOf(EventTypeId::ChangeHexes).back().signedAt(1), c.lands ? -1 : 36);
+        // Once at rest the flying node completes again at each tick.
+        const BehaviourNode& fly =
+            *(*(*behaviours::treeOf(battle.treeOf(kPlane))->getRoot()->children())[0]->children())[2];
+        ASSERT_EQ(fly.type(), NodeType::PathFly);
+        EXPECT_EQ(fly.tick(battle.treeOf(kPlane), battle.context, kPlane, ActionBattle::kStep), NodeResult::Succeeded);
+        EXPECT_EQ(battle.firedOf(EventTypeId::MoveCompleted).size(), 2u);
     }
 }
 
@@ -105,7 +114,7 @@ TEST(FlightTest, TakeOffClimbsSlowlyBeforeTheCruise)
     EXPECT_EQ(data.phase, PathFlyActionData::kCruise);
 }
 
-TEST(FlightTest, HoldingPatternsPassEveryWaypoint)
+TEST(FlightTest, HoldingPatternsFollowTheirWaypoints)
 {
     ActionBattle battle;
     battle.aircraft(kPlane, 22, kBlue);
@@ -115,21 +124,19 @@ TEST(FlightTest, HoldingPatternsPassEveryWaypoint)
     battle.give(kPlane, battle.tree("aircraft"));
     // A repeated waypoint and one off the map cannot be flown through and are left out.
     battle.order(kPlane, std::make_shared<orders::PathMoveOrder>(kPlane,
-                             std::vector<orders::Waypoint>{{25, 0}, {25, 0}, {55, 0}, {500, 0}, {52, 0}}));
+                             std::vector<orders::Waypoint>{{23, 0}, {23, 0}, {24, 0}, {500, 0}, {34, 0}, {44, 0}}));
     ASSERT_EQ(battle.tick(kPlane), NodeResult::Running);
     EXPECT_FALSE(battle.treeOf(kPlane).currentOrder); // taken at once
     const auto& data = *findDataByType<PathFlyActionData>(battle.treeOf(kPlane), NodeType::PathFly);
     ASSERT_TRUE(data.route);
-    EXPECT_EQ(*data.route, (std::vector<int32_t>{22, 25, 55, 52}));
+    EXPECT_EQ(*data.route, (std::vector<int32_t>{22, 23, 24, 34, 44}));
     battle.moveStep();
     ASSERT_EQ(battle.runUntilDone(kPlane), NodeResult::Succeeded);
-    const std::vector<int32_t> entered = battle.hexesEntered(kPlane);
-    auto passes = [&](int32_t hex) { return std::find(entered.begin(), entered.end(), hex) != entered.end(); };
-    EXPECT_TRUE(passes(25));
-    EXPECT_TRUE(passes(55));
-    EXPECT_EQ(entered.back(), 52);
+    // Along the waypoints, not straight from the first hex to the last; the bend at 24 is rounded
+    // between the half-way points on either side of it, so the unit cuts across its corner.
+    EXPECT_EQ(battle.hexesEntered(kPlane), (std::vector<int32_t>{23, 34, 44}));
     const ax::Vec3 at = battle.where(kPlane);
-    EXPECT_LT(ax::Vec2(at.x, at.y).distance(battle.centre(52)), 0.2f);
+    EXPECT_LT(ax::Vec2(at.x, at.y).distance(battle.centre(44)), 0.2f);
 }
 
 TEST(FlightTest, TouchingDownOnAMinefieldSetsItOff)

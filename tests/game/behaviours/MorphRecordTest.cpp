@@ -18,6 +18,7 @@ namespace behaviours {
 namespace morph_record_test {
 
 using components::NapoleonicFormation;
+using vdl::test::ActionBattle;
 
 // The replay system's pre-morph snapshot: a copy of every component and the blueprint.
 struct SnapshotRecords final : ActionRecords {
