@@ -3,6 +3,7 @@
 // which case the action goes without that service.
 #pragma once
 
+#include "components/Component.h"
 #include "components/ComponentType.h"
 
 #include <array>
@@ -13,7 +14,6 @@
 namespace components {
 class BehaviourTreeComponent;
 class Blueprint;
-class Component;
 } // namespace components
 namespace scripting {
 class EventData;
