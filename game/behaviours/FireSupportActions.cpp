@@ -54,14 +54,6 @@ namespace {
 constexpr float kAligned = 0.001f;
 constexpr float kHalfPi = 1.5707964f;
 
-float angleBetween(ax::Vec2 a, ax::Vec2 b)
-{
-    const float lengths = a.length() * b.length();
-    if (lengths <= 0.0f)
-        return 0.0f;
-    return std::acos(std::clamp(a.dot(b) / lengths, -1.0f, 1.0f));
-}
-
 ax::Vec2 flat(const ax::Vec3& v)
 {
     return {v.x, v.y};

@@ -33,14 +33,6 @@ namespace {
 
 constexpr float kTurnBeforeSpeeding = 0.52f;
 
-float angleBetween(ax::Vec2 a, ax::Vec2 b)
-{
-    const float lengths = a.length() * b.length();
-    if (lengths <= 0.0f)
-        return 0.0f;
-    return std::acos(std::clamp(a.dot(b) / lengths, -1.0f, 1.0f));
-}
-
 // How high the unit flies: `height` above the ground, or at that height whatever the ground when
 // it does not follow the terrain; and whether it lands at the end of a flight.
 struct FlightAltitude {

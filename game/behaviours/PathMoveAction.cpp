@@ -55,14 +55,6 @@ namespace {
 constexpr float kTurnOnTheSpot = 0.52f;
 constexpr float kWarningDistance = 2.309401f;
 
-float angleBetween(ax::Vec2 a, ax::Vec2 b)
-{
-    const float lengths = a.length() * b.length();
-    if (lengths <= 0.0f)
-        return 0.0f;
-    return std::acos(std::clamp(a.dot(b) / lengths, -1.0f, 1.0f));
-}
-
 bool atRest(const components::MoveComponent& move)
 {
     return move.velocity.length() <= kEpsilon && move.acceleration.length() <= kEpsilon;
