@@ -109,3 +109,29 @@ TEST_F(RenderCommandsTest, ViewportAndScissorCountRowsFromTheBottom) {
 
 }  // namespace
 }  // namespace ax::testing
+
+namespace ax::testing {
+namespace {
+
+TEST_F(RenderCommandsTest, ColourWriteMasksWriteExactlyTheirChannels) {
+  struct Case {
+    uint32_t mask;
+    Rgba expected;  // white drawn over (0, 0, 0, 255)
+  };
+  const Case cases[] = {
+      {backend::ColorWriteMask::ALL_COLORS, {255, 255, 255, 255}},
+      {backend::ColorWriteMask::RED, {255, 0, 0, 255}},
+      {backend::ColorWriteMask::RED | backend::ColorWriteMask::GREEN, {255, 255, 0, 255}},
+      {backend::ColorWriteMask::GREEN | backend::ColorWriteMask::BLUE, {0, 255, 255, 255}},
+      {0, {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    CustomCommand& fill = solidRect(-1.0f, -1.0f, 1.0f, 1.0f, Color4F(1.0f, 1.0f, 1.0f, 1.0f));
+    fill.getPipelineDescriptor().blendDescriptor.writeMask = c.mask;
+    frame(Color4F(0.0f, 0.0f, 0.0f, 1.0f), [&] { renderer->addCommand(&fill); });
+    EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), c.expected) << c.mask;
+  }
+}
+
+}  // namespace
+}  // namespace ax::testing
