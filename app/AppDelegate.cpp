@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 
 #include "base/Director.h"
+#include "base/GLView.h"
 #include "base/Scene.h"
-#include "platform/GLView.h"
 
 namespace {
 // The game lays out for a 4:3 tablet screen and shows all of it.

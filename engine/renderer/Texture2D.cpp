@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "base/Configuration.h"
 #include "base/Director.h"
 #include "renderer/Image.h"
 #include "renderer/backend/DriverBase.h"
@@ -56,7 +55,7 @@ bool Texture2D::initWithImage(Image* image, backend::PixelFormat format, int ind
   if (_filePath.empty()) {
     _filePath = image->getFilePath();
   }
-  const int maxSize = Configuration::getInstance()->getMaxTextureSize();
+  const int maxSize = backend::DriverBase::getInstance()->getMaxTextureSize();
   if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
     return false;
   }
