@@ -166,7 +166,8 @@ std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node
             const staticmodel::HexSideTerrain* record = request.hexSideTerrains[static_cast<size_t>(t)];
             if (record == nullptr || record->interpenetrationType() == nullptr || !detail::hasType(crossed, t))
                 continue;
-            c += request.moverType->moveCostInto(record->interpenetrationType()->index());
+            // The side's own type says what crossing it costs each kind of mover.
+            c += record->interpenetrationType()->moveCostInto(request.moverType->index());
         }
     }
     if (from->height() < to->height())
