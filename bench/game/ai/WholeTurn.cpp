@@ -48,7 +48,7 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/WeaponSpec.h"

@@ -33,7 +33,7 @@
 #include "orders/OrderRecorder.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/WeaponSpec.h"
