@@ -166,8 +166,7 @@ std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node
             const staticmodel::HexSideTerrain* record = request.hexSideTerrains[static_cast<size_t>(t)];
             if (record == nullptr || record->interpenetrationType() == nullptr || !detail::hasType(crossed, t))
                 continue;
-            // The side's own type says what crossing it costs each kind of mover.
-            c += record->interpenetrationType()->moveCostInto(request.moverType->index());
+            c += request.moverType->moveCostInto(record->interpenetrationType()->index());
         }
     }
     if (from->height() < to->height())

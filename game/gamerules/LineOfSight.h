@@ -71,6 +71,9 @@ public:
         int32_t toHex, int32_t toLevel, LineOfSightRule& rule);
 
 protected:
+    // The rules the walk calls directly; any other rule is called through this base.
+    enum class Kind { Other, Standard };
+    virtual Kind kind() const { return Kind::Other; }
     // Whether this is the standard rule, whose ends the walk puts in order.
     virtual bool ordersEnds() const { return false; }
     virtual bool isThreeD() const { return false; }
@@ -188,6 +191,7 @@ public:
     bool crossesSmoke() const override { return m_crossesSmoke; }
 
 protected:
+    Kind kind() const override { return Kind::Standard; }
     bool ordersEnds() const override { return true; }
 
 private:

@@ -1,6 +1,6 @@
 // Walls, hedges, palisades and streams on hex sides, on a two-hex map of the test mod
-// tests/data/rules-walls (each hex-side terrain's interpenetration type names different
-// permissions and move costs per mover type). One step from hex 0 into hex 1 for three movers: what
+// tests/data/rules-walls (each mover type names every hex-side terrain's interpenetration type with
+// its own permission and move cost). One step from hex 0 into hex 1 for three movers: what
 // the land movement rule answers, and what the step costs a path search.
 #include "gamerules/HexPaths.h"
 #include "gamerules/LandMovementAbility.h"
