@@ -611,39 +611,39 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
     if (includeSmoke)
         collectSmoke(world, entities, m_smokeHexes);
     m_highestLevel = 0;
-    m_hexFlags.assign(static_cast<size_t>(std::max(world.hexCount(), 0)), 0);
+    const auto count = static_cast<size_t>(std::max(world.hexCount(), 0));
+    m_hexes.heights.resize(count);
+    m_hexes.flags.assign(count, 0);
     for (int32_t i = 0; i < world.hexCount(); ++i) {
         const staticmodel::Hex& hex = *world.hexAt(i);
         m_highestLevel = std::max(m_highestLevel, hex.height());
-        if (terrainBlocksSight(hex))
-            m_hexFlags[static_cast<size_t>(i)] |= kTerrainBlocks;
+        m_hexes.heights[static_cast<size_t>(i)] = hex.height();
+        uint8_t& flags = m_hexes.flags[static_cast<size_t>(i)];
+        if (staticmodel::secondaryTerrainBlocksSight(hex.secondaryType()))
+            flags |= SightHexes::kSecondaryBlocks | SightHexes::kTerrainBlocks;
+        else if (hex.terrain().blocksLineOfSight())
+            flags |= SightHexes::kTerrainBlocks;
     }
-    for (const auto& [set, flag] : {std::pair{&m_solidBlocks, kSolidBlock}, std::pair{&m_lowBlocks, kLowBlock},
-             std::pair{&m_smokeHexes, kSmoke}}) {
+    for (const auto& [set, flag] : {std::pair{&m_solidBlocks, SightHexes::kSolidBlock},
+             std::pair{&m_lowBlocks, SightHexes::kLowBlock}, std::pair{&m_smokeHexes, SightHexes::kSmoke}}) {
         for (int32_t index : *set) {
-            if (index >= 0 && static_cast<size_t>(index) < m_hexFlags.size())
-                m_hexFlags[static_cast<size_t>(index)] |= flag;
+            if (m_hexes.has(index))
+                m_hexes.flags[static_cast<size_t>(index)] |= flag;
         }
     }
 }
 
-uint8_t StandardLineOfSightRule::flagsOf(int32_t hex) const
-{
-    return hex >= 0 && static_cast<size_t>(hex) < m_hexFlags.size() ? m_hexFlags[static_cast<size_t>(hex)] : 0;
-}
-
 int32_t StandardLineOfSightRule::height(int32_t hex) const
 {
-    const staticmodel::Hex* h = m_world->hexAt(hex);
-    return h != nullptr ? h->height() : 0;
+    return m_hexes.height(hex);
 }
 
 bool StandardLineOfSightRule::isSightBlocked(int32_t hex) const
 {
-    const uint8_t flags = flagsOf(hex);
-    if ((flags & (kTerrainBlocks | kSolidBlock)) != 0)
+    const uint8_t flags = m_hexes.flagsOf(hex);
+    if ((flags & (SightHexes::kTerrainBlocks | SightHexes::kSolidBlock)) != 0)
         return true;
-    return (flags & kLowBlock) != 0 && height(hex) >= m_minLevel;
+    return (flags & SightHexes::kLowBlock) != 0 && height(hex) >= m_minLevel;
 }
 
 bool StandardLineOfSightRule::isAboveLine(int32_t hex) const
@@ -679,7 +679,7 @@ LineOfSightRule* StandardLineOfSightRule::begin(int32_t fromHex, int32_t, int32_
     else if (len == 1.0f)
         m_dir = d;
     if (!m_hillFinder)
-        m_hillFinder = std::make_unique<FirstHillFinder>(*m_world, m_lowBlocks);
+        m_hillFinder = std::make_unique<FirstHillFinder>(*m_world, m_hexes);
     return m_hillFinder.get();
 }
 
@@ -716,8 +716,8 @@ bool StandardLineOfSightRule::visitHexPair(int32_t a, int32_t b)
     bool blockedA = a < 0 || isSightBlocked(a) || isAboveLine(a);
     bool blockedB = b < 0 || isSightBlocked(b) || isAboveLine(b);
     if (m_hillsMatter && !(blockedA && blockedB)) {
-        const bool aExists = m_world->hexAt(a) != nullptr;
-        const bool bExists = m_world->hexAt(b) != nullptr;
+        const bool aExists = m_hexes.has(a);
+        const bool bExists = m_hexes.has(b);
         if (m_descentState == 2) {
             if ((!aExists || height(a) >= m_fromLevel) && (!bExists || height(b) >= m_fromLevel)) {
                 blockedA = true;
@@ -775,9 +775,9 @@ void StandardLineOfSightRule::finish()
 
 // ---- First hill finder ----------------------------------------------------------------------
 
-FirstHillFinder::FirstHillFinder(const staticmodel::World& world, const std::set<int32_t>& lowBlocks)
+FirstHillFinder::FirstHillFinder(const staticmodel::World& world, const SightHexes& hexes)
     : m_world(world)
-    , m_lowBlocks(lowBlocks)
+    , m_hexes(hexes)
 {
 }
 
@@ -785,16 +785,17 @@ FirstHillFinder::~FirstHillFinder() = default;
 
 int32_t FirstHillFinder::height(int32_t hex) const
 {
-    const staticmodel::Hex* h = m_world.hexAt(hex);
-    return h != nullptr ? h->height() : 0;
+    return m_hexes.height(hex);
 }
 
 bool FirstHillFinder::isClear(int32_t hex) const
 {
-    const staticmodel::Hex* h = m_world.hexAt(hex);
-    if (h == nullptr || staticmodel::secondaryTerrainBlocksSight(h->secondaryType()))
+    if (!m_hexes.has(hex))
         return false;
-    return m_lowBlocks.count(hex) == 0 || h->height() < m_minLevel;
+    const uint8_t flags = m_hexes.flagsOf(hex);
+    if ((flags & SightHexes::kSecondaryBlocks) != 0)
+        return false;
+    return (flags & SightHexes::kLowBlock) == 0 || m_hexes.height(hex) < m_minLevel;
 }
 
 LineOfSightRule* FirstHillFinder::begin(int32_t fromHex, int32_t, int32_t toHex, int32_t)
@@ -823,7 +824,7 @@ void FirstHillFinder::beginHill(int32_t hex, int32_t heightForStart)
     // The hill starts right after the start hex: a start above the hill is the crest itself.
     m_firstHill = m_lastHill = heightForStart < m_fromLevel ? m_from : hex;
     if (!m_reverse)
-        m_reverse = std::make_unique<ReverseHillFinder>(m_world);
+        m_reverse = std::make_unique<ReverseHillFinder>(m_world, m_hexes);
 }
 
 bool FirstHillFinder::visitHex(int32_t i)
@@ -865,7 +866,7 @@ bool FirstHillFinder::visitHexPair(int32_t a, int32_t b)
         return visitHex(b);
     if (b < 0)
         return visitHex(a);
-    if (m_world.hexAt(a) == nullptr || m_world.hexAt(b) == nullptr) {
+    if (!m_hexes.has(a) || !m_hexes.has(b)) {
         logger_log(LOGGER_WARNING, "Hexes should not be null: %d, %d", a, b);
         return true;
     }
@@ -904,9 +905,7 @@ LineOfSightRule* FirstHillFinder::nextRule()
 LineOfSightRule* ReverseHillFinder::begin(int32_t fromHex, int32_t, int32_t toHex, int32_t)
 {
     m_target = toHex;
-    const staticmodel::Hex* from = m_world.hexAt(fromHex);
-    const staticmodel::Hex* to = m_world.hexAt(toHex);
-    m_minLevel = std::min(from != nullptr ? from->height() : 0, to != nullptr ? to->height() : 0);
+    m_minLevel = std::min(m_hexes.height(fromHex), m_hexes.height(toHex));
     m_seenHigh = false;
     m_result = -1;
     m_failed = false;
@@ -916,8 +915,7 @@ LineOfSightRule* ReverseHillFinder::begin(int32_t fromHex, int32_t, int32_t toHe
 
 bool ReverseHillFinder::visitHex(int32_t i)
 {
-    const staticmodel::Hex* hex = m_world.hexAt(i);
-    const int32_t h = hex != nullptr ? hex->height() : 0;
+    const int32_t h = m_hexes.height(i);
     if (i == m_target) {
         if (h <= m_minLevel) {
             m_result = m_previous;
@@ -939,12 +937,12 @@ bool ReverseHillFinder::visitHex(int32_t i)
 
 bool ReverseHillFinder::visitHexPair(int32_t a, int32_t b)
 {
-    const staticmodel::Hex* hexA = m_world.hexAt(a);
-    const staticmodel::Hex* hexB = m_world.hexAt(b);
-    const bool lowA = hexA == nullptr || hexA->height() <= m_minLevel;
-    const bool highB = hexB != nullptr && hexB->height() > m_minLevel;
-    const bool clearA = hexA != nullptr && !staticmodel::secondaryTerrainBlocksSight(hexA->secondaryType());
-    const bool clearB = hexB != nullptr && !staticmodel::secondaryTerrainBlocksSight(hexB->secondaryType());
+    const bool hasA = m_hexes.has(a);
+    const bool hasB = m_hexes.has(b);
+    const bool lowA = !hasA || m_hexes.height(a) <= m_minLevel;
+    const bool highB = hasB && m_hexes.height(b) > m_minLevel;
+    const bool clearA = hasA && (m_hexes.flagsOf(a) & SightHexes::kSecondaryBlocks) == 0;
+    const bool clearB = hasB && (m_hexes.flagsOf(b) & SightHexes::kSecondaryBlocks) == 0;
     const bool goOn = (!lowA && !clearB) || (!clearA && highB);
     bool result = false;
     if (a == m_target || b == m_target) {
