@@ -1,18 +1,33 @@
 #include "AppDelegate.h"
 
+#include "Startup.h"
+
 #include "base/Director.h"
 #include "base/Scene.h"
+#include "base/Scheduler.h"
+#include "core/Config.h"
+#include "core/session/Game.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+#include "utils/LogSetup.h"
+#include "utils/MessageCatalogue.h"
+#include "utils/Platform.h"
+
+#include <algorithm>
 
 namespace {
-// The game lays out for a 4:3 tablet screen and shows all of it.
-constexpr float kDesignWidth = 1024.0f;
-constexpr float kDesignHeight = 768.0f;
+constexpr const char* kFrameKey = "game-frame";
 }  // namespace
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+  if (m_game != nullptr) {
+    ax::Director::getInstance()->getScheduler()->unschedule(kFrameKey, this);
+  }
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
   ax::Director* director = ax::Director::getInstance();
@@ -20,17 +35,71 @@ bool AppDelegate::applicationDidFinishLaunching() {
   if (view == nullptr) {
     return false;
   }
-  view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ax::ResolutionPolicy::CONTAIN);
-  director->setProjection(ax::Director::Projection::_2D);
-  director->setDisplayStats(false);
-  director->setAnimationInterval(1.0f / 60.0f);
-  director->setContentScaleFactor(view->getFrameSize().height > 1000.0f ? 2.0f : 1.0f);
-  ax::Scene* scene = ax::Scene::create();
-  if (scene == nullptr) {
-    return false;
+  vdl::utils::setUpLogging();
+  m_startupLines.clear();
+  const std::string library = vdl::utils::getLibraryDirectory();
+  std::string textureRes;
+  core::GameOptions options;
+  {
+    // The launch's own reading of the settings; the composition keeps the settings for the game.
+    core::Config config(library);
+    textureRes = config.getString("texture-res");
+    const StartDocument start = readStartDocument();
+    vdl::utils::MessageCatalogue::load(start.fixedLanguage.empty() ? vdl::utils::preferredLanguage()
+                                                                   : start.fixedLanguage);
+
+    const ax::Size frame = view->getFrameSize();
+    m_startupLines.push_back("iOS: pre-existing view " + formatNumber(frame.width) + "x" + formatNumber(frame.height));
+    const DesignRatio ratio =
+        chooseDesignRatio(start.designRatios, frame.height > 0.0f ? frame.width / frame.height : 0.0f);
+    view->setDesignResolutionSize(ratio.pw, ratio.ph, ax::ResolutionPolicy::CONTAIN);
+    director->setProjection(ax::Director::Projection::_2D);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60.0f);
+
+    const ax::Rect& viewport = view->getViewPortRect();
+    DisplayFacts facts;
+    facts.viewportWidth = viewport.size.width;
+    facts.viewportHeight = viewport.size.height;
+    facts.textureRes = textureRes;
+    facts.physicalMemory = vdl::utils::physicalMemory();
+    facts.artFolders = hasArtFolders();
+    facts.ratioName = ratio.name;
+    const DisplayPlan plan = planDisplay(facts);
+    if (plan.rewriteTextureRes) {
+      config.setString("texture-res", "auto");
+    }
+    director->setContentScaleFactor(plan.contentScale);
+    m_startupLines.insert(m_startupLines.end(), plan.logLines.begin(), plan.logLines.end());
+    // The art folders come first; the resource folder itself stays searched after them.
+    prependSearchPaths(plan.searchPaths);
+
+    ax::Scene* scene = ax::Scene::create();
+    if (scene == nullptr) {
+      return false;
+    }
+    director->runWithScene(scene);
+
+    options.modName = start.modName;
+    options.settingsFolder = library;
+    options.startupLines = m_startupLines;
+    options.hdMode = plan.hdMode;
+    options.contentScale = plan.contentScale;
+    options.generalScale = plan.generalScale;
   }
-  director->runWithScene(scene);
+  // A mod that cannot be built leaves the empty scene running (the composition says why).
+  m_game = std::make_unique<core::Game>(options);
+  if (m_game->isBuilt()) {
+    // The input handler's per-frame update drives the game: its simulation steps, then the rest.
+    director->getScheduler()->schedule([this](float) { m_game->frame(); }, this, 0.0f, false, kFrameKey);
+  }
   return true;
+}
+
+void AppDelegate::handleMemoryWarning() {
+  if (m_game != nullptr && m_game->resources != nullptr) {
+    m_game->resources->freeResources(true);
+  }
 }
 
 void AppDelegate::applicationDidEnterBackground() { ax::Director::getInstance()->stopAnimation(); }

@@ -1,16 +1,25 @@
-// The game's application delegate. Until the game is composed here, its launch is the engine's
-// start-up path: configure the director and run an empty first scene.
+// The game's application delegate: its launch prepares logging, the settings' display choices, the
+// mod named by "data/start.json", the message catalogue and the display (design ratio, frame
+// interval, art search paths by definition and memory), runs an empty first scene and builds the
+// game's composition, which the frame loop then drives.
 #pragma once
 
 #include "platform/Application.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace core {
+class Game;
+}
 
 class AppDelegate : public ax::Application {
 public:
   AppDelegate();
   ~AppDelegate() override;
 
-  // Sets the design resolution, configures the director (2D projection, no statistics,
-  // 1/60 s per frame) and runs an empty first scene. True when the game could start.
+  // True when the game could start (the frame loop then runs).
   bool applicationDidFinishLaunching() override;
   // Stops the director's animation.
   void applicationDidEnterBackground() override;
@@ -18,4 +27,15 @@ public:
   void applicationWillEnterForeground() override;
   // Asks for 8-bit colour and alpha, 24-bit depth and 8-bit stencil, no multisampling.
   void initGLContextAttrs() override;
+  // The system is short of memory: cached art nothing uses is freed (once the game is composed).
+  void handleMemoryWarning();
+
+  // The composition built by the launch; null before it or when the mod could not be built.
+  core::Game* game() const { return m_game.get(); }
+  // The lines collected during the launch (for "sysInfo").
+  const std::vector<std::string>& startupLines() const { return m_startupLines; }
+
+private:
+  std::unique_ptr<core::Game> m_game;
+  std::vector<std::string> m_startupLines;
 };

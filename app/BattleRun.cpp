@@ -1,6 +1,7 @@
 #include "BattleRun.h"
 
 #include "HttpsLogUploader.h"
+#include "Startup.h"
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -10,6 +11,7 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/SideSpec.h"
+#include "state/SaveFiles.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
@@ -89,6 +91,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     const auto start = std::chrono::steady_clock::now();
     std::error_code error;
     std::filesystem::create_directories(vdl::utils::getLibraryDirectory(), error);
+    useHeadlessArtSearchPaths();
 
     result.scenario = resolveScenario(options.scenario);
     if (result.scenario.empty()) {
@@ -137,7 +140,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     bool firstStep = true;
     auto firstStepAt = std::chrono::steady_clock::now();
-    bool saved = false;
+    size_t nextSave = 0;
+    bool saveAsked = false;
     uint64_t stepsDone = 0;
     while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
         if (stepsDone >= options.maxSteps) {
@@ -152,25 +156,32 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             firstStep = false;
         }
         game.frame();
-        const uint64_t steps = game.speed->stepsRun();
-        if (steps != stepsDone) {
-            stepsDone = steps;
-            // Several steps may run in one frame: the save comes after the first frame that reaches
-            // the step.
-            if (!options.saveAtStepName.empty() && !saved && stepsDone >= options.saveAtStep) {
-                saved = true;
-                result.hashAtSave = game.stateHash();
-                game.session->saveGame(options.saveAtStepName);
-                bool loaded = false;
+        stepsDone = game.speed->stepsRun();
+        if (options.saveName.empty() || nextSave >= options.saveAtSteps.size())
+            continue;
+        // The session writes the save at the end of the first frame with no action under way.
+        if (!saveAsked && stepsDone >= options.saveAtSteps[nextSave]) {
+            vdl::utils::removeFile(state::savedGamePath(options.saveName));
+            game.session->saveGame(options.saveName);
+            saveAsked = true;
+        }
+        if (saveAsked && !game.session->hasPendingSave()) {
+            saveAsked = false;
+            ++nextSave;
+            if (!state::savedGameExists(options.saveName))
+                continue; // the game ended before a quiet moment came
+            result.savedAtSteps.push_back(stepsDone);
+            result.hashAtSave.push_back(game.stateHash());
+            bool loaded = false;
+            if (!options.loadOverRunningGame)
                 game.session->closeScenario();
-                game.session->loadSavedGame(options.saveAtStepName, [&](bool ok) { loaded = ok; });
-                if (!loaded) {
-                    result.status = 1;
-                    result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
-                    return result;
-                }
-                result.hashAfterLoad = game.stateHash();
+            game.session->loadSavedGame(options.saveName, [&](bool ok) { loaded = ok; });
+            if (!loaded) {
+                result.status = 1;
+                result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
+                return result;
             }
+            result.hashAfterLoad.push_back(game.stateHash());
         }
     }
 

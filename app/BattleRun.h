@@ -9,14 +9,17 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct BattleOptions {
     std::string scenario;               // as given on the command line ("scenarios/NAME" or a data/ path)
     std::optional<uint64_t> seed;       // the die's and the computer players' seed; none: from the clock
     int32_t allComputerDifficulty = -1; // 0 Casual, 1 Standard, 2 Hard: every side to the computer; -1: no
     uint64_t maxSteps = 2000000;        // a battle that has not ended by then stops with an error
-    std::string saveAtStepName;         // when set, the game is saved under this name ...
-    uint64_t saveAtStep = 0;            // ... at this step, then loaded again and played on
+    std::string saveName;               // when set, the game is saved under this name ...
+    std::vector<uint64_t> saveAtSteps;  // ... at the first quiet moment from each of these steps,
+                                        // then closed, loaded again and played on
+    bool loadOverRunningGame = false;   // load each save over the running game instead of closing it first
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
@@ -36,8 +39,9 @@ struct BattleResult {
     std::map<uint32_t, double> meanThinkingMs;  // per side, per side-turn
     std::map<uint32_t, double> worstThinkingMs;
     uint64_t stateHash = 0;
-    uint64_t hashAtSave = 0;            // the state hash when the game was saved mid-battle ...
-    uint64_t hashAfterLoad = 0;         // ... and right after that save was loaded again
+    std::vector<uint64_t> savedAtSteps; // the steps at which the saves were written,
+    std::vector<uint64_t> hashAtSave;   // the state hash then ...
+    std::vector<uint64_t> hashAfterLoad; // ... and right after that save was loaded again
     std::string battleLogPath;
     long peakMemoryKiB = 0;
 };

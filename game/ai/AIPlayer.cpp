@@ -32,6 +32,8 @@
 #include "staticmodel/World.h"
 #include "utils/Log.h"
 
+#include <algorithm>
+
 namespace ai {
 
 using components::ComponentType;
@@ -140,6 +142,49 @@ void AIPlayer::scenarioLoaded()
 void AIPlayer::actionCompleted()
 {
     wake(2, false);
+}
+
+// ---- Saved games ----
+
+AIPlayerMemory AIPlayer::memory() const
+{
+    AIPlayerMemory memory;
+    memory.visitOrder = m_visitOrder.units();
+    memory.visitTurn = m_visitOrder.turn();
+    memory.nextUnitIndex = m_nextUnitIndex;
+    memory.wasPhasing = m_wasPhasing;
+    memory.msSinceTurnStart = m_clock.nowMilliseconds() - m_turnStart;
+    memory.wakeUpInSteps = m_pendingTimer >= 0 ? m_timer.gameTicksUntilDue(m_pendingTimer) : -1;
+    memory.refusedUnits.assign(m_refusedUnits.begin(), m_refusedUnits.end());
+    memory.lastMorphUnit = m_lastMorphUnit;
+    memory.morphRepeatCount = m_morphRepeatCount;
+    memory.rangedAttackDraws.assign(m_rangedAttackDraws.begin(), m_rangedAttackDraws.end());
+    std::sort(memory.rangedAttackDraws.begin(), memory.rangedAttackDraws.end());
+    return memory;
+}
+
+void AIPlayer::restoreMemory(const AIPlayerMemory& memory)
+{
+    // A game loaded over the running one replaces the state this player's picture was made from.
+    m_cache.clear();
+    m_visitOrder.restore(memory.visitOrder, memory.visitTurn);
+    m_nextUnitIndex = memory.nextUnitIndex;
+    m_wasPhasing = memory.wasPhasing;
+    m_turnStart = m_clock.nowMilliseconds() - memory.msSinceTurnStart;
+    m_refusedUnits = std::set<uint32_t>(memory.refusedUnits.begin(), memory.refusedUnits.end());
+    m_lastMorphUnit = memory.lastMorphUnit;
+    m_morphRepeatCount = memory.morphRepeatCount;
+    m_rangedAttackDraws.clear();
+    for (const auto& [unit, draw] : memory.rangedAttackDraws) {
+        m_rangedAttackDraws.emplace(unit, draw);
+    }
+    if (m_pendingTimer >= 0) {
+        m_timer.cancel(m_pendingTimer);
+        m_pendingTimer = -1;
+    }
+    if (memory.wakeUpInSteps > 0) {
+        schedule(memory.wakeUpInSteps);
+    }
 }
 
 // ---- The turn ----

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace components {
@@ -62,6 +63,21 @@ struct MorphOption {
     int32_t indirectFireMode = 0;
 };
 
+// What a computer player remembers between its wake-ups. A saved game keeps it, so that a loaded
+// game goes on with the same orders at the same steps as the uninterrupted one.
+struct AIPlayerMemory {
+    std::vector<uint32_t> visitOrder; // as built at the start of the turn
+    int32_t visitTurn = -1;
+    uint64_t nextUnitIndex = 0;
+    bool wasPhasing = false;
+    int64_t msSinceTurnStart = 0;
+    int32_t wakeUpInSteps = -1; // -1: no wake-up pending
+    std::vector<uint32_t> refusedUnits;
+    int32_t lastMorphUnit = -1;
+    int32_t morphRepeatCount = 0;
+    std::vector<std::pair<uint32_t, float>> rangedAttackDraws; // ascending unit id
+};
+
 class AIPlayer {
 public:
     AIPlayer(state::EntityManager& entities, scripting::EventManager& events, const staticmodel::Mod& mod,
@@ -82,6 +98,12 @@ public:
     void giveOrder();
 
     uint32_t side() const { return m_side; }
+
+    // ---- Saved games ----
+    AIPlayerMemory memory() const;
+    // In place of the wake-up of a scenario load: the remembered turn, and the pending wake-up at
+    // the step it was due.
+    void restoreMemory(const AIPlayerMemory& memory);
 
     // The order the player would give `unit` standing on `hex` now (selecting it in the possible
     // orders), or null; the difficulty rule for ranged attacks included, nothing issued.

@@ -20,6 +20,10 @@ public:
     // Restarts the private generator; from now on the source is seeded.
     void setSeed(uint64_t seed);
     bool isSeeded() const { return m_seeded; }
+    // The private generator's position, so that a saved game goes on with the draws the
+    // uninterrupted game would have made (meaningless while unseeded).
+    uint64_t generatorState() const { return m_state; }
+    void restoreGeneratorState(uint64_t state) { setSeed(state); }
 
     // In place of the C library's rand: 0 to 2^31 - 1.
     int32_t nextInt();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace staticmodel {
@@ -26,6 +27,16 @@ public:
     uint32_t unitAt(std::size_t index) const { return m_units[index]; }
     // Appends a unit of this side that has Position, Allegiance and BehaviourTree, unless listed.
     void addSpawnedUnit(uint32_t id);
+
+    // The list as built at the start of the turn (distances change as units move, so a saved
+    // game keeps the list instead of rebuilding it).
+    const std::vector<uint32_t>& units() const { return m_units; }
+    int32_t turn() const { return m_turn; }
+    void restore(std::vector<uint32_t> units, int32_t turn)
+    {
+        m_units = std::move(units);
+        m_turn = turn;
+    }
 
 private:
     void rebuild();

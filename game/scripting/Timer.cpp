@@ -46,6 +46,15 @@ int32_t Timer::addFrameTimerCommand(int32_t delay, std::string commandText)
     return id;
 }
 
+int32_t Timer::gameTicksUntilDue(int32_t id) const
+{
+    for (const TimerEntry& entry : m_gameTimers) {
+        if (entry.id == id)
+            return std::max(entry.remaining, 1);
+    }
+    return -1;
+}
+
 void Timer::cancel(int32_t id)
 {
     for (auto* list : {&m_frameTimers, &m_gameTimers}) {

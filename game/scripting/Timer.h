@@ -37,6 +37,8 @@ public:
     void tickFrameTimers() { tickList(m_frameTimers); }
 
     size_t pendingGameTimers() const { return m_gameTimers.size(); }
+    // Ticks until the game timer `id` falls due (1: at the next tick); -1 when no such timer waits.
+    int32_t gameTicksUntilDue(int32_t id) const;
     size_t pendingFrameTimers() const { return m_frameTimers.size(); }
 
 private:

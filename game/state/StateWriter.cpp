@@ -23,7 +23,7 @@ StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& 
 }
 
 std::string StateWriter::documentText(const std::string& originalStatePath, const std::string& worldName,
-    const std::string& scriptName) const
+    const std::string& scriptName, const StateAppendix* appendix) const
 {
     // Side entities in ascending identifier order, so equal states save to equal text.
     const std::vector<EntityID> sides = m_entities.holdersInIdOrder(components::ComponentType::Side);
@@ -71,6 +71,8 @@ std::string StateWriter::documentText(const std::string& originalStatePath, cons
     writer.startObject();
     m_replay.writeState(writer);
     writer.endObject();
+    if (appendix != nullptr)
+        appendix->writeMembers(writer);
     writer.endObject();
     std::string text = writer.takeText();
     m_lastDocumentSize = text.size();
@@ -78,9 +80,9 @@ std::string StateWriter::documentText(const std::string& originalStatePath, cons
 }
 
 bool StateWriter::write(const std::string& outputPath, const std::string& originalStatePath, const std::string& worldName,
-    const std::string& scriptName, SaveForm form) const
+    const std::string& scriptName, SaveForm form, const StateAppendix* appendix) const
 {
-    const std::string text = documentText(originalStatePath, worldName, scriptName);
+    const std::string text = documentText(originalStatePath, worldName, scriptName, appendix);
     auto* files = ax::FileUtils::getInstance();
     if (form == SaveForm::Json) {
         if (files->writeStringToFile(text, outputPath))

@@ -11,10 +11,24 @@
 namespace core {
 class PlayerRoster;
 }
+namespace vdl::utils {
+class JsonWriter;
+}
 
 namespace state {
 
 class ReplayState;
+
+// Members a saved game carries beyond the state proper (written after "replay"): what the layers
+// above the state remember and a loaded game needs to go on as the saved one would have. Readers
+// that do not know a member skip it.
+class StateAppendix {
+public:
+    virtual void writeMembers(vdl::utils::JsonWriter& writer) const = 0;
+
+protected:
+    ~StateAppendix() = default;
+};
 
 class EntityManager;
 class SpawnableManager;
@@ -31,13 +45,14 @@ public:
         const core::PlayerRoster& players);
 
     // The state document's text: "originalstate", "world", "script", "aiSides", "netSides",
-    // "netInstanceID" (when there is one), "entities", "spawnable" and "replay", in that order.
+    // "netInstanceID" (when there is one), "entities", "spawnable" and "replay", in that order,
+    // then the appendix's members when one is given.
     std::string documentText(const std::string& originalStatePath, const std::string& worldName,
-        const std::string& scriptName) const;
+        const std::string& scriptName, const StateAppendix* appendix = nullptr) const;
     // Saves the document to `outputPath` (a ".bin" beside it for SaveForm::Compressed); false,
     // with a log line, when nothing was written.
     bool write(const std::string& outputPath, const std::string& originalStatePath, const std::string& worldName,
-        const std::string& scriptName, SaveForm form) const;
+        const std::string& scriptName, SaveForm form, const StateAppendix* appendix = nullptr) const;
 
 private:
     const EntityManager& m_entities;

@@ -108,28 +108,42 @@ TEST(BattleRunTest, EverySampleBattleReachesItsEnd)
     }
 }
 
-// A game saved mid-battle loads back to the very state it was saved in, plays on to its end, and
-// plays the same every time.
-TEST(BattleRunTest, ASaveLoadedMidBattleIsTheSavedStateAndPlaysOnToTheEnd)
+// A battle saved and loaded again at several moments plays on as the uninterrupted one: each save
+// loads back to the very state it was written from, and the battle ends at the same step with the
+// same state and the same orders. The computer players' memory and wake-ups travel in the save.
+TEST(BattleRunTest, SavesAndLoadsMidBattleDoNotChangeTheBattle)
 {
-    BattleOptions options;
-    options.scenario = "scenarios/quatre-bras";
-    options.seed = 11;
-    options.allComputerDifficulty = 1;
-    options.maxSteps = 40000;
-    const BattleResult straight = runBattle(options);
-    ASSERT_EQ(straight.status, 0) << straight.message;
-    options.saveAtStepName = "mid-battle.json";
-    options.saveAtStep = straight.steps / 2;
-    const BattleResult first = runBattle(options);
-    const BattleResult second = runBattle(options);
-    EXPECT_NE(first.hashAtSave, 0u);
-    EXPECT_EQ(first.hashAfterLoad, first.hashAtSave) << "the save holds the whole state";
-    EXPECT_EQ(first.status, 0) << first.message;
-    EXPECT_FALSE(first.outcome.empty());
-    EXPECT_EQ(second.steps, first.steps);
-    EXPECT_EQ(second.stateHash, first.stateHash);
-    EXPECT_EQ(second.outcome, first.outcome);
+    struct Case {
+        const char* scenario;
+        uint64_t seed;
+        int32_t difficulty;
+        bool overRunningGame; // the save replaces the running game's state, keeping its map and players
+    } cases[] = {
+        {"scenarios/quatre-bras", 11, 1, false},
+        {"scenarios/ligny", 4, 2, false},
+        {"scenarios/quatre-bras", 5, 2, true},
+    };
+    for (const Case& c : cases) {
+        BattleOptions options;
+        options.scenario = c.scenario;
+        options.seed = c.seed;
+        options.allComputerDifficulty = c.difficulty;
+        options.maxSteps = 40000;
+        const BattleResult straight = runBattle(options);
+        ASSERT_EQ(straight.status, 0) << c.scenario << ": " << straight.message;
+        options.saveName = "mid-battle.json";
+        options.loadOverRunningGame = c.overRunningGame;
+        for (uint64_t fifth = 1; fifth <= 4; ++fifth)
+            options.saveAtSteps.push_back(straight.steps * fifth / 5);
+        const BattleResult interrupted = runBattle(options);
+        EXPECT_EQ(interrupted.status, 0) << c.scenario << ": " << interrupted.message;
+        ASSERT_EQ(interrupted.savedAtSteps.size(), 4u) << c.scenario << ": every save was written";
+        EXPECT_EQ(interrupted.hashAfterLoad, interrupted.hashAtSave) << c.scenario << ": a save holds the whole state";
+        EXPECT_EQ(interrupted.steps, straight.steps) << c.scenario;
+        EXPECT_EQ(interrupted.stateHash, straight.stateHash) << c.scenario;
+        EXPECT_EQ(interrupted.outcome, straight.outcome) << c.scenario;
+        EXPECT_EQ(interrupted.ordersBySide, straight.ordersBySide) << c.scenario;
+    }
 }
 
 } // namespace

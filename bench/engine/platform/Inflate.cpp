@@ -1,15 +1,21 @@
 // Inflating 50 MB: ZipUtils::inflateWithHint (size unknown, growing buffer) beside zlib's own
-// uncompress into a buffer of the known size.
+// uncompress into a buffer of the known size, both on memory the process already holds (see
+// support/WarmMemory.h).
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/ZipUtils.h"
+#include "support/SideBySide.h"
+#include "support/WarmMemory.h"
 
 namespace {
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 constexpr size_t kSize = 50u * 1024 * 1024;
 
@@ -48,9 +54,10 @@ const std::vector<uint8_t>& packed() {
 void BM_ZlibUncompress(benchmark::State& state) {
   const auto& in = packed();
   for (auto _ : state) {
-    std::vector<uint8_t> out(kSize);
+    // Not zeroed: uncompress writes every byte, and our side does not clear its buffer either.
+    std::unique_ptr<uint8_t[]> out(new uint8_t[kSize]);
     uLongf length = kSize;
-    benchmark::DoNotOptimize(uncompress(out.data(), &length, in.data(), uLong(in.size())));
+    benchmark::DoNotOptimize(uncompress(out.get(), &length, in.data(), uLong(in.size())));
   }
   state.SetBytesProcessed(int64_t(state.iterations() * kSize));
 }
@@ -66,5 +73,21 @@ void BM_InflateWithHint(benchmark::State& state) {
 }
 // -1: the size is unknown (first guess four times the input); kSize: the caller knows it.
 BENCHMARK(BM_InflateWithHint)->Arg(-1)->Arg(int64_t(kSize))->Unit(benchmark::kMillisecond);
+
+// The target's two sides in turn, so the ratio holds on a busy machine.
+void BM_InflateBesideUncompress(benchmark::State& state) {
+  const auto& in = packed();
+  benchsupport::sideBySide(state, {{"inflate",
+                                    [&] {
+                                      ax::PodByteBuffer out = ax::ZipUtils::inflateWithHint(in.data(), in.size(), -1);
+                                      benchmark::DoNotOptimize(out.size());
+                                    }},
+                                   {"uncompress", [&] {
+                                      std::unique_ptr<uint8_t[]> out(new uint8_t[kSize]);
+                                      uLongf length = kSize;
+                                      benchmark::DoNotOptimize(uncompress(out.get(), &length, in.data(), uLong(in.size())));
+                                    }}});
+}
+BENCHMARK(BM_InflateBesideUncompress)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A 5 MB property list: our XML parser and the property-list reader, beside pugixml parsing the
-// same text. Every case starts from the same const text and makes its own working copy.
+// same text. Every case starts from the same const text and makes its own working copy, on
+// memory the process already holds (see support/WarmMemory.h).
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -8,8 +9,12 @@
 
 #include "platform/FileUtils.h"
 #include "platform/SAXParser.h"
+#include "support/SideBySide.h"
+#include "support/WarmMemory.h"
 
 namespace {
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 // A sprite-sheet-like document: frames with rectangles, offsets and flags.
 const std::string& document() {
@@ -78,5 +83,30 @@ void BM_PropertyListToValues(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
 BENCHMARK(BM_PropertyListToValues)->Unit(benchmark::kMillisecond);
+
+// The target's two sides in turn, so the ratio holds on a busy machine: the text read into
+// values against pugixml's parse of it, and our bare parse against pugixml's.
+void BM_ValuesBesidePugixml(benchmark::State& state) {
+  const std::string& text = document();
+  ax::FileUtils* files = ax::FileUtils::getInstance();
+  NullDelegator delegator;
+  ax::SAXParser parser;
+  parser.setDelegator(&delegator);
+  benchsupport::sideBySide(state, {{"values",
+                                    [&] {
+                                      ax::ValueMap map = files->getValueMapFromData(text.data(), int(text.size()));
+                                      benchmark::DoNotOptimize(map.size());
+                                    }},
+                                   {"pugixml",
+                                    [&] {
+                                      pugi::xml_document doc;
+                                      benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()).status);
+                                    }},
+                                   {"parser", [&] {
+                                      benchmark::DoNotOptimize(
+                                          parser.parse(text.data(), text.size(), ax::SAXParser::ParseMode::KeepSpace));
+                                    }}});
+}
+BENCHMARK(BM_ValuesBesidePugixml)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // One long-distance route search of the computer player across a 60 x 40 map with the land
 // movement rule: corner to corner around a river with two fords, and a goal on an island that
 // the search can only exhaust the map to give up on.
-#include "game/staticmodel/SampleModSetup.h"
+#include "support/SampleMod.h"
+#include "support/WorldText.h"
 
 #include "ai/PathFinder.h"
 #include "components/BlueprintManager.h"
@@ -29,17 +30,11 @@ constexpr int kRows = 40;
 // (45, 20).
 std::string mapText()
 {
-    const int island = 20 * kCols + 45;
-    std::string text = "{\"map\":{\"cols\":60,\"rows\":40,\"hexes\":[";
-    for (int i = 0; i < kCols * kRows; ++i) {
-        const int col = i % kCols;
-        const int row = i / kCols;
+    return benchsupport::worldText(kCols, kRows, [](int col, int row) {
         const bool river = col == 30 && row != 5 && row != 34;
-        const bool ring = i != island && std::abs(row - 20) <= 1 && std::abs(col - 45) <= 1;
-        text += i ? "," : "";
-        text += river || ring ? "{\"t\":2}" : "{}";
-    }
-    return text + "]}}";
+        const bool ring = (row != 20 || col != 45) && std::abs(row - 20) <= 1 && std::abs(col - 45) <= 1;
+        return std::string(river || ring ? "\"t\":2" : "");
+    });
 }
 
 struct Battle {
@@ -56,7 +51,7 @@ struct Battle {
         spec.world = world.get();
         spec.endStepCost = 4.0f;
     }
-    bench::SampleMod sample;
+    benchsupport::SampleMod sample;
     staticmodel::StaticItemSpecManager staticItems;
     std::string text;
     std::unique_ptr<staticmodel::World> world;

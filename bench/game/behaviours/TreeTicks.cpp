@@ -11,23 +11,19 @@
 #include "components/MobilityComponent.h"
 #include "components/MoveComponent.h"
 #include "components/PositionComponent.h"
-#include "core/Config.h"
 #include "gamerules/Die.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
-#include "staticmodel/Mod.h"
-#include "staticmodel/SideSpecList.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
-#include "utils/Log.h"
+#include "support/SampleMod.h"
+#include "support/WorldText.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -37,29 +33,17 @@ constexpr int kCols = 30;
 constexpr int kRows = 30;
 constexpr uint32_t kUnits = 100;
 
-std::string worldText()
-{
-    std::string hexes;
-    for (int i = 0; i < kCols * kRows; ++i)
-        hexes += i ? ",{}" : "{}";
-    return "{\"map\":{\"cols\":" + std::to_string(kCols) + ",\"rows\":" + std::to_string(kRows) +
-        ",\"hsttc\":14,\"hexes\":[" + hexes + "]}}";
-}
-
 // The sample mod, a 30 x 30 open map and 100 infantry units on it with the mod's infantry tree.
 struct Battle {
     Battle()
-        : settings(std::filesystem::temp_directory_path() / "vandrel-bench-behaviours")
-        , config((std::filesystem::create_directories(settings), settings.string() + "/"))
-        , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, "data/mod.json")
-        , worldSource(worldText())
-        , world(staticmodel::WorldBuilder(mod, staticItems).build(worldSource, "bench-world.json"))
+        : worldSource(benchsupport::openWorldText(kCols, kRows, "\"hsttc\":14"))
+        , world(staticmodel::WorldBuilder(sample.mod, staticItems).build(worldSource, "bench-world.json"))
     {
         entities.setPositionInfo(positions);
         entities.attachWorld(*world);
         positions.attachWorld(*world);
         context.world = world.get();
-        services.mod = &mod;
+        services.mod = &sample.mod;
         services.entities = &entities;
         services.die = &die;
         library = std::make_unique<behaviours::BehaviourTreeLibrary>(services);
@@ -127,10 +111,7 @@ struct Battle {
         requests.pointRequests.clear();
     }
 
-    std::filesystem::path settings;
-    staticmodel::SideSpecList sides;
-    core::Config config;
-    staticmodel::Mod mod;
+    benchsupport::SampleMod sample;
     staticmodel::StaticItemSpecManager staticItems;
     std::string worldSource; // the world reads its text in place: it outlives the build
     std::unique_ptr<staticmodel::World> world;
@@ -145,16 +126,8 @@ struct Battle {
     const behaviours::BehaviourTree* tree = nullptr;
 };
 
-void useSourceData()
-{
-    // The sample mod is read from the repository unless the caller points elsewhere.
-    setenv("VANDREL_RESOURCE_DIR", VANDREL_SOURCE_ROOT, 0);
-    logger_setLevel(LOGGER_ERROR);
-}
-
 void BM_TickIdleUnits(benchmark::State& state)
 {
-    useSourceData();
     Battle battle;
     for (auto _ : state)
         battle.tickAll();
@@ -163,7 +136,6 @@ BENCHMARK(BM_TickIdleUnits)->Unit(benchmark::kMicrosecond);
 
 void BM_TickMovingUnits(benchmark::State& state)
 {
-    useSourceData();
     Battle battle;
     battle.startMoves();
     battle.tickAll(); // builds the tracks

@@ -4,7 +4,8 @@
 //   hex to every hex of a 100 x 100 map (at most 2 ms);
 // - the shortest paths of an infantry unit with an allowance of 16 on a 100 x 100 map (at most 200 us).
 // The maps are open ground with scattered woods and low hills, as a big scenario has them.
-#include "game/staticmodel/SampleModSetup.h"
+#include "support/SampleMod.h"
+#include "support/WorldText.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/MobilityComponent.h"
@@ -38,16 +39,12 @@ namespace {
 std::string worldText(int cols, int rows)
 {
     std::mt19937 random(1815);
-    std::string text = "{\"map\":{\"cols\":" + std::to_string(cols) + ",\"rows\":" + std::to_string(rows) +
-        ",\"hsttc\":14,\"hexes\":[";
-    for (int i = 0; i < cols * rows; ++i) {
-        text += i ? ",{" : "{";
-        text += "\"e\":" + std::to_string(random() % 10 == 0 ? 1 : 0);
+    return benchsupport::worldText(cols, rows, [&random](int, int) {
+        std::string members = "\"e\":" + std::to_string(random() % 10 == 0 ? 1 : 0);
         if (random() % 12 == 0)
-            text += ",\"t2\":1";
-        text += "}";
-    }
-    return text + "]}}";
+            members += ",\"t2\":1";
+        return members;
+    }, "\"hsttc\":14");
 }
 
 struct BigBattle {
@@ -72,7 +69,7 @@ struct BigBattle {
         moves.attachWorld(*world);
     }
 
-    bench::SampleMod sample;
+    benchsupport::SampleMod sample;
     staticmodel::StaticItemSpecManager staticItems;
     staticmodel::WorldBuilder builder;
     std::string text;

@@ -1,8 +1,13 @@
 // A 2,000-entity state document: loading it (state-only, over the running scenario's World) side
 // by side with RapidJSON's parse of the same text into a document, saving it side by side with
-// RapidJSON's writing of that document. Targets: load <= 2 x parse, save <= 2 x write.
+// RapidJSON's writing of that document, all on memory the process already holds (see
+// support/WarmMemory.h). Targets: load <= 2 x parse, save <= 2 x write. The sample mod and
+// blueprints come from the source tree.
 #include "../../../tests/game/state/GameStateHarness.h"
 #include "utils/Log.h"
+#include "support/SideBySide.h"
+#include "support/SourceTree.h"
+#include "support/WarmMemory.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -10,12 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 const char* const kStatePath = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 constexpr int kEntities = 2000;
@@ -57,9 +63,7 @@ struct Fixture {
     }
     static std::string makeFolder()
     {
-        char pattern[] = "/tmp/vandrel-bench-state-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
+        return benchsupport::useSourceTree("vandrel-bench-state");
     }
 
     std::string folder;
@@ -128,31 +132,6 @@ void BM_RapidJsonWrite(benchmark::State& state)
 }
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
 
-// Runs `ours` and `theirs` in turn in every iteration and reports both times and their ratio,
-// so a busy machine slows both alike and the ratio stays readable.
-template <typename Ours, typename Theirs>
-void sideBySide(benchmark::State& state, Ours ours, Theirs theirs)
-{
-    using Clock = std::chrono::steady_clock;
-    Clock::duration oursTotal{};
-    Clock::duration theirsTotal{};
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        ours();
-        const Clock::time_point t1 = Clock::now();
-        theirs();
-        const Clock::time_point t2 = Clock::now();
-        oursTotal += t1 - t0;
-        theirsTotal += t2 - t1;
-    }
-    const auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
-    };
-    state.counters["ours_ms"] = ms(oursTotal);
-    state.counters["rapidjson_ms"] = ms(theirsTotal);
-    state.counters["ratio"] = ms(oursTotal) / ms(theirsTotal);
-}
-
 void BM_SaveBesideRapidJsonWrite(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -160,37 +139,37 @@ void BM_SaveBesideRapidJsonWrite(benchmark::State& state)
     f.game.loadText(f.saved, state::StateLoadMode::StateOnly);
     rapidjson::Document document;
     document.Parse(f.saved.c_str(), f.saved.size());
-    sideBySide(
-        state,
-        [&] {
-            std::string text = f.game.writer.documentText(kStatePath, "world.json", "main.script");
-            benchmark::DoNotOptimize(text.data());
-        },
-        [&] {
-            rapidjson::StringBuffer buffer;
-            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-            document.Accept(writer);
-            benchmark::DoNotOptimize(buffer.GetString());
-        });
+    benchsupport::sideBySide(state,
+        {{"ours",
+             [&] {
+                 std::string text = f.game.writer.documentText(kStatePath, "world.json", "main.script");
+                 benchmark::DoNotOptimize(text.data());
+             }},
+            {"rapidjson", [&] {
+                 rapidjson::StringBuffer buffer;
+                 rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+                 document.Accept(writer);
+                 benchmark::DoNotOptimize(buffer.GetString());
+             }}});
 }
 BENCHMARK(BM_SaveBesideRapidJsonWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_LoadBesideRapidJsonParse(benchmark::State& state)
 {
     Fixture& f = fixture();
-    sideBySide(
-        state,
-        [&] {
-            f.game.entities.clear();
-            f.game.spawnables.clear();
-            if (!f.game.loadText(f.saved, state::StateLoadMode::StateOnly))
-                std::abort();
-        },
-        [&] {
-            rapidjson::Document document;
-            document.Parse(f.saved.c_str(), f.saved.size());
-            benchmark::DoNotOptimize(document.HasParseError());
-        });
+    benchsupport::sideBySide(state,
+        {{"ours",
+             [&] {
+                 f.game.entities.clear();
+                 f.game.spawnables.clear();
+                 if (!f.game.loadText(f.saved, state::StateLoadMode::StateOnly))
+                     std::abort();
+             }},
+            {"rapidjson", [&] {
+                 rapidjson::Document document;
+                 document.Parse(f.saved.c_str(), f.saved.size());
+                 benchmark::DoNotOptimize(document.HasParseError());
+             }}});
 }
 BENCHMARK(BM_LoadBesideRapidJsonParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -1,6 +1,7 @@
 // The geometry questions every rule, order and view asks of the map: a neighbour, a distance, the
 // centre of an index and the hex under a point.
-#include "SampleModSetup.h"
+#include "support/SampleMod.h"
+#include "support/WorldText.h"
 
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/World.h"
@@ -13,13 +14,10 @@ namespace {
 struct Map {
     Map()
     {
-        std::string text = "{\"map\":{\"cols\":64,\"rows\":64,\"hexes\":[";
-        for (int i = 0; i < 64 * 64; ++i)
-            text += i ? ",{}" : "{}";
-        text += "]}}";
+        std::string text = benchsupport::openWorldText(64, 64);
         world = staticmodel::WorldBuilder(sample.mod, staticItems).build(text, "map.json");
     }
-    bench::SampleMod sample;
+    benchsupport::SampleMod sample;
     staticmodel::StaticItemSpecManager staticItems;
     std::unique_ptr<staticmodel::World> world;
 };

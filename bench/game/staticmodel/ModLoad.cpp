@@ -1,6 +1,6 @@
 // Loading the sample mod with all its definitions: data/mod.json, the side files it refers to and
 // every table, as the composition root does once at start-up.
-#include "SampleModSetup.h"
+#include "support/SampleMod.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,8 +8,7 @@ namespace {
 
 void BM_LoadSampleMod(benchmark::State& state)
 {
-    bench::prepareEnvironment();
-    const std::string settings = bench::settingsFolder();
+    const std::string settings = benchsupport::prepareEnvironment();
     core::Config config(settings);
     for (auto _ : state) {
         staticmodel::SideSpecList sides;

@@ -1,6 +1,6 @@
 // Reading a 200 x 200 world file: woods, heights, rivers and roads spread over the map, as a big
 // scenario has them.
-#include "SampleModSetup.h"
+#include "support/SampleMod.h"
 
 #include "base/Base64.h"
 #include "staticmodel/StaticItemSpecManager.h"
@@ -38,7 +38,7 @@ std::string bigWorld(int cols, int rows)
 
 void BM_LoadWorld200x200(benchmark::State& state)
 {
-    bench::SampleMod sample;
+    benchsupport::SampleMod sample;
     staticmodel::StaticItemSpecManager staticItems;
     staticmodel::WorldBuilder builder(sample.mod, staticItems);
     const std::string text = bigWorld(200, 200);

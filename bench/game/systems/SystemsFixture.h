@@ -32,6 +32,9 @@
 #include "staticmodel/WorldBuilder.h"
 #include "systems/SystemManager.h"
 
+#include "support/SourceTree.h"
+#include "support/WorldText.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -42,16 +45,11 @@
 namespace vdl::bench {
 
 // Points the resource folder at this repository and gives the settings a private folder.
-inline std::string repositoryRoot() { return VANDREL_SOURCE_ROOT; }
+inline std::string repositoryRoot() { return benchsupport::sourceRoot(); }
 
 inline std::string prepareResources()
 {
-    const std::string root = repositoryRoot();
-    setenv("VANDREL_RESOURCE_DIR", root.c_str(), 0);
-    const std::string settings = (std::filesystem::temp_directory_path() / "vandrel-bench-systems/").string();
-    std::filesystem::create_directories(settings);
-    setenv("VANDREL_DOCUMENTS_DIR", settings.c_str(), 0);
-    return settings;
+    return benchsupport::useSourceTree("vandrel-bench-systems");
 }
 
 // The sample mod without action points (so that fog of war traces), written beside the settings.
@@ -67,22 +65,13 @@ inline std::string modWithoutActionPoints(const std::string& folder)
     return path;
 }
 
-inline std::string worldText(int cols, int rows)
-{
-    std::string hexes;
-    for (int i = 0; i < cols * rows; ++i)
-        hexes += i ? ",{}" : "{}";
-    return "{\"map\":{\"cols\":" + std::to_string(cols) + ",\"rows\":" + std::to_string(rows) + ",\"hsttc\":14,\"hexes\":["
-        + hexes + "]}}";
-}
-
 struct SystemsBench {
     SystemsBench(int cols, int rows)
         : settings(prepareResources())
         , config(settings)
         , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, modWithoutActionPoints(settings))
     {
-        std::string text = worldText(cols, rows);
+        std::string text = benchsupport::openWorldText(cols, rows, "\"hsttc\":14");
         world = staticmodel::WorldBuilder(mod, staticItems).build(text, "bench-world.json");
         entities.setPositionInfo(positions);
         systems.setEntityManager(entities);

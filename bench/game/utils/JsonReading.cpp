@@ -1,14 +1,16 @@
 // Reading a 10 MB JSON file through a stack of streaming handlers, side by side with RapidJSON's
-// bare SAX parse of the same file (file read included in both). Target: stacked <= 1.3 x bare.
+// bare SAX parse of the same file (file read included in both), both on memory the process
+// already holds (see support/WarmMemory.h). Target: stacked <= 1.3 x bare.
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/NestedJsonReader.h"
+#include "support/SideBySide.h"
+#include "support/WarmMemory.h"
 
 #include <rapidjson/reader.h>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -18,6 +20,8 @@
 #include <unistd.h>
 
 namespace {
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 using vdl::utils::JsonHandler;
 
@@ -252,18 +256,14 @@ void BM_OneHandler(benchmark::State& state)
 }
 BENCHMARK(BM_OneHandler)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The reads alternate inside one loop, so a busy machine slows them alike; the counters give
-// each one's mean time and the ratios the target is about: stacked handlers against RapidJSON's
-// bare SAX parse with its do-nothing handler (which lets the compiler drop unused number
-// conversions) and against a bare handler that consumes every value.
+// The reads alternate inside one loop (support/SideBySide.h); the counters give each one's mean
+// CPU time and the ratios the target is about: stacked handlers against RapidJSON's bare SAX parse
+// with its do-nothing handler (which lets the compiler drop unused number conversions) and
+// against a bare handler that consumes every value.
 void BM_SideBySideRatio(benchmark::State& state)
 {
     DocumentFile& file = document();
     logger_setLevel(LOGGER_FATAL + 1);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration bare{};
-    Clock::duration consuming{};
-    Clock::duration stacked{};
     auto parseBare = [&](auto& handler) {
         size_t size = 0;
         vdl::utils::MallocBuffer text = vdl::utils::readBinaryFile(file.path, size);
@@ -272,38 +272,24 @@ void BM_SideBySideRatio(benchmark::State& state)
         bool ok = !reader.Parse(stream, handler).IsError();
         benchmark::DoNotOptimize(ok);
     };
-    for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
-        {
-            rapidjson::BaseReaderHandler<> handler;
-            parseBare(handler);
-        }
-        Clock::time_point t1 = Clock::now();
-        {
-            ConsumingHandler handler;
-            parseBare(handler);
-            benchmark::DoNotOptimize(handler.sum);
-        }
-        Clock::time_point t2 = Clock::now();
-        {
-            EntityListHandler root;
-            vdl::utils::NestedJsonReader reader;
-            bool ok = reader.readFile(file.path, root);
-            benchmark::DoNotOptimize(ok);
-        }
-        Clock::time_point t3 = Clock::now();
-        bare += t1 - t0;
-        consuming += t2 - t1;
-        stacked += t3 - t2;
-    }
-    auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
-    };
-    state.counters["bare_ms"] = ms(bare);
-    state.counters["consuming_ms"] = ms(consuming);
-    state.counters["stacked_ms"] = ms(stacked);
-    state.counters["ratio"] = ms(stacked) / ms(bare);
-    state.counters["ratio_consuming"] = ms(stacked) / ms(consuming);
+    benchsupport::sideBySide(state,
+        {{"stacked",
+             [&] {
+                 EntityListHandler root;
+                 vdl::utils::NestedJsonReader reader;
+                 bool ok = reader.readFile(file.path, root);
+                 benchmark::DoNotOptimize(ok);
+             }},
+            {"bare",
+                [&] {
+                    rapidjson::BaseReaderHandler<> handler;
+                    parseBare(handler);
+                }},
+            {"consuming", [&] {
+                 ConsumingHandler handler;
+                 parseBare(handler);
+                 benchmark::DoNotOptimize(handler.sum);
+             }}});
 }
 BENCHMARK(BM_SideBySideRatio)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 

@@ -104,6 +104,8 @@ public:
         PlayerOrders& orders) override;
     void scenarioLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override;
+    void writeSharedMemory(vdl::utils::JsonWriter& writer) const override;
+    void restoreSharedMemory(const rapidjson::Value& memory) override;
 
 private:
     PlayerFactory* m_target = nullptr;
@@ -121,6 +123,9 @@ public:
         PlayerOrders& orders) override;
     void scenarioLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override;
+    // The seeded random source's position ("random"; nothing while unseeded).
+    void writeSharedMemory(vdl::utils::JsonWriter& writer) const override;
+    void restoreSharedMemory(const rapidjson::Value& memory) override;
 
     const ThinkingTimes& thinkingTimes() const { return m_thinking; }
 

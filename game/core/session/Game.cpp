@@ -5,6 +5,7 @@
 #include "state/CanonicalStateSnapshot.h"
 #include "staticmodel/World.h"
 #include "platform/FileUtils.h"
+#include "utils/AppVersion.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 
@@ -30,7 +31,8 @@ gamerules::MoraleModifierTable readMoraleTable(const std::string& modFile)
 
 Game::Game(const GameOptions& options)
     : config(options.settingsFolder.empty() ? vdl::utils::getLibraryDirectory() : options.settingsFolder)
-    , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, "data/mod.json")
+    , mod(sides, options.hdMode ? staticmodel::ArtDefinition::High : staticmodel::ArtDefinition::Standard, config,
+          options.contentScale, options.generalScale, "data/mod.json")
     , worldBuilder(mod, staticItems)
     , entities(systems, entityFactory)
     , blueprints(entityFactory)
@@ -53,9 +55,12 @@ Game::Game(const GameOptions& options)
         logger_log(LOGGER_WARNING, "Could not build mod.\nResources: %s", vdl::utils::getExecutableDirectory().c_str());
         return;
     }
+    // Without a bundle on this platform the program's own name stands for the bundle identifier.
+    const std::string identifier = mod.getApplicationIdentifier().empty() ? kApplicationIdentifier : mod.getApplicationIdentifier();
     logger_log(LOGGER_INFO, "Welcome to %s (%s)\nMultiplayer content: v%s\nEngine: %s v%s\nCommit: %s\nLibrary: %s\nResources: %s\n",
-        options.modName.c_str(), mod.getApplicationIdentifier().c_str(), mod.getMultiplayerVersion().toString().c_str(),
-        "Linux", "1", ".", vdl::utils::getLibraryDirectory().c_str(), vdl::utils::getExecutableDirectory().c_str());
+        options.modName.c_str(), identifier.c_str(), mod.getMultiplayerVersion().toString().c_str(), "Linux",
+        vdl::utils::getAppVersionString().c_str(), ".", vdl::utils::getLibraryDirectory().c_str(),
+        vdl::utils::getExecutableDirectory().c_str());
     config.setCommandManager(commands);
     systems.setEntityManager(entities);
     entities.setPositionInfo(positions);
@@ -143,6 +148,9 @@ Game::Game(const GameOptions& options)
     Session::Deps sessionDeps{*builder, systems, *players, entities, commands, *writer, stateCommands, moves, positions,
         mod, config, events, log, die, options.shell ? *options.shell : headlessShell};
     sessionDeps.observer = this;
+    sessionDeps.replay = replaySystem.get();
+    sessionDeps.client = &client;
+    sessionDeps.turns = options.networkTurns;
     session = std::make_unique<Session>(sessionDeps);
     session->setDieSeed(options.seed);
 
@@ -208,6 +216,7 @@ Game::Game(const GameOptions& options)
         *achievements, blueprints, mod.getCampaignList(), vdl::utils::getLibraryDirectory(),
         config.getString("legacy-scores-key")});
     m_built = true;
+    (options.shell ? *options.shell : headlessShell).showWindow("start-menu");
 }
 
 Game::~Game()

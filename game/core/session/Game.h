@@ -18,6 +18,7 @@
 #include "components/ComponentFactorySet.h"
 #include "core/Config.h"
 #include "core/session/ComputerPlayers.h"
+#include "core/session/NetworkTurns.h"
 #include "core/session/PlayerManager.h"
 #include "core/session/ReplayLinks.h"
 #include "core/session/ResourceManager.h"
@@ -97,13 +98,22 @@
 
 namespace core {
 
+// What the banner names the program by where the platform has no bundle identifier.
+inline constexpr const char* kApplicationIdentifier = "org.vandrel.vandrel";
+
 struct GameOptions {
     std::string modName = "Vandrel2D";
+    // The display the launch chose: high-definition art, the director's content scale and the
+    // general scale of the interface.
+    bool hdMode = false;
+    float contentScale = 1.0f;
+    float generalScale = 1.0f;
     std::string settingsFolder;       // where config.json lives; empty: the library folder
     std::string logFilePath;          // the battle log's file; empty: a new dated name
     std::vector<std::string> startupLines; // collected during launch, for "sysInfo"
     SessionShell* shell = nullptr;    // null: a headless shell
     PlayerFactory* players = nullptr; // null: the real possible orders and computer players
+    NetworkTurns* networkTurns = nullptr; // the multiplayer service's turn uploads; null: none
     // The die's and the computer players' seed: every game plays the same from it. None: from the
     // clock and the system's random source.
     std::optional<uint64_t> seed;
@@ -123,8 +133,13 @@ public:
     bool isBuilt() const { return m_built; }
     // The state hash of the running game (the multiplayer steps' hash); 0 without a game.
     uint64_t stateHash() const;
-    // One display frame: the speed controller's steps (when a game runs) and the frame timers.
-    void frame() { speed->update(session->isScenarioLoaded()); }
+    // One display frame: the speed controller's steps (when a game runs) and the frame timers,
+    // then a save that waited for a quiet moment.
+    void frame()
+    {
+        speed->update(session->isScenarioLoaded());
+        session->frameEnded();
+    }
     // Called after every simulation step's systems, before its step timers (tests compare the
     // state there).
     std::function<void()> afterStep;

@@ -4,7 +4,12 @@
 #include "components/TurnCounterComponent.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityManager.h"
+#include "utils/JsonWriter.h"
 #include "utils/Log.h"
+
+#include <rapidjson/document.h>
+
+#include <string>
 
 namespace core {
 
@@ -47,6 +52,50 @@ void PlayerManager::scenarioLoaded(const staticmodel::World& world, const std::m
     }
     if (m_aiTest)
         applyAITest();
+}
+
+void ComputerPlayer::writeMemory(vdl::utils::JsonWriter& writer) const
+{
+    writer.startObject();
+    writer.endObject();
+}
+
+void ComputerPlayer::restoreMemory(const rapidjson::Value&) {}
+
+void PlayerManager::writeMembers(vdl::utils::JsonWriter& writer) const
+{
+    writer.key("computerPlayers");
+    writer.startObject();
+    m_factory.writeSharedMemory(writer);
+    writer.key("sides");
+    writer.startObject();
+    for (const auto* players : {&m_aiPlayers, &m_testAIPlayers}) {
+        for (const auto& [side, computer] : *players) {
+            if (!computer)
+                continue;
+            writer.key(std::to_string(side));
+            computer->writeMemory(writer);
+        }
+    }
+    writer.endObject();
+    writer.endObject();
+}
+
+void PlayerManager::restoreComputerPlayers(const rapidjson::Value& computerPlayers)
+{
+    if (!computerPlayers.IsObject())
+        return;
+    m_factory.restoreSharedMemory(computerPlayers);
+    const auto sides = computerPlayers.FindMember("sides");
+    if (sides == computerPlayers.MemberEnd() || !sides->value.IsObject())
+        return;
+    for (const auto* players : {&m_aiPlayers, &m_testAIPlayers}) {
+        for (const auto& [side, computer] : *players) {
+            const auto memory = sides->value.FindMember(std::to_string(side).c_str());
+            if (computer && memory != sides->value.MemberEnd() && memory->value.IsObject())
+                computer->restoreMemory(memory->value);
+        }
+    }
 }
 
 void PlayerManager::scenarioClosed()

@@ -7,6 +7,9 @@
 #pragma once
 
 #include "core/PlayerRoster.h"
+#include "state/StateWriter.h"
+
+#include <rapidjson/fwd.h>
 
 #include <cstdint>
 #include <map>
@@ -21,6 +24,9 @@ class World;
 }
 namespace scripting {
 class CommandManager;
+}
+namespace vdl::utils {
+class JsonWriter;
 }
 
 namespace core {
@@ -37,6 +43,10 @@ public:
     virtual ~ComputerPlayer() = default;
     // The scenario is loaded: schedule the first order when the side is phasing.
     virtual void scenarioLoaded() = 0;
+    // What the player remembers between its orders, for a saved game (one JSON object), and
+    // taking it back after that game was loaded.
+    virtual void writeMemory(vdl::utils::JsonWriter& writer) const;
+    virtual void restoreMemory(const rapidjson::Value& memory);
 };
 
 class PlayerFactory {
@@ -48,9 +58,16 @@ public:
     // The scenario loaded or closed: the order dispatcher and the shared AI cache hear of it.
     virtual void scenarioLoaded(const staticmodel::World&) {}
     virtual void scenarioClosed() {}
+    // What all computer players share (their random source), for a saved game: members of one
+    // JSON object, and taking them back.
+    virtual void writeSharedMemory(vdl::utils::JsonWriter&) const {}
+    virtual void restoreSharedMemory(const rapidjson::Value&) {}
 };
 
-class PlayerManager final : public PlayerRoster {
+// A saved game keeps the computer players' memory under "computerPlayers" (a member the state
+// reader skips), so that a loaded battle goes on with the orders and steps of the uninterrupted
+// one; a saved game without it starts the computer players afresh.
+class PlayerManager final : public PlayerRoster, public state::StateAppendix {
 public:
     PlayerManager(state::EntityManager& entities, scripting::CommandManager& commands, PlayerFactory& factory);
     ~PlayerManager() override;
@@ -74,6 +91,12 @@ public:
     // A computer player of either kind plays the side.
     bool isComputerPlayed(uint32_t player) const { return isAI(player) || m_testAIPlayers.count(player) != 0; }
     size_t computerPlayerCount() const { return m_aiPlayers.size() + m_testAIPlayers.size(); }
+
+    // Writes "computerPlayers": the shared memory and one object per computer-played side.
+    void writeMembers(vdl::utils::JsonWriter& writer) const override;
+    // After a load: each computer player takes back its side's memory from the "computerPlayers"
+    // value; sides the value does not name keep the wake-up of the load.
+    void restoreComputerPlayers(const rapidjson::Value& computerPlayers);
 
 private:
     void applyAITest();

@@ -1,12 +1,15 @@
 #include "core/session/Session.h"
 
+#include "components/BehaviourTreeComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
+#include "core/session/NetworkTurns.h"
 #include "core/session/PlayerManager.h"
 #include "core/session/SessionShell.h"
 #include "core/session/StateCommands.h"
 #include "gamerules/Die.h"
+#include "net/Client.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "replay/GameLog.h"
@@ -21,6 +24,7 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
+#include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 #include "utils/DataSource.h"
 #include "utils/Files.h"
@@ -28,7 +32,9 @@
 #include "utils/NestedJsonReader.h"
 #include "utils/Strings.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <set>
 #include <vector>
@@ -75,10 +81,14 @@ Session::Session(const Deps& deps)
     commands.registerCommand("restartGame", [this] { restartGame(); }, "", this);
     commands.registerCommand("resumeGame", [this] { resumeGame(); }, "", this);
     commands.registerCommand("loadGame", [this](const std::string& name) { loadGame(name); }, "", this);
+    m_deps.events.subscribe(scripting::EventTypeId::ActionStarted, this, [this] { m_actionUnderWay = true; });
+    m_deps.events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { m_actionUnderWay = false; });
 }
 
 Session::~Session()
 {
+    m_deps.events.unsubscribe(scripting::EventTypeId::ActionStarted, this);
+    m_deps.events.unsubscribe(scripting::EventTypeId::ActionCompleted, this);
     m_deps.commands.unregisterOwner(this);
     m_deps.events.setTriggerRunner(nullptr);
 }
@@ -194,6 +204,16 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
             m_deps.builder.success();
     }
+    m_computerMemory.SetNull();
+    if (ok && m_loadState != LoadState::StartingGame && text.find("\"computerPlayers\"") != std::string::npos) {
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        if (document.IsObject()) {
+            const auto member = document.FindMember("computerPlayers");
+            if (member != document.MemberEnd())
+                m_computerMemory.CopyFrom(member->value, m_computerMemory.GetAllocator());
+        }
+    }
     if (!ok) {
         if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState) {
             logger_log(LOGGER_WARNING, "Saved game load failed");
@@ -234,6 +254,7 @@ void Session::scenarioLoaded()
         m_deps.moves.attachWorld(*m_world);
         if (m_deps.observer)
             m_deps.observer->stateReloaded();
+        m_deps.players.restoreComputerPlayers(m_computerMemory);
     } else if (m_world) {
         m_deps.entities.attachWorld(*m_world);
         m_deps.systems.scenarioLoaded(*m_world);
@@ -244,6 +265,7 @@ void Session::scenarioLoaded()
         for (const auto& [side, difficulty] : m_deps.builder.aiSides())
             aiSides[side] = static_cast<int32_t>(difficulty);
         m_deps.players.scenarioLoaded(*m_world, aiSides, m_deps.builder.netSides(), m_deps.builder.netInstanceID());
+        m_deps.players.restoreComputerPlayers(m_computerMemory);
         m_deps.moves.attachWorld(*m_world);
         m_deps.shell.scenarioLoaded(*m_world);
         m_deps.log.logScenarioLoaded(*m_world, name);
@@ -302,6 +324,7 @@ void Session::finishSavedGameLoad(bool ok)
         }
     }
     m_loadState = LoadState::Idle;
+    m_computerMemory.SetNull();
     callBack(ok);
 }
 
@@ -310,6 +333,12 @@ void Session::closeScenario()
     if (!m_world)
         return;
     m_turnUploaded = false;
+    m_actionUnderWay = false;
+    m_pendingAutosave = false;
+    if (!m_pendingSave.empty()) {
+        logger_log(LOGGER_WARNING, "Session: the scenario closed before '%s' could be saved", m_pendingSave.c_str());
+        m_pendingSave.clear();
+    }
     m_deps.entities.clear();
     m_deps.events.setTriggerRunner(nullptr);
     m_scenarioPath.clear();
@@ -378,22 +407,86 @@ void Session::saveGame(const std::string& name)
     const bool network = m_deps.players.isNetworkGame();
     if (counter->stage == components::TurnCounterStage::Over && !network)
         return;
-    m_deps.writer.write(state::savedGamePath(name), m_scenarioPath, m_world->name(), script->scriptName(),
-        state::isBinPath(name) ? state::SaveForm::Compressed : state::SaveForm::Json);
+    if (!isQuiet()) {
+        if (m_pendingSave != name)
+            logger_log(LOGGER_INFO, "Session: saving '%s' when the action under way has ended", name.c_str());
+        m_pendingSave = name;
+        return;
+    }
+    writeSave(name);
+}
+
+void Session::writeSave(const std::string& name)
+{
+    m_pendingSave.clear();
+    const std::string path = state::savedGamePath(name);
+    const std::string script = m_deps.events.triggerRunner()->scriptName();
+    const bool bin = state::isBinPath(name);
+    m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
+        bin ? state::SaveForm::Compressed : state::SaveForm::Json, &m_deps.players);
+    // A network game's state also goes up to the service, in the compressed form beside it.
+    if (!bin && m_deps.players.isNetworkGame())
+        m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, &m_deps.players);
+}
+
+bool Session::isQuiet() const
+{
+    if (m_actionUnderWay)
+        return false;
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    if (counter && (!counter->pendingEntities.empty() || !counter->pendingEntities2.empty()))
+        return false;
+    for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::BehaviourTree)) {
+        const auto* tree = m_deps.entities.getComponent<components::BehaviourTreeComponent>(id);
+        if (tree && tree->currentOrder)
+            return false;
+    }
+    return true;
+}
+
+void Session::frameEnded()
+{
+    if (m_pendingAutosave && isQuiet())
+        autosave();
+    if (m_pendingSave.empty() || !isQuiet())
+        return;
+    // Saved only as the running game stands: a save that waited past the end of the game or the
+    // loss of the scenario is dropped by saveGame's own checks.
+    const std::string name = m_pendingSave;
+    m_pendingSave.clear();
+    saveGame(name);
 }
 
 void Session::autosave()
 {
-    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
-        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
-    if (!counter || !m_world || !m_deps.events.triggerRunner() || m_scenarioPath.empty())
-        return;
-    if (m_deps.players.isNetworkGame()) {
-        // Network turns travel through the multiplayer client, which this build does not have.
-        logger_log(LOGGER_WARNING, "In a network game but there is no loaded challenge.");
+    // The turn that goes up (and the resumable game) is the state after the action under way.
+    if (!isQuiet()) {
+        m_pendingAutosave = true;
         return;
     }
-    if (counter->stage == components::TurnCounterStage::Over) {
+    m_pendingAutosave = false;
+    const bool network = m_deps.players.isNetworkGame();
+    const net::Challenge* challenge = m_deps.client ? m_deps.client->getActiveChallenge() : nullptr;
+    const bool turnSent = challenge && m_deps.turns && m_deps.turns->hasSentTurn(*challenge);
+    if (m_deps.replay && m_deps.replay->getReplayMode() == 1 && turnSent)
+        return;
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    if (!counter)
+        return;
+    if (network && challenge) {
+        if (challenge->stage == net::ServerChallengeStage::Complete)
+            return;
+        const bool ownTurn = m_deps.turns && challenge->getParticipantUserName(counter->phasingSide) == m_deps.turns->userName();
+        const bool lastEndTurn = m_deps.replay && counter->stepIndex == m_deps.replay->getLastEndTurnStep();
+        if (!ownTurn && !lastEndTurn)
+            return;
+    }
+    if (!m_world || !m_deps.events.triggerRunner() || m_scenarioPath.empty())
+        return;
+    const bool over = counter->stage == components::TurnCounterStage::Over;
+    if (over && !network) {
         if (state::savedGameExists(state::autosaveFileName())) {
             const std::string path = state::savedGamePath(state::autosaveFileName());
             logger_log(LOGGER_INFO, "Deleting save %s", path.c_str());
@@ -401,7 +494,56 @@ void Session::autosave()
         }
         return;
     }
-    saveGame(state::autosaveFileName());
+    const std::string outbound = "out-" + m_deps.players.getNetInstanceId() + "-" + std::to_string(counter->stepIndex) + ".json";
+    if (!network || (m_deps.players.getLocalPlayer() == counter->phasingSide && !over && turnSent)) {
+        saveGame(network ? outbound : state::autosaveFileName());
+        return;
+    }
+    if (!challenge) {
+        logger_log(LOGGER_WARNING, "In a network game but there is no loaded challenge.");
+        return;
+    }
+    saveGame(outbound);
+    const auto indexOf = [challenge](uint32_t side) -> int32_t {
+        const auto found = std::find(challenge->sides.begin(), challenge->sides.end(), side);
+        return found == challenge->sides.end() ? -1 : static_cast<int32_t>(found - challenge->sides.begin());
+    };
+    NetworkTurn turn;
+    turn.outboundFile = state::savedGamePath(outbound.substr(0, outbound.size() - 5) + ".bin");
+    turn.instanceId = m_deps.players.getNetInstanceId();
+    turn.phasingIndex = indexOf(counter->phasingSide);
+    if (turn.phasingIndex < 0) {
+        logger_log(LOGGER_WARNING, "Loaded challenge did not contain phasing side EID %u", counter->phasingSide);
+        turn.phasingIndex = 0;
+    }
+    turn.turnNumber = counter->gameTurn;
+    if (over) {
+        turn.draw = counter->winner == 0xFFFFFFFFu;
+        turn.winnerIndex = turn.draw ? -1 : indexOf(counter->winner);
+    }
+    turn.stepIndex = counter->stepIndex;
+    for (const uint32_t side : m_deps.entities.holdersInIdOrder(components::ComponentType::Side)) {
+        const auto* component = m_deps.entities.getComponent<components::SideComponent>(side);
+        turn.scores.push_back(std::isnan(component->score) ? 0.0f : component->score);
+        turn.resigned.push_back(component->resigned);
+    }
+    m_deps.log.logSendingTurn(turn.phasingIndex, turn.turnNumber, turn.winnerIndex, turn.draw, turn.stepIndex,
+        turn.scores, turn.resigned);
+    if (!m_deps.turns) {
+        logger_log(LOGGER_WARNING, "Session: no multiplayer service to send the turn to");
+        return;
+    }
+    m_deps.turns->sendTurn(turn, [this](const std::string& challengeId) { turnUploaded(challengeId); });
+}
+
+void Session::turnUploaded(const std::string& challengeId)
+{
+    if (!m_deps.players.isNetworkGame() || m_deps.players.getNetInstanceId() != challengeId)
+        return;
+    m_turnUploaded = true;
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    m_deps.shell.turnUploaded(counter && counter->stage == components::TurnCounterStage::Over);
 }
 
 void Session::exit()

@@ -10,6 +10,8 @@
 #include "state/StateBuilder.h"
 #include "systems/ReplayServices.h"
 
+#include <rapidjson/document.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +27,11 @@ class EntityManager;
 class StateWriter;
 }
 namespace systems {
+class ReplaySystem;
 class SystemManager;
+}
+namespace net {
+class Client;
 }
 namespace scripting {
 class CommandManager;
@@ -50,6 +56,7 @@ class StateCommands;
 namespace core {
 
 class Config;
+class NetworkTurns;
 class PlayerManager;
 class SessionShell;
 
@@ -97,6 +104,10 @@ public:
         gamerules::Die& die;
         SessionShell& shell;
         ScenarioObserver* observer = nullptr;
+        // A network game's autosave: the replay records, the active challenge and the service.
+        const systems::ReplaySystem* replay = nullptr;
+        const net::Client* client = nullptr;
+        NetworkTurns* turns = nullptr;
     };
 
     explicit Session(const Deps& deps);
@@ -117,8 +128,18 @@ public:
     void restartGame();
     void resumeGame();
     void loadGame(const std::string& name) override;
+    // A save asked for while an action is under way is written at the end of the first frame in
+    // which none is: a saved game keeps neither the orders being carried out nor the actions'
+    // progress, so a save taken in the middle of one would load as a different game.
     void saveGame(const std::string& name);
+    // The end of a display frame: writes a save that waited for the action under way to end.
+    void frameEnded();
+    bool hasPendingSave() const { return !m_pendingSave.empty() || m_pendingAutosave; }
+    // Single player: "autosave.json" (deleted once the game is over). Network game: the outbound
+    // state, and the finished turn to the service. Waits, like a save, for a quiet moment.
     void autosave();
+    // The service has the turn of challenge `challengeId`.
+    void turnUploaded(const std::string& challengeId);
     void exit();
     static void cleanOutboundFiles();
 
@@ -135,6 +156,9 @@ private:
     void finishGameStart(bool ok);
     void finishSavedGameLoad(bool ok);
     void callBack(bool ok);
+    // No action under way, none about to start (an order handed to a unit) and none finishing.
+    bool isQuiet() const;
+    void writeSave(const std::string& name);
 
     Deps m_deps;
     std::unique_ptr<staticmodel::World> m_world;
@@ -143,6 +167,12 @@ private:
     LoadState m_loadState = LoadState::Idle;
     CompletionCallback m_callback;
     bool m_turnUploaded = false;
+    // Between ActionStarted and ActionCompleted.
+    bool m_actionUnderWay = false;
+    std::string m_pendingSave;
+    bool m_pendingAutosave = false;
+    // The computer players' memory read with the last saved game, until the players take it.
+    rapidjson::Document m_computerMemory;
 };
 
 } // namespace core

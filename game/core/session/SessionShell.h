@@ -28,6 +28,8 @@ public:
     virtual void scenarioClosed() {}
     virtual void startPlaying() {}
     virtual void stateReloaded() {}
+    // The service acknowledged the turn that autosave sent.
+    virtual void turnUploaded(bool /*gameOver*/) {}
     // True when the program was launched for one game and ends with it (the "exit" command ran).
     virtual bool exitIfLaunchedExternally() { return false; }
     // The director is to end: the program stops after this frame.

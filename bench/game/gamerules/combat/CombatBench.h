@@ -2,15 +2,15 @@
 #pragma once
 
 #include "game/gamerules/combat/CombatFixture.h"
+#include "support/SourceTree.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace vdl::test {
 
 inline std::unique_ptr<CombatBattle> battleOf(const char* family)
 {
-    setenv("VANDREL_TEST_DATA", VANDREL_TEST_DATA_DIR, 1);
+    benchsupport::useSourceTree();
     return std::make_unique<CombatBattle>(family);
 }
 

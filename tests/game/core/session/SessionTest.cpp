@@ -1,12 +1,16 @@
 #include "core/session/ComputerPlayers.h"
 #include "core/session/Game.h"
+#include "core/session/NetworkTurns.h"
 #include "core/session/PlayerManager.h"
 #include "core/session/Session.h"
 #include "core/session/SpeedController.h"
 
+#include "components/BehaviourTreeComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "game/utils/LogCapture.h"
+#include "net/Challenge.h"
+#include "orders/MoveOrder.h"
 #include "scripting/EventData.h"
 #include "state/SaveFiles.h"
 #include "systems/System.h"
@@ -16,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace core {
 namespace {
@@ -192,6 +197,186 @@ TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
     std::string error;
     game->commands.runText("loadGame(\"missing\");", error);
     EXPECT_TRUE(log.contains("Cannot load: saved file 'missing.json' does not exist."));
+}
+
+// A saved game keeps neither the orders being carried out nor the actions' progress, so a save
+// asked for while something is under way (an action between ActionStarted and ActionCompleted,
+// an order handed to a unit but not started, a unit still busy) waits for the end of the first
+// frame with nothing under way.
+TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    const uint32_t unit = game->entities.holdersInIdOrder(components::ComponentType::BehaviourTree).back();
+    auto* tree = game->entities.getComponent<components::BehaviourTreeComponent>(unit);
+    ASSERT_NE(tree, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> begin;
+        std::function<void()> end;
+    } cases[] = {
+        {"an action", [&] { game->events.fire(scripting::EventData(scripting::EventTypeId::ActionStarted)); },
+            [&] { game->events.fire(scripting::EventData(scripting::EventTypeId::ActionCompleted)); }},
+        {"an order not yet started", [&] { tree->currentOrder = std::make_shared<orders::MoveOrder>(unit, 0); },
+            [&] { tree->currentOrder.reset(); }},
+        {"a busy unit", [&] { counter()->pendingEntities.insert(unit); }, [&] { counter()->pendingEntities.clear(); }},
+    };
+    for (const Case& c : cases) {
+        vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+        c.begin();
+        game->session->saveGame("waiting.json");
+        game->session->frameEnded();
+        EXPECT_FALSE(state::savedGameExists("waiting.json")) << c.what;
+        EXPECT_TRUE(game->session->hasPendingSave()) << c.what;
+        c.end();
+        game->session->frameEnded();
+        EXPECT_TRUE(state::savedGameExists("waiting.json")) << c.what;
+        EXPECT_FALSE(game->session->hasPendingSave()) << c.what;
+    }
+    // A save still waiting when the scenario closes is dropped with a warning, not written later.
+    vdl::test::LogCapture log;
+    vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+    counter()->pendingEntities.insert(unit);
+    game->session->saveGame("waiting.json");
+    game->session->closeScenario();
+    EXPECT_TRUE(log.contains("the scenario closed before 'waiting.json' could be saved"));
+    EXPECT_FALSE(game->session->hasPendingSave());
+}
+
+// The multiplayer service as the autosave of a network game sees it.
+class FakeNetworkTurns final : public NetworkTurns {
+public:
+    bool hasSentTurn(const net::Challenge&) const override { return sent; }
+    std::string userName() const override { return "me"; }
+    void sendTurn(const NetworkTurn& turn, std::function<void(const std::string&)> uploaded) override
+    {
+        turns.push_back(turn);
+        done = std::move(uploaded);
+    }
+    bool sent = false;
+    std::vector<NetworkTurn> turns;
+    std::function<void(const std::string&)> done;
+};
+
+// A network game's autosave: on the local player's turn the outbound state is written (JSON and the
+// compressed form) and the turn goes to the service; on the opponent's turn, with no challenge, or
+// after the challenge is complete nothing goes up; nor while the opponent's steps are still being
+// replayed and this turn has already been sent.
+TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
+{
+    FakeNetworkTurns service;
+    game.reset();
+    options.networkTurns = &service;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    game->players->setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
+    game->players->setLoggedInUserName("me");
+    // Past the last end-turn step the replay system saw, so the opponent's turn is not sent.
+    counter()->stepIndex = 5;
+    const auto challenge = [&](net::ServerChallengeStage stage) {
+        auto made = std::make_unique<net::Challenge>();
+        made->id = "inst-7";
+        made->stage = stage;
+        made->sides = {1u, 2u};
+        made->participants = {{"me", 1u, false}, {"them", 2u, false}};
+        game->client.setActiveChallenge(std::move(made));
+    };
+    const auto outbound = [&](const char* extension) {
+        return "out-inst-7-" + std::to_string(counter()->stepIndex) + extension;
+    };
+    struct Case {
+        const char* what;
+        uint32_t phasing;
+        bool withChallenge;
+        net::ServerChallengeStage stage;
+        bool alreadySent;
+        bool saved;
+        bool sent;
+        const char* logLine;
+    } cases[] = {
+        {"the local turn", 1, true, net::ServerChallengeStage::Playing, false, true, true, nullptr},
+        {"the opponent's turn", 2, true, net::ServerChallengeStage::Playing, false, false, false, nullptr},
+        {"a complete challenge", 1, true, net::ServerChallengeStage::Complete, false, false, false, nullptr},
+        {"no challenge", 1, false, net::ServerChallengeStage::Playing, false, false, false,
+            "In a network game but there is no loaded challenge."},
+        {"a turn already sent, replay not caught up", 1, true, net::ServerChallengeStage::Playing, true, false, false,
+            nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const char* extension : {".json", ".bin"})
+            vdl::utils::removeFile(state::savedGamePath(outbound(extension)));
+        service.turns.clear();
+        service.sent = c.alreadySent;
+        counter()->phasingSide = c.phasing;
+        if (c.withChallenge)
+            challenge(c.stage);
+        else
+            game->client.clearActiveChallenge();
+        vdl::test::LogCapture log;
+        std::string error;
+        ASSERT_TRUE(game->commands.runText("autosave();", error)) << error;
+        EXPECT_EQ(state::savedGameExists(outbound(".json")), c.saved) << c.what;
+        EXPECT_EQ(state::savedGameExists(outbound(".bin")), c.saved) << c.what;
+        EXPECT_FALSE(state::savedGameExists(state::autosaveFileName())) << c.what << ": no single-player autosave";
+        ASSERT_EQ(service.turns.size(), c.sent ? 1u : 0u) << c.what;
+        if (c.logLine)
+            EXPECT_TRUE(log.contains(c.logLine)) << c.what;
+        if (!c.sent)
+            continue;
+        const NetworkTurn& turn = service.turns.front();
+        EXPECT_EQ(turn.outboundFile, state::savedGamePath(outbound(".bin"))) << c.what;
+        EXPECT_EQ(turn.instanceId, "inst-7");
+        EXPECT_EQ(turn.phasingIndex, 0);
+        EXPECT_EQ(turn.winnerIndex, -1);
+        EXPECT_EQ(turn.scores.size(), 2u);
+        EXPECT_EQ(turn.resigned.size(), 2u);
+        EXPECT_FALSE(game->session->isTurnUploaded());
+        service.done("another-game");
+        EXPECT_FALSE(game->session->isTurnUploaded()) << "only this game's upload counts";
+        service.done("inst-7");
+        EXPECT_TRUE(game->session->isTurnUploaded());
+    }
+}
+
+// Saved games come from outside too: a damaged or hostile memory of the computer players never
+// stops them giving orders after the load.
+TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
+{
+    game.reset();
+    options.seed = 9;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    game->players->toggleAITest(2);
+    game->session->saveGame("memory.json");
+    ASSERT_TRUE(state::savedGameExists("memory.json"));
+    const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
+    const size_t at = text.find("\"computerPlayers\"");
+    ASSERT_NE(at, std::string::npos) << "the save carries the computer players' memory";
+    const std::string before = text.substr(0, at);
+    const char* const damaged[] = {
+        R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": 2147483647}, "2": {"wakeUpInSteps": 2147483647}}}})",
+        R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": -1}, "2": {"wakeUpInSteps": -1}}}})",
+        R"("computerPlayers": {"sides": {"1": {"msSinceTurnStart": -9223372036854775807, "wakeUpInSteps": 1}}}})",
+        R"("computerPlayers": {"sides": {"1": {"visitOrder": [4294967295, 12], "nextUnitIndex": 18446744073709551615, "wakeUpInSteps": 1}}}})",
+        R"("computerPlayers": {"random": "x", "sides": {"1": {"visitOrder": "x", "rangedAttackDraws": [[10, 2143289344], [11], 5]}}}})",
+        R"("computerPlayers": [1, 2]})",
+    };
+    for (const char* memory : damaged) {
+        std::ofstream(state::savedGamePath("damaged.json")) << before << memory;
+        bool ok = false;
+        game->session->loadSavedGame("damaged.json", [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok) << memory;
+        const auto ordersBefore = game->log.ordersBySide();
+        const uint32_t phasing = counter()->phasingSide;
+        bool ordered = false;
+        for (int frame = 0; frame < 400 && !ordered; ++frame) {
+            game->frame();
+            const auto now = game->log.ordersBySide();
+            const auto was = ordersBefore.find(phasing);
+            const auto is = now.find(phasing);
+            ordered = is != now.end() && (was == ordersBefore.end() || is->second > was->second);
+        }
+        EXPECT_TRUE(ordered) << memory;
+    }
 }
 
 TEST_F(GameTest, AnAbsoluteOriginalStateIsTakenOnlyInsideTheGamesFolders)

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Fuzzes every target under fuzz/ for SECONDS each (default 60), one after another, and prints a
+# line per target: inputs run, inputs a second, corpus size, and whether it found anything.
+#   fuzz/fuzz-all.sh [SECONDS] [TARGET-NAME-PATTERN]
+# Builds the libFuzzer programs with clang in build/fuzz first (VANDREL_JOBS jobs, default 3).
+# New inputs go to build/fuzz/corpus/<target>/ (the seeds in fuzz/corpus/ are only read);
+# a crash is saved as build/fuzz/findings/<target>/crash-* and fails the script.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+pattern=${2:-}
+jobs=${VANDREL_JOBS:-3}
+build="$root/build/fuzz"
+
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz-all: libFuzzer needs clang (apt-get install clang)" >&2
+  exit 2
+fi
+
+# Every .cpp under fuzz/ but the corpus driver is one target, named after its path.
+targets=()
+while IFS= read -r source; do
+  relative=${source#"$root/fuzz/"}
+  name="fuzz_$(echo "${relative%.cpp}" | tr '/' '_')"
+  if [[ -z "$pattern" || "$name" == *$pattern* ]]; then
+    targets+=("$name")
+  fi
+done < <(find "$root/fuzz" -name '*.cpp' ! -name CorpusDriver.cpp ! -path '*/corpus/*' | sort)
+if [[ ${#targets[@]} -eq 0 ]]; then
+  echo "fuzz-all: no target matches '$pattern'" >&2
+  exit 2
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDREL_FUZZ=ON \
+  -DVANDREL_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+failed=0
+for name in "${targets[@]}"; do
+  program=$(find "$build/fuzz" -type f -name "$name" -perm -u+x | head -n 1)
+  corpus="$build/corpus/$name"
+  findings="$build/findings/$name"
+  mkdir -p "$corpus" "$findings"
+  seeds=()
+  [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
+  log="$findings/last-run.log"
+  status=0
+  (cd "$root" && "$program" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
+    "$corpus" "${seeds[@]}") >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  kept=$(find "$corpus" -type f | wc -l)
+  if [[ $status -eq 0 ]]; then
+    verdict="nothing found"
+  else
+    verdict="FOUND a fault (exit $status): see $log"
+    failed=1
+  fi
+  printf '%-45s %10s inputs %7s/s  corpus %6s  %s\n' "$name" "${runs:-?}" "${rate:-?}" "$kept" "$verdict"
+done
+exit $failed

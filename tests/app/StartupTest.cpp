@@ -1,0 +1,108 @@
+#include "Startup.h"
+
+#include "game/utils/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(StartupTest, ReadsTheStartDocument)
+{
+    struct Case {
+        const char* text;
+        bool read;
+        const char* modName;
+        const char* language;
+        size_t ratios;
+        bool warnsNoRatio;
+    } cases[] = {
+        {R"({"modname": "Other", "fixedLanguage": "fr", "designratios": [{"rw": 4, "rh": 3, "pw": 1024, "ph": 768}]})",
+            true, "Other", "fr", 1, false},
+        {R"({"designratios": [1, 2, 3]})", true, "Vandrel2D", "", 0, true},
+        {R"({"designratios": [{"rw": 4, "rh": 0, "pw": 1, "ph": 1}, {"rw": 16, "rh": 9, "pw": 1136, "ph": 640}]})",
+            true, "Vandrel2D", "", 1, false},
+        {"not json", false, "Vandrel2D", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        vdl::test::LogCapture log;
+        const StartDocument start = parseStartDocument(c.text);
+        EXPECT_EQ(start.read, c.read) << c.text;
+        EXPECT_EQ(start.modName, c.modName) << c.text;
+        EXPECT_EQ(start.fixedLanguage, c.language) << c.text;
+        EXPECT_EQ(start.designRatios.size(), c.ratios) << c.text;
+        EXPECT_EQ(log.contains("Loaded 0 design ratios."), c.warnsNoRatio) << c.text;
+    }
+}
+
+TEST(StartupTest, PicksTheNearestDesignRatio)
+{
+    const StartDocument start = parseStartDocument(R"({"designratios": [
+        {"rw": 4, "rh": 3, "pw": 1024, "ph": 768}, {"rw": 16, "rh": 9, "pw": 1136, "ph": 640},
+        {"rw": 13, "rh": 6, "pw": 1386, "ph": 640}]})");
+    struct Case {
+        float aspect;
+        const char* name;
+    } cases[] = {{2048.0f / 1536.0f, "4_3"}, {2.17f, "13_6"}, {1.78f, "16_9"}, {1.5f, "4_3"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(chooseDesignRatio(start.designRatios, c.aspect).name, c.name) << c.aspect;
+    vdl::test::LogCapture log;
+    const DesignRatio fallback = chooseDesignRatio({}, 1.5f);
+    EXPECT_TRUE(log.contains("Did not find a design ratio."));
+    EXPECT_EQ(fallback.name, "16_10");
+    EXPECT_EQ(fallback.pw, 1280.0f);
+    EXPECT_EQ(fallback.ph, 800.0f);
+}
+
+TEST(StartupTest, PlansTheDisplayFromWindowSettingAndMemory)
+{
+    constexpr uint64_t kGiB = 1024ull * 1024 * 1024;
+    struct Case {
+        const char* what;
+        float width, height;
+        const char* textureRes;
+        uint64_t memory;
+        bool artFolders;
+        const char* ratio;
+        std::vector<std::string> paths;
+        bool hd, lowMemory, rewrite;
+        float generalScale;
+    } cases[] = {
+        {"a large window with 1 GiB", 1920, 1080, "auto", kGiB, true, "16_9",
+            {"art/sd", "art/hd", "cs_16_9", "cs", "art"}, false, true, false, 2.0f},
+        {"a large window with 4 GiB", 1920, 1080, "auto", 4 * kGiB, true, "16_9",
+            {"art/hd", "art/sd", "cs_16_9", "cs", "art"}, true, false, false, 2.0f},
+        {"high asked on a small window", 1024, 768, "high", 4 * kGiB, false, "4_3", {"hd", "sd", "cs_4_3", "cs"}, true,
+            false, false, 1.0f},
+        {"standard asked on a large window", 2048, 1536, "standard", 4 * kGiB, false, "4_3",
+            {"sd", "hd", "cs_4_3", "cs"}, false, false, false, 2.0f},
+        {"an unknown setting, treated as auto", 1024, 768, "ultra", 4 * kGiB, false, "13_6",
+            {"sd", "hd", "cs_13_6", "cs_16_9", "cs"}, false, false, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        DisplayFacts facts;
+        facts.viewportWidth = c.width;
+        facts.viewportHeight = c.height;
+        facts.textureRes = c.textureRes;
+        facts.physicalMemory = c.memory;
+        facts.artFolders = c.artFolders;
+        facts.ratioName = c.ratio;
+        const DisplayPlan plan = planDisplay(facts);
+        EXPECT_EQ(plan.searchPaths, c.paths) << c.what;
+        EXPECT_EQ(plan.hdMode, c.hd) << c.what;
+        EXPECT_EQ(plan.contentScale, c.hd ? 2.0f : 1.0f) << c.what;
+        EXPECT_EQ(plan.lowMemory, c.lowMemory) << c.what;
+        EXPECT_EQ(plan.rewriteTextureRes, c.rewrite) << c.what;
+        EXPECT_EQ(plan.generalScale, c.generalScale) << c.what;
+        ASSERT_EQ(plan.logLines.size(), 2u) << c.what;
+        EXPECT_EQ(plan.logLines[0], "mem=" + std::to_string(c.memory >> 20)) << c.what;
+        EXPECT_NE(plan.logLines[1].find(std::string("lowMemoryDefinitionOverride=") + (c.lowMemory ? "true" : "false")),
+            std::string::npos)
+            << c.what;
+    }
+}
+
+} // namespace
