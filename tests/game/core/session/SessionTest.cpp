@@ -220,6 +220,8 @@ TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
             [&] { tree->currentOrder.reset(); }},
         {"a busy unit", [&] { counter()->pendingEntities.insert(unit); }, [&] { counter()->pendingEntities.clear(); }},
     };
+    game->session->saveGame("mid-state.json");
+    ASSERT_TRUE(state::savedGameExists("mid-state.json"));
     for (const Case& c : cases) {
         vdl::utils::removeFile(state::savedGamePath("waiting.json"));
         c.begin();
@@ -232,9 +234,19 @@ TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
         EXPECT_TRUE(state::savedGameExists("waiting.json")) << c.what;
         EXPECT_FALSE(game->session->hasPendingSave()) << c.what;
     }
-    // A save still waiting when the scenario closes is dropped with a warning, not written later.
+    // A save still waiting when another game replaces this one, or the scenario closes, is dropped
+    // with a warning, not written later with the other game in it.
     vdl::test::LogCapture log;
     vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+    counter()->pendingEntities.insert(unit);
+    game->session->saveGame("waiting.json");
+    bool loaded = false;
+    game->session->loadSavedGame("mid-state.json", [&](bool ok) { loaded = ok; });
+    EXPECT_TRUE(log.contains("the game was replaced before 'waiting.json' could be saved"));
+    EXPECT_FALSE(game->session->hasPendingSave());
+    game->session->frameEnded();
+    EXPECT_FALSE(state::savedGameExists("waiting.json"));
+    ASSERT_TRUE(loaded);
     counter()->pendingEntities.insert(unit);
     game->session->saveGame("waiting.json");
     game->session->closeScenario();
