@@ -96,6 +96,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
   return true;
 }
 
+void AppDelegate::handleMemoryWarning() {
+  if (m_game != nullptr && m_game->resources != nullptr) {
+    m_game->resources->freeResources(true);
+  }
+}
+
 void AppDelegate::applicationDidEnterBackground() { ax::Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { ax::Director::getInstance()->startAnimation(); }

@@ -27,6 +27,8 @@ public:
   void applicationWillEnterForeground() override;
   // Asks for 8-bit colour and alpha, 24-bit depth and 8-bit stencil, no multisampling.
   void initGLContextAttrs() override;
+  // The system is short of memory: cached art nothing uses is freed (once the game is composed).
+  void handleMemoryWarning();
 
   // The composition built by the launch; null before it or when the mod could not be built.
   core::Game* game() const { return m_game.get(); }

@@ -173,7 +173,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             result.savedAtSteps.push_back(stepsDone);
             result.hashAtSave.push_back(game.stateHash());
             bool loaded = false;
-            game.session->closeScenario();
+            if (!options.loadOverRunningGame)
+                game.session->closeScenario();
             game.session->loadSavedGame(options.saveName, [&](bool ok) { loaded = ok; });
             if (!loaded) {
                 result.status = 1;

@@ -19,6 +19,7 @@ struct BattleOptions {
     std::string saveName;               // when set, the game is saved under this name ...
     std::vector<uint64_t> saveAtSteps;  // ... at the first quiet moment from each of these steps,
                                         // then closed, loaded again and played on
+    bool loadOverRunningGame = false;   // load each save over the running game instead of closing it first
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "base/Configuration.h"
+#include "2d/FontDefinition.h"
 #include "base/Director.h"
+#include "platform/Device.h"
 #include "renderer/Image.h"
 #include "renderer/backend/DriverBase.h"
 #include "renderer/backend/PixelFormatUtils.h"
@@ -218,6 +220,80 @@ void Texture2D::setAntiAliasFiltering() {
 void Texture2D::setTexParameters(const backend::SamplerDescriptor& descriptor) {
   if (_texture != nullptr) {
     _texture->updateSamplerDescriptor(descriptor);
+  }
+}
+
+bool Texture2D::initWithString(std::string_view text, const FontDefinition& definition) {
+  if (text.empty()) {
+    return false;
+  }
+  // The device's alignment code keeps the horizontal placement in the low four bits (1 left,
+  // 3 centre, 2 right) and the vertical one in the high four bits (1 top, 3 centre, 2 bottom).
+  uint8_t horizontal = 0;
+  switch (definition._alignment) {
+    case TextHAlignment::LEFT: horizontal = 0x1; break;
+    case TextHAlignment::CENTER: horizontal = 0x3; break;
+    case TextHAlignment::RIGHT: horizontal = 0x2; break;
+    default: return false;
+  }
+  const uint8_t vertical = definition._vertAlignment == TextVAlignment::CENTER ? 0x3
+                           : definition._vertAlignment == TextVAlignment::TOP  ? 0x1
+                                                                               : 0x2;
+  const auto align = static_cast<Device::TextAlign>((vertical << 4) | horizontal);
+
+  const float scale = Director::getInstance()->getContentScaleFactor();
+  FontDefinition scaled = definition;
+  scaled._fontSize = static_cast<int>(static_cast<float>(definition._fontSize) * scale);
+  scaled._dimensions = Size(definition._dimensions.width * scale, definition._dimensions.height * scale);
+  scaled._stroke._strokeSize = definition._stroke._strokeSize * scale;
+
+  int width = 0;
+  int height = 0;
+  bool premultiplied = false;
+  Data bitmap = Device::getTextureDataForText(text, scaled, align, width, height, premultiplied);
+  if (bitmap.isNull() || width <= 0 || height <= 0 ||
+      static_cast<size_t>(bitmap.getSize()) < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    return false;
+  }
+  const size_t length = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  uint8_t* out = nullptr;
+  size_t outLength = 0;
+  const backend::PixelFormat format = backend::PixelFormatUtils::convertDataToFormat(
+      bitmap.getBytes(), length, backend::PixelFormat::RGBA8, defaultAlphaPixelFormat, &out, &outLength);
+  const MipmapLevel level{out, outLength};
+  updateWithMipmaps(&level, 1, format, format, width, height, premultiplied, 0);
+  if (out != bitmap.getBytes()) {
+    std::free(out);
+  }
+  return true;
+}
+
+void Texture2D::addSpriteFrameCapInset(SpriteFrame* frame, const Rect& capInsets) {
+  if (_ninePatchInfo == nullptr) {
+    _ninePatchInfo = std::make_unique<NinePatchInfo>();
+  }
+  if (frame == nullptr) {
+    _ninePatchInfo->capInsetSize = capInsets;
+  } else {
+    _ninePatchInfo->capInsetMap[frame] = capInsets;
+  }
+}
+
+Rect Texture2D::getSpriteFrameCapInset(SpriteFrame* frame) const {
+  if (_ninePatchInfo == nullptr) {
+    return Rect::ZERO;
+  }
+  if (frame != nullptr) {
+    if (auto found = _ninePatchInfo->capInsetMap.find(frame); found != _ninePatchInfo->capInsetMap.end()) {
+      return found->second;
+    }
+  }
+  return _ninePatchInfo->capInsetSize;
+}
+
+void Texture2D::removeSpriteFrameCapInset(SpriteFrame* frame) {
+  if (_ninePatchInfo != nullptr) {
+    _ninePatchInfo->capInsetMap.erase(frame);
   }
 }
 

@@ -5,15 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/Object.h"
+#include "base/Rect.h"
 #include "base/Size.h"
 #include "renderer/backend/Types.h"
 
 namespace ax {
 
 class Image;
+class SpriteFrame;
+struct FontDefinition;
 
 namespace backend {
 class Texture2DBackend;
@@ -43,6 +49,19 @@ public:
                          backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh, bool preMultipliedAlpha,
                          int index = 0);
   bool updateWithSubData(const void* data, int offsetX, int offsetY, int width, int height, int index = 0);
+
+  // Fills plane 0 with `text` drawn in a system font as `definition` describes (sizes in
+  // points, scaled by the director's content scale factor), converted to the default alpha
+  // pixel format. False for empty text, an unknown alignment or text that draws nothing.
+  bool initWithString(std::string_view text, const FontDefinition& definition);
+
+  // Nine-patch cap insets: a null frame sets the texture's own rectangle, any other frame its
+  // own entry (replacing an earlier one).
+  void addSpriteFrameCapInset(SpriteFrame* frame, const Rect& capInsets);
+  bool isContain9PatchInfo() const { return _ninePatchInfo != nullptr; }
+  // The frame's rectangle, or the texture's own for a null or unknown frame (zero when none).
+  Rect getSpriteFrameCapInset(SpriteFrame* frame) const;
+  void removeSpriteFrameCapInset(SpriteFrame* frame);
 
   void setNearestFiltering();
   void setAntiAliasFiltering();
@@ -79,6 +98,13 @@ private:
   bool _premultipliedAlpha = false;
   int _samplerFlags = 0;
   std::string _filePath;
+
+  struct NinePatchInfo {
+    Rect capInsetSize;
+    // Looked up by frame only; never iterated.
+    std::unordered_map<SpriteFrame*, Rect> capInsetMap;
+  };
+  std::unique_ptr<NinePatchInfo> _ninePatchInfo;
 };
 
 }  // namespace ax

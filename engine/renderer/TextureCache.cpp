@@ -8,6 +8,7 @@
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
+#include "renderer/NinePatchImageParser.h"
 #include "renderer/Texture2D.h"
 #include "renderer/backend/Texture.h"
 
@@ -32,12 +33,6 @@ struct TextureCache::AsyncStruct {
   }
 };
 
-namespace {
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-}  // namespace
-
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
@@ -59,10 +54,13 @@ Texture2D* TextureCache::fileTexture(const std::string& key, Texture2D* texture)
   return texture;
 }
 
-void TextureCache::applyNinePatch(std::string_view path, Texture2D*, Image*) {
-  // Nine-patch borders are parsed by the 2D scene graph's nine-patch support, which sets the
-  // texture's cap insets; nothing to do for other files.
-  (void)path;
+void TextureCache::applyNinePatch(std::string_view path, Texture2D* texture, Image* image) {
+  if (!NinePatchImageParser::isNinePatchImage(path)) {
+    return;
+  }
+  const NinePatchImageParser parser(
+      image, Rect(0.0f, 0.0f, static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight())), false);
+  texture->addSpriteFrameCapInset(nullptr, parser.getRecognizedCapInset());
 }
 
 Texture2D* TextureCache::addImage(std::string_view path) {
@@ -100,9 +98,7 @@ Texture2D* TextureCache::addImage(std::string_view path, backend::PixelFormat fo
       alpha->release();
     }
   }
-  if (endsWith(path, ".9.png")) {
-    applyNinePatch(path, texture, image);
-  }
+  applyNinePatch(path, texture, image);
   image->release();
   return texture;
 }
@@ -218,6 +214,7 @@ void TextureCache::addImageAsyncCallBack(float) {
     } else if (response->loadSuccess) {
       texture = new Texture2D();
       if (texture->initWithImage(response->image, response->pixelFormat)) {
+        applyNinePatch(response->filename, texture, response->image);
         fileTexture(response->filename, texture);
         if (response->imageAlpha != nullptr && response->imageAlpha->getFileType() == Image::Format::ETC1) {
           texture->initWithImage(response->imageAlpha, response->pixelFormat, 1);

@@ -165,6 +165,8 @@ AIPlayerMemory AIPlayer::memory() const
 
 void AIPlayer::restoreMemory(const AIPlayerMemory& memory)
 {
+    // A game loaded over the running one replaces the state this player's picture was made from.
+    m_cache.clear();
     m_visitOrder.restore(memory.visitOrder, memory.visitTurn);
     m_nextUnitIndex = memory.nextUnitIndex;
     m_wasPhasing = memory.wasPhasing;

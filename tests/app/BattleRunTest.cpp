@@ -117,9 +117,11 @@ TEST(BattleRunTest, SavesAndLoadsMidBattleDoNotChangeTheBattle)
         const char* scenario;
         uint64_t seed;
         int32_t difficulty;
+        bool overRunningGame; // the save replaces the running game's state, keeping its map and players
     } cases[] = {
-        {"scenarios/quatre-bras", 11, 1},
-        {"scenarios/ligny", 4, 2},
+        {"scenarios/quatre-bras", 11, 1, false},
+        {"scenarios/ligny", 4, 2, false},
+        {"scenarios/quatre-bras", 5, 2, true},
     };
     for (const Case& c : cases) {
         BattleOptions options;
@@ -130,6 +132,7 @@ TEST(BattleRunTest, SavesAndLoadsMidBattleDoNotChangeTheBattle)
         const BattleResult straight = runBattle(options);
         ASSERT_EQ(straight.status, 0) << c.scenario << ": " << straight.message;
         options.saveName = "mid-battle.json";
+        options.loadOverRunningGame = c.overRunningGame;
         for (uint64_t fifth = 1; fifth <= 4; ++fifth)
             options.saveAtSteps.push_back(straight.steps * fifth / 5);
         const BattleResult interrupted = runBattle(options);

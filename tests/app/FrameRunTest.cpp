@@ -1,5 +1,6 @@
 #include "FrameRun.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "core/session/Game.h"
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "engine/platform/TempFolder.h"
@@ -132,6 +134,15 @@ TEST(FrameRunTest, StartUpPathRunsTheRequestedFramesHeadless) {
   EXPECT_EQ(director->getWinSize().width, 1024.0f);
   EXPECT_EQ(director->getProjection(), ax::Director::Projection::_2D);
   EXPECT_NEAR(director->getDeltaTime(), 1.0f / 60.0f, 1e-5f);
+  // The launch composed the game and said what it chose.
+  ASSERT_NE(application.game(), nullptr);
+  EXPECT_TRUE(application.game()->isBuilt());
+  const std::vector<std::string>& lines = application.startupLines();
+  for (const char* prefix : {"iOS: pre-existing view ", "mem=", "largeWindow="}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }))
+        << prefix;
+  }
+  application.handleMemoryWarning();
 }
 
 TEST(AppControllerTest, LaunchesAndForwardsBackgroundAndForeground) {

@@ -117,8 +117,13 @@ void writeAIMemory(const ai::AIPlayerMemory& memory, vdl::utils::JsonWriter& wri
     writer.endObject();
 }
 
+// The longest a computer player ever waits before its next wake-up (the pause before ending a turn).
+constexpr int32_t kLongestWakeUpDelay = 32;
+
 // Missing or mistyped members keep the defaults: a damaged memory makes a fresh player, never a
-// crash.
+// crash. Saved games come from outside too, so nothing read can put the player to sleep for good:
+// the wake-up delay stays within what the player itself schedules, and the turn cannot have
+// started in the future.
 ai::AIPlayerMemory readAIMemory(const rapidjson::Value& value)
 {
     ai::AIPlayerMemory memory;
@@ -146,8 +151,10 @@ ai::AIPlayerMemory readAIMemory(const rapidjson::Value& value)
     if (const rapidjson::Value* phasing = member("wasPhasing"); phasing && phasing->IsBool())
         memory.wasPhasing = phasing->GetBool();
     if (const rapidjson::Value* since = member("msSinceTurnStart"); since && since->IsInt64())
-        memory.msSinceTurnStart = since->GetInt64();
+        memory.msSinceTurnStart = std::max<int64_t>(since->GetInt64(), 0);
     memory.wakeUpInSteps = int32("wakeUpInSteps", -1);
+    if (memory.wakeUpInSteps != -1)
+        memory.wakeUpInSteps = std::clamp(memory.wakeUpInSteps, 1, kLongestWakeUpDelay);
     memory.refusedUnits = ids("refusedUnits");
     memory.lastMorphUnit = int32("lastMorphUnit", -1);
     memory.morphRepeatCount = int32("morphRepeatCount", 0);
@@ -186,7 +193,17 @@ public:
     }
     void scenarioLoaded() override { m_player.scenarioLoaded(); }
     void writeMemory(vdl::utils::JsonWriter& writer) const override { writeAIMemory(m_player.memory(), writer); }
-    void restoreMemory(const rapidjson::Value& memory) override { m_player.restoreMemory(readAIMemory(memory)); }
+    void restoreMemory(const rapidjson::Value& memory) override
+    {
+        ai::AIPlayerMemory read = readAIMemory(memory);
+        // A phasing player always has a wake-up pending at a moment a game is saved; a memory
+        // without one would leave the side waiting for good.
+        const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(
+            m_entities.firstHolder(components::ComponentType::TurnCounter));
+        if (read.wakeUpInSteps < 0 && counter && counter->phasingSide == m_side)
+            read.wakeUpInSteps = 1;
+        m_player.restoreMemory(read);
+    }
 
 private:
     void thinkingStarted() override { m_started = std::chrono::steady_clock::now(); }

@@ -168,6 +168,7 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
             callback(false);
         return;
     }
+    dropPendingSaves("the game was replaced");
     if (m_world) {
         logger_log(LOGGER_INFO, "Game already loaded. Will unload only the state before loading saved game.");
         m_turnUploaded = false;
@@ -334,11 +335,7 @@ void Session::closeScenario()
         return;
     m_turnUploaded = false;
     m_actionUnderWay = false;
-    m_pendingAutosave = false;
-    if (!m_pendingSave.empty()) {
-        logger_log(LOGGER_WARNING, "Session: the scenario closed before '%s' could be saved", m_pendingSave.c_str());
-        m_pendingSave.clear();
-    }
+    dropPendingSaves("the scenario closed");
     m_deps.entities.clear();
     m_deps.events.setTriggerRunner(nullptr);
     m_scenarioPath.clear();
@@ -427,6 +424,15 @@ void Session::writeSave(const std::string& name)
     // A network game's state also goes up to the service, in the compressed form beside it.
     if (!bin && m_deps.players.isNetworkGame())
         m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, &m_deps.players);
+}
+
+void Session::dropPendingSaves(const char* why)
+{
+    // The state those saves were asked for is gone: writing another under their names would be worse.
+    if (!m_pendingSave.empty())
+        logger_log(LOGGER_WARNING, "Session: %s before '%s' could be saved", why, m_pendingSave.c_str());
+    m_pendingSave.clear();
+    m_pendingAutosave = false;
 }
 
 bool Session::isQuiet() const

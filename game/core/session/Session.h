@@ -159,6 +159,7 @@ private:
     // No action under way, none about to start (an order handed to a unit) and none finishing.
     bool isQuiet() const;
     void writeSave(const std::string& name);
+    void dropPendingSaves(const char* why);
 
     Deps m_deps;
     std::unique_ptr<staticmodel::World> m_world;

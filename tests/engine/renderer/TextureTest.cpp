@@ -1,8 +1,10 @@
 #include "renderer/Texture2D.h"
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "ImageFiles.h"
 #include "RenderFixture.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
@@ -188,6 +190,55 @@ TEST_F(TextureCacheTest, AsyncLoadsCallBackOnTheMainThread) {
   Texture2D* third = nullptr;
   cache->addImageAsync("tests/data/render/render-check.png", [&](Texture2D* t) { third = t; });
   EXPECT_EQ(third, first);
+}
+
+TEST_F(TextureCacheTest, AnEtc1FileTakesItsAlphaCompanionAsASecondPlane) {
+  const std::string folder = std::getenv("VANDREL_DOCUMENTS_DIR") ? std::getenv("VANDREL_DOCUMENTS_DIR") : "/tmp/";
+  std::filesystem::create_directories(folder);
+  // One 4 x 4 ETC1 block (individual mode, all zero: a grey block).
+  imagefiles::Bytes file = imagefiles::pkm("10", 0, 4, 4, 4, 4);
+  file.resize(file.size() + 8, 0);
+  const std::string lone = folder + "lone.pkm";
+  const std::string paired = folder + "paired.pkm";
+  for (const std::string& path : {lone, paired, paired + "@alpha"}) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  }
+  Texture2D* withoutAlpha = cache->addImage(lone);
+  Texture2D* withAlpha = cache->addImage(paired);
+  ASSERT_NE(withoutAlpha, nullptr);
+  ASSERT_NE(withAlpha, nullptr);
+  EXPECT_EQ(withoutAlpha->getSamplerFlags(), 0);
+  EXPECT_EQ(withAlpha->getSamplerFlags(), 2);
+  EXPECT_EQ(withAlpha->getBackendTexture()->getCount(), 2);
+  EXPECT_EQ(withAlpha->hasPremultipliedAlpha(), Image::isCompressedImageHavePMA(Image::PMA_ETC1));
+}
+
+TEST_F(TextureCacheTest, UnboundRequestsStillLoadButCallNobody) {
+  bool unboundCalled = false;
+  Texture2D* bound = nullptr;
+  expectedCallbacks = 1;
+  cache->addImageAsync("tests/data/render/render-check.png", [&](Texture2D*) { unboundCalled = true; }, "menu");
+  cache->addImageAsync("tests/data/render/panel.9.png", [&](Texture2D* t) {
+    bound = t;
+    ++callbacks;
+  }, "map");
+  cache->unbindImageAsync("menu");
+  // Requests complete in order, so the unbound one is done once the bound one has answered.
+  finishAsync();
+  EXPECT_FALSE(unboundCalled);
+  EXPECT_NE(bound, nullptr);
+  EXPECT_NE(cache->getTextureForKey("tests/data/render/render-check.png"), nullptr);
+
+  // Unbinding everything empties the callbacks of every request still pending.
+  bool anyCalled = false;
+  cache->addImageAsync("tests/data/render/cube/face1.png", [&](Texture2D*) { anyCalled = true; });
+  cache->addImageAsync("tests/data/render/cube/face2.png", [&](Texture2D*) { anyCalled = true; });
+  cache->unbindAllImageAsync();
+  while (cache->getTextureForKey("tests/data/render/cube/face2.png") == nullptr) {
+    cache->addImageAsyncCallBack(0.0f);
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(anyCalled);
 }
 
 TEST_F(TextureCacheTest, HostileFilesGiveNoTexture) {

@@ -376,21 +376,23 @@ public:
     return true;
   }
 
-  bool getBytes(void* bytes, size_t bytesPerRow) const override {
+  bool getBytes(void* bytes, size_t bytesPerRow, uint32_t slice = 0) const override {
     const bool rgba8 = _format.internal == GL_RGBA8;
-    if (!rgba8 || _target != GL_TEXTURE_2D || bytes == nullptr || bytesPerRow < size_t{_descriptor.width} * 4) {
+    const bool cube = _target == GL_TEXTURE_CUBE_MAP;
+    if (!rgba8 || bytes == nullptr || bytesPerRow < size_t{_descriptor.width} * 4 || slice > (cube ? 5u : 0u)) {
       return false;
     }
+    const GLenum face = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + slice : GL_TEXTURE_2D;
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _context->readFramebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _name, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face, _name, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(bytesPerRow / 4));
     glReadPixels(0, 0, static_cast<GLsizei>(_descriptor.width), static_cast<GLsizei>(_descriptor.height), GL_RGBA,
                  GL_UNSIGNED_BYTE, bytes);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (_format.swapRedBlue) {
       for (uint32_t row = 0; row < _descriptor.height; ++row) {

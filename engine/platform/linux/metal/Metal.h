@@ -140,9 +140,9 @@ public:
   // refused with false and a log line.
   virtual bool replaceRegion(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t level, uint32_t slice,
                              const void* bytes, size_t bytesPerRow) = 0;
-  // Copies level 0 into `bytes` (rows top first, `bytesPerRow` apart). Only uncompressed
-  // colour formats and the depth formats can be read; false otherwise.
-  virtual bool getBytes(void* bytes, size_t bytesPerRow) const = 0;
+  // Copies level 0 (of a cube, face `slice` 0-5) into `bytes` (rows top first, `bytesPerRow`
+  // apart). Only uncompressed colour formats and the depth formats can be read; false otherwise.
+  virtual bool getBytes(void* bytes, size_t bytesPerRow, uint32_t slice = 0) const = 0;
 };
 
 struct SamplerDescriptor {

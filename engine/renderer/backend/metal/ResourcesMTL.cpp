@@ -84,15 +84,15 @@ mtl::BlendOperation toMTL(BlendOperation operation) {
   }
 }
 
+// Each channel bit on its own: a mask of several channels writes each of them (the device's
+// bits run in the opposite order).
 uint32_t toMTLWriteMask(uint32_t mask) {
-  switch (mask) {
-    case ColorWriteMask::RED: return mtl::ColorWriteMaskRed;
-    case ColorWriteMask::GREEN: return mtl::ColorWriteMaskGreen;
-    case ColorWriteMask::BLUE: return mtl::ColorWriteMaskBlue;
-    case ColorWriteMask::ALPHA: return mtl::ColorWriteMaskAlpha;
-    case ColorWriteMask::ALL_COLORS: return mtl::ColorWriteMaskAll;
-    default: return mtl::ColorWriteMaskNone;
-  }
+  uint32_t result = mtl::ColorWriteMaskNone;
+  result |= (mask & ColorWriteMask::RED) != 0 ? mtl::ColorWriteMaskRed : 0u;
+  result |= (mask & ColorWriteMask::GREEN) != 0 ? mtl::ColorWriteMaskGreen : 0u;
+  result |= (mask & ColorWriteMask::BLUE) != 0 ? mtl::ColorWriteMaskBlue : 0u;
+  result |= (mask & ColorWriteMask::ALPHA) != 0 ? mtl::ColorWriteMaskAlpha : 0u;
+  return result;
 }
 
 mtl::VertexFormat toMTL(VertexFormat format, bool normalized) {

@@ -220,6 +220,8 @@ TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
             [&] { tree->currentOrder.reset(); }},
         {"a busy unit", [&] { counter()->pendingEntities.insert(unit); }, [&] { counter()->pendingEntities.clear(); }},
     };
+    game->session->saveGame("mid-state.json");
+    ASSERT_TRUE(state::savedGameExists("mid-state.json"));
     for (const Case& c : cases) {
         vdl::utils::removeFile(state::savedGamePath("waiting.json"));
         c.begin();
@@ -232,9 +234,19 @@ TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
         EXPECT_TRUE(state::savedGameExists("waiting.json")) << c.what;
         EXPECT_FALSE(game->session->hasPendingSave()) << c.what;
     }
-    // A save still waiting when the scenario closes is dropped with a warning, not written later.
+    // A save still waiting when another game replaces this one, or the scenario closes, is dropped
+    // with a warning, not written later with the other game in it.
     vdl::test::LogCapture log;
     vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+    counter()->pendingEntities.insert(unit);
+    game->session->saveGame("waiting.json");
+    bool loaded = false;
+    game->session->loadSavedGame("mid-state.json", [&](bool ok) { loaded = ok; });
+    EXPECT_TRUE(log.contains("the game was replaced before 'waiting.json' could be saved"));
+    EXPECT_FALSE(game->session->hasPendingSave());
+    game->session->frameEnded();
+    EXPECT_FALSE(state::savedGameExists("waiting.json"));
+    ASSERT_TRUE(loaded);
     counter()->pendingEntities.insert(unit);
     game->session->saveGame("waiting.json");
     game->session->closeScenario();
@@ -334,6 +346,48 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
         EXPECT_FALSE(game->session->isTurnUploaded()) << "only this game's upload counts";
         service.done("inst-7");
         EXPECT_TRUE(game->session->isTurnUploaded());
+    }
+}
+
+// Saved games come from outside too: a damaged or hostile memory of the computer players never
+// stops them giving orders after the load.
+TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
+{
+    game.reset();
+    options.seed = 9;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    game->players->toggleAITest(2);
+    game->session->saveGame("memory.json");
+    ASSERT_TRUE(state::savedGameExists("memory.json"));
+    const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
+    const size_t at = text.find("\"computerPlayers\"");
+    ASSERT_NE(at, std::string::npos) << "the save carries the computer players' memory";
+    const std::string before = text.substr(0, at);
+    const char* const damaged[] = {
+        R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": 2147483647}, "2": {"wakeUpInSteps": 2147483647}}}})",
+        R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": -1}, "2": {"wakeUpInSteps": -1}}}})",
+        R"("computerPlayers": {"sides": {"1": {"msSinceTurnStart": -9223372036854775807, "wakeUpInSteps": 1}}}})",
+        R"("computerPlayers": {"sides": {"1": {"visitOrder": [4294967295, 12], "nextUnitIndex": 18446744073709551615, "wakeUpInSteps": 1}}}})",
+        R"("computerPlayers": {"random": "x", "sides": {"1": {"visitOrder": "x", "rangedAttackDraws": [[10, 2143289344], [11], 5]}}}})",
+        R"("computerPlayers": [1, 2]})",
+    };
+    for (const char* memory : damaged) {
+        std::ofstream(state::savedGamePath("damaged.json")) << before << memory;
+        bool ok = false;
+        game->session->loadSavedGame("damaged.json", [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok) << memory;
+        const auto ordersBefore = game->log.ordersBySide();
+        const uint32_t phasing = counter()->phasingSide;
+        bool ordered = false;
+        for (int frame = 0; frame < 400 && !ordered; ++frame) {
+            game->frame();
+            const auto now = game->log.ordersBySide();
+            const auto was = ordersBefore.find(phasing);
+            const auto is = now.find(phasing);
+            ordered = is != now.end() && (was == ordersBefore.end() || is->second > was->second);
+        }
+        EXPECT_TRUE(ordered) << memory;
     }
 }
 

@@ -1,0 +1,44 @@
+// ax::SpriteFrame: one picture of a texture, as a sprite shows it: the rectangle it occupies
+// in the texture (in points; in pixels through the content scale factor), whether it is stored
+// turned by 90° clockwise, and how it sits in its untrimmed size (an offset from the centre).
+#pragma once
+
+#include "base/Object.h"
+#include "base/Rect.h"
+#include "base/Vec2.h"
+
+namespace ax {
+
+class Texture2D;
+
+class SpriteFrame : public Object {
+public:
+    // The whole rectangle `rect` of the texture, untrimmed, autoreleased; null without a texture.
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
+    // A trimmed picture: `rect` in the texture, `offset` of its centre from the centre of
+    // `originalSize`; all in points. Autoreleased; null without a texture.
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                          const Size& originalSize);
+
+    ~SpriteFrame() override;
+
+    Texture2D* getTexture() const { return _texture; }
+    const Rect& getRect() const { return _rect; }
+    const Rect& getRectInPixels() const { return _rectInPixels; }
+    bool isRotated() const { return _rotated; }
+    const Vec2& getOffset() const { return _offset; }
+    const Size& getOriginalSize() const { return _originalSize; }
+
+private:
+    SpriteFrame() = default;
+    bool init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize);
+
+    Texture2D* _texture = nullptr;
+    Rect _rect;
+    Rect _rectInPixels;
+    bool _rotated = false;
+    Vec2 _offset;
+    Size _originalSize;
+};
+
+}  // namespace ax

@@ -1,0 +1,34 @@
+// A frame animation: sprite frames shown one after another at 30 frames a second.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace ax {
+class SpriteFrame;
+}
+
+namespace art {
+
+class FrameAnimation {
+public:
+    static constexpr float kFrameDuration = 1.0f / 30.0f;
+
+    // Keeps a reference to every frame for the animation's life.
+    explicit FrameAnimation(std::vector<ax::SpriteFrame*> frames);
+    ~FrameAnimation();
+    FrameAnimation(const FrameAnimation&) = delete;
+    FrameAnimation& operator=(const FrameAnimation&) = delete;
+
+    std::size_t getFrameCount() const { return frames_.size(); }
+    // Seconds from the first frame to the end of the last.
+    float getDuration() const { return static_cast<float>(frames_.size()) * kFrameDuration; }
+    // The frame shown `seconds` after the start: frame ⌊seconds / (1/30)⌋; the last frame once
+    // more when that index equals the frame count; null beyond it and for negative times.
+    ax::SpriteFrame* frameAtTime(float seconds) const;
+
+private:
+    std::vector<ax::SpriteFrame*> frames_;
+};
+
+} // namespace art
