@@ -10,7 +10,7 @@ while read -r pkg; do
     missing+=("$pkg")
   fi
 done < "$here/debian-packages.txt"
-# ccache and clang are optional: used when present, never required.
+# ccache and lld are used when present; clang only for fuzzing.
 if ((${#missing[@]})); then
   echo "deps: installing ${missing[*]}"
   sudo=""

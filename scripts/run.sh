@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=${VANDREL_JOBS:-$(nproc)}
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/release" -j "$jobs"
+# Only the program; `cmake --build build/release` builds the benchmark programs too.
+cmake --build "$root/build/release" -j "$jobs" --target vandrel
 if [ "$#" -eq 0 ]; then
   set -- --startlocal scenarios/quatre-bras --all-computer hard --seed 1
 fi
