@@ -2,12 +2,15 @@
 
 #include <memory>
 
+#include "audio/StandardAudioServices.h"
 #include "base/Director.h"
 #include "base/Rect.h"
 #include "platform/Application.h"
 #include "platform/EAGLView.h"
 #include "platform/GLViewImpl.h"
+#include "platform/StandardPlatformServices.h"
 #include "platform/linux/view/Window.h"
+#include "renderer/StandardRenderServices.h"
 
 AppController::AppController(ax::Application& application) : _application(application) {
   ax::AppState& state = ax::AppState::getInstance();
@@ -24,6 +27,10 @@ AppController::~AppController() {
 }
 
 int AppController::didFinishLaunching(const ax::Size& frameSize) {
+  // The director drives the renderer, the display link and the audio module through these.
+  ax::StandardRenderServices::install();
+  ax::StandardPlatformServices::install();
+  ax::StandardAudioServices::install();
   _application.initGLContextAttrs();
   ax::GLViewImpl::convertAttributes();
   if (!(frameSize.width > 0.0f && frameSize.height > 0.0f)) {

@@ -3,12 +3,12 @@
 #include "Startup.h"
 
 #include "base/Director.h"
+#include "base/GLView.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "core/Config.h"
 #include "core/session/Game.h"
 #include "platform/FileUtils.h"
-#include "platform/GLView.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/LogSetup.h"

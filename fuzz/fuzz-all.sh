@@ -35,6 +35,16 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
   -DVANDREL_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
+# A quarantine of 16 MB instead of 256: freed memory comes back sooner, so an input stops paying
+# a fresh page (a costly fault on a virtual machine) for most of its allocations; a use after
+# free within the last 16 MB freed is still caught. Set ASAN_OPTIONS to choose otherwise.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$root/fuzz/ubsan.supp}
+# libFuzzer's entropic scheduling spent half the state reader's time weighing features (70 against
+# 230 inputs a second), and the largest seed (200 KB of nesting) would set the length of every
+# generated input: the seeds still run whole in the corpus test. FUZZ_FLAGS adds or overrides.
+flags=(-entropic=0 -max_len=16384 ${FUZZ_FLAGS:-})
+
 failed=0
 for name in "${targets[@]}"; do
   program=$(find "$build/fuzz" -type f -name "$name" -perm -u+x | head -n 1)
@@ -45,7 +55,7 @@ for name in "${targets[@]}"; do
   [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
   log="$findings/last-run.log"
   status=0
-  (cd "$root" && "$program" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
+  (cd "$root" && "$program" "${flags[@]}" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
     "$corpus" "${seeds[@]}") >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)

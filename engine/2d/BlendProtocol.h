@@ -1,19 +1,9 @@
-// ax::BlendFunc and ax::BlendProtocol: how a drawing node's colours combine with what is
-// already drawn.
+// ax::BlendProtocol: the blend function of a drawing node (ax::BlendFunc).
 #pragma once
 
-#include "renderer/backend/BlendFactor.h"
+#include "renderer/BlendFunc.h"
 
 namespace ax {
-
-// Source and destination blend factors.
-struct BlendFunc {
-    backend::BlendFactor src = backend::BlendFactor::ONE;
-    backend::BlendFactor dst = backend::BlendFactor::ONE_MINUS_SRC_ALPHA;
-
-    bool operator==(const BlendFunc& other) const { return src == other.src && dst == other.dst; }
-    bool operator!=(const BlendFunc& other) const { return !(*this == other); }
-};
 
 // Implemented by nodes that draw with a blend function.
 class BlendProtocol {

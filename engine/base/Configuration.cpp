@@ -1,7 +1,8 @@
 #include "base/Configuration.h"
 
+#include "base/Director.h"
+#include "base/DirectorServices.h"
 #include "base/EngineVersion.h"
-#include "renderer/backend/DriverBase.h"
 
 #include <cstdint>
 
@@ -37,15 +38,18 @@ bool Configuration::init()
 
 void Configuration::gatherGPUInfo()
 {
-    const backend::DriverBase* driver = backend::DriverBase::getInstance();
-    _valueDict["vendor"] = Value(driver->getVendor());
-    _valueDict["renderer"] = Value(driver->getRenderer());
-    _valueDict["version"] = Value(driver->getVersion());
-    _valueDict["glsl"] = Value(driver->getShaderVersion());
-    _valueDict["max_texture_size"] = Value(driver->maxTextureSize);
-    _valueDict["max_vertex_attributes"] = Value(driver->maxAttributes);
-    _valueDict["max_texture_units"] = Value(driver->maxTextureUnits);
-    _valueDict["max_samples_allowed"] = Value(driver->maxSamplesAllowed);
+    // The driver belongs to the render backend above the core; without it the GPU has nothing
+    // to report.
+    RenderServices* render = Director::getServices().render;
+    const GpuInfo gpu = render != nullptr ? render->describeGpu() : GpuInfo{};
+    _valueDict["vendor"] = Value(gpu.vendor);
+    _valueDict["renderer"] = Value(gpu.renderer);
+    _valueDict["version"] = Value(gpu.version);
+    _valueDict["glsl"] = Value(gpu.shaderVersion);
+    _valueDict["max_texture_size"] = Value(gpu.maxTextureSize);
+    _valueDict["max_vertex_attributes"] = Value(gpu.maxAttributes);
+    _valueDict["max_texture_units"] = Value(gpu.maxTextureUnits);
+    _valueDict["max_samples_allowed"] = Value(gpu.maxSamplesAllowed);
 
     _supportsNPOT = true;
     _valueDict["supports_NPOT"] = Value(true);
@@ -71,7 +75,7 @@ void Configuration::gatherGPUInfo()
         {"supports_OES_depth24", 10, &Configuration::_supportsOESDepth24},
     };
     for (const Feature& feature : kFeatures) {
-        const bool supported = driver->checkForFeatureSupported(feature.code);
+        const bool supported = gpu.features[feature.code];
         this->*feature.flag = supported;
         _valueDict[feature.key] = Value(supported);
     }
@@ -85,6 +89,10 @@ const Value& Configuration::getValue(std::string_view key, const Value& defaultV
 
 std::string Configuration::getInfo() const { return Value(_valueDict).getDescription(); }
 
-int Configuration::getMaxTextureSize() const { return backend::DriverBase::getInstance()->maxTextureSize; }
+int Configuration::getMaxTextureSize() const
+{
+    RenderServices* render = Director::getServices().render;
+    return render != nullptr ? render->describeGpu().maxTextureSize : 0;
+}
 
 } // namespace ax

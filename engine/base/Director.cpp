@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-#include "audio/AudioEngine.h"
 #include "base/ActionManager.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
+#include "base/GLView.h"
 #include "base/Log.h"
 #include "base/ObjectFactory.h"
 #include "base/PoolManager.h"
@@ -22,19 +22,13 @@
 #include "base/Scheduler.h"
 #include "base/Utils.h"
 #include "base/Value.h"
-#include "platform/Application.h"
-#include "platform/FileUtils.h"
-#include "platform/GLView.h"
-#include "renderer/Renderer.h"
-#include "renderer/Texture2D.h"
-#include "renderer/TextureCache.h"
-#include "renderer/backend/DriverBase.h"
 
 namespace ax {
 
 namespace {
 
 Director* instance = nullptr;
+DirectorServices installedServices;
 
 // Smoothed frame time, kept across frames like the statistics' other values.
 float smoothedSecondsPerFrame = 0.0f;
@@ -51,6 +45,9 @@ std::vector<Mat4>* stackFor(MATRIX_STACK_TYPE type, std::vector<Mat4>& modelView
   }
   return nullptr;
 }
+
+// The render backend's target-buffer flags for colour, depth and stencil together.
+constexpr uint32_t kAllTargetBuffers = 63;
 
 EventCustom* makeEvent(const char* name, void* userData) {
   auto* event = new EventCustom(name);
@@ -72,6 +69,15 @@ Director* Director::getInstance() {
 }
 
 void Director::destroyInstance() { delete instance; }
+
+void Director::setServices(const DirectorServices& services) {
+  installedServices = services;
+  if (instance != nullptr) {
+    instance->adoptRenderServices();
+  }
+}
+
+const DirectorServices& Director::getServices() { return installedServices; }
 
 Director::Director() = default;
 
@@ -97,10 +103,23 @@ bool Director::init() {
   _eventBeforeSetNextScene = makeEvent(EVENT_BEFORE_SET_NEXT_SCENE, this);
   _eventAfterSetNextScene = makeEvent(EVENT_AFTER_SET_NEXT_SCENE, this);
 
-  _textureCache = new TextureCache();
   initMatrixStack();
-  _renderer = new Renderer();
+  adoptRenderServices();
   return true;
+}
+
+void Director::adoptRenderServices() {
+  RenderServices* render = installedServices.render;
+  // A director keeps the services that made its renderer: they also delete it.
+  if (render == nullptr || _renderServices != nullptr) {
+    return;
+  }
+  _renderServices = render;
+  const Configuration* config = Configuration::getInstance();
+  render->setDefaultAlphaPixelFormat(
+      config->getValue(Configuration::KEY_PNG_PIXEL_FORMAT, Value("rgba8888")).asString());
+  _textureCache = render->createTextureCache();
+  _renderer = render->createRenderer();
 }
 
 void Director::setDefaultValues() {
@@ -117,15 +136,6 @@ void Director::setDefaultValues() {
     _projection = Projection::_2D;
   } else if (projection == "custom") {
     _projection = Projection::CUSTOM;
-  }
-
-  const std::string pixelFormat = config->getValue(Configuration::KEY_PNG_PIXEL_FORMAT, Value("rgba8888")).asString();
-  if (pixelFormat == "rgba8888") {
-    Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGBA8);
-  } else if (pixelFormat == "rgba4444") {
-    Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGBA4);
-  } else if (pixelFormat == "rgba5551") {
-    Texture2D::setDefaultAlphaPixelFormat(backend::PixelFormat::RGB5A1);
   }
 
   GLView::setCompressedPmaFlags(8, config->getValue(Configuration::KEY_PVR_V2_PREMULTIPLIED, Value(false)).asBool());
@@ -160,10 +170,11 @@ Director::~Director() {
     _glView->release();
   }
   if (_textureCache != nullptr) {
-    _textureCache->waitForQuit();
-    _textureCache->release();
+    _renderServices->releaseTextureCache(_textureCache);
   }
-  delete _renderer;
+  if (_renderer != nullptr) {
+    _renderServices->destroyRenderer(_renderer);
+  }
 
   Configuration::destroyInstance();
   ObjectFactory::destroyInstance();
@@ -187,9 +198,9 @@ void Director::setOpenGLView(GLView* view) {
   ax::log(LogLevel::Info, "{}{}\n\n", config->getInfo());
   _winSizeInPoints = _glView->getDesignResolutionSize();
   _statusLabelDirty = true;
-  _renderer->init();
-  _renderer->setDepthTest(false);
-  _renderer->setDepthCompareFunction(backend::CompareFunction::LESS_EQUAL);
+  if (_renderer != nullptr) {
+    _renderServices->prepareRenderer(_renderer);
+  }
   setProjection(_projection);
   if (_eventDispatcher != nullptr) {
     _eventDispatcher->setEnabled(true);
@@ -257,8 +268,8 @@ void Director::startAnimation() {
   _lastUpdate = std::chrono::steady_clock::now();
   _invalid = false;
   _mainThreadId = std::this_thread::get_id();
-  if (Application* application = Application::getInstance()) {
-    application->setAnimationInterval(_animationInterval);
+  if (PlatformServices* platform = installedServices.platform) {
+    platform->setAnimationInterval(_animationInterval);
   }
   _nextDeltaTimeZero = true;
 }
@@ -290,7 +301,11 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::drawScene() {
-  _renderer->beginFrame();
+  // Without render services the frame runs its updates and scene switches and draws nothing.
+  RenderServices* render = _renderer != nullptr ? _renderServices : nullptr;
+  if (render != nullptr) {
+    render->beginFrame(_renderer);
+  }
 
   if (_nextDeltaTimeZero) {
     _deltaTime = 0.0f;
@@ -315,7 +330,9 @@ void Director::drawScene() {
     _eventDispatcher->dispatchEvent(_eventAfterUpdate);
   }
 
-  _renderer->clear(backend::TargetBufferFlags::ALL, _clearColor, 1.0f, 0, -10000.0f);
+  if (render != nullptr) {
+    render->clear(_renderer, kAllTargetBuffers, _clearColor, 1.0f, 0, -10000.0f);
+  }
   _eventDispatcher->dispatchEvent(_eventBeforeDraw);
 
   if (_nextScene != nullptr) {
@@ -324,9 +341,12 @@ void Director::drawScene() {
 
   pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
   if (_runningScene != nullptr) {
-    _renderer->clearDrawStats();
-    if (_glView != nullptr) {
-      _glView->renderScene(_runningScene, _renderer);
+    // Drawing nodes queue their commands on the renderer: without one the scene is not visited.
+    if (render != nullptr) {
+      render->clearDrawStats(_renderer);
+      if (_glView != nullptr) {
+        _glView->renderScene(_runningScene, _renderer);
+      }
     }
     _eventDispatcher->dispatchEvent(_eventAfterVisit);
   }
@@ -335,7 +355,9 @@ void Director::drawScene() {
   if (_displayStats) {
     showStats();
   }
-  _renderer->render();
+  if (render != nullptr) {
+    render->render(_renderer);
+  }
   _eventDispatcher->dispatchEvent(_eventAfterDraw);
   popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 
@@ -343,7 +365,9 @@ void Director::drawScene() {
   if (_glView != nullptr) {
     _glView->swapBuffers();
   }
-  _renderer->endFrame();
+  if (render != nullptr) {
+    render->endFrame(_renderer);
+  }
 
   if (_displayStats) {
     smoothedSecondsPerFrame = _deltaTime * 0.1f + smoothedSecondsPerFrame * 0.9f;
@@ -497,7 +521,9 @@ void Director::reset() {
   if (_eventDispatcher != nullptr) {
     _eventDispatcher->dispatchEvent(_eventResetDirector);
   }
-  AudioEngine::end();
+  if (AudioServices* audio = installedServices.audio) {
+    audio->endAudio();
+  }
   _scheduler->unscheduleAll();
   if (_eventDispatcher != nullptr) {
     _eventDispatcher->removeAllEventListeners();
@@ -511,22 +537,27 @@ void Director::reset() {
 
   // The pool first: a file task still running must not find the file utilities gone.
   AsyncTaskPool::destroyInstance();
-  FileUtils::destroyInstance();
+  if (PlatformServices* platform = installedServices.platform) {
+    platform->destroyFileUtilities();
+  }
   AsyncTaskPool::destroyInstance();
 
   initMatrixStack();
   if (_textureCache != nullptr) {
-    _textureCache->waitForQuit();
-    _textureCache->release();
+    _renderServices->releaseTextureCache(_textureCache);
     _textureCache = nullptr;
   }
 }
 
 void Director::purgeDirector() {
   reset();
-  delete _renderer;
-  _renderer = nullptr;
-  backend::DriverBase::destroyInstance();
+  if (_renderServices != nullptr) {
+    if (_renderer != nullptr) {
+      _renderServices->destroyRenderer(_renderer);
+      _renderer = nullptr;
+    }
+    _renderServices->destroyDriver();
+  }
   if (_glView != nullptr) {
     GLView* view = _glView;
     _glView = nullptr;

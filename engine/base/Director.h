@@ -9,6 +9,8 @@
 //   renderer render → "director_after_draw" → present → renderer endFrame → drain the
 //   autorelease pool.
 // `end` makes the next `mainLoop` tear the engine down and terminate the process.
+// The renderer, texture cache, display link, file utilities and audio belong to libraries above
+// the core: the director reaches them through the services the program installs (setServices).
 // Main thread only; other threads reach it through Scheduler::runOnMainThread.
 #pragma once
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "base/Color4F.h"
+#include "base/DirectorServices.h"
 #include "base/Mat4.h"
 #include "base/Size.h"
 #include "base/Vec2.h"
@@ -69,6 +72,12 @@ public:
 
   Director(const Director&) = delete;
   Director& operator=(const Director&) = delete;
+
+  // Installs the services of the libraries above the core for the whole process. A director that
+  // exists already and has no renderer or texture cache makes them at once with the new render
+  // services; later directors make theirs at init.
+  static void setServices(const DirectorServices& services);
+  static const DirectorServices& getServices();
 
   // --- Configuration -------------------------------------------------------------------------
 
@@ -145,8 +154,11 @@ public:
   Scheduler* getScheduler() const { return _scheduler; }
   ActionManager* getActionManager() const { return _actionManager; }
   EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+  // Null while no render services are installed.
   Renderer* getRenderer() const { return _renderer; }
   TextureCache* getTextureCache() const { return _textureCache; }
+  // The services that made the renderer, through which the core drives it; null without one.
+  RenderServices* getRenderServices() const { return _renderServices; }
   // Seconds of the current frame.
   float getDeltaTime() const { return _deltaTime; }
   uint32_t getTotalFrames() const { return _totalFrames; }
@@ -167,6 +179,8 @@ protected:
   virtual ~Director();
 
   bool init();
+  // Makes the renderer and the texture cache that are missing, with the installed render services.
+  void adoptRenderServices();
   void setDefaultValues();
   void setNextScene();
   void showStats();
@@ -214,6 +228,8 @@ protected:
   Size _winSizeInPoints;
   float _contentScaleFactor = 1.0f;
   Renderer* _renderer = nullptr;
+  // The services that made the renderer and texture cache, which also delete them.
+  RenderServices* _renderServices = nullptr;
   Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
   bool _statusLabelDirty = true;
   bool _invalid = false;

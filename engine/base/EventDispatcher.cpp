@@ -1,7 +1,6 @@
 #include "base/EventDispatcher.h"
 
-#include "2d/Camera.h"
-#include "2d/ProtectedNode.h"
+#include "base/Camera.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
@@ -9,6 +8,7 @@
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/EventTouch.h"
 #include "base/Node.h"
+#include "base/ProtectedNode.h"
 #include "base/Scene.h"
 #include "base/Touch.h"
 

@@ -16,18 +16,18 @@
 #include <fmt/format.h>
 #include <xxhash.h>
 
-#include "2d/Camera.h"
 #include "base/ActionManager.h"
 #include "base/Autoreleased.h"
+#include "base/Camera.h"
 #include "base/Component.h"
 #include "base/ComponentContainer.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/ProgramStateReferences.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "base/Touch.h"
-#include "renderer/backend/ProgramState.h"
 
 namespace ax {
 
@@ -123,10 +123,8 @@ Node::~Node() {
     }
     delete[] _additionalTransform;
     _additionalTransform = nullptr;
-    if (_programState) {
-        _programState->release();
-        _programState = nullptr;
-    }
+    ProgramStateReferences::release(_programState);
+    _programState = nullptr;
     _children.clear();
 }
 
@@ -1594,12 +1592,10 @@ bool Node::setProgramState(backend::ProgramState* programState, bool ownPS) {
     if (programState == _programState) {
         return false;
     }
-    if (_programState) {
-        _programState->release();
-    }
+    ProgramStateReferences::release(_programState);
     _programState = programState;
-    if (_programState && !ownPS) {
-        _programState->retain();
+    if (!ownPS) {
+        ProgramStateReferences::retain(_programState);
     }
     return _programState != nullptr;
 }

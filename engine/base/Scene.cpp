@@ -5,12 +5,12 @@
 #include <fmt/format.h>
 
 #include "base/Autoreleased.h"
-#include "2d/Camera.h"
+#include "base/Camera.h"
 #include "base/Director.h"
+#include "base/DirectorServices.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
-#include "renderer/Renderer.h"
 
 namespace ax {
 
@@ -117,8 +117,9 @@ void Scene::runCameraPasses(Renderer* renderer, const Mat4& eyeTransform, const 
         camera->clearBackground();
         if (pass == CameraPass::Render) {
             visit(renderer, transform, 0);
-            if (renderer) {
-                renderer->render();
+            RenderServices* render = Director::getInstance()->getRenderServices();
+            if (renderer && render) {
+                render->render(renderer);
             }
         } else {
             Node::visit();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/LanguageType.h"
-#include "renderer/backend/BlendFactor.h"
 
 #include <cstdint>
 #include <string_view>
@@ -22,12 +21,6 @@ std::int64_t getTimeInMilliseconds();
 /// The language of a two-letter ISO 639-1 code (only the first two characters count); English
 /// when the code is unknown or shorter than two characters.
 LanguageType getLanguageTypeByISO2(const char* code);
-
-/// The backend blend factor of an OpenGL blend-factor constant; ONE for constants it does not know.
-backend::BlendFactor toBackendBlendFactor(int factor);
-/// The OpenGL constant of a backend blend factor; ONE (1) for the constant-alpha factors and
-/// for values outside the table.
-int toGLBlendFactor(backend::BlendFactor factor);
 
 /// The base-10 integers of a white-space-separated list, each cut to 32 bits; reading stops at
 /// the first thing that is not a number, or at the end of the text.

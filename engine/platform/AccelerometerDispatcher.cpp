@@ -3,8 +3,8 @@
 #include "base/Director.h"
 #include "base/EventAcceleration.h"
 #include "base/EventDispatcher.h"
+#include "base/GLView.h"
 #include "base/Log.h"
-#include "platform/GLView.h"
 
 namespace ax {
 

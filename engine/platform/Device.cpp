@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "2d/FontDefinition.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "platform/FontDefinition.h"
 #include "platform/linux/device/DeviceInfo.h"
 #include "platform/linux/text/BitmapContext.h"
 #include "platform/linux/text/SystemFont.h"

@@ -10,7 +10,27 @@
 namespace ax {
 namespace {
 
-bool is(const char* name, const char* expected) { return std::strcmp(name, expected) == 0; }
+// The eight element names the maker understands; anything else is Other.
+enum class Element { Key, Real, String, Integer, Dict, Array, True, False, Other };
+
+// One switch on the first letter and one comparison, where a chain of full comparisons was the
+// biggest cost of reading a large list after the allocations.
+Element classify(const char* name) {
+  const auto rest = [name](const char* tail, Element element) {
+    return std::strcmp(name + 1, tail) == 0 ? element : Element::Other;
+  };
+  switch (name[0]) {
+    case 'k': return rest("ey", Element::Key);
+    case 'r': return rest("eal", Element::Real);
+    case 's': return rest("tring", Element::String);
+    case 'i': return rest("nteger", Element::Integer);
+    case 'd': return rest("ict", Element::Dict);
+    case 'a': return rest("rray", Element::Array);
+    case 't': return rest("rue", Element::True);
+    case 'f': return rest("alse", Element::False);
+    default: return Element::Other;
+  }
+}
 
 // atoi without its undefined behaviour on overflow: out-of-range numbers saturate.
 int toInt(const std::string& text) {
@@ -33,18 +53,19 @@ bool DictMaker::parseData(const char* data, size_t size, SAXParser& parser) {
 }
 
 void DictMaker::startElement(void*, const char* name, const char**) {
-  if (is(name, "key")) {
+  const Element element = classify(name);
+  if (element == Element::Key) {
     // Every key element starts a new key, so an empty one is the empty key rather than a
     // repeat of the previous key (which would overwrite that key's value).
     _currentKey.clear();
     _state = State::Key;
-  } else if (is(name, "real")) {
+  } else if (element == Element::Real) {
     _state = State::Real;
-  } else if (is(name, "string")) {
+  } else if (element == Element::String) {
     _state = State::String;
-  } else if (is(name, "integer")) {
+  } else if (element == Element::Integer) {
     _state = State::Int;
-  } else if (is(name, "dict")) {
+  } else if (element == Element::Dict) {
     if (_resultKind == ResultKind::Dict && _rootDict.empty()) _currentDict = &_rootDict;
     _state = State::Dict;
     if (!_stateStack.empty()) {
@@ -64,7 +85,7 @@ void DictMaker::startElement(void*, const char* name, const char**) {
     }
     _stateStack.push(State::Dict);
     _dictStack.push(_currentDict);
-  } else if (is(name, "array")) {
+  } else if (element == Element::Array) {
     _state = State::Array;
     if (_resultKind == ResultKind::Array && _rootArray.empty()) _currentArray = &_rootArray;
     if (!_stateStack.empty()) {
@@ -90,22 +111,23 @@ void DictMaker::startElement(void*, const char* name, const char**) {
 }
 
 void DictMaker::endElement(void*, const char* name) {
-  if (is(name, "dict")) {
+  const Element element = classify(name);
+  if (element == Element::Dict) {
     if (!_stateStack.empty()) _stateStack.pop();
     if (!_dictStack.empty()) _dictStack.pop();
     if (!_dictStack.empty()) _currentDict = _dictStack.top();
-  } else if (is(name, "array")) {
+  } else if (element == Element::Array) {
     if (!_stateStack.empty()) _stateStack.pop();
     if (!_arrayStack.empty()) _arrayStack.pop();
     if (!_arrayStack.empty()) _currentArray = _arrayStack.top();
-  } else if (is(name, "true")) {
+  } else if (element == Element::True) {
     store(Value(true));
-  } else if (is(name, "false")) {
+  } else if (element == Element::False) {
     store(Value(false));
-  } else if (is(name, "string") || is(name, "integer") || is(name, "real")) {
-    if (name[0] == 's') {
+  } else if (element == Element::String || element == Element::Integer || element == Element::Real) {
+    if (element == Element::String) {
       store(Value(_currentValue));
-    } else if (name[0] == 'i') {
+    } else if (element == Element::Integer) {
       store(Value(toInt(_currentValue)));
     } else {
       store(Value(std::atof(_currentValue.c_str())));
@@ -125,8 +147,9 @@ void DictMaker::store(Value&& value) {
 }
 
 Value& DictMaker::replaceEntry(ValueMap& map, Value&& value) {
-  auto found = map.find(_currentKey);
-  if (found == map.end()) return map.emplace(_currentKey, std::move(value)).first.value();
+  // One look-up: the value is moved in only when the key is new.
+  auto [found, inserted] = map.try_emplace(_currentKey, std::move(value));
+  if (inserted) return found.value();
   Value& slot = found.value();
   // A replaced container may still be referenced from the stacks (hostile documents can
   // reopen a key): keep it alive until the parse ends. Moving a Value keeps its container's

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "base/Director.h"
+#include "base/GLView.h"
 #include "base/Rect.h"
-#include "platform/GLView.h"
 #include "platform/IMEDelegate.h"
 #include "platform/IMEDispatcher.h"
+#include "platform/PresentingLayer.h"
 #include "platform/linux/metal/Metal.h"
-#include "renderer/backend/metal/DriverMTL.h"
 
 namespace ax {
 
@@ -17,12 +17,12 @@ EAGLView::EAGLView(const ViewRect& frame)
     : NativeView(frame), _metalLayer(std::make_unique<mtl::MetalLayer>()), _originalRect(frame) {
   // The view is backed by its layer: the driver presents every frame into this view's drawable.
   _metalLayer->setTarget(&getDrawable());
-  backend::DriverMTL::setCAMetalLayer(_metalLayer.get());
+  PresentingLayer::set(_metalLayer.get());
 }
 
 EAGLView::~EAGLView() {
-  if (backend::DriverMTL::getCAMetalLayer() == _metalLayer.get()) {
-    backend::DriverMTL::setCAMetalLayer(nullptr);
+  if (PresentingLayer::get() == _metalLayer.get()) {
+    PresentingLayer::set(nullptr);
   }
   if (_keyboardObserver != 0) {
     Keyboard::getInstance().removeObserver(_keyboardObserver);

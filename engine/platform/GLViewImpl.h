@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/GLView.h"
+#include "base/GLView.h"
 
 namespace ax {
 

@@ -1,6 +1,6 @@
 #include "renderer/CustomCommand.h"
 
-#include "2d/BlendProtocol.h"
+#include "renderer/BlendFunc.h"
 #include "renderer/RenderCommandSupport.h"
 #include "renderer/backend/Buffer.h"
 #include "renderer/backend/DriverBase.h"

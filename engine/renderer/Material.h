@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "2d/BlendProtocol.h"
 #include "base/Mat4.h"
 #include "base/Object.h"
+#include "renderer/BlendFunc.h"
 #include "renderer/PipelineDescriptor.h"
 #include "renderer/backend/Types.h"
 

@@ -1,6 +1,6 @@
 #include "renderer/RenderCommand.h"
 
-#include "2d/Camera.h"
+#include "base/Camera.h"
 #include "base/Vec3.h"
 
 namespace ax {

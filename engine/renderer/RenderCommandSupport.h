@@ -1,8 +1,8 @@
 // Helpers shared by the render commands' sources.
 #pragma once
 
-#include "2d/BlendProtocol.h"
-#include "2d/Camera.h"
+#include "base/Camera.h"
+#include "renderer/BlendFunc.h"
 #include "renderer/PipelineDescriptor.h"
 
 namespace ax {

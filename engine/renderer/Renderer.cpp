@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "2d/Camera.h"
+#include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scene.h"

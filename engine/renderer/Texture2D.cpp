@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 
-#include "base/Configuration.h"
-#include "2d/FontDefinition.h"
 #include "base/Director.h"
 #include "platform/Device.h"
+#include "platform/FontDefinition.h"
 #include "renderer/Image.h"
 #include "renderer/backend/DriverBase.h"
 #include "renderer/backend/PixelFormatUtils.h"
@@ -58,7 +57,7 @@ bool Texture2D::initWithImage(Image* image, backend::PixelFormat format, int ind
   if (_filePath.empty()) {
     _filePath = image->getFilePath();
   }
-  const int maxSize = Configuration::getInstance()->getMaxTextureSize();
+  const int maxSize = backend::DriverBase::getInstance()->getMaxTextureSize();
   if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
     return false;
   }

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "2d/BlendProtocol.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "renderer/BlendFunc.h"
 #include "renderer/RenderCommand.h"
 
 namespace ax {

@@ -34,8 +34,9 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     int32_t count = 0;
     m_open.clear();
     m_open.push(start);
-    for (int64_t e = m_open.pop(); e >= 0; e = m_open.pop()) {
-        const staticmodel::Hex& hex = *m_pool->nodes()[static_cast<std::size_t>(e)].hex;
+    const staticmodel::Hex* popped = nullptr;
+    for (int64_t e = m_open.pop(popped); e >= 0; e = m_open.pop(popped)) {
+        const staticmodel::Hex& hex = *popped;
         visit(hex);
         for (int side = 0; side < 6; ++side) {
             const staticmodel::Hex* next = hex.neighbour(side);

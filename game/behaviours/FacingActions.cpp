@@ -42,14 +42,6 @@ namespace {
 
 constexpr float kFacingTolerance = 0.001f;
 
-float angleBetween(ax::Vec2 a, ax::Vec2 b)
-{
-    const float lengths = a.length() * b.length();
-    if (lengths <= 0.0f)
-        return 0.0f;
-    return std::acos(std::clamp(a.dot(b) / lengths, -1.0f, 1.0f));
-}
-
 // The centre of the entity's hex, or its raw position off the map.
 ax::Vec2 hexCentreOf(const BehaviourContext& context, const components::PositionComponent& position)
 {

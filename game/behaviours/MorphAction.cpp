@@ -2,22 +2,28 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/SystemServices.h"
+#include "logic/EntityInfo.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
+#include "components/ChildLinksComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
+#include "components/ModelDrawComponent.h"
 #include "components/MoralePointsComponent.h"
 #include "components/MorphableComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/PlanComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "components/SelectableComponent.h"
+#include "components/SymbolDrawComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "orders/PlanOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
 #include "utils/Log.h"
 #include "utils/StringPool.h"
@@ -200,6 +206,17 @@ NodeResult MorphAction::morph(components::BehaviourTreeComponent& tree, Behaviou
     if (defence != nullptr) {
         before = defence->f;
         wasUnformed = before == NapoleonicFormation::Unformed;
+        // A broken gun, or a broken limber whose gun form is artillery, is too disordered to change.
+        if (context.entityInfo != nullptr && context.entityInfo->isBroken(entity)) {
+            bool gun = context.entityInfo->getTroopCategory(entity) == 2;
+            if (!gun && before == NapoleonicFormation::Vehicle) {
+                const auto* morphable = entities.getComponent<components::MorphableComponent>(entity);
+                gun = morphable != nullptr && morphable->blueprint != nullptr &&
+                    hasFormation(findNamed(m_services, vdl::utils::StringPool::c_str(morphable->blueprint)),
+                        NapoleonicFormation::Artillery);
+            }
+            disorder = gun ? 1 : 0;
+        }
     }
 
     int32_t kind = static_cast<int32_t>(MorphType::Formation);
@@ -209,8 +226,21 @@ NodeResult MorphAction::morph(components::BehaviourTreeComponent& tree, Behaviou
     if (succeedAtOnce)
         return NodeResult::Succeeded;
     if (!failAtOnce && chosen != nullptr && disorder == 0) {
-        apply(context, entity, *chosen, kind);
-        logger_log(LOGGER_INFO, "Morphed %u to '%s'", entity, chosen->name().c_str());
+        // Morphing back into the form whose state was recorded brings that state back instead of
+        // fresh components; a unit's own morph records the state it leaves.
+        bool restored = false;
+        if (context.records != nullptr) {
+            if (context.records->getPreMorphEntity() == entity && context.records->getPreMorphBlueprint() == chosen) {
+                restored = restore(context, entity, *chosen);
+            } else if (m_mode == kOwnTarget && context.records->getPreMorphEntity() != entity) {
+                context.records->snapshotEntity(entity);
+                logger_log(LOGGER_INFO, "Recorded pre-morph state of %u", entity);
+            }
+        }
+        if (!restored) {
+            apply(context, entity, *chosen, kind);
+            logger_log(LOGGER_INFO, "Morphed %u to '%s'", entity, chosen->name().c_str());
+        }
         context.events.fire(EventData::make(EventTypeId::Morph, entity));
         if (kind == static_cast<int32_t>(MorphType::Mount))
             context.events.fire(EventData::make(EventTypeId::MountDismount, entity, uint32_t{1}));
@@ -289,6 +319,11 @@ void MorphAction::apply(BehaviourContext& context, uint32_t entity, const compon
                 fresh.mergedValue += old->mergedValue;
                 fresh.mergedCount += old->mergedCount;
             }
+        } else if (type == ComponentType::Selectable) {
+            // Units keep the names they were given, except where the name says what the unit is.
+            if (const auto* old = entities.getComponent<components::SelectableComponent>(entity);
+                old != nullptr && (m_services.mod == nullptr || m_services.mod->getEra() != staticmodel::Era::Modern))
+                static_cast<components::SelectableComponent&>(*copy).name = old->name;
         } else if (type == ComponentType::Morphable) {
             if (const auto* old = entities.getComponent<components::MorphableComponent>(entity))
                 static_cast<components::MorphableComponent&>(*copy).morphTypes = old->morphTypes;
@@ -315,6 +350,58 @@ void MorphAction::apply(BehaviourContext& context, uint32_t entity, const compon
         else
             logger_log(LOGGER_WARNING, "Unknown MorphType %d", kind);
     }
+}
+
+bool MorphAction::restore(BehaviourContext& context, uint32_t entity, const components::Blueprint& blueprint) const
+{
+    auto& entities = context.entities;
+    auto recorded = context.records->takeSnapshotComponents();
+    if (std::none_of(recorded.begin(), recorded.end(), [](const auto& component) { return component != nullptr; }))
+        return false;
+    for (uint32_t index = 0; index < components::kComponentTypeCount; ++index) {
+        const auto type = static_cast<ComponentType>(index);
+        std::unique_ptr<components::Component>& component = recorded[index];
+        // Where the unit stands and faces now stays.
+        if (type == ComponentType::Position || type == ComponentType::Facing)
+            continue;
+        if (type == ComponentType::BehaviourTree) {
+            if (component != nullptr && context.treeSystem != nullptr)
+                context.treeSystem->replaceComponent(entity, std::unique_ptr<components::BehaviourTreeComponent>(
+                    static_cast<components::BehaviourTreeComponent*>(component.release())));
+            continue;
+        }
+        if (type == ComponentType::Mobility && component != nullptr) {
+            if (const auto* now = entities.getComponent<components::MobilityComponent>(entity))
+                static_cast<components::MobilityComponent&>(*component).moved = now->moved;
+        }
+        if (type == ComponentType::ChildLinks && component == nullptr) {
+            // The form it returns to has no passengers or parts: those it has now go.
+            if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
+                std::vector<uint32_t> children;
+                for (const auto& link : links->links) {
+                    if (link.entity != kNoEntity)
+                        children.push_back(link.entity);
+                }
+                entities.removeComponent(entity, type);
+                for (uint32_t child : children) {
+                    if (entities.exists(child))
+                        entities.destroyEntity(child, 3);
+                }
+            }
+            continue;
+        }
+        if (entities.getComponent(entity, type) != nullptr)
+            entities.removeComponent(entity, type);
+        if (component != nullptr)
+            entities.addComponent(std::move(component), entity);
+    }
+    if (auto* draw = entities.getComponent<components::ModelDrawComponent>(entity))
+        draw->changed = true;
+    if (auto* symbol = entities.getComponent<components::SymbolDrawComponent>(entity))
+        symbol->changed = true;
+    entities.setBlueprint(entity, &blueprint);
+    logger_log(LOGGER_INFO, "Restored %u to its pre-morph state (blueprint '%s')", entity, blueprint.name().c_str());
+    return true;
 }
 
 NodeResult PlanAction::tick(

@@ -57,6 +57,8 @@ private:
     const components::Blueprint* chooseTarget(BehaviourContext& context, uint32_t entity, const components::Blueprint* given,
         int32_t& kind, bool& succeedAtOnce, bool& failAtOnce) const;
     void apply(BehaviourContext& context, uint32_t entity, const components::Blueprint& target, int32_t kind) const;
+    // Puts the recorded pre-morph state back; false when the records held none.
+    bool restore(BehaviourContext& context, uint32_t entity, const components::Blueprint& blueprint) const;
 
     NodeServices m_services;
     int32_t m_mode;

@@ -3,40 +3,21 @@
 #include "behaviours/Composites.h"
 #include "behaviours/CombatActions.h"
 #include "behaviours/Conditions.h"
+#include "behaviours/FlightActions.h"
 #include "behaviours/FacingActions.h"
+#include "behaviours/FireSupportActions.h"
 #include "behaviours/JoinActions.h"
 #include "behaviours/MoraleActions.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
 #include "behaviours/RoutAction.h"
 #include "behaviours/MorphAction.h"
+#include "behaviours/TransportActions.h"
 #include "behaviours/TurnActions.h"
 
 #include <rapidjson/document.h>
 
 namespace behaviours {
-
-namespace {
-
-// A node type whose action this build does not carry out yet: it fails at every tick.
-class UnbuiltAction final : public BehaviourNode {
-public:
-    UnbuiltAction(NodeType type, uint32_t nodeId)
-        : BehaviourNode(nodeId)
-        , m_type(type)
-    {
-    }
-    NodeType type() const override { return m_type; }
-    NodeResult tick(components::BehaviourTreeComponent&, BehaviourContext&, uint32_t, float) const override
-    {
-        return NodeResult::Failed;
-    }
-
-private:
-    NodeType m_type;
-};
-
-} // namespace
 
 bool NodeParameters::flag(const char* key, bool fallback)
 {
@@ -180,16 +161,41 @@ std::unique_ptr<BehaviourNode> makeNode(NodeType type, uint32_t nodeId, NodePara
     case NodeType::Unjoin:
         node = std::make_unique<UnjoinAction>(nodeId, services);
         break;
+    case NodeType::PathFly:
+        node = std::make_unique<PathFlyAction>(nodeId, services);
+        break;
     case NodeType::Rout:
         node = std::make_unique<RoutAction>(nodeId, services);
         break;
     case NodeType::RemoveByAir:
-        parameters.flag("airSupport", false);
-        node = std::make_unique<UnbuiltAction>(type, nodeId);
+        node = std::make_unique<RemoveByAirAction>(nodeId, parameters.flag("airSupport", false));
+        break;
+    case NodeType::AimTurret:
+        node = std::make_unique<AimTurretAction>(nodeId);
+        break;
+    case NodeType::OverwatchFire:
+        node = std::make_unique<OverwatchFireAction>(nodeId, services);
+        break;
+    case NodeType::ImpactSupportShooting:
+        node = std::make_unique<ImpactSupportShootingAction>(nodeId, services);
+        break;
+    case NodeType::BombingRun:
+        node = std::make_unique<BombingRunAction>(nodeId, services);
+        break;
+    case NodeType::Load:
+        node = std::make_unique<LoadAction>(nodeId, services);
+        break;
+    case NodeType::UnloadAndLeave:
+        node = std::make_unique<UnloadAndLeaveAction>(nodeId);
+        break;
+    case NodeType::ReturnAndLoad:
+        node = std::make_unique<ReturnAndLoadAction>(nodeId);
+        break;
+    case NodeType::Crash:
+        node = std::make_unique<CrashAction>(nodeId, services);
         break;
     default:
-        node = std::make_unique<UnbuiltAction>(type, nodeId);
-        break;
+        return nullptr;
     }
     if (!parameters.error.empty())
         return nullptr;

@@ -11,6 +11,7 @@ class PlayerRoster;
 namespace gamerules {
 class BattleLogSink;
 class Die;
+class MoraleModifierTable;
 } // namespace gamerules
 namespace logic {
 class CombatInfo;
@@ -58,6 +59,9 @@ struct NodeServices {
     EventLogNotes* eventLog = nullptr;
     gamerules::BattleLogSink* battleLog = nullptr;
     const core::PlayerRoster* players = nullptr;
+    // The leadership-test modifiers of the horse-and-musket rules (the impact test of a unit
+    // charged); null reads as a table of zero amounts.
+    const gamerules::MoraleModifierTable* morale = nullptr;
 };
 
 } // namespace behaviours

@@ -55,14 +55,6 @@ namespace {
 constexpr float kTurnOnTheSpot = 0.52f;
 constexpr float kWarningDistance = 2.309401f;
 
-float angleBetween(ax::Vec2 a, ax::Vec2 b)
-{
-    const float lengths = a.length() * b.length();
-    if (lengths <= 0.0f)
-        return 0.0f;
-    return std::acos(std::clamp(a.dot(b) / lengths, -1.0f, 1.0f));
-}
-
 bool atRest(const components::MoveComponent& move)
 {
     return move.velocity.length() <= kEpsilon && move.acceleration.length() <= kEpsilon;
@@ -282,7 +274,7 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
         }
     }
 
-    changeFormationOnEntry(context, entity, from, to, dt);
+    changeFormationOnEntry(m_services, context, entity, from, to, dt, true);
 
     // A lone enemy leader in the entered hex is captured where action points are used.
     if (to != nullptr && side != kNoEntity && m_services.mod != nullptr && m_services.mod->usesActionPoints()) {
@@ -378,8 +370,8 @@ void PathMoveAction::retargetCharge(
     data.trackEnd = data.track->endPoint();
 }
 
-void PathMoveAction::changeFormationOnEntry(BehaviourContext& context, uint32_t entity, const staticmodel::Hex* from,
-    const staticmodel::Hex* to, float dt) const
+void changeFormationOnEntry(const NodeServices& services, BehaviourContext& context, uint32_t entity,
+    const staticmodel::Hex* from, const staticmodel::Hex* to, float dt, bool wallsEitherSide)
 {
     auto& entities = context.entities;
     auto* tree = entities.getComponent<components::BehaviourTreeComponent>(entity);
@@ -389,7 +381,7 @@ void PathMoveAction::changeFormationOnEntry(BehaviourContext& context, uint32_t 
     if (context.moves != nullptr && context.entityInfo != nullptr &&
         context.moves->getForcedMorphOnEntry(entity, from != nullptr ? from->index() : -1, to->index(), morphTo,
             *context.entityInfo)) {
-        MorphAction(0, m_services, static_cast<int32_t>(morphTo)).morph(*tree, context, entity, nullptr, dt);
+        MorphAction(0, services, static_cast<int32_t>(morphTo)).morph(*tree, context, entity, nullptr, dt);
         return;
     }
     const auto* defence = entities.getComponent<components::NapoleonicDefenceComponent>(entity);
@@ -403,11 +395,13 @@ void PathMoveAction::changeFormationOnEntry(BehaviourContext& context, uint32_t 
     // Climbing a fence or wall, or wading a stream at the hex edge, loosens a line or column for a while.
     const bool obstacle = from->hasHexSideTerrain(side, HexSideTerrainType::Fence) ||
         from->hasHexSideTerrain(side, HexSideTerrainType::FarmWall) ||
-        from->hasHexSideTerrainEitherSide(HexSideTerrainType::DefensiveWall, side) ||
-        from->hasHexSideTerrainEitherSide(HexSideTerrainType::Palisade, side) ||
+        (wallsEitherSide ? from->hasHexSideTerrainEitherSide(HexSideTerrainType::DefensiveWall, side)
+                         : from->hasHexSideTerrain(side, HexSideTerrainType::DefensiveWall)) ||
+        (wallsEitherSide ? from->hasHexSideTerrainEitherSide(HexSideTerrainType::Palisade, side)
+                         : from->hasHexSideTerrain(side, HexSideTerrainType::Palisade)) ||
         from->hasHexSideTerrain(side, HexSideTerrainType::EdgeStream);
     if (obstacle)
-        MorphAction(0, m_services, static_cast<int32_t>(morphTo), 1).morph(*tree, context, entity, nullptr, dt);
+        MorphAction(0, services, static_cast<int32_t>(morphTo), 1).morph(*tree, context, entity, nullptr, dt);
 }
 
 void PathMoveAction::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,

@@ -68,12 +68,14 @@ private:
     // becomes the target.
     void retargetCharge(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         PathMoveActionData& data) const;
-    // Terrain or an obstacle on the way in may force the unit out of its formation.
-    void changeFormationOnEntry(BehaviourContext& context, uint32_t entity, const staticmodel::Hex* from,
-        const staticmodel::Hex* to, float dt) const;
-
     NodeServices m_services;
     bool m_minesweeper;
 };
+
+// Terrain or an obstacle on the way in may force a unit out of its formation. Walls and palisades
+// count on either side of the crossed edge for units on the ground (`wallsEitherSide`), only on the
+// side of the hex left for a unit landing from the air.
+void changeFormationOnEntry(const NodeServices& services, BehaviourContext& context, uint32_t entity,
+    const staticmodel::Hex* from, const staticmodel::Hex* to, float dt, bool wallsEitherSide);
 
 } // namespace behaviours

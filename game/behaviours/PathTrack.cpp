@@ -18,14 +18,6 @@ constexpr float kHundredTwentyDegrees = 2.0943952f;
 constexpr float kThirtyDegrees = 0.5235988f;
 constexpr float kHalfPi = 1.5707964f;
 
-float angleBetween(ax::Vec2 a, ax::Vec2 b)
-{
-    const float lengths = a.length() * b.length();
-    if (lengths <= 0.0f)
-        return 0.0f;
-    return std::acos(std::clamp(a.dot(b) / lengths, -1.0f, 1.0f));
-}
-
 ax::Vec2 unit(ax::Vec2 v)
 {
     const float length = v.length();
@@ -120,6 +112,14 @@ ax::Vec2 PathArc::pointAt(float s) const
 {
     ax::Vec2 direction;
     return pointBeyond(m_start, direction, s);
+}
+
+float angleBetween(ax::Vec2 a, ax::Vec2 b)
+{
+    const float lengths = a.length() * b.length();
+    if (lengths <= 0.0f)
+        return 0.0f;
+    return std::acos(std::clamp(a.dot(b) / lengths, -1.0f, 1.0f));
 }
 
 std::unique_ptr<PathTrack> PathTrack::fromRoute(

@@ -14,6 +14,9 @@ class World;
 
 namespace behaviours {
 
+// The angle between two directions, 0 when either has no length.
+float angleBetween(ax::Vec2 a, ax::Vec2 b);
+
 class PathItem {
 public:
     virtual ~PathItem() = default;

@@ -1,6 +1,7 @@
 #include "behaviours/PathfindAction.h"
 
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/FlightActions.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/PathMoveAction.h"
@@ -226,7 +227,17 @@ NodeResult PathfindAction::tick(
         moveData.threatEntity = -1;
         moveData.currentHex = startHex;
     }
-    // Flights take their route through the path-fly data, which this build does not fly yet.
+    if (air) {
+        auto& flyData = dataByType<PathFlyActionData>(tree, NodeType::PathFly);
+        flyData.overAllowance = overAllowance;
+        flyData.route = std::make_unique<std::vector<int32_t>>(route);
+        flyData.phase = PathFlyActionData::kTakeOff;
+        flyData.currentHex = startHex;
+        flyData.track.reset();
+        flyData.arrived = false;
+        flyData.progress = 0.0f;
+        flyData.speedFactor = 1.0f;
+    }
 
     if (auto* buffs = entities.getComponent<components::BuffComponent>(entity)) {
         const auto* space = entities.getComponent<components::SpaceDefenceComponent>(entity);

@@ -3,6 +3,10 @@
 // which case the action goes without that service.
 #pragma once
 
+#include "components/Component.h"
+#include "components/ComponentType.h"
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +48,13 @@ public:
     // The pre-morph snapshot: whose state is held and for which blueprint.
     virtual uint32_t getPreMorphEntity() const = 0;
     virtual const components::Blueprint* getPreMorphBlueprint() const = 0;
+    // Holds a copy of every component of the entity, and its blueprint, as its pre-morph state.
+    virtual void snapshotEntity(uint32_t entity) {}
+    // Hands the held components over and forgets the snapshot; empty slots when none is held.
+    virtual std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents()
+    {
+        return {};
+    }
 };
 
 // Animation lengths of an entity's models, read from the model specifications of the mod; no

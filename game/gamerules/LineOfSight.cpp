@@ -101,6 +101,11 @@ int crossedSide(ax::Vec2 centre, const int (&sides)[3], ax::Vec2 s, ax::Vec2 e, 
     return -1;
 }
 
+// The corner offsets of hexCorner, by corner: corner k of a hex centred at c is
+// (c.x + kCornerDx[k], c.y + kCornerDy[k]) (adding 0 leaves a coordinate as it is).
+constexpr float kCornerDx[6] = {0.0f, kHalfHexWidth, kHalfHexWidth, 0.0f, -kHalfHexWidth, -kHalfHexWidth};
+constexpr float kCornerDy[6] = {kTwoThirds, kOneThird, -kOneThird, -kTwoThirds, -kOneThird, kOneThird};
+
 // Which side of the line S-E a point lies on, answered exactly as vdl::utils::sideOfLine(S, E, p)
 // (the same products and differences in the same order), with the line's vector worked out once
 // for the whole walk instead of at every corner.
@@ -116,21 +121,28 @@ public:
         return c > 0 ? 1 : 0;
     }
 
-    // `crossedSide` without lengthening: the four corners of the three candidate sides are each
-    // classified once.
+    // The class of corner k of the hex centred at `c`: the same sums as hexCorner(c, k), from a
+    // table instead of a switch.
+    int ofCorner(ax::Vec2 c, int k) const
+    {
+        return of(ax::Vec2{c.x + kCornerDx[k], c.y + kCornerDy[k]});
+    }
+
+    // `crossedSide` without lengthening. The three candidate sides are consecutive (first, first + 1,
+    // first + 2), so their four corners are classified in order, each once, and only as far as
+    // the first crossed side.
     int crossedSide(ax::Vec2 centre, const int (&sides)[3]) const
     {
-        int classes[6] = {-1, -1, -1, -1, -1, -1};
-        auto classOf = [&](int corner) {
-            if (classes[corner] < 0)
-                classes[corner] = of(hexCorner(centre, corner));
-            return classes[corner];
-        };
-        for (int side : sides) {
-            if (classOf(side) != classOf((side + 1) % 6))
-                return side;
-        }
-        return -1;
+        const int first = sides[0];
+        const int c0 = ofCorner(centre, first);
+        const int c1 = ofCorner(centre, (first + 1) % 6);
+        if (c0 != c1)
+            return first;
+        const int c2 = ofCorner(centre, (first + 2) % 6);
+        if (c1 != c2)
+            return sides[1];
+        const int c3 = ofCorner(centre, (first + 3) % 6);
+        return c2 != c3 ? sides[2] : -1;
     }
 
 private:
@@ -145,52 +157,133 @@ struct WalkStep {
     bool pair;
 };
 
+// The World's neighbour rule, (row, column) steps per side for even and for odd rows: the walk
+// steps from hex to hex by column and row instead of reading each hex's record.
+constexpr int kNeighbourSteps[2][6][2] = {
+    {{1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, 0}},
+    {{1, 0}, {0, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}},
+};
+
+// The lattice of the general walk (see LineWalk::prepareLattice): corner k of a hex lies
+// (kCornerA[k], kCornerB[k]) units from its centre, and the neighbour on side k has its centre
+// (kStepA[k], kStepB[k]) units away, in units of 1/sqrt(3) across and 1/3 up.
+constexpr int64_t kCornerA[6] = {0, 1, 1, 0, -1, -1};
+constexpr int64_t kCornerB[6] = {2, 1, -1, -2, -1, 1};
+constexpr int64_t kStepA[6] = {1, 2, 1, -1, -2, -1};
+constexpr int64_t kStepB[6] = {3, 0, -3, -3, 0, 3};
+
 // The hexes (or seam pairs) the line from the centre of `start` to the centre of `target` crosses,
 // one step at a time: the seam walk when the bearing runs along hex seams, else the general walk.
 // The steps depend only on the two ends, so a walk made for one rule can be replayed for another.
 class LineWalk {
 public:
     LineWalk(const staticmodel::World& world, int32_t start, int32_t target)
-        : m_world(world)
-        , m_s(centreOf(world, start))
-        , m_e(centreOf(world, target))
+        : m_cols(world.grid().cols())
+        , m_rows(world.grid().rows())
+        , m_count(world.hexCount())
+        , m_s(centreAt(start))
+        , m_e(centreAt(target))
         , m_line(m_s, m_e)
-        , m_hex(world.hexAt(start))
         , m_cur(start)
     {
-        const float angle = std::atan2(m_s.y - m_e.y, m_e.x - m_s.x);
-        const float d = static_cast<float>(static_cast<double>(angle * 180.0f) / std::numbers::pi);
-        const float w = std::trunc(d + 450.0f) / 60.0f;
-        float a = std::round(w);
-        float b = w;
-        if (a >= 6.0f) {
-            a -= 6.0f;
-            b = w - 6.0f;
+        if (isHex(start)) {
+            m_col = start % m_cols;
+            m_row = start / m_cols;
+        } else {
+            m_cur = -1;
         }
-        m_seam = std::fabs(a - b) < 0.001f;
+        int sector = 0;
+        if (!sectorFromEstimate(m_s.y - m_e.y, m_e.x - m_s.x, m_seam, sector)) {
+            const float angle = std::atan2(m_s.y - m_e.y, m_e.x - m_s.x);
+            const float d = static_cast<float>(static_cast<double>(angle * 180.0f) / std::numbers::pi);
+            const float w = std::trunc(d + 450.0f) / 60.0f;
+            float a = std::round(w);
+            float b = w;
+            if (a >= 6.0f) {
+                a -= 6.0f;
+                b = w - 6.0f;
+            }
+            m_seam = std::fabs(a - b) < 0.001f;
+            sector = m_seam ? static_cast<int>(b) : static_cast<int>(std::floor(w)) % 6;
+        }
         if (m_seam) {
-            m_c = static_cast<int>(b);
+            m_c = sector;
             m_c1 = (m_c + 5) % 6;
         } else {
-            const int direction = static_cast<int>(std::floor(w)) % 6;
+            const int direction = sector;
             m_sides[0] = (direction + 5) % 6;
             m_sides[1] = direction;
             m_sides[2] = (direction + 1) % 6;
+            if (isHex(start) && isHex(target))
+                prepareLattice(start, target);
         }
     }
 
     bool isSeam() const { return m_seam; }
 
+    // The walk's kind and direction follow from the whole degrees n of the bearing plus 450 (the
+    // bearing from atan2f as the walk computes it): a seam walk with direction (n / 60) mod 6 when
+    // n is a multiple of 60, else the general walk with direction (n / 60) mod 6. Only the
+    // boundaries 60 m and 60 m + 1 matter, so an estimate of the bearing within 1e-4 degrees decides
+    // whenever it lies more than 0.01 degrees from every boundary; nearer one, false, and the
+    // caller works the bearing out exactly.
+    static bool sectorFromEstimate(float y, float x, bool& seam, int& sector)
+    {
+        const double ax = std::fabs(static_cast<double>(x));
+        const double ay = std::fabs(static_cast<double>(y));
+        const double larger = std::max(ax, ay);
+        if (larger == 0.0)
+            return false;
+        const double z = std::min(ax, ay) / larger;
+        const double z2 = z * z;
+        // atan on [0, 1] within 2e-6 radians (a minimax polynomial).
+        double r = z * (0.99997726 + z2 * (-0.33262347 + z2 * (0.19354346 + z2 * (-0.11643287 +
+                   z2 * (0.05265332 + z2 * (-0.01172120))))));
+        if (ay > ax)
+            r = std::numbers::pi / 2.0 - r;
+        if (x < 0.0f)
+            r = std::numbers::pi - r;
+        if (y < 0.0f)
+            r = -r;
+        const double t = r * 180.0 / std::numbers::pi + 450.0;
+        const double m = std::floor(t / 60.0);
+        const double start = 60.0 * m;
+        const double margin = 0.01;
+        if (t - start < margin || std::fabs(t - (start + 1.0)) < margin || start + 60.0 - t < margin)
+            return false;
+        seam = t < start + 1.0;
+        sector = static_cast<int>(m) % 6;
+        return true;
+    }
+
     // The next step; a negative hex in a single step means the line left the map (the walk ends
     // there, so nothing is asked after it).
-    WalkStep next() { return m_seam ? nextAlongSeam() : nextAcross(); }
+    [[gnu::always_inline]] WalkStep next() { return m_seam ? nextAlongSeam() : nextAcross(); }
 
 private:
+    bool isHex(int32_t index) const { return index >= 0 && index < m_count; }
+    // The centre of a hex of the map; (0, 0) for any other index.
+    ax::Vec2 centreAt(int32_t index) const
+    {
+        return isHex(index) ? hexCentre(index % m_cols, index / m_cols) : ax::Vec2{0.0f, 0.0f};
+    }
+    // The neighbour of the hex at (col, row) on `side`: its index and place, or -1 off the map.
+    int32_t neighbourOf(int32_t col, int32_t row, int side, int32_t& nextCol, int32_t& nextRow) const
+    {
+        const int(&step)[2] = kNeighbourSteps[row & 1][side];
+        nextRow = row + step[0];
+        nextCol = col + step[1];
+        if (nextRow < 0 || nextRow >= m_rows || nextCol < 0 || nextCol >= m_cols)
+            return -1;
+        return nextRow * m_cols + nextCol;
+    }
     int32_t neighbourIndex(int32_t index, int side) const
     {
-        const staticmodel::Hex* hex = m_world.hexAt(index);
-        const staticmodel::Hex* next = hex != nullptr ? hex->neighbour(side) : nullptr;
-        return next != nullptr ? next->index() : -1;
+        if (!isHex(index))
+            return -1;
+        int32_t col = 0;
+        int32_t row = 0;
+        return neighbourOf(index % m_cols, index / m_cols, side, col, row);
     }
 
     // Even steps take the pair on sides c and c1 (or, where the side-c hex is missing, the single
@@ -214,25 +307,82 @@ private:
         return {m_cur, -1, false};
     }
 
-    WalkStep nextAcross()
+    // The general walk on the lattice. In units of 1/sqrt(3) across and 1/3 up, every hex centre
+    // and corner lies on whole numbers (centre (2 col - row parity, 3 row), corners one or two
+    // units off), so which side of the line a corner lies on is the sign of a whole number that
+    // changes by a fixed amount per corner and per step. The float test gives the same answer
+    // wherever that number is not 0: it is then at least 1 / (3 sqrt 3) = 0.19 map units from the
+    // line, and the float error of the test stays far below that on any map the estimate in
+    // prepareLattice accepts. A corner exactly on the line (number 0) is classified by the float
+    // test itself, so that its rounding decides as it always did.
+    void prepareLattice(int32_t start, int32_t target)
+    {
+        const int64_t startA = 2 * (start % m_cols) - ((start / m_cols) & 1);
+        const int64_t startB = 3 * (start / m_cols);
+        const int64_t dA = 2 * (target % m_cols) - ((target / m_cols) & 1) - startA;
+        const int64_t dB = 3 * (target / m_cols) - startB;
+        // Float error of the corner test, generously: about 2e-7 of the coordinates' size times the
+        // line's length, for each of a dozen roundings.
+        const float size = std::max({std::fabs(m_s.x), std::fabs(m_s.y), std::fabs(m_e.x), std::fabs(m_e.y)}) + 2.0f;
+        const float length = std::fabs(m_e.x - m_s.x) + std::fabs(m_e.y - m_s.y) + 2.0f;
+        if (2e-6f * size * length > 0.06f)
+            return; // too big a map for the margin: the float test alone
+        m_lattice = true;
+        for (int i = 0; i < 4; ++i)
+            m_corners[i] = (m_sides[0] + i) % 6;
+        for (int k = 0; k < 6; ++k) {
+            m_cornerOffset[k] = dA * kCornerB[k] - dB * kCornerA[k];
+            m_stepOffset[k] = dA * kStepB[k] - dB * kStepA[k];
+        }
+        m_centreNumber = 0; // the walk starts at the start hex, whose centre lies on the line
+    }
+
+    // The class of corner k of the current hex as the float test gives it (1 left, 0 right, 2 on).
+    int latticeClass(int k) const
+    {
+        const int64_t number = m_centreNumber + m_cornerOffset[k];
+        if (number > 0)
+            return 1;
+        if (number < 0)
+            return 0;
+        return m_line.ofCorner(hexCentre(m_col, m_row), k);
+    }
+
+    [[gnu::always_inline]] WalkStep nextAcross()
     {
         int32_t h = -2;
-        const staticmodel::Hex* next = nullptr;
-        if (m_hex != nullptr) {
-            const ax::Vec2 centre = centreOf(*m_hex);
-            int side = m_line.crossedSide(centre, m_sides);
+        if (m_cur >= 0) {
+            int side = -1;
+            if (m_lattice) {
+                const int c0 = latticeClass(m_corners[0]);
+                const int c1 = latticeClass(m_corners[1]);
+                if (c0 != c1) {
+                    side = m_sides[0];
+                } else {
+                    const int c2 = latticeClass(m_corners[2]);
+                    if (c1 != c2) {
+                        side = m_sides[1];
+                    } else if (c2 != latticeClass(m_corners[3])) {
+                        side = m_sides[2];
+                    }
+                }
+            } else {
+                side = m_line.crossedSide(hexCentre(m_col, m_row), m_sides);
+            }
             if (side < 0)
-                side = crossedSide(centre, m_sides, m_s, m_e, true);
+                side = crossedSide(hexCentre(m_col, m_row), m_sides, m_s, m_e, true);
             if (side >= 0) {
-                next = m_hex->neighbour(side);
-                h = next != nullptr ? next->index() : -1;
+                h = neighbourOf(m_col, m_row, side, m_col, m_row);
+                m_centreNumber += m_stepOffset[side];
             }
         }
-        m_hex = next;
+        m_cur = h < 0 ? -1 : h;
         return {h, -1, false};
     }
 
-    const staticmodel::World& m_world;
+    int32_t m_cols;
+    int32_t m_rows;
+    int32_t m_count;
     ax::Vec2 m_s;
     ax::Vec2 m_e;
     LineSides m_line;
@@ -242,16 +392,25 @@ private:
     int m_c1 = 0;
     int m_step = 0;
     bool m_towardsC = false;
-    // General walk.
+    // General walk: the current hex (-1 once the line left the map) and its place.
     int m_sides[3] = {0, 0, 0};
-    const staticmodel::Hex* m_hex;
     int32_t m_cur;
+    int32_t m_col = 0;
+    int32_t m_row = 0;
+    // The lattice test of the general walk (see prepareLattice).
+    bool m_lattice = false;
+    int m_corners[4] = {0, 0, 0, 0}; // the candidate sides' corners, in order
+    int64_t m_centreNumber = 0;
+    int64_t m_cornerOffset[6] = {};
+    int64_t m_stepOffset[6] = {};
 };
 
 // Feeds the steps of `walk` to `rule` until it answers true, the line leaves the map, or the step
 // guard trips. Steps already in `steps` are replayed first; new ones are appended, so a second rule
 // on the same line walks it without working out its geometry again.
-bool runWalk(LineWalk& walk, std::vector<WalkStep>& steps, int32_t start, int32_t target, LineOfSightRule& rule)
+// (A template: the rule classes the walk knows are final, so their visits are called directly.)
+template <typename Rule>
+bool runWalk(LineWalk& walk, std::vector<WalkStep>& steps, int32_t start, int32_t target, Rule& rule)
 {
     bool reached = false;
     bool hidden = false;
@@ -314,6 +473,28 @@ private:
     std::vector<WalkStep>* m_steps;
 };
 
+// The standard rule's trace, as the general one below runs it for any rule, with the rule and its
+// hill finders called directly: the hill finder walks the line first, its reverse finder (when
+// it asks for one) walks back from the end on a walk of its own, then the rule replays the steps.
+bool traceStandard(const staticmodel::World& world, LineWalk& walk, std::vector<WalkStep>& steps, int32_t start,
+    int32_t end, StandardLineOfSightRule& rule)
+{
+    if (LineOfSightRule* sub = rule.begin(start, 0, end, 0)) {
+        auto& hills = static_cast<FirstHillFinder&>(*sub);
+        hills.begin(start, 0, end, 0);
+        runWalk(walk, steps, start, end, hills);
+        if (LineOfSightRule* back = hills.nextRule()) {
+            auto& reverse = static_cast<ReverseHillFinder&>(*back);
+            LineWalk backWalk(world, end, start);
+            const WalkSteps backBuffer;
+            reverse.begin(end, 0, start, 0);
+            runWalk(backWalk, *backBuffer, end, start, reverse);
+        }
+        rule.finish();
+    }
+    return runWalk(walk, steps, start, end, rule);
+}
+
 } // namespace
 
 // ---- Pool and walk --------------------------------------------------------------------------
@@ -371,6 +552,8 @@ bool LineOfSightRule::traceBetweenHexes(const staticmodel::World& world, int32_t
     LineWalk walk(world, start, end);
     const WalkSteps buffer;
     std::vector<WalkStep>& steps = *buffer;
+    if (rule.kind() == Kind::Standard)
+        return traceStandard(world, walk, steps, start, end, static_cast<StandardLineOfSightRule&>(rule));
     if (LineOfSightRule* sub = rule.begin(start, startLevel, end, endLevel)) {
         if (sub->ordersEnds()) {
             // It might walk the line the other way round: a walk of its own.
@@ -428,46 +611,46 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
     if (includeSmoke)
         collectSmoke(world, entities, m_smokeHexes);
     m_highestLevel = 0;
-    m_hexFlags.assign(static_cast<size_t>(std::max(world.hexCount(), 0)), 0);
+    const auto count = static_cast<size_t>(std::max(world.hexCount(), 0));
+    m_hexes.heights.resize(count);
+    m_hexes.flags.assign(count, 0);
     for (int32_t i = 0; i < world.hexCount(); ++i) {
         const staticmodel::Hex& hex = *world.hexAt(i);
         m_highestLevel = std::max(m_highestLevel, hex.height());
-        if (terrainBlocksSight(hex))
-            m_hexFlags[static_cast<size_t>(i)] |= kTerrainBlocks;
+        m_hexes.heights[static_cast<size_t>(i)] = hex.height();
+        uint8_t& flags = m_hexes.flags[static_cast<size_t>(i)];
+        if (staticmodel::secondaryTerrainBlocksSight(hex.secondaryType()))
+            flags |= SightHexes::kSecondaryBlocks | SightHexes::kTerrainBlocks;
+        else if (hex.terrain().blocksLineOfSight())
+            flags |= SightHexes::kTerrainBlocks;
     }
-    for (const auto& [set, flag] : {std::pair{&m_solidBlocks, kSolidBlock}, std::pair{&m_lowBlocks, kLowBlock},
-             std::pair{&m_smokeHexes, kSmoke}}) {
+    for (const auto& [set, flag] : {std::pair{&m_solidBlocks, SightHexes::kSolidBlock},
+             std::pair{&m_lowBlocks, SightHexes::kLowBlock}, std::pair{&m_smokeHexes, SightHexes::kSmoke}}) {
         for (int32_t index : *set) {
-            if (index >= 0 && static_cast<size_t>(index) < m_hexFlags.size())
-                m_hexFlags[static_cast<size_t>(index)] |= flag;
+            if (m_hexes.has(index))
+                m_hexes.flags[static_cast<size_t>(index)] |= flag;
         }
     }
 }
 
-uint8_t StandardLineOfSightRule::flagsOf(int32_t hex) const
-{
-    return hex >= 0 && static_cast<size_t>(hex) < m_hexFlags.size() ? m_hexFlags[static_cast<size_t>(hex)] : 0;
-}
-
 int32_t StandardLineOfSightRule::height(int32_t hex) const
 {
-    const staticmodel::Hex* h = m_world->hexAt(hex);
-    return h != nullptr ? h->height() : 0;
+    return m_hexes.height(hex);
 }
 
 bool StandardLineOfSightRule::isSightBlocked(int32_t hex) const
 {
-    const uint8_t flags = flagsOf(hex);
-    if ((flags & (kTerrainBlocks | kSolidBlock)) != 0)
+    const uint8_t flags = m_hexes.flagsOf(hex);
+    if ((flags & (SightHexes::kTerrainBlocks | SightHexes::kSolidBlock)) != 0)
         return true;
-    return (flags & kLowBlock) != 0 && height(hex) >= m_minLevel;
+    return (flags & SightHexes::kLowBlock) != 0 && height(hex) >= m_minLevel;
 }
 
 bool StandardLineOfSightRule::isAboveLine(int32_t hex) const
 {
     if (m_crestMode) {
         const ax::Vec2 c = centreOf(*m_world, hex);
-        return vdl::utils::sideOfLine(m_crest, m_crest2, ax::Vec2{c.x + m_dir.x, c.y + m_dir.y}) != 1;
+        return LineSides(m_crest, m_crest2).of(ax::Vec2{c.x + m_dir.x, c.y + m_dir.y}) != 1;
     }
     return height(hex) >= m_maxLevelPlusOne;
 }
@@ -496,7 +679,7 @@ LineOfSightRule* StandardLineOfSightRule::begin(int32_t fromHex, int32_t, int32_
     else if (len == 1.0f)
         m_dir = d;
     if (!m_hillFinder)
-        m_hillFinder = std::make_unique<FirstHillFinder>(*m_world, m_lowBlocks);
+        m_hillFinder = std::make_unique<FirstHillFinder>(*m_world, m_hexes);
     return m_hillFinder.get();
 }
 
@@ -506,7 +689,7 @@ bool StandardLineOfSightRule::visitHex(int32_t i)
     if (i == m_to) {
         if (m_crestMode) {
             const ax::Vec2 c = centreOf(*m_world, m_to);
-            if (vdl::utils::sideOfLine(m_crest, m_crest2, ax::Vec2{c.x + m_dir.x, c.y + m_dir.y}) != 1)
+            if (LineSides(m_crest, m_crest2).of(ax::Vec2{c.x + m_dir.x, c.y + m_dir.y}) != 1)
                 m_targetHidden = true;
         }
         return true;
@@ -533,8 +716,8 @@ bool StandardLineOfSightRule::visitHexPair(int32_t a, int32_t b)
     bool blockedA = a < 0 || isSightBlocked(a) || isAboveLine(a);
     bool blockedB = b < 0 || isSightBlocked(b) || isAboveLine(b);
     if (m_hillsMatter && !(blockedA && blockedB)) {
-        const bool aExists = m_world->hexAt(a) != nullptr;
-        const bool bExists = m_world->hexAt(b) != nullptr;
+        const bool aExists = m_hexes.has(a);
+        const bool bExists = m_hexes.has(b);
         if (m_descentState == 2) {
             if ((!aExists || height(a) >= m_fromLevel) && (!bExists || height(b) >= m_fromLevel)) {
                 blockedA = true;
@@ -592,9 +775,9 @@ void StandardLineOfSightRule::finish()
 
 // ---- First hill finder ----------------------------------------------------------------------
 
-FirstHillFinder::FirstHillFinder(const staticmodel::World& world, const std::set<int32_t>& lowBlocks)
+FirstHillFinder::FirstHillFinder(const staticmodel::World& world, const SightHexes& hexes)
     : m_world(world)
-    , m_lowBlocks(lowBlocks)
+    , m_hexes(hexes)
 {
 }
 
@@ -602,16 +785,17 @@ FirstHillFinder::~FirstHillFinder() = default;
 
 int32_t FirstHillFinder::height(int32_t hex) const
 {
-    const staticmodel::Hex* h = m_world.hexAt(hex);
-    return h != nullptr ? h->height() : 0;
+    return m_hexes.height(hex);
 }
 
 bool FirstHillFinder::isClear(int32_t hex) const
 {
-    const staticmodel::Hex* h = m_world.hexAt(hex);
-    if (h == nullptr || staticmodel::secondaryTerrainBlocksSight(h->secondaryType()))
+    if (!m_hexes.has(hex))
         return false;
-    return m_lowBlocks.count(hex) == 0 || h->height() < m_minLevel;
+    const uint8_t flags = m_hexes.flagsOf(hex);
+    if ((flags & SightHexes::kSecondaryBlocks) != 0)
+        return false;
+    return (flags & SightHexes::kLowBlock) == 0 || m_hexes.height(hex) < m_minLevel;
 }
 
 LineOfSightRule* FirstHillFinder::begin(int32_t fromHex, int32_t, int32_t toHex, int32_t)
@@ -640,7 +824,7 @@ void FirstHillFinder::beginHill(int32_t hex, int32_t heightForStart)
     // The hill starts right after the start hex: a start above the hill is the crest itself.
     m_firstHill = m_lastHill = heightForStart < m_fromLevel ? m_from : hex;
     if (!m_reverse)
-        m_reverse = std::make_unique<ReverseHillFinder>(m_world);
+        m_reverse = std::make_unique<ReverseHillFinder>(m_world, m_hexes);
 }
 
 bool FirstHillFinder::visitHex(int32_t i)
@@ -682,7 +866,7 @@ bool FirstHillFinder::visitHexPair(int32_t a, int32_t b)
         return visitHex(b);
     if (b < 0)
         return visitHex(a);
-    if (m_world.hexAt(a) == nullptr || m_world.hexAt(b) == nullptr) {
+    if (!m_hexes.has(a) || !m_hexes.has(b)) {
         logger_log(LOGGER_WARNING, "Hexes should not be null: %d, %d", a, b);
         return true;
     }
@@ -721,9 +905,7 @@ LineOfSightRule* FirstHillFinder::nextRule()
 LineOfSightRule* ReverseHillFinder::begin(int32_t fromHex, int32_t, int32_t toHex, int32_t)
 {
     m_target = toHex;
-    const staticmodel::Hex* from = m_world.hexAt(fromHex);
-    const staticmodel::Hex* to = m_world.hexAt(toHex);
-    m_minLevel = std::min(from != nullptr ? from->height() : 0, to != nullptr ? to->height() : 0);
+    m_minLevel = std::min(m_hexes.height(fromHex), m_hexes.height(toHex));
     m_seenHigh = false;
     m_result = -1;
     m_failed = false;
@@ -733,8 +915,7 @@ LineOfSightRule* ReverseHillFinder::begin(int32_t fromHex, int32_t, int32_t toHe
 
 bool ReverseHillFinder::visitHex(int32_t i)
 {
-    const staticmodel::Hex* hex = m_world.hexAt(i);
-    const int32_t h = hex != nullptr ? hex->height() : 0;
+    const int32_t h = m_hexes.height(i);
     if (i == m_target) {
         if (h <= m_minLevel) {
             m_result = m_previous;
@@ -756,12 +937,12 @@ bool ReverseHillFinder::visitHex(int32_t i)
 
 bool ReverseHillFinder::visitHexPair(int32_t a, int32_t b)
 {
-    const staticmodel::Hex* hexA = m_world.hexAt(a);
-    const staticmodel::Hex* hexB = m_world.hexAt(b);
-    const bool lowA = hexA == nullptr || hexA->height() <= m_minLevel;
-    const bool highB = hexB != nullptr && hexB->height() > m_minLevel;
-    const bool clearA = hexA != nullptr && !staticmodel::secondaryTerrainBlocksSight(hexA->secondaryType());
-    const bool clearB = hexB != nullptr && !staticmodel::secondaryTerrainBlocksSight(hexB->secondaryType());
+    const bool hasA = m_hexes.has(a);
+    const bool hasB = m_hexes.has(b);
+    const bool lowA = !hasA || m_hexes.height(a) <= m_minLevel;
+    const bool highB = hasB && m_hexes.height(b) > m_minLevel;
+    const bool clearA = hasA && (m_hexes.flagsOf(a) & SightHexes::kSecondaryBlocks) == 0;
+    const bool clearB = hasB && (m_hexes.flagsOf(b) & SightHexes::kSecondaryBlocks) == 0;
     const bool goOn = (!lowA && !clearB) || (!clearA && highB);
     bool result = false;
     if (a == m_target || b == m_target) {

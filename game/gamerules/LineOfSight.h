@@ -71,6 +71,9 @@ public:
         int32_t toHex, int32_t toLevel, LineOfSightRule& rule);
 
 protected:
+    // The rules the walk calls directly; any other rule is called through this base.
+    enum class Kind { Other, Standard };
+    virtual Kind kind() const { return Kind::Other; }
     // Whether this is the standard rule, whose ends the walk puts in order.
     virtual bool ordersEnds() const { return false; }
     virtual bool isThreeD() const { return false; }
@@ -99,10 +102,28 @@ private:
 
 class ReverseHillFinder;
 
+// What the standard rule and its hill finders read of every hex, gathered once per acquire: its
+// height level and its sight flags, by hex index.
+struct SightHexes {
+    static constexpr uint8_t kTerrainBlocks = 1;   // the hex or its secondary terrain blocks sight
+    static constexpr uint8_t kSolidBlock = 2;      // a sight block of value above 0 stands there
+    static constexpr uint8_t kLowBlock = 4;        // a low sight block (counted on this acquire)
+    static constexpr uint8_t kSmoke = 8;           // smoke (noted on this acquire)
+    static constexpr uint8_t kSecondaryBlocks = 16; // the secondary terrain blocks sight
+
+    // Whether the index names a hex of the map.
+    bool has(int32_t hex) const { return hex >= 0 && static_cast<size_t>(hex) < heights.size(); }
+    int32_t height(int32_t hex) const { return has(hex) ? heights[static_cast<size_t>(hex)] : 0; }
+    uint8_t flagsOf(int32_t hex) const { return has(hex) ? flags[static_cast<size_t>(hex)] : 0; }
+
+    std::vector<int32_t> heights;
+    std::vector<uint8_t> flags;
+};
+
 // Finds where a hill on the line begins and ends, walking from the standard rule's start.
 class FirstHillFinder final : public LineOfSightRule {
 public:
-    FirstHillFinder(const staticmodel::World& world, const std::set<int32_t>& lowBlocks);
+    FirstHillFinder(const staticmodel::World& world, const SightHexes& hexes);
     ~FirstHillFinder() override;
 
     LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
@@ -132,13 +153,13 @@ private:
     int32_t m_fromLevel = 0;
     int32_t m_maxSeen = 0;
     std::unique_ptr<ReverseHillFinder> m_reverse;
-    const std::set<int32_t>& m_lowBlocks;
+    const SightHexes& m_hexes;
 };
 
 // Walks from the standard rule's end back to its start and finds the hill hex nearest the end.
 class ReverseHillFinder final : public LineOfSightRule {
 public:
-    explicit ReverseHillFinder(const staticmodel::World& world) : m_world(world) {}
+    ReverseHillFinder(const staticmodel::World& world, const SightHexes& hexes) : m_world(world), m_hexes(hexes) {}
 
     LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
     bool visitHex(int32_t hex) override;
@@ -149,6 +170,7 @@ public:
 
 private:
     const staticmodel::World& m_world;
+    const SightHexes& m_hexes;
     bool m_seenHigh = false;
     int32_t m_target = -1;
     int32_t m_previous = -1;
@@ -188,21 +210,14 @@ public:
     bool crossesSmoke() const override { return m_crossesSmoke; }
 
 protected:
+    Kind kind() const override { return Kind::Standard; }
     bool ordersEnds() const override { return true; }
 
 private:
     int32_t height(int32_t hex) const;
     bool isSightBlocked(int32_t hex) const;
     bool isAboveLine(int32_t hex) const;
-    bool isSmoke(int32_t hex) const { return (flagsOf(hex) & kSmoke) != 0; }
-    uint8_t flagsOf(int32_t hex) const;
-
-    // What the sets and the terrain say of each hex, read once per `setUp` so that a visit asks
-    // one table instead of three sets and the terrain records.
-    static constexpr uint8_t kTerrainBlocks = 1;
-    static constexpr uint8_t kSolidBlock = 2;
-    static constexpr uint8_t kLowBlock = 4;
-    static constexpr uint8_t kSmoke = 8;
+    bool isSmoke(int32_t hex) const { return (m_hexes.flagsOf(hex) & SightHexes::kSmoke) != 0; }
 
     bool m_hillsMatter = true;
     const staticmodel::Mod& m_mod;
@@ -224,7 +239,9 @@ private:
     bool m_crossesSmoke = false;
     int32_t m_descentState = 0;
     int32_t m_highestLevel = 0;
-    std::vector<uint8_t> m_hexFlags; // by hex index
+    // What the sets and the terrain say of each hex, read once per `setUp` so that a visit asks
+    // one table instead of three sets and the hex records.
+    SightHexes m_hexes;
 };
 
 // A sight line between eye heights (0.95 levels above each end), sampled against the terrain.

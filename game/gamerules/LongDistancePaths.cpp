@@ -49,7 +49,8 @@ int64_t LongDistanceHexPathPool::allocate(const staticmodel::Hex& hex, const Pat
 
 void PathHeap::push(int64_t index)
 {
-    const Item item{m_pool->nodes()[static_cast<std::size_t>(index)].estimate, static_cast<uint32_t>(index)};
+    const PathNode& node = m_pool->nodes()[static_cast<std::size_t>(index)];
+    const Item item{node.estimate, static_cast<uint32_t>(index), node.hex};
     std::size_t child = m_items.size();
     m_items.push_back(item);
     // Sift up through a hole: the same moves as swapping the new item upwards.
@@ -66,30 +67,48 @@ void PathHeap::push(int64_t index)
 
 int64_t PathHeap::pop()
 {
+    const staticmodel::Hex* hex = nullptr;
+    return pop(hex);
+}
+
+int64_t PathHeap::pop(const staticmodel::Hex*& hex)
+{
     if (m_items.empty()) {
+        hex = nullptr;
         return -1;
     }
     const int64_t root = static_cast<int64_t>(m_items.front().index);
+    hex = m_items.front().hex;
     const Item moving = m_items.back();
     m_items.pop_back();
     const std::size_t size = m_items.size();
     if (size == 0) {
         return root;
     }
-    // Sift down through a hole: the right child only when strictly lower, and only while lower.
-    std::size_t parent = 0;
-    for (std::size_t left = 1; left < size; left = 2 * parent + 1) {
+    // Sift down: the moving item sinks along the path of smaller children (the right child only
+    // when strictly lower) while the child is strictly lower than it. Along that path the
+    // estimates never decrease, so the same place is found by moving the whole path up one level
+    // and then walking back up from the leaf while the item is not lower than the path's entry
+    // there. The last item of a search's heap nearly always sinks to the bottom, so this saves a
+    // comparison with it, and its poorly predicted branch, at every level.
+    std::size_t hole = 0;
+    for (std::size_t left = 1; left < size; left = 2 * hole + 1) {
         std::size_t child = left;
         if (left + 1 < size && m_items[left + 1].estimate < m_items[left].estimate) {
             child = left + 1;
         }
-        if (!(m_items[child].estimate < moving.estimate)) {
+        m_items[hole] = m_items[child];
+        hole = child;
+    }
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (m_items[parent].estimate < moving.estimate) {
             break;
         }
-        m_items[parent] = m_items[child];
-        parent = child;
+        m_items[hole] = m_items[parent];
+        hole = parent;
     }
-    m_items[parent] = moving;
+    m_items[hole] = moving;
     return root;
 }
 

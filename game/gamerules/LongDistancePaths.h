@@ -71,14 +71,17 @@ public:
     void push(int64_t index);
     // The index with the smallest estimate, or -1 when empty.
     int64_t pop();
+    // The same, also giving the node's hex (null when empty).
+    int64_t pop(const staticmodel::Hex*& hex);
     std::size_t size() const { return m_items.size(); }
 
 private:
-    // The estimate travels with the index: a node's estimate never changes while the pool is held,
-    // and reading it from the node list on every comparison costs a cache miss each.
+    // The estimate and the hex travel with the index: neither changes while the pool is held, and
+    // reading them from the node list on every comparison, or on every pop, costs a cache miss each.
     struct Item {
         float estimate;
         uint32_t index; // pool indices stay far below 2^32: a search queues at most 50,000 nodes
+        const staticmodel::Hex* hex;
     };
 
     std::vector<Item> m_items;

@@ -221,7 +221,11 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
     const bool treeTakes = tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(OrderType::RangedAttack));
     const bool fireTeams = mod.usesFireTeamCombat();
     const std::vector<state::EntityID> targets = entities.holdersInIdOrder(ComponentType::HitPoints);
-    for (const auto& [holderId, weapons] : holders) {
+    for (const auto& holder : holders) {
+        // Named copies rather than a structured binding: the lambda below captures the holder,
+        // which clang before 16 refuses for bindings (the fuzzing build uses clang).
+        const auto holderId = holder.first;
+        const auto weapons = holder.second;
         for (size_t index = 0; index < weapons->links.size(); ++index) {
             const components::RangedWeaponLink& link = weapons->links[index];
             const staticmodel::RangedWeaponSpec* weapon = link.weapon;

@@ -99,7 +99,8 @@ void ReplaySystem::writeState(vdl::utils::JsonWriter& writer) const
         writer.endArray();
         writer.endObject();
     }
-    if (!m_players.netInstanceID().empty()) {
+    // A seeded battle keeps its die too, so that a loaded game rolls as the saved one would have.
+    if (!m_players.netInstanceID().empty() || m_die.fixedSeed()) {
         writer.key("ds");
         writer.string(m_die.stateText());
     }

@@ -4,10 +4,12 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "platform/GLViewImpl.h"
+#include "renderer/StandardRenderServices.h"
 
 namespace {
 
 void BM_MainLoopEmptyScene(benchmark::State& state) {
+  ax::StandardRenderServices::install();
   ax::Director* director = ax::Director::getInstance();
   director->setOpenGLView(ax::GLViewImpl::createWithRect("bench", ax::Rect(0, 0, 1024, 768)));
   director->runWithScene(ax::Scene::create());

@@ -12,6 +12,7 @@
 #include "base/Scene.h"
 #include "base/Touch.h"
 #include "platform/GLViewImpl.h"
+#include "renderer/StandardRenderServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@ constexpr int kListeners = 500;
 
 ax::EventDispatcher* setUpScene()
 {
+    ax::StandardRenderServices::install();
     ax::Director* director = ax::Director::getInstance();
     director->setOpenGLView(ax::GLViewImpl::createWithRect("bench", ax::Rect(0, 0, 480, 320)));
     ax::Scene* scene = ax::Scene::create();

@@ -9,6 +9,7 @@
 #include "base/Node.h"
 #include "base/PoolManager.h"
 #include "renderer/Renderer.h"
+#include "renderer/StandardRenderServices.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ ax::Node* buildTree() {
 }
 
 void BM_VisitUnchangedTree(benchmark::State& state) {
+    ax::StandardRenderServices::install();
     ax::Renderer* renderer = ax::Director::getInstance()->getRenderer();
     ax::Node* root = buildTree();
     root->visit(renderer, ax::Mat4::IDENTITY, 0);  // sorts and computes every matrix once
@@ -48,6 +50,7 @@ void BM_VisitUnchangedTree(benchmark::State& state) {
 BENCHMARK(BM_VisitUnchangedTree)->Unit(benchmark::kMicrosecond);
 
 void BM_VisitAfterRootMoved(benchmark::State& state) {
+    ax::StandardRenderServices::install();
     ax::Renderer* renderer = ax::Director::getInstance()->getRenderer();
     ax::Node* root = buildTree();
     root->visit(renderer, ax::Mat4::IDENTITY, 0);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "2d/FontDefinition.h"
 #include "platform/Device.h"
+#include "platform/FontDefinition.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/linux/metal/Metal.h"
 #include "platform/linux/view/Drawable.h"
 #include "renderer/Renderer.h"
+#include "renderer/StandardRenderServices.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TrianglesCommand.h"
 #include "renderer/backend/Program.h"
@@ -27,6 +28,7 @@ void BM_Render10000Sprites(benchmark::State& state) {
   ax::mtl::MetalLayer layer;
   layer.setTarget(&surface);
   ax::backend::DriverMTL::setCAMetalLayer(&layer);
+  ax::StandardRenderServices::install();
   ax::Renderer* renderer = ax::Director::getInstance()->getRenderer();
   renderer->init();
   renderer->setViewPort(0, 0, 2048, 1536);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/ProgramStateReferences.h"
 #include "renderer/backend/Program.h"
 #include "renderer/backend/Texture.h"
 #include "renderer/backend/VertexLayout.h"
@@ -53,6 +54,9 @@ void TextureInfo::releaseTextures() {
 }
 
 ProgramState::ProgramState(Program* program) : _program(program) {
+  // Nodes (in the core) count their references through these; installed before any node can hold one.
+  ProgramStateReferences::install([](ProgramState* state) { state->retain(); },
+                                  [](ProgramState* state) { state->release(); });
   // A program that failed to load leaves a state that binds nothing.
   if (_program == nullptr) {
     _vertexLayout = new VertexLayout();

@@ -103,6 +103,8 @@ Game::Game(const GameOptions& options)
     nodeServices.die = &die;
     nodeServices.battleLog = &log;
     nodeServices.players = players.get();
+    // Filled from the mod below; the trees read it only once the game runs.
+    nodeServices.morale = &morale;
     behaviourTrees = std::make_unique<behaviours::BehaviourTreeLibrary>(nodeServices);
     treeQueries = std::make_unique<behaviours::TreeQueries>(entities, nodeServices);
     combat.setBehaviourQueries(*treeQueries);

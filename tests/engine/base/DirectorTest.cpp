@@ -267,6 +267,38 @@ TEST_F(DirectorTest, ResetIsAnnouncedBeforeListenersGo) {
   EXPECT_EQ(resets, 1);
 }
 
+// The core runs without the libraries above it: with no render services installed the frame
+// still updates, switches scenes and dispatches its events, and draws nothing. Services installed
+// later give the director that exists its renderer and texture cache.
+TEST(DirectorServicesTest, WithoutRenderServicesFramesRunAndDrawNothing) {
+  const ax::DirectorServices installed = ax::Director::getServices();
+  ax::Director::destroyInstance();
+  ax::Director::setServices({});
+  std::vector<std::string> entries;
+  journal = &entries;
+  ax::Director* director = ax::Director::getInstance();
+  EXPECT_EQ(director->getRenderer(), nullptr);
+  EXPECT_EQ(director->getTextureCache(), nullptr);
+  director->setOpenGLView(ax::GLViewImpl::createWithRect("test", ax::Rect(0, 0, 480, 320)));
+  int updates = 0;
+  director->getScheduler()->schedulePerFrame([&updates](float) { ++updates; }, &updates, 0, false);
+  director->getEventDispatcher()->addCustomEventListener(
+      ax::Director::EVENT_AFTER_DRAW, [&entries](ax::EventCustom*) { entries.push_back("director_after_draw"); });
+  director->runWithScene(JournalScene::create("a"));
+  director->mainLoop(0.016f);
+  director->mainLoop(0.016f);
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(director->getTotalFrames(), 2u);
+  EXPECT_EQ(entries, (std::vector<std::string>{"a.onEnter", "a.onEnterTransitionDidFinish", "director_after_draw",
+                                               "director_after_draw"}));
+
+  ax::Director::setServices(installed);
+  EXPECT_NE(director->getRenderer(), nullptr);
+  EXPECT_NE(director->getTextureCache(), nullptr);
+  ax::Director::destroyInstance();
+  journal = nullptr;
+}
+
 using DirectorDeathTest = DirectorTest;
 
 TEST_F(DirectorDeathTest, EndTerminatesTheProcessAtTheNextFrameAfterFlushingFiles) {

@@ -132,10 +132,10 @@ TEST_F(NodeTreeTest, NameLookupGoesByNameAndItsHash) {
     EXPECT_EQ(parent->getChildByName("uni"), nullptr);
     EXPECT_EQ(parent->getChildByTag(-1), named);
     EXPECT_EQ(parent->getChildByTag(5), nullptr);
-    JournalNode* twin = JournalNode::create(nullptr, "unit");
     JournalNode* neighbour = JournalNode::create(nullptr, "unix");
-    EXPECT_EQ(named->nameHash(), twin->nameHash());
-    EXPECT_NE(named->nameHash(), neighbour->nameHash());
+    // The 64-bit XXH3 of the name with seed 0 (values from the reference library).
+    EXPECT_EQ(named->nameHash(), 0xb85f310809c4dc9eULL);
+    EXPECT_EQ(neighbour->nameHash(), 0xb958e4f31fc32e77ULL);
     EXPECT_NE(named->nameHash(), 0u);
     named->setName("");
     EXPECT_EQ(named->nameHash(), 0u);

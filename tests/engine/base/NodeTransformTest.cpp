@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "2d/Camera.h"
 #include "NodeTestSupport.h"
 #include "base/AffineTransform.h"
+#include "base/Camera.h"
 
 namespace ax::testing {
 namespace {

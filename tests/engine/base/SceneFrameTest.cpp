@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "2d/Camera.h"
+#include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Layer.h"
 #include "base/Scene.h"

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "2d/Camera.h"
 #include "NodeTestSupport.h"
+#include "base/Camera.h"
 #include "base/Layer.h"
 #include "base/Scene.h"
 #include "renderer/CustomCommand.h"

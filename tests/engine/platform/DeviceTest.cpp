@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "2d/FontDefinition.h"
+#include "platform/FontDefinition.h"
 #include "platform/linux/device/DeviceInfo.h"
 #include "platform/linux/text/SystemFont.h"
 #include "platform/linux/text/TextLayout.h"

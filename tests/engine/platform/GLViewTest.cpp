@@ -1,11 +1,11 @@
-#include "platform/GLView.h"
+#include "base/GLView.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "2d/Camera.h"
+#include "base/Camera.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchAllAtOnce.h"

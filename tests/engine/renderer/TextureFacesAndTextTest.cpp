@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "2d/FontDefinition.h"
 #include "RenderFixture.h"
 #include "platform/FileUtils.h"
+#include "platform/FontDefinition.h"
 #include "platform/linux/text/SystemFont.h"
 #include "renderer/Image.h"
 #include "renderer/NinePatchImageParser.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "platform/PresentingLayer.h"
 #include "platform/linux/metal/Metal.h"
 #include "renderer/backend/metal/CommandBufferMTL.h"
 #include "renderer/backend/metal/ResourcesMTL.h"
@@ -13,7 +14,6 @@ namespace ax::backend {
 namespace {
 
 DriverBase* instance = nullptr;
-mtl::MetalLayer* metalLayer = nullptr;
 mtl::PixelFormat depthStencilFormat = mtl::PixelFormat::Depth24Unorm_Stencil8;
 
 // GPU objects held across frames; never destroyed at exit, where the GL library may be gone
@@ -47,6 +47,14 @@ const char* featureSetName(int featureSet) {
 bool isIOS(int featureSet) { return featureSet >= 0 && featureSet < 16; }
 bool isMacOS(int featureSet) { return featureSet >= 10000 && featureSet <= 10005; }
 
+// A new layer (or none): the drawable of the old one is dropped, the new one gets the device.
+void onPresentingLayerChanged(mtl::MetalLayer* layer) {
+  held().currentDrawable.reset();
+  if (layer != nullptr && instance != nullptr) {
+    layer->setDevice(static_cast<DriverMTL*>(instance)->getMTLDevice());
+  }
+}
+
 }  // namespace
 
 DriverBase* DriverBase::getInstance() {
@@ -62,18 +70,17 @@ void DriverBase::destroyInstance() {
 }
 
 void DriverMTL::setCAMetalLayer(mtl::MetalLayer* layer) {
-  metalLayer = layer;
+  PresentingLayer::set(layer);
+  // Without a driver no handler is installed; the drawable of the old layer still goes.
   held().currentDrawable.reset();
-  if (layer != nullptr && instance != nullptr) {
-    layer->setDevice(static_cast<DriverMTL*>(instance)->getMTLDevice());
-  }
 }
 
-mtl::MetalLayer* DriverMTL::getCAMetalLayer() { return metalLayer; }
+mtl::MetalLayer* DriverMTL::getCAMetalLayer() { return PresentingLayer::get(); }
 
 std::shared_ptr<mtl::MetalDrawable> DriverMTL::getCurrentDrawable() {
-  if (held().currentDrawable == nullptr && metalLayer != nullptr) {
-    held().currentDrawable = metalLayer->nextDrawable();
+  mtl::MetalLayer* layer = PresentingLayer::get();
+  if (held().currentDrawable == nullptr && layer != nullptr) {
+    held().currentDrawable = layer->nextDrawable();
   }
   return held().currentDrawable;
 }
@@ -101,8 +108,8 @@ std::shared_ptr<mtl::Texture> DriverMTL::getDefaultDepthStencilTexture() {
 }
 
 void DriverMTL::resizeDefaultAttachmentTexture(uint32_t width, uint32_t height) {
-  if (metalLayer != nullptr) {
-    metalLayer->setDrawableSize(width, height);
+  if (mtl::MetalLayer* layer = PresentingLayer::get()) {
+    layer->setDrawableSize(width, height);
   }
   held().defaultDepthStencilTexture.reset();
 }
@@ -160,16 +167,18 @@ DriverMTL::DriverMTL() {
     maxSamplesAllowed = 16;
     maxTextureSize = static_cast<int>(std::min<uint32_t>(16384, _device->maxTextureSize()));
   }
-  if (metalLayer != nullptr) {
-    metalLayer->setDevice(_device);
+  if (mtl::MetalLayer* layer = PresentingLayer::get()) {
+    layer->setDevice(_device);
   }
+  PresentingLayer::setChangeHandler(&onPresentingLayerChanged);
 }
 
 DriverMTL::~DriverMTL() {
+  PresentingLayer::setChangeHandler(nullptr);
   held().currentDrawable.reset();
   held().defaultDepthStencilTexture.reset();
-  if (metalLayer != nullptr) {
-    metalLayer->setDevice(nullptr);
+  if (mtl::MetalLayer* layer = PresentingLayer::get()) {
+    layer->setDevice(nullptr);
   }
   _queue.reset();
   _device.reset();
@@ -213,8 +222,8 @@ DepthStencilState* DriverMTL::newDepthStencilState() { return new DepthStencilSt
 RenderPipeline* DriverMTL::newRenderPipeline() { return new RenderPipelineMTL(_device); }
 
 void DriverMTL::setFrameBufferOnly(bool frameBufferOnly) {
-  if (metalLayer != nullptr) {
-    metalLayer->setFramebufferOnly(frameBufferOnly);
+  if (mtl::MetalLayer* layer = PresentingLayer::get()) {
+    layer->setFramebufferOnly(frameBufferOnly);
   }
 }
 

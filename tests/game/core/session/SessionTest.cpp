@@ -392,6 +392,73 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
     }
 }
 
+// An earlier save loaded over the running battle plays on exactly as the battle went on from that
+// save the first time: the computer players take back the memory they had then, not the one they
+// have now.
+TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
+{
+    game.reset();
+    options.seed = 13;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    game->players->toggleAITest(2);
+    game->config.setInt("game-speed", 1);
+    uint64_t steps = 0;
+    std::vector<uint64_t>* hashes = nullptr;
+    game->afterStep = [&] {
+        ++steps;
+        if (hashes != nullptr)
+            hashes->push_back(game->stateHash());
+    };
+    const auto playSteps = [&](uint64_t count) {
+        const uint64_t until = steps + count;
+        while (steps < until)
+            game->frame();
+    };
+    playSteps(600);
+    game->session->saveGame("earlier.json");
+    while (game->session->hasPendingSave())
+        game->frame();
+    ASSERT_TRUE(state::savedGameExists("earlier.json"));
+    const uint64_t atSave = game->stateHash();
+    std::vector<uint64_t> first;
+    hashes = &first;
+    playSteps(900);
+    hashes = nullptr;
+    bool ok = false;
+    game->session->loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(game->stateHash(), atSave) << "the save loads back to the state it was written from";
+    std::vector<uint64_t> again;
+    hashes = &again;
+    playSteps(900);
+    hashes = nullptr;
+    ASSERT_EQ(again.size(), first.size());
+    EXPECT_EQ(again, first);
+    EXPECT_GT(game->log.ordersBySide().at(1), 2u) << "the computer players gave orders meanwhile";
+
+    // A new composition, as a new run of the program would have, loads the save and goes on alike:
+    // the seeded die travels in the save as well.
+    game.reset();
+    game = std::make_unique<Game>(options);
+    game->players->toggleAITest(2);
+    game->config.setInt("game-speed", 1);
+    game->afterStep = [&] {
+        ++steps;
+        if (hashes != nullptr)
+            hashes->push_back(game->stateHash());
+    };
+    ok = false;
+    game->session->loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(game->stateHash(), atSave);
+    std::vector<uint64_t> fresh;
+    hashes = &fresh;
+    playSteps(900);
+    hashes = nullptr;
+    EXPECT_EQ(fresh, first);
+}
+
 TEST_F(GameTest, AnAbsoluteOriginalStateIsTakenOnlyInsideTheGamesFolders)
 {
     ASSERT_TRUE(start(kQuatreBras));

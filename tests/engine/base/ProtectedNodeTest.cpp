@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "2d/ProtectedNode.h"
+#include "base/ProtectedNode.h"
 #include "engine/base/NodeTestSupport.h"
 
 namespace ax::testing {

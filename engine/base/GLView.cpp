@@ -5,7 +5,7 @@
 // A slot's touch object is created on begin (the slot table owns its one reference) and
 // released after the end or cancel event has been dispatched, so a listener that wants to keep
 // it retains it. One set of tables serves the process, as there is one screen.
-#include "platform/GLView.h"
+#include "base/GLView.h"
 
 #include <algorithm>
 #include <array>
@@ -15,14 +15,14 @@
 #include <map>
 #include <vector>
 
-#include "2d/Camera.h"
+#include "base/Camera.h"
 #include "base/Director.h"
+#include "base/DirectorServices.h"
 #include "base/EventDispatcher.h"
 #include "base/EventTouch.h"
 #include "base/Mat4.h"
 #include "base/Scene.h"
 #include "base/Touch.h"
-#include "renderer/Renderer.h"
 
 namespace ax {
 
@@ -135,13 +135,24 @@ void GLView::setScissorInPoints(float x, float y, float w, float h) {
   const auto py = static_cast<float>(static_cast<int32_t>(y * _scaleY + _viewPortRect.origin.y));
   const auto pw = static_cast<float>(static_cast<uint32_t>(w * _scaleX));
   const auto ph = static_cast<float>(static_cast<uint32_t>(h * _scaleY));
-  Director::getInstance()->getRenderer()->setScissorRect(px, py, pw, ph);
+  Director* director = Director::getInstance();
+  if (Renderer* renderer = director->getRenderer()) {
+    director->getRenderServices()->setScissorRect(renderer, px, py, pw, ph);
+  }
 }
 
-bool GLView::isScissorEnabled() const { return Director::getInstance()->getRenderer()->getScissorTest(); }
+bool GLView::isScissorEnabled() const {
+  Director* director = Director::getInstance();
+  Renderer* renderer = director->getRenderer();
+  return renderer != nullptr && director->getRenderServices()->getScissorTest(renderer);
+}
 
 Rect GLView::getScissorRect() const {
-  const Renderer::ScissorRect& scissor = Director::getInstance()->getRenderer()->getScissorRect();
+  // Without a renderer there is no scissor: the zero rectangle of the target.
+  Director* director = Director::getInstance();
+  Renderer* renderer = director->getRenderer();
+  const RenderServices::PixelRect scissor =
+      renderer != nullptr ? director->getRenderServices()->getScissorRect(renderer) : RenderServices::PixelRect{};
   return Rect((static_cast<float>(scissor.x) - _viewPortRect.origin.x) / _scaleX,
               (static_cast<float>(scissor.y) - _viewPortRect.origin.y) / _scaleY,
               static_cast<float>(scissor.width) / _scaleX, static_cast<float>(scissor.height) / _scaleY);

@@ -1,4 +1,4 @@
-#include "base/LayerGradient.h"
+#include "2d/LayerGradient.h"
 
 
 #include <cmath>

@@ -5,8 +5,8 @@
 // colours reach the corners. The node's displayed opacity scales both ends.
 #pragma once
 
+#include "2d/LayerColor.h"
 #include "base/Color3B.h"
-#include "base/LayerColor.h"
 #include "base/Vec2.h"
 
 namespace ax {

@@ -1,4 +1,4 @@
-#include "base/LayerColor.h"
+#include "2d/LayerColor.h"
 
 
 #include "base/Autoreleased.h"

@@ -1,7 +1,7 @@
 // Camera: render order, projections, view-projection and unprojection.
 #include <gtest/gtest.h>
 
-#include "2d/Camera.h"
+#include "base/Camera.h"
 #include "base/Scene.h"
 #include "engine/base/NodeTestSupport.h"
 #include "renderer/CustomCommand.h"

@@ -1,9 +1,9 @@
 // Colour and gradient layers: their set-up and the gradient's corner colours.
 #include <gtest/gtest.h>
 
-#include "NodeTestSupport.h"
-#include "base/LayerColor.h"
-#include "base/LayerGradient.h"
+#include "2d/LayerColor.h"
+#include "2d/LayerGradient.h"
+#include "engine/base/NodeTestSupport.h"
 
 namespace ax::testing {
 namespace {

@@ -1,12 +1,12 @@
-#include "2d/Camera.h"
+#include "base/Camera.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/Director.h"
+#include "base/DirectorServices.h"
 #include "base/Scene.h"
 #include "base/Vec4.h"
-#include "renderer/Renderer.h"
 
 namespace ax {
 
@@ -134,9 +134,11 @@ void Camera::setAdditionalProjection(const Mat4& m) {
 
 void Camera::apply() {
     _viewProjectionUpdated = _transformUpdated;
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    if (renderer) {
         const Viewport& viewport = s_defaultViewport;
-        renderer->setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        director->getRenderServices()->setViewport(renderer, viewport.x, viewport.y, viewport.width, viewport.height);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "2d/ProtectedNode.h"
+#include "base/ProtectedNode.h"
 
 #include <algorithm>
 

@@ -1,0 +1,116 @@
+// A unit's own morph records the state it leaves; morphing back into that form brings the recorded
+// state back (where the unit stands and faces now stays) instead of fresh components.
+#include "game/behaviours/ActionFixture.h"
+
+#include "behaviours/MorphAction.h"
+#include "behaviours/SystemServices.h"
+#include "components/Blueprint.h"
+#include "components/ComponentFactoryDeps.h"
+#include "components/ComponentFactorySet.h"
+#include "components/HitPointsComponent.h"
+#include "components/MorphableComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "utils/StringPool.h"
+
+#include <gtest/gtest.h>
+
+namespace behaviours {
+namespace morph_record_test {
+
+using components::NapoleonicFormation;
+using vdl::test::ActionBattle;
+
+// The replay system's pre-morph snapshot: a copy of every component and the blueprint.
+struct SnapshotRecords final : ActionRecords {
+    explicit SnapshotRecords(state::EntityManager& entities)
+        : entities(entities)
+    {
+    }
+    void setLastCharge(uint32_t, const std::vector<int32_t>&) override {}
+    uint32_t getLastChargedEntity() const override { return kNoEntity; }
+    const std::vector<int32_t>& getLastChargePath() const override { return path; }
+    void setLastRotatedEntity(uint32_t) override {}
+    int32_t getLastRangedWeaponGroup() const override { return 0; }
+    uint32_t getPreMorphEntity() const override { return entity; }
+    const components::Blueprint* getPreMorphBlueprint() const override { return blueprint; }
+    void snapshotEntity(uint32_t id) override
+    {
+        entity = id;
+        blueprint = entities.getBlueprint(id);
+        for (uint32_t index = 0; index < components::kComponentTypeCount; ++index) {
+            const auto* component = entities.getComponent(id, static_cast<components::ComponentType>(index));
+            held[index] = component != nullptr ? component->clone() : nullptr;
+        }
+    }
+    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents() override
+    {
+        entity = kNoEntity;
+        blueprint = nullptr;
+        return std::move(held);
+    }
+    state::EntityManager& entities;
+    std::vector<int32_t> path;
+    uint32_t entity = kNoEntity;
+    const components::Blueprint* blueprint = nullptr;
+    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> held;
+};
+
+std::string behavioursData()
+{
+    const char* root = std::getenv("VANDREL_TEST_DATA");
+    return std::string(root != nullptr ? root : "tests/data/") + "behaviours/";
+}
+
+TEST(MorphRecordTest, MorphingBackRestoresTheRecordedStateWhereTheUnitNowStands)
+{
+    constexpr state::EntityID kUnit = 10;
+    ActionBattle battle;
+    components::ComponentFactoryDeps deps;
+    deps.mod = &battle.mod();
+    components::ComponentFactorySet factories(deps);
+    factories.registerWith(battle.entityFactory);
+    components::BlueprintManager blueprints{battle.entityFactory, behavioursData()};
+    battle.services.blueprints = &blueprints;
+    SnapshotRecords records(battle.entities);
+    battle.context.records = &records;
+    const components::Blueprint* line = blueprints.findBlueprint("march-line");
+    const components::Blueprint* unformed = blueprints.findBlueprint("march-unformed");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(unformed, nullptr);
+
+    battle.soldierAt(kUnit, 44, 1, 3);
+    battle.entities.setBlueprint(kUnit, line);
+    auto& defence = battle.add<components::NapoleonicDefenceComponent>(kUnit);
+    defence.f = NapoleonicFormation::Line;
+    defence.tc = true; // nothing a fresh Line form would bring back
+    battle.add<components::MorphableComponent>(kUnit).blueprint = vdl::utils::StringPool::intern("march-unformed");
+    battle.add<components::FacingComponent>(kUnit).direction = {1.0f, 0.0f};
+    auto& tree = battle.give(kUnit, nullptr);
+    const MorphAction morph(0, battle.services, MorphAction::kOwnTarget);
+
+    vdl::test::LogCapture log;
+    ASSERT_EQ(morph.morph(tree, battle.context, kUnit, nullptr, ActionBattle::kStep), NodeResult::Succeeded);
+    EXPECT_TRUE(log.contains("Recorded pre-morph state of 10"));
+    EXPECT_EQ(battle.entities.getBlueprint(kUnit), unformed);
+    EXPECT_EQ(battle.entities.getComponent<components::NapoleonicDefenceComponent>(kUnit)->f, NapoleonicFormation::Unformed);
+    EXPECT_EQ(records.getPreMorphEntity(), kUnit);
+    EXPECT_EQ(records.getPreMorphBlueprint(), line);
+
+    // It moves and turns, then morphs back.
+    battle.entities.getComponent<components::PositionComponent>(kUnit)->position = {3.0f, 2.0f, 0.0f};
+    battle.entities.getComponent<components::FacingComponent>(kUnit)->direction = {0.0f, 1.0f};
+    ASSERT_EQ(morph.morph(tree, battle.context, kUnit, nullptr, ActionBattle::kStep), NodeResult::Succeeded);
+    EXPECT_TRUE(log.contains("Restored 10 to its pre-morph state (blueprint 'march-line')"));
+    EXPECT_EQ(battle.entities.getBlueprint(kUnit), line);
+    const auto* restored = battle.entities.getComponent<components::NapoleonicDefenceComponent>(kUnit);
+    EXPECT_EQ(restored->f, NapoleonicFormation::Line);
+    EXPECT_TRUE(restored->tc);
+    EXPECT_EQ(battle.entities.getComponent<components::HitPointsComponent>(kUnit)->c, 3u);
+    EXPECT_EQ(battle.where(kUnit).x, 3.0f);
+    EXPECT_EQ(battle.entities.getComponent<components::FacingComponent>(kUnit)->direction.y, 1.0f);
+    EXPECT_EQ(records.getPreMorphEntity(), kNoEntity) << "the recorded state is used up";
+    EXPECT_EQ(battle.firedOf(scripting::EventTypeId::Morph).size(), 2u);
+}
+
+} // namespace morph_record_test
+} // namespace behaviours
