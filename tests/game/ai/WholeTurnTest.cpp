@@ -9,7 +9,7 @@
 #include "core/session/ComputerPlayers.h"
 #include "core/session/Game.h"
 #include "core/session/Session.h"
-#include "game/utils/LogCapture.h"
+#include "support/LogCapture.h"
 #include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/OrderRecorder.h"
