@@ -10,6 +10,7 @@
 #include "core/session/Game.h"
 #include "core/session/Session.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/OrderRecorder.h"
