@@ -12,6 +12,7 @@
 #include "orders/UnitOrders.h"
 #include "scripting/EventData.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "support/ResourceRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,18 @@ using namespace vdl::test::ai_battle;
 constexpr uint32_t kUnit = 20;
 constexpr int kUnitHex = 5;
 
-// Points the resource folder at the morph test mod before the battle reads its mod and blueprints.
+std::string morphModPath()
+{
+    const char* data = std::getenv("VANDREL_TEST_DATA");
+    return std::string(data != nullptr ? data : "tests/data/") + "/ai-morph/";
+}
+
+// Points the resource folder at the morph test mod before the battle reads its mod and
+// blueprints, and back after.
 struct MorphModFolder {
-    MorphModFolder()
-    {
-        const char* data = std::getenv("VANDREL_TEST_DATA");
-        folder = std::string(data != nullptr ? data : "tests/data/") + "/ai-morph/";
-        setenv("VANDREL_RESOURCE_DIR", folder.c_str(), 1);
-    }
+    MorphModFolder() : folder(morphModPath()), root(folder) {}
     std::string folder;
+    vdl::test::ResourceRoot root;
 };
 
 // Every tree name is a tree (the AI battle's trees take every order).

@@ -8,6 +8,7 @@
 #include "RulesFixture.h"
 #include "components/MobilityComponent.h"
 #include "staticmodel/HexSideTerrainList.h"
+#include "support/ResourceRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,17 @@ enum class Where {
     StartOther,       // hex 0, a side away from hex 1
 };
 
-// Points the resource folder at the wall mod before the battle reads its mod.
+std::string wallModPath()
+{
+    const char* data = std::getenv("VANDREL_TEST_DATA");
+    return std::string(data != nullptr ? data : "tests/data/") + "/rules-walls/";
+}
+
+// Points the resource folder at the wall mod before the battle reads its mod, and back after.
 struct WallModFolder {
-    WallModFolder()
-    {
-        const char* data = std::getenv("VANDREL_TEST_DATA");
-        folder = std::string(data != nullptr ? data : "tests/data/") + "/rules-walls/";
-        setenv("VANDREL_RESOURCE_DIR", folder.c_str(), 1);
-    }
+    WallModFolder() : folder(wallModPath()), root(folder) {}
     std::string folder;
+    vdl::test::ResourceRoot root;
 };
 
 // The side of hex 0 that faces hex 1 on a 2 x 1 map.
