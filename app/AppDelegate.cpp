@@ -8,14 +8,10 @@
 #include "base/Scheduler.h"
 #include "core/Config.h"
 #include "core/session/Game.h"
-#include "platform/FileUtils.h"
 #include "utils/Files.h"
-#include "utils/Log.h"
 #include "utils/LogSetup.h"
 #include "utils/MessageCatalogue.h"
 #include "utils/Platform.h"
-
-#include <algorithm>
 
 namespace {
 constexpr const char* kFrameKey = "game-frame";

@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace core {
-class Config;
-}
-
 struct DesignRatio {
     int32_t rw = 16;
     int32_t rh = 10;

@@ -197,7 +197,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     // The renderer moves the vertices by the model-view on the CPU, so the program gets the
     // projection alone.
     const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    state->setUniform(state->getUniformLocation("u_MVPMatrix"), projection.m, sizeof(projection.m));
+    state->setUniform(state->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m, sizeof(projection.m));
     state->setTexture(texture->getBackendTexture());
 
     const SpriteVertex* from[] = {&_quad.tl, &_quad.bl, &_quad.tr, &_quad.br};

@@ -113,15 +113,18 @@ std::vector<SpriteFrame*> SpriteFrameCache::addSpriteFramesWithFile(std::string_
     if (texture == nullptr) {
         return {};
     }
-    return addSpriteFramesWithFile(fullPath, texture);
+    return addSpriteFramesWithSheet(sheet, texture);
 }
 
 std::vector<SpriteFrame*> SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist, Texture2D* texture) {
-    std::vector<SpriteFrame*> added;
     if (texture == nullptr) {
-        return added;
+        return {};
     }
-    const ValueMap sheet = FileUtils::getInstance()->getValueMapFromFile(plist);
+    return addSpriteFramesWithSheet(FileUtils::getInstance()->getValueMapFromFile(plist), texture);
+}
+
+std::vector<SpriteFrame*> SpriteFrameCache::addSpriteFramesWithSheet(const ValueMap& sheet, Texture2D* texture) {
+    std::vector<SpriteFrame*> added;
     const Value* frames = find(sheet, "frames");
     if (frames == nullptr || frames->getType() != Value::Type::MAP) {
         return added;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/StringHash.h"
+#include "base/Value.h"
 
 namespace ax {
 
@@ -42,6 +43,9 @@ public:
 
 private:
     SpriteFrameCache() = default;
+
+    // The frames of a sheet already read, drawn from `texture` (never null).
+    std::vector<SpriteFrame*> addSpriteFramesWithSheet(const ValueMap& sheet, Texture2D* texture);
 
     StringMap<SpriteFrame*> _frames;
 };

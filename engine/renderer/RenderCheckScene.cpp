@@ -39,7 +39,7 @@ protected:
   }
   void queue(Renderer* renderer, const Mat4& transform) {
     const Mat4 mvp = projection() * transform;
-    _state->setUniform(_state->getUniformLocation("u_MVPMatrix"), mvp.m, sizeof(mvp.m));
+    _state->setUniform(_state->getUniformLocation(backend::Uniform::MVP_MATRIX), mvp.m, sizeof(mvp.m));
     _command.init(_globalZOrder, BlendFunc{backend::BlendFactor::SRC_ALPHA, backend::BlendFactor::ONE_MINUS_SRC_ALPHA});
     renderer->addCommand(&_command);
   }
@@ -124,7 +124,7 @@ public:
   }
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override {
     const Mat4 mvp = projection();
-    _state->setUniform(_state->getUniformLocation("u_MVPMatrix"), mvp.m, sizeof(mvp.m));
+    _state->setUniform(_state->getUniformLocation(backend::Uniform::MVP_MATRIX), mvp.m, sizeof(mvp.m));
     _command.init(_globalZOrder, _texture, BlendFunc{backend::BlendFactor::ONE, backend::BlendFactor::ONE_MINUS_SRC_ALPHA},
                   &_quad, 1, transform, flags);
     renderer->addCommand(&_command);

@@ -224,6 +224,11 @@ void OverwatchFireAction::checkOverwatch(
     const staticmodel::Hex* moverHex = context.positions.getHexAndHeight(mover, moverLevel);
     if (own == nullptr || moverHex == nullptr)
         return;
+    // The weapons are the cheap test; the sight line is traced only for a unit that could fire.
+    std::vector<logic::WeaponHolder> groups;
+    context.combat->getRangedWeaponHolders(entity, groups);
+    if (groups.empty())
+        return;
     bool seen = false;
     {
         gamerules::ScopedLineOfSightRule rule(
@@ -231,9 +236,7 @@ void OverwatchFireAction::checkOverwatch(
         seen = gamerules::LineOfSightRule::traceBetweenHexes(
             *context.world, own->index(), ownLevel, moverHex->index(), moverLevel, *rule);
     }
-    std::vector<logic::WeaponHolder> groups;
-    context.combat->getRangedWeaponHolders(entity, groups);
-    if (!seen || groups.empty())
+    if (!seen)
         return;
     gamerules::CombatContext rules{*m_services.mod, context.entities, context.positions, *context.combat, context.world};
     rules.entityInfo = context.entityInfo;
@@ -463,7 +466,6 @@ NodeResult ImpactSupportShootingAction::tick(
     // The faster the charger, the further out the volley goes.
     const float speed = chargerMove->maxSpeed;
     const float trigger = speed < 0.354f ? 0.8f : speed < 0.531f ? 1.0f : speed < 0.708f ? 1.2f : 1.4f;
-    NodeResult result = NodeResult::Running;
     if (flat(chargerPosition->position).distance(chargeHex->centre()) < trigger && m_services.mod != nullptr &&
         m_services.die != nullptr && context.combat != nullptr) {
         const auto* chargerTree = entities.getComponent<components::BehaviourTreeComponent>(charger);
@@ -497,10 +499,9 @@ NodeResult ImpactSupportShootingAction::tick(
                 weapon != nullptr ? weapon->name : std::string(), int32_t{0}, int32_t{8}));
         }
     }
-    if (data->formSquare)
-        return result;
-    context.requests.facingRequests.append({entity, d.x, d.y, 1.0f});
-    return result;
+    if (!data->formSquare)
+        context.requests.facingRequests.append({entity, d.x, d.y, 1.0f});
+    return NodeResult::Running;
 }
 
 // ---- BombingRun ----

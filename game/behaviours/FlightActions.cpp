@@ -4,7 +4,6 @@
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/ChildLinksComponent.h"
-#include "components/CloseWeaponComponent.h"
 #include "components/FacingComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/MoveComponent.h"
@@ -223,14 +222,8 @@ NodeResult PathFlyAction::tick(
                     data.progress = 0.0f;
                     data.speedFactor = 1.0f;
                     // Touching down on a minefield sets it off.
-                    for (uint32_t mine : entities.holdersInIdOrder(ComponentType::CloseWeapon)) {
-                        const auto* weapon = entities.getComponent<components::CloseWeaponComponent>(mine);
-                        const auto* minePosition = entities.getComponent<components::PositionComponent>(mine);
-                        if (weapon->weapon != nullptr && weapon->weapon->minefield && minePosition != nullptr &&
-                            hexNow != nullptr &&
-                            world.hexAtPoint({minePosition->position.x, minePosition->position.y}) == hexNow)
-                            context.requests.closeAttackRequests.append({mine, entity, weapon->weapon});
-                    }
+                    if (hexNow != nullptr)
+                        triggerMinefields(context, world, entity, *hexNow, nullptr);
                 }
             } else if (std::fabs(move->velocity.x) <= kEpsilon && std::fabs(move->velocity.y) <= kEpsilon &&
                 std::fabs(move->acceleration.x) <= kEpsilon && std::fabs(move->acceleration.y) <= kEpsilon) {

@@ -261,18 +261,8 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
         }
     }
 
-    if (to != nullptr) {
-        for (uint32_t mine : entities.holdersInIdOrder(ComponentType::CloseWeapon)) {
-            const auto* weapon = entities.getComponent<components::CloseWeaponComponent>(mine);
-            const auto* minePosition = entities.getComponent<components::PositionComponent>(mine);
-            if (weapon->weapon == nullptr || !weapon->weapon->minefield || minePosition == nullptr ||
-                context.world->hexAtPoint({minePosition->position.x, minePosition->position.y}) != to)
-                continue;
-            context.requests.closeAttackRequests.append({mine, entity, weapon->weapon});
-            if (m_minesweeper)
-                data.minesToClear.insert(mine);
-        }
-    }
+    if (to != nullptr)
+        triggerMinefields(context, *context.world, entity, *to, m_minesweeper ? &data.minesToClear : nullptr);
 
     changeFormationOnEntry(m_services, context, entity, from, to, dt, true);
 
@@ -368,6 +358,21 @@ void PathMoveAction::retargetCharge(
     tree.currentOrder = std::make_shared<orders::ChargeOrder>(entity, last->index(), bestHex, best);
     data.track = PathTrack::fromRoute(*data.route, bestHex, *context.world);
     data.trackEnd = data.track->endPoint();
+}
+
+void triggerMinefields(BehaviourContext& context, const staticmodel::World& world, uint32_t entity,
+    const staticmodel::Hex& hex, std::set<uint32_t>* cleared)
+{
+    for (uint32_t mine : context.entities.holdersInIdOrder(ComponentType::CloseWeapon)) {
+        const auto* weapon = context.entities.getComponent<components::CloseWeaponComponent>(mine);
+        const auto* minePosition = context.entities.getComponent<components::PositionComponent>(mine);
+        if (weapon->weapon == nullptr || !weapon->weapon->minefield || minePosition == nullptr ||
+            world.hexAtPoint({minePosition->position.x, minePosition->position.y}) != &hex)
+            continue;
+        context.requests.closeAttackRequests.append({mine, entity, weapon->weapon});
+        if (cleared != nullptr)
+            cleared->insert(mine);
+    }
 }
 
 void changeFormationOnEntry(const NodeServices& services, BehaviourContext& context, uint32_t entity,

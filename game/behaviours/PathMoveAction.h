@@ -17,6 +17,7 @@
 
 namespace staticmodel {
 class Hex;
+class World;
 }
 
 namespace behaviours {
@@ -77,5 +78,9 @@ private:
 // side of the hex left for a unit landing from the air.
 void changeFormationOnEntry(const NodeServices& services, BehaviourContext& context, uint32_t entity,
     const staticmodel::Hex* from, const staticmodel::Hex* to, float dt, bool wallsEitherSide);
+
+// Every minefield lying in `hex` attacks `entity`; a minesweeper notes them in `cleared`.
+void triggerMinefields(BehaviourContext& context, const staticmodel::World& world, uint32_t entity,
+    const staticmodel::Hex& hex, std::set<uint32_t>* cleared);
 
 } // namespace behaviours

@@ -558,20 +558,17 @@ bool LineOfSightRule::traceBetweenHexes(const staticmodel::World& world, int32_t
         if (sub->ordersEnds()) {
             // It might walk the line the other way round: a walk of its own.
             traceBetweenHexes(world, start, 0, end, 0, *sub);
-            if (LineOfSightRule* back = sub->nextRule())
-                traceBetweenHexes(world, end, 0, start, 0, *back);
-            rule.finish();
-            return runWalk(walk, steps, start, end, rule);
+        } else {
+            // The sub-rule walks the same line first (its own sub-rules, if it had any, before it);
+            // the steps it took are replayed for the rule afterwards.
+            if (LineOfSightRule* subSub = sub->begin(start, 0, end, 0)) {
+                traceBetweenHexes(world, start, 0, end, 0, *subSub);
+                if (LineOfSightRule* back = subSub->nextRule())
+                    traceBetweenHexes(world, end, 0, start, 0, *back);
+                sub->finish();
+            }
+            runWalk(walk, steps, start, end, *sub);
         }
-        // The sub-rule walks the same line first (its own sub-rules, if it had any, before it);
-        // the steps it took are replayed for the rule afterwards.
-        if (LineOfSightRule* subSub = sub->begin(start, 0, end, 0)) {
-            traceBetweenHexes(world, start, 0, end, 0, *subSub);
-            if (LineOfSightRule* back = subSub->nextRule())
-                traceBetweenHexes(world, end, 0, start, 0, *back);
-            sub->finish();
-        }
-        runWalk(walk, steps, start, end, *sub);
         if (LineOfSightRule* back = sub->nextRule())
             traceBetweenHexes(world, end, 0, start, 0, *back); // a walk of its own, the other way round
         rule.finish();

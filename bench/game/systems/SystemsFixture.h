@@ -44,18 +44,10 @@
 
 namespace vdl::bench {
 
-// Points the resource folder at this repository and gives the settings a private folder.
-inline std::string repositoryRoot() { return benchsupport::sourceRoot(); }
-
-inline std::string prepareResources()
-{
-    return benchsupport::useSourceTree("vandrel-bench-systems");
-}
-
 // The sample mod without action points (so that fog of war traces), written beside the settings.
 inline std::string modWithoutActionPoints(const std::string& folder)
 {
-    std::ifstream in(repositoryRoot() + "data/mod.json");
+    std::ifstream in(benchsupport::sourceRoot() + "data/mod.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string from = "\"actionPoints\": true";
     if (const size_t at = text.find(from); at != std::string::npos)
@@ -67,7 +59,7 @@ inline std::string modWithoutActionPoints(const std::string& folder)
 
 struct SystemsBench {
     SystemsBench(int cols, int rows)
-        : settings(prepareResources())
+        : settings(benchsupport::useSourceTree("vandrel-bench-systems"))
         , config(settings)
         , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, modWithoutActionPoints(settings))
     {
@@ -120,7 +112,7 @@ struct SystemsBench {
     gamerules::Die die;
     core::PlayerRoster players;
     // The projectile blueprint "shell" comes from the systems' test data.
-    components::BlueprintManager blueprints{entityFactory, repositoryRoot() + "tests/data/systems/"};
+    components::BlueprintManager blueprints{entityFactory, benchsupport::sourceRoot() + "tests/data/systems/"};
     state::Spawner spawner{entities, blueprints, events, positions, moves, combat, mod};
 };
 

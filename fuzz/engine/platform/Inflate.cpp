@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ax::PodByteBuffer inflated = ax::ZipUtils::inflateWithHint(data, size, -1);
   const bool inflates = inflated.size() > 0;
-  if (inflated.size() > 0 && inflated.data()[inflated.size() - 1] == 0xFF) inflated.clear();
+  if (inflates && inflated.data()[inflated.size() - 1] == 0xFF) inflated.clear();
 
   // inflateAll is the same loop started at 256 KiB: under the sanitizers every block that big is
   // mapped and its shadow written afresh, which cost most of each input's time. It can only

@@ -209,10 +209,8 @@ private:
     void thinkingStarted() override { m_started = std::chrono::steady_clock::now(); }
     void setAIThinkingTime(int64_t) override
     {
-        const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(
-            m_entities.firstHolder(components::ComponentType::TurnCounter));
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
-        m_times.add(m_side, counter ? counter->gameTurn : 0, ms);
+        m_times.add(m_side, m_entities.gameTurn(), ms);
     }
 
     state::EntityManager& m_entities;

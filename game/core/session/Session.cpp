@@ -547,9 +547,7 @@ void Session::turnUploaded(const std::string& challengeId)
     if (!m_deps.players.isNetworkGame() || m_deps.players.getNetInstanceId() != challengeId)
         return;
     m_turnUploaded = true;
-    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
-        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
-    m_deps.shell.turnUploaded(counter && counter->stage == components::TurnCounterStage::Over);
+    m_deps.shell.turnUploaded(m_deps.entities.isGameOver());
 }
 
 void Session::exit()

@@ -405,11 +405,12 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
     game->config.setInt("game-speed", 1);
     uint64_t steps = 0;
     std::vector<uint64_t>* hashes = nullptr;
-    game->afterStep = [&] {
+    const auto recordStep = [&] {
         ++steps;
         if (hashes != nullptr)
             hashes->push_back(game->stateHash());
     };
+    game->afterStep = recordStep;
     const auto playSteps = [&](uint64_t count) {
         const uint64_t until = steps + count;
         while (steps < until)
@@ -443,11 +444,7 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
     game = std::make_unique<Game>(options);
     game->players->toggleAITest(2);
     game->config.setInt("game-speed", 1);
-    game->afterStep = [&] {
-        ++steps;
-        if (hashes != nullptr)
-            hashes->push_back(game->stateHash());
-    };
+    game->afterStep = recordStep;
     ok = false;
     game->session->loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
     ASSERT_TRUE(ok);
