@@ -9,6 +9,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "net/Challenge.h"
 #include "orders/MoveOrder.h"
@@ -112,10 +113,12 @@ TEST(SessionPathTest, NamesFromOutsideStayInTheirFolders)
     }
 }
 
-// A whole game composed over private folders, with the sample mod.
+// A whole game composed over private folders, with the sample mod. Saved games go to the
+// fixture's own documents folder, so no other test's autosave can show up here.
 class GameTest : public ::testing::Test {
 protected:
     GameTest()
+        : documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/"))
     {
         options.settingsFolder = folder.path();
         options.logFilePath = folder.file("gamelog.json");
@@ -138,6 +141,7 @@ protected:
             game->entities.firstHolder(components::ComponentType::TurnCounter));
     }
     vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment documents;
     GameOptions options;
     std::unique_ptr<Game> game;
 };
