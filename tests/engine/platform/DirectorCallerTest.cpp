@@ -15,7 +15,7 @@ namespace {
 
 // Launches by giving the director a view; starts no animation, so the director uses the
 // caller's deltas from the first frame on.
-class TestApp : public ax::Application {
+class CallerApp : public ax::Application {
 public:
   bool applicationDidFinishLaunching() override {
     ax::Director::getInstance()->setOpenGLView(ax::GLViewImpl::createWithRect("test", ax::Rect(0, 0, 64, 64)));
@@ -40,7 +40,7 @@ protected:
     }
   }
 
-  TestApp app;
+  CallerApp app;
   std::vector<float> deltas;
 };
 

@@ -9,27 +9,27 @@ using vdl::test::TempFolder;
 
 namespace {
 
-using Mode = ax::FileStream::Mode;
+using StreamMode = ax::FileStream::Mode;
 
 TEST(FileStream, ModesDecideWhatHappensToExistingContents) {
   TempFolder folder;
   const std::string path = folder.write("f.txt", "0123456789");
   {
     ax::FileStream stream;
-    ASSERT_TRUE(stream.open(path, Mode::UPDATE));
+    ASSERT_TRUE(stream.open(path, StreamMode::UPDATE));
     EXPECT_EQ(stream.write("ab", 2), 2);  // from offset 0, contents kept
   }
   EXPECT_EQ(TempFolder::read(path), "ab23456789");
   {
     ax::FileStream stream;
-    ASSERT_TRUE(stream.open(path, Mode::APPEND));
+    ASSERT_TRUE(stream.open(path, StreamMode::APPEND));
     stream.seek(0, SEEK_SET);
     EXPECT_EQ(stream.write("Z", 1), 1);  // always at the end
   }
   EXPECT_EQ(TempFolder::read(path), "ab23456789Z");
   {
     ax::FileStream stream;
-    ASSERT_TRUE(stream.open(path, Mode::WRITE));
+    ASSERT_TRUE(stream.open(path, StreamMode::WRITE));
     EXPECT_EQ(stream.size(), 0);  // emptied
     char c;
     EXPECT_EQ(stream.read(&c, 1), 0);  // read-write, not write-only
@@ -41,7 +41,7 @@ TEST(FileStream, SizeAndTellLeaveThePositionAlone) {
   TempFolder folder;
   const std::string path = folder.write("f.bin", "0123456789");
   ax::FileStream stream;
-  ASSERT_TRUE(stream.open(path, Mode::READ));
+  ASSERT_TRUE(stream.open(path, StreamMode::READ));
   char buf[4];
   EXPECT_EQ(stream.read(buf, 4), 4);
   EXPECT_EQ(stream.tell(), 4);
@@ -54,7 +54,7 @@ TEST(FileStream, ResizeTruncatesOrExtendsAndKeepsAValidPosition) {
   TempFolder folder;
   const std::string path = folder.write("f.bin", "0123456789");
   ax::FileStream stream;
-  ASSERT_TRUE(stream.open(path, Mode::UPDATE));
+  ASSERT_TRUE(stream.open(path, StreamMode::UPDATE));
   stream.seek(8, SEEK_SET);
   ASSERT_TRUE(stream.resize(4));
   EXPECT_EQ(stream.size(), 4);
@@ -71,13 +71,13 @@ TEST(FileStream, ResizeTruncatesOrExtendsAndKeepsAValidPosition) {
 TEST(FileStream, ClosedStreamsAndFailedOpens) {
   TempFolder folder;
   ax::FileStream stream;
-  EXPECT_FALSE(stream.open(folder / "missing", Mode::READ));
+  EXPECT_FALSE(stream.open(folder / "missing", StreamMode::READ));
   EXPECT_FALSE(stream.isOpen());
   EXPECT_FALSE(bool(stream));
   EXPECT_EQ(stream.nativeHandle(), -1);
   EXPECT_EQ(stream.close(), 0);
 
-  ASSERT_TRUE(stream.open(folder / "new", Mode::WRITE));
+  ASSERT_TRUE(stream.open(folder / "new", StreamMode::WRITE));
   EXPECT_GE(stream.nativeHandle(), 0);
   EXPECT_EQ(stream.close(), 0);
   EXPECT_EQ(stream.close(), 0);
@@ -87,7 +87,7 @@ TEST(FileStream, ClosedStreamsAndFailedOpens) {
 TEST(FileStream, MovingHandsTheFileOver) {
   TempFolder folder;
   ax::FileStream first;
-  ASSERT_TRUE(first.open(folder / "f", Mode::WRITE));
+  ASSERT_TRUE(first.open(folder / "f", StreamMode::WRITE));
   const int fd = first.nativeHandle();
   ax::FileStream second(std::move(first));
   EXPECT_FALSE(first.isOpen());
