@@ -26,14 +26,14 @@ Bytes solidBlocks(size_t count) {
   return out;
 }
 
-struct Image {
+struct BlockImage {
   int width, height, blockW, blockH;
   int across() const { return (width + blockW - 1) / blockW; }
   size_t blocks() const { return size_t(across()) * size_t((height + blockH - 1) / blockH); }
 };
 
 // Every pixel carries its block's colour; nothing past the image is written.
-void expectDecoded(const Image& image, const Bytes& out) {
+void expectDecoded(const BlockImage& image, const Bytes& out) {
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const size_t block = size_t(y / image.blockH) * size_t(image.across()) + size_t(x / image.blockW);
@@ -46,8 +46,8 @@ void expectDecoded(const Image& image, const Bytes& out) {
 
 TEST(AstcDecoder, DecodesEveryBlockIntoPlaceClippedToTheImage) {
   ax::astc_decompress_job_manager pool(3);
-  for (const Image& image : {Image{64, 48, 4, 4}, Image{10, 7, 4, 4}, Image{23, 11, 5, 5}, Image{37, 130, 8, 6},
-                             Image{2, 3, 12, 12}}) {
+  for (const BlockImage& image : {BlockImage{64, 48, 4, 4}, BlockImage{10, 7, 4, 4}, BlockImage{23, 11, 5, 5},
+                                  BlockImage{37, 130, 8, 6}, BlockImage{2, 3, 12, 12}}) {
     const Bytes source = solidBlocks(image.blocks());
     Bytes out(size_t(image.width) * size_t(image.height) * 4 + 32, 0xCD);
     ASSERT_EQ(pool.decompress(source.data(), source.size(), out.data(), image.width, image.height, image.blockW,
@@ -71,7 +71,7 @@ TEST(AstcDecoder, RefusesShortSourcesAndBadSizes) {
 TEST(AstcDecoder, OneWorkerDecodesEveryBlock) {
   ax::astc_decompress_job_manager pool(1);
   EXPECT_EQ(pool.workerCount(), 1u);
-  const Image image{300, 40, 4, 4};  // 750 blocks: several chunks, several rows per chunk
+  const BlockImage image{300, 40, 4, 4};  // 750 blocks: several chunks, several rows per chunk
   const Bytes source = solidBlocks(image.blocks());
   Bytes out(size_t(image.width) * size_t(image.height) * 4, 0xCD);
   ASSERT_EQ(pool.decompress(source.data(), source.size(), out.data(), image.width, image.height, 4, 4), 0);
@@ -82,7 +82,7 @@ TEST(AstcDecoder, OneWorkerDecodesEveryBlock) {
 TEST(AstcDecoder, ConcurrentJobsFromSeveralThreadsAllComplete) {
   for (unsigned workers : {1u, 4u}) {
     ax::astc_decompress_job_manager pool(workers);
-    const Image image{128, 64, 4, 4};
+    const BlockImage image{128, 64, 4, 4};
     const Bytes source = solidBlocks(image.blocks());
     std::vector<Bytes> outputs(6, Bytes(size_t(image.width) * size_t(image.height) * 4, 0xCD));
     std::vector<int> results(outputs.size(), -1);
@@ -106,7 +106,7 @@ TEST(AstcDecoder, TheSharedPoolHasAWorkerPerCore) {
   const Bytes source = solidBlocks(4);
   Bytes out(8 * 8 * 4, 0xCD);
   EXPECT_EQ(ax::astc::decompress(source.data(), source.size(), out.data(), 8, 8, 4, 4), 0);
-  expectDecoded(Image{8, 8, 4, 4}, out);
+  expectDecoded(BlockImage{8, 8, 4, 4}, out);
 }
 
 }  // namespace

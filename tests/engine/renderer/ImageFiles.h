@@ -28,6 +28,12 @@ inline void putBe32(Bytes& out, uint32_t v) {
 inline void putLe32(Bytes& out, uint32_t v) {
   for (int s = 0; s < 32; s += 8) out.push_back(uint8_t(v >> s));
 }
+
+// `a` followed by `b`.
+inline Bytes cat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 inline void putLe16(Bytes& out, uint32_t v) {
   out.push_back(uint8_t(v));
   out.push_back(uint8_t(v >> 8));

@@ -34,11 +34,6 @@ Image::TextureSupport allDeviceFormats() {
 
 Bytes pixelsOf(const Image* image) { return Bytes(image->getData(), image->getData() + image->getDataLen()); }
 
-Bytes cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // Hands a malloc'ed copy to the image, as file loading does.
 bool loadOwned(Image* image, const Bytes& file) {
   auto* copy = static_cast<uint8_t*>(std::malloc(file.size()));

@@ -10,7 +10,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Rgba = std::array<uint8_t, 4>;
 
-Rgba pixel(const Bytes& out, int width, int x, int y) {
+Rgba texel(const Bytes& out, int width, int x, int y) {
   const size_t i = size_t(y * width + x) * 4;
   return {out[i], out[i + 1], out[i + 2], out[i + 3]};
 }
@@ -43,7 +43,7 @@ TEST(S3tcDecoder, ColourAndAlphaBlocks) {
   for (const auto& c : cases) {
     Bytes out(16 * 4, 0xCD);
     ASSERT_TRUE(ax::s3tc::decode(c.block.data(), c.block.size(), out.data(), 4, 4, c.kind)) << c.name;
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(pixel(out, 4, x, 0), c.topRow[size_t(x)]) << c.name << " x=" << x;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(texel(out, 4, x, 0), c.topRow[size_t(x)]) << c.name << " x=" << x;
   }
 }
 
@@ -55,15 +55,15 @@ TEST(S3tcDecoder, OnlyWholeBlocksAreDecoded) {
   ASSERT_TRUE(ax::s3tc::decode(source.data(), source.size(), out.data(), 6, 6, ax::s3tc::kDxt1));
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 6; ++x)
-      EXPECT_EQ(pixel(out, 6, x, y)[3], x < 4 && y < 4 ? 255 : 0xCD) << x << "," << y;
+      EXPECT_EQ(texel(out, 6, x, y)[3], x < 4 && y < 4 ? 255 : 0xCD) << x << "," << y;
 
   // 12 x 8: source rows are 3 blocks wide; the second block row starts at the fourth block.
   Bytes wide(6 * 8, 0);
   wide[3 * 8 + 0] = 0x1F;  // block (0, 1): first colour blue, indices 0
   Bytes wideOut(12 * 8 * 4, 0xCD);
   ASSERT_TRUE(ax::s3tc::decode(wide.data(), wide.size(), wideOut.data(), 12, 8, ax::s3tc::kDxt1));
-  EXPECT_EQ(pixel(wideOut, 12, 0, 4), (Rgba{0, 0, 255, 255}));
-  EXPECT_EQ(pixel(wideOut, 12, 0, 0), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(texel(wideOut, 12, 0, 4), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(texel(wideOut, 12, 0, 0), (Rgba{0, 0, 0, 255}));
 }
 
 TEST(S3tcDecoder, RefusesShortSourcesAndUnknownKinds) {

@@ -10,14 +10,10 @@ namespace {
 
 using ax::TgaStatus;
 using imagefiles::Bytes;
+using imagefiles::cat;
 using imagefiles::tgaHeader;
 
 Bytes pixelsOf(const ax::TgaImage& image) { return Bytes(image.pixels, image.pixels + image.pixelsLength); }
-
-Bytes cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 TEST(TgaReader, StatusOfHeadersItCannotRead) {
   struct Case {
