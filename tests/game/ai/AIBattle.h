@@ -25,12 +25,13 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
+#include "support/Sides.h"
 
 
 namespace vdl::test::ai_battle {
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 struct NoSpeed final : core::AccelerationControl {
     void setAccelerated(bool) override {}

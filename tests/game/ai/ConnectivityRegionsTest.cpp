@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kWater = R"({"t":2})";
+using vdl::test::kWater;
 
 // A 6 x 2 map split by a water column (index 2 and 8): west 0,1,6,7 and east 3,4,5,9,10,11.
 struct SplitMap : vdl::test::Battle {

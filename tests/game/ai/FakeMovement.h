@@ -10,6 +10,9 @@
 
 namespace vdl::test {
 
+// A water hex of the test maps, in the map builder's hex text.
+inline constexpr const char* kWater = R"({"t":2})";
+
 class FakeLandMovement final : public gamerules::MovementAbility {
 public:
     explicit FakeLandMovement(gamerules::MovementAbilityType type = gamerules::MovementAbilityType::Land)

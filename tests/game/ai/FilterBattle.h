@@ -22,13 +22,14 @@
 #include "orders/RangedAttackOrder.h"
 #include "orders/SideOrders.h"
 #include "orders/UnitOrders.h"
+#include "support/Sides.h"
 
 #include <vector>
 
 namespace vdl::test {
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr uint32_t kUnit = 10;
 
 struct FilterBattle : Battle {

@@ -32,7 +32,7 @@ using vdl::test::kRed;
 using vdl::test::kUnit;
 using Scores = std::vector<float>;
 
-constexpr const char* kWater = R"({"t":2})";
+using vdl::test::kWater;
 
 // The services the goal filters hold besides the store and the position index.
 struct GoalBattle : FilterBattle {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kWater = R"({"t":2})";
+using vdl::test::kWater;
 
 struct Map : vdl::test::Battle {
     Map(int cols, int rows, const std::map<int, std::string>& special = {}) : Battle(cols, rows, special), finder(pool)

@@ -5,13 +5,14 @@
 #include "components/TurnCounterComponent.h"
 #include "staticmodel/TransporterSpec.h"
 #include "game/logic/BattleFixture.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr uint32_t kCounter = 5;
 
 struct VisitBattle : vdl::test::Battle {
