@@ -2,6 +2,7 @@
 // pursues a defender that routed away; the route goes to the path-move node that follows.
 #include "MeleeAftermathFixture.h"
 #include "support/LogCapture.h"
+#include "support/Sides.h"
 
 #include "behaviours/CombatActions.h"
 #include "behaviours/NodeDataAccess.h"
@@ -23,8 +24,8 @@ using Route = std::vector<int32_t>;
 
 constexpr auto kAttacker = MeleeAftermath::kAttacker;
 constexpr auto kDefender = MeleeAftermath::kDefender;
-constexpr auto kBlue = MeleeAftermath::kBlue;
-constexpr auto kRed = MeleeAftermath::kRed;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr int32_t kChargeStart = MeleeAftermath::kChargeStart, kBehind = MeleeAftermath::kBehind,
                   kChargeHex = MeleeAftermath::kChargeHex, kCombatHex = MeleeAftermath::kCombatHex;
 

@@ -16,6 +16,7 @@
 #include "components/ParentLinkComponent.h"
 #include "orders/ChargeOrder.h"
 #include "staticmodel/Hex.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@
 namespace behaviours {
 namespace {
 
-constexpr uint32_t kBlue = 1, kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr state::EntityID kCharger = 10, kTarget = 20, kOther = 30;
 // The charger came along row 4 from 40 and stands at the end of its route, 42; the target was to
 // be attacked in 43.

@@ -17,6 +17,7 @@
 #include "orders/ChargeOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ namespace fire_support_test {
 using scripting::EventTypeId;
 using vdl::test::ActionBattle;
 
-constexpr uint32_t kBlue = 1, kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 components::RangedWeaponComponent& armWith(
     ActionBattle& battle, state::EntityID id, std::initializer_list<const staticmodel::RangedWeaponSpec*> weapons)

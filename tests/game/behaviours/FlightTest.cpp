@@ -9,6 +9,7 @@
 #include "orders/MoveOrder.h"
 #include "orders/PathMoveOrder.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using scripting::EventTypeId;
 using vdl::test::ActionBattle;
 
 constexpr state::EntityID kPlane = 40;
-constexpr uint32_t kBlue = 1;
+using vdl::test::kBlue;
 
 TEST(FlightTest, MoveOrdersAreFlownStraightToTheLastHexThenLandOrHover)
 {

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace behaviours {
-namespace {
+namespace rout_test {
 
 using scripting::EventData;
 using scripting::EventTypeId;
@@ -264,5 +264,5 @@ TEST(RoutEvasionTest, EvadingACharge)
     }
 }
 
-} // namespace
+} // namespace rout_test
 } // namespace behaviours

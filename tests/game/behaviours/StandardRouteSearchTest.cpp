@@ -16,13 +16,15 @@
 #include "orders/MoveOrder.h"
 #include "scripting/EventData.h"
 #include "staticmodel/Hex.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
 namespace behaviours {
-namespace {
+namespace route_search_test {
 
-constexpr uint32_t kBlue = 1, kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr state::EntityID kUnit = 10, kEnemy = 20;
 // Open ground in row 4: the unit stands on 41, the enemy (when there is one) two hexes east on 43.
 constexpr int32_t kStart = 41, kBetween = 42, kEnemyHex = 43, kWest = 40;
@@ -157,5 +159,5 @@ TEST_F(StandardRouteSearchTest, PathfindingCarriesOrdersOutWithIt)
     }
 }
 
-} // namespace
+} // namespace route_search_test
 } // namespace behaviours

@@ -16,6 +16,7 @@
 #include "orders/UnitOrders.h"
 #include "staticmodel/TransporterSpec.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ using components::ChildLink;
 using scripting::EventTypeId;
 using vdl::test::ActionBattle;
 
-constexpr uint32_t kBlue = 1;
+using vdl::test::kBlue;
 
 // A slot for a carried unit (not a permanent part), holding `entity` or empty.
 ChildLink carrySlot(uint32_t entity = kNoEntity)
