@@ -13,15 +13,15 @@
 namespace components::test {
 
 // A value that must not read, and the reader's message for it ("" for a stop without a message).
-struct Refusal {
+struct ReadRefusal {
     const char* json;
     const char* error;
 };
 
 // Reads each case and expects it to fail with its message.
-inline void expectRefusals(ComponentFactory& factory, std::initializer_list<Refusal> cases)
+inline void expectRefusals(ComponentFactory& factory, std::initializer_list<ReadRefusal> cases)
 {
-    for (const Refusal& c : cases) {
+    for (const ReadRefusal& c : cases) {
         SCOPED_TRACE(c.json);
         const ReadResult result = read(factory, c.json);
         EXPECT_FALSE(result.ok);
