@@ -3,15 +3,16 @@
 #include "components/HitPointsComponent.h"
 #include "components/SideComponent.h"
 #include "game/logic/BattleFixture.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace {
+namespace enemy_distance_cache_test {
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
 // A 10 x 1 strip with the two side entities; enemies are put on it by the tests.
@@ -90,4 +91,4 @@ TEST(EnemyDistanceCacheTest, SecondQueryReturnsTheCachedValue)
     EXPECT_EQ(cache.getNearestEnemyDistance(6), 4);
 }
 
-} // namespace
+} // namespace enemy_distance_cache_test

@@ -6,6 +6,7 @@
 #include "components/ChildLinksComponent.h"
 #include "components/ObstructionComponent.h"
 #include "game/logic/BattleFixture.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ namespace {
 
 using gamerules::MovementAbility;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 // A 4 x 1 strip: Open, Water, Impassable, Blocked; a Beach hex after them.
 enum Hex { kOpen = 0, kWater = 1, kImpassable = 2, kBlocked = 3, kBeach = 4 };
 

@@ -18,6 +18,7 @@
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@ namespace {
 using gamerules::LineOfSightRule;
 using vdl::test::Digest;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 std::string resourceText(const std::string& relativePath)
 {
