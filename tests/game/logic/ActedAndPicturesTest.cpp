@@ -5,12 +5,13 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr uint32_t kBlue = 1;
+using vdl::test::kBlue;
 constexpr uint32_t kUnit = 12;
 
 TEST(ActedThisTurnTest, MovedOrFiredUnlessTheTreeIsHalted)

@@ -8,6 +8,7 @@
 #include "components/MobilityComponent.h"
 #include "gamerules/EnemyDistanceCache.h"
 #include "staticmodel/HexSideTerrainList.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ using gamerules::StepAccess;
 using gamerules::StepAction;
 namespace map = vdl::test::map;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 const char* name(StepAccess access)
 {

@@ -12,13 +12,14 @@
 #include "components/TankDefenceComponent.h"
 #include "components/VisionComponent.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 struct QueriesTest : ::testing::Test {
     QueriesTest()

@@ -23,6 +23,7 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -114,8 +115,8 @@ TEST_F(SpawnerTest, SlotsTheBlueprintCannotFillAreReported)
 
 // ---- Spawning into a running battle ----------------------------------------------------------
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 // The warning of a spawn that found no hex, for a new identifier and the blueprint `name`.
 std::string crowdedWarning(const std::string& name)
 {

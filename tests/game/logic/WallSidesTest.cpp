@@ -9,6 +9,7 @@
 #include "components/MobilityComponent.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "support/ResourceRoot.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace wall_sides_test {
 using gamerules::StepAccess;
 using staticmodel::HexSideTerrainType;
 
-constexpr uint32_t kBlue = 1;
+using vdl::test::kBlue;
 constexpr int kTypeCount = 14;
 
 const char* accessName(StepAccess access)

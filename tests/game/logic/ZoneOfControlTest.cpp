@@ -7,6 +7,7 @@
 #include "components/SideComponent.h"
 #include "logic/MoveInfo.h"
 #include "scripting/EventManager.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr int kCentre = 24; // row 3, column 3 of a 7 x 7 map
 
 // The hexes exactly `steps` from `hex`.
