@@ -15,6 +15,7 @@
 #include "orders/AttackHexOrder.h"
 #include "orders/CandidateGenerators.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ namespace {
 
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 std::string spawnRoot()
 {

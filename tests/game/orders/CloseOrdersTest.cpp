@@ -36,6 +36,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,8 @@ using components::NapoleonicFormation;
 using components::NapoleonicTroopType;
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr uint32_t kCounter = 9000;
 
 // The combat test battle with what the generators read besides: sides that see every hex, a turn

@@ -9,6 +9,7 @@
 #include "orders/OrderType.h"
 #include "orders/RangedAttackOrder.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
+using vdl::test::kBlue;
 
 struct Selected {
     Selected()

@@ -12,6 +12,7 @@
 #include "orders/MoveOrder.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/SideOrders.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ namespace {
 
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 // A camera that shows the hexes of the first `visibleRows` rows and pans in `panSteps` updates.
 struct Camera final : CameraControl {

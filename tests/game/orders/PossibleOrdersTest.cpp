@@ -31,6 +31,7 @@
 #include "staticmodel/WeaponSpec.h"
 #include "orders/SideOrders.h"
 #include "orders/UnitOrders.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ namespace {
 
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 std::vector<std::string> described(const PossibleOrderList& list)
 {

@@ -9,6 +9,7 @@
 #include "orders/CandidateGenerators.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
+using vdl::test::kBlue;
 constexpr int kHome = 27;
 constexpr int kBlocked = 29;
 

@@ -22,17 +22,18 @@
 #include "orders/SideOrders.h"
 #include "orders/UnitOrders.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace {
+namespace received_order_check_test {
 
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr uint32_t kCounter = 5;
 constexpr uint32_t kUnit = 10;     // blue, with a musket, carrying kGunner
 constexpr uint32_t kGunner = 11;   // blue, inside kUnit, with a cannon
@@ -142,4 +143,4 @@ TEST_F(ReceivedOrders, TheStageDecidesWhichKindsMayArrive)
     EXPECT_EQ(check(MoveOrder(kUnit, 3)), "there is no turn counter");
 }
 
-} // namespace
+} // namespace received_order_check_test

@@ -15,6 +15,7 @@
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/Hex.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ namespace {
 
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr int kWoods = 20;
 
 struct Side {

@@ -14,6 +14,7 @@
 #include "orders/CandidateGenerators.h"
 #include "orders/MoveOrder.h"
 #include "orders/OrderType.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 
 using namespace orders;
 
-constexpr uint32_t kBlue = 1;
+using vdl::test::kBlue;
 constexpr uint32_t kShip = 10;
 constexpr uint32_t kCargo = 11;
 

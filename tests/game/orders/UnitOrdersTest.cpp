@@ -17,6 +17,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "utils/StringPool.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ namespace {
 using namespace orders;
 using components::TurnCounterStage;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 std::vector<int32_t> deploymentHexes(const PossibleOrderList& list)
 {
