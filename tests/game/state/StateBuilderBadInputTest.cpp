@@ -26,7 +26,7 @@
 using namespace state;
 using components::ComponentType;
 
-namespace {
+namespace state_builder_bad_input_test {
 
 const char* const kScenario = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 
@@ -328,4 +328,4 @@ TEST_F(StateBuilderBlueprintFaultTest, FaultsAreLoggedAndTheEntityKeepsWhatCould
     }
 }
 
-} // namespace
+} // namespace state_builder_bad_input_test
