@@ -16,7 +16,7 @@ using staticmodel::MapGrid;
 
 namespace {
 
-constexpr float kHalf = 0.57735026f;
+constexpr float kHalfWidth = 0.57735026f;
 
 std::vector<int> neighbourIndices(const Hex& hex)
 {
@@ -34,7 +34,7 @@ TEST(HexTest, CentreOfAnIndexFollowsTheShiftedRows)
     const struct {
         int index;
         float x, y;
-    } cases[] = {{0, 0.0f, 0.0f}, {1, 2 * kHalf, 0.0f}, {3, -kHalf, 1.0f}, {4, kHalf, 1.0f}, {8, 4 * kHalf, 2.0f}};
+    } cases[] = {{0, 0.0f, 0.0f}, {1, 2 * kHalfWidth, 0.0f}, {3, -kHalfWidth, 1.0f}, {4, kHalfWidth, 1.0f}, {8, 4 * kHalfWidth, 2.0f}};
     for (const auto& c : cases) {
         const ax::Vec2 centre = Hex::pointForIndex(grid, c.index);
         EXPECT_NEAR(centre.x, c.x, 1e-5f) << c.index;
@@ -47,7 +47,7 @@ TEST(HexTest, PointsNearACentreFindTheirHexAndPointsPastASideFindTheNeighbour)
     vdl::test::WorldFixture fixture;
     auto world = fixture.build(vdl::test::worldText(7, 5));
     ASSERT_TRUE(world);
-    const ax::Vec2 directions[6] = {{kHalf, 1}, {2 * kHalf, 0}, {kHalf, -1}, {-kHalf, -1}, {-2 * kHalf, 0}, {-kHalf, 1}};
+    const ax::Vec2 directions[6] = {{kHalfWidth, 1}, {2 * kHalfWidth, 0}, {kHalfWidth, -1}, {-kHalfWidth, -1}, {-2 * kHalfWidth, 0}, {-kHalfWidth, 1}};
     for (int index = 0; index < world->hexCount(); ++index) {
         const Hex& hex = *world->hexAt(index);
         const ax::Vec2 c = hex.centre();

@@ -14,7 +14,7 @@ using vdl::test::LogCapture;
 
 namespace {
 
-rapidjson::Document parse(const char* text)
+rapidjson::Document parseJson(const char* text)
 {
     rapidjson::Document document;
     document.Parse(text);
@@ -30,7 +30,7 @@ const char* kTypes = R"({"foot":{"moving":["foot","Dragons"],"movingNoStop":["ho
 TEST(InterpenetrationTypeListTest, RelationsAndCosts)
 {
     LogCapture log;
-    auto document = parse(kTypes);
+    auto document = parseJson(kTypes);
     InterpenetrationTypeList types(document);
     ASSERT_EQ(types.size(), 3u);
     const auto* foot = types.find("foot");
@@ -63,7 +63,7 @@ TEST(InterpenetrationTypeListTest, MalformedListsThrowTheirReason)
         {R"({"a":{"moving":[],"movingNoStop":3}})", "Interpenetration type 'movingNoStop' is not an array"},
     };
     for (const auto& c : cases) {
-        auto document = parse(c.text);
+        auto document = parseJson(c.text);
         try {
             InterpenetrationTypeList types(document);
             ADD_FAILURE() << c.text;
@@ -75,7 +75,7 @@ TEST(InterpenetrationTypeListTest, MalformedListsThrowTheirReason)
 
 TEST(TerrainListsTest, HexTerrainsTakeTheFirstFiveEntries)
 {
-    auto document = parse(R"([{"tilename":"a"},{"tilename":"b","blocksLineOfSight":true},{"tilename":"c"},{"tilename":"d"},
+    auto document = parseJson(R"([{"tilename":"a"},{"tilename":"b","blocksLineOfSight":true},{"tilename":"c"},{"tilename":"d"},
         {"tilename":"e"},{"tilename":"f"},{"tilename":"g"}])");
     HexTerrainList terrains(document);
     EXPECT_EQ(terrains.get(HexTerrainType::Blocked)->tileName(), "e");
@@ -86,9 +86,9 @@ TEST(TerrainListsTest, HexTerrainsTakeTheFirstFiveEntries)
 TEST(TerrainListsTest, SecondaryTerrainsReadEachKey)
 {
     LogCapture log;
-    auto types = parse(kTypes);
+    auto types = parseJson(kTypes);
     InterpenetrationTypeList interpenetration(types);
-    auto document = parse(R"({"LightWoods":{"ends-movement":null,"soft-cover":"Thick","tiles":"Overlay",
+    auto document = parseJson(R"({"LightWoods":{"ends-movement":null,"soft-cover":"Thick","tiles":"Overlay",
         "interpenetrationtype":"woods","num-trees":[2,4],"cost":2},
         "Fields":{"ends-movement":"Sometimes","hard-cover":"Full","tiles":"Dotted","interpenetrationtype":"meadow"}})");
     SecondaryHexTerrainList list(document, interpenetration);
@@ -117,9 +117,9 @@ TEST(TerrainListsTest, SecondaryTerrainsReadEachKey)
 TEST(TerrainListsTest, HexSideTerrainsCorrectTheirDrawModes)
 {
     LogCapture log;
-    auto types = parse(kTypes);
+    auto types = parseJson(kTypes);
     InterpenetrationTypeList interpenetration(types);
-    auto document = parse(R"({"Road":{"drawmode":"EdgeNonJoining"},"Hedge":{"drawmode":"Overlay64"},
+    auto document = parseJson(R"({"Road":{"drawmode":"EdgeNonJoining"},"Hedge":{"drawmode":"Overlay64"},
         "Palisade":{"drawmode":"EdgeNonJoining","soft-cover":"Total"},
         "Trail":{"drawmode":"Overlay64","interpenetrationtype":"foot"},"Railroad":{"drawmode":"Overlay64","interpenetrationtype":"nope"},
         "Fence":{"drawmode":"EdgeNonJoining","hexterraineffect":"OnEnter","cost":3},
