@@ -10,6 +10,7 @@
 #include "staticmodel/SideSpec.h"
 #include "systems/ControlPointSystem.h"
 #include "utils/StringPool.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ using scripting::EventData;
 using scripting::EventTypeId;
 using vdl::utils::StringPool;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr uint32_t kPoint = 50;
 constexpr int kHex = 12;
 

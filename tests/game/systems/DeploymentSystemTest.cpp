@@ -7,6 +7,7 @@
 #include "components/StaticDrawComponent.h"
 #include "systems/DeploymentSystem.h"
 #include "utils/StringPool.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 using scripting::EventData;
 using scripting::EventTypeId;
 
-constexpr uint32_t kBlue = 1;
+using vdl::test::kBlue;
 constexpr int kCols = 8;
 
 // Three arrival points named "ford-…" at hexes 1, 3 and 5 of the first row, marker entity 70.

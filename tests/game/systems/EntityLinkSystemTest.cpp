@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace entity_link_system_test {
 
 constexpr float kStep = 1.0f / 6.0f;
 
@@ -246,4 +246,4 @@ TEST_F(EntityLinkTest, AnAcceleratedGameWalksMembersTwentyTimesOneAndAHalfPerUni
     }
 }
 
-} // namespace
+} // namespace entity_link_system_test

@@ -3,19 +3,20 @@
 #include "components/HitPointsComponent.h"
 #include "components/VisionComponent.h"
 #include "systems/FogOfWarSystem.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-namespace {
+namespace fog_of_war_system_test {
 
 using scripting::EventData;
 using scripting::EventTypeId;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr int kCols = 12;
 constexpr int kCentre = 5 * kCols + 5;
 
@@ -161,9 +162,9 @@ TEST_F(AlwaysVisibleTest, AnAlwaysVisibleAreaIsSeenAndIndicesOffTheMapAreIgnored
     EXPECT_TRUE(seen(kRed)[3] && seen(kRed)[4]);
 }
 
-} // namespace
+} // namespace fog_of_war_system_test
 
-namespace {
+namespace fog_of_war_system_test {
 
 TEST(HillEdgeMask, ClosesTheSidesThatAreAtLeastAsHigh)
 {
@@ -205,4 +206,4 @@ TEST(HillEdgeMask, ClosesTheSidesThatAreAtLeastAsHigh)
     }
 }
 
-} // namespace
+} // namespace fog_of_war_system_test

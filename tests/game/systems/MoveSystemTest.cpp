@@ -21,7 +21,7 @@
 
 #include <cmath>
 
-namespace {
+namespace move_system_test {
 
 constexpr float kStep = 1.0f / 6.0f;
 
@@ -192,4 +192,4 @@ TEST_F(MoveSystemTest, AMountTurnsOnlyWhenTheUnitOrOneOfItsOwnFiguresHasAModel)
     }
 }
 
-} // namespace
+} // namespace move_system_test

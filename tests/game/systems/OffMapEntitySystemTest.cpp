@@ -4,16 +4,17 @@
 #include "components/SelectableComponent.h"
 #include "staticmodel/WeaponSpec.h"
 #include "systems/OffMapEntitySystem.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace off_map_entity_system_test {
 
 using scripting::EventData;
 using scripting::EventTypeId;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr int kCols = 8;
 
 const std::vector<std::pair<std::string, std::string>> kShowOffMap{
@@ -120,4 +121,4 @@ TEST_F(HiddenOffMapTest, WithoutShowingOffMapArtilleryNothingIsLinedUp)
     EXPECT_FLOAT_EQ(where(31).x, -50.0f);
 }
 
-} // namespace
+} // namespace off_map_entity_system_test

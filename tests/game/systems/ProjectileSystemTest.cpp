@@ -26,6 +26,7 @@
 #include "systems/ReplaySystem.h"
 #include "utils/Geometry.h"
 #include "utils/StringPool.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace projectile_system_test {
 
 using components::ComponentType;
 using scripting::EventTypeId;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 constexpr int kCols = 8;
 constexpr float kStep = 1.0f / 6.0f;
 
@@ -334,4 +335,4 @@ TEST_F(ProjectileSystemTest, WithoutFireTeamsTheSpaceRulesResolveIt)
     EXPECT_EQ(struck(), std::vector<uint32_t>{20});
 }
 
-} // namespace
+} // namespace projectile_system_test

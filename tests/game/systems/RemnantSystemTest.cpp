@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace remnant_system_test {
 
 using components::ComponentType;
 using scripting::EventData;
@@ -179,4 +179,4 @@ TEST_F(SymbolRemnantTest, ASymbolUnitLeavesADestroyedSymbolButAFigureOfARegiment
     EXPECT_EQ(remnantIds().size(), 1u);
 }
 
-} // namespace
+} // namespace remnant_system_test

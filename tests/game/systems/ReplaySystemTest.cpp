@@ -22,6 +22,7 @@
 #include "systems/ReplaySystem.h"
 
 #include "logic/ReplayRecords.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ namespace {
 using scripting::EventData;
 using scripting::EventTypeId;
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 // The multiplayer service: every step queued by either player, by step index.
 struct FakeService {

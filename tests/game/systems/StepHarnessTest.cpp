@@ -48,7 +48,7 @@
 
 #include <cmath>
 
-namespace {
+namespace step_harness_test {
 
 using behaviours::NodeResult;
 using scripting::EventTypeId;
@@ -265,4 +265,4 @@ TEST(StepHarness, ASeededGamePlayedTwiceGivesTheSameStateHashAfterEveryStep)
     EXPECT_NE(play("98"), first) << "the die's state is part of the hash";
 }
 
-} // namespace
+} // namespace step_harness_test
