@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace log_test {
 
 using vdl::test::LogCapture;
 using vdl::test::TempFolder;
@@ -222,4 +222,4 @@ TEST_F(LogTest, LinesFromManyThreadsNeverInterleave)
     EXPECT_GT(lines, 100u);
 }
 
-} // namespace
+} // namespace log_test
