@@ -115,6 +115,14 @@ include(GoogleTest)
 option(VANDREL_TEST_PER_CASE
   "One CTest test per GoogleTest case (one process each, slow under the sanitizers) instead of one per program" OFF)
 
+# Test files are compiled several to one unit: most of a test file's compile time goes to the
+# headers and templates it shares with its neighbours (eight files of one program in one unit
+# take about a quarter of the CPU time of eight separate compiles). So the files of one test
+# program must not define the same file-level name twice: give a file's helpers a namespace
+# named after the file, or share them through a header. 0 compiles each file alone, which is
+# also how to check that a test file includes everything it uses.
+set(VANDREL_UNITY_BATCH 8 CACHE STRING "Test source files compiled together in one unit (0: each file alone)")
+
 # The precompiled header every test program reuses: GoogleTest and the standard headers most
 # test files include. Compiled once, by this small object library.
 function(_vandrel_test_pch)
@@ -145,6 +153,9 @@ function(vandrel_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM vandrel_test_pch)
+  if(VANDREL_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANDREL_UNITY_BATCH})
+  endif()
   set(environment "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/" "VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
   if(VANDREL_TEST_PER_CASE OR ARG_PER_CASE)
