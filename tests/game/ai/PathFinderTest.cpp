@@ -117,3 +117,69 @@ TEST(PathFinderTest, GivesUpPastTheQueueLimitWithoutReportingNoPath)
 }
 
 } // namespace
+
+namespace {
+
+// FNV-1a over the routes found.
+struct RouteDigest {
+    void add(int64_t value)
+    {
+        for (int i = 0; i < 8; ++i) {
+            hash = (hash ^ static_cast<uint64_t>((value >> (8 * i)) & 0xff)) * 0x100000001b3ull;
+        }
+    }
+    uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+// The route the finder chooses among routes of equal cost depends on the order in which its open
+// list gives up nodes of equal estimate; a peer that chose differently would play another battle.
+// Every route (hexes and cost of each node) from four starts to every fifth hex, including hexes
+// in and beyond a river and on a walled-in island, with and without marking on push, is digested
+// and compared with the value recorded when the finder was written.
+TEST(PathFinderTest, RoutesAreTheRecordedOnes)
+{
+    const int cols = 30;
+    const int rows = 20;
+    std::map<int, std::string> water;
+    for (int row = 0; row < rows; ++row) {
+        if (row != 3 && row != 16) {
+            water[row * cols + 15] = kWater; // a river with two fords
+        }
+    }
+    Map probe(cols, rows);
+    const int island = 10 * cols + 24;
+    for (int side = 0; side < 6; ++side) {
+        water[probe.world->hexAt(island)->neighbour(side)->index()] = kWater;
+    }
+    Map map(cols, rows, water);
+    for (int hex = 0; hex < cols * rows; ++hex) {
+        if ((hex % cols * 7 + hex / cols * 3) % 5 == 0) {
+            map.land.mustStop.insert(hex); // many routes of equal cost
+        }
+    }
+    map.spec.endStepCost = 3.0f;
+    RouteDigest digest;
+    int found = 0;
+    for (const bool markOnPush : {false, true}) {
+        for (const int start : {0, rows * cols - 1, 10 * cols + 5, 2 * cols + 27}) {
+            for (int goal = 0; goal < cols * rows; goal += 5) {
+                map.finder.acquirePool();
+                bool noPath = false;
+                const int64_t node =
+                    map.finder.findPath(goal, *map.world, noPath, markOnPush, *map.world->hexAt(start), map.spec);
+                digest.add(node >= 0 ? 1 : 0);
+                for (int64_t i = node; i >= 0; i = map.finder.nodes()[static_cast<std::size_t>(i)].parent) {
+                    const gamerules::PathNode& step = map.finder.nodes()[static_cast<std::size_t>(i)];
+                    digest.add(step.hex->index());
+                    digest.add(static_cast<int64_t>(step.cost * 16.0f));
+                }
+                found += node >= 0 ? 1 : 0;
+                map.finder.releasePool();
+            }
+        }
+    }
+    EXPECT_EQ(found, 792);
+    EXPECT_EQ(digest.hash, 0xbc4e9e566a727124ull) << std::hex << digest.hash;
+}
+
+} // namespace
