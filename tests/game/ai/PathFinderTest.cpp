@@ -95,6 +95,28 @@ TEST(PathFinderTest, CutOffGoalExhaustsTheReachableArea)
     EXPECT_TRUE(log.contains(" No path found, visited 2 hexes, found 1 paths."));
 }
 
+TEST(PathFinderTest, AGoalNoRouteReachesEndsTheSearchAsNoPathOnASmallMap)
+{
+    // 20 x 20 open hexes and a goal walled in by water: without marking on push the search would
+    // queue hexes again and again until its limit; the reachable area is exhausted instead.
+    const int cols = 20;
+    const int goal = 10 * cols + 12;
+    std::map<int, std::string> water;
+    Map probe(cols, cols);
+    for (int side = 0; side < 6; ++side) {
+        water[probe.world->hexAt(goal)->neighbour(side)->index()] = kWater;
+    }
+    Map map(cols, cols, water);
+    vdl::test::LogCapture log;
+    map.finder.acquirePool();
+    bool noPath = false;
+    EXPECT_EQ(map.finder.findPath(goal, *map.world, noPath, false, *map.world->hexAt(0), map.spec), -1);
+    EXPECT_TRUE(noPath);
+    map.finder.releasePool();
+    EXPECT_TRUE(log.contains(" No path found, visited 393 hexes")) << "every hex but the goal and its ring";
+    EXPECT_FALSE(log.contains("Gave up"));
+}
+
 TEST(PathFinderTest, GivesUpPastTheQueueLimitWithoutReportingNoPath)
 {
     // 260 x 200 open hexes with the goal walled in by water: more than 50000 reachable hexes.
