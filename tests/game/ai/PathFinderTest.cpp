@@ -95,47 +95,46 @@ TEST(PathFinderTest, CutOffGoalExhaustsTheReachableArea)
     EXPECT_TRUE(log.contains(" No path found, visited 2 hexes, found 1 paths."));
 }
 
-TEST(PathFinderTest, AGoalNoRouteReachesEndsTheSearchAsNoPathOnASmallMap)
+// Water on the six hexes around `hex` of a `cols` x `rows` map, added to `water`.
+void ringOfWater(int cols, int rows, int hex, std::map<int, std::string>& water)
 {
-    // 20 x 20 open hexes and a goal walled in by water: without marking on push the search would
-    // queue hexes again and again until its limit; the reachable area is exhausted instead.
-    const int cols = 20;
-    const int goal = 10 * cols + 12;
-    std::map<int, std::string> water;
-    Map probe(cols, cols);
-    for (int side = 0; side < 6; ++side) {
-        water[probe.world->hexAt(goal)->neighbour(side)->index()] = kWater;
-    }
-    Map map(cols, cols, water);
-    vdl::test::LogCapture log;
-    map.finder.acquirePool();
-    bool noPath = false;
-    EXPECT_EQ(map.finder.findPath(goal, *map.world, noPath, false, *map.world->hexAt(0), map.spec), -1);
-    EXPECT_TRUE(noPath);
-    map.finder.releasePool();
-    EXPECT_TRUE(log.contains(" No path found, visited 393 hexes")) << "every hex but the goal and its ring";
-    EXPECT_FALSE(log.contains("Gave up"));
-}
-
-TEST(PathFinderTest, GivesUpPastTheQueueLimitWithoutReportingNoPath)
-{
-    // 260 x 200 open hexes with the goal walled in by water: more than 50000 reachable hexes.
-    const int cols = 260;
-    const int rows = 200;
-    const int goal = 100 * cols + 130;
-    std::map<int, std::string> water;
     Map probe(cols, rows);
     for (int side = 0; side < 6; ++side) {
-        water[probe.world->hexAt(goal)->neighbour(side)->index()] = kWater;
+        water[probe.world->hexAt(hex)->neighbour(side)->index()] = kWater;
     }
-    Map map(cols, rows, water);
-    vdl::test::LogCapture log;
-    map.finder.acquirePool();
-    bool noPath = true;
-    EXPECT_EQ(map.finder.findPath(goal, *map.world, noPath, true, *map.world->hexAt(0), map.spec), -1);
-    EXPECT_FALSE(noPath);
-    map.finder.releasePool();
-    EXPECT_TRUE(log.contains("PathFinder: Gave up due to trying more than 50000 paths."));
+}
+
+TEST(PathFinderTest, AGoalWalledInByWater)
+{
+    struct Case {
+        const char* name;
+        int cols, rows;
+        bool markOnPush;
+        bool noPath;
+        const char* line;
+    };
+    const Case cases[] = {
+        // Without marking on push the search would queue hexes again and again until its limit;
+        // the reachable area (every hex but the goal and its ring) is exhausted instead.
+        {"a small map", 20, 20, false, true, " No path found, visited 393 hexes"},
+        {"more than 50000 reachable hexes: the search gives up", 260, 200, true, false,
+         "PathFinder: Gave up due to trying more than 50000 paths."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int goal = c.rows / 2 * c.cols + c.cols / 2;
+        std::map<int, std::string> water;
+        ringOfWater(c.cols, c.rows, goal, water);
+        Map map(c.cols, c.rows, water);
+        vdl::test::LogCapture log;
+        map.finder.acquirePool();
+        bool noPath = !c.noPath;
+        EXPECT_EQ(map.finder.findPath(goal, *map.world, noPath, c.markOnPush, *map.world->hexAt(0), map.spec), -1);
+        EXPECT_EQ(noPath, c.noPath);
+        map.finder.releasePool();
+        EXPECT_TRUE(log.contains(c.line));
+        EXPECT_EQ(log.contains("Gave up"), !c.noPath);
+    }
 }
 
 } // namespace
@@ -168,11 +167,7 @@ TEST(PathFinderTest, RoutesAreTheRecordedOnes)
             water[row * cols + 15] = kWater; // a river with two fords
         }
     }
-    Map probe(cols, rows);
-    const int island = 10 * cols + 24;
-    for (int side = 0; side < 6; ++side) {
-        water[probe.world->hexAt(island)->neighbour(side)->index()] = kWater;
-    }
+    ringOfWater(cols, rows, 10 * cols + 24, water); // an island
     Map map(cols, rows, water);
     for (int hex = 0; hex < cols * rows; ++hex) {
         if ((hex % cols * 7 + hex / cols * 3) % 5 == 0) {
