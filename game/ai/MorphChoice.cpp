@@ -288,16 +288,24 @@ std::vector<int32_t> AIPlayer::defenceFilter(uint32_t unit, const std::vector<Mo
     if (unit == kTraceUnit) {
         logger_log(2, "    Defence filter: Enemy attacks: %s", joined(values).c_str());
     }
+    return leastExposed(values, indices);
+}
+
+std::vector<int32_t> leastExposed(const std::vector<float>& exposures, const std::vector<int32_t>& indices)
+{
+    // A value clearly above the reference is dropped and must not become the reference: it
+    // would let a later value between the two restart the set.
     std::vector<int32_t> kept;
     float reference = FLT_MAX;
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        const float value = values[i];
+    for (std::size_t i = 0; i < indices.size() && i < exposures.size(); ++i) {
+        const float value = exposures[i];
         if (value < reference - kTolerance) {
             kept.assign(1, indices[i]);
+            reference = value;
         } else if (value <= reference + kTolerance) {
             kept.push_back(indices[i]);
+            reference = value;
         }
-        reference = value;
     }
     return kept;
 }
