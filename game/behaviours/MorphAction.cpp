@@ -89,18 +89,6 @@ bool hasFormation(const components::Blueprint* blueprint, NapoleonicFormation fo
     return defence != nullptr && defence->f == formation;
 }
 
-// The forms the rules let the unit take; its own Morphable chain when the rules are not at hand.
-std::vector<const components::Blueprint*> possibleMorphs(
-    const NodeServices& services, const logic::EntityInfo* info, const state::EntityManager& entities, uint32_t entity)
-{
-    if (info != nullptr) {
-        std::vector<const components::Blueprint*> forms;
-        info->getMorphBlueprints(entity, forms);
-        return forms;
-    }
-    return morphBlueprints(services, entities.getComponent<components::MorphableComponent>(entity));
-}
-
 // Armour without a horse-and-musket formation falls out of order by taking a figure layout
 // tagged "unformed".
 bool hasUnformedLayout(const components::ChildLinksComponent* links)
@@ -160,6 +148,20 @@ ax::Vec3 mountPosition(const components::ChildLinksComponent& links, size_t slot
 }
 
 } // namespace
+
+std::vector<const components::Blueprint*> possibleMorphs(
+    const NodeServices& services, const logic::EntityInfo* info, const state::EntityManager& entities, uint32_t entity)
+{
+    if (info != nullptr) {
+        std::vector<const components::Blueprint*> forms;
+        info->getMorphBlueprints(entity, forms);
+        return forms;
+    }
+    const auto* morphable = entities.getComponent<components::MorphableComponent>(entity);
+    if (morphable == nullptr || morphable->morphLock == components::MorphLock::Locked)
+        return {};
+    return morphBlueprints(services, morphable);
+}
 
 const components::Blueprint* MorphAction::findMorphTarget(const state::EntityManager& entities, uint32_t entity,
     int32_t& kind, const logic::EntityInfo* info, logic::PositionInfo* positions, logic::MoveInfo* moves) const

@@ -7,6 +7,7 @@
 #include "behaviours/NodeServices.h"
 
 #include <memory>
+#include <vector>
 
 namespace components {
 class Blueprint;
@@ -81,6 +82,11 @@ private:
     int32_t m_mode;
     uint8_t m_temporary;
 };
+
+// The forms the rules let the unit take (none while its morphs are locked); its own Morphable
+// chain when the rule queries are not at hand.
+std::vector<const components::Blueprint*> possibleMorphs(
+    const NodeServices& services, const logic::EntityInfo* info, const state::EntityManager& entities, uint32_t entity);
 
 class PlanAction final : public BehaviourNode {
 public:

@@ -4,6 +4,7 @@
 #include "game/behaviours/ActionFixture.h"
 #include "game/behaviours/MorphFixture.h"
 
+#include "behaviours/MoraleActions.h"
 #include "behaviours/MorphAction.h"
 #include "components/MorphableComponent.h"
 #include "components/ParentLinkComponent.h"
@@ -30,10 +31,10 @@ struct MorphBattle {
         battle.services.spawner = &forms.spawner;
         battle.context.entityInfo = &forms.info;
     }
-    // A unit of side 1 in `form` on hex 44, with the parts the form names.
-    void unit(const std::string& form)
+    // A unit of side 1 in `form` on `hex`, with the parts the form names.
+    void unit(const std::string& form, int32_t hex = 44)
     {
-        battle.placeAt(kUnit, 44);
+        battle.placeAt(kUnit, hex);
         battle.add<components::AllegianceComponent>(kUnit).side = 1;
         forms.make(battle.entities, kUnit, form);
         battle.give(kUnit, nullptr);
@@ -240,6 +241,54 @@ TEST(MorphTest, ArmourFallsOutOfOrderIntoItsScatteredLayoutOnce)
     EXPECT_EQ(m.formName(), "armour-scattered");
     EXPECT_EQ(m.battle.firedOf(EventTypeId::Morph).size(), 1u);
     EXPECT_TRUE(m.battle.treeOf(kUnit).currentOrder);
+}
+
+TEST(MorphTest, AUnitsOwnMorphSkipsPassingFormsUnlessItsHexAllowsOnlyDisorder)
+{
+    struct Case {
+        const char* why;
+        int32_t hex;
+        const char* form;
+    };
+    // The line's own link to Unformed is no stop: on open ground the unit goes on to the column;
+    // in woods, where neither line nor column may stand, falling out of order is the move.
+    const Case cases[] = {
+        {"open ground", 44, "wood-column"},
+        {"light woods", vdl::test::map::kLightWoods, "wood-unformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MorphBattle m;
+        m.unit("wood-line", c.hex);
+        m.battle.positions.markDirty();
+        ASSERT_EQ(m.morph(MorphAction::kOwnTarget), NodeResult::Succeeded);
+        EXPECT_EQ(m.formName(), c.form);
+    }
+}
+
+TEST(MorphTest, AUnitWhoseMorphsAreLockedCannotFallOutOfOrder)
+{
+    struct Case {
+        components::MorphLock lock;
+        NodeResult result;
+    };
+    const Case cases[] = {
+        {components::MorphLock::Never, NodeResult::Succeeded},
+        {components::MorphLock::OnTurnEnd, NodeResult::Succeeded},
+        {components::MorphLock::Locked, NodeResult::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.lock));
+        MorphBattle m;
+        m.unit("wood-line");
+        m.battle.entities.getComponent<components::MorphableComponent>(kUnit)->morphLock = c.lock;
+        const GoUnformedAction unformed(0, m.battle.services, false);
+        // It lost a melee, taking more hits than its attacker.
+        unformed.onEvent(scripting::EventData::make(EventTypeId::CloseCombat, int32_t{44}, uint32_t{7}, kUnit,
+                             int32_t{1}, int32_t{2}, uint32_t{0}),
+            m.battle.treeOf(kUnit), m.battle.context, kUnit);
+        EXPECT_EQ(unformed.tick(m.battle.treeOf(kUnit), m.battle.context, kUnit, ActionBattle::kStep), c.result);
+    }
 }
 
 } // namespace morph_test
