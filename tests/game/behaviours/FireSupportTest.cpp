@@ -283,6 +283,7 @@ std::string dieStateRolling(int32_t first, int32_t second)
     }
 }
 
+// A firing animation of 1 s released at 0.8 s, and `frames` standing frames.
 struct ShootingAnimation final : AnimationTimes {
     float firingAnimation(uint32_t, Action, float& releaseTime) const override
     {
@@ -292,6 +293,8 @@ struct ShootingAnimation final : AnimationTimes {
     float meleeAttackTime(uint32_t) const override { return 0.0f; }
     float longestAnimation(uint32_t, Action) const override { return 0.0f; }
     float doorAnimation(uint32_t) const override { return -1.0f; }
+    int32_t standingFrames(uint32_t) const override { return frames; }
+    int32_t frames = 0;
 };
 
 TEST(FireSupportTest, ALineGivesAChargeAVolleyWhenTheChargerComesCloseAndItPassesItsTest)
@@ -428,17 +431,25 @@ TEST(FireSupportTest, ABomberReleasesOverItsTargetAndEndsWhenItsBombsHaveLanded)
     EXPECT_EQ(data.target, -1);
 }
 
+// A bomber on 40 flying east at a speed of 2, too high to release anywhere on the map and too
+// slow to turn (0.6 rad per time unit) to come round onto its target on 12 directly.
+void sendOvershootingBomber(ActionBattle& battle, state::EntityID bomber, const staticmodel::RangedWeaponSpec& bombs)
+{
+    constexpr state::EntityID kTarget = 20;
+    battle.turnRate = 0.6f;
+    battle.aircraft(bomber, 40, kBlue, 20.0f, 2.0f, 4.0f);
+    battle.entities.getComponent<components::MoveComponent>(bomber)->velocity = {2.0f, 0.0f, 0.0f};
+    battle.unitAt(kTarget, 12, kRed);
+    battle.give(bomber, battle.tree("bomber"));
+    battle.order(bomber, std::make_shared<orders::RangedAttackOrder>(bomber, bomber, kTarget, 0, &bombs));
+}
+
 TEST(FireSupportTest, ABomberThatKeepsOvershootingTurnsBackTowardsItsHomePoint)
 {
-    constexpr state::EntityID kBomber = 30, kTarget = 20;
+    constexpr state::EntityID kBomber = 30;
     ActionBattle battle;
-    battle.turnRate = 0.6f; // too slow to come round onto the target directly
     staticmodel::RangedWeaponSpec bombs;
-    battle.aircraft(kBomber, 40, kBlue, 20.0f, 2.0f, 4.0f);
-    battle.entities.getComponent<components::MoveComponent>(kBomber)->velocity = {2.0f, 0.0f, 0.0f};
-    battle.unitAt(kTarget, 12, kRed);
-    battle.give(kBomber, battle.tree("bomber"));
-    battle.order(kBomber, std::make_shared<orders::RangedAttackOrder>(kBomber, kBomber, kTarget, 0, &bombs));
+    sendOvershootingBomber(battle, kBomber, bombs);
     const ax::Vec2 home = battle.world->grid().minCorner() * 0.5f + battle.world->grid().maxCorner();
 
     std::vector<float> distances;
@@ -467,49 +478,63 @@ TEST(FireSupportTest, ABomberThatKeepsOvershootingTurnsBackTowardsItsHomePoint)
     EXPECT_TRUE(turned);
 }
 
-TEST(FireSupportTest, InfantryChargedByCavalryFormsSquareWhenItPassesItsTest)
-{
-    constexpr state::EntityID kLine = 10, kCharger = 20;
-    using components::NapoleonicFormation;
-    struct Case {
-        const char* why;
-        NapoleonicFormation chargerFormation;
-        int32_t dice[2];
-        bool formsSquare;
-    };
-    const Case cases[] = {
-        {"cavalry, test passed: square", NapoleonicFormation::Cavalry, {6, 6}, true},
-        {"cavalry, test failed: stays in line", NapoleonicFormation::Cavalry, {1, 1}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        ActionBattle battle;
-        vdl::test::TestForms forms(battle);
+// A musket line on 44 that can form square ("square-line" to "square-square" of the test
+// blueprints), charged from 42 towards 43 by a unit of `chargerFormation`; `facing` the line's.
+struct ChargedLine {
+    static constexpr state::EntityID kLine = 10, kCharger = 20;
+
+    ChargedLine(components::NapoleonicFormation formation, components::NapoleonicFormation chargerFormation, ax::Vec2 facing)
+    {
         battle.services.blueprints = &forms.blueprints;
         battle.context.entityInfo = &forms.info;
-        staticmodel::RangedWeaponSpec musket;
         musket.name = "musket";
         battle.soldierAt(kLine, 44, kBlue);
-        // Facing away from the charge: a square needs no turning.
-        battle.add<components::FacingComponent>(kLine).direction = {1.0f, 0.0f};
-        battle.add<components::NapoleonicDefenceComponent>(kLine).f = NapoleonicFormation::Line;
+        battle.add<components::FacingComponent>(kLine).direction = facing;
+        battle.add<components::NapoleonicDefenceComponent>(kLine).f = formation;
         battle.add<components::MorphableComponent>(kLine).blueprint = vdl::utils::StringPool::intern("square-square");
         battle.entities.setBlueprint(kLine, forms.blueprints.findBlueprint("square-line"));
         armWith(battle, kLine, {&musket});
         battle.give(kLine, battle.tree("musketeers"));
         battle.soldierAt(kCharger, 42, kRed);
-        battle.add<components::NapoleonicDefenceComponent>(kCharger).f = c.chargerFormation;
+        battle.add<components::NapoleonicDefenceComponent>(kCharger).f = chargerFormation;
         battle.add<components::MoveComponent>(kCharger).maxSpeed = 1.0f;
         battle.give(kCharger, nullptr).currentOrder = std::make_shared<orders::ChargeOrder>(kCharger, 43, 44, kLine);
         battle.positions.markDirty();
-        battle.die.setStateFromText(dieStateRolling(c.dice[0], c.dice[1]));
-
         battle.events.fire(scripting::EventData::make(EventTypeId::CollisionWarning, kCharger, kLine));
-        const auto* data =
-            findDataByType<ImpactSupportShootingActionData>(battle.treeOf(kLine), NodeType::ImpactSupportShooting);
+    }
+    const ImpactSupportShootingActionData* data()
+    {
+        return findDataByType<ImpactSupportShootingActionData>(battle.treeOf(kLine), NodeType::ImpactSupportShooting);
+    }
+
+    ActionBattle battle;
+    vdl::test::TestForms forms{battle};
+    staticmodel::RangedWeaponSpec musket;
+};
+
+TEST(FireSupportTest, InfantryChargedByCavalryFormsSquareWhenItPassesItsTest)
+{
+    using components::NapoleonicFormation;
+    constexpr state::EntityID kLine = ChargedLine::kLine, kCharger = ChargedLine::kCharger;
+    struct Case {
+        const char* why;
+        int32_t dice[2];
+        bool formsSquare;
+    };
+    const Case cases[] = {
+        {"test passed: square", {6, 6}, true},
+        {"test failed: stays in line", {1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // Facing away from the charge: a square needs no turning.
+        ChargedLine line(NapoleonicFormation::Line, NapoleonicFormation::Cavalry, {1.0f, 0.0f});
+        auto& battle = line.battle;
+        const auto* data = line.data();
         ASSERT_NE(data, nullptr);
         EXPECT_TRUE(data->formSquare);
         EXPECT_EQ(data->charger, static_cast<int32_t>(kCharger));
+        battle.die.setStateFromText(dieStateRolling(c.dice[0], c.dice[1]));
 
         const NodeResult result = battle.tick(kLine);
         ASSERT_EQ(battle.firedOf(EventTypeId::LeadershipTest).size(), 1u);
@@ -536,46 +561,17 @@ TEST(FireSupportTest, InfantryChargedByCavalryFormsSquareWhenItPassesItsTest)
     for (const auto& [formation, chargerFormation] :
         {std::pair{NapoleonicFormation::Square, NapoleonicFormation::Cavalry},
             std::pair{NapoleonicFormation::Line, NapoleonicFormation::Line}}) {
-        ActionBattle battle;
-        vdl::test::TestForms forms(battle);
-        battle.context.entityInfo = &forms.info;
-        staticmodel::RangedWeaponSpec musket;
-        battle.soldierAt(kLine, 44, kBlue);
-        battle.add<components::FacingComponent>(kLine).direction = {-1.0f, 0.0f};
-        battle.add<components::NapoleonicDefenceComponent>(kLine).f = formation;
-        battle.add<components::MorphableComponent>(kLine).blueprint = vdl::utils::StringPool::intern("square-square");
-        armWith(battle, kLine, {&musket});
-        battle.give(kLine, battle.tree("musketeers"));
-        battle.soldierAt(kCharger, 42, kRed);
-        battle.add<components::NapoleonicDefenceComponent>(kCharger).f = chargerFormation;
-        battle.add<components::MoveComponent>(kCharger).maxSpeed = 1.0f;
-        battle.give(kCharger, nullptr).currentOrder = std::make_shared<orders::ChargeOrder>(kCharger, 43, 44, kLine);
-        battle.events.fire(scripting::EventData::make(EventTypeId::CollisionWarning, kCharger, kLine));
-        const auto* data =
-            findDataByType<ImpactSupportShootingActionData>(battle.treeOf(kLine), NodeType::ImpactSupportShooting);
+        ChargedLine line(formation, chargerFormation, {-1.0f, 0.0f});
+        const auto* data = line.data();
         ASSERT_NE(data, nullptr);
         EXPECT_FALSE(data->formSquare);
         EXPECT_EQ(data->charger, static_cast<int32_t>(kCharger));
     }
 }
 
-// A model with standing frames: the bomber's turn-out distance follows them.
-struct StandingFrames final : AnimationTimes {
-    float firingAnimation(uint32_t, Action, float& releaseTime) const override
-    {
-        releaseTime = 0.0f;
-        return 0.0f;
-    }
-    float meleeAttackTime(uint32_t) const override { return 0.0f; }
-    float longestAnimation(uint32_t, Action) const override { return 0.0f; }
-    float doorAnimation(uint32_t) const override { return -1.0f; }
-    int32_t standingFrames(uint32_t) const override { return frames; }
-    int32_t frames = 0;
-};
-
 TEST(FireSupportTest, ATurningBomberFliesOutAsFarAsItsModelTurns)
 {
-    constexpr state::EntityID kBomber = 30, kTarget = 20;
+    constexpr state::EntityID kBomber = 30;
     struct Case {
         const char* why;
         int32_t frames;
@@ -586,16 +582,11 @@ TEST(FireSupportTest, ATurningBomberFliesOutAsFarAsItsModelTurns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ActionBattle battle;
-        StandingFrames animation;
+        ShootingAnimation animation;
         animation.frames = c.frames;
         battle.context.animations = &animation;
-        battle.turnRate = 0.6f;
         staticmodel::RangedWeaponSpec bombs;
-        battle.aircraft(kBomber, 40, kBlue, 20.0f, 2.0f, 4.0f);
-        battle.entities.getComponent<components::MoveComponent>(kBomber)->velocity = {2.0f, 0.0f, 0.0f};
-        battle.unitAt(kTarget, 12, kRed);
-        battle.give(kBomber, battle.tree("bomber"));
-        battle.order(kBomber, std::make_shared<orders::RangedAttackOrder>(kBomber, kBomber, kTarget, 0, &bombs));
+        sendOvershootingBomber(battle, kBomber, bombs);
         const float gravity = battle.mod().getGravityInMapUnits();
 
         // It turns for home, then stops turning once it is out past the fall distance plus the
