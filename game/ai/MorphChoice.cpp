@@ -53,6 +53,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace ai {
@@ -380,7 +381,8 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                  weapon->rangedProfileFor(static_cast<int32_t>(napoleonic->f)) == nullptr)) {
                 continue;
             }
-            gamerules::ScopedLineOfSightRule rule(m_mod, m_world, m_entities, m_positions, includeLowBlocks, false);
+            // Set up (a read of the whole map) only once a target within range needs a sight line.
+            std::optional<gamerules::ScopedLineOfSightRule> rule;
             for (const uint32_t target : m_entities.holdersInIdOrder(ComponentType::HitPoints)) {
                 const staticmodel::Hex* targetHex = hexOfEntity(m_entities, m_world, target);
                 const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(target);
@@ -406,11 +408,15 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                             continue;
                         }
                     }
-                    if (mode != staticmodel::IndirectFireMode::OverEverything &&
-                        !gamerules::LineOfSightRule::traceBetweenHexes(m_world, here->index(), here->height(),
-                                                                       targetHex->index(), targetHex->height(),
-                                                                       *rule)) {
-                        continue;
+                    if (mode != staticmodel::IndirectFireMode::OverEverything) {
+                        if (!rule) {
+                            rule.emplace(m_mod, m_world, m_entities, m_positions, includeLowBlocks, false);
+                        }
+                        if (!gamerules::LineOfSightRule::traceBetweenHexes(m_world, here->index(), here->height(),
+                                                                           targetHex->index(), targetHex->height(),
+                                                                           **rule)) {
+                            continue;
+                        }
                     }
                 } else if (!weapon->isAirbomb()) {
                     const auto* from = m_entities.getComponent<components::PositionComponent>(unit);
