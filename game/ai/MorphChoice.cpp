@@ -205,6 +205,9 @@ Candidate AIPlayer::chooseMorph(uint32_t unit, const Candidates& candidates, boo
         logger_log(2, "    Holding position: %d", holding ? 1 : 0);
     }
     const components::Blueprint* chosen = morphRangedOnly(unit, options, best, holding, chosenToShoot);
+    if (trace && chosen != nullptr) {
+        logger_log(2, "    morphRangedOnly: Chose %s", chosen->name().c_str());
+    }
     if (chosen == nullptr) {
         if (trace) {
             logger_log(2, "    Entity %u: No morph decision; not morphing", unit);
