@@ -6,12 +6,14 @@
 #include "behaviours/NodeDataAccess.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/ChildLinksComponent.h"
+#include "components/CloseWeaponComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MoveComponent.h"
 #include "components/QualityComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "scripting/EventData.h"
+#include "staticmodel/WeaponSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +71,9 @@ TEST(PathMoveEventsTest, AShotTakesItsOuterUnitOffTheWatchers)
 // A walking unit on hex 41 facing east, with a PathMove node and its data.
 struct Walker {
     static constexpr state::EntityID kUnit = 1;
-    explicit Walker(ActionBattle& battle)
+    explicit Walker(ActionBattle& battle, bool minesweeper = false)
         : battle(battle)
+        , node(0, battle.services, minesweeper)
     {
         battle.unitAt(kUnit, 41, 1);
         battle.add<components::FacingComponent>(kUnit).direction = {1.0f, 0.0f};
@@ -84,7 +87,7 @@ struct Walker {
     NodeResult tick() { return node.tick(*tree, battle.context, kUnit, ActionBattle::kStep); }
 
     ActionBattle& battle;
-    const PathMoveAction node{0, battle.services, false};
+    const PathMoveAction node;
     components::BehaviourTreeComponent* tree = nullptr;
     PathMoveActionData* data = nullptr;
 };
@@ -200,6 +203,37 @@ TEST(PathMoveEventsTest, AFailedLeadershipTestTurnsBackToTheFirstFreeHex)
         EXPECT_FALSE(walker.data->arrived);
         EXPECT_FALSE(walker.data->overAllowance);
         EXPECT_TRUE(walker.data->watchers.empty());
+    }
+}
+
+TEST(PathMoveEventsTest, EnteringAMinefieldSetsItOffOnceAndASweeperClearsItNextTick)
+{
+    constexpr state::EntityID kMines = 60;
+    for (const bool minesweeper : {false, true}) {
+        SCOPED_TRACE(minesweeper ? "a minesweeper" : "an ordinary unit");
+        ActionBattle battle;
+        Walker walker(battle, minesweeper);
+        staticmodel::WeaponSpec mines;
+        mines.name = "mines";
+        mines.minefield = true;
+        battle.placeAt(kMines, 41);
+        battle.add<components::CloseWeaponComponent>(kMines).weapon = &mines;
+        walker.data->currentHex = 42; // it has just come over from 42
+
+        walker.tick();
+        ASSERT_EQ(battle.firedOf(EventTypeId::ChangeHexes).size(), 1u);
+        EXPECT_EQ(battle.firedOf(EventTypeId::ChangeHexes)[0].signedAt(1), 42);
+        EXPECT_EQ(battle.firedOf(EventTypeId::ChangeHexes)[0].signedAt(2), 41);
+        ASSERT_EQ(battle.requests.closeAttackRequests.count, 1u);
+        EXPECT_EQ(battle.requests.closeAttackRequests[0].attacker, kMines);
+        EXPECT_EQ(battle.requests.closeAttackRequests[0].defender, Walker::kUnit);
+        EXPECT_NE(battle.entities.getComponent<components::CloseWeaponComponent>(kMines), nullptr)
+            << "the attack is queued before anything is cleared";
+
+        battle.requests.closeAttackRequests.clear();
+        walker.tick();
+        EXPECT_EQ(battle.requests.closeAttackRequests.count, 0u) << "staying in the hex sets nothing off";
+        EXPECT_EQ(battle.entities.getComponent<components::CloseWeaponComponent>(kMines) == nullptr, minesweeper);
     }
 }
 
