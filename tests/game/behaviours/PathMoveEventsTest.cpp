@@ -11,6 +11,7 @@
 #include "components/HitPointsComponent.h"
 #include "components/MoveComponent.h"
 #include "components/QualityComponent.h"
+#include "components/SideComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "scripting/EventData.h"
 #include "staticmodel/WeaponSpec.h"
@@ -234,6 +235,50 @@ TEST(PathMoveEventsTest, EnteringAMinefieldSetsItOffOnceAndASweeperClearsItNextT
         walker.tick();
         EXPECT_EQ(battle.requests.closeAttackRequests.count, 0u) << "staying in the hex sets nothing off";
         EXPECT_EQ(battle.entities.getComponent<components::CloseWeaponComponent>(kMines) == nullptr, minesweeper);
+    }
+}
+
+TEST(PathMoveEventsTest, EnteringAHexInViewAndInRangeOfAWatcherChecksOverwatch)
+{
+    constexpr state::EntityID kWatcher = 30, kWatcherSide = 2;
+    struct Case {
+        const char* why;
+        bool onMap;
+        bool allegiance;
+        bool inView;
+        int rangeBeyondDistance; // the watcher's range less its distance to the hex entered
+        bool checked;
+    };
+    const Case cases[] = {
+        {"in view and just in range", true, true, true, 0, true},
+        {"one hex out of range", true, true, true, -1, false},
+        {"out of view of the watcher's side", true, true, false, 2, false},
+        {"the watcher is off the map", false, true, true, 2, false},
+        {"the watcher belongs to no side", true, false, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionBattle battle;
+        Walker walker(battle);
+        const staticmodel::Hex* entered = battle.world->hexAt(41);
+        battle.placeAt(kWatcher, 45);
+        const int distance = battle.world->hexAt(45)->distanceTo(*entered);
+        if (!c.onMap)
+            battle.entities.getComponent<components::PositionComponent>(kWatcher)->position.x = -50.0f;
+        if (c.allegiance)
+            battle.add<components::AllegianceComponent>(kWatcher).side = kWatcherSide;
+        auto& side = battle.add<components::SideComponent>(kWatcherSide);
+        side.hexVisibility.assign(static_cast<size_t>(battle.world->hexCount()), false);
+        side.hexVisibility[41] = c.inView;
+        walker.data->watchers = {{kWatcher, distance + c.rangeBeyondDistance}};
+        walker.data->currentHex = 42;
+        walker.tick();
+        const auto checks = battle.firedOf(EventTypeId::CheckOverwatch);
+        ASSERT_EQ(checks.size(), c.checked ? 1u : 0u);
+        if (c.checked) {
+            EXPECT_EQ(checks[0].unsignedAt(0), Walker::kUnit);
+            EXPECT_EQ(checks[0].unsignedAt(1), kWatcher);
+        }
     }
 }
 
