@@ -31,6 +31,82 @@ constexpr float kEpsilon = 1.1920929e-7f;
 // bit per type index: 1 to 6 and 9 to 11.
 constexpr uint32_t kCostedSideTypes = 0b0'1110'0111'1110u;
 
+// Search nodes are made and dropped by the thousand per search, all of one size: freed blocks are
+// kept on the freeing thread for the next node instead of going back to the general heap (not in
+// sanitizer builds, which should see every node's memory come and go).
+template <std::size_t Size>
+class BlockCache {
+public:
+    static void* take()
+    {
+        std::vector<void*>& blocks = cache().blocks;
+        if (blocks.empty())
+            return nullptr;
+        void* block = blocks.back();
+        blocks.pop_back();
+        return block;
+    }
+    static bool give(void* block)
+    {
+        std::vector<void*>& blocks = cache().blocks;
+        if (blocks.size() >= kKept)
+            return false;
+        blocks.push_back(block);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4096;
+    struct Blocks {
+        std::vector<void*> blocks;
+        ~Blocks()
+        {
+            for (void* block : blocks)
+                ::operator delete(block);
+        }
+    };
+    static Blocks& cache()
+    {
+        static thread_local Blocks blocks;
+        return blocks;
+    }
+};
+
+template <typename T>
+struct NodeAllocator {
+    using value_type = T;
+    NodeAllocator() = default;
+    template <typename U>
+    NodeAllocator(const NodeAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+#ifndef __SANITIZE_ADDRESS__
+        if (n == 1) {
+            if (void* block = BlockCache<sizeof(T)>::take())
+                return static_cast<T*>(block);
+        }
+#endif
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t n) noexcept
+    {
+#ifndef __SANITIZE_ADDRESS__
+        if (n == 1 && BlockCache<sizeof(T)>::give(block))
+            return;
+#endif
+        ::operator delete(block);
+    }
+    friend bool operator==(const NodeAllocator&, const NodeAllocator&) { return true; }
+};
+
+template <typename Node, typename... Args>
+std::shared_ptr<Node> makeNode(Args&&... args)
+{
+    return std::allocate_shared<Node>(NodeAllocator<Node>(), std::forward<Args>(args)...);
+}
+
 template <typename Node>
 int32_t countSteps(const Node* node)
 {
@@ -98,7 +174,7 @@ StandardHexPath::StandardHexPath(int32_t hex, const HexPathRequest* request)
 
 std::shared_ptr<StandardHexPath> StandardHexPath::create(int32_t hex, const HexPathRequest* request)
 {
-    return std::make_shared<StandardHexPath>(hex, request);
+    return makeNode<StandardHexPath>(hex, request);
 }
 
 std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex)
@@ -107,7 +183,7 @@ std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<S
     if (!next)
         return nullptr;
     next->m_parent = node;
-    return std::make_shared<StandardHexPath>(std::move(*next));
+    return makeNode<StandardHexPath>(std::move(*next));
 }
 
 std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node, int32_t hex)
@@ -279,7 +355,7 @@ bool RoutEvadeHexPath::friendNear(bool alive) const
 
 std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::create(int32_t hex, const RoutEvadeRequest* request)
 {
-    return std::make_shared<RoutEvadeHexPath>(hex, request);
+    return makeNode<RoutEvadeHexPath>(hex, request);
 }
 
 std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex)
@@ -288,7 +364,7 @@ std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr
     if (!next)
         return nullptr;
     next->m_parent = node;
-    return std::make_shared<RoutEvadeHexPath>(std::move(*next));
+    return makeNode<RoutEvadeHexPath>(std::move(*next));
 }
 
 std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& node, int32_t hex)
@@ -458,7 +534,7 @@ std::shared_ptr<Node> HexSearch::run(const std::shared_ptr<Node>& start, const s
             if (found == nullptr)
                 tables.touched.push_back(neighbour->index());
             next->m_parent = node;
-            best[index] = std::make_shared<Node>(std::move(*next));
+            best[index] = makeNode<Node>(std::move(*next));
             const float cost = best[index]->cost();
             costs[index] = cost;
             // In front of every entry of lower cost, behind the rest.
