@@ -8,9 +8,13 @@
 #include "behaviours/MorphAction.h"
 #include "components/MorphableComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "components/PlanComponent.h"
 #include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "orders/PlanOrder.h"
 #include "orders/UnitOrders.h"
+#include "staticmodel/WeaponSpec.h"
 #include "support/ResourceRoot.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +229,59 @@ TEST(MorphTest, AScriptMorphIsWidenedForTheUnitsTheFormCarries)
     }
 }
 
+TEST(MorphTest, EveryUnitAboardStaysListedWhenTheNewFormHasTooFewCarryingSlots)
+{
+    // The column has one carrying slot; two units ride in the line. A unit left out would still
+    // name the unit as its parent while the unit no longer lists it.
+    struct Case {
+        const char* why;
+        int32_t mode;
+        bool given;
+    };
+    const Case cases[] = {
+        {"a script's form nothing widens", MorphAction::kScripted, true},
+        {"the unit's own column", MorphAction::kColumn, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MorphBattle m;
+        m.unit("parts-line");
+        m.rider(kRider, 3, false);
+        m.rider(kOtherRider, 4, false);
+        ASSERT_EQ(m.morph(c.mode, c.given ? m.form("parts-column") : nullptr), NodeResult::Succeeded);
+        ASSERT_EQ(m.formName(), "parts-column");
+        const std::vector<uint32_t> now = m.children();
+        ASSERT_EQ(now.size(), 4u);
+        EXPECT_EQ(now[2], kRider);
+        EXPECT_EQ(now[3], kOtherRider);
+        EXPECT_FALSE(m.links().links[3].permanent) << "it rides; it is no part of the form";
+        EXPECT_TRUE(m.battle.entities.exists(kOtherRider));
+    }
+}
+
+TEST(MorphTest, RestoringTheRecordedFormForgetsALeaderWhoHasLeft)
+{
+    MorphBattle m;
+    vdl::test::SnapshotRecords records(m.battle.entities);
+    m.battle.context.records = &records;
+    m.unit("parts-line");
+    m.rider(kRider, 3, true);
+    m.links().leader = kRider;
+    ASSERT_EQ(m.morph(MorphAction::kOwnTarget), NodeResult::Succeeded);
+    ASSERT_EQ(m.formName(), "parts-column");
+    ASSERT_EQ(m.links().leader, kRider);
+
+    // The leader gets off; the recorded line still names him.
+    m.links().links[2].entity = kNoEntity;
+    m.links().leader = kNoEntity;
+    m.battle.entities.removeComponent(kRider, components::ComponentType::ParentLink);
+
+    ASSERT_EQ(m.morph(MorphAction::kOwnTarget), NodeResult::Succeeded);
+    EXPECT_EQ(m.formName(), "parts-line");
+    EXPECT_EQ(m.links().leader, kNoEntity);
+    EXPECT_EQ(m.children()[3], kNoEntity);
+}
+
 TEST(MorphTest, ArmourFallsOutOfOrderIntoItsScatteredLayoutOnce)
 {
     MorphBattle m;
@@ -288,6 +345,77 @@ TEST(MorphTest, AUnitWhoseMorphsAreLockedCannotFallOutOfOrder)
                              int32_t{1}, int32_t{2}, uint32_t{0}),
             m.battle.treeOf(kUnit), m.battle.context, kUnit);
         EXPECT_EQ(unformed.tick(m.battle.treeOf(kUnit), m.battle.context, kUnit, ActionBattle::kStep), c.result);
+    }
+}
+
+TEST(MorphTest, APlanOrderSetsTheHexPlannedForItsTurnAndIsUsedUpEitherWay)
+{
+    constexpr state::EntityID kPlanner = 30;
+    struct Case {
+        const char* why;
+        bool component;
+        bool world;
+        int32_t turn;
+        NodeResult result;
+    };
+    const Case cases[] = {
+        {"a planned entry for the turn", true, true, 3, NodeResult::Succeeded},
+        {"no entry for that turn", true, true, 4, NodeResult::Failed},
+        {"no plan at all", false, true, 3, NodeResult::Failed},
+        {"no map loaded", true, false, 3, NodeResult::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionBattle battle;
+        if (c.component)
+            battle.add<components::PlanComponent>(kPlanner).planned = {{2, 11}, {3, 12}};
+        if (!c.world)
+            battle.context.world = nullptr;
+        auto& tree = battle.give(kPlanner, nullptr);
+        tree.currentOrder = std::make_shared<orders::PlanOrder>(kPlanner, c.turn, 33);
+        EXPECT_EQ(PlanAction(0).tick(tree, battle.context, kPlanner, ActionBattle::kStep), c.result);
+        EXPECT_FALSE(tree.currentOrder);
+        EXPECT_EQ(battle.firedOf(EventTypeId::Plan).size(), c.result == NodeResult::Succeeded ? 1u : 0u);
+        if (c.component) {
+            const auto& planned = battle.entities.getComponent<components::PlanComponent>(kPlanner)->planned;
+            EXPECT_EQ(planned[0].hex, 11);
+            EXPECT_EQ(planned[1].hex, c.result == NodeResult::Succeeded ? 33 : 12);
+        }
+    }
+}
+
+TEST(MorphTest, AfterAttackAUnitTakesTheFormItsFirstNamingWeaponGives)
+{
+    staticmodel::RangedWeaponSpec plain;
+    plain.name = "plain";
+    staticmodel::RangedWeaponSpec limbering;
+    limbering.name = "limbering";
+    limbering.postAttackBlueprint = "parts-column";
+    struct Case {
+        const char* why;
+        std::vector<const staticmodel::RangedWeaponSpec*> weapons; // none: no ranged weapon component
+        NodeResult result;
+        const char* form;
+    };
+    const Case cases[] = {
+        {"the second weapon names the form", {&plain, &limbering}, NodeResult::Succeeded, "parts-column"},
+        {"no weapon names one", {&plain}, NodeResult::Failed, "parts-line"},
+        {"no ranged weapons at all", {}, NodeResult::Failed, "parts-line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MorphBattle m;
+        m.unit("parts-line");
+        if (!c.weapons.empty()) {
+            auto& weapons = m.battle.add<components::RangedWeaponComponent>(kUnit);
+            for (const auto* weapon : c.weapons) {
+                weapons.links.emplace_back();
+                weapons.links.back().weapon = weapon;
+            }
+        }
+        EXPECT_EQ(m.morph(MorphAction::kPostAttack), c.result);
+        EXPECT_EQ(m.formName(), c.form);
+        EXPECT_TRUE(m.battle.firedOf(EventTypeId::FormationChanged).empty()) << "a scripted kind of morph";
     }
 }
 
