@@ -39,6 +39,8 @@ class BlockCache {
 public:
     static void* take()
     {
+        if (t_gone)
+            return nullptr;
         std::vector<void*>& blocks = cache().blocks;
         if (blocks.empty())
             return nullptr;
@@ -48,6 +50,9 @@ public:
     }
     static bool give(void* block)
     {
+        // A node freed while the thread ends, after its cache went, goes back to the heap.
+        if (t_gone)
+            return false;
         std::vector<void*>& blocks = cache().blocks;
         if (blocks.size() >= kKept)
             return false;
@@ -61,16 +66,31 @@ private:
         std::vector<void*> blocks;
         ~Blocks()
         {
+            t_gone = true;
             for (void* block : blocks)
                 ::operator delete(block);
         }
     };
+    // Trivially destructible, so it can still be read after the thread's cache is destroyed.
+    static inline thread_local bool t_gone = false;
     static Blocks& cache()
     {
         static thread_local Blocks blocks;
         return blocks;
     }
 };
+
+// Sanitizer builds should see every node's memory come and go (GCC and clang spell the test apart).
+#if defined(__SANITIZE_ADDRESS__)
+#define VANDREL_NODE_CACHE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANDREL_NODE_CACHE 0
+#endif
+#endif
+#ifndef VANDREL_NODE_CACHE
+#define VANDREL_NODE_CACHE 1
+#endif
 
 template <typename T>
 struct NodeAllocator {
@@ -82,7 +102,7 @@ struct NodeAllocator {
     }
     T* allocate(std::size_t n)
     {
-#ifndef __SANITIZE_ADDRESS__
+#if VANDREL_NODE_CACHE
         if (n == 1) {
             if (void* block = BlockCache<sizeof(T)>::take())
                 return static_cast<T*>(block);
@@ -92,7 +112,7 @@ struct NodeAllocator {
     }
     void deallocate(T* block, std::size_t n) noexcept
     {
-#ifndef __SANITIZE_ADDRESS__
+#if VANDREL_NODE_CACHE
         if (n == 1 && BlockCache<sizeof(T)>::give(block))
             return;
 #endif
