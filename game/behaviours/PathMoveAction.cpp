@@ -26,6 +26,7 @@
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/NapoleonicCloseCombat.h"
 #include "gamerules/combat/SpaceCloseCombat.h"
+#include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
@@ -190,20 +191,12 @@ NodeResult PathMoveAction::tick(
             } else if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Charge) {
                 moved = components::MovedThisTurn::Charge;
             }
-            mobility->moved = moved;
             if (mobility->routedOrEvaded == components::RoutedOrEvaded::InProgress)
                 mobility->routedOrEvaded = components::RoutedOrEvaded::Completed;
             const auto* links = entities.getComponent<components::ChildLinksComponent>(entity);
             const bool seaTransport = links != nullptr && links->transport &&
                 mobility->abilityKind() == gamerules::MovementAbilityType::Sea;
-            if (links != nullptr && !seaTransport) {
-                for (const auto& link : links->links) {
-                    if (link.permanent || link.entity == kNoEntity)
-                        continue;
-                    if (auto* child = entities.getComponent<components::MobilityComponent>(link.entity))
-                        child->moved = moved;
-                }
-            }
+            markMoved(entities, entity, *mobility, moved, !seaTransport);
             context.events.fire(EventData::make(EventTypeId::MoveCompleted, entity));
         }
         result = NodeResult::Succeeded;
@@ -360,6 +353,21 @@ void PathMoveAction::retargetCharge(
     data.trackEnd = data.track->endPoint();
 }
 
+void markMoved(state::EntityManager& entities, uint32_t entity, components::MobilityComponent& mobility,
+    components::MovedThisTurn moved, bool carriedToo)
+{
+    mobility.moved = moved;
+    const auto* links = carriedToo ? entities.getComponent<components::ChildLinksComponent>(entity) : nullptr;
+    if (links == nullptr)
+        return;
+    for (const auto& link : links->links) {
+        if (link.permanent || link.entity == kNoEntity)
+            continue;
+        if (auto* child = entities.getComponent<components::MobilityComponent>(link.entity))
+            child->moved = moved;
+    }
+}
+
 void triggerMinefields(BehaviourContext& context, const staticmodel::World& world, uint32_t entity,
     const staticmodel::Hex& hex, std::set<uint32_t>* cleared)
 {
@@ -417,11 +425,9 @@ void PathMoveAction::onEvent(const scripting::EventData& event, components::Beha
         auto* data = findDataByType<PathMoveActionData>(tree, NodeType::PathMove);
         if (data == nullptr || data->watchers.empty())
             return;
-        uint32_t shooter = event.unsignedAt(0);
-        if (const auto* parent = entities.getComponent<components::ParentLinkComponent>(shooter);
-            parent != nullptr && parent->parent != kNoEntity)
-            shooter = parent->parent;
-        data->watchers.erase(shooter);
+        // A figure's shot is its unit's; a unit carried aboard something fires on its own account.
+        const uint32_t shooter = event.unsignedAt(0);
+        data->watchers.erase(context.entityInfo != nullptr ? context.entityInfo->getOuterEntity(shooter) : shooter);
         return;
     }
     if (event.id() != EventTypeId::LeadershipTest || event.unsignedAt(0) != entity || event.signedAt(1) != 1 ||
