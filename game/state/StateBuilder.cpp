@@ -596,9 +596,12 @@ void StateBuilder::createEntity()
             logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
         }
     }
+    // The entity is new: it has a Side exactly when the draft brings one.
+    const bool hasSide = m_draft.has(ComponentType::Side);
     m_entities.addDraftComponents(m_draft, id);
     m_draft.clear();
-    resetSideVisibility(id, *world);
+    if (hasSide)
+        resetSideVisibility(id, *world);
 }
 
 void StateBuilder::createTemplate()
