@@ -8,10 +8,30 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
 namespace ax {
+
+struct Value::Text {
+    std::size_t size;
+
+    char* bytes() { return reinterpret_cast<char*>(this + 1); }
+    const char* c_str() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view view() const { return {c_str(), size}; }
+
+    static Text* make(std::string_view text)
+    {
+        auto* block = static_cast<Text*>(::operator new(sizeof(Text) + text.size() + 1));
+        block->size = text.size();
+        if (!text.empty())
+            std::memcpy(block->bytes(), text.data(), text.size());
+        block->bytes()[text.size()] = '\0';
+        return block;
+    }
+    static void release(Text* block) { ::operator delete(block); }
+};
 
 namespace {
 constexpr std::uint32_t kindOf(Value::Type type) { return static_cast<std::uint32_t>(type) & 0xFFFFu; }
@@ -111,9 +131,9 @@ Value::Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
 Value::Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
 Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
 
-Value::Value(const char* v) : _type(Type::STRING) { _field.strVal = new std::string(v ? v : ""); }
+Value::Value(const char* v) : _type(Type::STRING) { _field.strVal = Text::make(v ? std::string_view(v) : std::string_view()); }
 
-Value::Value(std::string_view v) : _type(Type::STRING) { _field.strVal = new std::string(v); }
+Value::Value(std::string_view v) : _type(Type::STRING) { _field.strVal = Text::make(v); }
 
 Value::Value(const ValueVector& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(v); }
 Value::Value(ValueVector&& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(std::move(v)); }
@@ -138,7 +158,7 @@ void Value::reset(Type type)
     clear();
     switch (kindOf(type)) {
     case kString:
-        _field.strVal = new std::string();
+        _field.strVal = Text::make({});
         break;
     case kVector:
         _field.vectorVal = new ValueVector();
@@ -160,6 +180,10 @@ Value& Value::operator=(const Value& other)
 {
     if (this == &other)
         return *this;
+    if (other._type == Type::STRING) {
+        setText(other._field.strVal->view());
+        return *this;
+    }
     reset(other._type);
     switch (kindOf(_type)) {
     case kInteger:
@@ -171,10 +195,6 @@ Value& Value::operator=(const Value& other)
         break;
     case kBool:
         _field.boolVal = other._field.boolVal;
-        break;
-    case kString:
-        if (_field.strVal != other._field.strVal)
-            *_field.strVal = *other._field.strVal;
         break;
     case kVector:
         *_field.vectorVal = *other._field.vectorVal;
@@ -236,16 +256,29 @@ Value& Value::operator=(const char* v) { return *this = std::string_view(v ? v :
 
 Value& Value::operator=(std::string_view v)
 {
-    reset(Type::STRING);
-    _field.strVal->assign(v.data(), v.size());
+    setText(v);
     return *this;
 }
 
 Value& Value::operator=(std::string&& v)
 {
-    reset(Type::STRING);
-    *_field.strVal = std::move(v);
+    setText(v);
     return *this;
+}
+
+void Value::setText(std::string_view text)
+{
+    if (_type == Type::STRING && _field.strVal->size == text.size()) {
+        // Same length: in place (memmove, as the text may be this string's own bytes).
+        if (!text.empty())
+            std::memmove(_field.strVal->bytes(), text.data(), text.size());
+        return;
+    }
+    // The new block first: the text may be a view of the old one.
+    Text* block = Text::make(text);
+    clear();
+    _field.strVal = block;
+    _type = Type::STRING;
 }
 
 int Value::asInt(int defaultValue) const
@@ -359,7 +392,7 @@ bool Value::asBool(bool defaultValue) const
     case Type::BOOLEAN:
         return _field.boolVal;
     case Type::STRING:
-        return !(*_field.strVal == "false" || *_field.strVal == "0");
+        return !(_field.strVal->view() == "false" || _field.strVal->view() == "0");
     default:
         return defaultValue;
     }
@@ -383,7 +416,7 @@ std::string Value::asString() const
     case Type::BOOLEAN:
         return _field.boolVal ? "true" : "false";
     case Type::STRING:
-        return *_field.strVal;
+        return std::string(_field.strVal->view());
     default:
         return {};
     }
@@ -392,7 +425,7 @@ std::string Value::asString() const
 std::string_view Value::asStringView() const
 {
     if (_type == Type::STRING)
-        return *_field.strVal;
+        return _field.strVal->view();
     return kEmptyString;
 }
 
@@ -448,7 +481,7 @@ void Value::clear()
 {
     switch (kindOf(_type)) {
     case kString:
-        delete _field.strVal;
+        Text::release(_field.strVal);
         break;
     case kVector:
         // Elements go from last to first, as a vector of values is torn down.

@@ -122,8 +122,15 @@ public:
     std::string getDescription() const;
 
 private:
+    // A string's length and bytes (then a terminator) in one heap block: one allocation per
+    // string, and freeing it reads nothing but the block. Its address never changes while the
+    // value holds it, so a view of it survives moves of the value.
+    struct Text;
+
     // Releases the payload if the kind differs, then sets up an empty payload of the new kind.
     void reset(Type type);
+    // Holds exactly these bytes as the string (any kind before).
+    void setText(std::string_view text);
 
     union Payload {
         std::int32_t intVal;
@@ -133,7 +140,7 @@ private:
         float floatVal;
         double doubleVal;
         bool boolVal;
-        std::string* strVal;
+        Text* strVal;
         ValueVector* vectorVal;
         ValueMap* mapVal;
         ValueMapIntKey* intKeyMapVal;

@@ -13,21 +13,28 @@ namespace {
 // The eight element names the maker understands; anything else is Other.
 enum class Element { Key, Real, String, Integer, Dict, Array, True, False, Other };
 
+// Whether `name` is its first letter followed by `tail` (terminator included). Stops at the first
+// difference, so it never reads past a shorter name's terminator; unrolled, where a call to strcmp
+// per element showed in the profile.
+template <std::size_t N>
+bool restIs(const char* name, const char (&tail)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (name[1 + i] != tail[i]) return false;
+  return true;
+}
+
 // One switch on the first letter and one comparison, where a chain of full comparisons was the
 // biggest cost of reading a large list after the allocations.
 Element classify(const char* name) {
-  const auto rest = [name](const char* tail, Element element) {
-    return std::strcmp(name + 1, tail) == 0 ? element : Element::Other;
-  };
   switch (name[0]) {
-    case 'k': return rest("ey", Element::Key);
-    case 'r': return rest("eal", Element::Real);
-    case 's': return rest("tring", Element::String);
-    case 'i': return rest("nteger", Element::Integer);
-    case 'd': return rest("ict", Element::Dict);
-    case 'a': return rest("rray", Element::Array);
-    case 't': return rest("rue", Element::True);
-    case 'f': return rest("alse", Element::False);
+    case 'k': return restIs(name, "ey") ? Element::Key : Element::Other;
+    case 'r': return restIs(name, "eal") ? Element::Real : Element::Other;
+    case 's': return restIs(name, "tring") ? Element::String : Element::Other;
+    case 'i': return restIs(name, "nteger") ? Element::Integer : Element::Other;
+    case 'd': return restIs(name, "ict") ? Element::Dict : Element::Other;
+    case 'a': return restIs(name, "rray") ? Element::Array : Element::Other;
+    case 't': return restIs(name, "rue") ? Element::True : Element::Other;
+    case 'f': return restIs(name, "alse") ? Element::False : Element::Other;
     default: return Element::Other;
   }
 }

@@ -118,9 +118,27 @@ void EntityManager::addComponent(std::unique_ptr<components::Component> componen
 
 void EntityManager::addDraftComponents(components::DraftEntity& draft, EntityID id)
 {
-    for (uint32_t t = 0; t < components::kComponentTypeCount; ++t)
-        if (std::unique_ptr<components::Component> component = draft.take(static_cast<components::ComponentType>(t)))
+    // As addComponent for each, but the entity's record is looked up once, not once a component:
+    // a state load adds some twenty components to each of thousands of entities.
+    uint64_t added = 0;
+    for (uint32_t t = 0; t < components::kComponentTypeCount; ++t) {
+        std::unique_ptr<components::Component> component = draft.take(static_cast<components::ComponentType>(t));
+        if (!component)
+            continue;
+        const components::ComponentType type = component->type();
+        if (static_cast<uint32_t>(type) != t) {
             addComponent(std::move(component), id);
+            continue;
+        }
+        if (!m_components[t].try_emplace(id, std::move(component)).second)
+            logger_log(LOGGER_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
+        added |= components::componentBit(type);
+    }
+    if (added == 0)
+        return;
+    m_records[id].mask |= added;
+    if ((added & components::componentBit(components::ComponentType::Position)) != 0)
+        markPositionsDirty();
 }
 
 void EntityManager::removeComponent(EntityID id, components::ComponentType type)

@@ -123,6 +123,7 @@ void StateBuilder::setMode(StateLoadMode mode, const staticmodel::World* worldAl
     m_pendingKey = Key::None;
     m_scripts = nullptr;
     m_skipDepth = 0;
+    m_pendingMemberReader = nullptr;
     m_success = false;
 }
 
@@ -132,11 +133,26 @@ void StateBuilder::setStatePaths(const std::string& stateFilePath, const std::st
     m_scenarioFolder = scenarioFolder;
 }
 
+void StateBuilder::setMemberReader(const std::string& key, vdl::utils::JsonHandler* reader)
+{
+    const auto found = std::find_if(m_memberReaders.begin(), m_memberReaders.end(),
+        [&key](const auto& entry) { return entry.first == key; });
+    if (found != m_memberReaders.end()) {
+        if (reader != nullptr)
+            found->second = reader;
+        else
+            m_memberReaders.erase(found);
+    } else if (reader != nullptr) {
+        m_memberReaders.emplace_back(key, reader);
+    }
+}
+
 void StateBuilder::reset()
 {
     m_where = Where::Before;
     m_pendingKey = Key::None;
     m_skipDepth = 0;
+    m_pendingMemberReader = nullptr;
     m_aiSides.clear();
     m_netSides.clear();
     m_netInstanceID.clear();
@@ -160,6 +176,18 @@ bool StateBuilder::skipping(bool opens)
     return true;
 }
 
+// ---- Members read by the caller ----
+
+vdl::utils::JsonHandler* StateBuilder::startMemberReader()
+{
+    if (m_pendingMemberReader == nullptr || m_skipDepth > 0 || m_where != Where::Top)
+        return nullptr;
+    vdl::utils::JsonHandler* reader = m_pendingMemberReader;
+    m_pendingMemberReader = nullptr;
+    pushHandler(reader);
+    return reader;
+}
+
 // ---- Events ----
 
 bool StateBuilder::onStartObject()
@@ -173,6 +201,8 @@ bool StateBuilder::onStartObject()
         m_success = true;
         return true;
     case Where::Top:
+        if (vdl::utils::JsonHandler* reader = startMemberReader())
+            return reader->onStartObject();
         if (m_pendingKey == Key::NetSides) {
             m_pendingKey = Key::None;
             m_netSides.clear();
@@ -222,6 +252,8 @@ bool StateBuilder::onUint(uint32_t value)
 {
     if (m_skipDepth > 0)
         return true;
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onUint(value);
     switch (m_where) {
     case Where::AiSides:
         m_aiSides.emplace(value, AIDifficulty::Standard);
@@ -242,6 +274,8 @@ bool StateBuilder::onString(const char* chars, uint32_t length, bool copy)
 {
     if (m_skipDepth > 0)
         return true;
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onString(chars, length, copy);
     const std::string text(chars, length);
     switch (m_where) {
     case Where::Top: {
@@ -253,6 +287,14 @@ bool StateBuilder::onString(const char* chars, uint32_t length, bool copy)
                 if (name == text) {
                     m_pendingKey = static_cast<Key>(key);
                     return true;
+                }
+            }
+            if (m_pendingKey == Key::None) {
+                for (const auto& [key, reader] : m_memberReaders) {
+                    if (key == text) {
+                        m_pendingMemberReader = reader;
+                        return true;
+                    }
                 }
             }
         }
@@ -391,6 +433,8 @@ bool StateBuilder::onStartArray()
 {
     if (m_skipDepth > 0)
         return skipping(true);
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onStartArray();
     if (m_where == Where::Top) {
         const Key key = m_pendingKey;
         m_pendingKey = Key::None;
@@ -447,12 +491,47 @@ bool StateBuilder::onEndObject(uint32_t memberCount)
 // handler's default refusal stops the parse.
 bool StateBuilder::ignoredScalar(bool accepted) { return accepted || m_skipDepth > 0 || m_where == Where::Desc; }
 
-bool StateBuilder::onNull() { return ignoredScalar(false) || JsonHandler::onNull(); }
-bool StateBuilder::onBool(bool value) { return ignoredScalar(false) || JsonHandler::onBool(value); }
-bool StateBuilder::onInt(int32_t value) { return ignoredScalar(false) || JsonHandler::onInt(value); }
-bool StateBuilder::onInt64(int64_t value) { return ignoredScalar(false) || JsonHandler::onInt64(value); }
-bool StateBuilder::onUint64(uint64_t value) { return ignoredScalar(false) || JsonHandler::onUint64(value); }
-bool StateBuilder::onDouble(double value) { return ignoredScalar(false) || JsonHandler::onDouble(value); }
+bool StateBuilder::onNull()
+{
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onNull();
+    return ignoredScalar(false) || JsonHandler::onNull();
+}
+
+bool StateBuilder::onBool(bool value)
+{
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onBool(value);
+    return ignoredScalar(false) || JsonHandler::onBool(value);
+}
+
+bool StateBuilder::onInt(int32_t value)
+{
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onInt(value);
+    return ignoredScalar(false) || JsonHandler::onInt(value);
+}
+
+bool StateBuilder::onInt64(int64_t value)
+{
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onInt64(value);
+    return ignoredScalar(false) || JsonHandler::onInt64(value);
+}
+
+bool StateBuilder::onUint64(uint64_t value)
+{
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onUint64(value);
+    return ignoredScalar(false) || JsonHandler::onUint64(value);
+}
+
+bool StateBuilder::onDouble(double value)
+{
+    if (vdl::utils::JsonHandler* reader = startMemberReader())
+        return reader->onDouble(value);
+    return ignoredScalar(false) || JsonHandler::onDouble(value);
+}
 
 bool StateBuilder::childFinished(vdl::utils::JsonHandler* child)
 {
@@ -475,6 +554,7 @@ void StateBuilder::abandon()
     if (m_entityFactory.draft() == &m_draft)
         m_entityFactory.setDraft(nullptr);
     m_readingEntity = false;
+    m_pendingMemberReader = nullptr;
     m_draft.clear();
     m_success = false;
 }
@@ -516,9 +596,12 @@ void StateBuilder::createEntity()
             logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
         }
     }
+    // The entity is new: it has a Side exactly when the draft brings one.
+    const bool hasSide = m_draft.has(ComponentType::Side);
     m_entities.addDraftComponents(m_draft, id);
     m_draft.clear();
-    resetSideVisibility(id, *world);
+    if (hasSide)
+        resetSideVisibility(id, *world);
 }
 
 void StateBuilder::createTemplate()

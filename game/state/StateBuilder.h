@@ -20,6 +20,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace armies {
 class ArmySession;
@@ -102,6 +104,12 @@ public:
     // The folders an absolute "originalstate" may lie in (the game's resource and writable
     // folders); any other absolute path is refused. Empty (the default): no restriction.
     void setAllowedRoots(std::vector<std::string> folders) { m_allowedRoots = std::move(folders); }
+    // A reader for the value of the top-level member `key`, one this reader has no use for (a
+    // saved game keeps the computer players' memory there): pushed when the member's value
+    // starts, it receives that value's events and pops itself when the value ends, so the caller
+    // gets the member from the same parse. Null forgets the key. Not owned; it must outlive every
+    // load it is set for.
+    void setMemberReader(const std::string& key, vdl::utils::JsonHandler* reader);
     // Forgets the AI and network sides and the reading position; resets the replay reader. Called
     // when a scenario closes.
     void reset();
@@ -158,6 +166,8 @@ private:
     void resetSideVisibility(EntityID id, const staticmodel::World& world);
     bool skipping(bool opens);
     bool ignoredScalar(bool accepted);
+    // The caller's reader of the member whose key was just read, pushed (null when none waits).
+    vdl::utils::JsonHandler* startMemberReader();
 
     EntityFactory& m_entityFactory;
     const staticmodel::WorldBuilder& m_worldBuilder;
@@ -195,6 +205,8 @@ private:
     bool m_success = false;
     components::DraftEntity m_draft;
     std::vector<std::string> m_allowedRoots;
+    std::vector<std::pair<std::string, vdl::utils::JsonHandler*>> m_memberReaders;
+    vdl::utils::JsonHandler* m_pendingMemberReader = nullptr; // its key was read, its value not yet
 };
 
 } // namespace state

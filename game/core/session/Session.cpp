@@ -52,6 +52,83 @@ bool hasBadCharacters(const std::string& text)
     return false;
 }
 
+// Builds one JSON value of the state document (the computer players' memory) into a document
+// during the state's own parse, so a saved game is parsed once. Pops itself when the value ends.
+class DocumentValueReader final : public vdl::utils::JsonHandler {
+public:
+    explicit DocumentValueReader(rapidjson::Document& target) : m_target(target) {}
+
+    bool onNull() override { return add(rapidjson::Value()); }
+    bool onBool(bool value) override { return add(rapidjson::Value(value)); }
+    bool onInt(int32_t value) override { return add(rapidjson::Value(value)); }
+    bool onUint(uint32_t value) override { return add(rapidjson::Value(value)); }
+    bool onInt64(int64_t value) override { return add(rapidjson::Value(value)); }
+    bool onUint64(uint64_t value) override { return add(rapidjson::Value(value)); }
+    bool onDouble(double value) override { return add(rapidjson::Value(value)); }
+    bool onString(const char* chars, uint32_t length, bool) override
+    {
+        rapidjson::Value text(chars, length, m_target.GetAllocator());
+        if (!m_open.empty() && m_open.back().value.IsObject() && !m_open.back().keyRead) {
+            m_open.back().key = std::move(text);
+            m_open.back().keyRead = true;
+            return true;
+        }
+        return add(std::move(text));
+    }
+    bool onStartObject() override
+    {
+        m_open.push_back({rapidjson::Value(rapidjson::kObjectType), rapidjson::Value(), false});
+        return true;
+    }
+    bool onStartArray() override
+    {
+        m_open.push_back({rapidjson::Value(rapidjson::kArrayType), rapidjson::Value(), false});
+        return true;
+    }
+    bool onEndObject(uint32_t) override { return close(); }
+    bool onEndArray(uint32_t) override { return close(); }
+    bool childFinished(vdl::utils::JsonHandler*) override { return true; }
+    std::string name() const override { return "DocumentValueReader"; }
+    void abandon() override { m_open.clear(); }
+
+private:
+    struct Open {
+        rapidjson::Value value;
+        rapidjson::Value key;
+        bool keyRead;
+    };
+
+    bool close()
+    {
+        rapidjson::Value value(std::move(m_open.back().value));
+        m_open.pop_back();
+        return add(std::move(value));
+    }
+    bool add(rapidjson::Value&& value)
+    {
+        if (m_open.empty()) {
+            // A member given twice keeps its first value, as a look-up in the parsed document found it.
+            if (!m_haveValue)
+                static_cast<rapidjson::Value&>(m_target) = value;
+            m_haveValue = true;
+            popHandler();
+            return true;
+        }
+        Open& parent = m_open.back();
+        if (parent.value.IsArray()) {
+            parent.value.PushBack(value, m_target.GetAllocator());
+        } else {
+            parent.value.AddMember(parent.key, value, m_target.GetAllocator());
+            parent.keyRead = false;
+        }
+        return true;
+    }
+
+    rapidjson::Document& m_target;
+    std::vector<Open> m_open;
+    bool m_haveValue = false;
+};
+
 } // namespace
 
 bool isSafeScenarioPath(const std::string& path)
@@ -199,22 +276,21 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
 {
     std::string text;
     std::string name;
+    // A fresh document, so the memory of earlier loads is given back.
+    rapidjson::Document().Swap(m_computerMemory);
     bool ok = state::readStateText(fullPath, text, name);
     if (ok) {
+        // A saved game's computer players' memory comes from the same parse; a scenario start has none to take.
+        DocumentValueReader memoryReader(m_computerMemory);
+        if (m_loadState != LoadState::StartingGame)
+            m_deps.builder.setMemberReader("computerPlayers", &memoryReader);
         vdl::utils::NestedJsonReader reader;
         ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
             m_deps.builder.success();
+        m_deps.builder.setMemberReader("computerPlayers", nullptr);
     }
-    m_computerMemory.SetNull();
-    if (ok && m_loadState != LoadState::StartingGame && text.find("\"computerPlayers\"") != std::string::npos) {
-        rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
-        if (document.IsObject()) {
-            const auto member = document.FindMember("computerPlayers");
-            if (member != document.MemberEnd())
-                m_computerMemory.CopyFrom(member->value, m_computerMemory.GetAllocator());
-        }
-    }
+    if (!ok)
+        m_computerMemory.SetNull();
     if (!ok) {
         if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState) {
             logger_log(LOGGER_WARNING, "Saved game load failed");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <limits>
 
 using ax::Value;
@@ -155,6 +157,55 @@ TEST(ValueTest, CopiesAreDeepAndMovesLeaveNone)
 
     // String-view lookups need no temporary string.
     EXPECT_NE(source.asValueMap().find(std::string_view("a")), source.asValueMap().end());
+}
+
+// Assigning text that is (part of) the value's own string, of the same or another length, and
+// copying between strings: the bytes must come out whole, zero bytes included.
+TEST(ValueTest, StringAssignmentsKeepTheirBytes)
+{
+    struct Case {
+        const char* what;
+        std::string start;
+        std::function<void(Value&)> assign;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"its own text", "abcdef", [](Value& v) { v = v.asStringView(); }, "abcdef"},
+        {"its own tail, shorter", "abcdef", [](Value& v) { v = v.asStringView().substr(2); }, "cdef"},
+        {"its own middle, same length elsewhere", "abcdef", [](Value& v) {
+             const std::string_view own = v.asStringView();
+             v = std::string_view(own.data() + 1, 3);
+         }, "bcd"},
+        {"same length", "abc", [](Value& v) { v = std::string_view("xyz"); }, "xyz"},
+        {"longer", "abc", [](Value& v) { v = std::string("a much longer text than before"); }, "a much longer text than before"},
+        {"to empty", "abc", [](Value& v) { v = std::string_view(); }, ""},
+        {"zero bytes", "abc", [](Value& v) { v = std::string_view("x\0y\0", 4); }, std::string("x\0y\0", 4)},
+        {"copy of a longer string", "ab", [](Value& v) { v = Value("copied text"); }, "copied text"},
+        {"copy of a string of the same length", "ab", [](Value& v) { v = Value("cd"); }, "cd"},
+        {"copy of a number", "ab", [](Value& v) { v = Value(12); }, "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value v(c.start);
+        c.assign(v);
+        EXPECT_EQ(v.asString(), c.expected);
+        if (v.getType() == Value::Type::STRING)
+            EXPECT_EQ(v.asStringView(), c.expected);
+    }
+
+    // A view of a string stays valid while the value holding it moves (a vector growing).
+    ValueVector values;
+    values.emplace_back("kept across moves");
+    const std::string_view view = values.front().asStringView();
+    for (int i = 0; i < 100; ++i)
+        values.emplace_back(i);
+    EXPECT_EQ(view, "kept across moves");
+    EXPECT_EQ(view.data(), values.front().asStringView().data());
+
+    // A value assigned a string it holds inside itself: the text is taken before the vector goes.
+    Value list(ValueVector{Value("inner")});
+    list = list.asValueVector().front();
+    EXPECT_EQ(list.asString(), "inner");
 }
 
 TEST(ValueTest, Description)

@@ -68,6 +68,20 @@ TEST(DictMaker, ValueTextRules) {
   }
 }
 
+// Names that share a first letter or a prefix with the eight the reader knows (or differ only in
+// case) are other elements: they give no value and open no container.
+TEST(DictMaker, NamesCloseToKnownOnesAreOtherElements) {
+  for (const char* name : {"k", "ke", "keys", "Key", "rea", "reals", "strin", "strings", "int", "integers", "dic",
+                           "dicts", "Dict", "arra", "arrays", "tru", "trues", "fals", "falses", "x"}) {
+    const std::string element = name;
+    const ValueMap map = readMap(plist("<dict><key>k</key><" + element + ">1</" + element + "><" + element +
+                                       "/><key>j</key><true/></dict>"));
+    EXPECT_EQ(map.count("k"), 0u) << element;
+    ASSERT_EQ(map.size(), 1u) << element;
+    EXPECT_TRUE(map.at("j").asBool()) << element;
+  }
+}
+
 // Every key element starts a new key: an empty one is the empty key and one of blanks keeps its
 // blanks, so neither replaces the entry before it, at the root or in a nested dictionary.
 TEST(DictMaker, EmptyAndBlankKeysAreKeysOfTheirOwn) {

@@ -6,6 +6,7 @@
 #include "components/ChildLinksComponent.h"
 #include "components/ComponentFactorySet.h"
 #include "components/DraftEntity.h"
+#include "components/FacingComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
@@ -215,6 +216,24 @@ TEST(EntityManagerTest, AddsADraftInTypeOrderAndEmptiesIt)
     EXPECT_TRUE(draft.empty());
     EXPECT_TRUE(store.entities.hasComponents(5, components::componentBit(ComponentType::ParentLink)
             | components::componentBit(ComponentType::ChildLinks)));
+
+    // A type the entity already has keeps its component (with a warning); the others are added.
+    draft.put(store.parentLink(3));
+    auto facing = std::make_unique<components::FacingComponent>();
+    draft.put(std::move(facing));
+    {
+        vdl::test::LogCapture log;
+        store.entities.addDraftComponents(draft, 5);
+        EXPECT_TRUE(log.contains("Entity 5 already has a ParentLink"));
+    }
+    EXPECT_TRUE(draft.empty());
+    EXPECT_EQ(store.entities.getComponent<components::ParentLinkComponent>(5)->parent, 9u);
+    EXPECT_TRUE(store.entities.hasComponents(5, components::componentBit(ComponentType::ParentLink)
+            | components::componentBit(ComponentType::ChildLinks) | components::componentBit(ComponentType::Facing)));
+
+    // An empty draft makes no record.
+    store.entities.addDraftComponents(draft, 6);
+    EXPECT_FALSE(store.entities.exists(6));
 }
 
 TEST(EntityManagerTest, DestroysChildrenFirstAndTellsTheSystemsAroundTheRemoval)

@@ -256,4 +256,94 @@ TEST_F(StateBuilderTest, SidesOfTheDocumentAndTheStartOptions)
     EXPECT_EQ(game.builder.netInstanceID(), "c-42");
 }
 
+// Writes the events of one value as text ("{ k 1 [ 2 ] }") and pops itself when the value ends,
+// as a caller's reader of a top-level member must.
+class StateMemberRecorder : public vdl::utils::JsonHandler {
+public:
+    std::string text;
+    int values = 0; // values read whole
+
+    bool onNull() override { return scalar("null"); }
+    bool onBool(bool value) override { return scalar(value ? "true" : "false"); }
+    bool onInt(int32_t value) override { return scalar(std::to_string(value)); }
+    bool onUint(uint32_t value) override { return scalar(std::to_string(value)); }
+    bool onInt64(int64_t value) override { return scalar(std::to_string(value)); }
+    bool onUint64(uint64_t value) override { return scalar(std::to_string(value)); }
+    bool onDouble(double value) override { return scalar(std::to_string(value)); }
+    bool onString(const char* chars, uint32_t length, bool) override { return scalar(std::string(chars, length)); }
+    bool onStartObject() override { return open("{"); }
+    bool onEndObject(uint32_t) override { return close("}"); }
+    bool onStartArray() override { return open("["); }
+    bool onEndArray(uint32_t) override { return close("]"); }
+    bool childFinished(vdl::utils::JsonHandler*) override { return true; }
+    std::string name() const override { return "StateMemberRecorder"; }
+
+private:
+    void append(const std::string& token) { text += text.empty() ? token : " " + token; }
+    bool scalar(const std::string& token)
+    {
+        append(token);
+        if (m_depth == 0)
+            finish();
+        return true;
+    }
+    bool open(const char* token)
+    {
+        append(token);
+        ++m_depth;
+        return true;
+    }
+    bool close(const char* token)
+    {
+        append(token);
+        if (--m_depth == 0)
+            finish();
+        return true;
+    }
+    void finish()
+    {
+        ++values;
+        popHandler();
+    }
+    int m_depth = 0;
+};
+
+TEST_F(StateBuilderTest, MembersTheCallerAsksForAreHandedToItsReader)
+{
+    struct Case {
+        const char* what;
+        std::string members;
+        const char* recorded; // null: the reader is not called
+    };
+    const Case cases[] = {
+        {"object with nested values", R"("memory":{"sides":{"2":[1,{"a":null}]},"seen":true})",
+            "{ sides { 2 [ 1 { a null } ] } seen true }"},
+        {"array", R"("memory":[-4,"x",[]])", "[ -4 x [ ] ]"},
+        {"string that names a known key", R"("memory":"world")", "world"},
+        {"number", R"("memory":7)", "7"},
+        {"null", R"("memory":null)", "null"},
+        {"after the entities", R"("entities":[4,{}],"memory":{"k":1})", "{ k 1 }"},
+        {"member absent", R"("other":{"memory":1})", nullptr},
+        {"the key as a value", R"("netInstanceID":"memory","aiSides":[])", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vdl::test::GameStateHarness fresh{settings.path()};
+        StateMemberRecorder recorder;
+        fresh.builder.setMemberReader("memory", &recorder);
+        EXPECT_TRUE(fresh.loadText(document(c.members + ",\"entities\":[3,{}]"))) << fresh.lastError;
+        EXPECT_TRUE(fresh.entities.exists(3)) << "the members after it were read";
+        EXPECT_EQ(recorder.values, c.recorded != nullptr ? 1 : 0);
+        EXPECT_EQ(recorder.text, c.recorded != nullptr ? c.recorded : "");
+    }
+
+    // A forgotten key is skipped again, and the reader is left alone.
+    StateMemberRecorder recorder;
+    game.builder.setMemberReader("memory", &recorder);
+    game.builder.setMemberReader("memory", nullptr);
+    EXPECT_TRUE(game.loadText(document(R"("memory":{"entities":[9,{}]})"))) << game.lastError;
+    EXPECT_EQ(recorder.values, 0);
+    EXPECT_FALSE(game.entities.exists(9)) << "the skipped member's content is no entity";
+}
+
 } // namespace
