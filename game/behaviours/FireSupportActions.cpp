@@ -22,7 +22,7 @@
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/LeadershipTests.h"
 #include "gamerules/combat/ModernCombat.h"
-#include "gamerules/combat/MoraleModifierTable.h"
+#include "staticmodel/MoraleModifierTable.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"

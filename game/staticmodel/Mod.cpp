@@ -21,6 +21,7 @@
 #include "staticmodel/InvalidDefinition.h"
 #include "staticmodel/JsonLocation.h"
 #include "staticmodel/JsonRequire.h"
+#include "staticmodel/MoraleModifierTable.h"
 #include "staticmodel/NapoleonicMoraleModifierTable.h"
 #include "staticmodel/NapoleonicRangedModifierTable.h"
 #include "staticmodel/NapoleonicTroopList.h"
@@ -126,6 +127,7 @@ Mod::Mod(SideSpecList& sides, ArtDefinition art, core::Config& config, float hit
     napoleonicCloseModifiers_ = std::make_unique<gamerules::NapoleonicCloseModifierTable>(nullptr);
     ancientCloseModifiers_ = std::make_unique<AncientCloseModifierTable>(nullptr);
     napoleonicMoraleModifiers_ = std::make_unique<NapoleonicMoraleModifierTable>(nullptr);
+    leadershipTestModifiers_ = std::make_unique<gamerules::MoraleModifierTable>(gamerules::readMoraleModifiers(nullptr));
     napoleonicTroops_ = std::make_unique<NapoleonicTroopList>(nullptr);
     ancientTroops_ = std::make_unique<AncientTroopList>(nullptr);
     campaigns_ = std::make_unique<CampaignList>(emptyArray, sides_);
@@ -237,6 +239,8 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
         cameraMapBorders_.east = requireNumber(*borders, "east");
     }
     napoleonicMoraleModifiers_ = std::make_unique<NapoleonicMoraleModifierTable>(optionalMember(root, "napoleonicmoralemodifiers"));
+    leadershipTestModifiers_ = std::make_unique<gamerules::MoraleModifierTable>(
+        gamerules::readMoraleModifiers(optionalMember(root, "napoleonicmoralemodifiers")));
     statTypeLists_ = std::make_unique<StatTypeLists>(root);
     if (getMaxArmySize_ < getMinArmySize_) {
         logger_log(LOGGER_WARNING, "maxArmySize = %d < minArmySize = %d", getMaxArmySize_, getMinArmySize_);

@@ -30,6 +30,7 @@ class Config;
 }
 
 namespace gamerules {
+class MoraleModifierTable;
 class NapoleonicCloseModifierTable;
 class TankModifierTable;
 } // namespace gamerules
@@ -107,6 +108,8 @@ public:
     const gamerules::NapoleonicCloseModifierTable& getNapoleonicCloseModifiers() const { return *napoleonicCloseModifiers_; }
     const AncientCloseModifierTable& getAncientCloseModifiers() const { return *ancientCloseModifiers_; }
     const NapoleonicMoraleModifierTable& getNapoleonicMoraleModifiers() const { return *napoleonicMoraleModifiers_; }
+    // The 20 leadership-test modifiers the rules read from the same "napoleonicmoralemodifiers".
+    const gamerules::MoraleModifierTable& getLeadershipTestModifiers() const { return *leadershipTestModifiers_; }
     const NapoleonicTroopList& getNapoleonicTroops() const { return *napoleonicTroops_; }
     const AncientTroopList& getAncientTroops() const { return *ancientTroops_; }
 
@@ -196,6 +199,7 @@ private:
     std::unique_ptr<gamerules::NapoleonicCloseModifierTable> napoleonicCloseModifiers_;
     std::unique_ptr<AncientCloseModifierTable> ancientCloseModifiers_;
     std::unique_ptr<NapoleonicMoraleModifierTable> napoleonicMoraleModifiers_;
+    std::unique_ptr<gamerules::MoraleModifierTable> leadershipTestModifiers_;
     std::unique_ptr<NapoleonicTroopList> napoleonicTroops_;
     std::unique_ptr<AncientTroopList> ancientTroops_;
     std::unique_ptr<CampaignList> campaigns_;

@@ -9,25 +9,7 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 
-#include <rapidjson/document.h>
-
 namespace core {
-
-namespace {
-
-// The leadership-test table of the mod's "napoleonicmoralemodifiers" (all amounts 0 without it).
-gamerules::MoraleModifierTable readMoraleTable(const std::string& modFile)
-{
-    rapidjson::Document document;
-    const std::string text = ax::FileUtils::getInstance()->getStringFromFile(modFile);
-    document.Parse(text.c_str());
-    if (!document.IsObject())
-        return gamerules::readMoraleModifiers(nullptr);
-    const auto member = document.FindMember("napoleonicmoralemodifiers");
-    return gamerules::readMoraleModifiers(member == document.MemberEnd() ? nullptr : &member->value);
-}
-
-} // namespace
 
 Game::Game(const GameOptions& options)
     : config(options.settingsFolder.empty() ? vdl::utils::getLibraryDirectory() : options.settingsFolder)
@@ -104,7 +86,7 @@ Game::Game(const GameOptions& options)
     nodeServices.battleLog = &log;
     nodeServices.players = players.get();
     // Filled from the mod below; the trees read it only once the game runs.
-    nodeServices.morale = &morale;
+    nodeServices.morale = &mod.getLeadershipTestModifiers();
     nodeServices.entityInfo = &entityInfo;
     nodeServices.positions = &positions;
     nodeServices.moves = &moves;
@@ -131,12 +113,11 @@ Game::Game(const GameOptions& options)
     accelerator = std::make_unique<orders::AIAccelerator>(entities, positions, *speed, events);
     dispatcher = std::make_unique<orders::OrderDispatcher>(entities, *replaySystem, entityInfo, *accelerator,
         orderOutcomes, actionPoints, orderCosts, log, positions);
-    morale = readMoraleTable("data/mod.json");
     combatContext = std::make_unique<gamerules::CombatContext>(gamerules::CombatContext{mod, entities, positions, combat});
     combatContext->replay = replaySystem.get();
     combatContext->entityInfo = &entityInfo;
     combatContext->behaviours = treeQueries.get();
-    combatContext->morale = &morale;
+    combatContext->morale = &mod.getLeadershipTestModifiers();
     combatFactory = std::make_unique<gamerules::CombatFactory>(*combatContext);
     offMap = std::make_unique<systems::OffMapEntitySystem>(entities, events, positions, mod);
     computerPlayers = std::make_unique<ComputerPlayers>(ComputerPlayerServices{entities, events, mod, *combatFactory,
@@ -189,10 +170,10 @@ Game::Game(const GameOptions& options)
     ranged = std::make_unique<systems::RangedWeaponSystem>(entities, blueprints, mod, *trees, events);
     close = std::make_unique<systems::CloseWeaponSystem>(entities, *trees, events, mod, combat, positions, *players,
         *replaySystem, die, &log);
-    close->setRuleServices(&entityInfo, treeQueries.get(), &morale);
+    close->setRuleServices(&entityInfo, treeQueries.get(), &mod.getLeadershipTestModifiers());
     projectiles = std::make_unique<systems::ProjectileSystem>(entities, events, mod, combat, positions, spawner, blueprints,
         *players, *replaySystem, die, &log);
-    projectiles->setRuleServices(&entityInfo, treeQueries.get(), &morale);
+    projectiles->setRuleServices(&entityInfo, treeQueries.get(), &mod.getLeadershipTestModifiers());
     projectiles->setModels(&modelSpecs, &modelResources);
     scriptUI = std::make_unique<systems::ScriptUISystem>();
     controlPoints = std::make_unique<systems::ControlPointSystem>(entities, events, modelSpecs, modelResources, positions);

@@ -33,7 +33,6 @@
 #include "gamerules/LongDistancePaths.h"
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/CombatFactory.h"
-#include "gamerules/combat/MoraleModifierTable.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "logic/CombatInfo.h"
@@ -206,7 +205,6 @@ public:
     std::unique_ptr<orders::OrderDispatcher> dispatcher;
     gamerules::LongDistanceHexPathPool pathPool;
     ai::SharedAICache sharedAICache{pathPool};
-    gamerules::MoraleModifierTable morale;
     std::unique_ptr<gamerules::CombatContext> combatContext;
     std::unique_ptr<gamerules::CombatFactory> combatFactory;
     ai::PathFinder pathFinder{pathPool};

@@ -7,7 +7,7 @@
 #include "gamerules/Die.h"
 #include "gamerules/LineOfSight.h"
 #include "gamerules/combat/CombatContext.h"
-#include "gamerules/combat/MoraleModifierTable.h"
+#include "staticmodel/MoraleModifierTable.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"

@@ -8,7 +8,7 @@
 #include "gamerules/combat/CombatEvents.h"
 #include "logic/CombatInfo.h"
 #include "gamerules/combat/CombatRules.h"
-#include "gamerules/combat/MoraleModifierTable.h"
+#include "staticmodel/MoraleModifierTable.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
 #include "utils/Geometry.h"

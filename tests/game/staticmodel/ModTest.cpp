@@ -6,6 +6,7 @@
 #include "staticmodel/AncientCloseModifierTable.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/CampaignList.h"
+#include "staticmodel/MoraleModifierTable.h"
 #include "staticmodel/NapoleonicMoraleModifierTable.h"
 #include "staticmodel/NapoleonicRangedModifierTable.h"
 #include "staticmodel/NapoleonicTroopList.h"
@@ -261,6 +262,39 @@ TEST(ModTest, AMinimalModBuildsWithDefaults)
     EXPECT_TRUE(mod.getSymbolLayout().hasHitPointsBorder());
     EXPECT_EQ(mod.heightToHillLevel(1.25f), 2); // 2.5 rounds to even
     EXPECT_EQ(mod.heightToHillLevel(1.75f), 4);
+}
+
+// One key feeds two tables: the morale modifiers the mod shows and the 20 leadership-test
+// modifiers the rules take from the mod (the composition no longer reads the file again for them).
+TEST(ModTest, BothMoraleTablesComeFromTheOneKey)
+{
+    using gamerules::MoraleModifierType;
+    LogCapture log;
+    struct Case {
+        const char* name;
+        std::string text;
+        int32_t generalAmount;
+        const char* generalDescription;
+        float woodsAmount;
+    } cases[] = {
+        {"absent: names as descriptions", kMinimalMod, 0, "WithFriendlyGeneral", 0.0f},
+        {"given", modWith(set("napoleonicmoralemodifiers", R"({
+            "WithFriendlyGeneral": {"amount": 2, "description": "General nearby"},
+            "InWoods": {"amount": 1, "description": "In woods"}})")),
+            2, "General nearby", 1.0f},
+    };
+    for (const Case& c : cases) {
+        ModText text(c.text);
+        ModFixture fixture(text.path(), 1.0f, 2.0f);
+        ASSERT_TRUE(fixture.mod.isBuilt()) << c.name;
+        const auto& leadership = fixture.mod.getLeadershipTestModifiers().get(MoraleModifierType::WithFriendlyGeneral);
+        EXPECT_EQ(leadership.amount, c.generalAmount) << c.name;
+        EXPECT_EQ(leadership.description, c.generalDescription) << c.name;
+        EXPECT_FLOAT_EQ(
+            fixture.mod.getNapoleonicMoraleModifiers().get(staticmodel::NapoleonicMoraleModifierType::InWoods).amount,
+            c.woodsAmount)
+            << c.name;
+    }
 }
 
 TEST(ModTest, ScalarRulesOfTheKeyTable)

@@ -16,7 +16,7 @@
 #include "staticmodel/CloseModifier.h"
 #include "gamerules/Die.h"
 #include "gamerules/combat/CombatContext.h"
-#include "gamerules/combat/MoraleModifierTable.h"
+#include "staticmodel/MoraleModifierTable.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "components/BlueprintManager.h"
 #include "logic/CombatInfo.h"

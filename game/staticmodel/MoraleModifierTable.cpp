@@ -1,4 +1,4 @@
-#include "gamerules/combat/MoraleModifierTable.h"
+#include "staticmodel/MoraleModifierTable.h"
 
 #include "utils/Log.h"
 

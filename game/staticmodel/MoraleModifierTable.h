@@ -1,5 +1,7 @@
 // The leadership-test modifiers of the Napoleonic rules ("napoleonicmoralemodifiers" of
-// data/mod.json): 20 entries, each an identifier, a whole amount and a description.
+// data/mod.json): 20 entries, each an identifier, a whole amount and a description. The rules use
+// it; the mod builds it once with its other tables (Mod::getLeadershipTestModifiers), which is why
+// it lives here.
 #pragma once
 
 #include <rapidjson/fwd.h>
