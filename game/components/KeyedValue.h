@@ -1025,7 +1025,9 @@ public:
 
     bool onString(ReadContext& context, T& target, std::string_view text)
     {
-        if (m_pending < 0 && !m_inArray) {
+        if (m_inArray)
+            return refuseInArray(context, text);
+        if (m_pending < 0) {
             const int index = m_table.find(text);
             if (index >= 0) {
                 m_pending = index;
@@ -1033,13 +1035,15 @@ public:
             }
             return detail::answer(m_table.messages().unknownKey, handler(context), detail::Event::String, text, 0);
         }
-        const Key<T>* key = m_inArray ? nullptr : &m_table.key(m_pending);
-        return finish(context, key && key->readString ? key->readString(*key, context, target, text) : Read::Refuse,
+        const Key<T>& key = m_table.key(m_pending);
+        return finish(context, key.readString ? key.readString(key, context, target, text) : Read::Refuse,
             &ValueRefusals::onString, detail::Event::String, text);
     }
 
     bool onBool(ReadContext& context, T& target, bool value)
     {
+        if (m_inArray)
+            return refuseInArray(context, value ? "true" : "false");
         const Key<T>* key = current();
         return finish(context, key && key->readBool ? key->readBool(*key, context, target, value) : Read::Refuse,
             &ValueRefusals::onBool, detail::Event::Bool, value ? "true" : "false");
@@ -1098,6 +1102,16 @@ private:
     static vdl::utils::JsonHandler& handler(ReadContext& context) { return context.factory<ComponentFactory>(); }
 
     const Key<T>* current() const { return m_pending >= 0 && !m_inArray ? &m_table.key(m_pending) : nullptr; }
+
+    // A key's array holds numbers only. Anything else in it stops the read: answering it as a
+    // wrong value would clear the pending key and leave the array open under no key.
+    bool refuseInArray(ReadContext& context, std::string_view value)
+    {
+        context.report(std::string("Expected only numbers in '") + m_table.key(m_pending).name + "', found '" +
+            std::string(value) + "'");
+        begin();
+        return false;
+    }
 
     bool onNumber(ReadContext& context, T& target, double value, Refusal ValueRefusals::*kind, detail::Event event)
     {

@@ -50,6 +50,10 @@ TEST(ChildLinksComponentTest, ReadsEdgeValuesAndRefusesWrongKinds)
         {R"({"l":[{"e":-3}]})", "ChildLinks: Did not expect an int in state 1"},
         {R"({"lc":1.5})", "ChildLinks: Did not expect a double in state 5"},
         {R"({"l":[{"f":[1,2,3]}]})", "ChildLinks: Too many numbers in 'f'"},
+        // A text the slot's table passes over must not close the array it stands in: the number
+        // after it once indexed the keys with no key pending.
+        {R"({"l":[{"f":[1.5,"figure",0]}]})", "ChildLinks: Expected only numbers in 'f', found 'figure'"},
+        {R"({"l":[{"f":[false,2]}]})", "ChildLinks: Expected only numbers in 'f', found 'false'"},
         {R"({"l":[7]})", "ChildLinks: Did not expect Uint here."},
         {R"({"cv":[]})", "ChildLinks: Did not expect StartArray here."},
     };

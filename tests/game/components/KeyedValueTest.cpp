@@ -72,6 +72,8 @@ TEST(KeyedValueTest, ReadsEachKindAndAnswersRefusalsAsTheTableSays)
         {R"({"c":"Purple"})", "Camera: Bad colour 'Purple'"},
         {R"({"c":3})", "Camera: Did not expect Uint here."},
         {R"({"v":[1,2,3,4]})", "Camera: Too many numbers in 'v'"},
+        {R"({"v":[1,"x",2]})", "Camera: Expected only numbers in 'v', found 'x'"},
+        {R"({"v":[true]})", "Camera: Expected only numbers in 'v', found 'true'"},
         // Numbers that would narrow to an infinite float, which no save can hold.
         {R"({"v":[1,-1e39,3]})", "Camera: Number -1e+39 is out of range for 'v'"},
         {R"({"r":3.5e38})", "Camera: Number 3.5e+38 is out of range for 'r'"},
