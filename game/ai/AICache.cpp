@@ -15,6 +15,7 @@
 #include "staticmodel/World.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ai {
 
@@ -145,8 +146,8 @@ float AICache::bestRangedResultFrom(uint32_t unit, int32_t hexIndex)
                 continue;
             }
             const auto mode = weapon->getIndirectFireMode();
-            gamerules::ScopedLineOfSightRule rule(m_mod, m_world, m_entities, m_positions,
-                                                  mode == staticmodel::IndirectFireMode::None, false);
+            // Setting a rule up reads the whole map: only for a weapon with an enemy in its range.
+            std::optional<gamerules::ScopedLineOfSightRule> rule;
             for (const auto& [enemy, enemyHex] : m_enemyPositions) {
                 const int32_t distance = from->distanceTo(*enemyHex);
                 if (distance < weapon->minimumRange || distance > weapon->maximumRange) {
@@ -157,8 +158,12 @@ float AICache::bestRangedResultFrom(uint32_t unit, int32_t hexIndex)
                         continue;
                     }
                 } else {
+                    if (!rule) {
+                        rule.emplace(m_mod, m_world, m_entities, m_positions,
+                                     mode == staticmodel::IndirectFireMode::None, false);
+                    }
                     if (!gamerules::LineOfSightRule::traceBetweenHexes(m_world, from->index(), from->height(),
-                                                                       enemyHex->index(), enemyHex->height(), *rule)) {
+                                                                       enemyHex->index(), enemyHex->height(), **rule)) {
                         continue;
                     }
                     if (distance > sightRange && !seen(enemyHex)) {

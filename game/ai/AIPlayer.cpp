@@ -275,7 +275,8 @@ void AIPlayer::giveOrder()
         // Let a person see the last action before the turn passes.
         schedule(32);
         order = nullptr;
-    } else if (order) {
+    }
+    if (order) {
         logger_log(1, "AI %u issuing order %s (thinking time %lldms)", m_side, order->describe().c_str(),
                    static_cast<long long>(thinking));
         // A refused order would leave the player waiting for an action that never comes: it is

@@ -78,6 +78,10 @@ struct AIPlayerMemory {
     std::vector<std::pair<uint32_t, float>> rangedAttackDraws; // ascending unit id
 };
 
+// Of the morph options `indices` (tied on shooting), those the enemy could hurt least: `exposures`
+// holds one value per index, lower meaning safer; values within 1.1920929e-7 count as equal.
+std::vector<int32_t> leastExposed(const std::vector<float>& exposures, const std::vector<int32_t>& indices);
+
 class AIPlayer {
 public:
     AIPlayer(state::EntityManager& entities, scripting::EventManager& events, const staticmodel::Mod& mod,

@@ -53,6 +53,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace ai {
@@ -204,6 +205,9 @@ Candidate AIPlayer::chooseMorph(uint32_t unit, const Candidates& candidates, boo
         logger_log(2, "    Holding position: %d", holding ? 1 : 0);
     }
     const components::Blueprint* chosen = morphRangedOnly(unit, options, best, holding, chosenToShoot);
+    if (trace && chosen != nullptr) {
+        logger_log(2, "    morphRangedOnly: Chose %s", chosen->name().c_str());
+    }
     if (chosen == nullptr) {
         if (trace) {
             logger_log(2, "    Entity %u: No morph decision; not morphing", unit);
@@ -288,16 +292,24 @@ std::vector<int32_t> AIPlayer::defenceFilter(uint32_t unit, const std::vector<Mo
     if (unit == kTraceUnit) {
         logger_log(2, "    Defence filter: Enemy attacks: %s", joined(values).c_str());
     }
+    return leastExposed(values, indices);
+}
+
+std::vector<int32_t> leastExposed(const std::vector<float>& exposures, const std::vector<int32_t>& indices)
+{
+    // A value clearly above the reference is dropped and must not become the reference: it
+    // would let a later value between the two restart the set.
     std::vector<int32_t> kept;
     float reference = FLT_MAX;
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        const float value = values[i];
+    for (std::size_t i = 0; i < indices.size() && i < exposures.size(); ++i) {
+        const float value = exposures[i];
         if (value < reference - kTolerance) {
             kept.assign(1, indices[i]);
+            reference = value;
         } else if (value <= reference + kTolerance) {
             kept.push_back(indices[i]);
+            reference = value;
         }
-        reference = value;
     }
     return kept;
 }
@@ -372,7 +384,8 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                  weapon->rangedProfileFor(static_cast<int32_t>(napoleonic->f)) == nullptr)) {
                 continue;
             }
-            gamerules::ScopedLineOfSightRule rule(m_mod, m_world, m_entities, m_positions, includeLowBlocks, false);
+            // Set up (a read of the whole map) only once a target within range needs a sight line.
+            std::optional<gamerules::ScopedLineOfSightRule> rule;
             for (const uint32_t target : m_entities.holdersInIdOrder(ComponentType::HitPoints)) {
                 const staticmodel::Hex* targetHex = hexOfEntity(m_entities, m_world, target);
                 const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(target);
@@ -398,11 +411,15 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                             continue;
                         }
                     }
-                    if (mode != staticmodel::IndirectFireMode::OverEverything &&
-                        !gamerules::LineOfSightRule::traceBetweenHexes(m_world, here->index(), here->height(),
-                                                                       targetHex->index(), targetHex->height(),
-                                                                       *rule)) {
-                        continue;
+                    if (mode != staticmodel::IndirectFireMode::OverEverything) {
+                        if (!rule) {
+                            rule.emplace(m_mod, m_world, m_entities, m_positions, includeLowBlocks, false);
+                        }
+                        if (!gamerules::LineOfSightRule::traceBetweenHexes(m_world, here->index(), here->height(),
+                                                                           targetHex->index(), targetHex->height(),
+                                                                           **rule)) {
+                            continue;
+                        }
                     }
                 } else if (!weapon->isAirbomb()) {
                     const auto* from = m_entities.getComponent<components::PositionComponent>(unit);

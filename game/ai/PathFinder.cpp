@@ -3,6 +3,7 @@
 #include "ai/PathFinder.h"
 
 #include "components/MovementAbility.h"
+#include "staticmodel/Area.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
@@ -31,6 +32,14 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
         visitedCount += mark == 0 ? 1 : 0;
         mark = 1;
     };
+    // Without marking on push a hex is queued again from every neighbour expanded before it, and
+    // expanded again from every copy, so towards a goal that cannot be reached at all the search
+    // runs on until the queue limit even on a small map. Once it has queued more nodes than the
+    // map has hexes, a flood over the same steps settles whether the goal can be reached: if it
+    // can, the search goes on unchanged; if not, it ends now with the same answer it would have
+    // reached (no route), and reports the search space as exhausted, which the flood did.
+    const int32_t hexCount = world.hexCount();
+    bool reachabilityKnown = hexCount >= kMaxQueuedPaths;
     int32_t count = 0;
     m_open.clear();
     m_open.push(start);
@@ -48,12 +57,7 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
                 return -1;
             }
             const int32_t heuristic = goal != nullptr ? goal->distanceTo(*next) : 0;
-            int8_t& known = m_access[static_cast<std::size_t>(hex.index()) * 6 + static_cast<std::size_t>(side)];
-            if (known == kUnknownAccess) {
-                known = static_cast<int8_t>(spec.movementAbility->checkHex(
-                    spec.interpenetrationType, hex.index(), next->index(), world, spec.traverse, nullptr));
-            }
-            const int64_t r = gamerules::expandPathNodeWithAccess(e, *next, static_cast<gamerules::StepAccess>(known),
+            const int64_t r = gamerules::expandPathNodeWithAccess(e, *next, access(hex, side, *next, world, spec),
                                                                   heuristic, e, *m_pool);
             if (r < 0) {
                 continue;
@@ -66,12 +70,64 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
             if (markOnPush) {
                 visit(*next);
             }
+            if (!reachabilityKnown && count > hexCount) {
+                reachabilityKnown = true;
+                std::size_t reached = 0;
+                if (!canReach(startHex, goal, world, spec, reached)) {
+                    noPath = true;
+                    logger_log(2, " No path found, visited %lu hexes, found %d paths.",
+                               static_cast<unsigned long>(reached), count);
+                    return -1;
+                }
+            }
         }
     }
     noPath = true;
     logger_log(2, " No path found, visited %lu hexes, found %d paths.", static_cast<unsigned long>(visitedCount),
                count);
     return -1;
+}
+
+gamerules::StepAccess PathFinder::access(const staticmodel::Hex& hex, int side, const staticmodel::Hex& next,
+                                         const staticmodel::World& world, const gamerules::PathSearchSpec& spec)
+{
+    int8_t& known = m_access[static_cast<std::size_t>(hex.index()) * 6 + static_cast<std::size_t>(side)];
+    if (known == kUnknownAccess) {
+        known = static_cast<int8_t>(spec.movementAbility->checkHex(spec.interpenetrationType, hex.index(),
+                                                                   next.index(), world, spec.traverse, nullptr));
+    }
+    return static_cast<gamerules::StepAccess>(known);
+}
+
+bool PathFinder::canReach(const staticmodel::Hex& start, const staticmodel::Hex* goal, const staticmodel::World& world,
+                          const gamerules::PathSearchSpec& spec, std::size_t& reached)
+{
+    m_reached.assign(static_cast<std::size_t>(world.hexCount()), 0);
+    m_flood.assign(1, &start);
+    m_reached[static_cast<std::size_t>(start.index())] = 1;
+    reached = 1;
+    while (!m_flood.empty()) {
+        const staticmodel::Hex& hex = *m_flood.back();
+        m_flood.pop_back();
+        for (int side = 0; side < 6; ++side) {
+            const staticmodel::Hex* next = hex.neighbour(side);
+            if (next == nullptr || m_reached[static_cast<std::size_t>(next->index())] != 0) {
+                continue;
+            }
+            // The steps the search may take: the ones expandPathNodeWithAccess does not refuse.
+            if (access(hex, side, *next, world, spec) == gamerules::StepAccess::Forbidden ||
+                (spec.area != nullptr && spec.area->contains(next->index()))) {
+                continue;
+            }
+            if (next == goal) {
+                return true;
+            }
+            m_reached[static_cast<std::size_t>(next->index())] = 1;
+            ++reached;
+            m_flood.push_back(next);
+        }
+    }
+    return false;
 }
 
 } // namespace ai

@@ -31,12 +31,22 @@ public:
                      const staticmodel::Hex& startHex, const gamerules::PathSearchSpec& spec);
 
 private:
+    // The ability's answer for the step from `hex` across `side` into `next`, asked once per search.
+    gamerules::StepAccess access(const staticmodel::Hex& hex, int side, const staticmodel::Hex& next,
+                                 const staticmodel::World& world, const gamerules::PathSearchSpec& spec);
+    // Whether any route leads from `start` to `goal` at all (a plain flood over the same steps the
+    // search takes); `reached` counts the hexes the flood reached, `start` included.
+    bool canReach(const staticmodel::Hex& start, const staticmodel::Hex* goal, const staticmodel::World& world,
+                  const gamerules::PathSearchSpec& spec, std::size_t& reached);
+
     gamerules::PathHeap m_open;
     gamerules::LongDistanceHexPathPool* m_pool;
     static constexpr int8_t kUnknownAccess = -1;
 
     std::vector<uint8_t> m_visited; // per hex index, reused between searches
     std::vector<int8_t> m_access;   // per hex and side: the ability's answer, asked once per search
+    std::vector<uint8_t> m_reached; // per hex index: reached by the flood of canReach
+    std::vector<const staticmodel::Hex*> m_flood;
 };
 
 } // namespace ai

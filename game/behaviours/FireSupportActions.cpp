@@ -242,7 +242,8 @@ void OverwatchFireAction::checkOverwatch(
     rules.entityInfo = context.entityInfo;
     const gamerules::ModernCombat odds(entity, groups.front().first, mover, 0, rules, nullptr, groups.front().second,
         gamerules::ModernCombat::Mode::Evaluation);
-    if (1.0f - odds.chance >= kProbabilityThreshold)
+    // Below the mod's threshold of hurting the mover, a watching unit holds its fire.
+    if (1.0f - odds.chance >= m_services.mod->getOverwatchProbabilityThreshold())
         chooseWeapon(tree, context, entity, mover, 0);
 }
 
@@ -599,7 +600,11 @@ NodeResult BombingRunAction::tick(
             tree.currentOrder.reset();
             data.released = true;
         } else {
-            const float outRun = 14.0f;
+            // How far out it flies before it comes back: the ground its model covers while it
+            // turns through its standing frames, 14 without them.
+            const int32_t frames = context.animations != nullptr ? context.animations->standingFrames(entity) : 0;
+            const float outRun =
+                frames > 0 ? move->maxSpeed * static_cast<float>(frames) * 10.0f / 30.0f : 14.0f;
             if (data.turning) {
                 if (distance > fall + outRun / 3.1415927f + 0.5f) {
                     data.turning = false;

@@ -55,9 +55,6 @@ public:
     void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
         BehaviourContext& context, uint32_t entity) const override;
 
-    // Below this chance of hurting the mover, a watching unit holds its fire.
-    static constexpr float kProbabilityThreshold = 0.25f;
-
 private:
     void checkOverwatch(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         uint32_t mover) const;

@@ -240,17 +240,8 @@ NodeResult PathFlyAction::tick(
     NodeResult result = NodeResult::Running;
     if (data.arrived && move->velocity.length() <= kEpsilon && move->acceleration.length() <= kEpsilon) {
         if (mobility != nullptr) {
-            const components::MovedThisTurn moved =
-                data.overAllowance ? components::MovedThisTurn::Strategic : components::MovedThisTurn::Normal;
-            mobility->moved = moved;
-            if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
-                for (const auto& link : links->links) {
-                    if (link.permanent || link.entity == kNoEntity)
-                        continue;
-                    if (auto* child = entities.getComponent<components::MobilityComponent>(link.entity))
-                        child->moved = moved;
-                }
-            }
+            markMoved(entities, entity, *mobility,
+                data.overAllowance ? components::MovedThisTurn::Strategic : components::MovedThisTurn::Normal, true);
             context.events.fire(EventData::make(EventTypeId::MoveCompleted, entity));
         }
         data.landAtEnd = false;

@@ -46,18 +46,11 @@ bool GoUnformedAction::canGoUnformed(const BehaviourContext& context, uint32_t e
     const auto& entities = context.entities;
     const auto* defence = entities.getComponent<components::NapoleonicDefenceComponent>(entity);
     if (defence == nullptr || static_cast<int32_t>(defence->f) <= static_cast<int32_t>(NapoleonicFormation::Square)) {
-        // One of the blueprints along its morph chain stands Unformed.
-        const auto* morphable = entities.getComponent<components::MorphableComponent>(entity);
-        std::set<const components::Blueprint*> seen;
-        while (morphable != nullptr && morphable->blueprint != nullptr && m_services.blueprints != nullptr) {
-            const components::Blueprint* next = m_services.blueprints->findBlueprint(
-                vdl::utils::StringPool::c_str(morphable->blueprint), components::BlueprintManager::Warn::No);
-            if (next == nullptr || !seen.insert(next).second)
-                break;
-            const auto* nextDefence = next->component<components::NapoleonicDefenceComponent>();
-            if (nextDefence != nullptr && nextDefence->f == NapoleonicFormation::Unformed)
+        // One of the forms it may take stands Unformed (none while its morphs are locked).
+        for (const components::Blueprint* form : possibleMorphs(m_services, context.entityInfo, entities, entity)) {
+            const auto* formDefence = form->component<components::NapoleonicDefenceComponent>();
+            if (formDefence != nullptr && formDefence->f == NapoleonicFormation::Unformed)
                 return true;
-            morphable = next->component<components::MorphableComponent>();
         }
     }
     if (m_acceptDisrupted) {

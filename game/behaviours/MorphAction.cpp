@@ -2,7 +2,11 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/SystemServices.h"
+#include "behaviours/UnitFacts.h"
 #include "logic/EntityInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "logic/Spawner.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
@@ -13,16 +17,20 @@
 #include "components/MoralePointsComponent.h"
 #include "components/MorphableComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
+#include "components/ParentLinkComponent.h"
 #include "components/PlanComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SymbolDrawComponent.h"
+#include "components/TankDefenceComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "orders/PlanOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FormationLayout.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
 #include "utils/Log.h"
@@ -81,22 +89,103 @@ bool hasFormation(const components::Blueprint* blueprint, NapoleonicFormation fo
     return defence != nullptr && defence->f == formation;
 }
 
+// Armour without a horse-and-musket formation falls out of order by taking a figure layout
+// tagged "unformed".
+bool hasUnformedLayout(const components::ChildLinksComponent* links)
+{
+    return links != nullptr && links->formation != nullptr &&
+        (links->formation->baseName == "unformed" || links->formation->name == "unformed");
+}
+
+bool isUnformedArmour(const components::Blueprint* blueprint)
+{
+    return blueprint != nullptr && blueprint->component<components::NapoleonicDefenceComponent>() == nullptr &&
+        blueprint->component<components::TankDefenceComponent>() != nullptr &&
+        hasUnformedLayout(blueprint->component<components::ChildLinksComponent>());
+}
+
+// The blueprint whose own child list fills the slots of `blueprint`'s units, as the spawner reads it.
+const components::Blueprint* childSource(const components::Blueprint& blueprint)
+{
+    const components::Blueprint* source = blueprint.fileRoot();
+    if (source != nullptr && source->children().empty() && source->parent() != nullptr &&
+        !source->parent()->children().empty())
+        source = source->parent();
+    return source;
+}
+
+std::string slotBlueprint(const components::Blueprint* source, size_t slot)
+{
+    if (source == nullptr)
+        return std::string();
+    const auto found = source->children().find(static_cast<int32_t>(slot));
+    return found != source->children().end() ? found->second : std::string();
+}
+
+// Removes every child of the entity's links as merged away.
+void removeChildren(state::EntityManager& entities, uint32_t entity)
+{
+    const auto* links = entities.getComponent<components::ChildLinksComponent>(entity);
+    if (links == nullptr)
+        return;
+    std::vector<uint32_t> children;
+    for (const auto& link : links->links) {
+        if (link.entity != kNoEntity)
+            children.push_back(link.entity);
+    }
+    for (uint32_t child : children) {
+        if (entities.exists(child))
+            entities.destroyEntity(child, 3);
+    }
+}
+
+// Where a slot's figure stands in its formation; the origin without a layout figure for it.
+ax::Vec3 mountPosition(const components::ChildLinksComponent& links, size_t slot)
+{
+    if (links.formation == nullptr || slot >= links.formation->figures.size())
+        return ax::Vec3();
+    return links.formation->figures[slot].position;
+}
+
 } // namespace
 
-const components::Blueprint* MorphAction::findMorphTarget(
-    const state::EntityManager& entities, uint32_t entity, int32_t& kind) const
+std::vector<const components::Blueprint*> possibleMorphs(
+    const NodeServices& services, const logic::EntityInfo* info, const state::EntityManager& entities, uint32_t entity)
+{
+    if (info != nullptr) {
+        std::vector<const components::Blueprint*> forms;
+        info->getMorphBlueprints(entity, forms);
+        return forms;
+    }
+    const auto* morphable = entities.getComponent<components::MorphableComponent>(entity);
+    if (morphable == nullptr || morphable->morphLock == components::MorphLock::Locked)
+        return {};
+    return morphBlueprints(services, morphable);
+}
+
+const components::Blueprint* MorphAction::findMorphTarget(const state::EntityManager& entities, uint32_t entity,
+    int32_t& kind, const logic::EntityInfo* info, logic::PositionInfo* positions, logic::MoveInfo* moves) const
 {
     const auto* morphable = entities.getComponent<components::MorphableComponent>(entity);
     if (morphable == nullptr || morphable->morphLock == components::MorphLock::Locked)
         return nullptr;
-    const auto candidates = morphBlueprints(m_services, morphable);
+    std::vector<const components::Blueprint*> candidates = possibleMorphs(m_services, info, entities, entity);
+    const size_t possible = candidates.size();
+    if (moves != nullptr && positions != nullptr) {
+        const int32_t hex = positions->getHexIndex(entity);
+        if (hex >= 0)
+            moves->removeFormsBlockedInHex(candidates, hex, entity);
+    }
+    // Where the hex rules forms out, falling out of order is always allowed.
+    const bool narrowed = candidates.size() < possible;
     const components::MorphableComponent* link = morphable;
-    for (size_t tries = 0; link != nullptr && tries < candidates.size() + 2; ++tries) {
+    for (size_t tries = 0; link != nullptr && tries < possible + 2; ++tries) {
         const components::Blueprint* blueprint = findNamed(m_services, vdl::utils::StringPool::c_str(link->blueprint));
         if (blueprint == nullptr)
             return nullptr;
         kind = static_cast<int32_t>(link->morphType);
-        if (link->psFlag)
+        const bool allowed = std::find(candidates.begin(), candidates.end(), blueprint) != candidates.end();
+        if (allowed && (link->psFlag || (narrowed && hasFormation(blueprint, NapoleonicFormation::Unformed))))
             return blueprint == entities.getBlueprint(entity) ? nullptr : blueprint;
         link = morphableOf(blueprint);
     }
@@ -109,10 +198,9 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
     auto& entities = context.entities;
     const components::Blueprint* current = entities.getBlueprint(entity);
     const std::string name = current != nullptr ? current->name() : std::string();
-    const auto* morphable = entities.getComponent<components::MorphableComponent>(entity);
     auto firstInFormation = [&](NapoleonicFormation formation) -> const components::Blueprint* {
-        for (const components::Blueprint* candidate : morphBlueprints(m_services, morphable)) {
-            if (hasFormation(candidate, formation))
+        for (const components::Blueprint* candidate : possibleMorphs(m_services, context.entityInfo, entities, entity)) {
+            if (hasFormation(candidate, formation) || (formation == NapoleonicFormation::Unformed && isUnformedArmour(candidate)))
                 return candidate;
         }
         return nullptr;
@@ -121,6 +209,12 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
     switch (m_mode) {
     case kUnformed: {
         kind = static_cast<int32_t>(MorphType::Formation);
+        // Armour already in its unformed layout has nothing left to do.
+        if (entities.getComponent<components::TankDefenceComponent>(entity) != nullptr &&
+            hasUnformedLayout(entities.getComponent<components::ChildLinksComponent>(entity))) {
+            succeedAtOnce = true;
+            return nullptr;
+        }
         const auto* defence = entities.getComponent<components::NapoleonicDefenceComponent>(entity);
         if (defence != nullptr && defence->f == NapoleonicFormation::Cavalry) {
             failAtOnce = true;
@@ -169,12 +263,45 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
         }
         return nullptr;
     }
-    case kScripted:
+    case kScripted: {
         kind = static_cast<int32_t>(MorphType::Scripting);
+        const components::Blueprint* target = given;
+        if (given != nullptr && context.entityInfo != nullptr) {
+            if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
+                // The units it carries must fit the new form's carrying slots.
+                size_t carried = 0;
+                bool leader = false;
+                bool gun = false;
+                for (const auto& link : links->links) {
+                    if (link.permanent || link.entity == kNoEntity)
+                        continue;
+                    ++carried;
+                    if (isLeader(entities, link.entity))
+                        leader = true;
+                    else if (context.entityInfo->getTroopCategory(link.entity) == 2)
+                        gun = true;
+                }
+                const auto* slots = given->component<components::ChildLinksComponent>();
+                const size_t free = slots == nullptr ? 0
+                                                     : static_cast<size_t>(std::count_if(slots->links.begin(),
+                                                           slots->links.end(), [](const auto& link) { return !link.permanent; }));
+                if (free < carried) {
+                    const components::Blueprint* adapted = context.entityInfo->getVariantBlueprint(*given, leader, gun);
+                    if (adapted == nullptr || adapted == given)
+                        logger_log(LOGGER_WARNING,
+                            "When trying to scripting-morph entity %u to a '%s', couldn't adapt to accommodate non-permanent child entities.",
+                            entity, given->name().c_str());
+                    else
+                        target = adapted;
+                }
+            }
+        }
         entities.notifyEntityMorphed(entity);
-        return given;
+        return target;
+    }
     default: {
-        const components::Blueprint* target = findMorphTarget(context.entities, entity, kind);
+        const components::Blueprint* target =
+            findMorphTarget(context.entities, entity, kind, context.entityInfo, &context.positions, context.moves);
         if (target == nullptr)
             logger_log(LOGGER_WARNING, "When trying to morph %u, no valid blueprint found.", entity);
         return target;
@@ -281,13 +408,19 @@ void MorphAction::apply(BehaviourContext& context, uint32_t entity, const compon
         const auto type = static_cast<ComponentType>(index);
         const components::Component* templ = target.component(type);
         if (templ == nullptr || type == ComponentType::Position || type == ComponentType::Facing ||
-            type == ComponentType::MoralePoints || type == ComponentType::ChildLinks)
+            type == ComponentType::MoralePoints)
             continue;
         std::unique_ptr<components::Component> copy = templ->clone();
         if (type == ComponentType::BehaviourTree) {
             if (context.treeSystem != nullptr)
                 context.treeSystem->replaceComponent(entity, std::unique_ptr<components::BehaviourTreeComponent>(
                     static_cast<components::BehaviourTreeComponent*>(copy.release())));
+            continue;
+        }
+        if (type == ComponentType::ChildLinks) {
+            mergeChildLinks(context, entity,
+                std::unique_ptr<components::ChildLinksComponent>(static_cast<components::ChildLinksComponent*>(copy.release())),
+                target, false);
             continue;
         }
         if (type == ComponentType::Mobility) {
@@ -318,6 +451,13 @@ void MorphAction::apply(BehaviourContext& context, uint32_t entity, const compon
                 auto& fresh = static_cast<components::VictoryPointsComponent&>(*copy);
                 fresh.mergedValue += old->mergedValue;
                 fresh.mergedCount += old->mergedCount;
+                // A worth the unit was given apart from its blueprint (a script's, a scenario's) stays.
+                const components::Blueprint* base = previous != nullptr ? previous->fileRoot() : nullptr;
+                if (base != nullptr) {
+                    const auto* baseWorth = base->component<components::VictoryPointsComponent>();
+                    if (baseWorth == nullptr || baseWorth->value != old->value)
+                        fresh.value = old->value;
+                }
             }
         } else if (type == ComponentType::Selectable) {
             // Units keep the names they were given, except where the name says what the unit is.
@@ -332,15 +472,20 @@ void MorphAction::apply(BehaviourContext& context, uint32_t entity, const compon
             entities.removeComponent(entity, type);
         entities.addComponent(std::move(copy), entity);
     }
-    // What the old blueprint gave and the new one lacks goes.
-    if (previous != nullptr) {
+    // What the old form's base gave and the new one's lacks goes.
+    const components::Blueprint* oldBase = previous != nullptr ? previous->fileRoot() : nullptr;
+    const components::Blueprint* newBase = target.fileRoot() != nullptr ? target.fileRoot() : &target;
+    if (oldBase != nullptr) {
         for (uint32_t index = 0; index < components::kComponentTypeCount; ++index) {
             const auto type = static_cast<ComponentType>(index);
-            if (previous->component(type) != nullptr && target.component(type) == nullptr &&
-                type != ComponentType::Position && type != ComponentType::Facing &&
-                type != ComponentType::MoralePoints && type != ComponentType::BehaviourTree &&
-                entities.getComponent(entity, type) != nullptr)
-                entities.removeComponent(entity, type);
+            if (oldBase->component(type) == nullptr || newBase->component(type) != nullptr ||
+                type == ComponentType::Position || type == ComponentType::Facing ||
+                type == ComponentType::MoralePoints || type == ComponentType::BehaviourTree ||
+                entities.getComponent(entity, type) == nullptr)
+                continue;
+            if (type == ComponentType::ChildLinks)
+                removeChildren(entities, entity);
+            entities.removeComponent(entity, type);
         }
     }
     entities.setBlueprint(entity, &target);
@@ -349,7 +494,102 @@ void MorphAction::apply(BehaviourContext& context, uint32_t entity, const compon
             morphable->morphTypes.insert(static_cast<MorphType>(kind));
         else
             logger_log(LOGGER_WARNING, "Unknown MorphType %d", kind);
+        morphable->leaderMorph = m_mode == kWithLeader;
     }
+}
+
+void MorphAction::mergeChildLinks(BehaviourContext& context, uint32_t entity,
+    std::unique_ptr<components::ChildLinksComponent> links, const components::Blueprint& blueprint, bool restoring) const
+{
+    auto& entities = context.entities;
+    const auto* old = entities.getComponent<components::ChildLinksComponent>(entity);
+    if (old == nullptr) {
+        if (restoring) {
+            // Recorded slots may name entities that have since gone and whose ids were taken.
+            for (auto& link : links->links) {
+                const auto* parent = entities.getComponent<components::ParentLinkComponent>(link.entity);
+                if (entities.exists(link.entity) && (parent == nullptr || parent->parent != entity))
+                    link.entity = kNoEntity;
+            }
+        }
+        entities.addComponent(std::move(links), entity);
+        if (m_services.spawner != nullptr)
+            m_services.spawner->spawnChildren(entity, state::SpawnType::Morph, &blueprint);
+        return;
+    }
+    // The units it carries, in id order, and its own parts with where they stood.
+    struct Part {
+        uint32_t id;
+        ax::Vec3 mount;
+        bool used = false;
+    };
+    std::vector<uint32_t> carried;
+    std::vector<Part> parts;
+    for (size_t slot = 0; slot < old->links.size(); ++slot) {
+        const uint32_t child = old->links[slot].entity;
+        if (child == kNoEntity || !entities.exists(child))
+            continue;
+        if (old->links[slot].permanent)
+            parts.push_back({child, mountPosition(*old, slot)});
+        else
+            carried.push_back(child);
+    }
+    std::sort(carried.begin(), carried.end());
+    const uint32_t leader = old->leader;
+    entities.removeComponent(entity, ComponentType::ChildLinks);
+    entities.addComponent(std::move(links), entity);
+    auto& merged = *entities.getComponent<components::ChildLinksComponent>(entity);
+
+    const components::Blueprint* source = childSource(blueprint);
+    auto nextCarried = carried.begin();
+    for (size_t slot = 0; slot < merged.links.size(); ++slot) {
+        components::ChildLink& link = merged.links[slot];
+        if (!link.permanent) {
+            // A carrying slot takes the next carried unit; the rest stay empty rather than name
+            // units that left long ago.
+            link.entity = nextCarried != carried.end() ? *nextCarried++ : kNoEntity;
+            // Its leader stays its leader while it still carries him.
+            if (link.entity != kNoEntity && link.entity == leader)
+                merged.leader = leader;
+            continue;
+        }
+        if (!restoring && entities.exists(link.entity))
+            continue;
+        const std::string wanted = slotBlueprint(source, slot);
+        const ax::Vec3 mount = mountPosition(merged, slot);
+        Part* nearest = nullptr;
+        float nearestDistance = 0.0f;
+        for (Part& part : parts) {
+            const components::Blueprint* own = entities.getBlueprint(part.id);
+            if (part.used || own == nullptr || own->name() != wanted)
+                continue;
+            const float distance = part.mount.distance(mount);
+            if (nearest == nullptr || distance < nearestDistance || (distance == nearestDistance && part.id < nearest->id)) {
+                nearest = &part;
+                nearestDistance = distance;
+            }
+        }
+        if (nearest == nullptr) {
+            // Never leave a slot naming an entity that is not this unit's part.
+            if (entities.exists(link.entity))
+                link.entity = kNoEntity;
+            continue;
+        }
+        nearest->used = true;
+        link.entity = nearest->id;
+        if (restoring) {
+            for (size_t other = 0; other < merged.links.size(); ++other) {
+                if (other != slot && merged.links[other].entity == nearest->id)
+                    merged.links[other].entity = kNoEntity;
+            }
+        }
+    }
+    for (const Part& part : parts) {
+        if (!part.used && entities.exists(part.id))
+            entities.destroyEntity(part.id, 3);
+    }
+    if (m_services.spawner != nullptr)
+        m_services.spawner->spawnChildren(entity, state::SpawnType::Morph, &blueprint);
 }
 
 bool MorphAction::restore(BehaviourContext& context, uint32_t entity, const components::Blueprint& blueprint) const
@@ -374,19 +614,18 @@ bool MorphAction::restore(BehaviourContext& context, uint32_t entity, const comp
             if (const auto* now = entities.getComponent<components::MobilityComponent>(entity))
                 static_cast<components::MobilityComponent&>(*component).moved = now->moved;
         }
-        if (type == ComponentType::ChildLinks && component == nullptr) {
-            // The form it returns to has no passengers or parts: those it has now go.
-            if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
-                std::vector<uint32_t> children;
-                for (const auto& link : links->links) {
-                    if (link.entity != kNoEntity)
-                        children.push_back(link.entity);
+        if (type == ComponentType::ChildLinks) {
+            if (component == nullptr) {
+                // The form it returns to has no passengers or parts: those it has now go.
+                if (entities.getComponent<components::ChildLinksComponent>(entity) != nullptr) {
+                    removeChildren(entities, entity);
+                    entities.removeComponent(entity, type);
                 }
-                entities.removeComponent(entity, type);
-                for (uint32_t child : children) {
-                    if (entities.exists(child))
-                        entities.destroyEntity(child, 3);
-                }
+            } else {
+                mergeChildLinks(context, entity,
+                    std::unique_ptr<components::ChildLinksComponent>(
+                        static_cast<components::ChildLinksComponent*>(component.release())),
+                    blueprint, true);
             }
             continue;
         }

@@ -6,9 +6,18 @@
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/NodeServices.h"
 
+#include <memory>
+#include <vector>
+
 namespace components {
 class Blueprint;
-}
+class ChildLinksComponent;
+} // namespace components
+namespace logic {
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+} // namespace logic
 namespace state {
 class EntityManager;
 }
@@ -49,9 +58,12 @@ public:
         const components::Blueprint* target, float dt) const;
     int32_t mode() const { return m_mode; }
 
-    // The unit's own morph target: along its Morphable chain, the first blueprint the chain marks
-    // as a stop ("ps"); null when there is none or it is the unit's own blueprint.
-    const components::Blueprint* findMorphTarget(const state::EntityManager& entities, uint32_t entity, int32_t& kind) const;
+    // The unit's own morph target: along its Morphable chain, the first of its possible forms the
+    // chain marks as a stop ("ps") or, when its hex rules some forms out, the first Unformed one
+    // left; null when there is none or it is the unit's own blueprint. Without `info` the chain
+    // gives the possible forms; without `moves` (or a hex) none are ruled out.
+    const components::Blueprint* findMorphTarget(const state::EntityManager& entities, uint32_t entity, int32_t& kind,
+        const logic::EntityInfo* info, logic::PositionInfo* positions, logic::MoveInfo* moves) const;
 
 private:
     const components::Blueprint* chooseTarget(BehaviourContext& context, uint32_t entity, const components::Blueprint* given,
@@ -59,11 +71,22 @@ private:
     void apply(BehaviourContext& context, uint32_t entity, const components::Blueprint& target, int32_t kind) const;
     // Puts the recorded pre-morph state back; false when the records held none.
     bool restore(BehaviourContext& context, uint32_t entity, const components::Blueprint& blueprint) const;
+    // Gives the entity `links` (the form `blueprint`'s, or the recorded ones when `restoring`)
+    // while keeping the children it has: carried units move into the free carrying slots, its
+    // own parts into the matching slots nearest their old places; parts left over go, and the
+    // spawner makes the parts still missing.
+    void mergeChildLinks(BehaviourContext& context, uint32_t entity, std::unique_ptr<components::ChildLinksComponent> links,
+        const components::Blueprint& blueprint, bool restoring) const;
 
     NodeServices m_services;
     int32_t m_mode;
     uint8_t m_temporary;
 };
+
+// The forms the rules let the unit take (none while its morphs are locked); its own Morphable
+// chain when the rule queries are not at hand.
+std::vector<const components::Blueprint*> possibleMorphs(
+    const NodeServices& services, const logic::EntityInfo* info, const state::EntityManager& entities, uint32_t entity);
 
 class PlanAction final : public BehaviourNode {
 public:

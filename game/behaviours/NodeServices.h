@@ -15,7 +15,10 @@ class MoraleModifierTable;
 } // namespace gamerules
 namespace logic {
 class CombatInfo;
-}
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+} // namespace logic
 namespace scripting {
 class EventManager;
 }
@@ -62,6 +65,11 @@ struct NodeServices {
     // The leadership-test modifiers of the horse-and-musket rules (the impact test of a unit
     // charged); null reads as a table of zero amounts.
     const gamerules::MoraleModifierTable* morale = nullptr;
+    // The rule queries a unit's own morph target reads outside a tick (the orders asking whether
+    // a unit may morph); null ones leave the candidates unfiltered.
+    const logic::EntityInfo* entityInfo = nullptr;
+    logic::PositionInfo* positions = nullptr;
+    logic::MoveInfo* moves = nullptr;
 };
 
 } // namespace behaviours

@@ -190,20 +190,12 @@ NodeResult PathMoveAction::tick(
             } else if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Charge) {
                 moved = components::MovedThisTurn::Charge;
             }
-            mobility->moved = moved;
             if (mobility->routedOrEvaded == components::RoutedOrEvaded::InProgress)
                 mobility->routedOrEvaded = components::RoutedOrEvaded::Completed;
             const auto* links = entities.getComponent<components::ChildLinksComponent>(entity);
             const bool seaTransport = links != nullptr && links->transport &&
                 mobility->abilityKind() == gamerules::MovementAbilityType::Sea;
-            if (links != nullptr && !seaTransport) {
-                for (const auto& link : links->links) {
-                    if (link.permanent || link.entity == kNoEntity)
-                        continue;
-                    if (auto* child = entities.getComponent<components::MobilityComponent>(link.entity))
-                        child->moved = moved;
-                }
-            }
+            markMoved(entities, entity, *mobility, moved, !seaTransport);
             context.events.fire(EventData::make(EventTypeId::MoveCompleted, entity));
         }
         result = NodeResult::Succeeded;
@@ -358,6 +350,21 @@ void PathMoveAction::retargetCharge(
     tree.currentOrder = std::make_shared<orders::ChargeOrder>(entity, last->index(), bestHex, best);
     data.track = PathTrack::fromRoute(*data.route, bestHex, *context.world);
     data.trackEnd = data.track->endPoint();
+}
+
+void markMoved(state::EntityManager& entities, uint32_t entity, components::MobilityComponent& mobility,
+    components::MovedThisTurn moved, bool carriedToo)
+{
+    mobility.moved = moved;
+    const auto* links = carriedToo ? entities.getComponent<components::ChildLinksComponent>(entity) : nullptr;
+    if (links == nullptr)
+        return;
+    for (const auto& link : links->links) {
+        if (link.permanent || link.entity == kNoEntity)
+            continue;
+        if (auto* child = entities.getComponent<components::MobilityComponent>(link.entity))
+            child->moved = moved;
+    }
 }
 
 void triggerMinefields(BehaviourContext& context, const staticmodel::World& world, uint32_t entity,

@@ -15,6 +15,13 @@
 #include <set>
 #include <vector>
 
+namespace components {
+class MobilityComponent;
+enum class MovedThisTurn : int32_t;
+} // namespace components
+namespace state {
+class EntityManager;
+}
 namespace staticmodel {
 class Hex;
 class World;
@@ -82,5 +89,9 @@ void changeFormationOnEntry(const NodeServices& services, BehaviourContext& cont
 // Every minefield lying in `hex` attacks `entity`; a minesweeper notes them in `cleared`.
 void triggerMinefields(BehaviourContext& context, const staticmodel::World& world, uint32_t entity,
     const staticmodel::Hex& hex, std::set<uint32_t>* cleared);
+
+// A finished move counts for the unit and for every unit it carries (its non-permanent children).
+void markMoved(state::EntityManager& entities, uint32_t entity, components::MobilityComponent& mobility,
+    components::MovedThisTurn moved, bool carriedToo);
 
 } // namespace behaviours

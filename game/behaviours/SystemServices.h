@@ -74,6 +74,8 @@ public:
     virtual float longestAnimation(uint32_t entity, Action action) const = 0;
     // The door animation of the entity's own model (seconds); negative when it has no model.
     virtual float doorAnimation(uint32_t entity) const = 0;
+    // The number of standing frames of the entity's own model; 0 without a model or frames.
+    virtual int32_t standingFrames(uint32_t entity) const { return 0; }
 };
 
 // The move and anti-aircraft systems' answers.

@@ -21,6 +21,7 @@ public:
     bool dvFlag = false;                                // "dv": kept for the morph rules
     std::set<MorphType> morphTypes;                     // "mtd", repeated: further morph types, ascending
     MorphLock morphLock = MorphLock::Never;             // "ml"
+    bool leaderMorph = false;                           // run-time, not saved: the last morph brought a leader in
 };
 
 } // namespace components

@@ -105,6 +105,9 @@ Game::Game(const GameOptions& options)
     nodeServices.players = players.get();
     // Filled from the mod below; the trees read it only once the game runs.
     nodeServices.morale = &morale;
+    nodeServices.entityInfo = &entityInfo;
+    nodeServices.positions = &positions;
+    nodeServices.moves = &moves;
     behaviourTrees = std::make_unique<behaviours::BehaviourTreeLibrary>(nodeServices);
     treeQueries = std::make_unique<behaviours::TreeQueries>(entities, nodeServices);
     combat.setBehaviourQueries(*treeQueries);

@@ -73,7 +73,8 @@ struct AIBattle {
             ai = std::make_unique<ai::AIPlayer>(fixture.battle.entities, fixture.events, fixture.mod(),
                                                 *fixture.battle.world, factory, fixture.combat, fixture.info,
                                                 fixture.battle.positions, fixture.moves, orders, timer, shared,
-                                                fixture.blueprints, finder, monitor, random, clock);
+                                                fixture.blueprints, finder, monitor, random,
+                                                aiClock != nullptr ? *aiClock : clock);
         }
         return *ai;
     }
@@ -118,6 +119,7 @@ struct AIBattle {
     Monitor monitor;
     ai::AIRandom random;
     ai::GameStepClock clock;
+    const ai::AIClock* aiClock = nullptr; // in place of `clock` when set before player()
     std::unique_ptr<ai::AIPlayer> ai;
 };
 

@@ -55,6 +55,26 @@ TEST(AIPlayerTest, AnEarlyEndTurnWaitsThirtyTwoSteps)
     EXPECT_NE(battle.recorded().front().find("End the turn"), std::string::npos);
 }
 
+// A clock on which every reading comes 100 ms after the previous one: each wake-up thinks long.
+struct SlowThinkingClock final : ai::AIClock {
+    int64_t nowMilliseconds() const override { return m_now += 100; }
+    mutable int64_t m_now = 0;
+};
+
+TEST(AIPlayerTest, AnEndTurnHeldBackAfterLongThinkingIsReportedAsNoOrder)
+{
+    vdl::test::LogCapture log(LOGGER_DEBUG);
+    AIBattle battle;
+    SlowThinkingClock slow;
+    battle.aiClock = &slow;
+    battle.redUnit(30, 9);
+    battle.player().scenarioLoaded(); // the turn starts at 100 ms
+    battle.step();                    // thinks from 200 to 300 ms: the end of the turn waits
+    EXPECT_TRUE(battle.recorded().empty());
+    EXPECT_TRUE(log.contains("AI 1 not issuing an order (thinking time 100ms)"));
+    EXPECT_EQ(battle.monitor.reports, (std::vector<int64_t>{100}));
+}
+
 TEST(AIPlayerTest, ARefusedOrderNeverStallsThePlayer)
 {
     vdl::test::LogCapture log;

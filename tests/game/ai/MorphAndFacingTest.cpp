@@ -107,3 +107,32 @@ TEST(MorphChoiceTest, NoMorphWithoutAMorphOrderOrAMorphableForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MorphChoiceTest, TheDefenceFilterKeepsTheLeastExposedForms)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> exposures; // one per tied form, in option order
+        std::vector<int32_t> kept;
+    };
+    const float tiny = 0.5e-7f;
+    const Case cases[] = {
+        {"the safest form alone", {3.0f, 1.0f, 2.0f}, {1}},
+        {"equal exposures are kept together", {3.0f, 1.0f, 1.0f}, {1, 2}},
+        {"values within the tolerance count as equal", {1.0f, 1.0f + tiny}, {0, 1}},
+        {"a riskier form between two safe ones is dropped", {1.0f, 5.0f, 1.0f}, {0, 2}},
+        {"a dropped value does not become the reference", {1.0f, 5.0f, 3.0f}, {0}},
+        {"a single form stays", {4.0f}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> indices;
+        for (std::size_t i = 0; i < c.exposures.size(); ++i)
+            indices.push_back(static_cast<int32_t>(i));
+        EXPECT_EQ(ai::leastExposed(c.exposures, indices), c.kept);
+    }
+}
+
+} // namespace

@@ -95,25 +95,108 @@ TEST(PathFinderTest, CutOffGoalExhaustsTheReachableArea)
     EXPECT_TRUE(log.contains(" No path found, visited 2 hexes, found 1 paths."));
 }
 
-TEST(PathFinderTest, GivesUpPastTheQueueLimitWithoutReportingNoPath)
+// Water on the six hexes around `hex` of a `cols` x `rows` map, added to `water`.
+void ringOfWater(int cols, int rows, int hex, std::map<int, std::string>& water)
 {
-    // 260 x 200 open hexes with the goal walled in by water: more than 50000 reachable hexes.
-    const int cols = 260;
-    const int rows = 200;
-    const int goal = 100 * cols + 130;
-    std::map<int, std::string> water;
     Map probe(cols, rows);
     for (int side = 0; side < 6; ++side) {
-        water[probe.world->hexAt(goal)->neighbour(side)->index()] = kWater;
+        water[probe.world->hexAt(hex)->neighbour(side)->index()] = kWater;
     }
+}
+
+TEST(PathFinderTest, AGoalWalledInByWater)
+{
+    struct Case {
+        const char* name;
+        int cols, rows;
+        bool markOnPush;
+        bool noPath;
+        const char* line;
+    };
+    const Case cases[] = {
+        // Without marking on push the search would queue hexes again and again until its limit;
+        // the reachable area (every hex but the goal and its ring) is exhausted instead.
+        {"a small map", 20, 20, false, true, " No path found, visited 393 hexes"},
+        {"more than 50000 reachable hexes: the search gives up", 260, 200, true, false,
+         "PathFinder: Gave up due to trying more than 50000 paths."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int goal = c.rows / 2 * c.cols + c.cols / 2;
+        std::map<int, std::string> water;
+        ringOfWater(c.cols, c.rows, goal, water);
+        Map map(c.cols, c.rows, water);
+        vdl::test::LogCapture log;
+        map.finder.acquirePool();
+        bool noPath = !c.noPath;
+        EXPECT_EQ(map.finder.findPath(goal, *map.world, noPath, c.markOnPush, *map.world->hexAt(0), map.spec), -1);
+        EXPECT_EQ(noPath, c.noPath);
+        map.finder.releasePool();
+        EXPECT_TRUE(log.contains(c.line));
+        EXPECT_EQ(log.contains("Gave up"), !c.noPath);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// FNV-1a over the routes found.
+struct RouteDigest {
+    void add(int64_t value)
+    {
+        for (int i = 0; i < 8; ++i) {
+            hash = (hash ^ static_cast<uint64_t>((value >> (8 * i)) & 0xff)) * 0x100000001b3ull;
+        }
+    }
+    uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+// The route the finder chooses among routes of equal cost depends on the order in which its open
+// list gives up nodes of equal estimate; a peer that chose differently would play another battle.
+// Every route (hexes and cost of each node) from four starts to every fifth hex, including hexes
+// in and beyond a river and on a walled-in island, with and without marking on push, is digested
+// and compared with the value recorded when the finder was written.
+TEST(PathFinderTest, RoutesAreTheRecordedOnes)
+{
+    const int cols = 30;
+    const int rows = 20;
+    std::map<int, std::string> water;
+    for (int row = 0; row < rows; ++row) {
+        if (row != 3 && row != 16) {
+            water[row * cols + 15] = kWater; // a river with two fords
+        }
+    }
+    ringOfWater(cols, rows, 10 * cols + 24, water); // an island
     Map map(cols, rows, water);
-    vdl::test::LogCapture log;
-    map.finder.acquirePool();
-    bool noPath = true;
-    EXPECT_EQ(map.finder.findPath(goal, *map.world, noPath, true, *map.world->hexAt(0), map.spec), -1);
-    EXPECT_FALSE(noPath);
-    map.finder.releasePool();
-    EXPECT_TRUE(log.contains("PathFinder: Gave up due to trying more than 50000 paths."));
+    for (int hex = 0; hex < cols * rows; ++hex) {
+        if ((hex % cols * 7 + hex / cols * 3) % 5 == 0) {
+            map.land.mustStop.insert(hex); // many routes of equal cost
+        }
+    }
+    map.spec.endStepCost = 3.0f;
+    RouteDigest digest;
+    int found = 0;
+    for (const bool markOnPush : {false, true}) {
+        for (const int start : {0, rows * cols - 1, 10 * cols + 5, 2 * cols + 27}) {
+            for (int goal = 0; goal < cols * rows; goal += 5) {
+                map.finder.acquirePool();
+                bool noPath = false;
+                const int64_t node =
+                    map.finder.findPath(goal, *map.world, noPath, markOnPush, *map.world->hexAt(start), map.spec);
+                digest.add(node >= 0 ? 1 : 0);
+                for (int64_t i = node; i >= 0; i = map.finder.nodes()[static_cast<std::size_t>(i)].parent) {
+                    const gamerules::PathNode& step = map.finder.nodes()[static_cast<std::size_t>(i)];
+                    digest.add(step.hex->index());
+                    digest.add(static_cast<int64_t>(step.cost * 16.0f));
+                }
+                found += node >= 0 ? 1 : 0;
+                map.finder.releasePool();
+            }
+        }
+    }
+    EXPECT_EQ(found, 792);
+    EXPECT_EQ(digest.hash, 0xbc4e9e566a727124ull) << std::hex << digest.hash;
 }
 
 } // namespace

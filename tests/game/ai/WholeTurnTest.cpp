@@ -5,6 +5,22 @@
 // weapon, costs): a computer player must never give an order a peer would refuse.
 #include "ai/AIPlayer.h"
 
+#include "ai/AICache.h"
+#include "ai/AIRandom.h"
+#include "ai/AttackFilters.h"
+#include "ai/Candidates.h"
+#include "components/Blueprint.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SideComponent.h"
+#include "gamerules/LineOfSight.h"
+#include "logic/CombatInfo.h"
+#include "orders/MoveOrder.h"
+#include "orders/OrderServices.h"
+#include "orders/PossibleOrders.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/WeaponSpec.h"
+#include "staticmodel/World.h"
+
 #include "components/TurnCounterComponent.h"
 #include "core/session/ComputerPlayers.h"
 #include "core/session/Game.h"
@@ -141,6 +157,119 @@ TEST(WholeTurnTest, TheSameSeedGivesTheSameOrders)
     }
     ASSERT_FALSE(runs[0].empty());
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+} // namespace whole_turn_test
+
+namespace whole_turn_test {
+
+// The moment the French side's first turn begins at Quatre Bras (seed 1): their voltigeurs stand
+// too far from the British to fire, and a British lancer regiment has come within two hexes of
+// one of the hexes they can reach.
+struct FirstFrenchTurn {
+    FirstFrenchTurn() : battle(1)
+    {
+        started = battle.start();
+        for (int frame = 0; started && frame < 20000 && battle.counter()->phasingSide != kFrench; ++frame)
+            battle.game->frame();
+        world = battle.game->entities.world();
+        if (world == nullptr)
+            return;
+        core::Game& game = *battle.game;
+        services = std::make_unique<orders::OrderServices>(orders::OrderServices{game.entities, game.mod, *world,
+            game.combat, game.entityInfo, game.positions, game.moves, game.vision, *game.treeQueries,
+            *game.replaySystem, game.blueprints, game.combatFactory.get(), game.combatContext.get(), game.offMap.get()});
+        possibleOrders = std::make_unique<orders::PossibleOrders>(kFrench, *services, *battle.dispatcher);
+        aiCache = std::make_unique<ai::AICache>(*world, game.entities, game.events, kFrench, *game.combatFactory,
+            game.positions, game.combat, game.entityInfo, game.mod);
+        for (const uint32_t id : battle.game->entities.holdersInIdOrder(components::ComponentType::BehaviourTree)) {
+            const components::Blueprint* blueprint = battle.game->entities.getBlueprint(id);
+            if (blueprint != nullptr && blueprint->name() == "fr-voltigeurs") {
+                voltigeurs = id;
+                break;
+            }
+        }
+    }
+    // The unit's candidates as the computer player builds them: its possible orders, then staying.
+    ai::Candidates candidatesOf(uint32_t unit)
+    {
+        core::Game& game = *battle.game;
+        possibleOrders->selectEntity(static_cast<int32_t>(unit));
+        ai::Candidates candidates;
+        for (const ai::Candidate& candidate : possibleOrders->getOrders())
+            if (ai::orderType(*candidate) != orders::OrderType::EndTurn)
+                candidates.push_back(candidate);
+        candidates.push_back(std::make_shared<orders::PossibleMove>(
+            std::make_shared<orders::MoveOrder>(unit, game.positions.getHexIndex(unit)), false, false, 0));
+        return candidates;
+    }
+    // Whether from `hex` the unit, in some form, reaches an enemy its side sees, with a line of sight.
+    bool enemyInReachFrom(uint32_t unit, int32_t hex)
+    {
+        core::Game& game = *battle.game;
+        std::vector<logic::FormWeapon> forms;
+        game.combat.getRangedWeaponsByForm(unit, forms);
+        int32_t longest = 0;
+        for (const logic::FormWeapon& form : forms)
+            for (const components::RangedWeaponLink& link : form.weapons->links)
+                longest = std::max(longest, link.weapon != nullptr ? link.weapon->maximumRange : 0);
+        const auto* side = game.entities.getComponent<components::SideComponent>(kFrench);
+        gamerules::ScopedLineOfSightRule rule(game.mod, *world, game.entities, game.positions, true, false);
+        for (const auto& [enemy, enemyHex] : aiCache->enemyPositions()) {
+            const int32_t distance = world->hexAt(hex)->distanceTo(*enemyHex);
+            if (distance >= 1 && distance <= longest && side->hexVisibility[static_cast<std::size_t>(enemyHex->index())] &&
+                gamerules::LineOfSightRule::traceBetweenHexes(*world, hex, world->hexAt(hex)->height(),
+                    enemyHex->index(), enemyHex->height(), *rule))
+                return true;
+        }
+        return false;
+    }
+
+    static constexpr uint32_t kFrench = 2;
+    CheckedBattle battle;
+    bool started = false;
+    const staticmodel::World* world = nullptr;
+    uint32_t voltigeurs = state::kNoEntity;
+    // Made once the scenario is loaded: they hold the map.
+    std::unique_ptr<orders::OrderServices> services;
+    std::unique_ptr<orders::PossibleOrders> possibleOrders;
+    std::unique_ptr<ai::AICache> aiCache;
+    ai::AIRandom random{5};
+};
+
+TEST(WholeTurnTest, AShooterOutOfRangeIsSentToTheHexFromWhichItCanFire)
+{
+    FirstFrenchTurn turn;
+    ASSERT_TRUE(turn.started && turn.world != nullptr);
+    ASSERT_EQ(turn.battle.counter()->phasingSide, FirstFrenchTurn::kFrench);
+    ASSERT_NE(turn.voltigeurs, state::kNoEntity);
+    const uint32_t unit = turn.voltigeurs;
+    const int32_t home = turn.battle.game->positions.getHexIndex(unit);
+    const ai::Candidates candidates = turn.candidatesOf(unit);
+
+    ai::PositionForBetterAttack filter(turn.battle.game->entities, turn.battle.game->positions, *turn.aiCache,
+        turn.battle.game->mod, turn.random);
+    std::vector<float> scores(candidates.size(), 0.0f);
+    filter.evaluate(candidates, scores, unit, FirstFrenchTurn::kFrench, *turn.world);
+
+    EXPECT_FALSE(turn.enemyInReachFrom(unit, home)) << "nothing to fire at from where the voltigeurs stand";
+    std::vector<int32_t> marked;
+    int32_t moves = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!ai::isMove(*candidates[i])) {
+            EXPECT_EQ(scores[i], 0.0f) << "only moves can be better positions";
+            continue;
+        }
+        ++moves;
+        if (scores[i] < 0.0f)
+            marked.push_back(ai::moveDestination(*candidates[i]));
+    }
+    ASSERT_GT(moves, 10) << "the voltigeurs can go many ways";
+    // Of all those ways, only the hex two hexes from the lancers brings an enemy within their fire.
+    EXPECT_EQ(marked, std::vector<int32_t>{371});
+    for (const int32_t hex : marked)
+        EXPECT_TRUE(turn.enemyInReachFrom(unit, hex)) << hex;
+    EXPECT_GT(turn.aiCache->bestRangedResultFrom(unit, 371), 1.0f) << "a shot worth taking";
 }
 
 } // namespace whole_turn_test

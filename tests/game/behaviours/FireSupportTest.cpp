@@ -2,6 +2,7 @@
 // before its shot, a watching unit keeps firing at the enemy it engaged, a line gives a charge a
 // volley once the charger is close, and a bomber releases over its target and goes home.
 #include "game/behaviours/ActionFixture.h"
+#include "game/behaviours/MorphFixture.h"
 
 #include "behaviours/FireSupportActions.h"
 #include "behaviours/NodeDataAccess.h"
@@ -13,6 +14,9 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gamerules/BattleLogSink.h"
+#include "gamerules/LineOfSight.h"
+#include "components/MorphableComponent.h"
+#include "utils/StringPool.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/RangedAttackOrder.h"
@@ -116,9 +120,9 @@ struct OverwatchLog final : gamerules::BattleLogSink {
     int marks = 0;
 };
 
-std::string modText(const std::string& era)
+std::string modText(const std::string& era, const std::string& extra = "")
 {
-    return R"({
+    return R"({)" + extra + R"(
   "hexterrains": [{"tilename":"open"},{"tilename":"beach"},{"tilename":"water"},{"tilename":"x"},{"tilename":"y"}],
   "interpenetrationtypes": {"foot": {"moving": ["foot"], "movingNoStop": []}},
   "secondaryhexterrains": {}, "hexsideterrains": {}, "hillheight": 0.5,
@@ -206,6 +210,68 @@ TEST(FireSupportTest, OverwatchKeepsFiringAtTheEnemyItEngagedUnderTheModernRules
     }
 }
 
+TEST(FireSupportTest, AnEnemyMovingInViewDrawsOverwatchWhenTheModsThresholdAllowsIt)
+{
+    constexpr state::EntityID kWatcher = 10, kMover = 20;
+    struct Case {
+        const char* why;
+        int32_t watcherHex;
+        int32_t moverHex;
+        const char* threshold; // the mod's; its default is 0.25
+        bool engages;
+    };
+    const Case cases[] = {
+        {"in view, and any chance of hurting it is enough", 44, 14, "0", true},
+        {"in view, but no chance is enough", 44, 14, "2", false},
+        {"behind the hill", 26, 48, "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionBattle battle;
+        vdl::test::ModText text(modText("Modern", std::string(R"("overwatchProbabilityThreshold": )") + c.threshold + ","));
+        vdl::test::ModFixture rules(text.path());
+        OverwatchLog log;
+        battle.services.mod = &rules.mod;
+        battle.services.battleLog = &log;
+        staticmodel::RangedWeaponSpec rifle;
+        rifle.name = "rifle";
+        battle.unitAt(kWatcher, c.watcherHex, kBlue);
+        battle.add<components::FacingComponent>(kWatcher).direction = {1.0f, 0.0f};
+        armWith(battle, kWatcher, {&rifle});
+        battle.unitAt(kMover, c.moverHex, kRed);
+        battle.add<components::HitPointsComponent>(kMover).c = 3;
+        battle.add<components::SpaceDefenceComponent>(kMover);
+        battle.give(kWatcher, battle.tree("tank"));
+        {
+            gamerules::ScopedLineOfSightRule rule(rules.mod, *battle.world, battle.entities, battle.positions, true, false);
+            const bool seen =
+                gamerules::LineOfSightRule::traceBetweenHexes(*battle.world, c.watcherHex, 0, c.moverHex, 0, *rule);
+            ASSERT_EQ(seen, std::string(c.why) != "behind the hill") << "the map no longer shows the case";
+        }
+
+        // The enemy moves where the unit watches.
+        battle.events.fire(scripting::EventData::make(EventTypeId::CheckOverwatch, kMover, kWatcher));
+        const auto* data = findDataByType<OverwatchFireActionData>(battle.treeOf(kWatcher), NodeType::OverwatchFire);
+        if (!c.engages) {
+            EXPECT_TRUE(data == nullptr || data->target == -1);
+            EXPECT_EQ(battle.tick(kWatcher), NodeResult::Failed);
+            EXPECT_EQ(battle.requests.shotRequests.count, 0u);
+            continue;
+        }
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->target, static_cast<int32_t>(kMover));
+        EXPECT_EQ(data->targetHex, c.moverHex);
+        for (int turns = 0; battle.requests.shotRequests.count == 0 && turns < 40; ++turns) {
+            ASSERT_EQ(battle.tick(kWatcher), NodeResult::Running);
+            battle.moveStep();
+        }
+        ASSERT_EQ(battle.requests.shotRequests.count, 1u);
+        EXPECT_EQ(battle.requests.shotRequests[0].target, kMover);
+        EXPECT_EQ(battle.requests.shotRequests[0].instant, 1);
+        EXPECT_EQ(log.marks, 1);
+    }
+}
+
 // A die whose first two D6 rolls are `first` and `second`.
 std::string dieStateRolling(int32_t first, int32_t second)
 {
@@ -217,6 +283,7 @@ std::string dieStateRolling(int32_t first, int32_t second)
     }
 }
 
+// A firing animation of 1 s released at 0.8 s, and `frames` standing frames.
 struct ShootingAnimation final : AnimationTimes {
     float firingAnimation(uint32_t, Action, float& releaseTime) const override
     {
@@ -226,6 +293,8 @@ struct ShootingAnimation final : AnimationTimes {
     float meleeAttackTime(uint32_t) const override { return 0.0f; }
     float longestAnimation(uint32_t, Action) const override { return 0.0f; }
     float doorAnimation(uint32_t) const override { return -1.0f; }
+    int32_t standingFrames(uint32_t) const override { return frames; }
+    int32_t frames = 0;
 };
 
 TEST(FireSupportTest, ALineGivesAChargeAVolleyWhenTheChargerComesCloseAndItPassesItsTest)
@@ -362,17 +431,25 @@ TEST(FireSupportTest, ABomberReleasesOverItsTargetAndEndsWhenItsBombsHaveLanded)
     EXPECT_EQ(data.target, -1);
 }
 
+// A bomber on 40 flying east at a speed of 2, too high to release anywhere on the map and too
+// slow to turn (0.6 rad per time unit) to come round onto its target on 12 directly.
+void sendOvershootingBomber(ActionBattle& battle, state::EntityID bomber, const staticmodel::RangedWeaponSpec& bombs)
+{
+    constexpr state::EntityID kTarget = 20;
+    battle.turnRate = 0.6f;
+    battle.aircraft(bomber, 40, kBlue, 20.0f, 2.0f, 4.0f);
+    battle.entities.getComponent<components::MoveComponent>(bomber)->velocity = {2.0f, 0.0f, 0.0f};
+    battle.unitAt(kTarget, 12, kRed);
+    battle.give(bomber, battle.tree("bomber"));
+    battle.order(bomber, std::make_shared<orders::RangedAttackOrder>(bomber, bomber, kTarget, 0, &bombs));
+}
+
 TEST(FireSupportTest, ABomberThatKeepsOvershootingTurnsBackTowardsItsHomePoint)
 {
-    constexpr state::EntityID kBomber = 30, kTarget = 20;
+    constexpr state::EntityID kBomber = 30;
     ActionBattle battle;
-    battle.turnRate = 0.6f; // too slow to come round onto the target directly
     staticmodel::RangedWeaponSpec bombs;
-    battle.aircraft(kBomber, 40, kBlue, 20.0f, 2.0f, 4.0f);
-    battle.entities.getComponent<components::MoveComponent>(kBomber)->velocity = {2.0f, 0.0f, 0.0f};
-    battle.unitAt(kTarget, 12, kRed);
-    battle.give(kBomber, battle.tree("bomber"));
-    battle.order(kBomber, std::make_shared<orders::RangedAttackOrder>(kBomber, kBomber, kTarget, 0, &bombs));
+    sendOvershootingBomber(battle, kBomber, bombs);
     const ax::Vec2 home = battle.world->grid().minCorner() * 0.5f + battle.world->grid().maxCorner();
 
     std::vector<float> distances;
@@ -399,6 +476,141 @@ TEST(FireSupportTest, ABomberThatKeepsOvershootingTurnsBackTowardsItsHomePoint)
         battle.moveStep();
     }
     EXPECT_TRUE(turned);
+}
+
+// A musket line on 44 that can form square ("square-line" to "square-square" of the test
+// blueprints), charged from 42 towards 43 by a unit of `chargerFormation`; `facing` the line's.
+struct ChargedLine {
+    static constexpr state::EntityID kLine = 10, kCharger = 20;
+
+    ChargedLine(components::NapoleonicFormation formation, components::NapoleonicFormation chargerFormation, ax::Vec2 facing)
+    {
+        battle.services.blueprints = &forms.blueprints;
+        battle.context.entityInfo = &forms.info;
+        musket.name = "musket";
+        battle.soldierAt(kLine, 44, kBlue);
+        battle.add<components::FacingComponent>(kLine).direction = facing;
+        battle.add<components::NapoleonicDefenceComponent>(kLine).f = formation;
+        battle.add<components::MorphableComponent>(kLine).blueprint = vdl::utils::StringPool::intern("square-square");
+        battle.entities.setBlueprint(kLine, forms.blueprints.findBlueprint("square-line"));
+        armWith(battle, kLine, {&musket});
+        battle.give(kLine, battle.tree("musketeers"));
+        battle.soldierAt(kCharger, 42, kRed);
+        battle.add<components::NapoleonicDefenceComponent>(kCharger).f = chargerFormation;
+        battle.add<components::MoveComponent>(kCharger).maxSpeed = 1.0f;
+        battle.give(kCharger, nullptr).currentOrder = std::make_shared<orders::ChargeOrder>(kCharger, 43, 44, kLine);
+        battle.positions.markDirty();
+        battle.events.fire(scripting::EventData::make(EventTypeId::CollisionWarning, kCharger, kLine));
+    }
+    const ImpactSupportShootingActionData* data()
+    {
+        return findDataByType<ImpactSupportShootingActionData>(battle.treeOf(kLine), NodeType::ImpactSupportShooting);
+    }
+
+    ActionBattle battle;
+    vdl::test::TestForms forms{battle};
+    staticmodel::RangedWeaponSpec musket;
+};
+
+TEST(FireSupportTest, InfantryChargedByCavalryFormsSquareWhenItPassesItsTest)
+{
+    using components::NapoleonicFormation;
+    constexpr state::EntityID kLine = ChargedLine::kLine, kCharger = ChargedLine::kCharger;
+    struct Case {
+        const char* why;
+        int32_t dice[2];
+        bool formsSquare;
+    };
+    const Case cases[] = {
+        {"test passed: square", {6, 6}, true},
+        {"test failed: stays in line", {1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // Facing away from the charge: a square needs no turning.
+        ChargedLine line(NapoleonicFormation::Line, NapoleonicFormation::Cavalry, {1.0f, 0.0f});
+        auto& battle = line.battle;
+        const auto* data = line.data();
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(data->formSquare);
+        EXPECT_EQ(data->charger, static_cast<int32_t>(kCharger));
+        battle.die.setStateFromText(dieStateRolling(c.dice[0], c.dice[1]));
+
+        const NodeResult result = battle.tick(kLine);
+        ASSERT_EQ(battle.firedOf(EventTypeId::LeadershipTest).size(), 1u);
+        EXPECT_EQ(battle.requests.facingRequests.count, 0u) << "a square faces every way";
+        EXPECT_TRUE(battle.firedOf(EventTypeId::PreFire).empty()) << "no volley from a square forming";
+        const auto* defence = battle.entities.getComponent<components::NapoleonicDefenceComponent>(kLine);
+        if (c.formsSquare) {
+            EXPECT_EQ(result, NodeResult::Succeeded);
+            EXPECT_EQ(defence->f, NapoleonicFormation::Square);
+            EXPECT_EQ(battle.entities.getBlueprint(kLine)->name(), "square-square");
+            const auto changed = battle.firedOf(EventTypeId::FormationChanged);
+            ASSERT_EQ(changed.size(), 1u);
+            EXPECT_EQ(changed[0].signedAt(2), static_cast<int32_t>(NapoleonicFormation::Line));
+        } else {
+            EXPECT_EQ(result, NodeResult::Running);
+            EXPECT_EQ(defence->f, NapoleonicFormation::Line);
+            EXPECT_TRUE(battle.firedOf(EventTypeId::FormationChanged).empty());
+        }
+        EXPECT_EQ(data->charger, -1);
+        EXPECT_EQ(battle.requests.shotRequests.count, 0u);
+    }
+
+    // A line already in square, or charged by infantry, gives fire instead of forming square.
+    for (const auto& [formation, chargerFormation] :
+        {std::pair{NapoleonicFormation::Square, NapoleonicFormation::Cavalry},
+            std::pair{NapoleonicFormation::Line, NapoleonicFormation::Line}}) {
+        ChargedLine line(formation, chargerFormation, {-1.0f, 0.0f});
+        const auto* data = line.data();
+        ASSERT_NE(data, nullptr);
+        EXPECT_FALSE(data->formSquare);
+        EXPECT_EQ(data->charger, static_cast<int32_t>(kCharger));
+    }
+}
+
+TEST(FireSupportTest, ATurningBomberFliesOutAsFarAsItsModelTurns)
+{
+    constexpr state::EntityID kBomber = 30;
+    struct Case {
+        const char* why;
+        int32_t frames;
+        float outRun; // beyond the fall distance, before it comes back
+    };
+    // At a speed of 2: 14 without frames; 2 x 48 x 10 / 30 = 32 with 48.
+    const Case cases[] = {{"no standing frames", 0, 14.0f}, {"48 standing frames", 48, 32.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionBattle battle;
+        ShootingAnimation animation;
+        animation.frames = c.frames;
+        battle.context.animations = &animation;
+        staticmodel::RangedWeaponSpec bombs;
+        sendOvershootingBomber(battle, kBomber, bombs);
+        const float gravity = battle.mod().getGravityInMapUnits();
+
+        // It turns for home, then stops turning once it is out past the fall distance plus the
+        // turn-out distance over pi plus a half.
+        bool turning = false;
+        bool came = false;
+        for (int step = 0; step < 3000 && !came; ++step) {
+            battle.tick(kBomber);
+            const auto& data = *findDataByType<BombingRunActionData>(battle.treeOf(kBomber), NodeType::BombingRun);
+            if (data.turning) {
+                turning = true;
+            } else if (turning) {
+                const ax::Vec3 at = battle.where(kBomber);
+                const float speed = battle.entities.getComponent<components::MoveComponent>(kBomber)->velocity.length();
+                const float fall = std::sqrt(2.0f * at.z / gravity) * speed;
+                const float limit = fall + c.outRun / 3.1415927f + 0.5f;
+                EXPECT_GT(data.previousDistance, limit);
+                EXPECT_LT(data.previousDistance, limit + speed * ActionBattle::kStep * 1.01f + 0.2f);
+                came = true;
+            }
+            battle.moveStep();
+        }
+        EXPECT_TRUE(came);
+    }
 }
 
 } // namespace fire_support_test

@@ -1,6 +1,6 @@
 // Entering a hex can break a unit's formation: woods disorder it for good, a farm wall crossed in
 // line or column only for a while (the morph is marked temporary, so the unit re-forms later).
-#include "game/logic/RulesFixture.h"
+#include "game/behaviours/MorphFixture.h"
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/NodeDataAccess.h"
@@ -28,12 +28,6 @@ namespace {
 using components::NapoleonicFormation;
 using scripting::EventTypeId;
 
-std::string behavioursData()
-{
-    const char* root = std::getenv("VANDREL_TEST_DATA");
-    return std::string(root != nullptr ? root : "tests/data/") + "behaviours/";
-}
-
 TEST(FormationOnEntryTest, WoodsAndWalls)
 {
     constexpr state::EntityID kUnit = 10;
@@ -55,11 +49,8 @@ TEST(FormationOnEntryTest, WoodsAndWalls)
     };
     for (const Case& c : cases) {
         vdl::test::RulesBattle battle;
-        components::ComponentFactoryDeps deps;
-        deps.mod = &battle.mod();
-        components::ComponentFactorySet factories(deps);
-        factories.registerWith(battle.entityFactory);
-        components::BlueprintManager blueprints{battle.entityFactory, behavioursData()};
+        vdl::test::TestForms forms(battle);
+        auto& blueprints = forms.blueprints;
         battle.makeSides({1});
         const int32_t to = c.to >= 0 ? c.to : battle.world->hexAt(c.from)->neighbour(1)->index();
         battle.soldierAt(kUnit, to, 1);
@@ -77,7 +68,7 @@ TEST(FormationOnEntryTest, WoodsAndWalls)
             .requests = requests, .namedSets = {}};
         context.world = battle.world.get();
         context.moves = &battle.moves;
-        context.entityInfo = &battle.entityInfo;
+        context.entityInfo = &forms.info;
         std::vector<scripting::EventData> changes;
         battle.events.addGlobalListener([&](const scripting::EventData& event) {
             if (event.id() == EventTypeId::FormationChanged)

@@ -1,6 +1,7 @@
 // A unit's own morph records the state it leaves; morphing back into that form brings the recorded
 // state back (where the unit stands and faces now stays) instead of fresh components.
 #include "game/behaviours/ActionFixture.h"
+#include "game/behaviours/MorphFixture.h"
 
 #include "behaviours/MorphAction.h"
 #include "behaviours/SystemServices.h"
@@ -20,58 +21,15 @@ namespace morph_record_test {
 using components::NapoleonicFormation;
 using vdl::test::ActionBattle;
 
-// The replay system's pre-morph snapshot: a copy of every component and the blueprint.
-struct SnapshotRecords final : ActionRecords {
-    explicit SnapshotRecords(state::EntityManager& entities)
-        : entities(entities)
-    {
-    }
-    void setLastCharge(uint32_t, const std::vector<int32_t>&) override {}
-    uint32_t getLastChargedEntity() const override { return kNoEntity; }
-    const std::vector<int32_t>& getLastChargePath() const override { return path; }
-    void setLastRotatedEntity(uint32_t) override {}
-    int32_t getLastRangedWeaponGroup() const override { return 0; }
-    uint32_t getPreMorphEntity() const override { return entity; }
-    const components::Blueprint* getPreMorphBlueprint() const override { return blueprint; }
-    void snapshotEntity(uint32_t id) override
-    {
-        entity = id;
-        blueprint = entities.getBlueprint(id);
-        for (uint32_t index = 0; index < components::kComponentTypeCount; ++index) {
-            const auto* component = entities.getComponent(id, static_cast<components::ComponentType>(index));
-            held[index] = component != nullptr ? component->clone() : nullptr;
-        }
-    }
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents() override
-    {
-        entity = kNoEntity;
-        blueprint = nullptr;
-        return std::move(held);
-    }
-    state::EntityManager& entities;
-    std::vector<int32_t> path;
-    uint32_t entity = kNoEntity;
-    const components::Blueprint* blueprint = nullptr;
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> held;
-};
-
-std::string behavioursData()
-{
-    const char* root = std::getenv("VANDREL_TEST_DATA");
-    return std::string(root != nullptr ? root : "tests/data/") + "behaviours/";
-}
-
 TEST(MorphRecordTest, MorphingBackRestoresTheRecordedStateWhereTheUnitNowStands)
 {
     constexpr state::EntityID kUnit = 10;
     ActionBattle battle;
-    components::ComponentFactoryDeps deps;
-    deps.mod = &battle.mod();
-    components::ComponentFactorySet factories(deps);
-    factories.registerWith(battle.entityFactory);
-    components::BlueprintManager blueprints{battle.entityFactory, behavioursData()};
+    vdl::test::TestForms forms(battle);
+    auto& blueprints = forms.blueprints;
     battle.services.blueprints = &blueprints;
-    SnapshotRecords records(battle.entities);
+    battle.context.entityInfo = &forms.info;
+    vdl::test::SnapshotRecords records(battle.entities);
     battle.context.records = &records;
     const components::Blueprint* line = blueprints.findBlueprint("march-line");
     const components::Blueprint* unformed = blueprints.findBlueprint("march-unformed");
