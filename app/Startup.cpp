@@ -146,13 +146,9 @@ void prependSearchPaths(const std::vector<std::string>& paths)
 {
     auto* files = ax::FileUtils::getInstance();
     std::vector<std::string> all = paths;
-    for (const std::string& path : files->getSearchPaths()) {
-        // The file utilities keep their search paths as full paths; compare both forms.
-        const bool listed = std::any_of(all.begin(), all.end(), [&](const std::string& mine) {
-            return path == mine || path == files->getDefaultResourceRootPath() + mine ||
-                path == files->getDefaultResourceRootPath() + mine + "/";
-        });
-        if (!listed)
+    // The paths as they were given, not the full forms: those compare with ours as they are.
+    for (const std::string& path : files->getGivenSearchPaths()) {
+        if (std::find(all.begin(), all.end(), path) == all.end())
             all.push_back(path);
     }
     files->setSearchPaths(all);

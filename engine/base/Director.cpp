@@ -541,6 +541,11 @@ void Director::reset() {
     platform->destroyFileUtilities();
   }
   AsyncTaskPool::destroyInstance();
+  // The program manager added its shader folder to the file utilities just destroyed: made again
+  // on next use, it adds it to the new ones.
+  if (_renderServices != nullptr) {
+    _renderServices->destroyPrograms();
+  }
 
   initMatrixStack();
   if (_textureCache != nullptr) {

@@ -59,6 +59,9 @@ public:
     virtual void releaseTextureCache(TextureCache* cache) = 0;
     // Deletes the process-wide GPU driver (the director's purge); nothing when there is none.
     virtual void destroyDriver() = 0;
+    // Deletes the process-wide program manager and program-state registry (the director's reset);
+    // both are made again on next use. Program states that nodes hold keep their programs alive.
+    virtual void destroyPrograms() = 0;
 
     // --- Set-up ----------------------------------------------------------------------------------
 

@@ -1245,8 +1245,8 @@ void Node::draw() {
 }
 
 void Node::visit() {
-    visit(Director::getInstance()->getRenderer(), Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW),
-          FLAGS_TRANSFORM_DIRTY);
+    Director* director = Director::getInstance();
+    visit(director->getRenderer(), director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), FLAGS_TRANSFORM_DIRTY);
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
@@ -1255,8 +1255,10 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     }
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
-    Director::getInstance()->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    // Asked once per visit: the director lives through the frame that visits the node.
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
     const bool visibleByCamera = isVisitableByVisitingCamera();
     if (_children.empty()) {
@@ -1273,7 +1275,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         visitChildren(_children, i, ChildRange::Rest, renderer, flags);
     }
 
-    Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 // ---------------------------------------------------------------------------------------------

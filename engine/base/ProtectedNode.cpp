@@ -97,8 +97,9 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
         return;
     }
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    Director::getInstance()->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
     sortAllChildren();
     sortAllProtectedChildren();
@@ -113,7 +114,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     visitChildren(_children, i, ChildRange::Rest, renderer, flags);
     visitChildren(_protectedChildren, j, ChildRange::Rest, renderer, flags);
 
-    Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 void ProtectedNode::forEachProtectedChild(void (Node::*operation)()) {

@@ -98,6 +98,7 @@ void Scene::runCameraPasses(Renderer* renderer, const Mat4& eyeTransform, const 
     const Mat4 inverseEye = eyeTransform.getInversed();
     // A pass may add or remove cameras: walk a copy and skip cameras that left meanwhile.
     const std::vector<Camera*> cameras = getCameras();
+    Director* director = Director::getInstance();
     for (Camera* camera : cameras) {
         if (std::find(_cameras.begin(), _cameras.end(), camera) == _cameras.end()) {
             continue;
@@ -111,20 +112,20 @@ void Scene::runCameraPasses(Renderer* renderer, const Mat4& eyeTransform, const 
             camera->setAdditionalProjection(*eyeProjection * camera->getProjectionMatrix().getInversed());
         }
         camera->setAdditionalTransform(inverseEye);
-        Director::getInstance()->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-        Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
         camera->apply();
         camera->clearBackground();
         if (pass == CameraPass::Render) {
             visit(renderer, transform, 0);
-            RenderServices* render = Director::getInstance()->getRenderServices();
+            RenderServices* render = director->getRenderServices();
             if (renderer && render) {
                 render->render(renderer);
             }
         } else {
             Node::visit();
         }
-        Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         camera->release();
     }
     Camera::setVisitingCamera(nullptr);

@@ -430,6 +430,23 @@ bool Image::initWithPngData(const uint8_t* data, size_t length) {
 }
 
 // ---- [bmp] ----
+namespace {
+
+// Whether the file holds every row of pixels its header declares. stb reads missing bytes as
+// zeros, so without this a 60-byte header could make it fill a 256 MiB image. Rows are padded to
+// four bytes; the last row's padding may be missing.
+bool bmpHoldsItsRows(const uint8_t* data, size_t length, int width, int height) {
+  if (length < 30) return false;
+  const uint32_t pixelsOffset = le32(data + 10);
+  const uint32_t infoSize = le32(data + 14);
+  const uint32_t bitsPerPixel = infoSize == 12 ? uint32_t(data[24] | data[25] << 8) : uint32_t(data[28] | data[29] << 8);
+  const size_t rowBits = size_t(width) * bitsPerPixel;
+  const size_t rowBytes = (rowBits + 7) / 8;
+  const size_t stride = (rowBits + 31) / 32 * 4;
+  return pixelsOffset <= length && length - pixelsOffset >= stride * size_t(height - 1) + rowBytes;
+}
+
+}  // namespace
 
 bool Image::initWithBmpData(const uint8_t* data, size_t length) {
   if (length > size_t(INT32_MAX)) return false;
@@ -437,7 +454,8 @@ bool Image::initWithBmpData(const uint8_t* data, size_t length) {
   int height = 0;
   int components = 0;
   // The size is checked before stb allocates anything for the pixels.
-  if (!stbi_info_from_memory(data, int(length), &width, &height, &components) || !imageFitsLimits(width, height, 4))
+  if (!stbi_info_from_memory(data, int(length), &width, &height, &components) || !imageFitsLimits(width, height, 4) ||
+      !bmpHoldsItsRows(data, length, width, height))
     return false;
   stbi_uc* pixels = stbi_load_from_memory(data, int(length), &width, &height, &components, 4);
   if (!pixels) return false;
@@ -509,6 +527,11 @@ struct PvrLevels {
 // Decodes one level of a PVRTC or ETC1 payload into a new RGBA8 buffer; null on failure.
 uint8_t* decodeLevel(PixelFormat format, const uint8_t* source, size_t length, uint32_t width, uint32_t height) {
   if (!imageFitsLimits(width, height, 4)) return nullptr;
+  // A level shorter than its blocks would fail the decoder anyway: refuse before allocating.
+  const size_t needed = isPvrtc(format)
+                            ? pvrtc::sourceSize(int(width), int(height), isPvrtc2(format) ? pvrtc::Mode::TwoBit : pvrtc::Mode::FourBit)
+                            : etc::sourceSize(etc::kRgb, int(width), int(height));
+  if (length < needed) return nullptr;
   auto* out = static_cast<uint8_t*>(std::calloc(size_t(width) * height * 4, 1));
   if (!out) return nullptr;
   bool ok;
@@ -690,6 +713,8 @@ bool Image::initWithEtcData(const uint8_t* data, size_t length, bool owned, bool
     _pixelFormat = !etc2 ? PixelFormat::ETC2 : kind == etc::kRgba ? PixelFormat::ETC2A : PixelFormat::ETC2;
     return keepPayload(data, length, payloadOffset, owned);
   }
+  // Blocks the payload lacks would fail the decoder anyway: refuse before allocating the pixels.
+  if (payloadOffset > length || length - payloadOffset < etc::sourceSize(kind, _width, _height)) return false;
   uint8_t* pixels = allocateData(size_t(width) * height * 4);
   if (!pixels) return false;
   if (etc::decode(kind, data + payloadOffset, length - payloadOffset, pixels, _width, _height) != 0) return false;
@@ -882,6 +907,8 @@ bool Image::initWithAstcData(const uint8_t* data, size_t length, bool owned) {
     // A block size without a pixel format cannot become a texture: refuse it.
     return false;
   }
+  // Blocks the payload lacks would fail the decoder anyway: refuse before allocating the pixels.
+  if (length - kAstcHeaderSize < astc::sourceSize(_width, _height, blockWidth, blockHeight)) return false;
   uint8_t* pixels = allocateData(size_t(width) * height * 4);
   if (!pixels) return false;
   if (astc::decompress(data + kAstcHeaderSize, length - kAstcHeaderSize, pixels, _width, _height, blockWidth,

@@ -5,6 +5,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "renderer/backend/DriverBase.h"
+#include "renderer/backend/ProgramManager.h"
 
 namespace ax {
 
@@ -30,6 +31,11 @@ void StandardRenderServices::releaseTextureCache(TextureCache* cache) {
 }
 
 void StandardRenderServices::destroyDriver() { backend::DriverBase::destroyInstance(); }
+
+void StandardRenderServices::destroyPrograms() {
+    backend::ProgramStateRegistry::destroyInstance();
+    backend::ProgramManager::destroyInstance();
+}
 
 // --- Set-up ----------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@ public:
     TextureCache* createTextureCache() override;
     void releaseTextureCache(TextureCache* cache) override;
     void destroyDriver() override;
+    void destroyPrograms() override;
 
     GpuInfo describeGpu() override;
     void prepareRenderer(Renderer* renderer) override;

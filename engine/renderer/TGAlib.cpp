@@ -21,6 +21,15 @@ size_t pixelOffset(const uint8_t* data) {
   return offset;
 }
 
+// Whether run-length data of this many bytes could cover the whole image: a packet yields at most
+// 128 pixels and, to yield any, holds its byte and one pixel. Refusing the rest keeps the pixel
+// block (and the work of filling and flipping it) within 128 times the file's size, whatever the
+// header declares.
+bool runLengthCanFill(size_t dataBytes, const TgaImage& image, size_t bytesPerPixel) {
+  const size_t packets = dataBytes / (1 + bytesPerPixel);
+  return size_t(image.width) * image.height <= packets * 128;
+}
+
 void decodeRunLength(const uint8_t* data, size_t size, size_t pos, TgaImage& image, size_t bytesPerPixel) {
   const size_t total = size_t(image.width) * image.height;
   uint8_t pixel[32] = {};
@@ -104,6 +113,10 @@ std::unique_ptr<TgaImage> readTgaImage(const uint8_t* data, size_t size) {
   }
   if (length > 0 && !imageFitsLimits(image->width, image->height, static_cast<long long>(bytesPerPixel))) {
     image->status = TgaStatus::NoMemory;
+    return image;
+  }
+  if (image->type == 10 && length > 0 && !runLengthCanFill(size > offset ? size - offset : 0, *image, bytesPerPixel)) {
+    image->status = TgaStatus::Truncated;
     return image;
   }
   image->pixels = static_cast<uint8_t*>(std::calloc(length > 0 ? length : 1, 1));

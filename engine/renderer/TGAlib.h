@@ -12,7 +12,8 @@ namespace ax {
 
 enum class TgaStatus : int32_t {
   Ok = 0,
-  Truncated = 2,      // the file ends before the pixels of an uncompressed image
+  Truncated = 2,      // the file ends before the pixels of an uncompressed image, or a run-length
+                      // image's data could not cover it even at the densest packing
   ColourMapped = 3,   // type 1 images are not read
   NoMemory = 4,       // header shorter than 18 bytes, or the pixels could not (or must not) be allocated
   UnsupportedType = 5,
@@ -40,7 +41,9 @@ struct TgaImage {
 
 // Parses the TGA file in data; null only when data is null. Errors are in the status. Images
 // beyond the limits of ImageLimits.h are refused with NoMemory. A run-length image whose data
-// ends early keeps zeros in the pixels it does not reach.
+// ends early keeps zeros in the pixels it does not reach, unless even packets of 128 repeated
+// pixels could not cover the image: that one is refused as Truncated, so a few bytes cannot
+// declare hundreds of megabytes of pixels.
 std::unique_ptr<TgaImage> readTgaImage(const uint8_t* data, size_t size);
 
 }  // namespace ax

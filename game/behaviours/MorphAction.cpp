@@ -542,15 +542,14 @@ void MorphAction::mergeChildLinks(BehaviourContext& context, uint32_t entity,
 
     const components::Blueprint* source = childSource(blueprint);
     auto nextCarried = carried.begin();
+    // Its leader stays its leader while it still carries him; a recorded one who has left is none.
+    merged.leader = std::find(carried.begin(), carried.end(), leader) != carried.end() ? leader : kNoEntity;
     for (size_t slot = 0; slot < merged.links.size(); ++slot) {
         components::ChildLink& link = merged.links[slot];
         if (!link.permanent) {
             // A carrying slot takes the next carried unit; the rest stay empty rather than name
             // units that left long ago.
             link.entity = nextCarried != carried.end() ? *nextCarried++ : kNoEntity;
-            // Its leader stays its leader while it still carries him.
-            if (link.entity != kNoEntity && link.entity == leader)
-                merged.leader = leader;
             continue;
         }
         if (!restoring && entities.exists(link.entity))
@@ -583,6 +582,15 @@ void MorphAction::mergeChildLinks(BehaviourContext& context, uint32_t entity,
                     merged.links[other].entity = kNoEntity;
             }
         }
+    }
+    // A form with fewer carrying slots than units aboard (a script's form nothing could widen)
+    // still lists every unit aboard: a unit left out would keep naming this one as its parent
+    // while this one no longer knows it, and go neither with it nor on its own.
+    for (; nextCarried != carried.end(); ++nextCarried) {
+        components::ChildLink aboard;
+        aboard.entity = *nextCarried;
+        aboard.permanent = false;
+        merged.links.push_back(aboard);
     }
     for (const Part& part : parts) {
         if (!part.used && entities.exists(part.id))

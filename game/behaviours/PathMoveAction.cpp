@@ -26,6 +26,7 @@
 #include "gamerules/combat/CombatContext.h"
 #include "gamerules/combat/NapoleonicCloseCombat.h"
 #include "gamerules/combat/SpaceCloseCombat.h"
+#include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
@@ -424,11 +425,9 @@ void PathMoveAction::onEvent(const scripting::EventData& event, components::Beha
         auto* data = findDataByType<PathMoveActionData>(tree, NodeType::PathMove);
         if (data == nullptr || data->watchers.empty())
             return;
-        uint32_t shooter = event.unsignedAt(0);
-        if (const auto* parent = entities.getComponent<components::ParentLinkComponent>(shooter);
-            parent != nullptr && parent->parent != kNoEntity)
-            shooter = parent->parent;
-        data->watchers.erase(shooter);
+        // A figure's shot is its unit's; a unit carried aboard something fires on its own account.
+        const uint32_t shooter = event.unsignedAt(0);
+        data->watchers.erase(context.entityInfo != nullptr ? context.entityInfo->getOuterEntity(shooter) : shooter);
         return;
     }
     if (event.id() != EventTypeId::LeadershipTest || event.unsignedAt(0) != entity || event.signedAt(1) != 1 ||

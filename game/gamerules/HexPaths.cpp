@@ -27,8 +27,85 @@ namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
 
-// The hex-side types whose crossing adds the mover's move cost (walls, hedges, streams ...).
-constexpr int kCostedSideTypes[] = {1, 2, 3, 4, 5, 6, 9, 10, 11};
+// The hex-side types whose crossing adds the mover's move cost (walls, hedges, streams ...), one
+// bit per type index: 1 to 6 and 9 to 11.
+constexpr uint32_t kCostedSideTypes = 0b0'1110'0111'1110u;
+
+// Search nodes are made and dropped by the thousand per search, all of one size: freed blocks are
+// kept on the freeing thread for the next node instead of going back to the general heap (not in
+// sanitizer builds, which should see every node's memory come and go).
+template <std::size_t Size>
+class BlockCache {
+public:
+    static void* take()
+    {
+        std::vector<void*>& blocks = cache().blocks;
+        if (blocks.empty())
+            return nullptr;
+        void* block = blocks.back();
+        blocks.pop_back();
+        return block;
+    }
+    static bool give(void* block)
+    {
+        std::vector<void*>& blocks = cache().blocks;
+        if (blocks.size() >= kKept)
+            return false;
+        blocks.push_back(block);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4096;
+    struct Blocks {
+        std::vector<void*> blocks;
+        ~Blocks()
+        {
+            for (void* block : blocks)
+                ::operator delete(block);
+        }
+    };
+    static Blocks& cache()
+    {
+        static thread_local Blocks blocks;
+        return blocks;
+    }
+};
+
+template <typename T>
+struct NodeAllocator {
+    using value_type = T;
+    NodeAllocator() = default;
+    template <typename U>
+    NodeAllocator(const NodeAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+#ifndef __SANITIZE_ADDRESS__
+        if (n == 1) {
+            if (void* block = BlockCache<sizeof(T)>::take())
+                return static_cast<T*>(block);
+        }
+#endif
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t n) noexcept
+    {
+#ifndef __SANITIZE_ADDRESS__
+        if (n == 1 && BlockCache<sizeof(T)>::give(block))
+            return;
+#endif
+        ::operator delete(block);
+    }
+    friend bool operator==(const NodeAllocator&, const NodeAllocator&) { return true; }
+};
+
+template <typename Node, typename... Args>
+std::shared_ptr<Node> makeNode(Args&&... args)
+{
+    return std::allocate_shared<Node>(NodeAllocator<Node>(), std::forward<Args>(args)...);
+}
 
 template <typename Node>
 int32_t countSteps(const Node* node)
@@ -97,7 +174,7 @@ StandardHexPath::StandardHexPath(int32_t hex, const HexPathRequest* request)
 
 std::shared_ptr<StandardHexPath> StandardHexPath::create(int32_t hex, const HexPathRequest* request)
 {
-    return std::make_shared<StandardHexPath>(hex, request);
+    return makeNode<StandardHexPath>(hex, request);
 }
 
 std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex)
@@ -106,10 +183,19 @@ std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<S
     if (!next)
         return nullptr;
     next->m_parent = node;
-    return std::make_shared<StandardHexPath>(std::move(*next));
+    return makeNode<StandardHexPath>(std::move(*next));
 }
 
 std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node, int32_t hex)
+{
+    const staticmodel::World& world = *node.m_request->world;
+    const staticmodel::Hex* from = world.hexAt(node.m_hex);
+    const staticmodel::Hex* to = world.hexAt(hex);
+    return step(node, hex, from != nullptr && to != nullptr ? from->sideTowards(*to) : -1);
+}
+
+std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node, int32_t hex, int side,
+    const StandardHexPath* rival)
 {
     if (node.m_stopped)
         return std::nullopt;
@@ -118,7 +204,44 @@ std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node
     const staticmodel::Hex* to = request.world->hexAt(hex);
     if (from == nullptr || to == nullptr)
         return std::nullopt;
-    const int side = from->sideTowards(*to);
+
+    // The cost of the step: the destination's terrain, roads capping it, hex sides adding to it.
+    float c = to->secondaryTerrain().movementCost();
+    const uint32_t ownSide = side >= 0 && side <= 5 ? from->sideTerrainFlags(side) : 0u;
+    if (detail::hasType(ownSide, static_cast<int>(HexSideTerrainType::Road))) {
+        if (request.mobility != nullptr)
+            c = std::min(c, request.mobility->rc);
+    } else if (detail::hasType(ownSide, static_cast<int>(HexSideTerrainType::PavedRoad)) ||
+        detail::hasType(ownSide, static_cast<int>(HexSideTerrainType::Motorway))) {
+        if (request.mobility != nullptr)
+            c = std::min(c, request.mobility->prc);
+    } else if (request.moverType != nullptr) {
+        // In type order, as the costs are summed in single precision.
+        for (uint32_t crossed = detail::eitherSideFlags(*from, side) & kCostedSideTypes; crossed != 0;
+             crossed &= crossed - 1u) {
+            const staticmodel::HexSideTerrain* record = request.hexSideTerrains[static_cast<size_t>(__builtin_ctz(crossed))];
+            if (record == nullptr || record->interpenetrationType() == nullptr)
+                continue;
+            c += request.moverType->moveCostInto(record->interpenetrationType()->index());
+        }
+    }
+    if (from->height() < to->height())
+        c += request.uphillCost;
+    else if (from->height() > to->height())
+        c += request.downhillCost;
+    const float cost = node.m_cost + c;
+
+    // Far from the enemy the route may use the bonus; the first step is always allowed.
+    const bool nearHere = node.m_nearEnemy || request.enemyDistance(hex) < request.enemyRadius;
+    float limit = request.limit;
+    if (!nearHere && request.limit > 0.001f)
+        limit = request.limit + request.bonus;
+    const bool isStart = node.m_parent == nullptr;
+    if (!(request.limit < 0.0f || cost <= limit || (limit > kEpsilon && isStart)))
+        return std::nullopt;
+    // The movement rule, the dearest part, is asked only when the search could keep the node.
+    if (rival != nullptr && !rival->m_stopped && !(cost < rival->m_cost))
+        return std::nullopt;
 
     StepRequest step;
     step.visibility = request.visibility;
@@ -150,39 +273,7 @@ std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node
 
     std::optional<StandardHexPath> next(std::in_place, hex, &request);
     next->m_stepAction = action;
-
-    // The cost of the step: the destination's terrain, roads capping it, hex sides adding to it.
-    float c = to->secondaryTerrain().movementCost();
-    if (from->hasHexSideTerrain(side, HexSideTerrainType::Road)) {
-        if (request.mobility != nullptr)
-            c = std::min(c, request.mobility->rc);
-    } else if (from->hasHexSideTerrain(side, HexSideTerrainType::PavedRoad) ||
-        from->hasHexSideTerrain(side, HexSideTerrainType::Motorway)) {
-        if (request.mobility != nullptr)
-            c = std::min(c, request.mobility->prc);
-    } else if (request.moverType != nullptr) {
-        const uint32_t crossed = detail::eitherSideFlags(*from, side);
-        for (int t : kCostedSideTypes) {
-            const staticmodel::HexSideTerrain* record = request.hexSideTerrains[static_cast<size_t>(t)];
-            if (record == nullptr || record->interpenetrationType() == nullptr || !detail::hasType(crossed, t))
-                continue;
-            c += request.moverType->moveCostInto(record->interpenetrationType()->index());
-        }
-    }
-    if (from->height() < to->height())
-        c += request.uphillCost;
-    else if (from->height() > to->height())
-        c += request.downhillCost;
-    next->m_cost = node.m_cost + c;
-
-    // Far from the enemy the route may use the bonus; the first step is always allowed.
-    const bool nearHere = node.m_nearEnemy || request.enemyDistance(hex) < request.enemyRadius;
-    float limit = request.limit;
-    if (!nearHere && request.limit > 0.001f)
-        limit = request.limit + request.bonus;
-    const bool isStart = node.m_parent == nullptr;
-    if (!(request.limit < 0.0f || next->m_cost <= limit || (limit > kEpsilon && isStart)))
-        return std::nullopt;
+    next->m_cost = cost;
 
     next->m_stopped = next->m_cost >= limit;
     if (access == StepAccess::CannotStop)
@@ -264,7 +355,7 @@ bool RoutEvadeHexPath::friendNear(bool alive) const
 
 std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::create(int32_t hex, const RoutEvadeRequest* request)
 {
-    return std::make_shared<RoutEvadeHexPath>(hex, request);
+    return makeNode<RoutEvadeHexPath>(hex, request);
 }
 
 std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex)
@@ -273,10 +364,19 @@ std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr
     if (!next)
         return nullptr;
     next->m_parent = node;
-    return std::make_shared<RoutEvadeHexPath>(std::move(*next));
+    return makeNode<RoutEvadeHexPath>(std::move(*next));
 }
 
 std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& node, int32_t hex)
+{
+    const staticmodel::World& world = *node.m_request->world;
+    const staticmodel::Hex* from = world.hexAt(node.m_hex);
+    const staticmodel::Hex* to = world.hexAt(hex);
+    return step(node, hex, from != nullptr && to != nullptr ? from->sideTowards(*to) : -1);
+}
+
+std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& node, int32_t hex, int side,
+    const RoutEvadeHexPath* rival)
 {
     if (node.m_stopped)
         return std::nullopt;
@@ -284,6 +384,10 @@ std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& n
     const staticmodel::Hex* from = request.world->hexAt(node.m_hex);
     const staticmodel::Hex* to = request.world->hexAt(hex);
     if (from == nullptr || to == nullptr)
+        return std::nullopt;
+    const float cost = node.m_cost + 1.0f;
+    // The movement rule is asked only when the search could keep the node.
+    if (request.forbiddenHexes.count(hex) != 0 || (rival != nullptr && !rival->m_stopped && !(cost < rival->m_cost)))
         return std::nullopt;
     StepRequest step;
     step.visibility = request.visibility;
@@ -306,15 +410,15 @@ std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& n
     step.rangedWeapon = request.rangedWeapon;
     step.nation = request.nation;
     step.blueprint = request.blueprint;
-    step.direction = from->sideTowards(*to);
+    step.direction = side;
     StepAction action = StepAction::None;
     const StepAccess access = request.movementAbility->checkStep(step, action);
-    if (access == StepAccess::Forbidden || request.forbiddenHexes.count(hex) != 0)
+    if (access == StepAccess::Forbidden)
         return std::nullopt;
 
     std::optional<RoutEvadeHexPath> next(std::in_place, hex, &request);
     next->m_stepAction = action;
-    next->m_cost = node.m_cost + 1.0f;
+    next->m_cost = cost;
     next->m_stopped = next->m_cost >= request.limit;
     if (access == StepAccess::CannotStop) {
         next->m_safe = false;
@@ -344,22 +448,71 @@ std::vector<int32_t> RoutEvadeHexPath::build() const
 
 // ---- The open-list search -------------------------------------------------------------------
 
+// The tables of one search by hex index, kept between searches so that a search costs what it
+// reaches rather than the size of the map: only the entries a search touched are cleared after it.
+template <typename Node>
+struct SearchTables {
+    std::vector<std::shared_ptr<Node>> best; // the best node so far
+    std::vector<float> costs;                // its cost (written whenever `best` is)
+    std::vector<int32_t> touched;            // the hexes given a node, in the order reached
+    std::vector<int32_t> open;
+    bool inUse = false;
+};
+
+namespace {
+
+// The thread's tables for one search, or fresh ones while they are taken (a search started from
+// inside another one).
+template <typename Node>
+class SearchScope {
+public:
+    explicit SearchScope(size_t hexCount)
+    {
+        static thread_local SearchTables<Node> shared;
+        m_tables = shared.inUse ? &m_own : &shared;
+        m_tables->inUse = true;
+        if (m_tables->best.size() < hexCount) {
+            m_tables->best.resize(hexCount);
+            m_tables->costs.resize(hexCount);
+        }
+        m_tables->touched.clear();
+        m_tables->open.clear();
+    }
+    ~SearchScope()
+    {
+        for (int32_t hex : m_tables->touched)
+            m_tables->best[static_cast<size_t>(hex)].reset();
+        m_tables->inUse = false;
+    }
+    SearchScope(const SearchScope&) = delete;
+    SearchScope& operator=(const SearchScope&) = delete;
+    SearchTables<Node>& operator*() const { return *m_tables; }
+
+private:
+    SearchTables<Node> m_own;
+    SearchTables<Node>* m_tables;
+};
+
+} // namespace
+
 template <typename Node>
 std::shared_ptr<Node> HexSearch::run(const std::shared_ptr<Node>& start, const staticmodel::World& world,
-    std::vector<std::shared_ptr<Node>>& best, bool stopAtGoal)
+    SearchTables<Node>& tables, bool stopAtGoal)
 {
     // The best node and its cost by hex index: the open list compares costs on every insertion,
     // and a flat table answers that without hashing.
     const auto hexCount = static_cast<size_t>(std::max(world.hexCount(), 0));
-    best.assign(hexCount, nullptr);
     if (start->hex() < 0 || static_cast<size_t>(start->hex()) >= hexCount)
         return nullptr;
-    std::vector<float> costs(hexCount, 0.0f);
+    std::vector<std::shared_ptr<Node>>& best = tables.best;
+    std::vector<float>& costs = tables.costs;
     best[static_cast<size_t>(start->hex())] = start;
     costs[static_cast<size_t>(start->hex())] = start->cost();
+    tables.touched.push_back(start->hex());
     // Highest cost first; the last entry is expanded next. A hex may stand in the list more than
     // once: it is expanded again with its best node at that time.
-    std::vector<int32_t> open{start->hex()};
+    std::vector<int32_t>& open = tables.open;
+    open.push_back(start->hex());
     while (!open.empty()) {
         const int32_t current = open.back();
         open.pop_back();
@@ -371,15 +524,17 @@ std::shared_ptr<Node> HexSearch::run(const std::shared_ptr<Node>& start, const s
             if (neighbour == nullptr)
                 continue;
             const auto index = static_cast<size_t>(neighbour->index());
-            std::optional<Node> next = Node::step(*node, neighbour->index());
+            const Node* found = best[index].get();
+            std::optional<Node> next = Node::step(*node, neighbour->index(), side, found);
             if (!next)
                 continue;
-            const Node* found = best[index].get();
             const bool keep = found == nullptr || next->cost() < found->cost() || (found->isStopped() && !next->isStopped());
             if (!keep)
                 continue;
+            if (found == nullptr)
+                tables.touched.push_back(neighbour->index());
             next->m_parent = node;
-            best[index] = std::make_shared<Node>(std::move(*next));
+            best[index] = makeNode<Node>(std::move(*next));
             const float cost = best[index]->cost();
             costs[index] = cost;
             // In front of every entry of lower cost, behind the rest.
@@ -398,16 +553,17 @@ template <typename Node>
 std::unordered_map<int32_t, std::shared_ptr<Node>> HexSearch::shortestPaths(const std::shared_ptr<Node>& start,
     const staticmodel::World& world)
 {
-    std::vector<std::shared_ptr<Node>> best;
-    run(start, world, best, false);
+    SearchScope<Node> scope(static_cast<size_t>(std::max(world.hexCount(), 0)));
+    SearchTables<Node>& tables = *scope;
+    run(start, world, tables, false);
+    // Entered in hex order, so the map is laid out alike whatever order the search reached them in.
+    std::vector<int32_t>& hexes = tables.touched;
+    std::sort(hexes.begin(), hexes.end());
     std::unordered_map<int32_t, std::shared_ptr<Node>> reached;
-    size_t count = 0;
-    for (const auto& node : best)
-        count += node != nullptr ? 1 : 0;
-    reached.reserve(count);
-    for (size_t hex = 0; hex < best.size(); ++hex) {
-        if (best[hex] != nullptr && static_cast<int32_t>(hex) != start->hex())
-            reached.emplace(static_cast<int32_t>(hex), std::move(best[hex]));
+    reached.reserve(hexes.size());
+    for (int32_t hex : hexes) {
+        if (hex != start->hex())
+            reached.emplace(hex, std::move(tables.best[static_cast<size_t>(hex)]));
     }
     return reached;
 }
@@ -415,8 +571,8 @@ std::unordered_map<int32_t, std::shared_ptr<Node>> HexSearch::shortestPaths(cons
 template <typename Node>
 std::shared_ptr<Node> HexSearch::firstGoal(const std::shared_ptr<Node>& start, const staticmodel::World& world)
 {
-    std::vector<std::shared_ptr<Node>> best;
-    return run(start, world, best, true);
+    SearchScope<Node> scope(static_cast<size_t>(std::max(world.hexCount(), 0)));
+    return run(start, world, *scope, true);
 }
 
 template std::unordered_map<int32_t, std::shared_ptr<StandardHexPath>> HexSearch::shortestPaths(

@@ -32,6 +32,8 @@ class EntityManager;
 namespace gamerules {
 
 class PositionQueries;
+template <typename Node>
+struct SearchTables;
 
 // The parameters of one search, shared by all its nodes.
 struct HexPathRequest {
@@ -90,6 +92,11 @@ public:
     static std::shared_ptr<StandardHexPath> expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex);
     // The same step as a value without its parent link, so a search allocates only the nodes it keeps.
     static std::optional<StandardHexPath> step(const StandardHexPath& node, int32_t hex);
+    // The same with the side of the node's hex that `hex` lies on (the searches know it). With a
+    // `rival`, the node a search already holds for `hex`, empty also when the search would keep
+    // that rival: it is not stopped and the step would cost no less.
+    static std::optional<StandardHexPath> step(const StandardHexPath& node, int32_t hex, int side,
+        const StandardHexPath* rival = nullptr);
 
     int32_t hex() const { return m_hex; }
     float cost() const { return m_cost; }
@@ -165,6 +172,8 @@ public:
     static std::shared_ptr<RoutEvadeHexPath> create(int32_t hex, const RoutEvadeRequest* request);
     static std::shared_ptr<RoutEvadeHexPath> expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex);
     static std::optional<RoutEvadeHexPath> step(const RoutEvadeHexPath& node, int32_t hex);
+    static std::optional<RoutEvadeHexPath> step(const RoutEvadeHexPath& node, int32_t hex, int side,
+        const RoutEvadeHexPath* rival = nullptr);
 
     int32_t hex() const { return m_hex; }
     float cost() const { return m_cost; }
@@ -210,7 +219,7 @@ public:
 private:
     template <typename Node>
     static std::shared_ptr<Node> run(const std::shared_ptr<Node>& start, const staticmodel::World& world,
-        std::vector<std::shared_ptr<Node>>& best, bool stopAtGoal);
+        SearchTables<Node>& tables, bool stopAtGoal);
 };
 
 } // namespace gamerules

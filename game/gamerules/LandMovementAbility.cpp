@@ -40,15 +40,39 @@ namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-// Whether the hex carries a road-like side on any side (`side` < 0) or on that side.
+constexpr uint32_t typeBit(HexSideTerrainType type)
+{
+    return 1u << static_cast<int>(type);
+}
+
+// The hex-side types by what they do, as bit masks over the hex's side flags.
+constexpr uint32_t kRoadTypes = typeBit(HexSideTerrainType::Road) | typeBit(HexSideTerrainType::PavedRoad) |
+    typeBit(HexSideTerrainType::Motorway) | typeBit(HexSideTerrainType::Trail);
+constexpr uint32_t kHexTerrainTypes = [] {
+    uint32_t mask = 0;
+    for (int t = 0; t < staticmodel::HexSideTerrainTypeCount; ++t) {
+        if (staticmodel::hexSideTerrainEffectOf(static_cast<HexSideTerrainType>(t)) ==
+            staticmodel::HexSideTerrainEffectType::HexTerrain)
+            mask |= 1u << t;
+    }
+    return mask;
+}();
+constexpr uint32_t kAllTypes = (1u << staticmodel::HexSideTerrainTypeCount) - 1u;
+
+// Whether the hex carries a road-like type on side `side`, or on any side when `side` is negative.
 bool carriesRoad(const staticmodel::Hex& hex, int side)
 {
-    for (HexSideTerrainType type : {HexSideTerrainType::Road, HexSideTerrainType::PavedRoad,
-             HexSideTerrainType::Motorway, HexSideTerrainType::Trail}) {
-        if (side < 0 ? hex.hasHexSideTerrainAnySide(type) : hex.hasHexSideTerrain(side, type))
-            return true;
-    }
-    return false;
+    if (side < 0)
+        return (detail::anySideFlags(hex) & kRoadTypes) != 0;
+    return side <= 5 && (hex.sideTerrainFlags(side) & kRoadTypes) != 0;
+}
+
+// The lowest type in `flags`, removed from it (the loops below walk the types in index order).
+int takeLowestType(uint32_t& flags)
+{
+    const int type = __builtin_ctz(flags);
+    flags &= flags - 1u;
+    return type;
 }
 
 bool isLeader(const state::EntityManager& entities, uint32_t id)
@@ -138,11 +162,21 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
     const staticmodel::Hex* to = world.hexAt(request.toHex);
     if (to == nullptr)
         return StepAccess::Forbidden;
-    const int k = from != nullptr ? from->sideTowards(*to) : -1;
-    const bool aligned = bridgeAligned(request.toHex, k);
-    bool water = to->terrainType() == HexTerrainType::Water && !aligned;
+    // The path searches step to the neighbour on the side they pass as the direction.
+    int k = -1;
+    if (from != nullptr) {
+        k = request.direction >= 0 && request.direction <= 5 && from->neighbour(request.direction) == to
+            ? request.direction
+            : from->sideTowards(*to);
+    }
     const bool largeMover = request.footprint != 0;
+    // Most hexes hold nobody: their bridges, vessels and obstructions need no look-up.
+    const bool toEmpty = m_positions->isHexEmpty(request.toHex);
+    const bool fromEmpty = from == nullptr || m_positions->isHexEmpty(request.fromHex);
+    const bool aligned = !toEmpty && bridgeAligned(request.toHex, k);
+    bool water = to->terrainType() == HexTerrainType::Water && !aligned;
     const staticmodel::InterpenetrationType* moverType = request.moverType;
+    const uint32_t toSides = detail::anySideFlags(*to);
 
     // The map edge: a large mover needs all six neighbours.
     bool edge = false;
@@ -156,8 +190,8 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
     uint32_t carrier = kNone;
     bool road = false;
     if (from == nullptr) {
-        road = carriesRoad(*to, -1);
-        if (to->terrainType() == HexTerrainType::Water) {
+        road = (toSides & kRoadTypes) != 0;
+        if (to->terrainType() == HexTerrainType::Water && !toEmpty) {
             std::vector<uint32_t> vessels;
             m_positions->findEntitiesInHex(request.toHex, componentBit(ComponentType::ChildLinks), vessels);
             for (uint32_t vessel : vessels) {
@@ -181,19 +215,21 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
             }
         }
     } else {
-        std::vector<uint32_t> obstructions;
-        obstructionsOf(request.fromHex, largeMover, world, obstructions);
-        for (uint32_t id : obstructions) {
-            if (entities.getComponent<components::ObstructionComponent>(id)->endsMovement ==
-                staticmodel::TerrainEndsMovement::OnEnterAndLeave)
-                leaving = StepAccess::MustStop;
+        if (largeMover || !fromEmpty) {
+            std::vector<uint32_t> obstructions;
+            obstructionsOf(request.fromHex, largeMover, world, obstructions);
+            for (uint32_t id : obstructions) {
+                if (entities.getComponent<components::ObstructionComponent>(id)->endsMovement ==
+                    staticmodel::TerrainEndsMovement::OnEnterAndLeave)
+                    leaving = StepAccess::MustStop;
+            }
         }
         if (request.fromHex == request.disembarkHex) {
             if (anyNeighbourOpenOrBeach(*to)) {
                 merge(leaving, StepAccess::CannotStop);
                 water = false;
             }
-        } else if (from->terrainType() == HexTerrainType::Water) {
+        } else if (from->terrainType() == HexTerrainType::Water && !fromEmpty) {
             std::vector<uint32_t> vessels;
             m_positions->findEntitiesInHex(request.fromHex, componentBit(ComponentType::ChildLinks), vessels);
             for (uint32_t vessel : vessels) {
@@ -216,12 +252,8 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
             merge(leaving, StepAccess::MustStop);
         bool leavingForbiddenTerrain = false;
         if (leaving == StepAccess::Free) {
-            const uint32_t fromSides = detail::anySideFlags(*from);
-            for (int t = 0; t < staticmodel::HexSideTerrainTypeCount; ++t) {
-                const auto type = static_cast<HexSideTerrainType>(t);
-                if (staticmodel::hexSideTerrainEffectOf(type) != staticmodel::HexSideTerrainEffectType::HexTerrain ||
-                    !detail::hasType(fromSides, t))
-                    continue;
+            for (uint32_t types = detail::anySideFlags(*from) & kHexTerrainTypes; types != 0;) {
+                const auto type = static_cast<HexSideTerrainType>(takeLowestType(types));
                 const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type);
                 if (record != nullptr && record->hexTerrainEffect() == staticmodel::TerrainEndsMovement::OnEnterAndLeave) {
                     leaving = bridgeAligned(request.fromHex, request.direction) ? StepAccess::Free : StepAccess::MustStop;
@@ -233,7 +265,7 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
                 }
             }
         }
-        if (from->terrainType() == HexTerrainType::Water || leavingForbiddenTerrain) {
+        if ((from->terrainType() == HexTerrainType::Water || leavingForbiddenTerrain) && !fromEmpty) {
             std::vector<uint32_t> bridges;
             m_positions->findEntitiesInHex(request.fromHex, componentBit(ComponentType::Bridge), bridges);
             for (uint32_t id : bridges) {
@@ -266,7 +298,8 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
         bool leaderPresent = false;
         bool artilleryPresent = false;
         std::vector<uint32_t> obstructions;
-        obstructionsOf(request.toHex, largeMover, world, obstructions);
+        if (largeMover || !toEmpty)
+            obstructionsOf(request.toHex, largeMover, world, obstructions);
         for (uint32_t e : obstructions) {
             if (e == request.moverId || e == carrier)
                 continue;
@@ -345,12 +378,8 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
             }
         }
         if (k >= 0 && k <= 5) {
-            const uint32_t crossed = detail::eitherSideFlags(*from, k);
-            for (int t = 0; t < staticmodel::HexSideTerrainTypeCount; ++t) {
-                const auto type = static_cast<HexSideTerrainType>(t);
-                if (staticmodel::hexSideTerrainEffectOf(type) == staticmodel::HexSideTerrainEffectType::HexTerrain ||
-                    !detail::hasType(crossed, t))
-                    continue;
+            for (uint32_t types = detail::eitherSideFlags(*from, k) & kAllTypes & ~kHexTerrainTypes; types != 0;) {
+                const auto type = static_cast<HexSideTerrainType>(takeLowestType(types));
                 if (const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type))
                     merge(entering, perm(record->interpenetrationType(), moverType));
             }
@@ -378,9 +407,8 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
         terrain = StepAccess::MustStop;
     merge(terrain, perm(destination.interpenetrationType(), moverType));
     if (!aligned) {
-        for (HexSideTerrainType type : {HexSideTerrainType::Stream, HexSideTerrainType::Ditch}) {
-            if (!to->hasHexSideTerrainAnySide(type))
-                continue;
+        for (uint32_t types = toSides & kHexTerrainTypes; types != 0;) {
+            const auto type = static_cast<HexSideTerrainType>(takeLowestType(types));
             const staticmodel::HexSideTerrain* record = m_hexSideTerrains->get(type);
             if (record == nullptr)
                 continue;

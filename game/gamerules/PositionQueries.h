@@ -22,6 +22,9 @@ public:
     virtual bool isAboveGround(uint32_t id) const = 0;
     // Appends the entities registered in the hex that have every component of `mask`, ascending.
     virtual void findEntitiesInHex(int32_t hexIndex, uint64_t mask, std::vector<uint32_t>& out) = 0;
+    // Whether no entity at all is registered in the hex (also for an index off the map): the step
+    // checks skip their look-ups of bridges, vessels and obstructions there.
+    virtual bool isHexEmpty(int32_t hexIndex) = 0;
     // The same for the hex and then its neighbours on sides 0 to 5.
     virtual void findEntitiesInAndAroundHex(const staticmodel::Hex* hex, uint64_t mask, std::vector<uint32_t>& out) = 0;
 

@@ -98,6 +98,7 @@ void MoveInfo::closeScenario()
 {
     m_world = nullptr;
     m_zones.clear();
+    m_zoneCover.clear();
     m_interpenetration.clear();
     m_minefields.clear();
 }
@@ -129,8 +130,17 @@ void MoveInfo::rebuild()
         if (hex >= 0)
             m_minefields.insert(hex);
     }
-    for (auto& zone : m_zones)
-        zone.second->rebuild();
+    m_zoneCover.assign(static_cast<size_t>(m_world->hexCount()), ZoneCover{});
+    for (auto& [side, zone] : m_zones) {
+        zone->rebuild();
+        for (int32_t hex : zone->zone()) {
+            if (hex < 0 || static_cast<size_t>(hex) >= m_zoneCover.size())
+                continue;
+            ZoneCover& cover = m_zoneCover[static_cast<size_t>(hex)];
+            cover.side = side;
+            cover.count = static_cast<uint8_t>(std::min(cover.count + 1, 2));
+        }
+    }
 }
 
 const staticmodel::InterpenetrationType* MoveInfo::interpenetrationAt(int32_t hexIndex) const
@@ -142,8 +152,11 @@ const staticmodel::InterpenetrationType* MoveInfo::interpenetrationAt(int32_t he
 
 bool MoveInfo::otherEntityInZone(uint32_t side, int32_t hexIndex) const
 {
-    return std::any_of(m_zones.begin(), m_zones.end(),
-        [&](const auto& zone) { return zone.first != side && zone.second->contains(hexIndex); });
+    if (hexIndex < 0 || static_cast<size_t>(hexIndex) >= m_zoneCover.size())
+        return false;
+    // Each side has one zone, so of two zones at least one is another side's.
+    const ZoneCover& cover = m_zoneCover[static_cast<size_t>(hexIndex)];
+    return cover.count > 1 || (cover.count == 1 && cover.side != side);
 }
 
 bool MoveInfo::isInVisibleEnemyZone(uint32_t side, int32_t hexIndex) const

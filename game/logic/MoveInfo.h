@@ -92,6 +92,14 @@ private:
     std::vector<const staticmodel::InterpenetrationType*> m_interpenetration; // by hex index
     std::set<int32_t> m_minefields;
     std::map<uint32_t, std::unique_ptr<ZoneOfControl>> m_zones; // by side
+    // Which zones each hex lies in, kept beside the zones so that the path searches' question
+    // "in another side's zone?" is one look-up: how many zones (2 standing for two or more) and,
+    // for exactly one, its side.
+    struct ZoneCover {
+        uint32_t side = 0;
+        uint8_t count = 0;
+    };
+    std::vector<ZoneCover> m_zoneCover; // by hex index
     const staticmodel::Mod* m_mod = nullptr;
     scripting::EventManager* m_events = nullptr;
     const BehaviourQueries* m_behaviours = nullptr;

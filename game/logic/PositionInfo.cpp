@@ -351,6 +351,12 @@ bool PositionInfo::anyEntityInHexWithComponents(int32_t hexIndex, uint64_t mask)
     return std::any_of(list->begin(), list->end(), [&](uint32_t id) { return m_entities.hasComponents(id, mask); });
 }
 
+bool PositionInfo::isHexEmpty(int32_t hexIndex)
+{
+    const IdList* list = hexList(hexIndex);
+    return list == nullptr || list->empty();
+}
+
 bool PositionInfo::isEntityInHex(int32_t hexIndex, uint32_t id)
 {
     const IdList* list = hexList(hexIndex);

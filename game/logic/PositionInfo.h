@@ -96,6 +96,7 @@ public:
     // The twelve hexes two steps away.
     void collectEntitiesAtDistanceTwo(const staticmodel::Hex* hex, uint64_t mask, std::set<uint32_t>& out);
     bool anyEntityInHexWithComponents(int32_t hexIndex, uint64_t mask);
+    bool isHexEmpty(int32_t hexIndex) override;
     bool isEntityInHex(int32_t hexIndex, uint32_t id);
     // The own hex of the lowest-id multi-hex obstruction registered in the hex; -1 when none.
     int32_t getObstructionAnchorHex(const staticmodel::Hex* hex);

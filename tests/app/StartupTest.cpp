@@ -2,6 +2,8 @@
 
 #include "support/LogCapture.h"
 
+#include "platform/FileUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +57,22 @@ TEST(StartupTest, PicksTheNearestDesignRatio)
     EXPECT_EQ(fallback.name, "16_10");
     EXPECT_EQ(fallback.pw, 1280.0f);
     EXPECT_EQ(fallback.ph, 800.0f);
+}
+
+// Prepending puts the art paths first and keeps every earlier path once, in the form it was
+// given, however often start-up runs it.
+TEST(StartupTest, PrependedSearchPathsComeFirstAndOnce)
+{
+    auto* files = ax::FileUtils::getInstance();
+    const std::vector<std::string> before = files->getGivenSearchPaths();
+    files->setSearchPaths({"data", "art/common"});
+    prependSearchPaths({"art/sd", "data"});
+    prependSearchPaths({"art/sd", "data"});
+    EXPECT_EQ(files->getGivenSearchPaths(), (std::vector<std::string>{"art/sd", "data", "art/common"}));
+    const std::string root = files->getDefaultResourceRootPath();
+    EXPECT_EQ(files->getSearchPaths(),
+        (std::vector<std::string>{root + "art/sd/", root + "data/", root + "art/common/", root}));
+    files->setSearchPaths(before);
 }
 
 TEST(StartupTest, PlansTheDisplayFromWindowSettingAndMemory)

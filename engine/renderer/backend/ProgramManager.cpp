@@ -98,10 +98,8 @@ void ProgramManager::init() {
   for (uint32_t i = 0; i < kSlots; ++i) {
     _slots[i] = kBuiltin[i];
   }
-  ProgramStateRegistry* states = ProgramStateRegistry::getInstance();
-  states->registerProgram(POSITION_TEXTURE_COLOR, 2, DUAL_SAMPLER);
-  states->registerProgram(GRAY_SCALE, 2, DUAL_SAMPLER_GRAY);
-  states->registerProgram(HSV, 2, DUAL_SAMPLER_HSV);
+  // Makes the registry, which knows the built-in two-texture variants from the start.
+  ProgramStateRegistry::getInstance();
 }
 
 Program* ProgramManager::getProgram(uint64_t id) {
@@ -202,7 +200,13 @@ ShaderModule* ShaderCache::newShaderModule(ShaderStage stage, std::string_view s
 
 ProgramStateRegistry* ProgramStateRegistry::getInstance() {
   if (registry == nullptr) {
+    // The built-in variants are registered with the registry itself, not by the program manager:
+    // made again after the director's reset, the registry must know them whichever of the two is
+    // asked for first.
     registry = new ProgramStateRegistry();
+    registry->registerProgram(POSITION_TEXTURE_COLOR, 2, DUAL_SAMPLER);
+    registry->registerProgram(GRAY_SCALE, 2, DUAL_SAMPLER_GRAY);
+    registry->registerProgram(HSV, 2, DUAL_SAMPLER_HSV);
   }
   return registry;
 }

@@ -22,6 +22,10 @@
 #include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
 #include "renderer/backend/DriverBase.h"
+#include "renderer/backend/Program.h"
+#include "renderer/backend/ProgramManager.h"
+#include "renderer/backend/ProgramState.h"
+#include "platform/FileUtils.h"
 #include "platform/EAGLView.h"
 
 namespace {
@@ -231,6 +235,39 @@ TEST_F(DirectorTest, ResetRemovesSceneAndUpdates) {
   EXPECT_FALSE(director->isValid());
   director->getScheduler()->update(0.1f);
   EXPECT_EQ(deltas.size(), 1u);  // the per-frame callback was removed
+}
+
+// The reset destroys the file utilities, and with them the shader folder the program manager
+// added: the manager and the program-state registry go too and come back complete on next use,
+// while a program state made before the reset still holds a working program.
+TEST_F(DirectorTest, ResetRemakesTheProgramsAndTheirRegistry) {
+  namespace backend = ax::backend;
+  backend::ProgramManager::getInstance();
+  auto* kept = new backend::ProgramState(backend::Program::getBuiltinProgram(backend::POSITION_UCOLOR));
+  ASSERT_NE(kept->getProgram(), nullptr);
+  backend::ProgramStateRegistry::getInstance()->registerProgram(backend::POSITION_COLOR, 2, backend::POSITION_UCOLOR);
+
+  director->reset();
+
+  // Asked first after the reset, the registry already knows the built-in two-texture variants.
+  backend::ProgramStateRegistry* registry = backend::ProgramStateRegistry::getInstance();
+  EXPECT_EQ(registry->getProgramType(backend::POSITION_TEXTURE_COLOR, 2), backend::DUAL_SAMPLER);
+  EXPECT_EQ(registry->getProgramType(backend::GRAY_SCALE, 2), backend::DUAL_SAMPLER_GRAY);
+  EXPECT_EQ(registry->getProgramType(backend::POSITION_COLOR, 2), backend::POSITION_COLOR) << "registered before";
+  // The manager made again sets up the new file utilities.
+  backend::ProgramManager::getInstance();
+  const auto& paths = ax::FileUtils::getInstance()->getGivenSearchPaths();
+  EXPECT_NE(std::find(paths.begin(), paths.end(), "axslc"), paths.end());
+  backend::ProgramState* fresh = registry->newProgramState(backend::POSITION_TEXTURE_COLOR, 2);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->getProgram()->getProgramId(), backend::DUAL_SAMPLER);
+  fresh->release();
+
+  const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  const backend::UniformLocation colour = kept->getUniformLocation("u_color");
+  EXPECT_TRUE(colour) << "the kept state's program outlives the manager that made it";
+  kept->setUniform(colour, red, sizeof(red));
+  kept->release();
 }
 
 TEST_F(DirectorTest, FrameDispatchesTheDirectorEventsInOrder) {

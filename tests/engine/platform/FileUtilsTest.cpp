@@ -59,8 +59,11 @@ TEST_F(FileUtilsTest, ThreadsAskingAtOnceShareOneInstance) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
       threads.emplace_back([&, i] {
+        // All start together; yielding while waiting lets the last threads be scheduled at all
+        // on a loaded machine, where a busy wait of the first ones held the cores for seconds.
         waiting.fetch_sub(1);
         while (waiting.load() > 0) {
+          std::this_thread::yield();
         }
         seen[i] = FileUtils::getInstance();
         roots[i] = seen[i] != nullptr ? seen[i]->getDefaultResourceRootPath() : std::string();

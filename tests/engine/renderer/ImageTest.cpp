@@ -397,6 +397,29 @@ TEST(ImageAstc, KeptOrDecodedThroughTheWorkers) {
   EXPECT_FALSE(tinyBlocks->initWithImageData(tiny.data(), tiny.size()));
 }
 
+// stb reads the bytes a bitmap lacks as zeros, so a bitmap's rows must all be in the file: a short
+// header must not make the loader fill (and the game upload) a huge blank image.
+TEST(ImageHostileFiles, BitmapMissingSomeOfItsRowsIsRefused) {
+  const Bytes rows3x2 = bmp24(3, 2, Bytes(18, 9));  // rows of 9 bytes padded to 12
+  Bytes huge = rows3x2;
+  setLe32(huge, 18, 8000);
+  setLe32(huge, 22, 8000);
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool loads;
+  } cases[] = {
+      {"whole", rows3x2, true},
+      {"last_row_without_padding", Bytes(rows3x2.begin(), rows3x2.end() - 3), true},
+      {"last_row_one_byte_short", Bytes(rows3x2.begin(), rows3x2.end() - 4), false},
+      {"header_declares_8000_by_8000", huge, false},
+  };
+  for (const auto& c : cases) {
+    ImageRef image;
+    EXPECT_EQ(image->initWithImageData(c.file.data(), c.file.size()), c.loads) << c.name;
+  }
+}
+
 // Every prefix of every kind of file, and headers claiming huge sizes, must fail cleanly or
 // decode without reading past the buffer (the sanitizers watch the reads).
 TEST(ImageHostileFiles, TruncationsAndHugeHeadersFailCleanly) {

@@ -34,11 +34,26 @@ TEST(TgaReader, StatusOfHeadersItCannotRead) {
       {"id_past_the_end", cat(tgaHeader(2, 1, 1, 8, 0, 200), {0}), TgaStatus::Truncated},
       // 65535 x 65535 run-length pixels of 4 bytes would need 16 GiB: refused before allocating.
       {"huge_run_length", cat(tgaHeader(10, 65535, 65535, 32), {0xFF, 1, 2, 3, 4}), TgaStatus::NoMemory},
+      // Run-length data multiplies at most 128 times (one repeat packet per 128 pixels): a header
+      // declaring more is refused before anything is allocated, else a few bytes make the reader
+      // zero and flip hundreds of megabytes. First a fuzzer's 36 bytes: 2572 x 3083 pixels of 31
+      // bytes, flipped, from 16 bytes of packets.
+      {"run_length_found_by_fuzzing",
+       {0x02, 0x00, 0x0a, 0x00, 0x00, 0xff, 0x00, 0x04, 0x10, 0x09, 0x0a, 0x0b, 0x0c, 0x0a, 0x0b, 0x0c, 0xff, 0xff,
+        0x0f, 0x00, 0x00, 0x25, 0x00, 0x00, 0xff, 0xff, 0x00, 0x04, 0x00, 0x09, 0x0a, 0x0b, 0xff, 0x00, 0x04, 0x0f},
+       TgaStatus::Truncated},
+      {"run_length_one_packet_large_image", cat(tgaHeader(10, 4096, 4096, 32, 0x20), {0xFF, 1, 2, 3, 4}), TgaStatus::Truncated},
+      {"run_length_one_pixel_too_many", cat(tgaHeader(10, 129, 1, 8), {0xFF, 7}), TgaStatus::Truncated},
+      {"run_length_two_packets_exactly_enough", cat(tgaHeader(10, 16, 16, 8), {0xFF, 7, 0xFF, 8}), TgaStatus::Ok},
+      // A packet byte without its pixel yields nothing.
+      {"run_length_half_a_second_packet", cat(tgaHeader(10, 129, 1, 16), {0xFF, 7, 7, 0xFF, 8}), TgaStatus::Truncated},
+      {"run_length_nothing_after_the_id_field", cat(tgaHeader(10, 1, 1, 8, 0, 4), {1, 2, 3, 4}), TgaStatus::Truncated},
   };
   for (const auto& c : cases) {
     const auto image = ax::readTgaImage(c.file.data(), c.file.size());
     ASSERT_NE(image, nullptr) << c.name;
     EXPECT_EQ(image->status, c.status) << c.name;
+    if (c.status != TgaStatus::Ok) EXPECT_EQ(image->pixels, nullptr) << c.name;
   }
   EXPECT_EQ(ax::readTgaImage(nullptr, 18), nullptr);
 }
@@ -56,6 +71,7 @@ TEST(TgaReader, PixelsOfEachVariant) {
       {"repeat_packet_fills_three", cat(tgaHeader(10, 3, 1, 24), {0x82, 1, 2, 3}), {3, 2, 1, 3, 2, 1, 3, 2, 1}},
       {"raw_packet_two_pixels", cat(tgaHeader(10, 2, 1, 24), {0x01, 1, 2, 3, 4, 5, 6}), {3, 2, 1, 6, 5, 4}},
       {"raw_then_repeat", cat(tgaHeader(10, 3, 1, 8), {0x00, 5, 0x81, 6}), {5, 6, 6}},
+      {"one_packet_fills_its_most", cat(tgaHeader(10, 128, 1, 8), {0xFF, 7}), Bytes(128, 7)},
       // Pixels a truncated run-length image does not reach stay zero.
       {"run_length_truncated", cat(tgaHeader(10, 3, 1, 8), {0x02, 5}), {5, 0, 0}},
       // The identification field and the colour map lie between the header and the pixels.

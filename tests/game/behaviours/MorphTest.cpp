@@ -229,6 +229,59 @@ TEST(MorphTest, AScriptMorphIsWidenedForTheUnitsTheFormCarries)
     }
 }
 
+TEST(MorphTest, EveryUnitAboardStaysListedWhenTheNewFormHasTooFewCarryingSlots)
+{
+    // The column has one carrying slot; two units ride in the line. A unit left out would still
+    // name the unit as its parent while the unit no longer lists it.
+    struct Case {
+        const char* why;
+        int32_t mode;
+        bool given;
+    };
+    const Case cases[] = {
+        {"a script's form nothing widens", MorphAction::kScripted, true},
+        {"the unit's own column", MorphAction::kColumn, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MorphBattle m;
+        m.unit("parts-line");
+        m.rider(kRider, 3, false);
+        m.rider(kOtherRider, 4, false);
+        ASSERT_EQ(m.morph(c.mode, c.given ? m.form("parts-column") : nullptr), NodeResult::Succeeded);
+        ASSERT_EQ(m.formName(), "parts-column");
+        const std::vector<uint32_t> now = m.children();
+        ASSERT_EQ(now.size(), 4u);
+        EXPECT_EQ(now[2], kRider);
+        EXPECT_EQ(now[3], kOtherRider);
+        EXPECT_FALSE(m.links().links[3].permanent) << "it rides; it is no part of the form";
+        EXPECT_TRUE(m.battle.entities.exists(kOtherRider));
+    }
+}
+
+TEST(MorphTest, RestoringTheRecordedFormForgetsALeaderWhoHasLeft)
+{
+    MorphBattle m;
+    vdl::test::SnapshotRecords records(m.battle.entities);
+    m.battle.context.records = &records;
+    m.unit("parts-line");
+    m.rider(kRider, 3, true);
+    m.links().leader = kRider;
+    ASSERT_EQ(m.morph(MorphAction::kOwnTarget), NodeResult::Succeeded);
+    ASSERT_EQ(m.formName(), "parts-column");
+    ASSERT_EQ(m.links().leader, kRider);
+
+    // The leader gets off; the recorded line still names him.
+    m.links().links[2].entity = kNoEntity;
+    m.links().leader = kNoEntity;
+    m.battle.entities.removeComponent(kRider, components::ComponentType::ParentLink);
+
+    ASSERT_EQ(m.morph(MorphAction::kOwnTarget), NodeResult::Succeeded);
+    EXPECT_EQ(m.formName(), "parts-line");
+    EXPECT_EQ(m.links().leader, kNoEntity);
+    EXPECT_EQ(m.children()[3], kNoEntity);
+}
+
 TEST(MorphTest, ArmourFallsOutOfOrderIntoItsScatteredLayoutOnce)
 {
     MorphBattle m;

@@ -168,4 +168,38 @@ TEST(MoveInfoTest, ZonesOfEverySideAreBuiltWithTheWorldAndAfterEachAction)
     EXPECT_FALSE(moves.otherEntityInZone(kRed, kCentre + 1));
 }
 
+TEST(MoveInfoTest, AHexInSeveralZonesIsInAnotherSidesZoneForEverySide)
+{
+    // Blue zones the ring round the centre, red the ring round the hex two columns left of it; the
+    // two rings share the hex between them. A third side, green, has no unit.
+    constexpr uint32_t kGreen = 3;
+    ZoneBattle battle;
+    for (uint32_t side : {kBlue, kRed, kGreen})
+        battle.add<components::SideComponent>(side);
+    battle.zoneUnit(5, kCentre, kBlue);
+    battle.zoneUnit(6, kCentre - 2, kRed);
+    logic::MoveInfo moves(battle.entities);
+    moves.attachWorld(*battle.world);
+    ASSERT_TRUE(moves.findZone(kBlue)->contains(kCentre - 1));
+    ASSERT_TRUE(moves.findZone(kRed)->contains(kCentre - 1));
+
+    struct Case {
+        int32_t hex;
+        bool blueAsks, redAsks, greenAsks;
+    };
+    const Case cases[] = {
+        {kCentre - 1, true, true, true},    // both zones
+        {kCentre + 1, false, true, true},   // blue's zone only
+        {kCentre - 3, true, false, true},   // red's zone only
+        {kCentre + 3, false, false, false}, // no zone
+        {-1, false, false, false},
+        {49, false, false, false}, // off the map
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(moves.otherEntityInZone(kBlue, c.hex), c.blueAsks) << "hex " << c.hex;
+        EXPECT_EQ(moves.otherEntityInZone(kRed, c.hex), c.redAsks) << "hex " << c.hex;
+        EXPECT_EQ(moves.otherEntityInZone(kGreen, c.hex), c.greenAsks) << "hex " << c.hex;
+    }
+}
+
 } // namespace

@@ -377,6 +377,20 @@ public:
   }
 
   bool getBytes(void* bytes, size_t bytesPerRow, uint32_t slice = 0) const override {
+    if (!readStored(bytes, bytesPerRow, slice)) {
+      return false;
+    }
+    if (_format.swapRedBlue) {
+      for (uint32_t row = 0; row < _descriptor.height; ++row) {
+        swapRedBlue(static_cast<uint8_t*>(bytes) + row * bytesPerRow, _descriptor.width);
+      }
+    }
+    return true;
+  }
+
+  // Level 0 as GL stores it: RGBA whatever the device format, so a BGRA frame comes out ready
+  // for the view's RGBA surface without swapping red and blue there and back.
+  bool readStored(void* bytes, size_t bytesPerRow, uint32_t slice) const {
     const bool rgba8 = _format.internal == GL_RGBA8;
     const bool cube = _target == GL_TEXTURE_CUBE_MAP;
     if (!rgba8 || bytes == nullptr || bytesPerRow < size_t{_descriptor.width} * 4 || slice > (cube ? 5u : 0u)) {
@@ -394,11 +408,6 @@ public:
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (_format.swapRedBlue) {
-      for (uint32_t row = 0; row < _descriptor.height; ++row) {
-        swapRedBlue(static_cast<uint8_t*>(bytes) + row * bytesPerRow, _descriptor.width);
-      }
-    }
     return true;
   }
 
@@ -1182,10 +1191,9 @@ void MetalLayer::present(const MetalDrawable& drawable) {
       static_cast<uint32_t>(_target->getHeight()) != texture->height()) {
     return;
   }
-  uint8_t* pixels = _target->getPixels();
-  if (texture->getBytes(pixels, static_cast<size_t>(_target->getStride()))) {
-    // The layer's format is BGRA; the view's surface is RGBA.
-    swapRedBlue(pixels, size_t{texture->width()} * texture->height());
+  // The layer's format is BGRA, kept by GL as RGBA: the view's RGBA surface takes it as stored.
+  if (const auto* stored = dynamic_cast<const GlTexture*>(texture.get())) {
+    stored->readStored(_target->getPixels(), static_cast<size_t>(_target->getStride()), 0);
   }
 }
 

@@ -2,23 +2,38 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include <png.h>
 
 namespace ax {
 
 void Drawable::resize(int width, int height) {
+  _pixels.reset();
   _width = std::max(width, 0);
   _height = std::max(height, 0);
-  _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * kBytesPerPixel, 0);
+}
+
+uint8_t* Drawable::pixels() const {
+  // calloc, not a zero-filled vector: a large block comes as fresh zero pages that the system maps
+  // only where a frame writes.
+  if (_pixels == nullptr && byteCount() > 0) {
+    _pixels.reset(static_cast<uint8_t*>(std::calloc(byteCount(), 1)));
+    if (_pixels == nullptr) {
+      throw std::bad_alloc();
+    }
+  }
+  return _pixels.get();
 }
 
 void Drawable::fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-  for (size_t i = 0; i < _pixels.size(); i += kBytesPerPixel) {
-    _pixels[i] = red;
-    _pixels[i + 1] = green;
-    _pixels[i + 2] = blue;
-    _pixels[i + 3] = alpha;
+  uint8_t* bytes = pixels();
+  const size_t count = byteCount();
+  for (size_t i = 0; i < count; i += kBytesPerPixel) {
+    bytes[i] = red;
+    bytes[i + 1] = green;
+    bytes[i + 2] = blue;
+    bytes[i + 3] = alpha;
   }
 }
 
@@ -26,7 +41,7 @@ void Drawable::setPixel(int x, int y, uint8_t red, uint8_t green, uint8_t blue, 
   if (x < 0 || y < 0 || x >= _width || y >= _height) {
     return;
   }
-  uint8_t* pixel = &_pixels[(static_cast<size_t>(y) * _width + x) * kBytesPerPixel];
+  uint8_t* pixel = pixels() + (static_cast<size_t>(y) * _width + x) * kBytesPerPixel;
   pixel[0] = red;
   pixel[1] = green;
   pixel[2] = blue;
@@ -36,6 +51,9 @@ void Drawable::setPixel(int x, int y, uint8_t red, uint8_t green, uint8_t blue, 
 uint32_t Drawable::getPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height) {
     return 0;
+  }
+  if (_pixels == nullptr) {
+    return 0;  // never written: transparent black
   }
   const uint8_t* pixel = &_pixels[(static_cast<size_t>(y) * _width + x) * kBytesPerPixel];
   return (uint32_t{pixel[0]} << 24) | (uint32_t{pixel[1]} << 16) | (uint32_t{pixel[2]} << 8) | pixel[3];
@@ -96,7 +114,7 @@ bool Drawable::savePng(const std::string& path, std::string& error) const {
     return false;
   }
   PngWriteState state;
-  const bool written = writePng(file, _width, _height, _pixels.data(), getStride(), state);
+  const bool written = writePng(file, _width, _height, pixels(), getStride(), state);
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     error = "cannot write '" + path + "': " + (written ? std::string("write failed") : state.message);

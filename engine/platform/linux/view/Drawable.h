@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace ax {
 
@@ -16,14 +17,16 @@ public:
 
   Drawable() = default;
 
-  // Changes the size; the contents become transparent black. Sizes below 0 count as 0.
+  // Changes the size; the contents become transparent black. Sizes below 0 count as 0. The pixels
+  // are allocated when first asked for: views are made and resized far more often than drawn into
+  // (a 2048 x 1536 view at scale 2 holds 50 MB).
   void resize(int width, int height);
   int getWidth() const { return _width; }
   int getHeight() const { return _height; }
   // Bytes from one row to the next.
   int getStride() const { return _width * kBytesPerPixel; }
-  uint8_t* getPixels() { return _pixels.data(); }
-  const uint8_t* getPixels() const { return _pixels.data(); }
+  uint8_t* getPixels() { return pixels(); }
+  const uint8_t* getPixels() const { return pixels(); }
 
   // Sets every pixel to the colour.
   void fill(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
@@ -38,9 +41,16 @@ public:
   bool savePng(const std::string& path, std::string& error) const;
 
 private:
+  struct FreePixels {
+    void operator()(uint8_t* pixels) const { std::free(pixels); }
+  };
+  size_t byteCount() const { return static_cast<size_t>(_width) * static_cast<size_t>(_height) * kBytesPerPixel; }
+  // The pixels, allocated zeroed on first use; null for an empty surface.
+  uint8_t* pixels() const;
+
   int _width = 0;
   int _height = 0;
-  std::vector<uint8_t> _pixels;
+  mutable std::unique_ptr<uint8_t[], FreePixels> _pixels;
 };
 
 }  // namespace ax

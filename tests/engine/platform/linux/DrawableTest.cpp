@@ -100,6 +100,36 @@ TEST(DrawableTest, SaveFailuresSayWhyAndLeaveNoFile) {
   EXPECT_FALSE(std::filesystem::exists(folder / "empty.png"));
 }
 
+// A resize forgets what was drawn, whatever the new size; the pixels of a surface nobody drew
+// into read, and save, as transparent black.
+TEST(DrawableTest, EveryResizeClearsTheSurface) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    int width, height;
+  };
+  for (const Case& c : {Case{"same size", 4, 3}, Case{"smaller", 2, 2}, Case{"larger", 6, 5}}) {
+    ax::Drawable drawable;
+    drawable.resize(4, 3);
+    drawable.fill(9, 8, 7, 6);
+    drawable.resize(c.width, c.height);
+    const uint8_t* bytes = drawable.getPixels();
+    const std::vector<uint8_t> all(bytes, bytes + size_t(c.width) * c.height * 4);
+    EXPECT_EQ(all, std::vector<uint8_t>(all.size(), 0)) << c.name;
+    EXPECT_EQ(drawable.getPixel(c.width - 1, c.height - 1), 0u) << c.name;
+
+    ax::Drawable untouched;
+    untouched.resize(c.width, c.height);
+    EXPECT_EQ(untouched.getPixel(0, 0), 0u) << c.name;
+    const std::string path = folder / "untouched.png";
+    std::string error;
+    ASSERT_TRUE(untouched.savePng(path, error)) << error;
+    const ReadBack read = readPng(path);
+    ASSERT_TRUE(read.ok) << c.name;
+    EXPECT_EQ(read.pixels, std::vector<uint8_t>(size_t(c.width) * c.height * 4, 0)) << c.name;
+  }
+}
+
 TEST(DrawableTest, NegativeSizesCountAsEmpty) {
   ax::Drawable drawable;
   drawable.resize(-4, 7);
