@@ -1,5 +1,7 @@
 #include "components/AIComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const staticmodel::NameTable<AIStance, 4> kAIStanceNames{

@@ -1,7 +1,7 @@
 // How the computer player fights with an entity: its stance and the areas it heads for or avoids.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "staticmodel/NameTable.h"
 #include "utils/StringPool.h"
 

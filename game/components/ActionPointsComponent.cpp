@@ -1,5 +1,7 @@
 #include "components/ActionPointsComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 namespace {

@@ -1,7 +1,7 @@
 // A side's pool of action points. It sits on the entity that represents the side.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "components/ActionPointsComponent.h"
+#include "components/KeyedFactory.h"
 
 namespace components {
 

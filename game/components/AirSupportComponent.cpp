@@ -1,5 +1,7 @@
 #include "components/AirSupportComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<AirSupportComponent>& AirSupportComponent::keys()

@@ -1,7 +1,7 @@
 // The entity is an aircraft that supports its side from off the map (the AirSupport component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "staticmodel/NameTable.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "components/AirSupportComponent.h"
+#include "components/KeyedFactory.h"
 
 namespace components {
 

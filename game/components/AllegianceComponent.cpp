@@ -1,6 +1,7 @@
 #include "components/AllegianceComponent.h"
 
 #include "components/AllegianceComponentFactory.h"
+#include "components/KeyedValue.h"
 #include "staticmodel/SideSpec.h"
 
 namespace components {

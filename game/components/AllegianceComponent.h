@@ -1,7 +1,7 @@
 // Which side an entity belongs to, and whether it counts in the side's statistics.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

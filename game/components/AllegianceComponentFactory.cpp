@@ -1,5 +1,6 @@
 #include "components/AllegianceComponentFactory.h"
 
+#include "components/KeyedValue.h"
 #include "staticmodel/SideSpecList.h"
 
 namespace components {

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "components/AllegianceComponent.h"
-#include "components/KeyedValue.h"
+#include "components/KeyedFactory.h"
 
+#include <string>
 #include <string_view>
 
 namespace staticmodel {

@@ -1,5 +1,7 @@
 #include "components/AncientDefenceComponent.h"
 
+#include "components/KeyedValue.h"
+
 #include <algorithm>
 
 namespace components {

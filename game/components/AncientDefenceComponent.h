@@ -3,7 +3,7 @@
 #pragma once
 
 #include "components/DefenceEnums.h"
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 
 #include "components/BehaviourTreeIdentity.h"
 #include "components/BehaviourTreeComponentFactory.h"
+#include "components/KeyedValue.h"
 
 namespace components {
 

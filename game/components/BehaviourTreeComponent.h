@@ -4,7 +4,7 @@
 #pragma once
 
 #include "components/NodeData.h"
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "components/BehaviourTreeComponent.h"
+#include "components/KeyedFactory.h"
 
+#include <memory>
 #include <string>
 
 

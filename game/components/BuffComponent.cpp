@@ -1,5 +1,6 @@
 #include "components/BuffComponent.h"
 
+#include "components/KeyedValue.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 

@@ -1,10 +1,11 @@
 // The lasting effects (buffs) on the entity, each a type and a value (the Buff component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "staticmodel/SymbolLayout.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace scripting {

@@ -1,5 +1,7 @@
 #include "components/BuffComponentFactory.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 namespace {

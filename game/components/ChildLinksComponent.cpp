@@ -2,6 +2,7 @@
 
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponentFactory.h"
+#include "components/KeyedValue.h"
 #include "components/MobilityComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/QualityComponent.h"

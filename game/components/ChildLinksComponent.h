@@ -2,7 +2,7 @@
 // figures, a carrier's passengers, a unit's leader), with the carrier's settings.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <array>
 #include <cstdint>

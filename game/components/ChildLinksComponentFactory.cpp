@@ -1,5 +1,7 @@
 #include "components/ChildLinksComponentFactory.h"
 
+#include "components/KeyedValue.h"
+
 #include <cstring>
 
 namespace components {

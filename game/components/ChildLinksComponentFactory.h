@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/ChildLinksComponent.h"
+#include "components/KeyedFactory.h"
 
 namespace staticmodel {
 class FormationLayoutManager;

@@ -1,7 +1,7 @@
 // The close-combat weapon of a unit.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

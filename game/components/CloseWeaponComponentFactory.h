@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/CloseWeaponComponent.h"
+#include "components/KeyedFactory.h"
 
 namespace staticmodel {
 class WeaponSpecManager;

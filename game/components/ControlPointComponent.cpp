@@ -1,5 +1,7 @@
 #include "components/ControlPointComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<ControlPointComponent>& ControlPointComponent::keys()

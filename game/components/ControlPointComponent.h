@@ -2,7 +2,7 @@
 // base names here are what the control point rules build the entity's art names from.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "utils/StringPool.h"
 
 namespace components {

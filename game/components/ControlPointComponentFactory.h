@@ -2,7 +2,7 @@
 #pragma once
 
 #include "components/ControlPointComponent.h"
-#include "components/KeyedValue.h"
+#include "components/KeyedFactory.h"
 
 namespace components {
 

@@ -1,5 +1,7 @@
 #include "components/CoreForceComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "components/CoverComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<CoverComponent>& CoverComponent::keys()

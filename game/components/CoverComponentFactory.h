@@ -2,6 +2,7 @@
 #pragma once
 
 #include "components/CoverComponent.h"
+#include "components/KeyedFactory.h"
 
 namespace components {
 

@@ -1,5 +1,7 @@
 #include "components/DeploymentComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 namespace {

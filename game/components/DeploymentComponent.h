@@ -1,7 +1,7 @@
 // How and when a unit that is not on the map at the start arrives.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "utils/StringPool.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "components/ElectronicWarfareComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<ElectronicWarfareComponent>& ElectronicWarfareComponent::keys()

@@ -1,7 +1,7 @@
 // The entity's electronic-warfare value (the ElectronicWarfare component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "components/ElectronicWarfareComponent.h"
+#include "components/KeyedFactory.h"
 
 namespace components {
 

@@ -1,5 +1,7 @@
 #include "components/EmittersComponent.h"
 
+#include "components/KeyedValue.h"
+
 #include <cmath>
 
 namespace components {

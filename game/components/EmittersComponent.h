@@ -2,11 +2,12 @@
 #pragma once
 
 #include "base/Vec3.h"
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "staticmodel/NameTable.h"
 #include "utils/StringPool.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace components {

@@ -1,5 +1,7 @@
 #include "components/EmittersComponentFactory.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 namespace {

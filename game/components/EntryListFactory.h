@@ -5,8 +5,12 @@
 // `ListMessages`.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedFactory.h"
+#include "utils/JsonWriter.h"
 
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace components::keyed {

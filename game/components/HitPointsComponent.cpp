@@ -1,5 +1,7 @@
 #include "components/HitPointsComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<HitPointsComponent>& HitPointsComponent::keys()

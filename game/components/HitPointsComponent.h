@@ -1,7 +1,7 @@
 // An entity's strength, read by the combat rules of every family.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "components/HitPointsComponent.h"
+#include "components/KeyedFactory.h"
 
 namespace components {
 

@@ -1,5 +1,6 @@
 #include "components/MobilityComponent.h"
 
+#include "components/KeyedValue.h"
 #include "components/MobilityComponentFactory.h"
 
 namespace components {

@@ -1,7 +1,7 @@
 // How and how far an entity may move, and what it has done this turn.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "components/MovementAbility.h"
 #include "staticmodel/NameTable.h"
 

@@ -3,6 +3,7 @@
 // "aa" set.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/MobilityComponent.h"
 
 namespace components {

@@ -1,6 +1,7 @@
 #include "components/ModelDrawComponent.h"
 
 #include "art/ModelResources.h"
+#include "components/KeyedValue.h"
 #include "components/ModelDrawComponentFactory.h"
 #include "staticmodel/ModelSpec.h"
 

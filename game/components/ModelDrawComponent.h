@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Vec3.h"
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cfloat>
 #include <cstdint>

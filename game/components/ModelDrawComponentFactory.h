@@ -3,6 +3,7 @@
 // fails validation.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/ModelDrawComponent.h"
 
 #include <string>

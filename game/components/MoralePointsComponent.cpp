@@ -1,5 +1,7 @@
 #include "components/MoralePointsComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<MoralePointsComponent>& MoralePointsComponent::keys()

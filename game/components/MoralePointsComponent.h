@@ -1,7 +1,7 @@
 // A unit's morale pool.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

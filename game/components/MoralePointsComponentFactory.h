@@ -1,6 +1,7 @@
 // Reads and writes MoralePoints as its object of keys "c", "f", "r".
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/MoralePointsComponent.h"
 
 namespace components {

@@ -1,5 +1,6 @@
 #include "components/MorphableComponent.h"
 
+#include "components/KeyedValue.h"
 #include "utils/Log.h"
 
 namespace components {

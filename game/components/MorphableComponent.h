@@ -1,7 +1,7 @@
 // The entity can turn into another blueprint: which, how and when (the Morphable component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "components/MorphTypes.h"
 #include "utils/StringPool.h"
 

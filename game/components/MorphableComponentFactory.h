@@ -2,6 +2,7 @@
 // "ml"}; a value without "b" fails.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/MorphableComponent.h"
 
 namespace components {

@@ -1,5 +1,6 @@
 #include "components/MoveComponent.h"
 
+#include "components/KeyedValue.h"
 #include "components/MoveComponentFactory.h"
 
 namespace components {

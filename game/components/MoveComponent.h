@@ -2,7 +2,8 @@
 // map units; the file holds them in ground units (multiplied by the mod's physics ground scale).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "base/Vec3.h"
+#include "components/KeyedComponent.h"
 
 namespace components {
 

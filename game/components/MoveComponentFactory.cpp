@@ -1,6 +1,7 @@
 #include "components/MoveComponentFactory.h"
 
 #include "staticmodel/Mod.h"
+#include "utils/JsonWriter.h"
 
 namespace components {
 

@@ -2,6 +2,7 @@
 // and "ma" (in ground units; the component holds them divided by the mod's physics ground scale).
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/MoveComponent.h"
 
 namespace staticmodel {

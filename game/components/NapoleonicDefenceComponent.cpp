@@ -1,5 +1,7 @@
 #include "components/NapoleonicDefenceComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<NapoleonicDefenceComponent>& NapoleonicDefenceComponent::keys()

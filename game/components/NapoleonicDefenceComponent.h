@@ -2,7 +2,7 @@
 #pragma once
 
 #include "components/DefenceEnums.h"
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 namespace components {
 

@@ -1,6 +1,7 @@
 // Reads and writes NapoleonicDefence as its object of keys "tt", "f", "tr", "tc", "afa".
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/NapoleonicDefenceComponent.h"
 
 namespace components {

@@ -1,5 +1,7 @@
 #include "components/ObjectiveComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const staticmodel::NameTable<ObjectiveState, 4> kObjectiveStateNames{

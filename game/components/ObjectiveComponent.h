@@ -2,7 +2,7 @@
 // allegiance.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "staticmodel/NameTable.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "components/ObjectiveComponent.h"
-#include "components/KeyedValue.h"
+#include "components/KeyedFactory.h"
 
 namespace components {
 

@@ -1,5 +1,6 @@
 #include "components/ObstructionComponent.h"
 
+#include "components/KeyedValue.h"
 #include "components/ObstructionComponentFactory.h"
 
 namespace components {

@@ -2,7 +2,7 @@
 // may share or cross it and what it does to their formation and movement (the Obstruction component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "components/MorphTypes.h"
 #include "staticmodel/TerrainTypes.h"
 

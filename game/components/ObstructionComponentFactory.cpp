@@ -1,6 +1,7 @@
 #include "components/ObstructionComponentFactory.h"
 
 #include "staticmodel/InterpenetrationTypeList.h"
+#include "utils/JsonWriter.h"
 
 namespace components {
 

@@ -2,8 +2,10 @@
 // keys, and writes the object. Type names resolve through the mod's interpenetration types.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/ObstructionComponent.h"
 
+#include <string>
 #include <string_view>
 
 namespace staticmodel {

@@ -1,7 +1,7 @@
 // Hexes planned for future turns.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,7 @@
 // come from the component's table; this factory handles the "p" array and its entry objects.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/PlanComponent.h"
 
 namespace components {

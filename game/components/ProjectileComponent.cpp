@@ -1,5 +1,6 @@
 #include "components/ProjectileComponent.h"
 
+#include "components/KeyedValue.h"
 #include "components/ProjectileComponentFactory.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/WeaponSpecManager.h"

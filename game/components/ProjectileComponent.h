@@ -1,7 +1,7 @@
 // An entity in flight: created when a weapon fires a projectile, removed when it lands.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "utils/StringPool.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Reads and writes a Projectile component: a flat object of the attacker, target and weapon.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/ProjectileComponent.h"
 
 namespace staticmodel {

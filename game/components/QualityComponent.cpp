@@ -1,5 +1,7 @@
 #include "components/QualityComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<QualityComponent>& QualityComponent::keys()

@@ -1,7 +1,7 @@
 // A unit's training grade and whether it is a leader.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "staticmodel/NameTable.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // and writes the object.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/QualityComponent.h"
 
 namespace components {

@@ -1,5 +1,7 @@
 #include "components/RangedWeaponComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 namespace {

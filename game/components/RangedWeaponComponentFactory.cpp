@@ -1,6 +1,7 @@
 #include "components/RangedWeaponComponentFactory.h"
 
 #include "components/EntityAccess.h"
+#include "components/KeyedValue.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
 #include "utils/Log.h"

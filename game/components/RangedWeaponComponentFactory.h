@@ -8,7 +8,10 @@
 // them. Each link without muzzle indices gets [0].
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/RangedWeaponComponent.h"
+
+#include <string>
 
 namespace staticmodel {
 class Mod;

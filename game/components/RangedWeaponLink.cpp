@@ -1,5 +1,6 @@
 #include "components/RangedWeaponLink.h"
 
+#include "components/KeyedValue.h"
 #include "components/RangedWeaponComponentFactory.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/WeaponSpecManager.h"

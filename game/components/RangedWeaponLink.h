@@ -1,7 +1,7 @@
 // One weapon mount of a ranged-weapon component: the weapon and the state of that mount.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "components/RemnantComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<RemnantComponent>& RemnantComponent::keys()

@@ -2,7 +2,7 @@
 // component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 namespace components {
 

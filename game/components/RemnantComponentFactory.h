@@ -2,6 +2,7 @@
 // the object.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/RemnantComponent.h"
 
 namespace components {

@@ -1,5 +1,7 @@
 #include "components/ScenarioPointsComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<ScenarioPointsComponent>& ScenarioPointsComponent::keys()

@@ -1,7 +1,7 @@
 // A points value a scenario attaches to an entity; kept and saved, read by no rule.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

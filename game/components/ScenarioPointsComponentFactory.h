@@ -2,7 +2,7 @@
 // and every text is passed over.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedFactory.h"
 #include "components/ScenarioPointsComponent.h"
 
 namespace components {

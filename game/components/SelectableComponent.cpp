@@ -1,5 +1,7 @@
 #include "components/SelectableComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 namespace {

@@ -1,7 +1,7 @@
 // The entity can be selected: its display name and its help entry (the Selectable component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "utils/StringPool.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 // Reads and writes the Selectable component: {"name": name, "help": help entry}.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/SelectableComponent.h"
 
 namespace components {

@@ -1,5 +1,6 @@
 #include "components/SideComponent.h"
 
+#include "components/KeyedValue.h"
 #include "components/SideComponentFactory.h"
 #include "staticmodel/SideSpec.h"
 

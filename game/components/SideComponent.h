@@ -2,7 +2,7 @@
 // identifier is the side number every allegiance, command, query and event uses.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "staticmodel/NameTable.h"
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "components/EntityAccess.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/World.h"
+#include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
 #include <algorithm>

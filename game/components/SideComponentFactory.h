@@ -2,7 +2,7 @@
 // World being read; after a load, resignations known to the multiplayer challenge are applied.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedFactory.h"
 #include "components/SideComponent.h"
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "components/SoundComponent.h"
 
+#include "components/KeyedValue.h"
+
 #include <array>
 #include <utility>
 

@@ -1,9 +1,11 @@
 // The sounds the entity makes (the Sound component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "utils/StringPool.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace components {

@@ -2,6 +2,7 @@
 // "t-hit"), two flags and the movement sound's end delay.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/SoundComponent.h"
 
 namespace components {

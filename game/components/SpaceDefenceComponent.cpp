@@ -1,5 +1,7 @@
 #include "components/SpaceDefenceComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<SpaceDefenceComponent>& SpaceDefenceComponent::keys()

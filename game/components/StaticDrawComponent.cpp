@@ -1,5 +1,7 @@
 #include "components/StaticDrawComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<StaticDrawComponent>& StaticDrawComponent::keys()

@@ -2,7 +2,7 @@
 // the map (the StaticDraw component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 #include "utils/StringPool.h"
 
 namespace components {

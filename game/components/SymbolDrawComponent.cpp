@@ -1,5 +1,7 @@
 #include "components/SymbolDrawComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<SymbolDrawComponent>& SymbolDrawComponent::keys()

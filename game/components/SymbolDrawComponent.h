@@ -1,7 +1,7 @@
 // The unit symbol drawn for the entity (the SymbolDraw component).
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <string>
 

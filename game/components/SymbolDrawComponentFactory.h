@@ -1,6 +1,7 @@
 // Reads and writes the SymbolDraw component: {"s": symbol}.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/SymbolDrawComponent.h"
 
 namespace components {

@@ -1,5 +1,7 @@
 #include "components/TankDefenceComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<TankDefenceComponent>& TankDefenceComponent::keys()

@@ -1,6 +1,7 @@
 // Reads and writes TankDefence as its object of keys "a", "fr", "fl", "tr", "afa".
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/TankDefenceComponent.h"
 
 namespace components {

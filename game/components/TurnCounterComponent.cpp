@@ -1,5 +1,6 @@
 #include "components/TurnCounterComponent.h"
 
+#include "components/KeyedValue.h"
 #include "components/TurnCounterComponentFactory.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // switches the rules keep between turns.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 #include <set>

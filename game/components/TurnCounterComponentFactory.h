@@ -2,7 +2,7 @@
 // the stage read; after a load, the phasing side must exist.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedFactory.h"
 #include "components/TurnCounterComponent.h"
 
 namespace net {

@@ -1,5 +1,7 @@
 #include "components/VictoryPointsComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<VictoryPointsComponent>& VictoryPointsComponent::keys()

@@ -1,7 +1,7 @@
 // The victory points a unit is worth, with what it has taken in from units that joined it.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Reads and writes VictoryPoints components: an object, or a bare number that is the unit's value.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedFactory.h"
 #include "components/VictoryPointsComponent.h"
 
 namespace components {

@@ -1,5 +1,7 @@
 #include "components/VisionComponent.h"
 
+#include "components/KeyedValue.h"
+
 namespace components {
 
 const keyed::Table<VisionComponent>& VisionComponent::keys()

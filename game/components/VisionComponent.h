@@ -1,7 +1,7 @@
 // How far a unit sees.
 #pragma once
 
-#include "components/KeyedValue.h"
+#include "components/KeyedComponent.h"
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // Reads Vision from its object or from a bare integer (the sight range), and writes the object.
 #pragma once
 
+#include "components/KeyedFactory.h"
 #include "components/VisionComponent.h"
 
 namespace components {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace components {
 namespace {
 
@@ -176,6 +178,87 @@ TEST(KeyedValueTest, AStoppedReadLeavesNothingBehindForTheNext)
     auto sample = test::readAs<Sample>(factory, R"({"s":4})");
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->size, 4u);
+}
+
+
+enum class Shade : uint8_t { Light = 0, Dark = 1 };
+constexpr staticmodel::NameTable<Shade, 2> kShadeNames{"[Unknown Shade]", {"Light", "Dark"}};
+
+// Members of every integer width, and an enumeration held in one byte: each is stored, written
+// and compared by its own size, next to neighbours it must not touch.
+struct WidthSample final : keyed::KeyedComponent<WidthSample, ComponentType::Camera> {
+    static const keyed::Table<WidthSample>& keys();
+
+    int8_t i8 = 0;
+    uint8_t u8 = 0;
+    int16_t i16 = 0;
+    uint16_t u16 = 0;
+    Shade shade = Shade::Light;
+    int64_t i64 = 0;
+    uint64_t u64 = 0;
+    std::array<float, 2> pair{0.0f, 1.0f};
+};
+
+const keyed::Table<WidthSample>& WidthSample::keys()
+{
+    using C = WidthSample;
+    static const keyed::Table<C> table{
+        {},
+        {
+            keyed::field<&C::i8>("a").rounded(keyed::Round::HalfEven),
+            keyed::field<&C::u8>("b"),
+            keyed::field<&C::i16>("c"),
+            keyed::field<&C::u16>("d").rounded(keyed::Round::TowardZero),
+            keyed::named<&C::shade>("s", kShadeNames).numbersToo(),
+            keyed::field<&C::i64>("e"),
+            keyed::field<&C::u64>("f"),
+            keyed::field<&C::pair>("p"),
+        }};
+    return table;
+}
+
+class WidthSampleFactory final : public keyed::KeyedFactory<WidthSample> {};
+
+TEST(KeyedValueTest, StoresWritesAndComparesEachIntegerWidth)
+{
+    WidthSampleFactory factory;
+    auto sample = test::readAs<WidthSample>(
+        factory, R"({"a":-3,"b":300,"c":-30000,"d":70000.9,"s":"Dark","e":-5,"f":4000000000,"p":[0.5]})");
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->i8, -3);
+    EXPECT_EQ(sample->u8, 44);       // an unsigned event keeps its low bits
+    EXPECT_EQ(sample->i16, -30000);
+    EXPECT_EQ(sample->u16, 65535);   // a number with a fraction saturates
+    EXPECT_EQ(sample->shade, Shade::Dark);
+    EXPECT_EQ(sample->i64, -5);
+    EXPECT_EQ(sample->u64, 4000000000u);
+    EXPECT_EQ(sample->pair, (std::array<float, 2>{0.5f, 1.0f}));
+    EXPECT_EQ(test::write(factory, *sample),
+        R"({"a":-3,"b":44,"c":-30000,"d":65535,"s":"Dark","e":-5,"f":4000000000,"p":[0.5,1.0]})");
+
+    auto rounded = test::readAs<WidthSample>(factory, R"({"a":300.5,"s":7})");
+    ASSERT_TRUE(rounded);
+    EXPECT_EQ(rounded->i8, 127);
+    EXPECT_EQ(test::write(factory, *rounded),
+        R"({"a":127,"b":0,"c":0,"d":0,"s":"[Unknown Shade]","e":0,"f":0,"p":[0.0,1.0]})");
+
+    // Each member compares alone: a change in any one of them makes the two differ.
+    const WidthSample plain;
+    for (int member = 0; member < 8; ++member) {
+        WidthSample changed;
+        switch (member) {
+        case 0: changed.i8 = 1; break;
+        case 1: changed.u8 = 1; break;
+        case 2: changed.i16 = 1; break;
+        case 3: changed.u16 = 1; break;
+        case 4: changed.shade = Shade::Dark; break;
+        case 5: changed.i64 = 1; break;
+        case 6: changed.u64 = 1; break;
+        case 7: changed.pair[1] = 2.0f; break;
+        }
+        EXPECT_FALSE(changed.equals(plain)) << member;
+        EXPECT_TRUE(changed.equals(*changed.clone())) << member;
+    }
 }
 
 } // namespace
