@@ -12,6 +12,7 @@
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
+#include "base/DirectorInstance.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/GLView.h"
@@ -69,6 +70,8 @@ Director* Director::getInstance() {
 }
 
 void Director::destroyInstance() { delete sharedDirector; }
+
+Director* detail::existingDirector() { return instance; }
 
 void Director::setServices(const DirectorServices& services) {
   installedServices = services;
@@ -158,7 +161,10 @@ Director::~Director() {
     }
   }
   if (_eventDispatcher != nullptr) {
+    // Scenes released below ask for it: it must not point at a dispatcher already gone (the nodes
+    // that still use it hold their own reference).
     _eventDispatcher->release();
+    _eventDispatcher = nullptr;
   }
   if (_runningScene != nullptr) {
     _runningScene->release();
