@@ -9,11 +9,17 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch
 # take several times the disk and link time. -DVANDREL_DEBUG_INFO=-g for a debugging session.
 set(VANDREL_DEBUG_INFO "-g1" CACHE STRING "Debug-information flag of the Debug build (-g1 line tables, -g full)")
 
+# Optimisation of the Debug (test) build. The libraries run at -O1: under the sanitizers the
+# test run takes about twice as long at -O0 (the game's rules, the state and the engine do the
+# work), which costs more than -O0 saves in compiling them. The test programs' own code is
+# compiled at -O0: it is a quarter cheaper to compile and hardly shows in the run time.
+set(VANDREL_DEBUG_OPTIMIZE "-O1" CACHE STRING "Optimisation flag of the Debug build's libraries and programs")
+set(VANDREL_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the Debug build's test programs")
+
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  # Tests run at -O1: fast enough under the sanitizers, still easy to debug.
   set(CMAKE_C_FLAGS_DEBUG "${VANDREL_DEBUG_INFO}")
   set(CMAKE_CXX_FLAGS_DEBUG "${VANDREL_DEBUG_INFO}")
-  add_compile_options(-O1)
+  add_compile_options(${VANDREL_DEBUG_OPTIMIZE})
 endif()
 
 if(VANDREL_SANITIZE)

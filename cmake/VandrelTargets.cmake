@@ -138,6 +138,13 @@ include(GoogleTest)
 option(VANDREL_TEST_PER_CASE
   "One CTest test per GoogleTest case (one process each, slow under the sanitizers) instead of one per program" OFF)
 
+# Test programs (and the header they share) take the Debug build's test optimisation flag, given
+# after the common one so that it wins.
+function(_vandrel_test_optimize target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE ${VANDREL_TEST_OPTIMIZE})
+  endif()
+endfunction()
 
 # The precompiled header every test program reuses: GoogleTest and the standard headers most
 # test files include. Compiled once, by this small object library.
@@ -147,6 +154,7 @@ function(_vandrel_test_pch)
   endif()
   add_library(vandrel_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/support/Precompiled.cpp")
   target_link_libraries(vandrel_test_pch PRIVATE GTest::gtest)
+  _vandrel_test_optimize(vandrel_test_pch)
   target_precompile_headers(vandrel_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream>
     <functional> <map> <memory> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
@@ -169,6 +177,7 @@ function(vandrel_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM vandrel_test_pch)
+  _vandrel_test_optimize(${name})
   _vandrel_unity(${name} ${VANDREL_UNITY_BATCH})
   set(environment "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/" "VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
@@ -235,7 +244,11 @@ function(vandrel_fuzzers prefix)
     if(VANDREL_FUZZ)
       target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     else()
-      target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz/CorpusDriver.cpp")
+      # The driver is compiled once for all the targets.
+      if(NOT TARGET vandrel_corpus_driver)
+        add_library(vandrel_corpus_driver OBJECT "${PROJECT_SOURCE_DIR}/fuzz/CorpusDriver.cpp")
+      endif()
+      target_link_libraries(${name} PRIVATE vandrel_corpus_driver)
       add_test(NAME fuzz_corpus.${name} COMMAND ${name} "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
       set_tests_properties(fuzz_corpus.${name} PROPERTIES ENVIRONMENT
         "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/;VANDREL_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-home/${name}/Documents/")
