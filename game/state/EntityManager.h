@@ -16,6 +16,7 @@
 #include "components/ComponentType.h"
 #include "components/EntityAccess.h"
 #include "scripting/ScriptWorld.h"
+#include "state/NodePool.h"
 
 #include <array>
 #include <cstdint>
@@ -172,7 +173,7 @@ private:
 
     // Map nodes come from this pool: a load after clear() reuses the nodes the last one gave back
     // instead of asking the general heap again for each of tens of thousands of them.
-    std::pmr::unsynchronized_pool_resource m_nodePool;
+    NodePool m_nodePool;
     std::pmr::unordered_map<EntityID, EntityRecord> m_records{&m_nodePool};
     std::array<ComponentMap, components::kComponentTypeCount> m_components = makeComponentMaps(m_nodePool);
     EntityID m_nextNormalId = kFirstNormalId;
