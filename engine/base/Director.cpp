@@ -12,6 +12,7 @@
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
+#include "base/DirectorInstance.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/GLView.h"
@@ -27,7 +28,7 @@ namespace ax {
 
 namespace {
 
-Director* instance = nullptr;
+Director* sharedDirector = nullptr;
 DirectorServices installedServices;
 
 // Smoothed frame time, kept across frames like the statistics' other values.
@@ -60,20 +61,22 @@ EventCustom* makeEvent(const char* name, void* userData) {
 // --- Creation --------------------------------------------------------------------------------
 
 Director* Director::getInstance() {
-  if (instance == nullptr) {
+  if (sharedDirector == nullptr) {
     // Stored before init runs: objects made by init may ask for the director.
-    instance = new Director();
-    instance->init();
+    sharedDirector = new Director();
+    sharedDirector->init();
   }
-  return instance;
+  return sharedDirector;
 }
 
-void Director::destroyInstance() { delete instance; }
+void Director::destroyInstance() { delete sharedDirector; }
+
+Director* detail::existingDirector() { return instance; }
 
 void Director::setServices(const DirectorServices& services) {
   installedServices = services;
-  if (instance != nullptr) {
-    instance->adoptRenderServices();
+  if (sharedDirector != nullptr) {
+    sharedDirector->adoptRenderServices();
   }
 }
 
@@ -158,7 +161,10 @@ Director::~Director() {
     }
   }
   if (_eventDispatcher != nullptr) {
+    // Scenes released below ask for it: it must not point at a dispatcher already gone (the nodes
+    // that still use it hold their own reference).
     _eventDispatcher->release();
+    _eventDispatcher = nullptr;
   }
   if (_runningScene != nullptr) {
     _runningScene->release();
@@ -179,7 +185,7 @@ Director::~Director() {
   Configuration::destroyInstance();
   ObjectFactory::destroyInstance();
   PoolManager::destroyInstance();
-  instance = nullptr;
+  sharedDirector = nullptr;
 }
 
 // --- Configuration ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "base/ActionManager.h"
 #include "base/Autoreleased.h"
 #include "base/Camera.h"
+#include "base/ChildOrder.h"
 #include "base/Component.h"
 #include "base/ComponentContainer.h"
 #include "base/Director.h"
@@ -48,11 +49,6 @@ bool equalWithinEpsilon(const Vec2& a, const Vec2& b) {
     return std::fabs(a.x - b.x) < kFltEpsilon && std::fabs(a.y - b.y) < kFltEpsilon;
 }
 
-// The sort key of a child: local z order in the high half, arrival number in the low half.
-int64_t sortKey(const Node* node) {
-    return (static_cast<int64_t>(node->getLocalZOrder()) << 32) | static_cast<int64_t>(node->getOrderOfArrival());
-}
-
 // Runs a stored lifecycle callback from a copy, so that the callback may replace itself.
 void callCallback(const std::function<void()>& callback) {
     if (callback) {
@@ -62,6 +58,18 @@ void callCallback(const std::function<void()>& callback) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void sortByLocalZOrder(std::vector<Node*>& nodes) {
+    // One key per child: local z order in the high half, arrival number in the low half.
+    const auto key = [](const Node* node) {
+        return (static_cast<int64_t>(node->getLocalZOrder()) << 32) | static_cast<int64_t>(node->getOrderOfArrival());
+    };
+    std::sort(nodes.begin(), nodes.end(), [&key](const Node* a, const Node* b) { return key(a) < key(b); });
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -388,8 +396,7 @@ void Node::sortAllChildren() {
     if (!_reorderChildDirty) {
         return;
     }
-    auto& data = _children.data();
-    std::sort(data.begin(), data.end(), [](const Node* a, const Node* b) { return sortKey(a) < sortKey(b); });
+    detail::sortByLocalZOrder(_children.data());
     _reorderChildDirty = false;
     if (_eventDispatcher) {
         _eventDispatcher->setDirtyForNode(this);

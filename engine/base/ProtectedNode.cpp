@@ -1,23 +1,11 @@
 #include "base/ProtectedNode.h"
 
-#include <algorithm>
-
 #include "base/Autoreleased.h"
+#include "base/ChildOrder.h"
 #include "base/Director.h"
 #include "base/Log.h"
 
 namespace ax {
-
-namespace {
-
-bool sortsBefore(const Node* a, const Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) {
-        return a->getLocalZOrder() < b->getLocalZOrder();
-    }
-    return a->getOrderOfArrival() < b->getOrderOfArrival();
-}
-
-}  // namespace
 
 ProtectedNode::ProtectedNode() = default;
 
@@ -87,8 +75,7 @@ void ProtectedNode::sortAllProtectedChildren() {
     if (!_reorderProtectedChildDirty) {
         return;
     }
-    auto& data = _protectedChildren.data();
-    std::sort(data.begin(), data.end(), sortsBefore);
+    detail::sortByLocalZOrder(_protectedChildren.data());
     _reorderProtectedChildDirty = false;
 }
 

@@ -7,6 +7,7 @@
 #include "base/Autoreleased.h"
 #include "base/Camera.h"
 #include "base/Director.h"
+#include "base/DirectorInstance.h"
 #include "base/DirectorServices.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
@@ -15,7 +16,8 @@
 namespace ax {
 
 Scene::Scene() {
-    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+    // The node's constructor took the director's dispatcher.
+    if (EventDispatcher* dispatcher = _eventDispatcher) {
         _projectionListener = dispatcher->addCustomEventListener(
             "director_projection_changed", [this](EventCustom* event) { onProjectionChanged(event); });
         if (_projectionListener) {
@@ -29,8 +31,18 @@ Scene::Scene() {
 
 Scene::~Scene() {
     if (_projectionListener) {
-        if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
-            dispatcher->removeEventListener(_projectionListener);
+        // The handler was filed with the dispatcher this node took from its director; the node's
+        // own reference keeps that alive past the director's end, when asking for the director
+        // would make a new one. A director of the moment is asked only if it exists, for a
+        // dispatcher given to the node since (a dispatcher not holding the handler ignores it).
+        if (_eventDispatcher) {
+            _eventDispatcher->removeEventListener(_projectionListener);
+        }
+        if (Director* director = detail::existingDirector()) {
+            EventDispatcher* current = director->getEventDispatcher();
+            if (current != nullptr && current != _eventDispatcher) {
+                current->removeEventListener(_projectionListener);
+            }
         }
         _projectionListener->release();
         _projectionListener = nullptr;

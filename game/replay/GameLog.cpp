@@ -28,6 +28,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Area.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
@@ -41,6 +42,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -752,6 +754,10 @@ void GameLog::logScenarioLoaded(const staticmodel::World& world, const std::stri
     m_writer->StartObject();
     std::vector<const staticmodel::Area*> areas;
     world.areasWithPrefix("deploy", areas);
+    // The world keeps its areas in a hash table: list them in the world file's order, so that the
+    // record is the same on every run and platform.
+    std::sort(areas.begin(), areas.end(),
+        [](const staticmodel::Area* a, const staticmodel::Area* b) { return a->index() < b->index(); });
     for (const staticmodel::Area* area : areas) {
         key(area->name().c_str());
         m_writer->StartArray();

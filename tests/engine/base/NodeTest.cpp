@@ -1,10 +1,13 @@
 // Node tree: ordering, lookup, enumerateChildren, lifecycle, and changes made from callbacks.
 
+#include <cstdint>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "NodeTestSupport.h"
 #include "base/Director.h"
+#include "base/ProtectedNode.h"
 #include "base/Scene.h"
 #include "base/Vec2.h"
 
@@ -42,6 +45,7 @@ TEST_F(NodeOrderTest, EqualZKeepsArrivalAndAChangedZSortsBehind) {
     EXPECT_THAT(childNames(parent), ElementsAre("B", "C", "A"));
 }
 
+// Both child lists of a protected node keep the one order: z, then arrival.
 TEST_F(NodeOrderTest, SortsByLocalZWhateverTheArrival) {
     struct Case {
         std::vector<std::pair<const char*, int>> added;
@@ -51,16 +55,30 @@ TEST_F(NodeOrderTest, SortsByLocalZWhateverTheArrival) {
         {{{"zero", 0}, {"plus", 1}, {"minus", -1}}, {"minus", "zero", "plus"}},
         {{{"plus", 1}, {"minus", -1}, {"zero", 0}}, {"minus", "zero", "plus"}},
         {{{"a", 0}, {"b", 3}, {"c", -5}}, {"c", "a", "b"}},
+        // Equal z orders, interleaved: each group keeps its arrival order.
+        {{{"a", 1}, {"b", 0}, {"c", 1}, {"d", 0}, {"e", -2}, {"f", 1}}, {"e", "b", "d", "a", "c", "f"}},
+        // The ends of the z range, with arrivals on both sides of them.
+        {{{"top", INT32_MAX}, {"zero", 0}, {"bottom", INT32_MIN}, {"top2", INT32_MAX}, {"minus", -1}},
+         {"bottom", "minus", "zero", "top", "top2"}},
     };
     for (const Case& c : cases) {
-        Node* parent = Node::create();
+        ProtectedNode* parent = ProtectedNode::create();
         for (const auto& [name, z] : c.added) {
             Node* child = Node::create();
             child->setName(name);
             parent->addChild(child, z);
+            Node* guarded = Node::create();
+            guarded->setName(name);
+            parent->addProtectedChild(guarded, z);
         }
         parent->sortAllChildren();
+        parent->sortAllProtectedChildren();
         EXPECT_EQ(childNames(parent), c.sorted);
+        std::vector<std::string> protectedNames;
+        for (const Node* child : parent->getProtectedChildren()) {
+            protectedNames.emplace_back(child->getName());
+        }
+        EXPECT_EQ(protectedNames, c.sorted);
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include "NodeTestSupport.h"
 #include "base/Camera.h"
+#include "base/DirectorInstance.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "base/Layer.h"
 #include "base/Scene.h"
 #include "renderer/CustomCommand.h"
@@ -211,6 +214,44 @@ TEST_F(SceneRenderTest, ALayerCoversTheWindowFromTheOrigin) {
     EXPECT_EQ(box.origin, Vec2(0, 0));
     EXPECT_EQ(box.size, Size(480, 320));
     EXPECT_EQ(Layer::create()->getContentSize(), Director::getInstance()->getWinSize());
+}
+
+// A scene that shows the handler it files for the director's projection changes; its maker holds
+// the only reference.
+class ProjectionScene : public Scene {
+public:
+    static ProjectionScene* make() {
+        auto* scene = new ProjectionScene();
+        scene->init();
+        return scene;
+    }
+    EventListenerCustom* projectionListener() const { return _projectionListener; }
+};
+
+// A holder may release a scene after its director's end, with or without a new director made in
+// between. The release must make no director, and the scene's projection handler must leave the
+// ended director's dispatcher (kept alive by the nodes that hold it) rather than stay there
+// pointing at a freed scene.
+TEST(SceneLifetimeTest, ASceneReleasedAfterItsDirectorsEndMakesNoDirectorAndLeavesNoHandler) {
+    for (const bool newDirectorFirst : {false, true}) {
+        SCOPED_TRACE(newDirectorFirst ? "a new director made before the release" : "no director");
+        // Held as the other nodes of the ended director would hold it.
+        EventDispatcher* endedDispatcher = Director::getInstance()->getEventDispatcher();
+        endedDispatcher->retain();
+        ProjectionScene* scene = ProjectionScene::make();
+        EventListenerCustom* listener = scene->projectionListener();
+        ASSERT_NE(listener, nullptr);
+        ASSERT_TRUE(listener->isRegistered());
+        listener->retain();
+        Director::destroyInstance();
+        Director* next = newDirectorFirst ? Director::getInstance() : nullptr;
+        scene->release();
+        EXPECT_EQ(detail::existingDirector(), next);
+        EXPECT_FALSE(listener->isRegistered());
+        listener->release();
+        endedDispatcher->release();
+    }
+    Director::destroyInstance();
 }
 
 }  // namespace

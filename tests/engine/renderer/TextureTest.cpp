@@ -234,11 +234,14 @@ TEST_F(TextureCacheTest, UnboundRequestsStillLoadButCallNobody) {
   cache->addImageAsync("tests/data/render/cube/face1.png", [&](Texture2D*) { anyCalled = true; });
   cache->addImageAsync("tests/data/render/cube/face2.png", [&](Texture2D*) { anyCalled = true; });
   cache->unbindAllImageAsync();
-  while (cache->getTextureForKey("tests/data/render/cube/face2.png") == nullptr) {
-    cache->addImageAsyncCallBack(0.0f);
-    std::this_thread::yield();
-  }
+  // A bound request made afterwards answers last, with null if its load fails, so a failed load
+  // ends the wait instead of leaving the unbound textures to be waited for forever.
+  ++expectedCallbacks;
+  cache->addImageAsync("tests/data/render/cube/face3.png", [&](Texture2D*) { ++callbacks; });
+  finishAsync();
   EXPECT_FALSE(anyCalled);
+  EXPECT_NE(cache->getTextureForKey("tests/data/render/cube/face1.png"), nullptr);
+  EXPECT_NE(cache->getTextureForKey("tests/data/render/cube/face2.png"), nullptr);
 }
 
 TEST_F(TextureCacheTest, HostileFilesGiveNoTexture) {

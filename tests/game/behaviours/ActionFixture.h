@@ -49,7 +49,9 @@ struct GivenRoutes final : behaviours::RouteSearch {
 struct ActionBattle : RulesBattle {
     static constexpr float kStep = 1.0f / 6.0f;
 
-    ActionBattle()
+    // The rules test map, or the world of the text given.
+    explicit ActionBattle(const std::string& worldText = testDataText("rules-map/world.json"))
+        : RulesBattle(worldText)
     {
         moves.attachWorld(*world);
         context.world = world.get();

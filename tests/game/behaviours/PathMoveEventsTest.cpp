@@ -9,17 +9,23 @@
 #include "components/CloseWeaponComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
+#include "components/MoralePointsComponent.h"
 #include "components/MoveComponent.h"
 #include "components/QualityComponent.h"
 #include "components/SideComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "scripting/EventData.h"
 #include "staticmodel/WeaponSpec.h"
+#include "support/Sides.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace behaviours {
@@ -28,6 +34,8 @@ namespace path_move_events_test {
 using scripting::EventData;
 using scripting::EventTypeId;
 using vdl::test::ActionBattle;
+using vdl::test::kBlue;
+using vdl::test::kRed;
 
 TEST(PathMoveEventsTest, AShotTakesItsOuterUnitOffTheWatchers)
 {
@@ -280,6 +288,160 @@ TEST(PathMoveEventsTest, EnteringAHexInViewAndInRangeOfAWatcherChecksOverwatch)
             EXPECT_EQ(checks[0].unsignedAt(1), kWatcher);
         }
     }
+}
+
+// The sample mod's text with its "actionPoints" setting as given.
+std::string sampleModWithActionPoints(bool actionPoints)
+{
+    const char* root = std::getenv("VANDREL_RESOURCE_DIR");
+    std::ifstream file(std::string(root != nullptr ? root : "") + "data/mod.json");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string setting = "\"actionPoints\": true";
+    const size_t at = text.find(setting);
+    if (at != std::string::npos && !actionPoints)
+        text.replace(at, setting.size(), "\"actionPoints\": false");
+    return text;
+}
+
+TEST(PathMoveEventsTest, AnEnemyLeaderAloneInTheEnteredHexIsCaptured)
+{
+    // The walker (blue) enters hex 41, where these stand.
+    struct Occupant {
+        state::EntityID id;
+        uint32_t side;
+        bool leader;
+        bool moralePoints = true; // only units with morale points (and a tree) are looked at
+    };
+    constexpr uint32_t kThirdSide = 4;
+    constexpr state::EntityID kCarried = 35; // a unit travelling with leader 30
+    struct Case {
+        const char* why;
+        bool actionPoints;
+        std::vector<Occupant> occupants;
+        std::set<state::EntityID> captured;
+    };
+    const Case cases[] = {
+        {"a lone enemy leader, with the unit it carries", true, {{30, kRed, true}}, {30, kCarried}},
+        {"the same where action points are not used", false, {{30, kRed, true}}, {}},
+        {"an enemy unit stands by", true, {{30, kRed, true}, {31, kRed, false}}, {}},
+        {"a unit of a third side stands by", true, {{30, kRed, true}, {31, kThirdSide, false}}, {}},
+        {"only a unit of the walker's side stands by", true, {{30, kRed, true}, {31, kBlue, false}}, {30, kCarried}},
+        {"the enemy there has no morale points", true, {{30, kRed, true}, {31, kRed, false, false}},
+            {30, kCarried}},
+        {"a leader without morale points", true, {{30, kRed, true, false}}, {}},
+        {"a leader of the walker's own side", true, {{30, kBlue, true}}, {}},
+        {"two enemy leaders: the last found (ids ascending) is taken", true, {{30, kRed, true}, {31, kRed, true}},
+            {31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionBattle battle;
+        vdl::test::ModText text(sampleModWithActionPoints(c.actionPoints));
+        vdl::test::ModFixture rules(text.path());
+        ASSERT_EQ(rules.mod.usesActionPoints(), c.actionPoints);
+        battle.services.mod = &rules.mod;
+        Walker walker(battle);
+        for (const Occupant& o : c.occupants) {
+            battle.unitAt(o.id, 41, o.side);
+            battle.add<components::QualityComponent>(o.id).l = o.leader;
+            if (o.moralePoints)
+                battle.add<components::MoralePointsComponent>(o.id).c = 5;
+            battle.give(o.id, nullptr);
+        }
+        if (battle.entities.exists(30)) {
+            // Carried aboard: no tree of its own, so never looked at, but it goes with its carrier.
+            battle.unitAt(kCarried, 41, battle.entities.getComponent<components::AllegianceComponent>(30)->side);
+            components::ChildLink link;
+            link.entity = kCarried;
+            link.permanent = false;
+            battle.add<components::ChildLinksComponent>(30).links.push_back(link);
+            battle.add<components::ParentLinkComponent>(kCarried).parent = 30;
+        }
+        battle.positions.markDirty();
+        walker.data->currentHex = 42;
+        walker.tick();
+        std::set<state::EntityID> gone;
+        for (const auto& event : battle.firedOf(EventTypeId::EntityDestroyed)) {
+            gone.insert(event.unsignedAt(0));
+            EXPECT_EQ(event.unsignedAt(1), Walker::kUnit) << "destroyed by its captor";
+        }
+        EXPECT_EQ(gone, c.captured);
+        for (state::EntityID id : c.captured)
+            EXPECT_FALSE(battle.entities.exists(id)) << id;
+        EXPECT_TRUE(battle.entities.exists(Walker::kUnit));
+    }
+}
+
+// The rules map's world with more areas listed after its own ("village" holds hex 44).
+std::string rulesMapWithAreas(const std::string& areas)
+{
+    std::string text = vdl::test::testDataText("rules-map/world.json");
+    const std::string village = "\"village\":[44]";
+    const size_t at = text.find(village);
+    if (at != std::string::npos)
+        text.insert(at + village.size(), "," + areas);
+    return text;
+}
+
+// Hex 41, where the walker stands, lies in four areas; "ford" also holds hex 42 and "alpha" hex 40.
+const char* const kAreasOfHex41 = R"("zulu":[41],"ford":[41,42],"alpha":[40,41],"mike":[41,50])";
+
+TEST(PathMoveEventsTest, EnteringAHexAnnouncesTheAreasNewToTheUnitInTheWorldFilesOrder)
+{
+    struct Case {
+        const char* why;
+        int32_t from; // the hex the walker stood on before; -1 for none
+        bool allegiance;
+        std::vector<std::string> announced;
+    };
+    const Case cases[] = {
+        {"from a hex of no area", 31, true, {"zulu", "ford", "alpha", "mike"}},
+        {"from a hex of the ford", 42, true, {"zulu", "alpha", "mike"}},
+        {"from a hex of mike", 50, true, {"zulu", "ford", "alpha"}},
+        {"from no hex: put on the map", -1, true, {}},
+        {"a unit of no side", 31, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionBattle battle(rulesMapWithAreas(kAreasOfHex41));
+        ASSERT_NE(battle.world->findArea("mike"), nullptr);
+        Walker walker(battle);
+        if (!c.allegiance)
+            battle.entities.removeComponent(Walker::kUnit, components::ComponentType::Allegiance);
+        walker.data->currentHex = c.from;
+        EXPECT_EQ(walker.tick(), NodeResult::Running);
+        std::vector<std::string> announced;
+        for (const auto& event : battle.firedOf(EventTypeId::UnitEnteredArea)) {
+            EXPECT_EQ(event.unsignedAt(0), Walker::kUnit);
+            EXPECT_EQ(event.unsignedAt(1), kBlue);
+            announced.push_back(event.text());
+        }
+        EXPECT_EQ(announced, c.announced);
+    }
+}
+
+// A script may take the unit away when it enters an area (here its tree goes): the move stops
+// there, announcing no further area and setting off nothing in the hex.
+TEST(PathMoveEventsTest, AUnitTakenAwayOnEnteringAnAreaGoesNoFurther)
+{
+    constexpr state::EntityID kMines = 60;
+    ActionBattle battle(rulesMapWithAreas(kAreasOfHex41));
+    Walker walker(battle);
+    staticmodel::WeaponSpec mines;
+    mines.name = "mines";
+    mines.minefield = true;
+    battle.placeAt(kMines, 41);
+    battle.add<components::CloseWeaponComponent>(kMines).weapon = &mines;
+    battle.events.addGlobalListener([&battle](const EventData& event) {
+        if (event.id() == EventTypeId::UnitEnteredArea)
+            battle.entities.removeComponent(event.unsignedAt(0), components::ComponentType::BehaviourTree);
+    });
+    walker.data->currentHex = 31;
+    EXPECT_EQ(walker.tick(), NodeResult::Succeeded);
+    const auto announced = battle.firedOf(EventTypeId::UnitEnteredArea);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].text(), "zulu");
+    EXPECT_EQ(battle.requests.closeAttackRequests.count, 0u);
 }
 
 } // namespace path_move_events_test

@@ -24,7 +24,10 @@
 #include <rapidjson/document.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace replay {
 namespace {
@@ -143,6 +146,29 @@ TEST_F(GameLogTest, ARunWithoutAScenarioStillFramesTheLogAndLeavesOnlyTheCompres
     EXPECT_EQ(log.compressedPath(), folder.file("gamelog-test.json.gz"));
     EXPECT_TRUE(capture.contains("Not sending AAR log as do not have AAR API endpoint parameter."));
     EXPECT_TRUE(log.logEngineExit()) << "a second exit writes nothing and lets the program end";
+}
+
+TEST_F(GameLogTest, TheMapRecordListsTheDeploymentAreasInTheWorldFilesOrder)
+{
+    vdl::test::WorldFixture worlds;
+    const auto world = worlds.build(vdl::test::worldText(3, 2, "",
+        R"(,"areas":{"deploy-red":[5,4],"village":[2],"deploy-blue":[0,1],"deployment-reserve":[3],"deploy-air":[2]})"));
+    ASSERT_NE(world, nullptr);
+    log.setup(events);
+    log.logScenarioLoaded(*world, "data/scenarios/test/world.json");
+    const rapidjson::Document records = finish();
+    const auto map = std::find_if(records.Begin(), records.End(), [](const rapidjson::Value& record) {
+        return record.HasMember("eventType") && std::string(record["eventType"].GetString()) == "MapLoaded";
+    });
+    ASSERT_NE(map, records.End());
+    std::vector<std::string> names;
+    for (const auto& area : (*map)["deploymentAreas"].GetObject())
+        names.emplace_back(area.name.GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{"deploy-red", "deploy-blue", "deployment-reserve", "deploy-air"}));
+    const auto& red = (*map)["deploymentAreas"]["deploy-red"];
+    ASSERT_EQ(red.Size(), 2u);
+    EXPECT_EQ(red[0].GetInt(), 4) << "hexes ascending";
+    EXPECT_EQ(red[1].GetInt(), 5);
 }
 
 TEST_F(GameLogTest, FileNamesCarryTheMillisecondsOfTheirCreation)
