@@ -71,7 +71,7 @@ Director* Director::getInstance() {
 
 void Director::destroyInstance() { delete sharedDirector; }
 
-Director* detail::existingDirector() { return instance; }
+Director* detail::existingDirector() { return sharedDirector; }
 
 void Director::setServices(const DirectorServices& services) {
   installedServices = services;
