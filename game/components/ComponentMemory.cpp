@@ -164,10 +164,9 @@ bool refill(Stack& stack, std::size_t sizeClass)
 
 } // namespace component_memory
 
-using namespace component_memory;
-
 void* take(std::size_t size)
 {
+    using namespace component_memory;
     const std::size_t sizeClass = classOf(size);
     Lists& lists = t_lists;
     if (!lists.gone) {
@@ -190,6 +189,7 @@ void* take(std::size_t size)
 
 void give(void* block, std::size_t size) noexcept
 {
+    using namespace component_memory;
     const std::size_t sizeClass = classOf(size);
     Lists& lists = t_lists;
     if (!lists.gone) {
