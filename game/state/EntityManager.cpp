@@ -42,10 +42,10 @@ EntityManager::EntityManager() = default;
 EntityManager::~EntityManager() = default;
 
 std::array<EntityManager::ComponentMap, components::kComponentTypeCount> EntityManager::makeComponentMaps(
-    std::pmr::memory_resource& pool)
+    NodePools& pools)
 {
     return [&]<size_t... I>(std::index_sequence<I...>) {
-        return std::array<ComponentMap, sizeof...(I)>{((void)I, ComponentMap(&pool))...};
+        return std::array<ComponentMap, sizeof...(I)>{ComponentMap(&pools[I])...};
     }(std::make_index_sequence<components::kComponentTypeCount>());
 }
 
@@ -201,8 +201,22 @@ void EntityManager::clear()
 {
     if (m_systems != nullptr)
         m_systems->clear();
-    for (ComponentMap& map : m_components)
+    // Deleting a component waits on its memory, cold by now. The components a few nodes ahead
+    // are fetched while the current one is deleted, so their misses overlap.
+    constexpr size_t kAhead = 4;
+    for (ComponentMap& map : m_components) {
+        auto ahead = map.begin();
+        for (size_t i = 0; i < kAhead && ahead != map.end(); ++i, ++ahead)
+            __builtin_prefetch(ahead->second.get());
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (ahead != map.end()) {
+                __builtin_prefetch(ahead->second.get());
+                ++ahead;
+            }
+            it->second.reset();
+        }
         map.clear();
+    }
     m_records.clear();
     markPositionsDirty();
     m_nextNormalId = kFirstNormalId;
