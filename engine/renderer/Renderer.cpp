@@ -77,10 +77,8 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
   _renderGroups.clear();
-  for (CallbackCommand* command : _callbackCommandsPool) {
-    delete command;
-  }
-  for (GroupCommand* command : _groupCommandPool) {
+  // Every command the pools made, back in its pool or still out (taken and never drawn).
+  for (const RenderCommand* command : _pooledCommands) {
     delete command;
   }
   // Commands still holding ids keep the manager: it must no longer make queues here.
