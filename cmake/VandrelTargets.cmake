@@ -44,6 +44,28 @@ function(_vandrel_expose name folder prefix)
   set_property(GLOBAL APPEND PROPERTY VANDREL_LIBRARIES ${name})
 endfunction()
 
+# Source files are compiled several to one unit: most of a file's compile time goes to the
+# headers and templates it shares with its neighbours (eight test files of one program in one
+# unit take about a quarter of the CPU time of eight separate compiles). So two files of one
+# library or one test program must not define the same file-level name (anonymous-namespace or
+# static functions, constants, types, aliases): give a file's helpers a namespace named after the
+# file, unique names, or one definition in a header. VANDREL_UNITY_BATCH=0 compiles every file
+# alone, which is also how to check that a file includes everything it uses.
+set(VANDREL_UNITY_BATCH 8 CACHE STRING "Test source files compiled together in one unit (0: every file alone, libraries too)")
+set(VANDREL_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library source files compiled together in one unit (0: each file alone)")
+
+# _vandrel_unity(<target> <batch size>)
+function(_vandrel_unity target batch)
+  if(VANDREL_UNITY_BATCH GREATER 0 AND batch GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # GCC warns when a type at file level derives from one in an anonymous namespace of another
+    # file of the unit (a test fixture and its TEST_F): harmless inside one unit.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # vandrel_library(<name> [RECURSE] [PUBLIC deps...] [PRIVATE deps...])
 # Builds the .cpp files of the calling folder (and its subfolders with RECURSE) into a
 # static library. A folder that has no sources yet still gives a linkable library.
@@ -62,6 +84,7 @@ function(vandrel_library name)
     set(sources "${stub}")
   endif()
   add_library(${name} STATIC ${sources})
+  _vandrel_unity(${name} ${VANDREL_LIBRARY_UNITY_BATCH})
   # engine/base is included as "base/...", game/core/session as "core/session/...".
   file(RELATIVE_PATH prefix "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "^(engine|game)/" "" prefix "${prefix}")
@@ -115,13 +138,6 @@ include(GoogleTest)
 option(VANDREL_TEST_PER_CASE
   "One CTest test per GoogleTest case (one process each, slow under the sanitizers) instead of one per program" OFF)
 
-# Test files are compiled several to one unit: most of a test file's compile time goes to the
-# headers and templates it shares with its neighbours (eight files of one program in one unit
-# take about a quarter of the CPU time of eight separate compiles). So the files of one test
-# program must not define the same file-level name twice: give a file's helpers a namespace
-# named after the file, or share them through a header. 0 compiles each file alone, which is
-# also how to check that a test file includes everything it uses.
-set(VANDREL_UNITY_BATCH 8 CACHE STRING "Test source files compiled together in one unit (0: each file alone)")
 
 # The precompiled header every test program reuses: GoogleTest and the standard headers most
 # test files include. Compiled once, by this small object library.
@@ -153,9 +169,7 @@ function(vandrel_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM vandrel_test_pch)
-  if(VANDREL_UNITY_BATCH GREATER 0)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANDREL_UNITY_BATCH})
-  endif()
+  _vandrel_unity(${name} ${VANDREL_UNITY_BATCH})
   set(environment "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/" "VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
   if(VANDREL_TEST_PER_CASE OR ARG_PER_CASE)

@@ -9,18 +9,18 @@
 namespace ax {
 namespace {
 
-AsyncTaskPool* instance = nullptr;
+AsyncTaskPool* sharedTaskPool = nullptr;
 
 }  // namespace
 
 AsyncTaskPool* AsyncTaskPool::getInstance() {
-  if (instance == nullptr) instance = new AsyncTaskPool();
-  return instance;
+  if (sharedTaskPool == nullptr) sharedTaskPool = new AsyncTaskPool();
+  return sharedTaskPool;
 }
 
 void AsyncTaskPool::destroyInstance() {
-  delete instance;
-  instance = nullptr;
+  delete sharedTaskPool;
+  sharedTaskPool = nullptr;
 }
 
 AsyncTaskPool::~AsyncTaskPool() {

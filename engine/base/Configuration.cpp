@@ -9,22 +9,22 @@
 namespace ax {
 
 namespace {
-Configuration* instance = nullptr;
+Configuration* sharedConfiguration = nullptr;
 } // namespace
 
 Configuration* Configuration::getInstance()
 {
-    if (!instance) {
-        instance = new Configuration();
-        instance->init();
+    if (!sharedConfiguration) {
+        sharedConfiguration = new Configuration();
+        sharedConfiguration->init();
     }
-    return instance;
+    return sharedConfiguration;
 }
 
 void Configuration::destroyInstance()
 {
-    delete instance;
-    instance = nullptr;
+    delete sharedConfiguration;
+    sharedConfiguration = nullptr;
 }
 
 bool Configuration::init()

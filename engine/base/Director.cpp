@@ -28,7 +28,7 @@ namespace ax {
 
 namespace {
 
-Director* instance = nullptr;
+Director* sharedDirector = nullptr;
 DirectorServices installedServices;
 
 // Smoothed frame time, kept across frames like the statistics' other values.
@@ -61,22 +61,22 @@ EventCustom* makeEvent(const char* name, void* userData) {
 // --- Creation --------------------------------------------------------------------------------
 
 Director* Director::getInstance() {
-  if (instance == nullptr) {
+  if (sharedDirector == nullptr) {
     // Stored before init runs: objects made by init may ask for the director.
-    instance = new Director();
-    instance->init();
+    sharedDirector = new Director();
+    sharedDirector->init();
   }
-  return instance;
+  return sharedDirector;
 }
 
-void Director::destroyInstance() { delete instance; }
+void Director::destroyInstance() { delete sharedDirector; }
 
-Director* detail::existingDirector() { return instance; }
+Director* detail::existingDirector() { return sharedDirector; }
 
 void Director::setServices(const DirectorServices& services) {
   installedServices = services;
-  if (instance != nullptr) {
-    instance->adoptRenderServices();
+  if (sharedDirector != nullptr) {
+    sharedDirector->adoptRenderServices();
   }
 }
 
@@ -185,7 +185,7 @@ Director::~Director() {
   Configuration::destroyInstance();
   ObjectFactory::destroyInstance();
   PoolManager::destroyInstance();
-  instance = nullptr;
+  sharedDirector = nullptr;
 }
 
 // --- Configuration ---------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 namespace ax {
 
 namespace {
-ObjectFactory* instance = nullptr;
+ObjectFactory* sharedObjectFactory = nullptr;
 }
 
 ObjectFactory::TInfo::TInfo(std::string_view typeName, Instance creator) : type(typeName), fun(creator) {
@@ -18,15 +18,15 @@ ObjectFactory::TInfo::TInfo(std::string_view typeName, InstanceFunc creator)
 }
 
 ObjectFactory* ObjectFactory::getInstance() {
-  if (instance == nullptr) {
-    instance = new ObjectFactory();
+  if (sharedObjectFactory == nullptr) {
+    sharedObjectFactory = new ObjectFactory();
   }
-  return instance;
+  return sharedObjectFactory;
 }
 
 void ObjectFactory::destroyInstance() {
-  delete instance;
-  instance = nullptr;
+  delete sharedObjectFactory;
+  sharedObjectFactory = nullptr;
 }
 
 ObjectFactory::~ObjectFactory() = default;

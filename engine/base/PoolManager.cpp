@@ -7,21 +7,21 @@
 namespace ax {
 
 namespace {
-PoolManager* instance = nullptr;
+PoolManager* sharedPoolManager = nullptr;
 }
 
 PoolManager* PoolManager::getInstance() {
-  if (instance == nullptr) {
+  if (sharedPoolManager == nullptr) {
     // Stored before the first pool is made: the pool's constructor pushes itself here.
-    instance = new PoolManager();
+    sharedPoolManager = new PoolManager();
     new AutoreleasePool("ax frame pool");
   }
-  return instance;
+  return sharedPoolManager;
 }
 
 void PoolManager::destroyInstance() {
-  delete instance;
-  instance = nullptr;
+  delete sharedPoolManager;
+  sharedPoolManager = nullptr;
 }
 
 PoolManager::PoolManager() { _releasePoolStack.reserve(10); }

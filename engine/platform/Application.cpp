@@ -14,7 +14,7 @@ namespace ax {
 
 namespace {
 
-Application* instance = nullptr;
+Application* runningApplication = nullptr;
 // The language-code buffer: two letters and the terminator.
 char languageCode[3] = {};
 
@@ -25,11 +25,11 @@ std::string languageComponent(const std::string& entry) { return entry.substr(0,
 
 ApplicationBase::~ApplicationBase() { Director::destroyInstance(); }
 
-Application::Application() { instance = this; }
+Application::Application() { runningApplication = this; }
 
-Application::~Application() { instance = nullptr; }
+Application::~Application() { runningApplication = nullptr; }
 
-Application* Application::getInstance() { return instance; }
+Application* Application::getInstance() { return runningApplication; }
 
 int Application::run() {
   if (applicationDidFinishLaunching()) {

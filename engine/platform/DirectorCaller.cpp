@@ -7,21 +7,21 @@
 namespace ax {
 
 namespace {
-DirectorCaller* instance = nullptr;
+DirectorCaller* sharedCaller = nullptr;
 }
 
 DirectorCaller* DirectorCaller::getInstance() {
-  if (instance == nullptr) {
-    instance = new DirectorCaller();
+  if (sharedCaller == nullptr) {
+    sharedCaller = new DirectorCaller();
   }
-  return instance;
+  return sharedCaller;
 }
 
 void DirectorCaller::destroy() {
-  if (instance != nullptr) {
-    instance->stopMainLoop();
-    delete instance;
-    instance = nullptr;
+  if (sharedCaller != nullptr) {
+    sharedCaller->stopMainLoop();
+    delete sharedCaller;
+    sharedCaller = nullptr;
   }
 }
 

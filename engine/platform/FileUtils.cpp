@@ -37,7 +37,7 @@
 namespace ax {
 namespace {
 
-std::atomic<FileUtils*> instance{nullptr};
+std::atomic<FileUtils*> sharedFileUtils{nullptr};
 // Held while the instance is made or deleted, so two threads asking at once share one.
 std::mutex instanceMutex;
 std::atomic<bool> popupNotify{true};
@@ -56,10 +56,10 @@ std::pair<std::string_view, std::string_view> splitAtLastSlash(std::string_view 
 // [Singleton] ---------------------------------------------------------------------------------
 
 FileUtils* FileUtils::getInstance() {
-  FileUtils* current = instance.load(std::memory_order_acquire);
+  FileUtils* current = sharedFileUtils.load(std::memory_order_acquire);
   if (current != nullptr) return current;
   std::lock_guard<std::mutex> lock(instanceMutex);
-  current = instance.load(std::memory_order_acquire);
+  current = sharedFileUtils.load(std::memory_order_acquire);
   if (current != nullptr) return current;
   // Published only once initialised: no thread sees a half-made instance.
   auto created = std::make_unique<FileUtilsLinux>();
@@ -67,13 +67,13 @@ FileUtils* FileUtils::getInstance() {
     ax::log(LogLevel::Error, "{}FileUtils: can't set up the file utilities; every caller gets none\n");
     return nullptr;
   }
-  instance.store(created.get(), std::memory_order_release);
+  sharedFileUtils.store(created.get(), std::memory_order_release);
   return created.release();
 }
 
 void FileUtils::destroyInstance() {
   std::lock_guard<std::mutex> lock(instanceMutex);
-  delete instance.exchange(nullptr);
+  delete sharedFileUtils.exchange(nullptr);
 }
 
 FileUtils::FileUtils() = default;

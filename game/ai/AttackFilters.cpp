@@ -43,15 +43,7 @@ using components::componentBit;
 
 namespace {
 
-constexpr float kMarked = -1.0f;
-constexpr float kTolerance = 1.1920929e-7f;
 constexpr float kEffective = 0.0001f;
-constexpr int32_t kNoRange = std::numeric_limits<int32_t>::max();
-
-float largerValueAt(const staticmodel::RangedAttackProfile& profile, int32_t range)
-{
-    return std::max(profile.strengthAtRange(range, false), profile.strengthAtRange(range, true));
-}
 
 } // namespace
 

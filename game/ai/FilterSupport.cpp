@@ -5,6 +5,7 @@
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/WeaponSpec.h"
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "staticmodel/World.h"
 
@@ -57,6 +58,11 @@ bool hasWallSide(const staticmodel::Hex& hex)
         }
     }
     return false;
+}
+
+float largerValueAt(const staticmodel::RangedAttackProfile& profile, int32_t range)
+{
+    return std::max(profile.strengthAtRange(range, false), profile.strengthAtRange(range, true));
 }
 
 } // namespace ai

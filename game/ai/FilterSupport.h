@@ -5,6 +5,7 @@
 #include "utils/StringPool.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace components {
 class CoverComponent;
@@ -18,10 +19,18 @@ class EntityManager;
 namespace staticmodel {
 class Area;
 class Hex;
+struct RangedAttackProfile;
 class World;
 } // namespace staticmodel
 
 namespace ai {
+
+// The score a filter gives the candidates it picks out.
+inline constexpr float kMarked = -1.0f;
+// Values closer than one float epsilon count as equal.
+inline constexpr float kTolerance = 1.1920929e-7f;
+// No range found (yet).
+inline constexpr int32_t kNoRange = std::numeric_limits<int32_t>::max();
 
 // The map hex under the unit's Position; null without one or off the map.
 const staticmodel::Hex* unitHex(const logic::PositionInfo& positions, const staticmodel::World& world, uint32_t unit);
@@ -36,5 +45,7 @@ int32_t bestCoverInHex(const state::EntityManager& entities, logic::PositionInfo
 int32_t terrainCover(const staticmodel::Hex& hex, bool hardCover);
 // Whether some side of the hex carries a defensive wall or a palisade (the hex's own flags).
 bool hasWallSide(const staticmodel::Hex& hex);
+// The larger of a ranged profile's two values (moved or not) at a range.
+float largerValueAt(const staticmodel::RangedAttackProfile& profile, int32_t range);
 
 } // namespace ai

@@ -34,19 +34,6 @@ namespace ai {
 using components::ComponentType;
 using components::componentBit;
 
-namespace {
-
-constexpr float kMarked = -1.0f;
-constexpr float kTolerance = 1.1920929e-7f;
-constexpr int32_t kNoRange = std::numeric_limits<int32_t>::max();
-
-float largerValueAt(const staticmodel::RangedAttackProfile& profile, int32_t range)
-{
-    return std::max(profile.strengthAtRange(range, false), profile.strengthAtRange(range, true));
-}
-
-} // namespace
-
 // ---- GetWithinRange ----
 
 float GetWithinRange::bestReachableResult(uint32_t unit, const staticmodel::World& world)

@@ -38,8 +38,6 @@ using components::componentBit;
 
 namespace {
 
-constexpr float kMarked = -1.0f;
-
 bool isAir(const components::MobilityComponent& mobility)
 {
     return mobility.ability != nullptr && mobility.abilityKind() == gamerules::MovementAbilityType::Air;

@@ -6,6 +6,7 @@
 
 #include "ai/Candidates.h"
 #include "ai/ConnectivityRegions.h"
+#include "ai/FilterSupport.h"
 #include "ai/PathFinder.h"
 #include "ai/RouteScoring.h"
 #include "ai/SharedAICache.h"
@@ -63,7 +64,6 @@ using components::componentBit;
 
 namespace {
 
-constexpr float kTolerance = 1.1920929e-7f;
 // Morph decisions are traced for this unit only; none by default.
 constexpr uint32_t kTraceUnit = 0xFFFFFFFFu;
 

@@ -21,10 +21,6 @@ namespace ai {
 using components::ComponentType;
 using components::componentBit;
 
-namespace {
-constexpr float kMarked = -1.0f;
-}
-
 // ---- MoveToArea ----
 
 void MoveToArea::evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t,

@@ -29,8 +29,6 @@ using components::componentBit;
 
 namespace {
 
-constexpr float kMarked = -1.0f;
-
 // The longest range of any ranged weapon of the unit or of the units it carries; 0 when none.
 int32_t longestRangeOf(logic::CombatInfo& combat, uint32_t unit)
 {

@@ -34,6 +34,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
 #include "utils/Log.h"
+#include "utils/Strings.h"
 #include "utils/StringPool.h"
 
 #include <algorithm>
@@ -50,10 +51,7 @@ using scripting::EventTypeId;
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using vdl::utils::endsWith;
 
 const components::Blueprint* findNamed(const NodeServices& services, const std::string& name)
 {

@@ -1,5 +1,6 @@
 #include "behaviours/PathTrack.h"
 
+#include "gamerules/HexGeometry.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 
@@ -11,12 +12,12 @@ namespace behaviours {
 
 namespace {
 
-constexpr float kHexWidth = 1.1547005f;
+using gamerules::kHexWidth;
 constexpr float kAlmostStraight = 0.08726647f;
 constexpr float kSixtyDegrees = 1.0471976f;
 constexpr float kHundredTwentyDegrees = 2.0943952f;
 constexpr float kThirtyDegrees = 0.5235988f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kNinetyDegrees = 1.5707964f;
 
 ax::Vec2 unit(ax::Vec2 v)
 {
@@ -103,7 +104,7 @@ ax::Vec2 PathArc::pointBeyond(ax::Vec2 p, ax::Vec2& direction, float s) const
     float angle = std::atan2(offset.y, offset.x);
     const float turn = m_radius > 0.0f ? s / m_radius : 0.0f;
     angle = m_counterClockwise ? angle + turn : angle - turn;
-    const float heading = m_counterClockwise ? angle + kHalfPi : angle - kHalfPi;
+    const float heading = m_counterClockwise ? angle + kNinetyDegrees : angle - kNinetyDegrees;
     direction = {std::cos(heading), std::sin(heading)};
     return m_centre + ax::Vec2{std::cos(angle), std::sin(angle)} * m_radius;
 }

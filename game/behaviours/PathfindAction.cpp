@@ -31,6 +31,7 @@
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
+#include "utils/Strings.h"
 
 #include <algorithm>
 
@@ -42,10 +43,7 @@ using scripting::EventTypeId;
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using vdl::utils::endsWith;
 
 } // namespace
 

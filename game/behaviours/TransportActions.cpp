@@ -15,6 +15,7 @@
 #include "components/QualityComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "gamerules/HexGeometry.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/LoadOrder.h"
@@ -40,7 +41,7 @@ using scripting::EventTypeId;
 
 namespace {
 
-constexpr float kHexWidth = 1.1547005f;
+using gamerules::kHexWidth;
 
 float heightAboveGround(const BehaviourContext& context, const components::PositionComponent& position)
 {

@@ -37,6 +37,7 @@
 #include "core/PlayerRoster.h"
 #include "gamerules/BattleLogSink.h"
 #include "gamerules/Die.h"
+#include "gamerules/HexGeometry.h"
 #include "components/MovementAbility.h"
 #include "gamerules/RandomValuesRecord.h"
 #include "logic/PositionInfo.h"
@@ -66,7 +67,7 @@ using scripting::EventTypeId;
 
 namespace {
 
-constexpr float kHexWidth = 1.1547005f;
+using gamerules::kHexWidth;
 
 uint64_t maskOf(std::initializer_list<ComponentType> types)
 {

@@ -7,7 +7,7 @@ namespace components {
 const staticmodel::NameTable<AIStance, 4> kAIStanceNames{
     "[Unknown AIStance]", {"Default", "Passive", "Defensive", "Fanatical"}};
 
-namespace {
+namespace ai_component_keys {
 
 using C = AIComponent;
 using keyed::Read;
@@ -31,10 +31,11 @@ Read readArea(const keyed::Key<C>&, ReadContext&, C& ai, std::string_view text)
     return Read::Done;
 }
 
-} // namespace
+} // namespace ai_component_keys
 
 const keyed::Table<AIComponent>& AIComponent::keys()
 {
+    using namespace ai_component_keys;
     using keyed::When;
     static const keyed::Table<C> table{
         {.unknownKey = keyed::report("Unrecognised key '{}'"),

@@ -4,7 +4,7 @@
 
 namespace components {
 
-namespace {
+namespace action_points_component_keys {
 
 using C = ActionPointsComponent;
 
@@ -18,10 +18,11 @@ keyed::Read readPoints(const keyed::Key<C>&, keyed::ReadContext&, C& target, uin
 // Only unsigned integers are taken; everything else gets the handler base's answer.
 const keyed::ValueRefusals kWithoutKey{.onUint = keyed::report("Did not expect Uint here")};
 
-} // namespace
+} // namespace action_points_component_keys
 
-const keyed::Table<C>& ActionPointsComponent::keys()
+const keyed::Table<ActionPointsComponent>& ActionPointsComponent::keys()
 {
+    using namespace action_points_component_keys;
     static const keyed::Table<C> table{
         {.unknownKey = keyed::report("Unrecognised String '{}'"),
          .wrongValue = {.onString = keyed::report("Did not expect String here")},

@@ -6,7 +6,7 @@
 
 namespace components {
 
-namespace {
+namespace allegiance_component_keys {
 
 using C = AllegianceComponent;
 using keyed::Read;
@@ -38,10 +38,11 @@ Read ignoreBool(const keyed::Key<C>&, ReadContext&, C&, bool)
     return Read::Done;
 }
 
-} // namespace
+} // namespace allegiance_component_keys
 
 const keyed::Table<AllegianceComponent>& AllegianceComponent::keys()
 {
+    using namespace allegiance_component_keys;
     using keyed::One;
     using keyed::When;
     static const keyed::Table<C> table{

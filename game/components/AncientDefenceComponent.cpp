@@ -6,7 +6,7 @@
 
 namespace components {
 
-namespace {
+namespace ancient_defence_component_keys {
 
 using C = AncientDefenceComponent;
 
@@ -16,10 +16,11 @@ keyed::Read readFan(const keyed::Key<C>&, keyed::ReadContext&, C& target, int32_
     return keyed::Read::Done;
 }
 
-} // namespace
+} // namespace ancient_defence_component_keys
 
 const keyed::Table<AncientDefenceComponent>& AncientDefenceComponent::keys()
 {
+    using namespace ancient_defence_component_keys;
     using namespace keyed;
     static const Table<C> table{
         // An unknown key stops the read: passing over it would read its value as the next key.

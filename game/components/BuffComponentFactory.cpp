@@ -6,7 +6,7 @@ namespace components {
 
 namespace {
 
-const keyed::ListMessages kMessages{
+const keyed::ListMessages kBuffMessages{
     .nestedArray = keyed::report("Did not expect StartArray here"),
     .objectOutsideList = keyed::report("Did not expect StartObject here"),
     .objectInEntry = keyed::report("Did not expect StartObject here"),
@@ -19,7 +19,7 @@ const keyed::ListMessages kMessages{
 } // namespace
 
 BuffComponentFactory::BuffComponentFactory()
-    : EntryListFactory(kMessages)
+    : EntryListFactory(kBuffMessages)
 {
 }
 

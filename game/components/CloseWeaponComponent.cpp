@@ -7,7 +7,7 @@
 
 namespace components {
 
-namespace {
+namespace close_weapon_component_keys {
 
 using C = CloseWeaponComponent;
 
@@ -22,10 +22,11 @@ std::string_view weaponName(const staticmodel::WeaponSpec* weapon)
     return weapon == nullptr ? std::string_view() : std::string_view(weapon->name);
 }
 
-} // namespace
+} // namespace close_weapon_component_keys
 
-const keyed::Table<C>& CloseWeaponComponent::keys()
+const keyed::Table<CloseWeaponComponent>& CloseWeaponComponent::keys()
 {
+    using namespace close_weapon_component_keys;
     // Counts take unsigned integers only, and only those a signed member holds, so that whatever
     // is read is written back readable.
     static const keyed::Table<C> table{

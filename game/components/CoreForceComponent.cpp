@@ -4,7 +4,7 @@
 
 namespace components {
 
-namespace {
+namespace core_force_component_keys {
 
 using C = CoreForceComponent;
 
@@ -15,10 +15,11 @@ keyed::Read readName(const keyed::Key<C>&, keyed::ReadContext&, C& unit, std::st
     return keyed::Read::Done;
 }
 
-} // namespace
+} // namespace core_force_component_keys
 
 const keyed::Table<CoreForceComponent>& CoreForceComponent::keys()
 {
+    using namespace core_force_component_keys;
     static const keyed::Table<C> table{
         {.unknownKey = keyed::report("Unrecognised string '{}'")},
         {

@@ -4,7 +4,7 @@
 
 namespace components {
 
-namespace {
+namespace deployment_component_keys {
 
 using C = DeploymentComponent;
 
@@ -16,10 +16,11 @@ keyed::Read readArea(const keyed::Key<C>&, keyed::ReadContext&, C& deployment, s
     return keyed::Read::Done;
 }
 
-} // namespace
+} // namespace deployment_component_keys
 
 const keyed::Table<DeploymentComponent>& DeploymentComponent::keys()
 {
+    using namespace deployment_component_keys;
     using keyed::One;
     using keyed::When;
     static const keyed::Table<C> table{

@@ -7,7 +7,7 @@ namespace components {
 namespace {
 
 // Numbers outside an entry are passed over; a string there stops the read silently.
-const keyed::ListMessages kMessages{
+const keyed::ListMessages kEmitterMessages{
     .nestedArray = keyed::report("Did not expect StartArray"),
     .objectOutsideList = keyed::report("Did not expect StartObject outside array"),
     .objectInEntry = keyed::baseDefault(),
@@ -20,7 +20,7 @@ const keyed::ListMessages kMessages{
 } // namespace
 
 EmittersComponentFactory::EmittersComponentFactory()
-    : EntryListFactory(kMessages)
+    : EntryListFactory(kEmitterMessages)
 {
 }
 

@@ -5,7 +5,7 @@
 
 namespace components {
 
-namespace {
+namespace mobility_component_keys {
 
 using C = MobilityComponent;
 
@@ -37,15 +37,16 @@ bool writesDa(const C& mobility)
     return mobility.da != 0 || mobility.abilityKind() == gamerules::MovementAbilityType::Air;
 }
 
-} // namespace
+} // namespace mobility_component_keys
 
 gamerules::MovementAbilityType MobilityComponent::abilityKind() const
 {
     return ability == nullptr ? gamerules::MovementAbilityType::Land : ability->kind();
 }
 
-const keyed::Table<C>& MobilityComponent::keys()
+const keyed::Table<MobilityComponent>& MobilityComponent::keys()
 {
+    using namespace mobility_component_keys;
     using keyed::When;
     static const keyed::Table<C> table{
         {.unknownKey = keyed::report("Unrecognised key {}"),

@@ -5,7 +5,7 @@
 
 namespace components {
 
-namespace {
+namespace morphable_component_keys {
 
 using C = MorphableComponent;
 
@@ -44,10 +44,11 @@ bool sameFurtherTypes(const keyed::Key<C>&, const C& a, const C& b)
     return a.morphTypes == b.morphTypes;
 }
 
-} // namespace
+} // namespace morphable_component_keys
 
 const keyed::Table<MorphableComponent>& MorphableComponent::keys()
 {
+    using namespace morphable_component_keys;
     using keyed::When;
     static const keyed::Table<C> table{
         {.unknownKey = keyed::silent(),

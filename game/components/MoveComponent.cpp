@@ -5,7 +5,7 @@
 
 namespace components {
 
-namespace {
+namespace move_component_keys {
 
 using C = MoveComponent;
 
@@ -21,10 +21,11 @@ bool never(const C&)
     return false;
 }
 
-} // namespace
+} // namespace move_component_keys
 
-const keyed::Table<C>& MoveComponent::keys()
+const keyed::Table<MoveComponent>& MoveComponent::keys()
 {
+    using namespace move_component_keys;
     // Every string is a key (the factory drops a pending key when a string arrives). Numbers go
     // only into the arrays of "a" and "v" and under "ms" and "ma".
     static const keyed::ValueRefusals withoutKey{};

@@ -7,7 +7,7 @@ namespace components {
 const staticmodel::NameTable<ObjectiveState, 4> kObjectiveStateNames{
     "[Unknown ObjectiveState]", {"Blank", "Attained", "Failed", "Info"}};
 
-namespace {
+namespace objective_component_keys {
 
 using C = ObjectiveComponent;
 
@@ -17,10 +17,11 @@ keyed::Read skipText(const keyed::Key<C>&, keyed::ReadContext&, C&, std::string_
     return keyed::Read::KeepKey;
 }
 
-} // namespace
+} // namespace objective_component_keys
 
 const keyed::Table<ObjectiveComponent>& ObjectiveComponent::keys()
 {
+    using namespace objective_component_keys;
     // Unknown keys and numbers out of place are passed over.
     static const keyed::ValueRefusals withoutKey{.onUint = keyed::ignore()};
     static const keyed::Table<C> table{

@@ -5,7 +5,7 @@
 
 namespace components {
 
-namespace {
+namespace obstruction_component_keys {
 
 using C = ObstructionComponent;
 using keyed::Read;
@@ -51,10 +51,11 @@ Read passOver(const keyed::Key<C>&, keyed::ReadContext&, C&, std::string_view)
     return Read::Done;
 }
 
-} // namespace
+} // namespace obstruction_component_keys
 
 const keyed::Table<ObstructionComponent>& ObstructionComponent::keys()
 {
+    using namespace obstruction_component_keys;
     using keyed::When;
     // "fee" is written whenever it is set, also when it equals "fe": left out, it would read back
     // as Standard.

@@ -4,7 +4,7 @@
 
 namespace components {
 
-namespace {
+namespace plan_component_keys {
 
 using C = PlanComponent;
 
@@ -50,10 +50,11 @@ bool samePlanned(const keyed::Key<C>&, const C& a, const C& b)
     return a.planned == b.planned;
 }
 
-} // namespace
+} // namespace plan_component_keys
 
-const keyed::Table<C>& PlanComponent::keys()
+const keyed::Table<PlanComponent>& PlanComponent::keys()
 {
+    using namespace plan_component_keys;
     static const keyed::Table<C> table{
         {.unknownKey = keyed::report("Unrecognised String '{}'"),
          .wrongValue = {.onInt = keyed::report("Did not expect Int here"),

@@ -7,7 +7,7 @@
 
 namespace components {
 
-namespace {
+namespace projectile_component_keys {
 
 using C = ProjectileComponent;
 
@@ -22,10 +22,11 @@ std::string_view weaponName(const staticmodel::RangedWeaponSpec* weapon)
     return weapon == nullptr ? std::string_view() : std::string_view(weapon->name);
 }
 
-} // namespace
+} // namespace projectile_component_keys
 
-const keyed::Table<C>& ProjectileComponent::keys()
+const keyed::Table<ProjectileComponent>& ProjectileComponent::keys()
 {
+    using namespace projectile_component_keys;
     // Negative numbers and fractions get the handler base's answer; other misplaced values stop
     // the read quietly. A weapon that cannot be found leaves the projectile without one.
     static const keyed::Table<C> table{

@@ -4,7 +4,7 @@
 
 namespace components {
 
-namespace {
+namespace ranged_weapon_component_keys {
 
 using C = RangedWeaponComponent;
 
@@ -57,10 +57,11 @@ keyed::Read readTg(const keyed::Key<C>&, keyed::ReadContext&, C& weapons, bool)
     return keyed::Read::Done;
 }
 
-} // namespace
+} // namespace ranged_weapon_component_keys
 
-const keyed::Table<C>& RangedWeaponComponent::keys()
+const keyed::Table<RangedWeaponComponent>& RangedWeaponComponent::keys()
 {
+    using namespace ranged_weapon_component_keys;
     using keyed::Round;
     using keyed::When;
     static const keyed::Table<C> table{

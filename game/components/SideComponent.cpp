@@ -10,7 +10,7 @@ const staticmodel::NameTable<AIDifficulty, 3> kAIDifficultyNames{
     "[Unknown AIDifficulty]", {"Casual", "Standard", "Hard"}};
 const staticmodel::NameTable<HomeEdge, 3> kHomeEdgeNames{"[Unknown HomeEdge]", {"Unset", "North", "South"}};
 
-namespace {
+namespace side_component_keys {
 
 using C = SideComponent;
 using keyed::Read;
@@ -39,10 +39,11 @@ Read acceptAndIgnore(const keyed::Key<C>&, ReadContext&, C&, std::string_view)
     return Read::Done;
 }
 
-} // namespace
+} // namespace side_component_keys
 
 const keyed::Table<SideComponent>& SideComponent::keys()
 {
+    using namespace side_component_keys;
     using keyed::When;
     static const keyed::Table<C> table{
         {.unknownKey = keyed::report("Unrecognised key '{}'"),

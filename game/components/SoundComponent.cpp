@@ -7,7 +7,7 @@
 
 namespace components {
 
-namespace {
+namespace sound_component_keys {
 
 using C = SoundComponent;
 using List = C::SoundList C::*;
@@ -48,10 +48,11 @@ keyed::Key<C> list(const char* name)
     return keyed::custom<C>(name).writtenBy(&writeList<Member>).writeIf(&listNotEmpty<Member>).comparedBy(&sameList<Member>);
 }
 
-} // namespace
+} // namespace sound_component_keys
 
 const keyed::Table<SoundComponent>& SoundComponent::keys()
 {
+    using namespace sound_component_keys;
     using keyed::When;
     // The delay is always given with a fraction: integers take the handler base's answer.
     static const keyed::Table<C> table{
@@ -74,6 +75,7 @@ const keyed::Table<SoundComponent>& SoundComponent::keys()
 
 SoundComponent::SoundList SoundComponent::*SoundComponent::listOf(std::string_view key)
 {
+    using namespace sound_component_keys;
     for (const auto& [name, member] : kLists)
         if (name == key)
             return member;

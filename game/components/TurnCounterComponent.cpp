@@ -7,7 +7,7 @@
 
 namespace components {
 
-namespace {
+namespace turn_counter_component_keys {
 
 using C = TurnCounterComponent;
 using keyed::Read;
@@ -64,10 +64,11 @@ Read readNegativeAsNotOne(const keyed::Key<C>&, ReadContext&, C& counter, int32_
     return Read::Done;
 }
 
-} // namespace
+} // namespace turn_counter_component_keys
 
 const keyed::Table<TurnCounterComponent>& TurnCounterComponent::keys()
 {
+    using namespace turn_counter_component_keys;
     using keyed::One;
     using keyed::When;
     // Unsigned numbers with no key pending are passed over; anything else out of place stops silently.

@@ -21,7 +21,7 @@ using staticmodel::HexTerrainType;
 
 namespace {
 
-bool hasParent(const state::EntityManager& entities, uint32_t id)
+bool isCarried(const state::EntityManager& entities, uint32_t id)
 {
     const auto* parent = entities.getComponent<components::ParentLinkComponent>(id);
     return parent != nullptr && parent->parent != 0xFFFFFFFFu;
@@ -67,7 +67,7 @@ StepAccess SeaMovementAbility::checkStep(const StepRequest& request, StepAction&
     std::vector<uint32_t> obstructions;
     m_positions->findEntitiesInHex(request.toHex, mask, obstructions);
     for (uint32_t id : obstructions) {
-        if (id == request.moverId || hasParent(*m_entities, id))
+        if (id == request.moverId || isCarried(*m_entities, id))
             continue;
         if (const auto* hitPoints = m_entities->getComponent<components::HitPointsComponent>(id)) {
             if (hitPoints->c > 0)
@@ -85,7 +85,7 @@ StepAccess SeaMovementAbility::checkStep(const StepRequest& request, StepAction&
             std::vector<uint32_t> there;
             m_positions->findEntitiesInHex(covered->index(), mask, there);
             for (uint32_t id : there) {
-                if (id == request.moverId || hasParent(*m_entities, id))
+                if (id == request.moverId || isCarried(*m_entities, id))
                     continue;
                 const auto* hitPoints = m_entities->getComponent<components::HitPointsComponent>(id);
                 if (hitPoints != nullptr && hitPoints->c > 0) {

@@ -38,7 +38,7 @@ using components::NapoleonicFormation;
 namespace {
 
 constexpr int32_t kChargeOrder = 4;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoParent = 0xFFFFFFFFu;
 
 // Whether formation `f` may not enter where an obstruction forces `forced` on entry.
 bool forbiddenByEntryFormation(MorphTo forced, NapoleonicFormation f)
@@ -241,7 +241,7 @@ float MoveInfo::getMovementAllowance(uint32_t id) const
         return 0.0f;
     float allowance = mobility->movement;
     const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(id);
-    if (parent != nullptr && parent->parent != kNone) {
+    if (parent != nullptr && parent->parent != kNoParent) {
         const auto* links = m_entities.getComponent<components::ChildLinksComponent>(parent->parent);
         const auto* carrier = m_entities.getComponent<components::MobilityComponent>(parent->parent);
         if (links != nullptr && links->transport && carrier != nullptr && carrier->ability != nullptr &&
@@ -306,7 +306,7 @@ void MoveInfo::removeFormsBlockedInHex(std::vector<const components::Blueprint*>
             if (id == mover)
                 continue;
             const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(id);
-            if (parent != nullptr && parent->parent != kNone)
+            if (parent != nullptr && parent->parent != kNoParent)
                 continue;
             const auto* obstruction = m_entities.getComponent<components::ObstructionComponent>(id);
             const MorphTo forced = obstruction->formationOnEntry;

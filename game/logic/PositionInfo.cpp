@@ -27,7 +27,7 @@ namespace {
 
 // A unit this high above the ground or higher flies.
 constexpr float kAirborneHeight = 0.2f;
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kLengthEpsilon = 1.1920929e-7f;
 
 // The hex side the entity faces; 0 without a Facing.
 int facingOf(const state::EntityManager& entities, uint32_t id)
@@ -253,7 +253,7 @@ ax::Vec2 PositionInfo::getExitPoint(uint32_t id) const
     const auto [minCorner, maxCorner] = gamerules::gridBounds(*m_grid);
     ax::Vec2 d{centroid.x - (minCorner.x + maxCorner.x) / 2.0f, centroid.y - (minCorner.y + maxCorner.y) / 2.0f};
     float length = std::sqrt(d.x * d.x + d.y * d.y);
-    if (length <= kEpsilon) {
+    if (length <= kLengthEpsilon) {
         d = {0.0f, -1.0f};
         length = 1.0f;
     }

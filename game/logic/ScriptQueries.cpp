@@ -41,7 +41,7 @@ using components::componentBit;
 
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
 float flag(bool value)
 {
@@ -190,9 +190,9 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
     });
     q.addQuery("control", "u", [this](uint32_t id) {
         if (m_entities.getComponent<components::ControlPointComponent>(id) == nullptr)
-            return unsignedValue(kNone);
+            return unsignedValue(kNoId);
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
-        return unsignedValue(allegiance != nullptr ? allegiance->side : kNone);
+        return unsignedValue(allegiance != nullptr ? allegiance->side : kNoId);
     });
     q.addQuery("unitOfSideInArea", "su", [this](const std::string& name, uint32_t s) {
         const staticmodel::Area* area = areaFor(name, s, true);
@@ -267,7 +267,7 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
     });
     q.addQuery("isContained", "u", [this](uint32_t id) {
         const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(id);
-        return flag(parent != nullptr && parent->parent != kNone);
+        return flag(parent != nullptr && parent->parent != kNoId);
     });
     q.addQuery("movedThisPlayerTurn", "u", [this](uint32_t id) {
         const auto* mobility = m_entities.getComponent<components::MobilityComponent>(id);
@@ -278,7 +278,7 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
         if (links == nullptr)
             return 0.0f;
         return static_cast<float>(std::count_if(links->links.begin(), links->links.end(),
-            [](const components::ChildLink& link) { return link.entity != kNone && !link.permanent; }));
+            [](const components::ChildLink& link) { return link.entity != kNoId && !link.permanent; }));
     });
     q.addQuery("random", "", [this] { return static_cast<float>(m_die.uniform()); });
     q.addQuery("actionPoints", "u", [this](uint32_t s) {
@@ -346,7 +346,7 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
     });
     q.addQuery("allegiance", "u", [this](uint32_t id) {
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
-        return unsignedValue(allegiance != nullptr ? allegiance->side : kNone);
+        return unsignedValue(allegiance != nullptr ? allegiance->side : kNoId);
     });
     q.addQuery("adHocVPs", "u", [side](uint32_t s) {
         const auto* record = side(s);

@@ -16,7 +16,7 @@ using components::ComponentType;
 namespace {
 
 // A unit this high above the ground or higher is airborne and exerts no zone.
-constexpr float kAirborneHeight = 0.2f;
+constexpr float kAirborneClearance = 0.2f;
 
 } // namespace
 
@@ -40,7 +40,7 @@ bool ZoneOfControl::exertsZone(uint32_t id, int32_t& hexIndex) const
     hexIndex = staticmodel::Hex::pointToHexIndex(m_world.grid(), ax::Vec2{p.x, p.y});
     if (hexIndex < 0)
         return false;
-    if (!(p.z < m_world.groundHeightAt(ax::Vec2{p.x, p.y}, staticmodel::HeightScale::MapUnits) + kAirborneHeight))
+    if (!(p.z < m_world.groundHeightAt(ax::Vec2{p.x, p.y}, staticmodel::HeightScale::MapUnits) + kAirborneClearance))
         return false;
     const auto* parentLink = m_entities.getComponent<components::ParentLinkComponent>(id);
     return parentLink == nullptr || parentLink->parent == state::kNoEntity;

@@ -4,6 +4,7 @@
 #include "core/AccelerationControl.h"
 #include "core/PlayerRoster.h"
 #include "logic/PositionInfo.h"
+#include "orders/GeneratorSupport.h"
 #include "orders/MoveOrder.h"
 #include "orders/PathMoveOrder.h"
 #include "scripting/EventManager.h"
@@ -11,15 +12,6 @@
 #include "staticmodel/World.h"
 
 namespace orders {
-
-namespace {
-
-bool sees(const components::SideComponent& side, int32_t hex)
-{
-    return hex >= 0 && static_cast<size_t>(hex) < side.hexVisibility.size() && side.hexVisibility[static_cast<size_t>(hex)];
-}
-
-} // namespace
 
 AIAccelerator::AIAccelerator(const state::EntityManager& entities, logic::PositionInfo& positions,
     core::AccelerationControl& speed, scripting::EventManager& events)

@@ -19,6 +19,7 @@
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/AttackHexOrder.h"
+#include "orders/GeneratorSupport.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
@@ -37,34 +38,9 @@ using components::ComponentType;
 using components::MovedThisTurn;
 using staticmodel::HexTerrainType;
 
-constexpr float kEpsilon = 1.1920929e-7f;
-
-constexpr uint64_t bit(ComponentType type)
-{
-    return components::componentBit(type);
-}
-
 bool openGround(const staticmodel::Hex* hex)
 {
     return hex != nullptr && (hex->terrainType() == HexTerrainType::Open || hex->terrainType() == HexTerrainType::Beach);
-}
-
-bool sees(const components::SideComponent& side, int32_t hex)
-{
-    return hex >= 0 && static_cast<size_t>(hex) < side.hexVisibility.size() && side.hexVisibility[static_cast<size_t>(hex)];
-}
-
-int32_t inventoryCount(const components::InventoryComponent* inventory, const std::string& item)
-{
-    if (inventory == nullptr)
-        return 0;
-    const auto found = inventory->a.find(item);
-    return found == inventory->a.end() ? 0 : found->second;
-}
-
-const std::string& ammunitionName(const staticmodel::RangedWeaponSpec& weapon)
-{
-    return weapon.sharedAmmo.empty() ? weapon.name : weapon.sharedAmmo;
 }
 
 bool takesAttackHex(const OrderServices& services, uint32_t unit)

@@ -1,5 +1,6 @@
 #include "orders/AttackHexOrder.h"
 
+#include "orders/GeneratorSupport.h"
 #include "orders/OrderSteps_generated.h"
 
 #include <fmt/format.h>
@@ -7,16 +8,6 @@
 #include "staticmodel/WeaponSpec.h"
 
 namespace orders {
-
-namespace {
-
-const std::string& nameOf(const staticmodel::RangedWeaponSpec* weapon)
-{
-    static const std::string none;
-    return weapon != nullptr ? weapon->name : none;
-}
-
-} // namespace
 
 std::string AttackHexOrder::describe() const
 {

@@ -29,6 +29,7 @@
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
+#include "orders/GeneratorSupport.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
 #include "state/EntityManager.h"
@@ -44,17 +45,6 @@ namespace orders {
 namespace {
 
 using components::ComponentType;
-
-constexpr uint64_t bit(ComponentType type)
-{
-    return components::componentBit(type);
-}
-
-bool hasBuff(const state::EntityManager& entities, uint32_t id, staticmodel::BuffType type)
-{
-    const auto* buffs = entities.getComponent<components::BuffComponent>(id);
-    return buffs != nullptr && buffs->hasBuff(type);
-}
 
 // Infantry in the Napoleonic and QSV eras cannot use a close weapon in its unavailable formations.
 bool formationAllowsWeapon(const OrderServices& services, uint32_t unit, const staticmodel::WeaponSpec& weapon)

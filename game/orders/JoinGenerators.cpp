@@ -9,6 +9,7 @@
 #include "components/QualityComponent.h"
 #include "logic/BehaviourQueries.h"
 #include "logic/PositionInfo.h"
+#include "orders/GeneratorSupport.h"
 #include "orders/JoinOrder.h"
 #include "orders/UnitOrders.h"
 #include "state/EntityManager.h"
@@ -46,12 +47,6 @@ bool mayTake(uint32_t unit, OrderType type, const OrderServices& services)
         return false;
     const auto* tree = services.entities.getComponent<components::BehaviourTreeComponent>(unit);
     return tree == nullptr || services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(type));
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t id)
-{
-    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id);
-    return allegiance != nullptr ? allegiance->side : kNoEntity;
 }
 
 } // namespace

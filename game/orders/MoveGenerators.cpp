@@ -21,6 +21,7 @@
 #include "gamerules/HexPaths.h"
 #include "components/MovementAbility.h"
 #include "logic/MoveInfo.h"
+#include "orders/GeneratorSupport.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/WeaponSpec.h"
@@ -44,22 +45,9 @@ namespace {
 
 using components::ComponentType;
 
-constexpr float kEpsilon = 1.1920929e-7f;
-
-constexpr uint64_t bit(ComponentType type)
-{
-    return components::componentBit(type);
-}
-
 bool hasFlaggedAttack(const staticmodel::RangedWeaponSpec&)
 {
     return false;
-}
-
-bool hasBuff(const state::EntityManager& entities, uint32_t id, staticmodel::BuffType type)
-{
-    const auto* buffs = entities.getComponent<components::BuffComponent>(id);
-    return buffs != nullptr && buffs->hasBuff(type);
 }
 
 } // namespace

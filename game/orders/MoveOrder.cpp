@@ -10,6 +10,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "orders/CandidateGenerators.h"
+#include "orders/GeneratorSupport.h"
 #include "orders/OrderSteps_generated.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
@@ -20,12 +21,6 @@
 #include <fmt/format.h>
 
 namespace orders {
-
-namespace {
-
-constexpr float kEpsilon = 1.1920929e-7f;
-
-} // namespace
 
 bool MoveOrder::deselectsAfterIssue(const state::EntityManager& entities, const logic::CombatInfo& combat,
     const staticmodel::World& world, const logic::EntityInfo& entityInfo, const logic::MoveInfo& moves,

@@ -20,6 +20,7 @@
 #include "logic/PositionInfo.h"
 #include "logic/ReplayRecords.h"
 #include "orders/CandidateGenerators.h"
+#include "orders/GeneratorSupport.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PathMoveOrder.h"
 #include "orders/SideOrders.h"
@@ -37,11 +38,6 @@ namespace {
 using components::ComponentType;
 using components::TurnCounterStage;
 
-constexpr uint64_t bit(ComponentType type)
-{
-    return components::componentBit(type);
-}
-
 struct Counter {
     uint32_t id = kNoEntity;
     const components::TurnCounterComponent* component = nullptr;
@@ -53,12 +49,6 @@ Counter findTurnCounter(const state::EntityManager& entities)
     counter.id = entities.firstHolder(ComponentType::TurnCounter);
     counter.component = entities.getComponent<components::TurnCounterComponent>(counter.id);
     return counter;
-}
-
-bool takes(const OrderServices& services, uint32_t id, OrderType type)
-{
-    const auto* tree = services.entities.getComponent<components::BehaviourTreeComponent>(id);
-    return tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(type));
 }
 
 // Whether the unit carries one of the buffs that keep it from turning: Immobilised, CrewStunned, Suppressed.

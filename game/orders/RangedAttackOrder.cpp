@@ -7,6 +7,7 @@
 #include "gamerules/combat/NapoleonicCombat.h"
 #include "gamerules/combat/SpaceCombat.h"
 #include "gamerules/combat/TankCombat.h"
+#include "orders/GeneratorSupport.h"
 #include "staticmodel/Mod.h"
 #include "orders/OrderSteps_generated.h"
 #include "logic/CombatInfo.h"
@@ -16,18 +17,6 @@
 #include <fmt/format.h>
 
 namespace orders {
-
-namespace {
-
-constexpr float kEpsilon = 1.1920929e-7f;
-
-const std::string& nameOf(const staticmodel::RangedWeaponSpec* weapon)
-{
-    static const std::string none;
-    return weapon != nullptr ? weapon->name : none;
-}
-
-} // namespace
 
 bool RangedAttackOrder::deselectsAfterIssue(const state::EntityManager& entities, const logic::CombatInfo& combat,
     const staticmodel::World&, const logic::EntityInfo&, const logic::MoveInfo&, const staticmodel::Mod&) const

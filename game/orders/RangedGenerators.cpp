@@ -36,6 +36,7 @@
 #include "logic/PositionInfo.h"
 #include "logic/ReplayRecords.h"
 #include "logic/VisionInfo.h"
+#include "orders/GeneratorSupport.h"
 #include "orders/OffMapEntities.h"
 #include "orders/RangedAttackOrder.h"
 #include "state/EntityManager.h"
@@ -58,38 +59,7 @@ using components::MovedThisTurn;
 using staticmodel::Era;
 using staticmodel::IndirectFireMode;
 
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kFullCircle = 6.283185f;
-
-constexpr uint64_t bit(ComponentType type)
-{
-    return components::componentBit(type);
-}
-
-bool hasBuff(const state::EntityManager& entities, uint32_t id, staticmodel::BuffType type)
-{
-    const auto* buffs = entities.getComponent<components::BuffComponent>(id);
-    return buffs != nullptr && buffs->hasBuff(type);
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t id)
-{
-    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id);
-    return allegiance != nullptr ? allegiance->side : kNoEntity;
-}
-
-const std::string& ammunitionName(const staticmodel::RangedWeaponSpec& weapon)
-{
-    return weapon.sharedAmmo.empty() ? weapon.name : weapon.sharedAmmo;
-}
-
-int32_t inventoryCount(const components::InventoryComponent* inventory, const std::string& item)
-{
-    if (inventory == nullptr)
-        return 0;
-    const auto found = inventory->a.find(item);
-    return found == inventory->a.end() ? 0 : found->second;
-}
 
 // The movement rule of a weapon entry: a weapon that may fire after moving needs the unit not to
 // have moved strategically or charged; any other needs it not to have moved at all.
@@ -98,11 +68,6 @@ bool movementAllows(const components::MobilityComponent* mobility, float moveAnd
     if (moveAndFire > kEpsilon || mobility == nullptr)
         return mobility == nullptr || (mobility->moved != MovedThisTurn::Strategic && mobility->moved != MovedThisTurn::Charge);
     return mobility->moved == MovedThisTurn::No;
-}
-
-bool sees(const components::SideComponent& side, int32_t hex)
-{
-    return hex >= 0 && static_cast<size_t>(hex) < side.hexVisibility.size() && side.hexVisibility[static_cast<size_t>(hex)];
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
+#include "orders/GeneratorSupport.h"
 #include "orders/LoadOrder.h"
 #include "orders/UnitOrders.h"
 #include "state/EntityManager.h"
@@ -33,11 +34,6 @@ namespace orders {
 namespace {
 
 using components::ComponentType;
-
-constexpr uint64_t bit(ComponentType type)
-{
-    return components::componentBit(type);
-}
 
 // The first carried entity that is not an inner link, or none.
 uint32_t firstCargo(const components::ChildLinksComponent& links)

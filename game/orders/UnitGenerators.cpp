@@ -26,6 +26,7 @@
 #include "logic/ReplayRecords.h"
 #include "orders/DeploymentOrder.h"
 #include "orders/ForceMarchRollOrder.h"
+#include "orders/GeneratorSupport.h"
 #include "orders/RallyOrder.h"
 #include "orders/UnitOrders.h"
 #include "state/EntityManager.h"
@@ -43,31 +44,14 @@ namespace {
 
 using components::ComponentType;
 
-constexpr uint64_t bit(ComponentType type)
-{
-    return components::componentBit(type);
-}
-
 const components::TurnCounterComponent* turnCounter(const state::EntityManager& entities)
 {
     return entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
 }
 
-bool hasBuff(const state::EntityManager& entities, uint32_t id, staticmodel::BuffType type)
-{
-    const auto* buffs = entities.getComponent<components::BuffComponent>(id);
-    return buffs != nullptr && buffs->hasBuff(type);
-}
-
 bool suppressed(const OrderServices& services, uint32_t id)
 {
     return services.mod.usesSuppressed() && hasBuff(services.entities, id, staticmodel::BuffType::Suppressed);
-}
-
-bool takes(const OrderServices& services, uint32_t id, OrderType type)
-{
-    const auto* tree = services.entities.getComponent<components::BehaviourTreeComponent>(id);
-    return tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(type));
 }
 
 bool notMoved(const state::EntityManager& entities, uint32_t id)

@@ -11,7 +11,7 @@ namespace staticmodel {
 
 namespace {
 
-vdl::utils::StringPool::Handle internedMember(const rapidjson::Value& object, const char* key)
+vdl::utils::StringPool::Handle internedCampaignMember(const rapidjson::Value& object, const char* key)
 {
     auto it = object.FindMember(key);
     return it != object.MemberEnd() && it->value.IsString() ? vdl::utils::StringPool::intern(it->value.GetString()) : nullptr;
@@ -29,7 +29,7 @@ CampaignValues readCampaign(const rapidjson::Value& entry, SideSpecList& sides)
     values.tutorial = optionalBool(entry, "tutorial", false);
     forEachScenarioEntry(entry["scenarios"], [&values](const rapidjson::Value& element, int position) {
         CampaignScenario scenario;
-        scenario.preview = internedMember(element, "preview");
+        scenario.preview = internedCampaignMember(element, "preview");
         scenario.externalPreview = stringMember(element, "externalpreview");
         auto forces = element.FindMember("optionalForces");
         if (forces != element.MemberEnd() && forces->value.IsArray()) {

@@ -38,8 +38,8 @@ using components::ComponentType;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kFullTurn = 6.28318531f;
+constexpr float kMoveEpsilon = 1.1920929e-7f;
 constexpr float kRestSpeed = 1e-5f;
 constexpr int32_t kLargeMapHexes = 3600;
 constexpr float kSymbolTurnRate = 2.0943952f;
@@ -316,9 +316,9 @@ void MoveSystem::applyMoveRequests(float dt, bool instant)
             move->velocity = ax::Vec3{direction.x * wanted, direction.y * wanted, 0.0f};
             move->acceleration.x = 0.0f;
             move->acceleration.y = 0.0f;
-            if (current <= kEpsilon && wanted > kEpsilon)
+            if (current <= kMoveEpsilon && wanted > kMoveEpsilon)
                 m_started.append(request.entity);
-            if (wanted <= kEpsilon && current > kEpsilon)
+            if (wanted <= kMoveEpsilon && current > kMoveEpsilon)
                 m_stopped.append(request.entity);
         }
         if (request.stopAtEnd != 0)
@@ -418,7 +418,7 @@ void MoveSystem::integrate(float dt, bool instant)
             if (endPoint != m_endPoints.end()) {
                 const ax::Vec2 horizontal{move->velocity.x, move->velocity.y};
                 const ax::Vec2 toEnd{endPoint->second.x - p.x, endPoint->second.y - p.y};
-                if (length2(horizontal) > kEpsilon && toEnd.x * horizontal.x + toEnd.y * horizontal.y <= 0.0f) {
+                if (length2(horizontal) > kMoveEpsilon && toEnd.x * horizontal.x + toEnd.y * horizontal.y <= 0.0f) {
                     p.x = endPoint->second.x;
                     p.y = endPoint->second.y;
                     move->velocity = ax::Vec3{};
@@ -445,7 +445,7 @@ void MoveSystem::integrate(float dt, bool instant)
                     state.phase = m_bobbing.count(id) != 0 ? state.phase + dt : 0.0f;
                     if (state.phase >= kBobPeriod)
                         state.phase -= kBobPeriod;
-                    state.offset = std::sin(state.phase / kBobPeriod * kTwoPi) * 0.1f;
+                    state.offset = std::sin(state.phase / kBobPeriod * kFullTurn) * 0.1f;
                     bobbing.insert(id);
                     if (auto* symbol = m_entities.getComponent<components::SymbolDrawComponent>(id))
                         symbol->changed = true;

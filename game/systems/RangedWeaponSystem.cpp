@@ -44,14 +44,14 @@ namespace {
 constexpr float kRetryFactor = 1.25f;
 constexpr int kRetries = 10;
 constexpr float kFallbackAngle = 0.785f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kNinetyDegrees = 1.5707964f;
 
 struct Source {
     ax::Vec3 position;
     const ax::Vec2* facing = nullptr;
 };
 
-const staticmodel::ModelSpec* modelOf(const state::EntityManager& entities, uint32_t entity)
+const staticmodel::ModelSpec* weaponModelOf(const state::EntityManager& entities, uint32_t entity)
 {
     const auto* draw = entities.getComponent<components::ModelDrawComponent>(entity);
     return draw != nullptr && draw->model != nullptr ? &draw->model->spec() : nullptr;
@@ -136,7 +136,7 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
     // Shooting figures.
     std::vector<Source> sources;
     const auto* unitLinks = m_entities.getComponent<components::ChildLinksComponent>(request.entity);
-    if ((request.firer != request.entity || modelOf(m_entities, request.entity) == nullptr) && unitLinks != nullptr) {
+    if ((request.firer != request.entity || weaponModelOf(m_entities, request.entity) == nullptr) && unitLinks != nullptr) {
         for (const components::ChildLink& link : unitLinks->links) {
             const auto* position = m_entities.getComponent<components::PositionComponent>(link.entity);
             if (figureShoots(*unitLinks, link) && position != nullptr) {
@@ -152,14 +152,14 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
         const auto* facing = m_entities.getComponent<components::FacingComponent>(request.entity);
         sources.push_back({unitPosition->position, facing != nullptr ? &facing->direction : nullptr});
     }
-    const staticmodel::ModelSpec* model = modelOf(m_entities, request.firer);
+    const staticmodel::ModelSpec* model = weaponModelOf(m_entities, request.firer);
     if (model == nullptr && unitLinks != nullptr) {
         int withModel = 0;
         const staticmodel::ModelSpec* only = nullptr;
         for (const components::ChildLink& link : unitLinks->links) {
-            if (figureShoots(*unitLinks, link) && modelOf(m_entities, link.entity) != nullptr) {
+            if (figureShoots(*unitLinks, link) && weaponModelOf(m_entities, link.entity) != nullptr) {
                 ++withModel;
-                only = modelOf(m_entities, link.entity);
+                only = weaponModelOf(m_entities, link.entity);
             }
         }
         model = withModel == 1 ? only : nullptr;
@@ -187,7 +187,7 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
                 const float r = std::sqrt(o.x * o.x + o.y * o.y);
                 const float phi = std::atan2(o.y, o.x);
                 const float alpha = std::atan2(source.facing->y, source.facing->x);
-                position = position + ax::Vec3{std::cos(alpha - kHalfPi + phi) * r, std::sin(alpha - kHalfPi + phi) * r, o.z};
+                position = position + ax::Vec3{std::cos(alpha - kNinetyDegrees + phi) * r, std::sin(alpha - kNinetyDegrees + phi) * r, o.z};
             }
             ax::Vec3 target;
             if (targetHex != nullptr) {
@@ -306,7 +306,7 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
         if (buffs != nullptr && buffs->hasBuff(staticmodel::BuffType::Cautious))
             buffs->removeBuff(staticmodel::BuffType::Cautious, request.entity, m_events);
     };
-    if (modelOf(m_entities, request.firer) == nullptr) {
+    if (weaponModelOf(m_entities, request.firer) == nullptr) {
         if (unitLinks != nullptr) {
             for (const components::ChildLink& link : unitLinks->links) {
                 if (figureShoots(*unitLinks, link)) {

@@ -30,8 +30,8 @@ namespace {
 constexpr float kExpired = -1.0f;
 constexpr float kFadeStart = -2.0f;
 constexpr float kFadeEnd = -18.66667f;
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kRemnantEpsilon = 1.1920929e-7f;
+constexpr float kFullCircle = 6.2831853f;
 
 template <typename T>
 void copyComponent(state::EntityManager& entities, uint32_t from, uint32_t to)
@@ -114,7 +114,7 @@ void RemnantSystem::createModelRemnant(uint32_t entity)
         // A scattered figure of a larger formation lies at a random angle. The draw comes from
         // the game's die so that a seeded battle leaves the same wrecks.
         if (isFormationMember(entity, 3) && (spec == nullptr || !spec->lockedToParent)) {
-            const float angle = static_cast<float>(m_die.next()) * kTwoPi / 2147483647.0f;
+            const float angle = static_cast<float>(m_die.next()) * kFullCircle / 2147483647.0f;
             m_entities.getComponent<components::FacingComponent>(remnant)->direction = ax::Vec2{std::cos(angle), std::sin(angle)};
         }
     }
@@ -158,7 +158,7 @@ void RemnantSystem::onStartTurn()
 {
     for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Remnant)) {
         auto& remnant = static_cast<components::RemnantComponent&>(*component);
-        if (!remnant.smoke && std::fabs(remnant.countdown - kExpired) <= kEpsilon)
+        if (!remnant.smoke && std::fabs(remnant.countdown - kExpired) <= kRemnantEpsilon)
             remnant.countdown = kFadeStart;
     }
 }

@@ -30,7 +30,7 @@
 
 namespace gamerules {
 
-namespace {
+namespace ancient_close_combat {
 
 enum Type : int32_t {
     Armour2, Armour4, Shock1, Shock2, Fragile1, Fragile2, TerrainCapable, Uphill, BehindHexEdgeTerrain,
@@ -86,7 +86,7 @@ bool behindWallFacing(const staticmodel::Hex& hex, const staticmodel::Hex& other
             hex.hasHexSideTerrain(side, HexSideTerrainType::Palisade));
 }
 
-} // namespace
+} // namespace ancient_close_combat
 
 AncientCloseCombat::AncientCloseCombat(uint32_t attacker, uint32_t defender,
     const staticmodel::WeaponSpec* attackerWeapon, const CombatContext& context, const staticmodel::Hex* attackHex,
@@ -113,6 +113,7 @@ bool AncientCloseCombat::hasDefenderModifier(int32_t type) const
 void AncientCloseCombat::evaluate(const CombatContext& context, const staticmodel::WeaponSpec* attackerWeapon,
     const staticmodel::Hex* attackHex)
 {
+    using namespace ancient_close_combat;
     const state::EntityManager& entities = context.entities;
     const auto* attackerDefence = entities.getComponent<components::AncientDefenceComponent>(attackerId);
     const auto* defenderDefence = entities.getComponent<components::AncientDefenceComponent>(defenderId);
@@ -348,6 +349,7 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
 int32_t AncientCloseCombat::evasionOf(uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackHex,
     const CombatContext& context)
 {
+    using namespace ancient_close_combat;
     const bool leader = rules::isLeader(context, defender);
     const auto* defenderDefence = context.entities.getComponent<components::AncientDefenceComponent>(defender);
     if (defenderDefence == nullptr || defenderDefence->tt == AncientTroopType::None)
@@ -376,6 +378,7 @@ int32_t AncientCloseCombat::evasionOf(uint32_t defender, uint32_t attacker, cons
 void AncientCloseCombat::resolve(uint32_t attacker, uint32_t defender, const staticmodel::WeaponSpec* attackerWeapon,
     const CombatContext& context, const ResolutionServices& services, bool charge, bool& flank)
 {
+    using namespace ancient_close_combat;
     auto* attackerPoints = context.entities.getComponent<components::HitPointsComponent>(attacker);
     auto* defenderPoints = context.entities.getComponent<components::HitPointsComponent>(defender);
     if (attackerPoints == nullptr || defenderPoints == nullptr)

@@ -37,7 +37,7 @@ namespace gamerules {
 namespace {
 
 using M = ModernRangedModifier;
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kModernEpsilon = 1.1920929e-7f;
 
 constexpr std::array<const char*, 22> kModifierNames{"Rangefinder", "Cautious", "Range", "MovedNoStabiliser",
     "MovedStabiliser1", "MovedStabiliser2", "MovedOverworked", "AttackerElite", "AttackerVeteran", "AttackerGreen",
@@ -370,7 +370,7 @@ void ModernCombat::armouredChances(const CombatContext& context)
     strength = profile ? static_cast<int32_t>(std::nearbyint(profile->strengthAtRange(distance, true))) : 0;
     const float plain = sector == AttackSector::Front ? defence.fr : sector == AttackSector::Flank ? defence.fl : defence.re;
     const float heat = sector == AttackSector::Front ? defence.frh : sector == AttackSector::Flank ? defence.flh : defence.reh;
-    const bool hasHeatArmour = defence.frh > kEpsilon || defence.flh > kEpsilon || defence.reh > kEpsilon;
+    const bool hasHeatArmour = defence.frh > kModernEpsilon || defence.flh > kModernEpsilon || defence.reh > kModernEpsilon;
     heatArmourUsed = hasHeatArmour && weapon->heat && !(weapon->tandem && defence.ah == components::ArmourHeat::ERA);
     const int32_t armour = static_cast<int32_t>(heatArmourUsed ? heat : plain);
     armourOrSave = armour;
@@ -483,7 +483,7 @@ void ModernCombat::outcomeChances(const CombatContext& context)
         suppressionChance = 0.0f;
     }
     noLossChanceAfterBuffs = chance;
-    if (destroyed <= kEpsilon && suppressedOnly > 0.005f) {
+    if (destroyed <= kModernEpsilon && suppressedOnly > 0.005f) {
         expectedLoss = std::max(expectedLoss, 0.0051f);
         chance = std::min(chance, 0.9949f);
     }

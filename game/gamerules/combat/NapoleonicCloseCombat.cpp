@@ -32,7 +32,7 @@
 
 namespace gamerules {
 
-namespace {
+namespace napoleonic_close_combat {
 
 enum Type : int32_t {
     Uphill, InBuilding, BehindDefensiveHexEdgeTerrain, BehindFarmWall, BehindFence, BehindHedge, AttackingFlank,
@@ -83,7 +83,7 @@ void closeDice(int32_t attackerHitPoints, int32_t defenderHitPoints, int32_t& at
     defenderDice = std::min(defenderDice, attackerDice + 2);
 }
 
-} // namespace
+} // namespace napoleonic_close_combat
 
 NapoleonicCloseCombat::NapoleonicCloseCombat(uint32_t attacker, uint32_t defender,
     const staticmodel::WeaponSpec* attackerWeapon, const CombatContext& context, const staticmodel::Hex* attackHex)
@@ -107,6 +107,7 @@ bool NapoleonicCloseCombat::hasAttackerModifier(int32_t type) const
 
 void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticmodel::Hex* attackHex)
 {
+    using namespace napoleonic_close_combat;
     const state::EntityManager& entities = context.entities;
     const auto* attackerFacing = entities.getComponent<components::FacingComponent>(attackerId);
     const auto* defenderFacing = entities.getComponent<components::FacingComponent>(defenderId);
@@ -281,6 +282,7 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
 
 void NapoleonicCloseCombat::defensiveFire(const CombatContext& context, const staticmodel::Hex* attackHex)
 {
+    using namespace napoleonic_close_combat;
     expectedDefenderHitsWithFire = expectedDefenderHits;
     const components::RangedWeaponComponent* weapons = context.combat.getRangedWeaponComponent(defenderId);
     if (weapons == nullptr)
@@ -317,6 +319,7 @@ void NapoleonicCloseCombat::defensiveFire(const CombatContext& context, const st
 
 int32_t NapoleonicCloseCombat::evasionOf(uint32_t defender, uint32_t attacker, const CombatContext& context)
 {
+    using namespace napoleonic_close_combat;
     if (rules::isLeader(context, defender))
         return 2;
     const auto* defenderDefence = context.entities.getComponent<components::NapoleonicDefenceComponent>(defender);
@@ -341,6 +344,7 @@ int32_t NapoleonicCloseCombat::evasionOf(uint32_t defender, uint32_t attacker, c
 void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const staticmodel::WeaponSpec* attackerWeapon,
     const CombatContext& context, const ResolutionServices& services, bool& flank)
 {
+    using namespace napoleonic_close_combat;
     auto* attackerPoints = context.entities.getComponent<components::HitPointsComponent>(attacker);
     auto* defenderPoints = context.entities.getComponent<components::HitPointsComponent>(defender);
     if (attackerPoints == nullptr || defenderPoints == nullptr)

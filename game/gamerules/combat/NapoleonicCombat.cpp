@@ -26,7 +26,7 @@
 
 namespace gamerules {
 
-namespace {
+namespace napoleonic_combat {
 
 enum RangedModifier : int {
     PartialCover = 0, FullCover = 1, Levy = 2, Raw = 3, Veteran = 4, Elite = 5, DefenderColumn = 7,
@@ -47,7 +47,7 @@ bool isCharging(const CombatContext& context, uint32_t id)
     return context.behaviours != nullptr && context.behaviours->hasPendingOrder(id, kChargeOrder);
 }
 
-} // namespace
+} // namespace napoleonic_combat
 
 NapoleonicCombat::NapoleonicCombat(uint32_t attacker, uint32_t defender, const staticmodel::RangedWeaponSpec* weapon,
     const CombatContext& context, const staticmodel::Hex* attackerHex, const staticmodel::Hex* defenderHex,
@@ -67,6 +67,7 @@ NapoleonicCombat::NapoleonicCombat(uint32_t attacker, uint32_t defender, const s
 void NapoleonicCombat::evaluate(const CombatContext& context, const staticmodel::Hex* attackerHex,
     const staticmodel::Hex* defenderHex, bool hypothetical)
 {
+    using namespace napoleonic_combat;
     const state::EntityManager& entities = context.entities;
     if (!hasPositionAndHitPoints(entities, attacker)) {
         logger_log(LOGGER_WARNING, "Entity %u lacks necessary components for attack", attacker);

@@ -41,7 +41,7 @@ int32_t casualBonus(const CombatContext& context, const ResolutionServices& serv
     return side != nullptr && side->aiDifficulty == components::AIDifficulty::Casual ? 1 : 0;
 }
 
-components::BuffComponent& buffsOf(state::EntityManager& entities, uint32_t id)
+components::BuffComponent& spaceBuffsOf(state::EntityManager& entities, uint32_t id)
 {
     if (auto* buffs = entities.getComponent<components::BuffComponent>(id))
         return *buffs;
@@ -51,7 +51,7 @@ components::BuffComponent& buffsOf(state::EntityManager& entities, uint32_t id)
 
 void appendBuff(state::EntityManager& entities, uint32_t id, staticmodel::BuffType type)
 {
-    buffsOf(entities, id).buffs.push_back({type, 0});
+    spaceBuffsOf(entities, id).buffs.push_back({type, 0});
 }
 
 } // namespace
@@ -226,7 +226,7 @@ bool SpaceCombat::resolveArmoured(const CombatContext& context, const Resolution
         }
     }
     if (immobilised && entities.getComponent<components::MobilityComponent>(targetId) != nullptr &&
-        !buffsOf(entities, targetId).hasBuff(staticmodel::BuffType::Immobilised)) {
+        !spaceBuffsOf(entities, targetId).hasBuff(staticmodel::BuffType::Immobilised)) {
         appendBuff(entities, targetId, staticmodel::BuffType::Immobilised);
         events::fireBuffAdded(services.events, targetId, attackerId, 0);
     }
@@ -234,7 +234,7 @@ bool SpaceCombat::resolveArmoured(const CombatContext& context, const Resolution
         appendBuff(entities, targetId, staticmodel::BuffType::CrewStunned);
         events::fireBuffAdded(services.events, targetId, attackerId, 2);
     }
-    if (suppressed && !buffsOf(entities, targetId).hasBuff(staticmodel::BuffType::Suppressed)) {
+    if (suppressed && !spaceBuffsOf(entities, targetId).hasBuff(staticmodel::BuffType::Suppressed)) {
         appendBuff(entities, targetId, staticmodel::BuffType::Suppressed);
         events::fireBuffAdded(services.events, targetId, attackerId, 4);
     }

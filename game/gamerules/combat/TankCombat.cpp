@@ -23,11 +23,11 @@
 
 namespace gamerules {
 
-namespace {
+namespace tank_combat {
 
 enum TankModifier : std::size_t { PartialCover = 0, FullCover = 1, Levy = 2, Raw = 3, Veteran = 4, Elite = 5 };
 
-} // namespace
+} // namespace tank_combat
 
 TankCombat::TankCombat(uint32_t attacker, uint32_t target, const staticmodel::RangedWeaponSpec* weapon,
     const CombatContext& context, const staticmodel::Hex* attackerHex, bool hypothetical,
@@ -46,6 +46,7 @@ TankCombat::TankCombat(uint32_t attacker, uint32_t target, const staticmodel::Ra
 void TankCombat::evaluate(uint32_t attacker, uint32_t target, const CombatContext& context,
     const staticmodel::Hex* attackerHex, bool hypothetical, const components::TankDefenceComponent* defenceOverride)
 {
+    using namespace tank_combat;
     const state::EntityManager& entities = context.entities;
     using components::ComponentType;
     using components::componentBit;
