@@ -2,6 +2,7 @@
 
 #include "base/Camera.h"
 #include "base/Director.h"
+#include "base/DirectorInstance.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
 #include "base/EventListenerTouchAllAtOnce.h"
@@ -56,6 +57,15 @@ bool eraseFirst(std::vector<T>& list, T value)
     }
     list.erase(it);
     return true;
+}
+
+// The running scene of the director that owns this dispatcher. Null once that director has ended
+// (nodes keep its dispatcher alive and may still dispatch): another director's scene orders
+// nothing here, and asking for the director would make one.
+Scene* ownDirectorsRunningScene(const EventDispatcher* dispatcher)
+{
+    Director* director = detail::existingDirector();
+    return director != nullptr && director->getEventDispatcher() == dispatcher ? director->getRunningScene() : nullptr;
 }
 
 }  // namespace
@@ -305,7 +315,7 @@ void EventDispatcher::sortEventListeners(std::string_view listenerID)
         sortEventListenersOfFixedPriority(listenerID);
     }
     if ((flag & static_cast<uint32_t>(DirtyFlag::SCENE_GRAPH_PRIORITY)) != 0) {
-        if (Node* root = Director::getInstance()->getRunningScene()) {
+        if (Node* root = ownDirectorsRunningScene(this)) {
             sortEventListenersOfSceneGraphPriority(listenerID, root);
         } else {
             // No scene to order by yet: sort at a later dispatch.
@@ -693,7 +703,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
         }
     }
 
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = ownDirectorsRunningScene(this);
     if (scene != nullptr && sceneGraph != nullptr) {
         // Snapshots: listeners paused or removed during the walk stay in it (the touch rules
         // check registration themselves), and cameras may change while callbacks run.

@@ -2,13 +2,16 @@
 // and the text of the value element being read.
 #include "platform/DictMaker.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace ax {
-namespace {
+// The file's own helpers, named apart from other files of the library compiled in the same unit.
+namespace dict_maker {
 
 // The eight element names the maker understands; anything else is Other.
 enum class Element { Key, Real, String, Integer, Dict, Array, True, False, Other };
@@ -39,15 +42,57 @@ Element classify(const char* name) {
   }
 }
 
-// atoi without its undefined behaviour on overflow: out-of-range numbers saturate.
+// atoi without its undefined behaviour on overflow: out-of-range numbers saturate. Plain short
+// decimals, nearly every integer of a property list, are read in place.
 int toInt(const std::string& text) {
+  const char* digits = text.c_str() + (text[0] == '-' ? 1 : 0);
+  const std::size_t count = text.size() - std::size_t(digits - text.c_str());
+  if (count > 0 && count <= 9) {
+    int value = 0;
+    std::size_t i = 0;
+    for (; i < count && unsigned(digits[i] - '0') <= 9; ++i) value = value * 10 + (digits[i] - '0');
+    if (i == count) return digits == text.c_str() ? value : -value;
+  }
   const long value = std::strtol(text.c_str(), nullptr, 10);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return int(value);
 }
 
-}  // namespace
+// Whether `text` is exactly an optional minus, digits, an optional fraction and an optional
+// exponent: the form from_chars reads to the same correctly rounded double as atof.
+bool isPlainDecimal(std::string_view text) {
+  std::size_t i = 0;
+  const auto digitsFrom = [&](std::size_t start) {
+    while (i < text.size() && unsigned(text[i] - '0') <= 9) ++i;
+    return i > start;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (!digitsFrom(i)) return false;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!digitsFrom(i)) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (!digitsFrom(i)) return false;
+  }
+  return i == text.size();
+}
+
+// atof, with plain decimals read without the C library's locale and stream machinery. Anything
+// else (blanks, "inf", hexadecimal, trailing text) and results out of range go to atof itself.
+double toReal(const std::string& text) {
+  if (isPlainDecimal(text)) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size()) return value;
+  }
+  return std::atof(text.c_str());
+}
+
+}  // namespace dict_maker
 
 bool DictMaker::parseFile(std::string_view fullPath, SAXParser& parser) {
   parser.setDelegator(this);
@@ -60,7 +105,8 @@ bool DictMaker::parseData(const char* data, size_t size, SAXParser& parser) {
 }
 
 void DictMaker::startElement(void*, const char* name, const char**) {
-  const Element element = classify(name);
+  using dict_maker::Element;
+  const Element element = dict_maker::classify(name);
   if (element == Element::Key) {
     // Every key element starts a new key, so an empty one is the empty key rather than a
     // repeat of the previous key (which would overwrite that key's value).
@@ -90,6 +136,7 @@ void DictMaker::startElement(void*, const char* name, const char**) {
         _currentDict = nullptr;
       }
     }
+    if (_currentDict != nullptr) prepare(*_currentDict);
     _stateStack.push(State::Dict);
     _dictStack.push(_currentDict);
   } else if (element == Element::Array) {
@@ -118,8 +165,14 @@ void DictMaker::startElement(void*, const char* name, const char**) {
 }
 
 void DictMaker::endElement(void*, const char* name) {
-  const Element element = classify(name);
+  using dict_maker::Element;
+  const Element element = dict_maker::classify(name);
   if (element == Element::Dict) {
+    if (!_dictStack.empty() && _dictStack.top() != nullptr) {
+      const std::size_t depth = _stateStack.size();
+      if (_sizeHints.size() < depth) _sizeHints.resize(depth, 0);
+      _sizeHints[depth - 1] = _dictStack.top()->size();
+    }
     if (!_stateStack.empty()) _stateStack.pop();
     if (!_dictStack.empty()) _dictStack.pop();
     if (!_dictStack.empty()) _currentDict = _dictStack.top();
@@ -135,13 +188,24 @@ void DictMaker::endElement(void*, const char* name) {
     if (element == Element::String) {
       store(Value(_currentValue));
     } else if (element == Element::Integer) {
-      store(Value(toInt(_currentValue)));
+      store(Value(dict_maker::toInt(_currentValue)));
     } else {
-      store(Value(std::atof(_currentValue.c_str())));
+      store(Value(dict_maker::toReal(_currentValue)));
     }
     _currentValue.clear();
   }
   _state = State::None;
+}
+
+void DictMaker::prepare(ValueMap& dict) {
+  // A fuller table than the default: half the buckets to fill, walk and free for the many small
+  // dictionaries of a list, at a probe or two more per look-up.
+  dict.max_load_factor(kMaxLoadFactor);
+  // Siblings tend to have the same keys (every frame of a sheet), so the last dictionary closed
+  // at this depth tells how big this one will grow: its table is made once instead of doubling
+  // four times. Capped, so that a hostile list cannot make every small dictionary large.
+  const std::size_t depth = _stateStack.size();
+  if (depth < _sizeHints.size() && dict.empty()) dict.reserve(std::min(_sizeHints[depth], kMaxSizeHint));
 }
 
 void DictMaker::store(Value&& value) {

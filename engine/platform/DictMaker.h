@@ -44,6 +44,8 @@ public:
   void blankTextHandler(void* ctx, const char* s, size_t len) override;
 
 private:
+  // Sets up a dictionary the maker is about to fill.
+  void prepare(ValueMap& dict);
   // Stores a finished value in the innermost container; dropped when there is none.
   void store(Value&& value);
   // map[_currentKey] = value (inserting or replacing); returns the stored value.
@@ -65,6 +67,10 @@ private:
   Stack<ValueMap*> _dictStack;
   Stack<ValueVector*> _arrayStack;
   Stack<State> _stateStack;
+  static constexpr float kMaxLoadFactor = 0.75f;
+  static constexpr std::size_t kMaxSizeHint = 16;
+  // Entries of the last dictionary closed at each nesting depth.
+  std::vector<std::size_t> _sizeHints;
   // Containers replaced during the parse, kept so that no pointer above dangles.
   std::vector<Value> _retired;
 };

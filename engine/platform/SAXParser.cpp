@@ -1,4 +1,4 @@
-// ax::SAXParser: the bridge (SAX2Hander) from xsxml's callbacks to a delegator's handlers.
+// ax::SAXParser: the bridge (SAX2Hander) from xsxml's events to a delegator's handlers.
 #include "platform/SAXParser.h"
 
 #include <climits>
@@ -8,42 +8,27 @@
 #include "base/Data.h"
 #include "platform/FileUtils.h"
 #include "platform/XsxmlParser.h"
+#include "platform/XsxmlParserRun.h"
 
 namespace ax {
 
-// Collects a start tag's attributes so the delegator sees the element with all of them.
+// Receives the parse's events by direct calls and hands them to the delegator; collects a start
+// tag's attributes so the delegator sees the element with all of them.
 class SAX2Hander {
 public:
   explicit SAX2Hander(SAXParser* parser) : context(parser) {
     attributes.reserve(64);
-    callbacks.on_start_element = [this](char* name, size_t length) {
-      elementName = name;
-      elementNameLength = length;
-    };
-    callbacks.on_attribute = [this](char* name, size_t, char* value, size_t) {
-      attributes.push_back(name);
-      attributes.push_back(value);
-    };
-    callbacks.on_end_attributes = [this]() { endAttributes(); };
-    callbacks.on_end_element = [this](char* name, size_t) {
-      context->getDelegator()->endElement(context, name);
-    };
-    callbacks.on_text = [this](char* text, size_t length) {
-      context->getDelegator()->textHandler(context, text, length);
-    };
-    callbacks.on_blank_text = [this](const char* text, size_t length) {
-      context->getDelegator()->blankTextHandler(context, text, length);
-    };
   }
 
-  SAXParser* context;
-  const char* elementName = nullptr;
-  size_t elementNameLength = 0;
-  std::vector<const char*> attributes;
-  xsxml::sax_callbacks callbacks;
-
-private:
-  void endAttributes() {
+  void on_start_element(char* name, size_t length) {
+    elementName = name;
+    elementNameLength = length;
+  }
+  void on_attribute(char* name, size_t, char* value, size_t) {
+    attributes.push_back(name);
+    attributes.push_back(value);
+  }
+  void on_end_attributes() {
     SAXDelegator* delegator = context->getDelegator();
     const char* name = elementName ? elementName : "";
     if (attributes.empty()) {
@@ -55,6 +40,17 @@ private:
     delegator->startElement(context, name, attributes.data());
     attributes.clear();
   }
+  void on_end_element(char* name, size_t) { context->getDelegator()->endElement(context, name); }
+  void on_text(char* text, size_t length) { context->getDelegator()->textHandler(context, text, length); }
+  bool wants_blank_text() const { return true; }
+  void on_blank_text(const char* text, size_t length) { context->getDelegator()->blankTextHandler(context, text, length); }
+
+private:
+  // The delegator is asked for at every event: one may hand the rest of the document to another.
+  SAXParser* context;
+  const char* elementName = nullptr;
+  size_t elementNameLength = 0;
+  std::vector<const char*> attributes;
 };
 
 namespace {
@@ -120,17 +116,17 @@ bool SAXParser::run(char* data, size_t length, ParseMode mode) {
     return false;
   }
   SAX2Hander handler(this);
-  xsxml::sax_parser parser(&handler.callbacks);
+  xsxml::sax_parser parser(nullptr);
   try {
     switch (mode) {
       case ParseMode::KeepSpace:
-        parser.parse<xsxml::space_mode::keep>(data, int(length));
+        parser.parse<xsxml::space_mode::keep>(handler, data, int(length));
         break;
       case ParseMode::CollapseSpace:
-        parser.parse<xsxml::space_mode::collapse>(data, int(length));
+        parser.parse<xsxml::space_mode::collapse>(handler, data, int(length));
         break;
       case ParseMode::TrimSpace:
-        parser.parse<xsxml::space_mode::trim>(data, int(length));
+        parser.parse<xsxml::space_mode::trim>(handler, data, int(length));
         break;
       default:
         break;  // an unknown mode parses nothing

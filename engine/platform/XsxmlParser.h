@@ -59,8 +59,15 @@ public:
   template <space_mode Mode>
   void parse(char* buffer, int length);
 
+  // The same parse delivering the events to `handler` by direct calls: its members
+  // on_start_element, on_attribute, on_end_attributes, on_end_element, on_text and on_blank_text
+  // take sax_callbacks' arguments, and wants_blank_text() tells whether it takes blank runs.
+  // Defined in platform/XsxmlParserRun.h; the callbacks given at construction are not used.
+  template <space_mode Mode, class Handler>
+  void parse(Handler& handler, char* buffer, int length);
+
 private:
-  template <space_mode Mode>
+  template <space_mode Mode, class Handler>
   friend class sax_run;
 
   sax_callbacks* _callbacks;

@@ -10,8 +10,10 @@ int GroupCommandManager::getGroupID() {
   if (!_unusedIDs.empty()) {
     id = _unusedIDs.back();
     _unusedIDs.pop_back();
+  } else if (_renderer != nullptr) {
+    id = _renderer->createRenderQueue();
   } else {
-    id = Director::getInstance()->getRenderer()->createRenderQueue();
+    return 0;
   }
   _groupMapping[id] = true;
   return id;
@@ -22,20 +24,30 @@ void GroupCommandManager::releaseGroupID(int groupID) {
   _unusedIDs.push_back(groupID);
 }
 
-GroupCommand::GroupCommand() : RenderCommand(Type::GROUP_COMMAND) {
-  _renderQueueID = Director::getInstance()->getRenderer()->getGroupCommandManager()->getGroupID();
+GroupCommand::GroupCommand() : GroupCommand(Director::getInstance()->getRenderer()) {}
+
+GroupCommand::GroupCommand(Renderer* renderer) : RenderCommand(Type::GROUP_COMMAND) {
+  takeID(renderer->getGroupCommandManager());
 }
 
+// Never asks for the director: it may have ended, or be a later one whose renderer did not make
+// this id.
 GroupCommand::~GroupCommand() {
-  if (Renderer* renderer = Director::getInstance()->getRenderer()) {
-    renderer->getGroupCommandManager()->releaseGroupID(_renderQueueID);
-  }
+  _manager->releaseGroupID(_renderQueueID);
+  _manager->release();
 }
 
 void GroupCommand::init(float globalOrder) {
   _globalOrder = globalOrder;
-  GroupCommandManager* manager = Director::getInstance()->getRenderer()->getGroupCommandManager();
-  manager->releaseGroupID(_renderQueueID);
+  _manager->releaseGroupID(_renderQueueID);
+  GroupCommandManager* manager = _manager;
+  takeID(Director::getInstance()->getRenderer()->getGroupCommandManager());
+  manager->release();
+}
+
+void GroupCommand::takeID(GroupCommandManager* manager) {
+  manager->retain();
+  _manager = manager;
   _renderQueueID = manager->getGroupID();
 }
 

@@ -68,7 +68,7 @@ Renderer::Renderer() {
   _commandGroupStack.push_back(0);
   _renderGroups.emplace_back();
   _queuedTriangleCommands.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
-  _groupCommandManager = new GroupCommandManager();
+  _groupCommandManager = new GroupCommandManager(this);
   _triBatchesToDraw.resize(500);
   _verts.resize(VBO_SIZE);
   _indices.resize(INDEX_VBO_SIZE);
@@ -77,12 +77,12 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
   _renderGroups.clear();
-  for (CallbackCommand* command : _callbackCommandsPool) {
+  // Every command the pools made, back in its pool or still out (taken and never drawn).
+  for (const RenderCommand* command : _pooledCommands) {
     delete command;
   }
-  for (GroupCommand* command : _groupCommandPool) {
-    delete command;
-  }
+  // Commands still holding ids keep the manager: it must no longer make queues here.
+  _groupCommandManager->_renderer = nullptr;
   _groupCommandManager->release();
   auto release = [](auto*& object) {
     if (object != nullptr) {
@@ -222,7 +222,7 @@ CallbackCommand* Renderer::nextCallbackCommand() {
 
 GroupCommand* Renderer::obtainGroupCommand() {
   if (_groupCommandPool.empty()) {
-    auto* command = new GroupCommand();
+    auto* command = new GroupCommand(this);
     _pooledCommands.insert(command);
     return command;
   }

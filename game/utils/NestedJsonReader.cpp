@@ -25,9 +25,11 @@ struct NestedJsonReaderSink {
     bool Int64(int64_t i) { return reader.onInt64(i); }
     bool Uint64(uint64_t u) { return reader.onUint64(u); }
     bool Double(double d) { return reader.onDouble(d); }
-    bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) { return reader.onString(str, length, copy); }
-    bool String(const char* str, rapidjson::SizeType length, bool copy) { return reader.onString(str, length, copy); }
-    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return reader.onString(str, length, copy); }
+    // Handlers are told the characters are theirs to copy, whether the parse decoded them in the
+    // file's own buffer or in the parser's.
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool) { return reader.onString(str, length, true); }
+    bool String(const char* str, rapidjson::SizeType length, bool) { return reader.onString(str, length, true); }
+    bool Key(const char* str, rapidjson::SizeType length, bool) { return reader.onString(str, length, true); }
     bool StartObject() { return reader.onStartObject(); }
     bool EndObject(rapidjson::SizeType count) { return reader.onEndObject(count); }
     bool StartArray() { return reader.onStartArray(); }
@@ -150,13 +152,33 @@ bool NestedJsonReader::parse(const char* text, size_t length, const std::string&
     rapidjson::Reader parser(nullptr, 256);
     rapidjson::StringStream stream(text);
     rapidjson::ParseResult result = parser.Parse(stream, sink);
+    return !result.IsError() || failed(result.Code(), result.Offset(), text, length, name);
+}
+
+bool NestedJsonReader::parseFile(char* bytes, size_t length, const std::string& name, const std::string& path)
+{
+    // The bytes are our own copy of the file: strings are decoded where they lie instead of being
+    // copied into the parser's buffer first.
+    NestedJsonReaderSink sink{*this};
+    rapidjson::Reader parser(nullptr, 256);
+    rapidjson::InsituStringStream stream(bytes);
+    rapidjson::ParseResult result = parser.Parse<rapidjson::kParseInsituFlag>(stream, sink);
     if (!result.IsError())
         return true;
+    // Decoding in place may have written line feeds (from "\n") before the error: lines are
+    // counted on the file as it stands.
+    size_t size = 0;
+    MallocBuffer original = readBinaryFile(path, size);
+    const bool same = original && size == length;
+    return failed(result.Code(), result.Offset(), same ? reinterpret_cast<const char*>(original.get()) : nullptr,
+                  length, name);
+}
 
+bool NestedJsonReader::failed(int code, size_t offset, const char* text, size_t length, const std::string& name)
+{
     int line = 1;
     int column = 1;
-    size_t offset = result.Offset();
-    if (offset < length) {
+    if (text != nullptr && offset < length) {
         for (size_t i = 0; i < offset; ++i) {
             if (text[i] == '\n') {
                 ++line;
@@ -166,12 +188,12 @@ bool NestedJsonReader::parse(const char* text, size_t length, const std::string&
             }
         }
     }
-    if (result.Code() == rapidjson::kParseErrorTermination && !m_error.empty())
+    if (code == rapidjson::kParseErrorTermination && !m_error.empty())
         logger_log(LOGGER_WARNING, "Can't parse '%s': %s   line %d, col %d", name.c_str(), m_error.c_str(), line,
                    column);
     else
         logger_log(LOGGER_WARNING, "Can't parse '%s': JSON error '%s'   line %d, col %d", name.c_str(),
-                   rapidjson::GetParseError_En(result.Code()), line, column);
+                   rapidjson::GetParseError_En(static_cast<rapidjson::ParseErrorCode>(code)), line, column);
 
     for (auto frame = m_stack.rbegin(); frame != m_stack.rend(); ++frame)
         frame->handler->abandon();
@@ -195,7 +217,7 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler& root)
             logger_log(LOGGER_WARNING, "Can't open '%s'", relativeToExecutableDirectory(source.path).c_str());
             return false;
         }
-        return parse(reinterpret_cast<const char*>(bytes.get()), size, source.name);
+        return parseFile(reinterpret_cast<char*>(bytes.get()), size, source.name, source.path);
     }
     const char* text = source.text != nullptr ? source.text : "";
     return parse(text, std::strlen(text), source.name);

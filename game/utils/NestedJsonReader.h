@@ -64,7 +64,14 @@ private:
     void recordError(const std::string& text);
     bool afterEnd(bool result);
     bool nest();
+    // Parses NUL-terminated `text`, which is never written.
     bool parse(const char* text, size_t length, const std::string& name);
+    // Parses the NUL-terminated bytes read from `path`, decoding strings in place; the file is read
+    // again only to locate an error.
+    bool parseFile(char* bytes, size_t length, const std::string& name, const std::string& path);
+    // Logs the parser's error `code` at `offset` (line and column counted on `text` when given),
+    // abandons the suspended handlers and returns false.
+    bool failed(int code, size_t offset, const char* text, size_t length, const std::string& name);
 
     JsonHandler* m_current = nullptr;
     int m_depth = 0;

@@ -258,8 +258,8 @@ BENCHMARK(BM_OneHandler)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The reads alternate inside one loop (support/SideBySide.h); the counters give each one's mean
 // CPU time and the ratios the target is about: stacked handlers against RapidJSON's bare SAX parse
-// with its do-nothing handler (which lets the compiler drop unused number conversions) and
-// against a bare handler that consumes every value.
+// with its do-nothing handler (which lets the compiler drop unused number conversions), against a
+// bare handler that consumes every value, and against that handler decoding in place as ours does.
 void BM_SideBySideRatio(benchmark::State& state)
 {
     DocumentFile& file = document();
@@ -285,9 +285,21 @@ void BM_SideBySideRatio(benchmark::State& state)
                     rapidjson::BaseReaderHandler<> handler;
                     parseBare(handler);
                 }},
-            {"consuming", [&] {
+            {"consuming",
+                [&] {
+                    ConsumingHandler handler;
+                    parseBare(handler);
+                    benchmark::DoNotOptimize(handler.sum);
+                }},
+            // The stacked reader decodes a file's strings in place; the same mode for the bare parse.
+            {"consuming_in_place", [&] {
+                 size_t size = 0;
+                 vdl::utils::MallocBuffer text = vdl::utils::readBinaryFile(file.path, size);
+                 rapidjson::Reader reader(nullptr, 256);
+                 rapidjson::InsituStringStream stream(reinterpret_cast<char*>(text.get()));
                  ConsumingHandler handler;
-                 parseBare(handler);
+                 bool ok = !reader.Parse<rapidjson::kParseInsituFlag>(stream, handler).IsError();
+                 benchmark::DoNotOptimize(ok);
                  benchmark::DoNotOptimize(handler.sum);
              }}});
 }

@@ -1,5 +1,6 @@
 #include "base/Camera.h"
 #include "base/Director.h"
+#include "base/DirectorInstance.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
@@ -239,6 +240,45 @@ TEST_F(EventDispatcherSceneTest, FrontMostTouchListenerClaimsAndSwallows)
     }
     EXPECT_EQ(calls, (Calls{"front began", "front ended"}));
     touch->release();
+}
+
+// Nodes of an ended director keep its dispatcher alive and may still dispatch on it (from their
+// own teardown, say). Ordering their listeners must not make a new director, nor use another
+// director's scene: they wait, unsorted, as when no scene runs.
+TEST_F(EventDispatcherSceneTest, DispatchingAfterTheDirectorsEndMakesNoDirector)
+{
+    struct Case {
+        const char* name;
+        bool mouse;  // a mouse event (walks the scene's cameras) rather than a custom one
+    };
+    const Case cases[] = {{"custom event", false}, {"mouse event", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            ax::Director::destroyInstance();  // whatever the case before left
+            SetUp();
+        }
+        ax::Node* node = ax::Node::create();
+        scene->addChild(node);
+        if (c.mouse) {
+            mouseListener(node, "m", false);
+        } else {
+            listen(node, "e");
+        }
+        node->retain();
+        dispatcher->retain();
+        ax::Director::destroyInstance();
+        node->setLocalZOrder(1);  // the listener's order is stale again
+        if (c.mouse) {
+            ax::EventMouse event(ax::EventMouse::MouseEventType::MOUSE_DOWN);
+            dispatcher->dispatchEvent(&event);
+        } else {
+            dispatcher->dispatchCustomEvent("e");
+        }
+        EXPECT_EQ(ax::detail::existingDirector(), nullptr);
+        node->release();
+        dispatcher->release();
+    }
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "platform/FileUtils.h"
@@ -65,6 +70,71 @@ TEST(DictMaker, ValueTextRules) {
     const auto found = map.find(c.key);
     const std::string got = found == map.end() ? "<none>" : found->second.asString();
     EXPECT_EQ(got, c.expected) << c.body;
+  }
+}
+
+// Integers saturate like strtol read to an int; reals are exactly what atof gives, bit for bit,
+// whether the text is a plain decimal or something only the C library reads.
+TEST(DictMaker, NumbersAtTheEdgesReadAsTheCLibraryReadsThem) {
+  const std::pair<const char*, int> integers[] = {
+      {"0", 0}, {"-0", 0}, {"7", 7}, {"-7", -7}, {"007", 7}, {"999999999", 999999999}, {"-999999999", -999999999},
+      {"1000000000", 1000000000}, {"2147483647", 2147483647}, {"2147483648", 2147483647},
+      {"-2147483648", -2147483647 - 1}, {"-2147483649", -2147483647 - 1}, {"99999999999999999999", 2147483647},
+      {" 42", 42}, {"\n-42", -42}, {"+5", 5}, {"-", 0}, {"--1", 0}, {"1e3", 1}, {"0x10", 0}, {"12 ", 12}, {"", 0},
+  };
+  for (const auto& [text, expected] : integers) {
+    const ValueMap map = readMap(plist(std::string("<dict><key>n</key><integer>") + text + "</integer></dict>"));
+    ASSERT_EQ(map.count("n"), 1u) << text;
+    EXPECT_EQ(map.at("n").getType(), Value::Type::INTEGER) << text;
+    EXPECT_EQ(map.at("n").asInt(), expected) << "'" << text << "'";
+  }
+  for (const char* text : {"2.5", "-0", "-0.0", "0", "0.1", "0.30000000000000004", "1e308", "1e309", "-1e309",
+                           "1e-400", "5e-324", "2.2250738585072014e-308", "9007199254740993", "1E+2", "1e-2",
+                           "123456789012345678901234567890", "0.000000000000000000000000000001", " 1.5", "+1.5",
+                           ".5", "1.", "1e", "1e+", "-.5", "inf", "-infinity", "nan", "0x1p3", "1.5abc", "", "-"}) {
+    const ValueMap map = readMap(plist(std::string("<dict><key>r</key><real>") + text + "</real></dict>"));
+    ASSERT_EQ(map.count("r"), 1u) << text;
+    EXPECT_EQ(map.at("r").getType(), Value::Type::DOUBLE) << text;
+    const double got = map.at("r").asDouble();
+    const double expected = std::atof(text);
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(got)) << text;
+    } else {
+      EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "'" << text << "': " << got << " vs " << expected;
+    }
+  }
+}
+
+// Dictionaries of one level are sized from the sibling read before them: whatever the sizes
+// that follow (fewer, none, more than any before, repeated keys), each holds exactly its own.
+TEST(DictMaker, SiblingDictionariesOfEverySizeHoldTheirOwnEntries) {
+  const std::vector<int> sizes = {6, 6, 1, 0, 40, 3, 17, 2, 0, 6};
+  std::string body = "<dict><key>list</key><array>";
+  std::string frames = "<key>frames</key><dict>";
+  for (std::size_t d = 0; d < sizes.size(); ++d) {
+    std::string dict = "<dict>";
+    for (int k = 0; k < sizes[d]; ++k)
+      dict += "<key>k" + std::to_string(k) + "</key><integer>" + std::to_string(int(d) * 100 + k) + "</integer>";
+    // A key given twice keeps one entry, with the later value.
+    if (sizes[d] > 0) dict += "<key>k0</key><integer>" + std::to_string(int(d) * 100) + "</integer>";
+    dict += "</dict>";
+    body += dict;
+    frames += "<key>f" + std::to_string(d) + "</key>" + dict;
+  }
+  const ValueMap map = readMap(plist(body + "</array>" + frames + "</dict></dict>"));
+  const ValueVector& list = map.at("list").asValueVector();
+  const ValueMap& byName = map.at("frames").asValueMap();
+  ASSERT_EQ(list.size(), sizes.size());
+  ASSERT_EQ(byName.size(), sizes.size());
+  for (std::size_t d = 0; d < sizes.size(); ++d) {
+    for (const ValueMap* dict : {&list[d].asValueMap(), &byName.at("f" + std::to_string(d)).asValueMap()}) {
+      ASSERT_EQ(dict->size(), std::size_t(sizes[d])) << d;
+      for (int k = 0; k < sizes[d]; ++k) {
+        const auto found = dict->find("k" + std::to_string(k));
+        ASSERT_NE(found, dict->end()) << d << " k" << k;
+        EXPECT_EQ(found->second.asInt(), int(d) * 100 + k) << d << " k" << k;
+      }
+    }
   }
 }
 

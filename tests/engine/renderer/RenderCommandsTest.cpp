@@ -1,6 +1,7 @@
 // Render commands' shared resources: the quad commands' shared index array and the group
 // commands' render-queue ids.
 #include "RenderFixture.h"
+#include "base/DirectorInstance.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/TrianglesCommand.h"
 
@@ -66,6 +67,50 @@ TEST_F(RenderCommandsTest, GroupIdsAreReusedLastReleasedFirst) {
   EXPECT_EQ(third.getRenderQueueID(), secondId);
   GroupCommand fourth;
   EXPECT_EQ(fourth.getRenderQueueID(), firstId);
+}
+
+// A group command may outlive the director (and renderer) that gave it its queue id: held by a
+// node released late, or re-initialised under a later director. Its id belongs to the renderer
+// that made it. Giving it back must make no director, and must never hand it to another renderer,
+// where it would name a queue that renderer never made or one a live command already uses.
+TEST_F(RenderCommandsTest, AGroupIdGoesBackOnlyToTheRendererThatGaveIt) {
+  enum class Later { Delete, Init };
+  struct Case {
+    const char* name;
+    bool laterDirector;  // one made after the first ended, with a group command of its own
+    Later then;          // what happens to the first director's command afterwards
+  };
+  const Case cases[] = {
+      {"deleted after its director's end", false, Later::Delete},
+      {"deleted under a later director", true, Later::Delete},
+      {"re-initialised under a later director", true, Later::Init},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* early = new GroupCommand();
+    Director::destroyInstance();
+    Director* later = c.laterDirector ? Director::getInstance() : nullptr;
+    GroupCommand* held = later != nullptr ? new GroupCommand() : nullptr;
+    if (c.then == Later::Delete) {
+      delete early;
+      early = nullptr;
+    } else {
+      early->init(0.0f);
+      ASSERT_NE(held, nullptr);
+      EXPECT_NE(early->getRenderQueueID(), held->getRenderQueueID());
+    }
+    EXPECT_EQ(detail::existingDirector(), later);
+    if (later != nullptr) {
+      // The later renderer's next id is a queue of its own, not the one its live command uses.
+      GroupCommand next;
+      EXPECT_NE(next.getRenderQueueID(), held->getRenderQueueID());
+      EXPECT_NE(next.getRenderQueueID(), 0);
+    }
+    delete held;
+    delete early;
+    Director::destroyInstance();
+    Director::getInstance();  // the fixture's director, for the next case and the tear-down
+  }
 }
 
 }  // namespace

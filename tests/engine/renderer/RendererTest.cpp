@@ -158,6 +158,20 @@ TEST_F(TrianglesTest, MoreVerticesThanOnePairMovesToANewPairThatStays) {
   EXPECT_EQ(renderer->getDrawnBatches(), 2u);
 }
 
+// Commands taken from the renderer's pools belong to it whether or not they were drawn: a renderer
+// ending with some still out must free them (the leak checker of the sanitised build sees it).
+TEST_F(RendererTest, CommandsTakenFromThePoolsAndNeverDrawnEndWithTheRenderer) {
+  renderer->obtainGroupCommand();
+  renderer->nextCallbackCommand();
+  // One of each drawn and back in its pool too, so both kinds of ownership end together.
+  frame(Color4F(0.0f, 0.0f, 0.0f, 1.0f), [&] {
+    renderer->addCommand(renderer->obtainGroupCommand());
+    renderer->addCommand(renderer->nextCallbackCommand());
+  });
+  Director::destroyInstance();
+  renderer = nullptr;
+}
+
 TEST_F(RendererTest, GroupCommandDrawsItsQueueWithDepthAndCullingOff) {
   GroupCommand group;
   bool depthTestInside = true;

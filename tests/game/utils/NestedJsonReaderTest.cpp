@@ -191,6 +191,59 @@ TEST_F(NestedJsonReaderTest, SyntaxErrorsCarryRapidJsonTextLineAndColumn)
     }
 }
 
+// A file is decoded in its own buffer, text in memory through the parser's: both must deliver the
+// same events, with string lengths that count decoded bytes (a decoded zero byte included).
+TEST_F(NestedJsonReaderTest, FileAndTextDeliverTheSameEvents)
+{
+    const char* const cases[] = {
+        R"(["a\nb", "\u00e9", "\"q\"", "back\\slash", "\ud83d\ude00", "", "a\u0000b", "tab\tend"])",
+        R"({"k\u0065y": "v", "": "", "dup": 1, "dup": 2, "x\"y": {"inner": []}})",
+        R"({"empty": {}, "none": [], "deep": [[[{}]], {"a": [[]]}]})",
+        R"([2147483647, 2147483648, 4294967295, 4294967296, -2147483648, -2147483649, 9223372036854775807,
+            -9223372036854775808, 18446744073709551615, 18446744073709551616, -0, -0.0, 1e308, 5e-324,
+            0.1, 123456789012345678901234567890])",
+        "[]",
+        R"("only a string")",
+    };
+    for (const char* text : cases) {
+        std::vector<std::string> fromText;
+        Recorder textRoot("root", fromText);
+        const bool textRead = readText(text, textRoot);
+        std::vector<std::string> fromFile;
+        Recorder fileRoot("root", fromFile);
+        const bool fileRead = readFileText(text, fileRoot);
+        EXPECT_EQ(textRead, fileRead) << text;
+        EXPECT_EQ(fromText, fromFile) << text;
+    }
+    // The decoded characters themselves, zero byte and multi-byte forms included.
+    std::vector<std::string> log;
+    Recorder root("root", log);
+    ASSERT_TRUE(readFileText(R"(["a\u0000b", "\u00e9\ud83d\ude00", "x\\\"y"])", root));
+    EXPECT_EQ(log, (std::vector<std::string>{"root [", std::string("root string a\0b", 15), "root string \xc3\xa9\xf0\x9f\x98\x80",
+                                             "root string x\\\"y", "root ]3"}));
+}
+
+// Decoding "\n" in place writes a line feed into the file's buffer; the error's line and column
+// must still be those of the file as written.
+TEST_F(NestedJsonReaderTest, FileErrorsAfterEscapedLineFeedsKeepTheirPosition)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"a": "x\ny\nz", "b": x})", "Can't parse 'doc.json': JSON error 'Invalid value.'   line 1, col 23"},
+        {"[\"\\n\\n\",\n \"\\n\", ]", "Can't parse 'doc.json': JSON error 'Invalid value.'   line 2, col 7"},
+        {"{\"\\n\": 1,\n\"k\": tru}", "Can't parse 'doc.json': JSON error 'Invalid value.'   line 2, col 8"},
+    };
+    for (const Case& c : cases) {
+        LogCapture local;
+        Recorder root("root", events);
+        EXPECT_FALSE(readFileText(c.text, root)) << c.text;
+        EXPECT_EQ(local.lines(), std::vector<std::string>{"warning: " + c.expected}) << c.text;
+    }
+}
+
 TEST_F(NestedJsonReaderTest, InMemoryTextErrorsAlsoCarryThePosition)
 {
     Recorder root("root", events);
