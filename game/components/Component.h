@@ -4,6 +4,7 @@
 
 #include "components/ComponentType.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace components {
@@ -18,6 +19,10 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
     // Whether `other` (of the same type) has the same saved content.
     virtual bool equals(const Component& other) const = 0;
+
+    // Components come from per-size free lists kept for reuse (components/ComponentMemory.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 } // namespace components

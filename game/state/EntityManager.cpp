@@ -42,10 +42,10 @@ EntityManager::EntityManager() = default;
 EntityManager::~EntityManager() = default;
 
 std::array<EntityManager::ComponentMap, components::kComponentTypeCount> EntityManager::makeComponentMaps(
-    std::pmr::memory_resource& pool)
+    NodePools& pools)
 {
     return [&]<size_t... I>(std::index_sequence<I...>) {
-        return std::array<ComponentMap, sizeof...(I)>{((void)I, ComponentMap(&pool))...};
+        return std::array<ComponentMap, sizeof...(I)>{ComponentMap(&pools[I])...};
     }(std::make_index_sequence<components::kComponentTypeCount>());
 }
 
@@ -201,8 +201,22 @@ void EntityManager::clear()
 {
     if (m_systems != nullptr)
         m_systems->clear();
-    for (ComponentMap& map : m_components)
+    // Deleting a component waits on its memory, cold by now. The components a few nodes ahead
+    // are fetched while the current one is deleted, so their misses overlap.
+    constexpr size_t kAhead = 4;
+    for (ComponentMap& map : m_components) {
+        auto ahead = map.begin();
+        for (size_t i = 0; i < kAhead && ahead != map.end(); ++i, ++ahead)
+            __builtin_prefetch(ahead->second.get());
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (ahead != map.end()) {
+                __builtin_prefetch(ahead->second.get());
+                ++ahead;
+            }
+            it->second.reset();
+        }
         map.clear();
+    }
     m_records.clear();
     markPositionsDirty();
     m_nextNormalId = kFirstNormalId;
@@ -341,6 +355,53 @@ bool EntityManager::checkUnique(components::ComponentType type) const
     return false;
 }
 
+namespace entity_manager {
+
+// Positions of identifiers in a list, by open addressing: built once for a walk that would
+// otherwise ask the store's maps once per component.
+class IdIndex {
+public:
+    static constexpr uint32_t kAbsent = 0xFFFFFFFFu;
+
+    template <typename List, typename IdOf>
+    IdIndex(const List& list, IdOf idOf)
+    {
+        size_t capacity = 16;
+        while (capacity < list.size() * 2)
+            capacity *= 2;
+        m_mask = capacity - 1;
+        m_slots.assign(capacity, Slot{0, kAbsent});
+        for (size_t i = 0; i < list.size(); ++i) {
+            const EntityID id = idOf(list[i]);
+            size_t slot = start(id);
+            while (m_slots[slot].position != kAbsent && m_slots[slot].id != id)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = {id, static_cast<uint32_t>(i)};
+        }
+    }
+    // The position of `id` in the list, or kAbsent.
+    uint32_t find(EntityID id) const
+    {
+        for (size_t slot = start(id);; slot = (slot + 1) & m_mask) {
+            const Slot& entry = m_slots[slot];
+            if (entry.position == kAbsent || entry.id == id)
+                return entry.position;
+        }
+    }
+
+private:
+    struct Slot {
+        EntityID id;
+        uint32_t position;
+    };
+    size_t start(EntityID id) const { return (static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull >> 32) & m_mask; }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+} // namespace entity_manager
+
 void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
 {
     // Entities in ascending identifier order, with what the writing needs of their records
@@ -359,32 +420,49 @@ void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
             entities.push_back({it->first, it->second.mask, it->second.blueprint});
     std::sort(entities.begin(), entities.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
 
-    // Saving waits on memory more than it computes: every component lives apart on the heap. So
-    // the next entity's components are looked up, and their memory fetched, while the current
-    // one is written. Only the slots of types in an entity's mask are filled and read.
+    // Saving waits on memory more than it computes. Rather than one hash look-up per component
+    // (a cache miss each), every type's map is walked once along its nodes, which lie together,
+    // and each component is put in a table where an entity's components follow one another in
+    // type order. Then the next entity's components are fetched while the current one is written.
     static const auto typeNames = [] {
         std::array<std::string_view, components::kComponentTypeCount> names;
         for (uint32_t t = 0; t < components::kComponentTypeCount; ++t)
             names[t] = components::componentTypeName(static_cast<components::ComponentType>(t));
         return names;
     }();
-    using Parts = std::array<const components::Component*, components::kComponentTypeCount>;
-    Parts current{};
-    Parts next{};
-    const auto gather = [this, &entities](size_t index, Parts& parts) {
-        const EntityID id = entities[index].id;
-        for (uint64_t mask = entities[index].mask; mask != 0; mask &= mask - 1) {
-            const auto t = static_cast<uint32_t>(std::countr_zero(mask));
-            const components::Component* component = getComponent(id, static_cast<components::ComponentType>(t));
-            __builtin_prefetch(component);
-            parts[t] = component;
+    std::vector<uint32_t> firstPart(entities.size() + 1, 0);
+    for (size_t i = 0; i < entities.size(); ++i)
+        firstPart[i + 1] = firstPart[i] + static_cast<uint32_t>(std::popcount(entities[i].mask));
+    std::vector<const components::Component*> parts(firstPart.back(), nullptr);
+    // Types are walked in ascending order, so each entity's components arrive in type order.
+    std::vector<uint32_t> filled(firstPart.begin(), firstPart.end() - 1);
+    const entity_manager::IdIndex index(entities, [](const Entry& entry) { return entry.id; });
+    for (uint32_t t = 0; t < components::kComponentTypeCount; ++t) {
+        const uint64_t bit = uint64_t{1} << t;
+        for (const auto& [id, component] : m_components[t]) {
+            const uint32_t i = index.find(id);
+            if (i != entity_manager::IdIndex::kAbsent && (entities[i].mask & bit) != 0 && filled[i] < firstPart[i + 1])
+                parts[filled[i]++] = component.get();
         }
+    }
+    // An entity whose mask names a component its map lacks would have the rest of its slots
+    // shifted: its slots are looked up one by one instead (null where the component is missing).
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (filled[i] == firstPart[i + 1])
+            continue;
+        uint32_t p = firstPart[i];
+        for (uint64_t mask = entities[i].mask; mask != 0; mask &= mask - 1)
+            parts[p++] = getComponent(entities[i].id, static_cast<components::ComponentType>(std::countr_zero(mask)));
+    }
+    const auto fetch = [&](size_t i) {
+        for (uint32_t p = firstPart[i]; p < firstPart[i + 1]; ++p)
+            __builtin_prefetch(parts[p]);
     };
     if (!entities.empty())
-        gather(0, current);
+        fetch(0);
     for (size_t i = 0; i < entities.size(); ++i) {
         if (i + 1 < entities.size())
-            gather(i + 1, next);
+            fetch(i + 1);
         const auto [id, entityMask, blueprint] = entities[i];
         writer.uint32(id);
         writer.startObject();
@@ -392,10 +470,13 @@ void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
             writer.key("blueprint");
             writer.string(blueprint->name());
         }
-        for (uint64_t mask = entityMask; mask != 0; mask &= mask - 1) {
+        uint32_t p = firstPart[i];
+        for (uint64_t mask = entityMask; mask != 0; mask &= mask - 1, ++p) {
             const auto t = static_cast<uint32_t>(std::countr_zero(mask));
             const auto type = static_cast<components::ComponentType>(t);
-            const components::Component* component = current[t];
+            const components::Component* component = parts[p];
+            if (component == nullptr)
+                continue;
             if (blueprint != nullptr) {
                 const components::Component* inherited = blueprint->component(type);
                 if (inherited != nullptr && component->equals(*inherited))
@@ -410,7 +491,6 @@ void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
             factory->write(*component, writer);
         }
         writer.endObject();
-        std::swap(current, next);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "components/ComponentType.h"
 #include "components/EntityAccess.h"
 #include "scripting/ScriptWorld.h"
+#include "state/NodePool.h"
 
 #include <array>
 #include <cstdint>
@@ -168,13 +169,16 @@ private:
     EntityFactory* m_entityFactory = nullptr;
     PositionListener* m_positions = nullptr;
     const staticmodel::World* m_world = nullptr;
-    static std::array<ComponentMap, components::kComponentTypeCount> makeComponentMaps(std::pmr::memory_resource& pool);
+    using NodePools = std::array<NodePool, components::kComponentTypeCount + 1>;
+    static std::array<ComponentMap, components::kComponentTypeCount> makeComponentMaps(NodePools& pools);
 
-    // Map nodes come from this pool: a load after clear() reuses the nodes the last one gave back
-    // instead of asking the general heap again for each of tens of thousands of them.
-    std::pmr::unsynchronized_pool_resource m_nodePool;
-    std::pmr::unordered_map<EntityID, EntityRecord> m_records{&m_nodePool};
-    std::array<ComponentMap, components::kComponentTypeCount> m_components = makeComponentMaps(m_nodePool);
+    // Map nodes come from pools: a load after clear() reuses the nodes the last one gave back
+    // instead of asking the general heap again for each of tens of thousands of them. Each map
+    // has a pool of its own (the records the last one), so a map's nodes lie together, in the
+    // order a load makes them, for the walks over a map and for clear().
+    NodePools m_nodePools;
+    std::pmr::unordered_map<EntityID, EntityRecord> m_records{&m_nodePools.back()};
+    std::array<ComponentMap, components::kComponentTypeCount> m_components = makeComponentMaps(m_nodePools);
     EntityID m_nextNormalId = kFirstNormalId;
     EntityID m_nextTransientId = kFirstTransientId;
     std::vector<EntityID> m_destroying; // entities whose destruction is under way, outermost first

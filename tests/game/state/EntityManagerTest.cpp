@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -363,6 +365,51 @@ TEST(EntityManagerTest, WritesEntitiesAsDifferencesFromTheirBlueprints)
     store.entities.addComponent(std::make_unique<components::TurnCounterComponent>(), 10);
     EXPECT_EQ(store.written(),
         R"([2,{"blueprint":"musketeer","ChildLinks":{"l":[]},"ParentLink":4},10,{"TurnCounter":{"gt":0,"ps":0,"st":0,"wi":0,"sr":5,"dnc":1,"si":0,"fs":4294967295},"ParentLink":5},2147483649,{"blueprint":"musketeer"}])");
+}
+
+TEST(EntityManagerTest, WritesManyEntitiesInIdentifierOrderWithTheirComponentsInTypeOrder)
+{
+    // Identifiers of every range, given in a scrambled order, each type added on its own pass:
+    // the writing must still put the entities in ascending order and each one's components in
+    // type order, whatever order the store's maps hold them in.
+    Store store;
+    std::vector<EntityID> ids;
+    for (EntityID i = 0; i < 120; ++i)
+        ids.push_back(i * 7);
+    for (EntityID i = 0; i < 120; ++i)
+        ids.push_back(kFirstNormalId + i);
+    for (EntityID i = 0; i < 60; ++i)
+        ids.push_back(kFirstTransientId + i * 3);
+    ids.push_back(0x7FFFFFFFu);
+    ids.push_back(0xFFFFFFFEu);
+    std::vector<EntityID> scrambled;
+    for (size_t i = 0; i < ids.size(); ++i)
+        scrambled.push_back(ids[(i * 97) % ids.size()]);
+    ASSERT_EQ(std::set<EntityID>(scrambled.begin(), scrambled.end()).size(), ids.size());
+
+    const auto hasChildLinks = [](EntityID id) { return id % 3 == 0; };
+    for (EntityID id : scrambled)
+        store.entities.addComponent(store.parentLink(id / 2), id);
+    for (auto it = scrambled.rbegin(); it != scrambled.rend(); ++it)
+        if (hasChildLinks(*it))
+            store.entities.addComponent(std::make_unique<components::ChildLinksComponent>(), *it);
+    // One entity loses its ParentLink again and keeps only its ChildLinks.
+    store.entities.removeComponent(21, ComponentType::ParentLink);
+
+    std::sort(ids.begin(), ids.end());
+    std::string expected = "[";
+    for (EntityID id : ids) {
+        if (expected.size() > 1)
+            expected += ",";
+        expected += std::to_string(id) + ",{";
+        if (hasChildLinks(id))
+            expected += R"("ChildLinks":{"l":[]})";
+        if (id != 21)
+            expected += std::string(hasChildLinks(id) ? "," : "") + R"("ParentLink":)" + std::to_string(id / 2);
+        expected += "}";
+    }
+    expected += "]";
+    EXPECT_EQ(store.written(), expected);
 }
 
 // Notes what the store tells a component factory about the World.
