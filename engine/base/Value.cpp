@@ -39,6 +39,13 @@ constexpr std::uint32_t kindOf(Value::Type type) { return static_cast<std::uint3
 constexpr std::uint32_t kNone = 0, kInteger = 1, kFloat = 2, kDouble = 3, kBool = 4, kString = 5, kVector = 6,
                         kMap = 7, kIntKeyMap = 8;
 
+// Whether a value of this kind holds other values (which an assignment may be given).
+constexpr bool holdsElements(Value::Type type)
+{
+    const std::uint32_t kind = kindOf(type);
+    return kind == kVector || kind == kMap || kind == kIntKeyMap;
+}
+
 // Float to integer without undefined behaviour: truncated toward zero, NaN gives 0, values
 // beyond the 64-bit range saturate; the caller cuts the result to the width it needs.
 std::int64_t truncateToInt64(double v)
@@ -184,6 +191,12 @@ Value& Value::operator=(const Value& other)
         setText(other._field.strVal->view());
         return *this;
     }
+    // `other` may be an element of this value's own vector or map, which goes when this value
+    // takes another kind or a container's contents are replaced: copy it out first.
+    if (holdsElements(_type)) {
+        Value copy(other);
+        return *this = std::move(copy);
+    }
     reset(other._type);
     switch (kindOf(_type)) {
     case kInteger:
@@ -216,11 +229,14 @@ Value& Value::operator=(Value&& other) noexcept
 {
     if (this == &other)
         return *this;
-    clear();
-    _field = other._field;
-    _type = other._type;
+    // Taken before this value's payload goes: `other` may be an element of it.
+    const Payload field = other._field;
+    const Type type = other._type;
     other._field.uint64Val = 0;
     other._type = Type::NONE;
+    clear();
+    _field = field;
+    _type = type;
     return *this;
 }
 

@@ -208,6 +208,39 @@ TEST(ValueTest, StringAssignmentsKeepTheirBytes)
     EXPECT_EQ(list.asString(), "inner");
 }
 
+// A value assigned (copied or moved) a value it holds inside itself: what is assigned must be
+// taken before the container it lives in goes, whatever the two kinds.
+TEST(ValueTest, AssigningAValueItHoldsKeepsThatValue)
+{
+    const Value inner[] = {Value(7), Value(2.5), Value(true), Value("text"), Value(ValueVector{Value(1), Value("two")}),
+        Value(ValueMap{{"k", Value(3)}}), Value(ValueMapIntKey{{4, Value("four")}})};
+    for (const Value& held : inner) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(held.getDescription() + (move ? " moved" : " copied"));
+            const auto assign = [move](Value& target, Value& source) {
+                if (move)
+                    target = std::move(source);
+                else
+                    target = source;
+            };
+            Value inVector(ValueVector{Value(0), held});
+            assign(inVector, inVector.asValueVector()[1]);
+            EXPECT_EQ(inVector.getType(), held.getType());
+            EXPECT_EQ(inVector.getDescription(), held.getDescription());
+
+            Value inMap(ValueMap{{"other", Value(0)}, {"held", held}});
+            assign(inMap, inMap.asValueMap()["held"]);
+            EXPECT_EQ(inMap.getType(), held.getType());
+            EXPECT_EQ(inMap.getDescription(), held.getDescription());
+
+            Value inIntKeyMap(ValueMapIntKey{{1, Value(0)}, {2, held}});
+            assign(inIntKeyMap, inIntKeyMap.asIntKeyMap()[2]);
+            EXPECT_EQ(inIntKeyMap.getType(), held.getType());
+            EXPECT_EQ(inIntKeyMap.getDescription(), held.getDescription());
+        }
+    }
+}
+
 TEST(ValueTest, Description)
 {
     EXPECT_EQ(Value().getDescription(), "\n\n");
