@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 
 namespace components {
 
@@ -23,6 +24,10 @@ public:
     // Components come from per-size free lists kept for reuse (components/ComponentMemory.h).
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
+    // A component aligned beyond the free lists' 16 bytes: without these, C++ would fall back on the
+    // unaligned form above for it.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept;
 };
 
 } // namespace components

@@ -228,4 +228,14 @@ void Component::operator delete(void* block, std::size_t size) noexcept
     ::operator delete(block, size);
 }
 
+void* Component::operator new(std::size_t size, std::align_val_t alignment)
+{
+    return ::operator new(size, alignment);
+}
+
+void Component::operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept
+{
+    ::operator delete(block, size, alignment);
+}
+
 } // namespace components

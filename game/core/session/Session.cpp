@@ -284,10 +284,14 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         DocumentValueReader memoryReader(m_computerMemory);
         if (m_loadState != LoadState::StartingGame)
             m_deps.builder.setMemberReader("computerPlayers", &memoryReader);
+        // The builder outlives this reader: forget it however the read ends.
+        struct ForgetMemoryReader {
+            state::StateBuilder& builder;
+            ~ForgetMemoryReader() { builder.setMemberReader("computerPlayers", nullptr); }
+        } forget{m_deps.builder};
         vdl::utils::NestedJsonReader reader;
         ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
             m_deps.builder.success();
-        m_deps.builder.setMemberReader("computerPlayers", nullptr);
     }
     if (!ok)
         m_computerMemory.SetNull();

@@ -49,6 +49,33 @@ constexpr std::size_t kSizes[] = {1, 8, 16, 17, 40, 100, 255, 256, 500, 511, 512
 // A block size no component of the game has, so another test's blocks cannot stand in the way.
 constexpr std::size_t kOddSize = 496;
 
+// A component whose alignment is beyond the free lists' 16 bytes.
+template <std::size_t Alignment>
+class alignas(Alignment) OverAligned final : public Component {
+public:
+    ComponentType type() const override { return ComponentType::Position; }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<OverAligned>(*this); }
+    bool equals(const Component& other) const override
+    {
+        return value == static_cast<const OverAligned&>(other).value;
+    }
+    int value = 7;
+};
+
+template <std::size_t Alignment>
+bool everyAddressAligned()
+{
+    std::vector<std::unique_ptr<Component>> made;
+    bool aligned = true;
+    for (int i = 0; i < 32; ++i) {
+        made.push_back(std::make_unique<OverAligned<Alignment>>());
+        made.push_back(made.back()->clone());
+        for (std::size_t k = made.size() - 2; k < made.size(); ++k)
+            aligned = aligned && reinterpret_cast<std::uintptr_t>(made[k].get()) % Alignment == 0;
+    }
+    return aligned && made[0]->equals(*made[1]);
+}
+
 } // namespace component_memory_test
 
 using namespace component_memory_test;
@@ -83,6 +110,13 @@ TEST(ComponentMemoryTest, BlocksOfEverySizeAreAlignedAndDoNotOverlap)
     }
     for (const Taken& t : taken)
         memory::give(t.block, t.size);
+}
+
+TEST(ComponentMemoryTest, OverAlignedComponentsGetTheirAlignment)
+{
+    EXPECT_TRUE(everyAddressAligned<32>());
+    EXPECT_TRUE(everyAddressAligned<64>());
+    EXPECT_TRUE(everyAddressAligned<256>());
 }
 
 TEST(ComponentMemoryTest, AGivenBlockServesTheNextRequestOfItsSize)
