@@ -245,10 +245,6 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
     if (from != nullptr && to != nullptr && context.world != nullptr && side != kNoEntity) {
         std::vector<const staticmodel::Area*> entered;
         context.world->areasContainingHex(to->index(), entered);
-        // The world keeps its areas in a hash table: announce them in the world file's order, so
-        // that scripts and the battle log see the same sequence on every run and platform.
-        std::sort(entered.begin(), entered.end(),
-            [](const staticmodel::Area* a, const staticmodel::Area* b) { return a->index() < b->index(); });
         for (const staticmodel::Area* area : entered) {
             if (area->contains(from->index()))
                 continue;

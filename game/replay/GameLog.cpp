@@ -754,10 +754,6 @@ void GameLog::logScenarioLoaded(const staticmodel::World& world, const std::stri
     m_writer->StartObject();
     std::vector<const staticmodel::Area*> areas;
     world.areasWithPrefix("deploy", areas);
-    // The world keeps its areas in a hash table: list them in the world file's order, so that the
-    // record is the same on every run and platform.
-    std::sort(areas.begin(), areas.end(),
-        [](const staticmodel::Area* a, const staticmodel::Area* b) { return a->index() < b->index(); });
     for (const staticmodel::Area* area : areas) {
         key(area->name().c_str());
         m_writer->StartArray();

@@ -1,5 +1,6 @@
 #include "staticmodel/World.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace staticmodel {
@@ -44,18 +45,34 @@ const Area* World::findArea(std::string_view name) const
     return it == contents_.areas.end() ? nullptr : it->second.get();
 }
 
+namespace world_areas {
+
+// The areas live in a hash table: what a query appended is put in the world file's order, so
+// that events and logs built from it are the same on every run and platform.
+void inFileOrder(std::vector<const Area*>& out, std::size_t from)
+{
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+        [](const Area* a, const Area* b) { return a->index() < b->index(); });
+}
+
+} // namespace world_areas
+
 void World::areasContainingHex(int32_t hexIndex, std::vector<const Area*>& out) const
 {
+    const std::size_t from = out.size();
     for (const auto& [name, area] : contents_.areas)
         if (area->contains(hexIndex))
             out.push_back(area.get());
+    world_areas::inFileOrder(out, from);
 }
 
 void World::areasWithPrefix(std::string_view prefix, std::vector<const Area*>& out) const
 {
+    const std::size_t from = out.size();
     for (const auto& [name, area] : contents_.areas)
         if (std::string_view(name).substr(0, prefix.size()) == prefix)
             out.push_back(area.get());
+    world_areas::inFileOrder(out, from);
 }
 
 std::vector<const DeploymentPoint*> World::deploymentsContaining(std::string_view text) const

@@ -71,12 +71,12 @@ public:
     // No range check: callers stay below staticItemCount().
     const StaticItem& staticItemAt(std::size_t position) const { return contents_.staticItems[position]; }
 
-    // ---- Areas (lists come in no defined order; callers that need one sort) ----
+    // ---- Areas ----
     // The area named exactly `name`, or null.
     const Area* findArea(std::string_view name) const;
-    // Appends every area whose hexes include `hexIndex`.
+    // Appends every area whose hexes include `hexIndex`, in the world file's order.
     void areasContainingHex(int32_t hexIndex, std::vector<const Area*>& out) const;
-    // Appends every area whose name starts with `prefix`.
+    // Appends every area whose name starts with `prefix`, in the world file's order.
     void areasWithPrefix(std::string_view prefix, std::vector<const Area*>& out) const;
 
     // ---- Deployment points (no defined order) ----
