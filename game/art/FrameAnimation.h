@@ -14,7 +14,8 @@ class FrameAnimation {
 public:
     static constexpr float kFrameDuration = 1.0f / 30.0f;
 
-    // Keeps a reference to every frame for the animation's life.
+    // Keeps a reference to every frame for the animation's life. A null entry is a frame the art
+    // index lists but whose texture is not loaded: it counts towards the duration and shows nothing.
     explicit FrameAnimation(std::vector<ax::SpriteFrame*> frames);
     ~FrameAnimation();
     FrameAnimation(const FrameAnimation&) = delete;
@@ -24,11 +25,18 @@ public:
     // Seconds from the first frame to the end of the last.
     float getDuration() const { return static_cast<float>(frames_.size()) * kFrameDuration; }
     // The frame shown `seconds` after the start: frame ⌊seconds / (1/30)⌋; the last frame once
-    // more when that index equals the frame count; null beyond it and for negative times.
+    // more when that index equals the frame count; null beyond it and for negative times. A time
+    // within a thousandth of a frame below a boundary counts as on it, so k / 30 gives frame k
+    // whichever way the caller rounded it.
     ax::SpriteFrame* frameAtTime(float seconds) const;
+    // Whether some frame is still missing.
+    bool hasMissingFrames() const { return missing_ > 0; }
+    // Takes `frames[i]` for every missing frame i (`frames` as long as the animation).
+    void fillMissingFrames(const std::vector<ax::SpriteFrame*>& frames);
 
 private:
     std::vector<ax::SpriteFrame*> frames_;
+    std::size_t missing_ = 0;
 };
 
 } // namespace art

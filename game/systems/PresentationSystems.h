@@ -7,10 +7,24 @@
 #pragma once
 
 #include "behaviours/SystemServices.h"
+#include "logic/EntityInfo.h"
+#include "orders/OrderCostDisplay.h"
 #include "systems/System.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+namespace sound {
+class SoundPlayer;
+}
+namespace scripting {
+class EventManager;
+}
+namespace staticmodel {
+class Mod;
+class WeaponSpecManager;
+}
 namespace staticview {
 class WorldRepresentation;
 }
@@ -26,8 +40,10 @@ class MoveSystem;
 // Script-driven interface items (8th in the order).
 class ScriptUISystem final : public System {};
 
-// Draws units from their models (10th). Rules ask it how long an action's animation runs.
-class DrawSystem final : public System, public behaviours::AnimationTimes {
+// Draws units from their models (10th). Rules ask it how long an action's animation runs, and the
+// query services how many standing frames and which action frames a model has: all from the art
+// index, never from what is drawn, so a battle runs the same whether it is drawn or not.
+class DrawSystem final : public System, public behaviours::AnimationTimes, public logic::ModelAnimations {
 public:
     explicit DrawSystem(const state::EntityManager& entities) : m_entities(entities) {}
 
@@ -38,8 +54,7 @@ public:
         m_moves = &moves;
     }
     // The longest duration, in seconds, of the animation of action kind `kind` over the models of
-    // the entity and of its linked figures; 0 when no model has frames for that action (models
-    // carry no frame animations until the map presentation loads them).
+    // the entity and of its linked figures; 0 when no model has frames for that action.
     float longestActionDuration(uint32_t entity, int kind) const;
 
     // ---- behaviours::AnimationTimes (every length from the models' frame animations) ----
@@ -51,6 +66,13 @@ public:
     }
     // Negative without a model of its own.
     float doorAnimation(uint32_t entity) const override;
+    int32_t standingFrames(uint32_t entity) const override;
+
+    // ---- logic::ModelAnimations ----
+    int32_t standingFrameCount(const art::ModelResources& model) const override;
+    bool actionFrames(const art::ModelResources& model, int32_t kind, int32_t& frames, float& time) const override;
+    // Kind 3: the model's "shoot-attack-time", kind 4: its "melee-attack-time"; else 0.
+    int32_t actionCount(const art::ModelResources& model, int32_t kind) const override;
 
 private:
     const state::EntityManager& m_entities;
@@ -79,11 +101,59 @@ private:
 // Particle emitters of units and remnants (15th).
 class EmitterSystem final : public System {};
 
-// Unit and effect sounds (16th).
-class SoundSystem final : public System {};
+// Unit and effect sounds (16th): a weapon's shot, the hit on a unit, a unit destroyed, from the
+// unit's Sound component and the weapon's sound lists. Of several sounds in a list each event
+// takes the next in turn; nothing here touches the game's random source.
+class SoundSystem final : public System {
+public:
+    SoundSystem(const state::EntityManager& entities, sound::SoundPlayer& sounds, scripting::EventManager& events,
+        staticmodel::WeaponSpecManager& weapons);
+    ~SoundSystem() override;
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
 
-// Floating texts over the map (18th).
-class FloatingItemSystem final : public System {};
+private:
+    void onFire(uint32_t firer, const std::string& weapon);
+    void onHit(uint32_t target, const std::string& weapon);
+    void onDestroyed(uint32_t entity);
+    // Plays the next sound of `list` (interned names); false when the list is empty.
+    template <typename List>
+    bool playNext(const List& list);
+
+    const state::EntityManager& m_entities;
+    sound::SoundPlayer& m_sounds;
+    scripting::EventManager& m_events;
+    staticmodel::WeaponSpecManager& m_weapons;
+    uint32_t m_turn = 0;
+};
+
+// Floating texts over the map (18th): each rises over its unit for a while and goes. The texts are
+// kept here, the labels that show them belong to the drawing of the map.
+class FloatingItemSystem final : public System, public orders::OrderCostDisplay {
+public:
+    struct FloatingText {
+        uint32_t entity;
+        std::string text;
+        float age; // game time units since it appeared
+    };
+    // How long a text floats, in game time units (ten to a second).
+    static constexpr float kLifetime = 15.0f;
+
+    explicit FloatingItemSystem(const staticmodel::Mod& mod) : m_mod(mod) {}
+
+    // When the mod uses action points: "-<cost>AP" over the order's unit. Nothing else changes.
+    void orderDispatched(const orders::Order& order) override;
+    const std::vector<FloatingText>& texts() const { return m_texts; }
+
+    void update(bool moreStepsThisFrame, float dt) override;
+    void clear() override { m_texts.clear(); }
+    void scenarioClosed() override { m_texts.clear(); }
+    void entityRemoved(uint32_t entity) override;
+
+private:
+    const staticmodel::Mod& m_mod;
+    std::vector<FloatingText> m_texts;
+};
 
 // The plan view of planned orders (22nd).
 class PlanViewSystem final : public System {};

@@ -55,6 +55,7 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
+#include "sound/SoundPlayer.h"
 #include "components/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/ReplayBuilder.h"
@@ -202,6 +203,8 @@ public:
     orders::NullOrderOutcomeView orderOutcomes;
     orders::NullActionPointsDisplay actionPoints;
     orders::NullOrderCostDisplay orderCosts;
+    // The sound effects of a run without sound.
+    sound::SilentSoundPlayer silentSounds;
     std::unique_ptr<orders::OrderDispatcher> dispatcher;
     gamerules::LongDistanceHexPathPool pathPool;
     ai::SharedAICache sharedAICache{pathPool};
