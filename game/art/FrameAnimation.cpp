@@ -1,6 +1,7 @@
 #include "art/FrameAnimation.h"
 
 #include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 
 #include <cmath>
 
@@ -16,22 +17,21 @@ FrameAnimation::FrameAnimation(std::vector<ax::SpriteFrame*> frames) : frames_(s
     }
 }
 
+FrameAnimation::FrameAnimation(std::vector<ax::SpriteFrame*> frames, std::vector<std::string> names,
+    ax::SpriteFrameCache* cache)
+    : FrameAnimation(std::move(frames))
+{
+    if (names.size() == frames_.size()) {
+        names_ = std::move(names);
+        cache_ = cache;
+    }
+}
+
 FrameAnimation::~FrameAnimation()
 {
     for (ax::SpriteFrame* frame : frames_) {
         if (frame != nullptr)
             frame->release();
-    }
-}
-
-void FrameAnimation::fillMissingFrames(const std::vector<ax::SpriteFrame*>& frames)
-{
-    for (std::size_t i = 0; i < frames_.size() && i < frames.size(); ++i) {
-        if (frames_[i] == nullptr && frames[i] != nullptr) {
-            frames_[i] = frames[i];
-            frames_[i]->retain();
-            --missing_;
-        }
     }
 }
 
@@ -45,10 +45,16 @@ ax::SpriteFrame* FrameAnimation::frameAtTime(float seconds) const
     if (scaled - index > 1.0f - 1e-3f)
         index += 1.0f;
     const auto count = static_cast<float>(frames_.size());
-    if (index < count) {
-        return frames_[static_cast<std::size_t>(index)];
+    if (index > count) {
+        return nullptr;
     }
-    return index == count ? frames_.back() : nullptr;
+    const std::size_t at = index < count ? static_cast<std::size_t>(index) : frames_.size() - 1;
+    ax::SpriteFrame*& frame = frames_[at];
+    if (frame == nullptr && cache_ != nullptr && (frame = cache_->getSpriteFrameByName(names_[at])) != nullptr) {
+        frame->retain();
+        --missing_;
+    }
+    return frame;
 }
 
 } // namespace art

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace ax {
 class SpriteFrame;
+class SpriteFrameCache;
 }
 
 namespace art {
@@ -17,6 +19,9 @@ public:
     // Keeps a reference to every frame for the animation's life. A null entry is a frame the art
     // index lists but whose texture is not loaded: it counts towards the duration and shows nothing.
     explicit FrameAnimation(std::vector<ax::SpriteFrame*> frames);
+    // The same, looking a missing frame up again in `cache` under its name in `names` (as long as
+    // `frames`) when it is first to be shown.
+    FrameAnimation(std::vector<ax::SpriteFrame*> frames, std::vector<std::string> names, ax::SpriteFrameCache* cache);
     ~FrameAnimation();
     FrameAnimation(const FrameAnimation&) = delete;
     FrameAnimation& operator=(const FrameAnimation&) = delete;
@@ -31,12 +36,12 @@ public:
     ax::SpriteFrame* frameAtTime(float seconds) const;
     // Whether some frame is still missing.
     bool hasMissingFrames() const { return missing_ > 0; }
-    // Takes `frames[i]` for every missing frame i (`frames` as long as the animation).
-    void fillMissingFrames(const std::vector<ax::SpriteFrame*>& frames);
 
 private:
-    std::vector<ax::SpriteFrame*> frames_;
-    std::size_t missing_ = 0;
+    mutable std::vector<ax::SpriteFrame*> frames_;
+    mutable std::size_t missing_ = 0;
+    std::vector<std::string> names_;
+    ax::SpriteFrameCache* cache_ = nullptr;
 };
 
 } // namespace art

@@ -25,8 +25,8 @@ public:
     FrameAnimationManager& operator=(const FrameAnimationManager&) = delete;
 
     // The animation of the folder `name` (ending with '/'); null, without a word, when the art
-    // index lists no frame in it. Frames whose textures were not loaded when it was made are
-    // looked up again on each request until they are.
+    // index lists no frame in it. A frame whose texture was not loaded when it was made is looked
+    // up again when it is to be shown.
     const FrameAnimation* get(std::string_view name);
     // Its duration in seconds; 0 without the animation.
     float duration(std::string_view name) { const FrameAnimation* a = get(name); return a ? a->getDuration() : 0.0f; }
@@ -40,15 +40,9 @@ public:
     void clear() { m_animations.clear(); }
 
 private:
-    struct Entry {
-        std::vector<std::string> frameNames;
-        std::unique_ptr<FrameAnimation> animation;
-    };
-    std::vector<ax::SpriteFrame*> lookUp(const std::vector<std::string>& names) const;
-
     const ArtInfo& m_art;
     ax::SpriteFrameCache* m_cache;
-    std::map<std::string, Entry, std::less<>> m_animations;
+    std::map<std::string, std::unique_ptr<FrameAnimation>, std::less<>> m_animations;
 };
 
 } // namespace art

@@ -5,10 +5,12 @@
 #include "2d/Sprite.h"
 #include "art/ArtInfo.h"
 #include "art/Frames.h"
+#include "art/MapLayout.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexSideTerrain.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrain.h"
+#include "staticmodel/HexTerrainList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
@@ -81,12 +83,6 @@ WorldRepresentationBuilder::WorldRepresentationBuilder(const staticmodel::Mod& m
 }
 
 
-ax::Vec2 WorldRepresentationBuilder::layerPosition(const staticmodel::Mod& mod, ax::Vec2 mapPoint)
-{
-    // Map x counts columns of width 2/sqrt(3); the layers count them by the tile set's spacing.
-    const ax::Vec2 spacing = mod.getHexSpacing();
-    return {mapPoint.x * spacing.x * 0.8660254f, mapPoint.y * spacing.y};
-}
 
 void WorldRepresentationBuilder::addRequiredResources(std::set<std::string>& names, const staticmodel::World& /*world*/,
     const std::string& /*scenario*/) const
@@ -133,7 +129,7 @@ ax::Sprite* WorldRepresentationBuilder::place(WorldRepresentation& representatio
     ax::Sprite* sprite = m_frames.createSpriteQuiet(vdl::utils::StringPool::c_str(frameName));
     if (sprite == nullptr)
         return nullptr;
-    sprite->setPosition(layerPosition(m_mod, mapPoint));
+    sprite->setPosition(art::layerPosition(m_mod, mapPoint));
     layer.addChild(sprite, zOrder);
     representation.own(sprite);
     return sprite;
@@ -207,7 +203,7 @@ std::unique_ptr<WorldRepresentation> WorldRepresentationBuilder::build(const sta
             const auto count = std::min<size_t>(pattern.size(), static_cast<size_t>(std::max(0, secondary.treeCount(hex.secondaryVariant()))));
             for (size_t i = 0; i < count; ++i) {
                 const ax::Vec2 at = hex.centre() + pattern[i].offset * hexWidth;
-                const ax::Vec2 layer = layerPosition(m_mod, at);
+                const ax::Vec2 layer = art::layerPosition(m_mod, at);
                 place(r, m_unitLayer, pattern[i].frame, at, -static_cast<int32_t>(std::lround(layer.y)));
             }
         }

@@ -50,8 +50,6 @@ public:
     // The name of the terrain tile sheet: "core-ingame-5551-" and the mod's "defaultTerrainTileset"
     // ("green" when data/mod.json names none).
     const std::string& tileSheet() const { return m_sheet; }
-    // Where a map point (map units) lies in the layers (points).
-    static ax::Vec2 layerPosition(const staticmodel::Mod& mod, ax::Vec2 mapPoint);
 
     // Adds the sheets the map of `world` is drawn from.
     void addRequiredResources(std::set<std::string>& names, const staticmodel::World& world,

@@ -2,7 +2,14 @@
 
 #include "art/FrameAnimation.h"
 #include "art/ModelResources.h"
+#include "2d/Sprite.h"
+#include "art/Frames.h"
+#include "art/MapLayout.h"
 #include "components/ChildLinksComponent.h"
+#include "components/FacingComponent.h"
+#include "components/PositionComponent.h"
+#include "components/RemnantComponent.h"
+#include "systems/RemnantSystem.h"
 #include "components/ModelDrawComponent.h"
 #include "components/SoundComponent.h"
 #include "orders/Order.h"
@@ -15,6 +22,7 @@
 #include "staticmodel/ModelSpec.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace systems {
 
@@ -46,6 +54,87 @@ float releaseTime(const components::ModelDrawComponent& draw, int kind)
 }
 
 } // namespace drawsystem
+
+DrawSystem::~DrawSystem() { dropSprites(); }
+
+void DrawSystem::setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod)
+{
+    dropSprites();
+    m_layer = &layer;
+    m_frames = &frames;
+    m_mod = &mod;
+}
+
+ax::Sprite* DrawSystem::spriteOf(uint32_t entity) const
+{
+    const auto found = m_sprites.find(entity);
+    return found != m_sprites.end() ? found->second : nullptr;
+}
+
+void DrawSystem::dropSprites()
+{
+    for (const auto& [entity, sprite] : m_sprites) {
+        sprite->removeFromParent();
+        sprite->release();
+    }
+    m_sprites.clear();
+}
+
+void DrawSystem::entityRemoved(uint32_t entity)
+{
+    if (const auto found = m_sprites.find(entity); found != m_sprites.end()) {
+        found->second->removeFromParent();
+        found->second->release();
+        m_sprites.erase(found);
+    }
+}
+
+void DrawSystem::scenarioClosed() { dropSprites(); }
+
+void DrawSystem::update(bool /*moreStepsThisFrame*/, float /*dt*/)
+{
+    if (m_layer == nullptr)
+        return;
+    m_ids.clear();
+    for (const auto& [id, component] : m_entities.componentsOfType(components::ComponentType::ModelDraw)) {
+        static_cast<components::ModelDrawComponent&>(*component).changed = false;
+        m_ids.push_back(id);
+    }
+    // In id order, so that sprites made in one step go into the layer the same way every run.
+    std::sort(m_ids.begin(), m_ids.end());
+    constexpr float kTwoPi = 6.2831853f;
+    for (uint32_t id : m_ids) {
+        const auto* draw = m_entities.getComponent<components::ModelDrawComponent>(id);
+        const auto* position = m_entities.getComponent<components::PositionComponent>(id);
+        if (draw->model == nullptr || position == nullptr)
+            continue;
+        ax::Sprite*& sprite = m_sprites[id];
+        if (sprite == nullptr) {
+            sprite = m_frames->createEmptySprite();
+            sprite->retain();
+            m_layer->addChild(sprite);
+        }
+        if (const art::FrameAnimation* standing = draw->model->getStandingFrames()) {
+            float angle = 0.0f;
+            if (const auto* facing = m_entities.getComponent<components::FacingComponent>(id))
+                angle = std::atan2(facing->direction.y, facing->direction.x);
+            const auto count = static_cast<float>(standing->getFrameCount());
+            auto index = static_cast<int64_t>(std::lround(angle / kTwoPi * count)) % static_cast<int64_t>(count);
+            if (index < 0)
+                index += static_cast<int64_t>(count);
+            if (ax::SpriteFrame* frame = standing->frameAtTime(static_cast<float>(index) * art::FrameAnimation::kFrameDuration))
+                sprite->setSpriteFrame(frame);
+        }
+        const ax::Vec2 at = art::layerPosition(*m_mod, {position->position.x, position->position.y});
+        sprite->setPosition(at);
+        sprite->setLocalZOrder(-static_cast<int32_t>(std::lround(at.y)));
+        sprite->setVisible(!draw->hidden);
+        if (const auto* remnant = m_entities.getComponent<components::RemnantComponent>(id)) {
+            const float opacity = RemnantSystem::remnantVisual(remnant, draw, RemnantSystem::kVisualOpacity);
+            sprite->setOpacity(static_cast<uint8_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f));
+        }
+    }
+}
 
 float DrawSystem::longestActionDuration(uint32_t entity, int kind) const
 {

@@ -6,15 +6,24 @@
 // EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
 #pragma once
 
+#include "base/Vec2.h"
 #include "behaviours/SystemServices.h"
 #include "logic/EntityInfo.h"
 #include "orders/OrderCostDisplay.h"
 #include "systems/System.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+namespace art {
+class Frames;
+}
+namespace ax {
+class Node;
+class Sprite;
+}
 namespace sound {
 class SoundPlayer;
 }
@@ -46,6 +55,21 @@ class ScriptUISystem final : public System {};
 class DrawSystem final : public System, public behaviours::AnimationTimes, public logic::ModelAnimations {
 public:
     explicit DrawSystem(const state::EntityManager& entities) : m_entities(entities) {}
+    ~DrawSystem() override;
+
+    // Draws the models into `layer` from the next step on: one sprite per entity with a model and
+    // a position, showing the standing frame nearest its facing (frames go round anticlockwise
+    // from the map's +x direction), placed by the tile set's spacing, nearer units in front, faded
+    // by its remnant's opacity and hidden while it rides inside another. A run that draws nothing
+    // never calls it; the steps are otherwise the same.
+    void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod);
+    // The sprite of `entity`; null when it has none.
+    ax::Sprite* spriteOf(uint32_t entity) const;
+
+    // While drawing: takes every ModelDraw component's changed flag and places the sprites.
+    void update(bool moreStepsThisFrame, float dt) override;
+    void entityRemoved(uint32_t entity) override;
+    void scenarioClosed() override;
 
     // Given once by the composition root after both are built.
     void setBehaviourTreeAndMove(BehaviourTreeSystem& behaviourTrees, MoveSystem& moves)
@@ -75,9 +99,16 @@ public:
     int32_t actionCount(const art::ModelResources& model, int32_t kind) const override;
 
 private:
+    void dropSprites();
+
     const state::EntityManager& m_entities;
     BehaviourTreeSystem* m_behaviourTrees = nullptr;
     MoveSystem* m_moves = nullptr;
+    ax::Node* m_layer = nullptr;
+    const art::Frames* m_frames = nullptr;
+    const staticmodel::Mod* m_mod = nullptr;
+    std::map<uint32_t, ax::Sprite*> m_sprites; // retained
+    std::vector<uint32_t> m_ids;               // the step's drawn entities, ascending
 };
 
 // Strength and status figures over units (11th).
@@ -156,6 +187,24 @@ private:
 };
 
 // The plan view of planned orders (22nd).
-class PlanViewSystem final : public System {};
+class PlanViewSystem final : public System {
+public:
+    // The unit whose planned orders show (none: 0xFFFFFFFF), and whether it has a plan.
+    void select(bool hasPlan, uint32_t entity)
+    {
+        m_hasPlan = hasPlan;
+        m_selected = entity;
+    }
+    uint32_t selected() const { return m_selected; }
+    bool hasPlan() const { return m_hasPlan; }
+    // A tap on the map (hex units); true when the plan view takes it. It takes none: the plan's
+    // handles come with the in-game interface.
+    bool mapTouched(ax::Vec2 /*point*/) { return false; }
+    void scenarioClosed() override { select(false, 0xFFFFFFFFu); }
+
+private:
+    uint32_t m_selected = 0xFFFFFFFFu;
+    bool m_hasPlan = false;
+};
 
 } // namespace systems

@@ -185,6 +185,7 @@ Game::Game(const GameOptions& options)
     sounds = std::make_unique<systems::SoundSystem>(entities, silentSounds, events, weapons);
     remnants = std::make_unique<systems::RemnantSystem>(entities, events, mod, die);
     floating = std::make_unique<systems::FloatingItemSystem>(mod);
+    orderCosts.setTarget(floating.get());
     antiAircraft = std::make_unique<systems::AntiAircraftSystem>(events, entities, positions, die, log, mod, sightLine);
     deployment = std::make_unique<systems::DeploymentSystem>(events, entities, positions, die);
     plan = std::make_unique<systems::PlanViewSystem>();

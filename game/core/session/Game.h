@@ -202,7 +202,7 @@ public:
     std::unique_ptr<orders::AIAccelerator> accelerator;
     orders::NullOrderOutcomeView orderOutcomes;
     orders::NullActionPointsDisplay actionPoints;
-    orders::NullOrderCostDisplay orderCosts;
+    orders::OrderCostRelay orderCosts; // to the floating-item system once it is built
     // The sound effects of a run without sound.
     sound::SilentSoundPlayer silentSounds;
     std::unique_ptr<orders::OrderDispatcher> dispatcher;

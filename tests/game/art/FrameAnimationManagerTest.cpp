@@ -72,11 +72,12 @@ TEST_F(FrameAnimationManagerTest, FramesNotYetLoadedCountAndArriveLater)
     ax::SpriteFrame* second = addFrame("fx/fire/01.png");
     EXPECT_EQ(animations.get("fx/fire/"), animation);
     EXPECT_EQ(animation->frameAtTime(1.0f / 30.0f), second);
+    EXPECT_EQ(animation->frameAtTime(2.0f / 30.0f), second); // at the count: the last frame
     EXPECT_TRUE(animation->hasMissingFrames());
     ax::SpriteFrame* first = addFrame("fx/fire/00.png");
-    animations.get("fx/fire/");
-    EXPECT_FALSE(animation->hasMissingFrames());
     EXPECT_EQ(animation->frameAtTime(0.0f), first);
+    EXPECT_FALSE(animation->hasMissingFrames());
+    EXPECT_EQ(animation->frameAtTime(3.0f / 30.0f), nullptr);
 
     animations.clear();
     EXPECT_NE(animations.get("fx/fire/"), nullptr);

@@ -2,7 +2,18 @@
 // of the entity's models (or of its figures'), and the floating "-<cost>AP" texts of orders.
 #include "game/systems/SystemsFixture.h"
 
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 #include "art/ArtInfo.h"
+#include "art/Frames.h"
+#include "art/MapLayout.h"
+#include "base/AutoreleasePool.h"
+#include "base/Node.h"
+#include "base/PoolManager.h"
+#include "components/FacingComponent.h"
+#include "components/PositionComponent.h"
+#include "renderer/Texture2D.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelResourceManager.h"
 #include "components/ChildLinksComponent.h"
@@ -187,6 +198,63 @@ TEST(SoundSystemTest, ShotsHitsAndLossesPlayTheirSoundsInTurn)
     battle.events.fire(EventData::make(EventTypeId::EntityDestroyed, uint32_t{6}, uint32_t{1}));
     EXPECT_EQ(player.played, (std::vector<std::string>{"cannon-1", "cannon-2", "melee-infantry", "ouch",
                                  "roundshot-impact", "crash"}));
+}
+
+TEST_F(DrawSystemAnimationTest, DrawingPlacesOneSpritePerModelShowingItsFacing)
+{
+    const uint8_t pixels[16] = {};
+    auto* texture = new ax::Texture2D();
+    texture->initWithData(pixels, sizeof(pixels), ax::backend::PixelFormat::RGBA8, ax::backend::PixelFormat::RGBA8, 4, 1);
+    std::vector<ax::SpriteFrame*> standing;
+    for (const std::string& name : framesOf("inf/stand/", 6)) {
+        standing.push_back(ax::SpriteFrame::createWithTexture(texture, ax::Rect(0.0f, 0.0f, 1.0f, 1.0f)));
+        ax::SpriteFrameCache::getInstance()->addSpriteFrame(standing.back(), name);
+    }
+    battle.add<components::PositionComponent>(1).position = ax::Vec3(2.0f, 1.0f, 0.0f);
+    battle.add<components::FacingComponent>(1).direction = ax::Vec2(-1.0f, 0.0f); // half way round: frame 3
+    battle.add<components::PositionComponent>(3).position = ax::Vec3(1.0f, 2.0f, 0.0f);
+    battle.entities.getComponent<components::ModelDrawComponent>(3)->hidden = true;
+    // 4 has a model but no position: not drawn.
+
+    // Without a layer the step draws nothing and leaves the flags alone.
+    draw.update(false, 1.0f / 6.0f);
+    EXPECT_EQ(draw.spriteOf(1), nullptr);
+    EXPECT_TRUE(battle.entities.getComponent<components::ModelDrawComponent>(1)->changed);
+
+    ax::Node* layer = ax::Node::create();
+    layer->retain();
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    draw.setDrawing(*layer, frames, battle.mod());
+    draw.update(false, 1.0f / 6.0f);
+    for (uint32_t id : {1u, 3u, 4u})
+        EXPECT_FALSE(battle.entities.getComponent<components::ModelDrawComponent>(id)->changed) << id;
+    ax::Sprite* unit = draw.spriteOf(1);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->getParent(), layer);
+    EXPECT_EQ(unit->getSpriteFrame(), standing[3]);
+    EXPECT_EQ(unit->getPosition(), art::layerPosition(battle.mod(), {2.0f, 1.0f}));
+    EXPECT_TRUE(unit->isVisible());
+    ASSERT_NE(draw.spriteOf(3), nullptr);
+    EXPECT_FALSE(draw.spriteOf(3)->isVisible());
+    EXPECT_EQ(draw.spriteOf(4), nullptr);
+    EXPECT_EQ(draw.spriteOf(2), nullptr);
+    EXPECT_EQ(layer->getChildrenCount(), 2u);
+
+    // Turning shows another frame; a removed unit takes its sprite along.
+    battle.entities.getComponent<components::FacingComponent>(1)->direction = ax::Vec2(0.5f, 0.8660254f); // 60 degrees
+    draw.update(false, 1.0f / 6.0f);
+    EXPECT_EQ(draw.spriteOf(1), unit);
+    EXPECT_EQ(unit->getSpriteFrame(), standing[1]);
+    draw.entityRemoved(1);
+    EXPECT_EQ(draw.spriteOf(1), nullptr);
+    EXPECT_EQ(layer->getChildrenCount(), 1u);
+    draw.scenarioClosed();
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+
+    layer->release();
+    ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+    texture->release();
 }
 
 } // namespace
