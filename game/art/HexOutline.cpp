@@ -5,6 +5,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

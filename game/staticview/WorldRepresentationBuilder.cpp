@@ -82,12 +82,20 @@ WorldRepresentationBuilder::WorldRepresentationBuilder(const staticmodel::Mod& m
 {
 }
 
-
-
-void WorldRepresentationBuilder::addRequiredResources(std::set<std::string>& names, const staticmodel::World& /*world*/,
+void WorldRepresentationBuilder::addRequiredResources(std::set<std::string>& names, const staticmodel::World& world,
     const std::string& /*scenario*/) const
 {
     names.insert(m_sheet);
+    // A static item's frames lie in the sheet their folder names.
+    for (size_t i = 0; i < world.staticItemCount(); ++i) {
+        const staticmodel::StaticItemSpec* spec = world.staticItemAt(i).spec;
+        if (spec == nullptr)
+            continue;
+        for (const std::string* name : {&spec->baseTileName(), &spec->midTileName(), &spec->topTileName()}) {
+            if (const size_t slash = name->find('/'); slash != std::string::npos && slash > 0)
+                names.insert(name->substr(0, slash));
+        }
+    }
 }
 
 worldbuilder::Handle WorldRepresentationBuilder::frame(const std::string& name)
@@ -97,6 +105,15 @@ worldbuilder::Handle WorldRepresentationBuilder::frame(const std::string& name)
         return vdl::utils::StringPool::intern(full);
     if (m_reported.insert(full).second)
         logger_log(LOGGER_WARNING, "WorldRepresentationBuilder: no frame '%s', left out", full.c_str());
+    return nullptr;
+}
+
+worldbuilder::Handle WorldRepresentationBuilder::qualifiedFrame(const std::string& name)
+{
+    if (m_art.hasFrame(name))
+        return vdl::utils::StringPool::intern(name);
+    if (m_reported.insert(name).second)
+        logger_log(LOGGER_WARNING, "WorldRepresentationBuilder: no frame '%s', left out", name.c_str());
     return nullptr;
 }
 
@@ -229,13 +246,22 @@ std::unique_ptr<WorldRepresentation> WorldRepresentationBuilder::build(const sta
 
     for (size_t i = 0; i < world.staticItemCount(); ++i) {
         const staticmodel::StaticItem& item = world.staticItemAt(i);
-        if (item.spec == nullptr || item.spec->baseTileName().empty())
+        if (item.spec == nullptr)
             continue;
         const ax::Vec2 at(item.position.x, item.position.y);
-        const worldbuilder::Handle itemFrame = frame(item.spec->baseTileName());
-        place(r, m_terrainLayer, itemFrame, at, worldbuilder::kItemZ);
-        if (const staticmodel::Hex* hex = world.hexAtPoint(at))
-            r.m_hexes[static_cast<size_t>(hex->index())].staticItemFrame = itemFrame;
+        // Base, middle and top, each a qualified frame name of the item's own sheet.
+        const std::string* layers[3] = {&item.spec->baseTileName(), &item.spec->midTileName(), &item.spec->topTileName()};
+        for (int layer = 0; layer < 3; ++layer) {
+            if (layers[layer]->empty())
+                continue;
+            const worldbuilder::Handle itemFrame = qualifiedFrame(*layers[layer]);
+            place(r, layer == 0 ? m_terrainLayer : m_unitLayer, itemFrame, at,
+                layer == 0 ? worldbuilder::kItemZ : -static_cast<int32_t>(std::lround(art::layerPosition(m_mod, at).y)) + layer);
+            if (layer == 0) {
+                if (const staticmodel::Hex* hex = world.hexAtPoint(at))
+                    r.m_hexes[static_cast<size_t>(hex->index())].staticItemFrame = itemFrame;
+            }
+        }
     }
 
     const auto open = static_cast<size_t>(staticmodel::HexTerrainType::Open);

@@ -7,7 +7,8 @@
 //   second <sheet>/<secondary terrain name><NN>.png    NN = the hex's art variant + 1, else 01
 //   sides  <sheet>/<hex-side terrain name>-<side>.png  side 0 to 5
 //   trees  <sheet>/tree<NN>.png
-//   items  <sheet>/<static item base tile name>.png
+//   items  the qualified frame names of the item's specification (base, middle, top), each in the
+//          sheet its folder names
 // Missing art is logged once per frame name and that piece left out. Main thread only.
 #pragma once
 
@@ -60,6 +61,8 @@ public:
 private:
     // The frame `name` of the tile sheet, interned; null (logged once) when the art index lacks it.
     vdl::utils::StringPool::Handle frame(const std::string& name);
+    // The frame `name` (a qualified name), interned; null (logged once) when the index lacks it.
+    vdl::utils::StringPool::Handle qualifiedFrame(const std::string& name);
     // The variants <sheet>/<base>NN.png the art index lists, ascending.
     std::vector<vdl::utils::StringPool::Handle> variants(const std::string& base);
     ax::Sprite* place(WorldRepresentation& representation, ax::Node& layer, vdl::utils::StringPool::Handle frame,

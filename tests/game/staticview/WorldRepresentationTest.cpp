@@ -8,13 +8,16 @@
 #include "art/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
+#include "art/ModelResourceManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Node.h"
 #include "base/PoolManager.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "renderer/Texture2D.h"
 #include "staticmodel/SecondaryHexTerrain.h"
+#include "staticmodel/ModelSpec.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
+#include "utils/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,46 @@ TEST_F(WorldRepresentationTest, RequiredResourcesNameTheTileSheet)
     std::set<std::string> names{"hud"};
     builder.addRequiredResources(names, *world, "test");
     EXPECT_EQ(names, (std::set<std::string>{"core-ingame-5551-green", "hud"}));
+}
+
+} // namespace
+} // namespace staticviewtest
+
+namespace staticviewtest {
+namespace {
+
+// The generated sample art holds a frame for everything the sample battle's map and units show.
+TEST_F(WorldRepresentationTest, TheSampleArtCoversTheSampleBattle)
+{
+    const std::string art = VANDREL_SAMPLE_ART;
+    vdl::test::LogCapture log;
+    for (const char* sheet : {"core-ingame-5551-green", "static-items", "infantry", "cavalry", "artillery", "general", "tank"})
+        ASSERT_TRUE(info.addSheet(art + "sd/" + sheet + ".plist")) << sheet;
+    const std::string text = vdl::utils::readTextFile(vdl::utils::getExecutableDirectory() +
+        "data/data-packs/core/scenarios/standard/quatre-bras/world.json");
+    const auto world = fixture.build(text, "world.json");
+    ASSERT_NE(world, nullptr);
+    auto representation = build(*world);
+    for (int32_t index = 0; index < world->hexCount(); ++index)
+        ASSERT_NE(representation->hex(index)->groundFrame, nullptr) << index;
+    int items = 0;
+    for (int32_t index = 0; index < world->hexCount(); ++index)
+        items += representation->hex(index)->staticItemFrame != nullptr;
+    EXPECT_EQ(items, 4);
+    std::set<std::string> sheets;
+    staticview::WorldRepresentationBuilder(fixture.modFixture.mod, *terrain, *units, frames, info, animations, false,
+        fixture.modFixture.config).addRequiredResources(sheets, *world, "quatre-bras");
+    EXPECT_EQ(sheets, (std::set<std::string>{"core-ingame-5551-green", "static-items"}));
+    EXPECT_EQ(log.warnings(), 0) << ::testing::PrintToString(log.lines());
+
+    art::ModelResourceManager models(animations);
+    for (const char* name : {"infantry", "cavalry", "artillery", "general", "tank"}) {
+        staticmodel::ModelSpec spec;
+        spec.name = name;
+        const art::FrameAnimation* standing = models.getResources(spec)->getStandingFrames();
+        ASSERT_NE(standing, nullptr) << name;
+        EXPECT_EQ(standing->getFrameCount(), 6u) << name;
+    }
 }
 
 } // namespace
