@@ -69,7 +69,7 @@ protected:
         battle.add<components::HitPointsComponent>(5);
     }
 
-    SystemsBattle battle{3, 3};
+    vdl::test::SystemsBattle battle{3, 3};
     art::ArtInfo info;
     art::FrameAnimationManager animations{info};
     art::ModelResourceManager models{animations};
@@ -133,8 +133,8 @@ TEST_F(DrawSystemAnimationTest, StandingFramesAndActionsAsTheQueryServicesReadTh
 
 TEST(FloatingItemSystemTest, OrdersShowTheirCostWhileTheModUsesActionPoints)
 {
-    SystemsBattle withPoints(3, 3, {}, "", {});
-    SystemsBattle without(3, 3);
+    vdl::test::SystemsBattle withPoints(3, 3, {}, "", {});
+    vdl::test::SystemsBattle without(3, 3);
     ASSERT_TRUE(withPoints.mod().usesActionPoints());
     ASSERT_FALSE(without.mod().usesActionPoints());
     systems::FloatingItemSystem floating(withPoints.mod());
@@ -170,7 +170,7 @@ public:
 
 TEST(SoundSystemTest, ShotsHitsAndLossesPlayTheirSoundsInTurn)
 {
-    SystemsBattle battle(3, 3);
+    vdl::test::SystemsBattle battle(3, 3);
     RecordingPlayer player;
     staticmodel::WeaponSpecManager weapons;
     systems::SoundSystem sounds(battle.entities, player, battle.events, weapons);
