@@ -1,6 +1,7 @@
 #include "systems/PresentationSystems.h"
 
 #include "art/FrameAnimation.h"
+#include "art/FrameAnimationManager.h"
 #include "art/ModelResources.h"
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -12,6 +13,7 @@
 #include "systems/RemnantSystem.h"
 #include "components/ModelDrawComponent.h"
 #include "components/SoundComponent.h"
+#include "components/SymbolDrawComponent.h"
 #include "orders/Order.h"
 #include "scripting/EventManager.h"
 #include "sound/SoundPlayer.h"
@@ -55,32 +57,21 @@ float releaseTime(const components::ModelDrawComponent& draw, int kind)
 
 } // namespace drawsystem
 
-DrawSystem::~DrawSystem() { dropSprites(); }
-
-void DrawSystem::setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod)
+void UnitSprites::attach(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod)
 {
-    dropSprites();
+    clear();
     m_layer = &layer;
     m_frames = &frames;
     m_mod = &mod;
 }
 
-ax::Sprite* DrawSystem::spriteOf(uint32_t entity) const
+ax::Sprite* UnitSprites::spriteOf(uint32_t entity) const
 {
     const auto found = m_sprites.find(entity);
     return found != m_sprites.end() ? found->second : nullptr;
 }
 
-void DrawSystem::dropSprites()
-{
-    for (const auto& [entity, sprite] : m_sprites) {
-        sprite->removeFromParent();
-        sprite->release();
-    }
-    m_sprites.clear();
-}
-
-void DrawSystem::entityRemoved(uint32_t entity)
+void UnitSprites::remove(uint32_t entity)
 {
     if (const auto found = m_sprites.find(entity); found != m_sprites.end()) {
         found->second->removeFromParent();
@@ -89,11 +80,44 @@ void DrawSystem::entityRemoved(uint32_t entity)
     }
 }
 
-void DrawSystem::scenarioClosed() { dropSprites(); }
+void UnitSprites::clear()
+{
+    for (const auto& [entity, sprite] : m_sprites) {
+        sprite->removeFromParent();
+        sprite->release();
+    }
+    m_sprites.clear();
+}
+
+ax::Sprite* UnitSprites::place(uint32_t entity, const ax::Vec3& position, const ax::Vec2* direction,
+    const art::FrameAnimation* standing, bool visible)
+{
+    ax::Sprite*& sprite = m_sprites[entity];
+    if (sprite == nullptr) {
+        sprite = m_frames->createEmptySprite();
+        sprite->retain();
+        m_layer->addChild(sprite);
+    }
+    if (standing != nullptr && standing->getFrameCount() > 0) {
+        constexpr float kTwoPi = 6.2831853f;
+        const float angle = direction != nullptr ? std::atan2(direction->y, direction->x) : 0.0f;
+        const auto count = static_cast<int64_t>(standing->getFrameCount());
+        int64_t index = static_cast<int64_t>(std::lround(angle / kTwoPi * static_cast<float>(count))) % count;
+        if (index < 0)
+            index += count;
+        if (ax::SpriteFrame* frame = standing->frameAtTime(static_cast<float>(index) * art::FrameAnimation::kFrameDuration))
+            sprite->setSpriteFrame(frame);
+    }
+    const ax::Vec2 at = art::layerPosition(*m_mod, {position.x, position.y});
+    sprite->setPosition(at);
+    sprite->setLocalZOrder(-static_cast<int32_t>(std::lround(at.y)));
+    sprite->setVisible(visible);
+    return sprite;
+}
 
 void DrawSystem::update(bool /*moreStepsThisFrame*/, float /*dt*/)
 {
-    if (m_layer == nullptr)
+    if (!m_sprites.attached())
         return;
     m_ids.clear();
     for (const auto& [id, component] : m_entities.componentsOfType(components::ComponentType::ModelDraw)) {
@@ -102,37 +126,40 @@ void DrawSystem::update(bool /*moreStepsThisFrame*/, float /*dt*/)
     }
     // In id order, so that sprites made in one step go into the layer the same way every run.
     std::sort(m_ids.begin(), m_ids.end());
-    constexpr float kTwoPi = 6.2831853f;
     for (uint32_t id : m_ids) {
         const auto* draw = m_entities.getComponent<components::ModelDrawComponent>(id);
         const auto* position = m_entities.getComponent<components::PositionComponent>(id);
         if (draw->model == nullptr || position == nullptr)
             continue;
-        ax::Sprite*& sprite = m_sprites[id];
-        if (sprite == nullptr) {
-            sprite = m_frames->createEmptySprite();
-            sprite->retain();
-            m_layer->addChild(sprite);
-        }
-        if (const art::FrameAnimation* standing = draw->model->getStandingFrames()) {
-            float angle = 0.0f;
-            if (const auto* facing = m_entities.getComponent<components::FacingComponent>(id))
-                angle = std::atan2(facing->direction.y, facing->direction.x);
-            const auto count = static_cast<float>(standing->getFrameCount());
-            auto index = static_cast<int64_t>(std::lround(angle / kTwoPi * count)) % static_cast<int64_t>(count);
-            if (index < 0)
-                index += static_cast<int64_t>(count);
-            if (ax::SpriteFrame* frame = standing->frameAtTime(static_cast<float>(index) * art::FrameAnimation::kFrameDuration))
-                sprite->setSpriteFrame(frame);
-        }
-        const ax::Vec2 at = art::layerPosition(*m_mod, {position->position.x, position->position.y});
-        sprite->setPosition(at);
-        sprite->setLocalZOrder(-static_cast<int32_t>(std::lround(at.y)));
-        sprite->setVisible(!draw->hidden);
+        const auto* facing = m_entities.getComponent<components::FacingComponent>(id);
+        ax::Sprite* sprite = m_sprites.place(id, position->position, facing ? &facing->direction : nullptr,
+            draw->model->getStandingFrames(), !draw->hidden);
         if (const auto* remnant = m_entities.getComponent<components::RemnantComponent>(id)) {
             const float opacity = RemnantSystem::remnantVisual(remnant, draw, RemnantSystem::kVisualOpacity);
             sprite->setOpacity(static_cast<uint8_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f));
         }
+    }
+}
+
+void SymbolDrawSystem::place()
+{
+    if (!m_sprites.attached() || m_entities == nullptr)
+        return;
+    m_ids.clear();
+    for (const auto& [id, component] : m_entities->componentsOfType(components::ComponentType::SymbolDraw)) {
+        static_cast<components::SymbolDrawComponent&>(*component).changed = false;
+        m_ids.push_back(id);
+    }
+    std::sort(m_ids.begin(), m_ids.end());
+    for (uint32_t id : m_ids) {
+        const auto* symbol = m_entities->getComponent<components::SymbolDrawComponent>(id);
+        const auto* position = m_entities->getComponent<components::PositionComponent>(id);
+        if (position == nullptr)
+            continue;
+        const auto* facing = m_entities->getComponent<components::FacingComponent>(id);
+        const art::FrameAnimation* standing =
+            m_animations != nullptr && !symbol->symbol.empty() ? m_animations->get(symbol->symbol + "/stand/") : nullptr;
+        m_sprites.place(id, position->position, facing ? &facing->direction : nullptr, standing, true);
     }
 }
 

@@ -18,6 +18,8 @@
 #include <vector>
 
 namespace art {
+class FrameAnimation;
+class FrameAnimationManager;
 class Frames;
 }
 namespace ax {
@@ -46,6 +48,33 @@ namespace systems {
 class BehaviourTreeSystem;
 class MoveSystem;
 
+// The sprites of units in one layer, one per entity: the standing frame nearest the unit's facing
+// (frames go round anticlockwise from the map's +x direction), placed by the tile set's spacing,
+// nearer units in front. The drawing systems each keep one.
+class UnitSprites {
+public:
+    UnitSprites() = default;
+    ~UnitSprites() { clear(); }
+    UnitSprites(const UnitSprites&) = delete;
+    UnitSprites& operator=(const UnitSprites&) = delete;
+
+    void attach(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod);
+    bool attached() const { return m_layer != nullptr; }
+    // The sprite of `entity` (made on first use) placed at `position` (map units) and showing the
+    // frame of `standing` nearest `direction` (none: unturned).
+    ax::Sprite* place(uint32_t entity, const ax::Vec3& position, const ax::Vec2* direction,
+        const art::FrameAnimation* standing, bool visible);
+    ax::Sprite* spriteOf(uint32_t entity) const;
+    void remove(uint32_t entity);
+    void clear();
+
+private:
+    ax::Node* m_layer = nullptr;
+    const art::Frames* m_frames = nullptr;
+    const staticmodel::Mod* m_mod = nullptr;
+    std::map<uint32_t, ax::Sprite*> m_sprites; // retained
+};
+
 // Script-driven interface items (8th in the order).
 class ScriptUISystem final : public System {};
 
@@ -55,21 +84,20 @@ class ScriptUISystem final : public System {};
 class DrawSystem final : public System, public behaviours::AnimationTimes, public logic::ModelAnimations {
 public:
     explicit DrawSystem(const state::EntityManager& entities) : m_entities(entities) {}
-    ~DrawSystem() override;
 
     // Draws the models into `layer` from the next step on: one sprite per entity with a model and
     // a position, showing the standing frame nearest its facing (frames go round anticlockwise
     // from the map's +x direction), placed by the tile set's spacing, nearer units in front, faded
     // by its remnant's opacity and hidden while it rides inside another. A run that draws nothing
     // never calls it; the steps are otherwise the same.
-    void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod);
+    void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod) { m_sprites.attach(layer, frames, mod); }
     // The sprite of `entity`; null when it has none.
-    ax::Sprite* spriteOf(uint32_t entity) const;
+    ax::Sprite* spriteOf(uint32_t entity) const { return m_sprites.spriteOf(entity); }
 
     // While drawing: takes every ModelDraw component's changed flag and places the sprites.
     void update(bool moreStepsThisFrame, float dt) override;
-    void entityRemoved(uint32_t entity) override;
-    void scenarioClosed() override;
+    void entityRemoved(uint32_t entity) override { m_sprites.remove(entity); }
+    void scenarioClosed() override { m_sprites.clear(); }
 
     // Given once by the composition root after both are built.
     void setBehaviourTreeAndMove(BehaviourTreeSystem& behaviourTrees, MoveSystem& moves)
@@ -99,23 +127,47 @@ public:
     int32_t actionCount(const art::ModelResources& model, int32_t kind) const override;
 
 private:
-    void dropSprites();
-
     const state::EntityManager& m_entities;
     BehaviourTreeSystem* m_behaviourTrees = nullptr;
     MoveSystem* m_moves = nullptr;
-    ax::Node* m_layer = nullptr;
-    const art::Frames* m_frames = nullptr;
-    const staticmodel::Mod* m_mod = nullptr;
-    std::map<uint32_t, ax::Sprite*> m_sprites; // retained
-    std::vector<uint32_t> m_ids;               // the step's drawn entities, ascending
+    UnitSprites m_sprites;
+    std::vector<uint32_t> m_ids; // the step's drawn entities, ascending
 };
 
 // Strength and status figures over units (11th).
 class StatsDrawSystem final : public System {};
 
-// Map symbols of units in the symbol view (12th).
-class SymbolDrawSystem final : public System {};
+// Map symbols of units in the symbol view (12th): while drawing, one sprite per entity with a
+// symbol and a position, showing the symbol's standing frame ("<symbol>/stand/") nearest its
+// facing, placed and ordered as the drawing system places models.
+class SymbolDrawSystem final : public System {
+public:
+    SymbolDrawSystem() = default;
+    explicit SymbolDrawSystem(const state::EntityManager& entities) : m_entities(&entities) {}
+
+    void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod,
+        art::FrameAnimationManager& animations)
+    {
+        m_sprites.attach(layer, frames, mod);
+        m_animations = &animations;
+    }
+    ax::Sprite* spriteOf(uint32_t entity) const { return m_sprites.spriteOf(entity); }
+    // Lays every symbol out again at once (after the map's zoom changed).
+    void zoomChanged() { place(); }
+
+    // While drawing: takes every SymbolDraw component's changed flag and places the sprites.
+    void update(bool moreStepsThisFrame, float dt) override { place(); }
+    void entityRemoved(uint32_t entity) override { m_sprites.remove(entity); }
+    void scenarioClosed() override { m_sprites.clear(); }
+
+private:
+    void place();
+
+    const state::EntityManager* m_entities = nullptr;
+    art::FrameAnimationManager* m_animations = nullptr;
+    UnitSprites m_sprites;
+    std::vector<uint32_t> m_ids;
+};
 
 // Static items, markers and flags (13th). Holds the world representation built for the loaded
 // world (not owned) from `SystemManager::scenarioLoaded` on.

@@ -145,7 +145,8 @@ void line(Picture& p, float ox, float oy, float x0, float y0, float x1, float y1
 // Pseudo-random but fixed speckle, so variants differ.
 float speckle(int x, int y, int seed)
 {
-    uint32_t h = static_cast<uint32_t>(x * 374761393 + y * 668265263 + seed * 2147483647);
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+        static_cast<uint32_t>(seed) * 2147483647u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }

@@ -179,7 +179,7 @@ Game::Game(const GameOptions& options)
     scriptUI = std::make_unique<systems::ScriptUISystem>();
     controlPoints = std::make_unique<systems::ControlPointSystem>(entities, events, modelSpecs, modelResources, positions);
     stats = std::make_unique<systems::StatsDrawSystem>();
-    symbols = std::make_unique<systems::SymbolDrawSystem>();
+    symbols = std::make_unique<systems::SymbolDrawSystem>(entities);
     staticDraw = std::make_unique<systems::StaticDrawSystem>();
     emitters = std::make_unique<systems::EmitterSystem>();
     sounds = std::make_unique<systems::SoundSystem>(entities, silentSounds, events, weapons);

@@ -1,8 +1,10 @@
-// Drawing a battle never changes it: the same seeded battle, once headless and once with its units
-// drawn into a layer, goes through the same state hash at every simulation step.
+// Drawing a battle never changes it: the same seeded battle, once headless and once with the models
+// and symbols of its units drawn into a layer, goes through the same state hash at every simulation step.
 #include "core/session/Game.h"
 
 #include "2d/SpriteFrameCache.h"
+#include "art/ArtInfo.h"
+#include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
 #include "base/AutoreleasePool.h"
 #include "base/Node.h"
@@ -28,8 +30,12 @@ std::vector<uint64_t> stepHashes(ax::Node* layer, size_t steps)
     options.seed = 7;
     core::Game game(options);
     const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
-    if (layer != nullptr)
+    art::ArtInfo info;
+    art::FrameAnimationManager animations(info);
+    if (layer != nullptr) {
         game.draw->setDrawing(*layer, frames, game.mod);
+        game.symbols->setDrawing(*layer, frames, game.mod, animations);
+    }
     bool started = false;
     game.session->startGame(kDrawnBattle, "", state::StartOptions(), [&](bool ok) { started = ok; });
     EXPECT_TRUE(started);
