@@ -86,7 +86,17 @@ TEST_F(CameraTest, CameraOutlivingItsSceneDoesNotReachBack) {
     camera->release();
 }
 
+// Gives the director a window of the size for the life of the object.
+struct CameraTestWindow {
+    explicit CameraTestWindow(const Size& size) : previous(Director::getInstance()->getWinSize()) {
+        Director::getInstance()->onDesignResolutionChanged(size);
+    }
+    ~CameraTestWindow() { Director::getInstance()->onDesignResolutionChanged(previous); }
+    Size previous;
+};
+
 TEST_F(CameraTest, ProjectGLUndoesUnprojectGL) {
+    const CameraTestWindow scoped(Size(480, 320));
     const Size window = Director::getInstance()->getWinSize();
     Camera* perspective = Camera::createPerspective(60.0f, window.width / window.height, 10.0f, 2000.0f);
     perspective->setPosition3D(Vec3(window.width / 2, window.height / 2, 500.0f));
