@@ -1,0 +1,311 @@
+#include "ui/LayoutComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Log.h"
+#include "base/Node.h"
+
+namespace ax::ui {
+
+LayoutComponent::LayoutComponent() { _name = COMPONENT_NAME; }
+
+LayoutComponent::~LayoutComponent() = default;
+
+LayoutComponent* LayoutComponent::create() {
+    auto* component = new LayoutComponent();
+    if (!component->init()) {
+        delete component;
+        return nullptr;
+    }
+    component->autorelease();
+    return component;
+}
+
+LayoutComponent* LayoutComponent::getOrCreate(Node* node) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (auto* existing = dynamic_cast<LayoutComponent*>(node->getComponent(COMPONENT_NAME))) {
+        return existing;
+    }
+    LayoutComponent* component = create();
+    if (component != nullptr) {
+        node->addComponent(component);
+    }
+    return component;
+}
+
+bool LayoutComponent::init() { return Component::init(); }
+
+// --- Rules ----------------------------------------------------------------------------------------
+
+void LayoutComponent::setHorizontalEdge(HorizontalEdge edge) {
+    _horizontalEdge = edge;
+    if (edge != HorizontalEdge::None) {
+        _usesPercentX = false;
+    }
+}
+
+void LayoutComponent::setVerticalEdge(VerticalEdge edge) {
+    _verticalEdge = edge;
+    if (edge != VerticalEdge::None) {
+        _usesPercentY = false;
+    }
+}
+
+void LayoutComponent::setPositionPercentXEnabled(bool enabled) {
+    _usesPercentX = enabled;
+    if (enabled) {
+        _horizontalEdge = HorizontalEdge::None;
+    }
+}
+
+void LayoutComponent::setPositionPercentYEnabled(bool enabled) {
+    _usesPercentY = enabled;
+    if (enabled) {
+        _verticalEdge = VerticalEdge::None;
+    }
+}
+
+void LayoutComponent::setPercentWidthEnabled(bool enabled) {
+    _usesPercentWidth = enabled;
+    if (enabled) {
+        _stretchWidth = false;
+    }
+}
+
+void LayoutComponent::setStretchWidthEnabled(bool enabled) {
+    _stretchWidth = enabled;
+    if (enabled) {
+        _usesPercentWidth = false;
+    }
+}
+
+void LayoutComponent::setPercentHeightEnabled(bool enabled) {
+    _usesPercentHeight = enabled;
+    if (enabled) {
+        _stretchHeight = false;
+    }
+}
+
+void LayoutComponent::setStretchHeightEnabled(bool enabled) {
+    _stretchHeight = enabled;
+    if (enabled) {
+        _usesPercentHeight = false;
+    }
+}
+
+void LayoutComponent::setPercentContentSizeEnabled(bool enabled) {
+    _usesPercentWidth = enabled;
+    _usesPercentHeight = enabled;
+}
+
+// --- Setters that apply at once ----------------------------------------------------------------
+
+void LayoutComponent::refreshHorizontalMargins() {
+    const Node* parent = _owner->getParent();
+    const float x = _owner->getPosition().x;
+    const float width = _owner->getContentSize().width;
+    const float anchor = _owner->getAnchorPoint().x;
+    _leftMargin = x - anchor * width;
+    _rightMargin = parent->getContentSize().width - (x + (1.0f - anchor) * width);
+}
+
+void LayoutComponent::refreshVerticalMargins() {
+    const Node* parent = _owner->getParent();
+    const float y = _owner->getPosition().y;
+    const float height = _owner->getContentSize().height;
+    const float anchor = _owner->getAnchorPoint().y;
+    _bottomMargin = y - anchor * height;
+    _topMargin = parent->getContentSize().height - (y + (1.0f - anchor) * height);
+}
+
+void LayoutComponent::setPositionPercentX(float percent) {
+    if (std::isnan(percent)) {
+        log(LogLevel::Warn, "{}LayoutComponent: position fraction x is not a number; kept {}\n", _percentX);
+        return;
+    }
+    _percentX = percent;
+    if ((_usesPercentX || _horizontalEdge == HorizontalEdge::Center) && _owner != nullptr &&
+        _owner->getParent() != nullptr) {
+        _owner->setPositionX(_owner->getParent()->getContentSize().width * percent);
+        refreshHorizontalMargins();
+    }
+}
+
+void LayoutComponent::setPositionPercentY(float percent) {
+    if (std::isnan(percent)) {
+        log(LogLevel::Warn, "{}LayoutComponent: position fraction y is not a number; kept {}\n", _percentY);
+        return;
+    }
+    _percentY = percent;
+    if ((_usesPercentY || _verticalEdge == VerticalEdge::Center) && _owner != nullptr &&
+        _owner->getParent() != nullptr) {
+        _owner->setPositionY(_owner->getParent()->getContentSize().height * percent);
+        refreshVerticalMargins();
+    }
+}
+
+void LayoutComponent::setPercentWidth(float percent) {
+    if (std::isnan(percent) || percent < 0.0f) {
+        log(LogLevel::Warn, "{}LayoutComponent: width fraction {} is negative or not a number; kept {}\n", percent,
+            _percentWidth);
+        return;
+    }
+    _percentWidth = percent;
+    if (_usesPercentWidth && _owner != nullptr && _owner->getParent() != nullptr) {
+        Size size = _owner->getContentSize();
+        size.width = _owner->getParent()->getContentSize().width * percent;
+        _owner->setContentSize(size);
+        refreshHorizontalMargins();
+    }
+}
+
+void LayoutComponent::setPercentHeight(float percent) {
+    if (std::isnan(percent) || percent < 0.0f) {
+        log(LogLevel::Warn, "{}LayoutComponent: height fraction {} is negative or not a number; kept {}\n", percent,
+            _percentHeight);
+        return;
+    }
+    _percentHeight = percent;
+    if (_usesPercentHeight && _owner != nullptr && _owner->getParent() != nullptr) {
+        Size size = _owner->getContentSize();
+        size.height = _owner->getParent()->getContentSize().height * percent;
+        _owner->setContentSize(size);
+        refreshVerticalMargins();
+    }
+}
+
+void LayoutComponent::setPercentContentSize(float width, float height) {
+    setPercentWidth(width);
+    setPercentHeight(height);
+}
+
+// --- Applying -------------------------------------------------------------------------------------
+
+void LayoutComponent::applyLayout() {
+    if (!_active || _owner == nullptr || _owner->getParent() == nullptr) {
+        return;
+    }
+    Vec2 position = _owner->getPosition();
+    Size size = _owner->getContentSize();
+    const Size parent = _owner->getParent()->getContentSize();
+    const Vec2 anchor = _owner->getAnchorPoint();
+
+    switch (_horizontalEdge) {
+    case HorizontalEdge::None:
+        if (_stretchWidth && !_percentOnly) {
+            size.width = parent.width * _percentWidth;
+            position.x = _leftMargin + anchor.x * size.width;
+        } else {
+            if (_usesPercentX) {
+                position.x = parent.width * _percentX;
+            }
+            if (_usesPercentWidth) {
+                size.width = parent.width * _percentWidth;
+            }
+        }
+        break;
+    case HorizontalEdge::Left:
+        if (_percentOnly) {
+            break;
+        }
+        if (_usesPercentWidth || _stretchWidth) {
+            size.width = parent.width * _percentWidth;
+        }
+        position.x = _leftMargin + anchor.x * size.width;
+        break;
+    case HorizontalEdge::Right:
+        if (_percentOnly) {
+            break;
+        }
+        if (_usesPercentWidth || _stretchWidth) {
+            size.width = parent.width * _percentWidth;
+        }
+        position.x = parent.width - (_rightMargin + (1.0f - anchor.x) * size.width);
+        break;
+    case HorizontalEdge::Center:
+        if (_percentOnly) {
+            break;
+        }
+        if (_stretchWidth) {
+            size.width = std::max(parent.width - _leftMargin - _rightMargin, 0.0f);
+            position.x = _leftMargin + anchor.x * size.width;
+        } else {
+            if (_usesPercentWidth) {
+                size.width = parent.width * _percentWidth;
+            }
+            position.x = parent.width * _percentX;
+        }
+        break;
+    }
+
+    switch (_verticalEdge) {
+    case VerticalEdge::None:
+        if (_stretchHeight && !_percentOnly) {
+            size.height = parent.height * _percentHeight;
+            position.y = _bottomMargin + anchor.y * size.height;
+        } else {
+            if (_usesPercentY) {
+                position.y = parent.height * _percentY;
+            }
+            if (_usesPercentHeight) {
+                size.height = parent.height * _percentHeight;
+            }
+        }
+        break;
+    case VerticalEdge::Bottom:
+        if (_percentOnly) {
+            break;
+        }
+        if (_usesPercentHeight || _stretchHeight) {
+            size.height = parent.height * _percentHeight;
+        }
+        position.y = _bottomMargin + anchor.y * size.height;
+        break;
+    case VerticalEdge::Top:
+        if (_percentOnly) {
+            break;
+        }
+        if (_usesPercentHeight || _stretchHeight) {
+            size.height = parent.height * _percentHeight;
+        }
+        position.y = parent.height - (_topMargin + (1.0f - anchor.y) * size.height);
+        break;
+    case VerticalEdge::Center:
+        if (_percentOnly) {
+            break;
+        }
+        if (_stretchHeight) {
+            size.height = std::max(parent.height - _bottomMargin - _topMargin, 0.0f);
+            position.y = _bottomMargin + anchor.y * size.height;
+        } else {
+            if (_usesPercentHeight) {
+                size.height = parent.height * _percentHeight;
+            }
+            position.y = parent.height * _percentY;
+        }
+        break;
+    }
+
+    _owner->setPosition(position);
+    _owner->setContentSize(size);
+    refreshChildLayouts(_owner);
+}
+
+void refreshChildLayouts(Node* node) {
+    if (node == nullptr) {
+        return;
+    }
+    // Kept alive while walked: a component may re-parent nodes as it applies.
+    RefVector<Node*> children = node->getChildren();
+    for (Node* child : children) {
+        auto* component = dynamic_cast<LayoutComponent*>(child->getComponent(LayoutComponent::COMPONENT_NAME));
+        if (component != nullptr && child->getParent() != nullptr) {
+            component->applyLayout();
+        }
+    }
+}
+
+}  // namespace ax::ui
