@@ -96,6 +96,7 @@ bool Scale9Sprite::loadKeepingInsets(Load&& load, std::string_view what, const R
     if (!load()) {
         log(LogLevel::Warn, "{}Scale9Sprite: can't load {}; the image stays empty\n", what);
         Sprite::init();
+        setTexture(nullptr);
         _isPatch9 = false;
         applyInsets(kept);
         return false;
@@ -121,16 +122,20 @@ std::string quoted(std::string_view kind, std::string_view name) {
 
 }  // namespace scale9sprite
 
+bool Scale9Sprite::showTextureOf(std::string_view file) {
+    Texture2D* texture = scale9sprite::loadTexture(file);
+    return texture != nullptr && Sprite::initWithTexture(texture);
+}
+
 bool Scale9Sprite::initWithFile(std::string_view file) {
-    return loadKeepingInsets([&] { return Sprite::initWithTexture(scale9sprite::loadTexture(file)); },
+    return loadKeepingInsets([&] { return showTextureOf(file); },
                              scale9sprite::quoted("image", file), nullptr);
 }
 
 bool Scale9Sprite::initWithFile(std::string_view file, const Rect& rect) {
     return loadKeepingInsets(
         [&] {
-            Texture2D* texture = scale9sprite::loadTexture(file);
-            if (texture == nullptr || !Sprite::initWithTexture(texture)) {
+            if (!showTextureOf(file)) {
                 return false;
             }
             setTextureRect(rect, false, rect.size);
@@ -142,13 +147,12 @@ bool Scale9Sprite::initWithFile(std::string_view file, const Rect& rect) {
 bool Scale9Sprite::initWithFile(std::string_view file, const Rect& rect, const Rect& capInsets) {
     const Rect insets = capInsets;
     if (rect.equals(Rect::ZERO)) {
-        return loadKeepingInsets([&] { return Sprite::initWithTexture(scale9sprite::loadTexture(file)); },
+        return loadKeepingInsets([&] { return showTextureOf(file); },
                                  scale9sprite::quoted("image", file), &insets);
     }
     return loadKeepingInsets(
         [&] {
-            Texture2D* texture = scale9sprite::loadTexture(file);
-            if (texture == nullptr || !Sprite::initWithTexture(texture)) {
+            if (!showTextureOf(file)) {
                 return false;
             }
             setTextureRect(rect, false, rect.size);
@@ -316,8 +320,18 @@ void Scale9Sprite::setState(State state) {
     _state = state;
 }
 
+SpriteFrame* Scale9Sprite::getShownFrame() const {
+    SpriteFrame* frame = getSpriteFrame();
+    if (frame == nullptr && _texture != nullptr) {
+        // A sprite loaded from a file shows a frame of its texture.
+        frame = SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, _unflippedOffsetPositionFromCenter,
+                                               untrimmedSize());
+    }
+    return frame;
+}
+
 void Scale9Sprite::copySettingsTo(Scale9Sprite* other) const {
-    if (SpriteFrame* frame = getSpriteFrame()) {
+    if (SpriteFrame* frame = getShownFrame()) {
         other->setSpriteFrame(frame, getCapInsets());
     }
     if (!isPolygon()) {

@@ -73,6 +73,8 @@ public:
     State getState() const { return _state; }
     bool isNinePatch() const { return _isPatch9; }
     Scale9Sprite* getSprite() { return this; }
+    // The frame shown: the sprite frame, or a frame of the texture the sprite was loaded from.
+    SpriteFrame* getShownFrame() const;
     // Gives `other` this sprite's frame, insets, rendering type, state and node settings.
     void copySettingsTo(Scale9Sprite* other) const;
 
@@ -85,6 +87,8 @@ protected:
     template <class Load>
     bool loadKeepingInsets(Load&& load, std::string_view what, const Rect* capInsets);
     Size untrimmedSize() const;
+    // The whole image file, through the texture cache; false when it cannot be loaded.
+    bool showTextureOf(std::string_view file);
     bool isPolygon() const;
 
     bool _isPatch9 = false;
