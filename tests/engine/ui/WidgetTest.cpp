@@ -3,7 +3,12 @@
 #include <limits>
 
 #include "engine/ui/UiScene.h"
+#include "base/ObjectFactory.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/RadioButton.h"
+#include "ui/WidgetTypes.h"
 
 namespace ax::ui::testing {
 namespace {
@@ -182,6 +187,24 @@ TEST_F(WidgetTest, ACloneKeepsTouchAndClickCallbacksButNotTheEventCallback) {
 TEST_F(WidgetTest, DescriptionsNameTheClass) {
     EXPECT_EQ(Widget::create()->description(), "Widget");
     EXPECT_EQ(Layout::create()->description(), "Layout");
+}
+
+TEST_F(WidgetTest, TheObjectFactoryBuildsWidgetsByTypeKey) {
+    registerWidgetTypes();
+    registerWidgetTypes();
+    struct Case {
+        const char* key;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"CheckBox", "CheckBox"}, {"ImageView", "ImageView"}, {"Layout", "Layout"}, {"RadioButton", "RadioButton"},
+    };
+    for (const Case& c : cases) {
+        auto* widget = dynamic_cast<Widget*>(ObjectFactory::getInstance()->createObject(c.key));
+        ASSERT_NE(widget, nullptr) << c.key;
+        EXPECT_EQ(widget->description(), c.description);
+    }
+    EXPECT_EQ(ObjectFactory::getInstance()->createObject("Widget"), nullptr);
 }
 
 }  // namespace
