@@ -184,6 +184,63 @@ void LayoutComponent::setPercentContentSize(float width, float height) {
 
 // --- Applying -------------------------------------------------------------------------------------
 
+namespace layoutcomponent {
+
+// One axis's rule: x with widths, left and right, or y with heights, bottom and top.
+struct Axis {
+    int32_t edge;  // 0 none, 1 the low edge (left, bottom), 2 the high edge, 3 both
+    bool stretch;
+    bool usesPercentPosition;
+    bool usesPercentSize;
+    float percentPosition;
+    float percentSize;
+    float lowMargin;
+    float highMargin;
+    float anchor;
+    float parent;
+};
+
+void applyAxis(const Axis& a, bool percentOnly, float& position, float& size) {
+    if (a.edge != 0 && percentOnly) {
+        return;
+    }
+    switch (a.edge) {
+    case 0:
+        if (a.stretch && !percentOnly) {
+            size = a.parent * a.percentSize;
+            position = a.lowMargin + a.anchor * size;
+        } else {
+            if (a.usesPercentPosition) {
+                position = a.parent * a.percentPosition;
+            }
+            if (a.usesPercentSize) {
+                size = a.parent * a.percentSize;
+            }
+        }
+        break;
+    case 1:
+    case 2:
+        if (a.usesPercentSize || a.stretch) {
+            size = a.parent * a.percentSize;
+        }
+        position = a.edge == 1 ? a.lowMargin + a.anchor * size : a.parent - (a.highMargin + (1.0f - a.anchor) * size);
+        break;
+    default:
+        if (a.stretch) {
+            size = std::max(a.parent - a.lowMargin - a.highMargin, 0.0f);
+            position = a.lowMargin + a.anchor * size;
+        } else {
+            if (a.usesPercentSize) {
+                size = a.parent * a.percentSize;
+            }
+            position = a.parent * a.percentPosition;
+        }
+        break;
+    }
+}
+
+}  // namespace layoutcomponent
+
 void LayoutComponent::applyLayout() {
     if (!_active || _owner == nullptr || _owner->getParent() == nullptr) {
         return;
@@ -192,103 +249,12 @@ void LayoutComponent::applyLayout() {
     Size size = _owner->getContentSize();
     const Size parent = _owner->getParent()->getContentSize();
     const Vec2 anchor = _owner->getAnchorPoint();
-
-    switch (_horizontalEdge) {
-    case HorizontalEdge::None:
-        if (_stretchWidth && !_percentOnly) {
-            size.width = parent.width * _percentWidth;
-            position.x = _leftMargin + anchor.x * size.width;
-        } else {
-            if (_usesPercentX) {
-                position.x = parent.width * _percentX;
-            }
-            if (_usesPercentWidth) {
-                size.width = parent.width * _percentWidth;
-            }
-        }
-        break;
-    case HorizontalEdge::Left:
-        if (_percentOnly) {
-            break;
-        }
-        if (_usesPercentWidth || _stretchWidth) {
-            size.width = parent.width * _percentWidth;
-        }
-        position.x = _leftMargin + anchor.x * size.width;
-        break;
-    case HorizontalEdge::Right:
-        if (_percentOnly) {
-            break;
-        }
-        if (_usesPercentWidth || _stretchWidth) {
-            size.width = parent.width * _percentWidth;
-        }
-        position.x = parent.width - (_rightMargin + (1.0f - anchor.x) * size.width);
-        break;
-    case HorizontalEdge::Center:
-        if (_percentOnly) {
-            break;
-        }
-        if (_stretchWidth) {
-            size.width = std::max(parent.width - _leftMargin - _rightMargin, 0.0f);
-            position.x = _leftMargin + anchor.x * size.width;
-        } else {
-            if (_usesPercentWidth) {
-                size.width = parent.width * _percentWidth;
-            }
-            position.x = parent.width * _percentX;
-        }
-        break;
-    }
-
-    switch (_verticalEdge) {
-    case VerticalEdge::None:
-        if (_stretchHeight && !_percentOnly) {
-            size.height = parent.height * _percentHeight;
-            position.y = _bottomMargin + anchor.y * size.height;
-        } else {
-            if (_usesPercentY) {
-                position.y = parent.height * _percentY;
-            }
-            if (_usesPercentHeight) {
-                size.height = parent.height * _percentHeight;
-            }
-        }
-        break;
-    case VerticalEdge::Bottom:
-        if (_percentOnly) {
-            break;
-        }
-        if (_usesPercentHeight || _stretchHeight) {
-            size.height = parent.height * _percentHeight;
-        }
-        position.y = _bottomMargin + anchor.y * size.height;
-        break;
-    case VerticalEdge::Top:
-        if (_percentOnly) {
-            break;
-        }
-        if (_usesPercentHeight || _stretchHeight) {
-            size.height = parent.height * _percentHeight;
-        }
-        position.y = parent.height - (_topMargin + (1.0f - anchor.y) * size.height);
-        break;
-    case VerticalEdge::Center:
-        if (_percentOnly) {
-            break;
-        }
-        if (_stretchHeight) {
-            size.height = std::max(parent.height - _bottomMargin - _topMargin, 0.0f);
-            position.y = _bottomMargin + anchor.y * size.height;
-        } else {
-            if (_usesPercentHeight) {
-                size.height = parent.height * _percentHeight;
-            }
-            position.y = parent.height * _percentY;
-        }
-        break;
-    }
-
+    layoutcomponent::applyAxis({static_cast<int32_t>(_horizontalEdge), _stretchWidth, _usesPercentX, _usesPercentWidth,
+                                _percentX, _percentWidth, _leftMargin, _rightMargin, anchor.x, parent.width},
+                               _percentOnly, position.x, size.width);
+    layoutcomponent::applyAxis({static_cast<int32_t>(_verticalEdge), _stretchHeight, _usesPercentY, _usesPercentHeight,
+                                _percentY, _percentHeight, _bottomMargin, _topMargin, anchor.y, parent.height},
+                               _percentOnly, position.y, size.height);
     _owner->setPosition(position);
     _owner->setContentSize(size);
     refreshChildLayouts(_owner);

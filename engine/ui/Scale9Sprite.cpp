@@ -127,42 +127,43 @@ bool Scale9Sprite::showTextureOf(std::string_view file) {
     return texture != nullptr && Sprite::initWithTexture(texture);
 }
 
-bool Scale9Sprite::initWithFile(std::string_view file) {
-    return loadKeepingInsets([&] { return showTextureOf(file); },
-                             scale9sprite::quoted("image", file), nullptr);
-}
-
-bool Scale9Sprite::initWithFile(std::string_view file, const Rect& rect) {
+bool Scale9Sprite::loadFile(std::string_view file, const Rect& rect, const Rect* capInsets) {
     return loadKeepingInsets(
         [&] {
             if (!showTextureOf(file)) {
                 return false;
             }
-            setTextureRect(rect, false, rect.size);
+            if (!rect.equals(Rect::ZERO)) {
+                setTextureRect(rect, false, rect.size);
+            }
             return true;
         },
-        scale9sprite::quoted("image", file), nullptr);
+        scale9sprite::quoted("image", file), capInsets);
 }
+
+bool Scale9Sprite::loadFrameName(std::string_view name, const Rect* capInsets) {
+    return loadKeepingInsets(
+        [&] {
+            SpriteFrame* frame = name.empty() ? nullptr : SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+            if (frame == nullptr || !Sprite::init()) {
+                return false;
+            }
+            Sprite::setSpriteFrame(frame);
+            return true;
+        },
+        scale9sprite::quoted("sprite frame", name), capInsets);
+}
+
+bool Scale9Sprite::initWithFile(std::string_view file) { return loadFile(file, Rect::ZERO, nullptr); }
+
+bool Scale9Sprite::initWithFile(std::string_view file, const Rect& rect) { return loadFile(file, rect, nullptr); }
 
 bool Scale9Sprite::initWithFile(std::string_view file, const Rect& rect, const Rect& capInsets) {
-    const Rect insets = capInsets;
-    if (rect.equals(Rect::ZERO)) {
-        return loadKeepingInsets([&] { return showTextureOf(file); },
-                                 scale9sprite::quoted("image", file), &insets);
-    }
-    return loadKeepingInsets(
-        [&] {
-            if (!showTextureOf(file)) {
-                return false;
-            }
-            setTextureRect(rect, false, rect.size);
-            return true;
-        },
-        scale9sprite::quoted("image", file), &insets);
+    return loadFile(file, rect, &capInsets);
 }
 
 bool Scale9Sprite::initWithFile(const Rect& capInsets, std::string_view file) {
-    return initWithFile(file, Rect::ZERO, capInsets);
+    return loadFile(file, Rect::ZERO, &capInsets);
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
@@ -177,31 +178,10 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets
         "a null sprite frame", &capInsets);
 }
 
-bool Scale9Sprite::initWithSpriteFrameName(std::string_view name) {
-    return loadKeepingInsets(
-        [&] {
-            SpriteFrame* frame = name.empty() ? nullptr : SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-            if (frame == nullptr || !Sprite::init()) {
-                return false;
-            }
-            Sprite::setSpriteFrame(frame);
-            return true;
-        },
-        scale9sprite::quoted("sprite frame", name), nullptr);
-}
+bool Scale9Sprite::initWithSpriteFrameName(std::string_view name) { return loadFrameName(name, nullptr); }
 
 bool Scale9Sprite::initWithSpriteFrameName(std::string_view name, const Rect& capInsets) {
-    const Rect insets = capInsets;
-    return loadKeepingInsets(
-        [&] {
-            SpriteFrame* frame = name.empty() ? nullptr : SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-            if (frame == nullptr || !Sprite::init()) {
-                return false;
-            }
-            Sprite::setSpriteFrame(frame);
-            return true;
-        },
-        scale9sprite::quoted("sprite frame", name), &insets);
+    return loadFrameName(name, &capInsets);
 }
 
 bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmed,

@@ -87,6 +87,9 @@ protected:
     template <class Load>
     bool loadKeepingInsets(Load&& load, std::string_view what, const Rect* capInsets);
     Size untrimmedSize() const;
+    // A file (a zero rect: the whole of it) or a frame by name, keeping the insets.
+    bool loadFile(std::string_view file, const Rect& rect, const Rect* capInsets);
+    bool loadFrameName(std::string_view name, const Rect* capInsets);
     // The whole image file, through the texture cache; false when it cannot be loaded.
     bool showTextureOf(std::string_view file);
     bool isPolygon() const;
