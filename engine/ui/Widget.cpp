@@ -12,6 +12,7 @@
 #include "ui/Widget.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "base/Autoreleased.h"
 #include "base/Camera.h"
@@ -388,9 +389,84 @@ LayoutParameter* Widget::getLayoutParameter() const {
 
 // --- Touch protocol -----------------------------------------------------------------------------------------
 
+namespace widget {
+
+// One touch is tested against every widget under it in turn: the ray through the point is
+// worked out once per camera and point, and each widget's rectangle is taken to world space
+// (no matrix inverse per widget).
+// Exact equality of two matrices, cheaper than the general comparison.
+bool sameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
+
+float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+struct Ray {
+    const Camera* camera = nullptr;
+    Mat4 viewProjection;
+    Size window;
+    Vec2 point;
+    Vec3 nearPoint;
+    Vec3 farPoint;
+};
+
+const Ray& rayThrough(const Vec2& point, const Camera* camera) {
+    static Ray cached;
+    const Size window = Director::getInstance()->getWinSize();
+    if (cached.camera != camera || !(cached.point == point) || !(cached.window == window) ||
+        !sameMatrix(cached.viewProjection, camera->getViewProjectionMatrix())) {
+        cached.camera = camera;
+        cached.viewProjection = camera->getViewProjectionMatrix();
+        cached.window = window;
+        cached.point = point;
+        cached.nearPoint = camera->unprojectGL(Vec3(point.x, point.y, -1.0f));
+        cached.farPoint = camera->unprojectGL(Vec3(point.x, point.y, 1.0f));
+    }
+    return cached;
+}
+
+// Whether the ray meets the parallelogram origin + a·u + b·v, 0 ≤ a, b ≤ 1.
+bool rayHitsRectangle(const Ray& ray, const Vec3& origin, const Vec3& u, const Vec3& v) {
+    const Vec3 direction = ray.farPoint - ray.nearPoint;
+    const Vec3 normal(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+    const float normalDotRay = dot(normal, direction);
+    if (normalDotRay == 0.0f) {
+        return false;
+    }
+    const float t = dot(normal, origin - ray.nearPoint) / normalDotRay;
+    const Vec3 offset = ray.nearPoint + direction * t - origin;
+    const float uu = dot(u, u);
+    const float uv = dot(u, v);
+    const float vv = dot(v, v);
+    const float du = dot(offset, u);
+    const float dv = dot(offset, v);
+    const float determinant = uu * vv - uv * uv;
+    if (determinant == 0.0f) {
+        return false;
+    }
+    // Edges count, with a little room for rounding.
+    constexpr float kSlack = 1.0e-5f;
+    const float a = (du * vv - dv * uv) / determinant;
+    const float b = (dv * uu - du * uv) / determinant;
+    return a >= -kSlack && a <= 1.0f + kSlack && b >= -kSlack && b <= 1.0f + kSlack;
+}
+
+}  // namespace widget
+
 bool Widget::hitTest(const Vec2& point, const Camera* camera, Vec3* hitPoint) const {
     const Rect rect(0.0f, 0.0f, _contentSize.width, _contentSize.height);
-    return isScreenPointInRect(point, camera, getWorldToNodeTransform(), rect, hitPoint);
+    if (hitPoint != nullptr) {
+        return isScreenPointInRect(point, camera, getWorldToNodeTransform(), rect, hitPoint);
+    }
+    if (camera == nullptr || rect.size.width <= 0.0f || rect.size.height <= 0.0f) {
+        return false;
+    }
+    const Mat4 toWorld = getNodeToWorldTransform();
+    Vec3 origin;
+    Vec3 right;
+    Vec3 up;
+    toWorld.transformPoint(Vec3(0.0f, 0.0f, 0.0f), &origin);
+    toWorld.transformPoint(Vec3(rect.size.width, 0.0f, 0.0f), &right);
+    toWorld.transformPoint(Vec3(0.0f, rect.size.height, 0.0f), &up);
+    return widget::rayHitsRectangle(widget::rayThrough(point, camera), origin, right - origin, up - origin);
 }
 
 namespace {
@@ -419,12 +495,41 @@ Layout* clippingContainerAbove(const Node* node) {
 
 }  // namespace
 
+namespace widget {
+
+// A touch's world location, worked out once for all the widgets a touch is offered to.
+Vec2 touchLocation(const Touch* touch) {
+    struct Location {
+        Vec2 inView{-1.0f, -1.0f};
+        Mat4 projection;
+        Mat4 modelView;
+        Vec2 world;
+    };
+    static Location cached;
+    const Director* director = Director::getInstance();
+    const Mat4& projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const Mat4& modelView = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (!(cached.inView == touch->getLocationInView()) || !sameMatrix(cached.projection, projection) ||
+        !sameMatrix(cached.modelView, modelView)) {
+        cached.inView = touch->getLocationInView();
+        cached.projection = projection;
+        cached.modelView = modelView;
+        cached.world = touch->getLocation();
+    }
+    return cached.world;
+}
+
+}  // namespace widget
+
 bool Widget::onTouchBegan(Touch* touch, Event* /*event*/) {
     _hit = false;
-    if (isVisible() && isEnabled() && ancestorsEnabledAndVisible(this)) {
-        _touchBeganPosition = touch->getLocation();
-        const Camera* camera = Camera::getVisitingCamera();
-        if (hitTest(_touchBeganPosition, camera, nullptr)) {
+    // The rectangle is tested before the ancestors, since most widgets a touch is offered to
+    // miss it; the began position is that of the touches the widget was tested for in full.
+    const Camera* camera = Camera::getVisitingCamera();
+    if (isVisible() && isEnabled()) {
+        const Vec2 location = widget::touchLocation(touch);
+        if (hitTest(location, camera, nullptr) && ancestorsEnabledAndVisible(this)) {
+            _touchBeganPosition = location;
             bool inside = true;
             Widget* current = this;
             while (inside) {
