@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
 #include "base/Autoreleased.h"
@@ -352,7 +353,9 @@ void Layout::setStencilClippingSize() {
         return;
     }
     // One opaque rectangle over the container: where the children may draw.
-    _clippingStencil->setContentSize(_contentSize);
+    auto* stencil = static_cast<DrawNode*>(_clippingStencil);
+    stencil->clear();
+    stencil->drawSolidRect(Vec2::ZERO, Vec2(_contentSize.width, _contentSize.height), Color4F(0.0f, 1.0f, 0.0f, 1.0f));
 }
 
 void Layout::setClippingEnabled(bool enabled) {
@@ -364,10 +367,7 @@ void Layout::setClippingEnabled(bool enabled) {
         return;
     }
     if (enabled) {
-        LayerColor* stencil = LayerColor::create();
-        stencil->setColor(Color3B(0, 255, 0));
-        stencil->setOpacity(255);
-        _clippingStencil = stencil;
+        _clippingStencil = DrawNode::create();
         _clippingStencil->setGlobalZOrder(_globalZOrder);
         if (_running) {
             _clippingStencil->onEnter();

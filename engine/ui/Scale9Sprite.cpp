@@ -21,44 +21,6 @@ namespace ax::ui {
 
 namespace scale9sprite {
 
-// The sprite's slicing, grey program and untrimmed size.
-template <class S>
-void setCenterRect(S* sprite, const Rect& rect) {
-    if constexpr (requires { sprite->setCenterRect(rect); }) {
-        sprite->setCenterRect(rect);
-    }
-}
-
-template <class S>
-void setCenterRectNormalized(S* sprite, const Rect& rect) {
-    if constexpr (requires { sprite->setCenterRectNormalized(rect); }) {
-        sprite->setCenterRectNormalized(rect);
-    }
-}
-
-template <class S>
-void setStretchEnabled(S* sprite, bool enabled) {
-    if constexpr (requires { sprite->setStretchEnabled(enabled); }) {
-        sprite->setStretchEnabled(enabled);
-    }
-}
-
-template <class S>
-bool isPolygon(const S* sprite) {
-    if constexpr (requires { sprite->getRenderMode(); }) {
-        return sprite->getRenderMode() == S::RenderMode::POLYGON;
-    } else {
-        return false;
-    }
-}
-
-template <class S>
-void setBuiltinProgram(S* sprite, uint32_t program) {
-    if constexpr (requires { sprite->setBuiltinProgram(program); }) {
-        sprite->setBuiltinProgram(program);
-    }
-}
-
 constexpr uint32_t kPlainProgram = 5;
 constexpr uint32_t kGreyProgram = 15;
 
@@ -79,14 +41,9 @@ bool Scale9Sprite::init() {
     return true;
 }
 
-bool Scale9Sprite::isPolygon() const { return scale9sprite::isPolygon<Sprite>(this); }
+bool Scale9Sprite::isPolygon() const { return getRenderMode() == RenderMode::POLYGON; }
 
-Size Scale9Sprite::untrimmedSize() const {
-    if (SpriteFrame* frame = getSpriteFrame(); frame != nullptr && _texture == frame->getTexture()) {
-        return frame->getOriginalSize();
-    }
-    return _rect.size;
-}
+Size Scale9Sprite::untrimmedSize() const { return getUntrimmedSize(); }
 
 // --- Loading -------------------------------------------------------------------------------------------
 
@@ -267,7 +224,7 @@ void Scale9Sprite::setCapInsets(const Rect& capInsets) {
     const float right = std::min(x0 + width, rw);
     const float upper = std::min(y0 + height, rh);
     if (_renderingType == RenderingType::SLICE && !isPolygon()) {
-        scale9sprite::setCenterRect<Sprite>(this, Rect(x, y, right - x, upper - y));
+        setCenterRect(Rect(x, y, right - x, upper - y));
     }
 }
 
@@ -279,7 +236,7 @@ void Scale9Sprite::setRenderingType(RenderingType type) {
     if (type == RenderingType::SLICE) {
         setCapInsets(getCapInsets());
     } else {
-        scale9sprite::setCenterRectNormalized<Sprite>(this, Rect(0.0f, 0.0f, 1.0f, 1.0f));
+        setCenterRectNormalized(Rect(0.0f, 0.0f, 1.0f, 1.0f));
     }
 }
 
@@ -288,15 +245,14 @@ void Scale9Sprite::setScale9Enabled(bool enabled) {
         return;
     }
     setRenderingType(enabled ? RenderingType::SLICE : RenderingType::SIMPLE);
-    scale9sprite::setStretchEnabled<Sprite>(this, enabled);
+    setStretchEnabled(enabled);
 }
 
 void Scale9Sprite::setState(State state) {
     if (state == _state) {
         return;
     }
-    scale9sprite::setBuiltinProgram<Sprite>(
-        this, state == State::NORMAL ? scale9sprite::kPlainProgram : scale9sprite::kGreyProgram);
+    setBuiltinProgram(state == State::NORMAL ? scale9sprite::kPlainProgram : scale9sprite::kGreyProgram);
     _state = state;
 }
 

@@ -12,13 +12,6 @@ namespace ax::ui::spritesupport {
 
 namespace {
 
-template <class S>
-void builtinProgram(S* sprite, uint32_t program) {
-    if constexpr (requires { sprite->setBuiltinProgram(program); }) {
-        sprite->setBuiltinProgram(program);
-    }
-}
-
 void empty(Sprite* sprite) {
     sprite->setTexture(nullptr);
     sprite->setTextureRect(Rect::ZERO, false, Size::ZERO);
@@ -55,7 +48,7 @@ void loadPicture(Sprite* sprite, std::string_view name, Widget::TextureResType t
     }
 }
 
-void setProgram(Sprite* sprite, uint32_t program) { builtinProgram(sprite, program); }
+void setProgram(Sprite* sprite, uint32_t program) { sprite->setBuiltinProgram(program); }
 
 }  // namespace ax::ui::spritesupport
 

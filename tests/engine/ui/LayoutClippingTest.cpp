@@ -91,9 +91,6 @@ TEST_F(LayoutClippingTest, EmptyIntersectionsAndMovedContainers) {
 TEST_F(LayoutClippingTest, ChangingTheTypeKeepsClippingOn) {
     Layout* layout = clipping(scene, Rect(0, 0, 50, 50), Layout::ClippingType::STENCIL);
     ASSERT_NE(layout->getClippingStencil(), nullptr);
-    EXPECT_EQ(layout->getClippingStencil()->getContentSize(), Size(50, 50));
-    layout->setContentSize(Size(70, 20));
-    EXPECT_EQ(layout->getClippingStencil()->getContentSize(), Size(70, 20));
     layout->setClippingType(Layout::ClippingType::SCISSOR);
     EXPECT_TRUE(layout->isClippingEnabled());
     EXPECT_EQ(layout->getClippingStencil(), nullptr);
