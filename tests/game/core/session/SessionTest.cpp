@@ -584,6 +584,44 @@ TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
     EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Casual);
 }
 
+// Levels asked for every side reach the scenario's own computer side too, one level for all or one
+// per side in side order, now and at every later load.
+TEST(PlayerManagerTest, SideLevelsReachEverySide)
+{
+    using components::AIDifficulty;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> levels;
+        AIDifficulty side1, side2;
+    };
+    const Case cases[] = {
+        {"one level for all", {0}, AIDifficulty::Casual, AIDifficulty::Casual},
+        {"one per side", {2, 0}, AIDifficulty::Hard, AIDifficulty::Casual},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vdl::test::TempFolder folder;
+        FakePlayers fake;
+        GameOptions options;
+        options.settingsFolder = folder.path();
+        options.logFilePath = folder.file("gamelog.json");
+        options.players = &fake;
+        Game game(options);
+        bool ok = false;
+        game.session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok);
+        auto level = [&](uint32_t side) { return game.entities.getComponent<components::SideComponent>(side)->aiDifficulty; };
+        game.players->setSideLevels(c.levels);
+        EXPECT_EQ(level(1), c.side1);
+        EXPECT_EQ(level(2), c.side2) << "the scenario's computer side plays at the level asked";
+        game.session->closeScenario();
+        game.session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(level(1), c.side1) << "after a new load";
+        EXPECT_EQ(level(2), c.side2);
+    }
+}
+
 // The composition gives every side its possible orders and the scenario's computer side a real
 // computer player, which gives its own units orders once the game runs; the rule systems are all
 // there.
