@@ -43,7 +43,7 @@ def run_battle(program, scenario, levels, seed):
     text = done.stdout + done.stderr
     battle = {"seed": seed, "levels": levels, "status": done.returncode, "kinds": {}, "problems": []}
     for line in text.splitlines():
-        if re.search(r"\b(WARNING|WARN|ERROR|FATAL)\b", line):
+        if re.search(r" (warning|error|fatal) : ", line, re.IGNORECASE):
             battle["problems"].append(line)
         if line.startswith("outcome: "):
             match = re.match(r"outcome: (.*?) wins", line)
@@ -58,6 +58,7 @@ def run_battle(program, scenario, levels, seed):
             battle["hash"] = line.split(": ", 1)[1]
         elif line.startswith("computer thinking per side-turn: "):
             battle["worst thinking ms"] = max(float(ms) for ms in re.findall(r"worst ([\d.]+) ms", line))
+            battle["mean thinking ms"] = [float(ms) for ms in re.findall(r"mean ([\d.]+) ms", line)]
     if done.returncode != 0:
         battle["problems"].append("exit status %d: %s" % (done.returncode, text.strip().splitlines()[-1:]))
     return battle
@@ -77,12 +78,11 @@ def side_count(args, scenario):
 
 def orders(args):
     battles = run_all(args, [(scenario, [args.level], seed) for scenario in args.scenario for seed in args.seeds])
-    for scenario in args.scenario:
+    for index, scenario in enumerate(args.scenario):
         totals = {}
-        for battle in battles[:len(args.seeds)]:
+        for battle in battles[index * len(args.seeds):(index + 1) * len(args.seeds)]:
             for side, counts in battle["kinds"].items():
                 totals[side] = [a + b for a, b in zip(totals.get(side, [0] * 5), counts)]
-        battles = battles[len(args.seeds):]
         print("%s, %s, seeds %s-%s:" % (scenario, args.level, args.seeds[0], args.seeds[-1]))
         print("| side | " + " | ".join(KINDS) + " |")
         print("| --- |" + " ---: |" * len(KINDS))
@@ -145,8 +145,9 @@ def main():
     battles = {"orders": orders, "ladder": ladder, "hashes": hashes}[args.table](args)
     problems = [(b["seed"], b["levels"], line) for b in battles for line in b["problems"]]
     worst = max((b.get("worst thinking ms", 0.0) for b in battles), default=0.0)
-    print("%d battles, worst thinking per side-turn %.1f ms, %d warnings or errors" % (len(battles), worst,
-                                                                                        len(problems)))
+    means = [ms for b in battles for ms in b.get("mean thinking ms", [])]
+    print("%d battles; thinking per side-turn: mean of the sides' means %.1f ms, worst %.1f ms; %d warnings or errors"
+          % (len(battles), sum(means) / len(means) if means else 0.0, worst, len(problems)))
     for seed, levels, line in problems:
         print("  seed %d, %s: %s" % (seed, ",".join(levels), line))
     return 1 if problems else 0
