@@ -96,8 +96,9 @@ def ladder(args):
     for scenario in args.scenario:
         sides = side_count(args, scenario)
         print("%s, seeds %s-%s, the higher level on each side in turn:" % (scenario, args.seeds[0], args.seeds[-1]))
-        print("| lower | higher | battles | higher wins | lower wins | draws | higher's share of wins |")
-        print("| --- | --- | ---: | ---: | ---: | ---: | ---: |")
+        print("| lower | higher | battles | higher wins | lower wins | draws | higher's share of wins |"
+              " higher wins, by its side |")
+        print("| --- | --- | ---: | ---: | ---: | ---: | ---: | --- |")
         for low in range(len(LEVELS)):
             for high in range(low + 1, len(LEVELS)):
                 jobs = []
@@ -107,19 +108,25 @@ def ladder(args):
                 battles = run_all(args, jobs)
                 everything.extend(battles)
                 higher = lower = draws = 0
+                by_side = {}
                 for battle in battles:
-                    levels_by_name = dict(battle.get("sides", []))
+                    sides_in_order = battle.get("sides", [])
+                    levels_by_name = dict(sides_in_order)
+                    higher_name = next((name for name, level in sides_in_order if level == LEVELS[high]), "?")
+                    by_side.setdefault(higher_name, [0, 0])[1] += 1
                     winner = battle.get("winner")
                     if winner is None:
                         draws += 1
                     elif levels_by_name.get(winner) == LEVELS[high]:
                         higher += 1
+                        by_side[higher_name][0] += 1
                     else:
                         lower += 1
                 decided = higher + lower
                 share = "%.0f %%" % (100.0 * higher / decided) if decided else "-"
-                print("| %s | %s | %d | %d | %d | %d | %s |" % (LEVELS[low], LEVELS[high], len(battles), higher, lower,
-                                                              draws, share))
+                split = ", ".join("as %s %d of %d" % (name, won, played) for name, (won, played) in by_side.items())
+                print("| %s | %s | %d | %d | %d | %d | %s | %s |" % (LEVELS[low], LEVELS[high], len(battles), higher,
+                                                                   lower, draws, share, split))
     return everything
 
 
