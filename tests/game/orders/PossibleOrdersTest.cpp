@@ -495,22 +495,24 @@ TEST_F(Ranged, OnlyEnemiesWithADefenceAreTargets)
         {"tank", ComponentType::TankDefence, true},
         {"space", ComponentType::SpaceDefence, true},
     };
+    shooter(10, 27);
+    auto& battle = fixture.battle;
+    uint32_t id = 30; // one target a case, gone after it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defence);
-        Ranged setUp;
-        setUp.shooter(10, 27);
-        setUp.target(21, 29);
-        auto& battle = setUp.fixture.battle;
-        battle.entities.removeComponent(21, ComponentType::NapoleonicDefence);
+        target(id, 29);
+        battle.entities.removeComponent(id, ComponentType::NapoleonicDefence);
         if (c.type == ComponentType::AncientDefence)
-            battle.add<components::AncientDefenceComponent>(21);
+            battle.add<components::AncientDefenceComponent>(id);
         else if (c.type == ComponentType::TankDefence)
-            battle.add<components::TankDefenceComponent>(21);
+            battle.add<components::TankDefenceComponent>(id);
         else if (c.type == ComponentType::SpaceDefence)
-            battle.add<components::SpaceDefenceComponent>(21);
+            battle.add<components::SpaceDefenceComponent>(id);
         else if (c.type == ComponentType::NapoleonicDefence)
-            battle.add<components::NapoleonicDefenceComponent>(21);
-        EXPECT_EQ(setUp.targets(10), c.offered ? std::vector<uint32_t>{21} : std::vector<uint32_t>{});
+            battle.add<components::NapoleonicDefenceComponent>(id);
+        EXPECT_EQ(targets(10), c.offered ? std::vector<uint32_t>{id} : std::vector<uint32_t>{});
+        battle.entities.destroyEntity(id, 0);
+        ++id;
     }
 }
 
