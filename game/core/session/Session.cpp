@@ -159,7 +159,9 @@ Session::Session(const Deps& deps)
     auto& commands = m_deps.commands;
     commands.registerCommand("startGame", [this](const std::string& path) { startGameCommand(path); }, "", this);
     commands.registerCommand("closeGame", [this] { closeGame(); }, "", this);
-    commands.registerCommand("autosave", [this] { autosave(); }, "", this);
+    // Scripts ask for it in the middle of a simulation step (at a turn's start, say): the save waits
+    // for the end of the frame, or it would hold a half-made step and resume into another battle.
+    commands.registerCommand("autosave", [this] { m_pendingAutosave = true; }, "", this);
     commands.registerCommand("exit", [this] { exit(); }, "", this);
     commands.registerCommand("restartGame", [this] { restartGame(); }, "", this);
     commands.registerCommand("resumeGame", [this] { resumeGame(); }, "", this);
