@@ -168,11 +168,7 @@ TEST(BattleRunTest, SavesAndLoadsMidBattleDoNotChangeTheBattle)
 // as the battle played through.
 TEST(BattleRunTest, TheAutosaveLoadsFromAnyWorkingFolderAndPlaysToTheSameEnd)
 {
-    BattleOptions options;
-    options.scenario = "scenarios/quatre-bras";
-    options.seed = 9;
-    options.allComputerDifficulty = 2;
-    options.maxSteps = 40000;
+    BattleOptions options{.scenario = "scenarios/quatre-bras", .seed = 9, .allComputerDifficulty = 2, .maxSteps = 40000};
     const BattleResult straight = runBattle(options);
     ASSERT_EQ(straight.status, 0) << straight.message;
     // Cut short halfway, the battle leaves the autosave of its last game turn.
