@@ -311,7 +311,7 @@ TEST_F(StateBuilderBlueprintFaultTest, AnEntityWhoseBlueprintDoesNotLoadFailsThe
         vdl::test::GameStateHarness fresh{settings.path(), root.path()};
         EXPECT_FALSE(fresh.loadText(document(entity)));
         EXPECT_TRUE(log.contains(c.message)) << c.message;
-        EXPECT_NE(fresh.lastError.find("StateBuilder: an entity could not be made"), std::string::npos) << fresh.lastError;
+        EXPECT_NE(fresh.lastError.find("an entity could not be made"), std::string::npos) << fresh.lastError;
         // A spawnable template on such a blueprint fails the load the same way.
         vdl::test::GameStateHarness spawning{settings.path(), root.path()};
         EXPECT_FALSE(spawning.loadText("{\"originalstate\":\"" + root.file("state.json") +

@@ -5,6 +5,7 @@
 #include <new>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ax {
@@ -107,6 +108,11 @@ bool writePng(FILE* file, int width, int height, const uint8_t* pixels, int stri
 bool Drawable::savePng(const std::string& path, std::string& error) const {
   if (_width == 0 || _height == 0) {
     error = "the drawable is empty";
+    return false;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = "cannot create '" + path + "': it is a folder";
     return false;
   }
   // Written beside the target and renamed over it once whole: a failed write never harms a file
