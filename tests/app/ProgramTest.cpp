@@ -281,6 +281,7 @@ TEST(ProgramTest, ABattlePrintsOnlyItsFiguresAndItsSeedPlaysItAgain)
     EXPECT_EQ(first.status, 3) << first.err;
     const std::vector<std::string> out = linesOf(first.out);
     const char* const kFigures[] = {"scenario: ", "seed: ", "outcome: ", "game turns played: ", "orders issued:",
+        "orders by kind:", "computer levels:",
         "simulation steps: ", "wall time: ", "process start to first step: ", "computer thinking per side-turn:",
         "final state hash: ", "battle log: ", "peak memory: "};
     for (const std::string& line : out) {
