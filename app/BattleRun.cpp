@@ -1,6 +1,7 @@
 #include "BattleRun.h"
 
 #include "HttpsLogUploader.h"
+#include "LogWatch.h"
 #include "Startup.h"
 
 #include "components/SideComponent.h"
@@ -16,10 +17,13 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
+#include "platform/linux/view/Drawable.h"
 
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -60,6 +64,27 @@ std::vector<std::string> scenarioFolders()
             folders.push_back(folder);
     }
     return folders;
+}
+
+// A seed from the clock and the system's random source.
+uint64_t drawSeed()
+{
+    std::random_device device;
+    const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return ticks ^ (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
+// The view as the battle leaves it: nothing draws the map without a screen, so it is blank.
+bool writeView(const BattleOptions& options, BattleResult& result)
+{
+    ax::Drawable view;
+    view.resize(options.screen.pixelWidth, options.screen.pixelHeight);
+    std::string error;
+    if (view.savePng(options.screenshotPath, error))
+        return true;
+    result.status = 1;
+    result.message = "vandrel: no screenshot: " + error;
+    return false;
 }
 
 std::string nameOf(const BattleResult& result, uint32_t side)
@@ -106,25 +131,34 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     std::error_code error;
     std::filesystem::create_directories(vdl::utils::getLibraryDirectory(), error);
     useHeadlessArtSearchPaths();
+    // Without a seed one is drawn here, so the user can play the same battle again.
+    result.seedDrawn = !options.seed;
+    result.seed = options.seed ? *options.seed : drawSeed();
+
+    BattleShell shell;
+    core::GameOptions gameOptions;
+    gameOptions.shell = &shell;
+    gameOptions.seed = result.seed;
+    gameOptions.gameClock = true;
+    std::unique_ptr<core::Game> built;
+    {
+        FirstProblem problem;
+        built = std::make_unique<core::Game>(gameOptions);
+        if (!built->isBuilt()) {
+            result.status = 1;
+            result.message = "vandrel: could not build the mod from data/mod.json: " +
+                (problem.text().empty() ? std::string("no reason given") : problem.text());
+            return result;
+        }
+    }
+    core::Game& game = *built;
+    HttpsLogUploader uploader;
+    game.log.setUploader(&uploader);
 
     result.scenario = resolveScenario(options.scenario);
     if (result.scenario.empty()) {
         result.status = 1;
         result.message = "vandrel: no scenario '" + options.scenario + "' under data/";
-        return result;
-    }
-
-    BattleShell shell;
-    core::GameOptions gameOptions;
-    gameOptions.shell = &shell;
-    gameOptions.seed = options.seed;
-    gameOptions.gameClock = true;
-    core::Game game(gameOptions);
-    HttpsLogUploader uploader;
-    game.log.setUploader(&uploader);
-    if (!game.isBuilt()) {
-        result.status = 1;
-        result.message = "vandrel: the mod could not be built";
         return result;
     }
     // Every step as its own frame: the state can be compared after each.
@@ -135,11 +169,19 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
                                                                : options.sideLevels);
     }
     bool started = false;
-    game.session->startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
-    if (!started) {
-        result.status = 1;
-        result.message = "vandrel: the scenario '" + result.scenario + "' could not be started";
-        return result;
+    {
+        FirstProblem problem;
+        if (options.loadName.empty())
+            game.session->startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        else
+            game.session->loadSavedGame(options.loadName, [&](bool ok) { started = ok; });
+        if (!started) {
+            // Broken data is an error, never a different battle: the first problem names the file and why.
+            result.status = 1;
+            result.message = "vandrel: cannot start " + result.scenario + ": " +
+                (problem.text().empty() ? std::string("no reason given") : problem.text());
+            return result;
+        }
     }
     const auto* sideIds = &game.entities;
     for (const uint32_t side : sideIds->holdersInIdOrder(components::ComponentType::Side)) {
@@ -155,6 +197,17 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         result.message = "vandrel: --all-computer gives " + std::to_string(options.sideLevels.size()) +
             " levels, but the scenario has " + std::to_string(result.sideNames.size()) + " sides";
         return result;
+    }
+    // Without a screen nobody can play a side: such a battle would only run into its step limit.
+    for (const auto& [side, name] : result.sideNames) {
+        if (!game.players->isComputerPlayed(side)) {
+            result.status = 2;
+            result.message = "vandrel: " + name + " (side " + std::to_string(side) + ") of " + result.scenario +
+                " is played by a person, and a battle without a screen has nobody to play it: give --all-computer "
+                "casual, standard or hard";
+            game.session->closeScenario();
+            return result;
+        }
     }
 
     uint64_t stepsSeen = 0;
@@ -258,6 +311,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         }
     }
     result.stateHash = game.stateHash();
+    if (!options.screenshotPath.empty() && !writeView(options, result))
+        return result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     game.session->closeScenario();
     game.session->exit();
@@ -275,6 +330,8 @@ std::string describeBattle(const BattleResult& result)
 {
     std::ostringstream out;
     out << "scenario: " << result.scenario << "\n";
+    out << "seed: " << result.seed << (result.seedDrawn ? " (drawn from the clock; --seed plays this battle again)" : "")
+        << "\n";
     out << "outcome: " << (result.outcome.empty() ? "not finished" : result.outcome);
     if (!result.reason.empty())
         out << " (" << result.reason << ")";

@@ -11,16 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/view/Screen.h"
+
 struct BattleOptions {
     std::string scenario;               // as given on the command line ("scenarios/NAME" or a data/ path)
     std::optional<uint64_t> seed;       // the die's and the computer players' seed; none: from the clock
     int32_t allComputerDifficulty = -1; // 0 Casual, 1 Standard, 2 Hard: every side to the computer; -1: no
     std::vector<int32_t> sideLevels;    // with it, one level per side in side order instead
     uint64_t maxSteps = 2000000;        // a battle that has not ended by then stops with an error
+    std::string loadName;               // when set, this saved game is loaded and played on instead of
+                                        // starting the scenario
     std::string saveName;               // when set, the game is saved under this name ...
     std::vector<uint64_t> saveAtSteps;  // ... at the first quiet moment from each of these steps,
                                         // then closed, loaded again and played on
     bool loadOverRunningGame = false;   // load each save over the running game instead of closing it first
+    std::string screenshotPath;         // where to write the view as PNG when the battle ends or stops; empty: none
+    ax::Screen::Options screen;         // the device's screen, the picture's size
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
 
@@ -35,9 +41,13 @@ struct OrderKinds {
 };
 
 struct BattleResult {
-    int status = 0;                     // 0: the battle ended; 1: it could not start; 3: step limit
+    int status = 0;                     // 0: the battle ended; 1: it could not start (broken data) or the
+                                        // picture could not be written; 2: it cannot be played headless
+                                        // (a side nobody plays); 3: step limit
     std::string message;                // why it did not end, for the user
     std::string scenario;
+    uint64_t seed = 0;                  // the seed the battle was played with ...
+    bool seedDrawn = false;             // ... drawn from the clock, for none was given
     std::string outcome;                // "<side> wins" or "draw"
     std::string reason;                 // what the scenario said when it ended the battle
     int32_t gameTurns = 0;

@@ -1,28 +1,36 @@
 #include "CommandLine.h"
 
 #include "core/LaunchParameters.h"
+#include "replay/LogUploader.h"
+#include "utils/Log.h"
+
+#include <curl/curl.h>
 
 #include <charconv>
+#include <set>
 #include <string_view>
 #include <vector>
 
 const char* const kUsage =
     "usage: vandrel [--help] [--version]\n"
     "       vandrel --startlocal scenarios/NAME [--all-computer casual|standard|hard[,...]] [--seed N] [--max-steps N]\n"
-    "               [--aar-endpoint https://...]\n"
+    "               [--aar-endpoint https://...] [--screenshot PATH [--screen WxH@SCALE]] [--verbose | --log-level LEVEL]\n"
     "       vandrel [--frames N] [--headless | --paced] [--screen WxH@SCALE] [--safe-area TOP,LEFT,BOTTOM,RIGHT]\n"
-    "               [--input LINE]... [--input-file PATH] [--screenshot PATH] [--render-check]\n"
+    "               [--input LINE]... [--input-file PATH] [--screenshot PATH] [--render-check] [--verbose | --log-level LEVEL]\n"
     "  --startlocal NAME   play the scenario NAME (scenarios/NAME or a path under data/) headless to its end\n"
     "  --all-computer D    every side is played by the computer at difficulty D (casual, standard, hard or 0-2);\n"
     "                      D1,D2,... gives one difficulty per side in side order\n"
     "  --seed N            seed of the die and of the computer players (the same seed plays the same battle)\n"
     "  --max-steps N       stop a battle that has not ended after N simulation steps (exit status 3)\n"
     "  --aar-endpoint URL  post the compressed battle log there at exit (https only)\n"
+    "  --screenshot PATH   write the view as a PNG after the last frame, or when the battle ends or stops\n"
+    "  --verbose           show the game's log from info on standard error (warnings and errors otherwise)\n"
+    "  --log-level LEVEL   the same from LEVEL: trace, debug, info, warning, error or fatal\n"
     "  --challenge ID, --forcebuilder, --info-update   launcher parameters (no multiplayer service in this build)\n"
-    "  --frames N, --headless, --paced, --screen, --safe-area, --input, --input-file, --screenshot, --render-check\n"
+    "  --frames N, --headless, --paced, --screen, --safe-area, --input, --input-file, --render-check\n"
     "                      run the application's frame loop (the default without --startlocal)\n";
 
-namespace {
+namespace command_line {
 
 bool readWhole(std::string_view text, uint64_t& value)
 {
@@ -43,6 +51,23 @@ bool readDifficulty(std::string_view text, int32_t& difficulty)
     return false;
 }
 
+bool readLogLevel(std::string_view text, unsigned& level)
+{
+    for (unsigned candidate = LOGGER_TRACE; candidate <= LOGGER_FATAL; ++candidate) {
+        if (text == logger_levelName(candidate)) {
+            level = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The switches only a battle reads, and those only the frame loop reads (--screenshot serves both;
+// --screen sizes a battle's picture).
+constexpr std::string_view kBattleOnly[] = {"--all-computer", "--seed", "--max-steps"};
+constexpr std::string_view kFramesOnly[] = {"--frames", "--headless", "--paced", "--safe-area", "--input",
+    "--input-file", "--render-check"};
+
 // "hard" (every side) or "hard,casual,..." (one per side).
 bool readDifficulties(std::string_view text, BattleOptions& options)
 {
@@ -62,21 +87,42 @@ bool readDifficulties(std::string_view text, BattleOptions& options)
     return true;
 }
 
-} // namespace
+} // namespace command_line
+
+bool isHttpsAddress(const std::string& text)
+{
+    CURLU* url = curl_url();
+    if (url == nullptr)
+        return false;
+    bool ok = curl_url_set(url, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    ok = ok && curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && std::string_view(scheme) == "https" &&
+        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0';
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(url);
+    return ok && replay::isAcceptableEndpoint(text);
+}
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& message)
 {
+    using namespace command_line;
     core::LaunchParameters& launch = core::launchParameters();
     std::vector<const char*> frameArgs{argc > 0 ? argv[0] : "vandrel"};
+    std::set<std::string_view> given;
     std::string commandLine;
+    const auto refuse = [&](const std::string& text) {
+        message = "vandrel: " + text + "\n" + kUsage;
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         commandLine += std::string(" ") + argv[i];
         const bool hasValue = i + 1 < argc;
+        given.insert(arg);
         const auto bad = [&](const char* what) {
-            message = "vandrel: " + std::string(arg) + " needs " + what + (hasValue ? ", not '" + std::string(argv[i + 1]) + "'" : "") +
-                "\n" + kUsage;
-            return false;
+            return refuse(std::string(arg) + " needs " + what + (hasValue ? ", not '" + std::string(argv[i + 1]) + "'" : ""));
         };
         if (arg == "--help" || arg == "-h") {
             line.help = true;
@@ -105,8 +151,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             line.battleOptions.maxSteps = steps;
             ++i;
         } else if (arg == "--aar-endpoint") {
-            if (!hasValue)
-                return bad("an https:// address");
+            if (!hasValue || !isHttpsAddress(argv[i + 1]))
+                return bad("an https:// address with a host");
             launch.aarEndpoint = argv[++i];
         } else if (arg == "--challenge") {
             if (!hasValue)
@@ -116,9 +162,15 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             launch.forceBuilder = true;
         } else if (arg == "--info-update") {
             launch.infoUpdate = true;
+        } else if (arg == "--verbose") {
+            line.consoleLogLevel = LOGGER_INFO;
+        } else if (arg == "--log-level") {
+            if (!hasValue || !readLogLevel(argv[i + 1], line.consoleLogLevel))
+                return bad("trace, debug, info, warning, error or fatal");
+            ++i;
         } else {
             frameArgs.push_back(argv[i]);
-            // The frame-run switches that take a value keep it.
+            // The frame-run switches that take a value keep it; the frame run says when it is missing.
             static const std::string_view kWithValue[] = {"--frames", "--screen", "--safe-area", "--input", "--input-file",
                 "--screenshot"};
             for (const std::string_view name : kWithValue) {
@@ -133,10 +185,25 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     launch.commandLine = commandLine;
     if (line.help || line.version)
         return true;
-    if (!parseFrameRunOptions(static_cast<int>(frameArgs.size()), frameArgs.data(), line.frameOptions, message)) {
-        if (message.find(kUsage) == std::string::npos)
-            message += std::string("\n") + kUsage;
-        return false;
+    if (!parseFrameRunOptions(static_cast<int>(frameArgs.size()), frameArgs.data(), line.frameOptions, message))
+        return refuse(message.compare(0, 9, "vandrel: ") == 0 ? message.substr(9) : message);
+    // A switch the chosen mode would not read is a mistake worth saying, not a silent no-op.
+    const auto refuseIgnored = [&](std::string_view name) {
+        return refuse(std::string(name) +
+            (line.battle ? " applies to the frame loop, not to a battle (--startlocal)" : " applies only to a battle (--startlocal NAME)"));
+    };
+    if (line.battle) {
+        for (const std::string_view name : kFramesOnly)
+            if (given.count(name) != 0)
+                return refuseIgnored(name);
+        if (given.count("--screen") != 0 && line.frameOptions.screenshotPath.empty())
+            return refuse("--screen in a battle sizes its --screenshot, and none was asked for");
+    } else {
+        for (const std::string_view name : kBattleOnly)
+            if (given.count(name) != 0)
+                return refuseIgnored(name);
     }
+    line.battleOptions.screenshotPath = line.frameOptions.screenshotPath;
+    line.battleOptions.screen = line.frameOptions.screen;
     return true;
 }

@@ -1,12 +1,18 @@
 #include "FrameRun.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include "AppController.h"
+#include "AppDelegate.h"
+#include "LogWatch.h"
+#include "core/session/Game.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/Application.h"
@@ -17,9 +23,6 @@
 #include "platform/linux/view/Window.h"
 #include "renderer/RenderCheckScene.h"
 
-const char* const kFrameRunUsage =
-    "usage: vandrel [--frames N] [--headless | --paced] [--screen WxH@SCALE] [--safe-area TOP,LEFT,BOTTOM,RIGHT]\n"
-    "               [--input LINE]... [--input-file PATH] [--screenshot PATH] [--render-check]";
 
 namespace {
 // Guards against a driver that never draws (the application never becoming active, say).
@@ -31,17 +34,30 @@ bool readNumber(std::string_view text, Number& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// "2048x1536@2".
+// "2048x1536@2". The device has no screen larger than this, nor a scale above 8; a larger one would
+// only fail later, after allocating its drawable.
+constexpr int kLargestScreenSide = 16384;
+constexpr double kLargestScale = 8.0;
+
 bool readScreen(std::string_view text, ax::Screen::Options& screen) {
   const size_t times = text.find('x');
   const size_t at = text.find('@');
   if (times == std::string_view::npos || at == std::string_view::npos || at < times) {
     return false;
   }
-  return readNumber(text.substr(0, times), screen.pixelWidth) &&
-         readNumber(text.substr(times + 1, at - times - 1), screen.pixelHeight) &&
-         readNumber(text.substr(at + 1), screen.scale) && screen.pixelWidth > 0 && screen.pixelHeight > 0 &&
-         screen.scale > 0.0;
+  ax::Screen::Options read = screen;
+  if (!readNumber(text.substr(0, times), read.pixelWidth) ||
+      !readNumber(text.substr(times + 1, at - times - 1), read.pixelHeight) ||
+      !readNumber(text.substr(at + 1), read.scale)) {
+    return false;
+  }
+  if (read.pixelWidth <= 0 || read.pixelHeight <= 0 || read.pixelWidth > kLargestScreenSide ||
+      read.pixelHeight > kLargestScreenSide || !std::isfinite(read.scale) || read.scale <= 0.0 ||
+      read.scale > kLargestScale) {
+    return false;
+  }
+  screen = read;
+  return true;
 }
 
 // "0,44,21,44": top, left, bottom, right in points.
@@ -57,8 +73,16 @@ bool readInsets(std::string_view text, ax::EdgeInsets& insets) {
   return true;
 }
 
+// Input lines are short; anything longer is not input (a device file, a binary).
+constexpr size_t kLongestInputLine = 4096;
+constexpr size_t kMostInputLines = 100000;
+
 // Checks an input line by queueing it on a scratch queue.
 bool addInputLine(std::string line, FrameRunOptions& options, std::string& message) {
+  if (line.size() > kLongestInputLine) {
+    message = "vandrel: an input line is longer than " + std::to_string(kLongestInputLine) + " characters";
+    return false;
+  }
   ax::InputQueue scratch;
   std::string error;
   if (!scratch.postLine(line, error)) {
@@ -68,59 +92,119 @@ bool addInputLine(std::string line, FrameRunOptions& options, std::string& messa
   options.inputLines.push_back(std::move(line));
   return true;
 }
+
+// Reads an input file line by line, never holding more than one bounded line.
+bool readInputFile(const std::string& path, FrameRunOptions& options, std::string& message) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    message = "vandrel: the input file '" + path + "' is a folder";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    message = "vandrel: cannot read the input file '" + path + "'";
+    return false;
+  }
+  std::string line;
+  size_t lines = 0;
+  bool ok = true;
+  for (int c = std::fgetc(file); ok; c = std::fgetc(file)) {
+    if (c == EOF || c == '\n') {
+      if (c == EOF && line.empty()) {
+        break;
+      }
+      if (++lines > kMostInputLines) {
+        message = "vandrel: the input file '" + path + "' has more than " + std::to_string(kMostInputLines) + " lines";
+        ok = false;
+      } else {
+        ok = addInputLine(std::move(line), options, message);
+      }
+      line.clear();
+      if (c == EOF) {
+        break;
+      }
+    } else if (line.size() == kLongestInputLine) {
+      message = "vandrel: line " + std::to_string(lines + 1) + " of the input file '" + path + "' is longer than " +
+                std::to_string(kLongestInputLine) + " characters";
+      ok = false;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (ok && std::ferror(file)) {
+    message = "vandrel: cannot read the input file '" + path + "'";
+    ok = false;
+  }
+  std::fclose(file);
+  return ok;
+}
 }  // namespace
 
 bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& options, std::string& message) {
+  // The switches that take a value, and what the value is.
+  static const std::pair<std::string_view, const char*> kValues[] = {
+      {"--frames", "a whole number above 0"},
+      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 16384 a side, scale above 0 and at most 8), such as 2048x1536@2"},
+      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points"},
+      {"--input", "an input line"},
+      {"--input-file", "a file of input lines"},
+      {"--screenshot", "the path of a PNG file"},
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    const bool hasValue = i + 1 < argc;
+    const char* needs = nullptr;
+    for (const auto& [name, what] : kValues) {
+      if (arg == name) {
+        needs = what;
+      }
+    }
+    if (needs != nullptr && i + 1 >= argc) {
+      message = "vandrel: " + std::string(arg) + " needs " + needs;
+      return false;
+    }
+    const auto badValue = [&](std::string_view value) {
+      message = "vandrel: " + std::string(arg) + " needs " + needs + ", not '" + std::string(value) + "'";
+      return false;
+    };
     if (arg == "--headless") {
       options.pacing = ax::RunLoop::Pacing::Headless;
     } else if (arg == "--paced") {
       options.pacing = ax::RunLoop::Pacing::Paced;
-    } else if (arg == "--frames" && hasValue) {
+    } else if (arg == "--frames") {
       const std::string_view value = argv[++i];
       uint32_t frames = 0;
       if (!readNumber(value, frames) || frames == 0) {
-        message = "vandrel: --frames needs a whole number above 0, not '" + std::string(value) + "'";
-        return false;
+        return badValue(value);
       }
       options.frames = frames;
-    } else if (arg == "--screen" && hasValue) {
+    } else if (arg == "--screen") {
       const std::string_view value = argv[++i];
       if (!readScreen(value, options.screen)) {
-        message = "vandrel: --screen needs WIDTHxHEIGHT@SCALE in pixels, such as 2048x1536@2, not '" +
-                  std::string(value) + "'";
-        return false;
+        return badValue(value);
       }
-    } else if (arg == "--safe-area" && hasValue) {
+    } else if (arg == "--safe-area") {
       const std::string_view value = argv[++i];
       if (!readInsets(value, options.screen.safeAreaInsets)) {
-        message = "vandrel: --safe-area needs TOP,LEFT,BOTTOM,RIGHT in points, not '" + std::string(value) + "'";
-        return false;
+        return badValue(value);
       }
-    } else if (arg == "--input" && hasValue) {
+    } else if (arg == "--input") {
       if (!addInputLine(argv[++i], options, message)) {
         return false;
       }
-    } else if (arg == "--input-file" && hasValue) {
-      const std::string path = argv[++i];
-      std::ifstream file(path);
-      if (!file) {
-        message = "vandrel: cannot read the input file '" + path + "'";
+    } else if (arg == "--input-file") {
+      if (!readInputFile(argv[++i], options, message)) {
         return false;
       }
-      for (std::string line; std::getline(file, line);) {
-        if (!addInputLine(line, options, message)) {
-          return false;
-        }
+    } else if (arg == "--screenshot") {
+      const std::string_view value = argv[++i];
+      if (value.empty()) {
+        return badValue(value);
       }
-    } else if (arg == "--screenshot" && hasValue) {
-      options.screenshotPath = argv[++i];
+      options.screenshotPath = value;
     } else if (arg == "--render-check") {
       options.renderCheck = true;
     } else {
-      message = "vandrel: unknown argument '" + std::string(arg) + "'\n" + kFrameRunUsage;
+      message = "vandrel: unknown argument '" + std::string(arg) + "'";
       return false;
     }
   }
@@ -143,11 +227,21 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   runLoop.setPacing(options.pacing);
 
   AppController controller(*application);
+  FirstProblem problem;
   const ax::ViewRect bounds = ax::Screen::getMain().getBounds();
   if (controller.didFinishLaunching(ax::Size(static_cast<float>(bounds.width), static_cast<float>(bounds.height))) !=
           0 ||
       !ax::DirectorCaller::getInstance()->isRunning()) {
     result.status = 1;
+    return result;
+  }
+  // A mod that does not build leaves the empty scene running, as on the device; the program says so.
+  if (const auto* delegate = dynamic_cast<const AppDelegate*>(application);
+      delegate != nullptr && (delegate->game() == nullptr || !delegate->game()->isBuilt())) {
+    result.status = 1;
+    result.message = "vandrel: could not build the mod from data/mod.json: " +
+                     (problem.text().empty() ? std::string("no reason given") : problem.text());
+    ax::DirectorCaller::getInstance()->stopMainLoop();
     return result;
   }
   // The system activates the application once it has launched.
@@ -173,7 +267,7 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
     const ax::NativeView* view = ax::Window::getMain().getRootView();
     std::string error = "there is no view";
     if (view == nullptr || !view->getDrawable().savePng(options.screenshotPath, error)) {
-      ax::log(ax::LogLevel::Error, "{}vandrel: no screenshot: {}\n", error);
+      result.message = "vandrel: no screenshot: " + error;
       result.status = 1;
     }
   }

@@ -22,16 +22,15 @@ struct FrameRunOptions {
 
 struct FrameRunResult {
   int status = 0;         // 0 when the frames ran (and the picture was written)
+  std::string message;    // why not, for the user
   uint32_t frames = 0;    // frames the director drew
   double seconds = 0.0;   // wall-clock time of the run
   double averageFrameMilliseconds() const { return frames > 0 ? seconds * 1000.0 / frames : 0.0; }
 };
 
-// The command line's usage text.
-extern const char* const kFrameRunUsage;
-
-// Reads the command line (see kFrameRunUsage); false (with a message) on anything else,
-// including input lines that cannot be read and input files that cannot be opened.
+// Reads the frame loop's switches; false (with a message) on anything else, a switch without its
+// value, a screen the device cannot make, input lines that cannot be read, input files that cannot
+// be opened, are folders or hold lines longer than any input line.
 bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& options, std::string& message);
 
 // Sets up the screen, queues the input, launches the application, activates it and delivers

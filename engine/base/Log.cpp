@@ -1,5 +1,6 @@
 #include "base/Log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -7,12 +8,23 @@
 
 namespace ax {
 
-LogLevel getLogLevel() { return LogLevel::Info; }
+namespace {
+std::atomic<LogLevel> g_minimum{LogLevel::Info};
+std::atomic<bool> g_allToStandardError{false};
+}  // namespace
+
+LogLevel getLogLevel() { return g_minimum.load(std::memory_order_relaxed); }
+
+void setLogOutput(LogLevel minimum, bool allToStandardError) {
+  g_minimum.store(minimum, std::memory_order_relaxed);
+  g_allToStandardError.store(allToStandardError, std::memory_order_relaxed);
+}
 
 void LogItem::formatPrefix() { prefixSize = 0; }
 
 void LogItem::write() const {
-  FILE* stream = level == LogLevel::Error ? stderr : stdout;
+  FILE* stream =
+      level == LogLevel::Error || g_allToStandardError.load(std::memory_order_relaxed) ? stderr : stdout;
   // Buffered output written earlier to the same stream must come first.
   std::fflush(stream);
   const int fd = fileno(stream);

@@ -3,8 +3,8 @@
 // A call takes a level, a fmt-style format whose first slot receives the prefix, and the
 // arguments:   ax::log(ax::LogLevel::Error, "{}Sequence::startWithTarget error: target is nullptr!\n");
 // The log adds nothing to the text: a line ends with a line feed only when the format has one.
-// Messages below the minimum level (Info) are dropped before anything is formatted.
-// Error lines go to standard error, every other level to standard output. Callable from any
+// Messages below the minimum level (Info unless set) are dropped before anything is formatted.
+// Error lines go to standard error, every other level to standard output (or all to standard error). Callable from any
 // thread: each line is one unbuffered write, so lines never interleave.
 #pragma once
 
@@ -26,8 +26,11 @@ enum class LogLevel : int32_t {
   Error = 4,
 };
 
-// The minimum level a message needs to be written (Info).
+// The minimum level a message needs to be written (Info unless set).
 LogLevel getLogLevel();
+// Sets that level, and whether every line goes to standard error (a program whose standard output
+// carries its own results); by default only errors do.
+void setLogOutput(LogLevel minimum, bool allToStandardError);
 
 // One log call's text, built on the caller's stack.
 struct LogItem {

@@ -74,6 +74,7 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
     }
     std::string found;
     std::string lastTried;
+    std::string folderInTheWay;
     // A name that climbs out of the blueprint folders is never looked up.
     const bool safeName = !key.empty() && key.find('/') == std::string::npos && key.find('\\') == std::string::npos
         && key != "." && key != "..";
@@ -81,14 +82,18 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
         const std::string relative = std::string(folder) + key + ".json";
         if (folder != kVariantFolder)
             lastTried = relative;
-        if (safeName && vdl::utils::fileExists(m_root + relative) && !vdl::utils::isDirectory(m_root + relative)) {
+        if (safeName && vdl::utils::isDirectory(m_root + relative)) {
+            folderInTheWay = relative;
+        } else if (safeName && vdl::utils::fileExists(m_root + relative)) {
             found = relative;
             break;
         }
     }
 
     std::unique_ptr<Blueprint> blueprint;
-    if (found.empty()) {
+    if (found.empty() && !folderInTheWay.empty()) {
+        logger_log(LOGGER_WARNING, "BlueprintManager: %s is a folder, not a blueprint file", folderInTheWay.c_str());
+    } else if (found.empty()) {
         if (warn == Warn::Yes)
             logger_log(LOGGER_WARNING, "BlueprintManager: cannot find %s", lastTried.c_str());
     } else {
@@ -127,8 +132,12 @@ std::unique_ptr<Blueprint> BlueprintManager::load(const std::string& name, const
     const Blueprint* parent = nullptr;
     if (!parentName.empty()) {
         parent = getBlueprint(parentName, depth + 1, Warn::Yes, BlueprintSource::Blueprints);
-        if (parent == nullptr)
-            logger_log(LOGGER_WARNING, "BlueprintManager: Needed a blueprint called '%s'", parentName.c_str());
+        // Without its parent a blueprint would be another unit than the one written: none is built.
+        if (parent == nullptr) {
+            logger_log(LOGGER_WARNING, "BlueprintManager: Needed a blueprint called '%s' for '%s'", parentName.c_str(),
+                relativePath.c_str());
+            return nullptr;
+        }
     }
     for (uint32_t t = 0; t < kComponentTypeCount; ++t) {
         const auto type = static_cast<ComponentType>(t);

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/file.h>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -133,6 +134,9 @@ GameLog::GameLog(const Context& context)
 
 GameLog::~GameLog()
 {
+    // A run that ends without the exit command still leaves a whole, compressed log.
+    if (m_writer && m_uploadDone == 0)
+        finishFile();
     if (m_file) {
         m_writer.reset();
         m_stream.reset();
@@ -159,6 +163,9 @@ void GameLog::setup(scripting::EventManager& events)
     for (const EventTypeId type : kRecorded)
         m_recorded[static_cast<size_t>(type)] = true;
     m_file = std::fopen(m_filePath.c_str(), "wb");
+    // Locked while it is written: start-up tidying removes only logs nobody holds.
+    if (m_file)
+        ::flock(::fileno(m_file), LOCK_EX | LOCK_NB);
     if (!m_file) {
         logger_log(LOGGER_WARNING, "GameLog: cannot create '%s'; no battle log this run", m_filePath.c_str());
     } else {
@@ -1273,22 +1280,8 @@ bool GameLog::logEngineExit()
 {
     if (!m_writer || m_uploadDone != 0)
         return true;
-    begin("eventType", "EngineExit");
-    end();
-    m_writer->EndArray();
-    m_stream->Flush();
-    m_writer.reset();
-    m_stream.reset();
-    std::fclose(m_file);
-    m_file = nullptr;
-    m_buffer.reset();
-
-    const size_t slash = m_filePath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : m_filePath.substr(0, slash + 1);
-    m_compressedPath = folder + vdl::utils::baseNameWithoutExtension(m_filePath) + ".json.gz";
-    if (!vdl::utils::gzipFile(m_filePath, m_compressedPath))
+    if (!finishFile())
         return true;
-    vdl::utils::removeFile(m_filePath);
 
     const std::string endpoint = core::launchAAREndpoint();
     if (endpoint.empty()) {
@@ -1307,6 +1300,27 @@ bool GameLog::logEngineExit()
     return false;
 }
 
+bool GameLog::finishFile()
+{
+    begin("eventType", "EngineExit");
+    end();
+    m_writer->EndArray();
+    m_stream->Flush();
+    m_writer.reset();
+    m_stream.reset();
+    std::fclose(m_file);
+    m_file = nullptr;
+    m_buffer.reset();
+
+    const size_t slash = m_filePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : m_filePath.substr(0, slash + 1);
+    m_compressedPath = folder + vdl::utils::baseNameWithoutExtension(m_filePath) + ".json.gz";
+    if (!vdl::utils::gzipFile(m_filePath, m_compressedPath))
+        return false;
+    vdl::utils::removeFile(m_filePath);
+    return true;
+}
+
 void GameLog::sendLog()
 {
     const std::string endpoint = core::launchAAREndpoint();
@@ -1316,7 +1330,8 @@ void GameLog::sendLog()
     }
     const std::string user = m_players && !m_players->loggedInUserName().empty() ? m_players->loggedInUserName() : "local";
     const std::string product = vdl::utils::replaceAll(m_mod.getMultiplayerProduct(), ".", "-");
-    std::string url = endpoint + "add?UserName=" + vdl::utils::urlEncode(user) +
+    // The address may or may not end with "/": the path's parts are joined by exactly one.
+    std::string url = endpoint + (endpoint.empty() || endpoint.back() != '/' ? "/" : "") + "add?UserName=" + vdl::utils::urlEncode(user) +
         "&MultiplayerProduct=" + vdl::utils::urlEncode(product);
     if (!core::launchChallengeArgument().empty())
         url += "&ChallengeId=" + vdl::utils::urlEncode(core::launchChallengeArgument());

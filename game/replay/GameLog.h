@@ -161,6 +161,8 @@ public:
 private:
     using Writer = rapidjson::PrettyWriter<rapidjson::FileWriteStream>;
 
+    // Writes "EngineExit", closes the file and compresses it; false when it could not be compressed.
+    bool finishFile();
     void begin(const char* typeKey, const char* typeName);
     void end() { m_writer->EndObject(); }
     void flush();

@@ -5,6 +5,7 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 
+#include <unistd.h>
 #include <rapidjson/error/en.h>
 
 #include <cstdio>
@@ -173,7 +174,8 @@ bool LocalPlayerCollection::save() const
     writer.EndObject();
 
     // The old file stays whole until the new one is completely on disk.
-    const std::string temporary = m_path + ".tmp";
+    // Named after this process, so start-up tidying knows when its writer is gone.
+    const std::string temporary = m_path + ".tmp-" + std::to_string(::getpid());
     bool written = false;
     if (FILE* file = std::fopen(temporary.c_str(), "wb")) {
         written = std::fwrite(buffer.GetString(), 1, buffer.GetSize(), file) == buffer.GetSize();

@@ -42,6 +42,7 @@ bool ScriptParser::parseFile(const std::string& scriptPath, const std::string& g
     std::fclose(file);
     if (!parsed)
         return false;
+    m_runner.markScenarioTriggers();
 
     if (!vdl::utils::fileExists(globalScriptPath)) {
         logger_log(LOGGER_WARNING, "Missing file: %s", globalScriptPath.c_str());

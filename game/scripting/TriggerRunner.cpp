@@ -8,6 +8,8 @@
 #include "scripting/ScriptWorld.h"
 #include "utils/Files.h"
 
+#include <algorithm>
+
 namespace scripting {
 
 TriggerRunner::TriggerRunner(CommandManager& commands, ScriptWorld& entities, std::string scriptName)
@@ -38,6 +40,18 @@ void TriggerRunner::addTrigger(std::unique_ptr<Trigger> trigger, const std::vect
     for (const EventTypeId event : events)
         m_byEvent[static_cast<size_t>(event)].push_back(trigger.get());
     m_triggers.push_back(std::move(trigger));
+}
+
+bool TriggerRunner::scenarioCallsAny(const std::vector<std::string>& commands) const
+{
+    for (size_t i = 0; i < m_scenarioTriggers && i < m_triggers.size(); ++i) {
+        for (const Statement& statement : m_triggers[i]->statements()) {
+            if (statement.command &&
+                std::find(commands.begin(), commands.end(), statement.command->name()) != commands.end())
+                return true;
+        }
+    }
+    return false;
 }
 
 bool TriggerRunner::gameOver() const

@@ -50,6 +50,10 @@ public:
     void addTrigger(std::unique_ptr<Trigger> trigger, const std::vector<EventTypeId>& events);
     const std::vector<std::unique_ptr<Trigger>>& triggers() const { return m_triggers; }
     const std::vector<Trigger*>& triggersFor(EventTypeId event) const { return m_byEvent[static_cast<size_t>(event)]; }
+    // Marks the triggers added so far as the scenario's own (those of its script, before the global one).
+    void markScenarioTriggers() { m_scenarioTriggers = m_triggers.size(); }
+    // Whether one of the scenario's own triggers calls one of `commands` among its statements.
+    bool scenarioCallsAny(const std::vector<std::string>& commands) const;
 
 private:
     bool gameOver() const;
@@ -60,6 +64,7 @@ private:
     ScriptWorld& m_entities;
     std::string m_error;
     std::string m_scriptName;
+    size_t m_scenarioTriggers = 0;
 };
 
 } // namespace scripting

@@ -389,6 +389,12 @@ bool StateBuilder::readWorld(const std::string& value)
         m_success = false;
         return false;
     }
+    if (vdl::utils::fileExists(path) && !vdl::utils::resolvesInside(path, m_scenarioFolder)) {
+        logger_log(LOGGER_WARNING, "StateBuilder: world file '%s' leads outside the scenario folder", value.c_str());
+        reportError("Missing world file");
+        m_success = false;
+        return false;
+    }
     if (!vdl::utils::fileExists(path)) {
         logger_log(LOGGER_WARNING, "World file does not exist: %s", path.c_str());
         reportError("Missing world file");
@@ -414,6 +420,11 @@ void StateBuilder::readScript(const std::string& value)
     const std::string path = m_scenarioFolder + value;
     if (!staysInScenarioFolder(value)) {
         logger_log(LOGGER_WARNING, "StateBuilder: script file '%s' is outside the scenario folder", value.c_str());
+        m_success = false;
+        return;
+    }
+    if (vdl::utils::fileExists(path) && !vdl::utils::resolvesInside(path, m_scenarioFolder)) {
+        logger_log(LOGGER_WARNING, "StateBuilder: script file '%s' leads outside the scenario folder", value.c_str());
         m_success = false;
         return;
     }
@@ -539,11 +550,17 @@ bool StateBuilder::childFinished(vdl::utils::JsonHandler* child)
         return true;
     m_readingEntity = false;
     m_entityFactory.setDraft(nullptr);
+    const bool before = m_success;
     if (m_where == Where::Entities)
         createEntity();
     else if (m_where == Where::Spawnable)
         createTemplate();
     m_draft.clear();
+    // An entity that could not be made ends the read: nothing after it can make a whole state.
+    if (before && !m_success) {
+        reportError("an entity could not be made");
+        return false;
+    }
     return true;
 }
 
@@ -593,7 +610,11 @@ void StateBuilder::createEntity()
             }
             m_entities.setBlueprint(id, blueprint);
         } else {
-            logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
+            // An entity without its blueprint would be another unit than the scenario's: the load fails.
+            logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s' for entity %u", blueprintName.c_str(), id);
+            m_draft.clear();
+            m_success = false;
+            return;
         }
     }
     // The entity is new: it has a Side exactly when the draft brings one.
@@ -613,8 +634,14 @@ void StateBuilder::createTemplate()
         base = m_blueprints.findBlueprint(baseName, components::BlueprintManager::Warn::No);
         if (base == nullptr)
             base = m_spawnables.find(baseName);
-        if (base == nullptr)
-            logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s'", baseName.c_str());
+        if (base == nullptr) {
+            logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s' for spawnable entity '%s'",
+                baseName.c_str(), m_spawnableName.c_str());
+            m_spawnableName.clear();
+            m_draft.clear();
+            m_success = false;
+            return;
+        }
     }
     if (base != nullptr) {
         for (uint32_t t = 0; t < kComponentTypeCount; ++t) {

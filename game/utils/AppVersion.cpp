@@ -51,9 +51,12 @@ int32_t getBuildNumber()
     return build;
 }
 
+// Defined in the file the build writes (BuildCommit.cpp).
+const char* buildCommit();
+
 std::string getCommitText()
 {
-    return ".";
+    return buildCommit();
 }
 
 } // namespace vdl::utils

@@ -21,7 +21,8 @@ std::string getAppVersionString();
 int32_t getBuildNumber();
 // The build number in a build text: the digits right after its last '+'; kNoBuildNumber if none.
 int32_t parseBuildNumber(const std::string& text);
-// The build's commit text shown in the start-up banner.
+// The commit the program was built from (abbreviated hexadecimal), empty when the build did not
+// come from a git checkout; shown in the start-up banner.
 std::string getCommitText();
 
 } // namespace vdl::utils

@@ -108,6 +108,18 @@ bool fileExists(const std::string& path)
     return utilities != nullptr && utilities->isFileExist(path);
 }
 
+bool resolvesInside(const std::string& path, const std::string& folder)
+{
+    char resolvedPath[PATH_MAX];
+    char resolvedFolder[PATH_MAX];
+    if (::realpath(path.c_str(), resolvedPath) == nullptr || ::realpath(folder.c_str(), resolvedFolder) == nullptr)
+        return false;
+    std::string inside = resolvedFolder;
+    if (inside.back() != '/')
+        inside += '/';
+    return startsWith(resolvedPath, inside);
+}
+
 int makeDirectory(const std::string& path)
 {
     return ::mkdir(path.c_str(), 0775);

@@ -51,6 +51,9 @@ uint64_t fileSize(const std::string& path);
 std::time_t modificationTime(const std::string& path);
 // A file exists at the path.
 bool fileExists(const std::string& path);
+// Whether `path`, with every symbolic link followed, lies inside `folder` (links followed too): a
+// name that looks inside can still lead out through a link. False when either does not exist.
+bool resolvesInside(const std::string& path, const std::string& folder);
 // Creates one folder (not its parents) with mode 0775; the system result (0 on success).
 int makeDirectory(const std::string& path);
 // Deletes the file; true when the removal succeeded.

@@ -42,12 +42,14 @@ struct LoggerState {
     long long maxSize = kDefaultMaxFileSize;
     unsigned char backups = 0;
     bool closeAtExitRegistered = false;
+    LoggerWatcher watcher;
 };
 
 // Constant-initialised, so it exists before any code can log.
 constinit std::mutex g_mutex;
 constinit LoggerState g_state;
 constinit std::atomic<unsigned> g_level{LOGGER_INFO};
+constinit std::atomic<unsigned> g_consoleLevel{LOGGER_TRACE};
 
 long long sizeOfFile(const char* path)
 {
@@ -173,6 +175,14 @@ void logger_closeFileLogger()
     g_state.fileOn = false;
 }
 
+LoggerWatcher logger_setWatcher(LoggerWatcher watcher)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const LoggerWatcher previous = g_state.watcher;
+    g_state.watcher = watcher;
+    return previous;
+}
+
 void logger_setLevel(unsigned level)
 {
     g_level.store(level, std::memory_order_relaxed);
@@ -181,6 +191,16 @@ void logger_setLevel(unsigned level)
 unsigned logger_getLevel()
 {
     return g_level.load(std::memory_order_relaxed);
+}
+
+void logger_setConsoleLevel(unsigned level)
+{
+    g_consoleLevel.store(level, std::memory_order_relaxed);
+}
+
+unsigned logger_getConsoleLevel()
+{
+    return g_consoleLevel.load(std::memory_order_relaxed);
 }
 
 const char* logger_levelName(unsigned level)
@@ -236,7 +256,7 @@ void logger_log(unsigned level, const char* format, ...)
         g_state.console = stdout;
         g_state.consoleOn = true;
     }
-    if (g_state.consoleOn)
+    if (g_state.consoleOn && level >= g_consoleLevel.load(std::memory_order_relaxed))
         writeLine(g_state.console, line, lineLength);
     // After a failed reopen the file output stays silent until it is initialised again.
     if (g_state.fileOn && g_state.file != nullptr) {
@@ -245,6 +265,8 @@ void logger_log(unsigned level, const char* format, ...)
         if (g_state.file != nullptr)
             g_state.currentSize += writeLine(g_state.file, line, lineLength);
     }
+    if (g_state.watcher.hear != nullptr)
+        g_state.watcher.hear(g_state.watcher.context, level, line + prefixLength, static_cast<size_t>(messageLength));
     if (g_level.load(std::memory_order_relaxed) <= LOGGER_INFO && messageLength >= 1 &&
         messageLength <= kHistoryBufferSize - 1) {
         if (vdl::utils::LogHistory* history = vdl::utils::LogHistory::current())

@@ -9,6 +9,7 @@
 // is closed at process exit.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Levels of `logger_log`; a line prints the level's name.
@@ -37,6 +38,11 @@ void logger_setLevel(unsigned level);
 // The current minimum level.
 unsigned logger_getLevel();
 
+// Console lines below `level` are not written to the console; the file and the history still get
+// every line the logger's level lets through (trace, so every line, at start).
+void logger_setConsoleLevel(unsigned level);
+unsigned logger_getConsoleLevel();
+
 // Writes one line at `level`. Before any output was initialised, console output to stdout is
 // turned on by the first call.
 void logger_log(unsigned level, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -46,6 +52,14 @@ const char* logger_levelName(unsigned level);
 
 // Backup `index` of the current log file: the path itself for 0, else the path + "." + index.
 void getBackupFileName(int index, char* output);
+
+// Hears every line the logger writes (its level and the message without the time and level), under
+// the logger's lock: it must not log. One at a time; null stops it. Returns the one it replaces.
+struct LoggerWatcher {
+    void (*hear)(void* context, unsigned level, const char* message, size_t length) = nullptr;
+    void* context = nullptr;
+};
+LoggerWatcher logger_setWatcher(LoggerWatcher watcher);
 
 // Closes the log file and turns file output off (also done at process exit).
 void logger_closeFileLogger();

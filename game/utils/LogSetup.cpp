@@ -51,6 +51,17 @@ std::optional<DatedLog> parseLogName(const std::string& name)
     return log;
 }
 
+struct ConsoleChoice {
+    std::FILE* stream = nullptr; // null: standard output
+    unsigned level = LOGGER_INFO;
+};
+
+ConsoleChoice& consoleChoice()
+{
+    static ConsoleChoice choice;
+    return choice;
+}
+
 std::string logFileName(std::time_t time)
 {
     std::tm local{};
@@ -97,10 +108,17 @@ std::string setUpLoggingIn(const std::string& libraryFolder, std::time_t startTi
     auto fresh = std::make_unique<LogHistory>(path);
     LogHistory::setCurrent(fresh.get());
     history = std::move(fresh);
-    logger_initConsoleLogger(nullptr);
+    logger_initConsoleLogger(consoleChoice().stream);
+    logger_setConsoleLevel(consoleChoice().level);
     logger_initFileLogger(path.c_str(), kLogFileMaxSize, kLogBackups);
-    logger_setLevel(LOGGER_INFO);
+    // The file keeps info and above; a console asked for more lowers the level for both.
+    logger_setLevel(std::min<unsigned>(LOGGER_INFO, consoleChoice().level));
     return path;
+}
+
+void setConsoleLogging(std::FILE* stream, unsigned level)
+{
+    consoleChoice() = ConsoleChoice{stream, level};
 }
 
 void setUpLogging()

@@ -1,6 +1,7 @@
 // Start-up of the game's log: a dated log file in the library folder, old logs swept, history installed.
 #pragma once
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -11,6 +12,10 @@ constexpr size_t kKeptLogFiles = 16;
 
 // Sets up logging in the library folder, with the file named after the current local time.
 void setUpLogging();
+
+// Where set-up sends the console's lines and from which level: standard output from info by
+// default. A program whose standard output carries its own results chooses standard error.
+void setConsoleLogging(std::FILE* stream, unsigned level);
 
 // The same in `libraryFolder` (created if missing), with `startTime` naming the file
 // "log-%Y-%m-%d_%H-%M-%S.txt". Returns the log file's path.

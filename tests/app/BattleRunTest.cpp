@@ -2,10 +2,13 @@
 #include "CommandLine.h"
 
 #include "core/LaunchParameters.h"
+#include "state/SaveFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,6 +52,21 @@ TEST(CommandLineTest, ReadsTheBattleSwitchesAndRefusesBadOnes)
         }
     }
     core::launchParameters() = core::LaunchParameters();
+}
+
+TEST(CommandLineTest, TakesOnlyHttpsAddressesWithAHostAsTheReportEndpoint)
+{
+    struct Case {
+        const char* text;
+        bool https;
+    } cases[] = {
+        {"https://aar.example.org/api/", true}, {"https://aar.example.org/api", true}, {"https://aar.example.org", true},
+        {"https://aar.example.org:8443/x?y=1", true}, {"http://aar.example.org/api/", false}, {"https://", false},
+        {"https:///api", false}, {"https://exa mple.org/", false}, {"ftp://example.org/", false}, {"aar.example.org", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isHttpsAddress(c.text), c.https) << c.text;
 }
 
 TEST(CommandLineTest, AllComputerTakesOneLevelOrOnePerSide)
@@ -218,6 +236,32 @@ TEST(BattleRunTest, SavesAndLoadsMidBattleDoNotChangeTheBattle)
         EXPECT_EQ(interrupted.outcome, straight.outcome) << c.scenario;
         EXPECT_EQ(interrupted.ordersBySide, straight.ordersBySide) << c.scenario;
     }
+}
+
+// The autosave a battle leaves loads with the working folder elsewhere and plays on to the same end
+// as the battle played through.
+TEST(BattleRunTest, TheAutosaveLoadsFromAnyWorkingFolderAndPlaysToTheSameEnd)
+{
+    BattleOptions options{.scenario = "scenarios/quatre-bras", .seed = 9, .allComputerDifficulty = 2, .maxSteps = 40000};
+    const BattleResult straight = runBattle(options);
+    ASSERT_EQ(straight.status, 0) << straight.message;
+    // Cut short halfway, the battle leaves the autosave of its last game turn.
+    options.maxSteps = straight.steps / 2;
+    ASSERT_EQ(runBattle(options).status, 3);
+    ASSERT_TRUE(state::savedGameExists("autosave.json"));
+
+    vdl::test::TempFolder elsewhere;
+    char* previous = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(elsewhere.path().c_str()), 0);
+    options.maxSteps = 40000;
+    options.loadName = "autosave.json";
+    const BattleResult resumed = runBattle(options);
+    EXPECT_EQ(::chdir(previous), 0);
+    std::free(previous);
+    EXPECT_EQ(resumed.status, 0) << resumed.message;
+    EXPECT_EQ(resumed.outcome, straight.outcome);
+    EXPECT_EQ(resumed.gameTurns, straight.gameTurns);
+    EXPECT_EQ(resumed.stateHash, straight.stateHash);
 }
 
 } // namespace

@@ -74,7 +74,13 @@ TEST(FrameRunTest, ParsesScreenInputAndScreenshot) {
       {{"vandrel", "--input", "swipe 1 2"}, "unknown input"},
       {{"vandrel", "--input-file", badFile.c_str()}, "unknown touch phase 'lifted'"},
       {{"vandrel", "--input-file", missingFile.c_str()}, "cannot read the input file"},
-      {{"vandrel", "--screenshot"}, "unknown argument"},
+      {{"vandrel", "--screenshot"}, "--screenshot needs the path of a PNG file"},
+      {{"vandrel", "--frames"}, "--frames needs a whole number above 0"},
+      {{"vandrel", "--screen", "100000x100000@1"}, "--screen needs"},
+      {{"vandrel", "--screen", "2048x1536@inf"}, "--screen needs"},
+      {{"vandrel", "--screen", "2048x1536@nan"}, "--screen needs"},
+      {{"vandrel", "--input-file", "/dev/zero"}, "line 1 of the input file '/dev/zero' is longer than 4096 characters"},
+      {{"vandrel", "--input-file", folder.path().c_str()}, "is a folder"},
   };
   for (const Case& c : cases) {
     FrameRunOptions options;

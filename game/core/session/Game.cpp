@@ -41,7 +41,7 @@ Game::Game(const GameOptions& options)
     const std::string identifier = mod.getApplicationIdentifier().empty() ? kApplicationIdentifier : mod.getApplicationIdentifier();
     logger_log(LOGGER_INFO, "Welcome to %s (%s)\nMultiplayer content: v%s\nEngine: %s v%s\nCommit: %s\nLibrary: %s\nResources: %s\n",
         options.modName.c_str(), identifier.c_str(), mod.getMultiplayerVersion().toString().c_str(), "Linux",
-        vdl::utils::getAppVersionString().c_str(), ".", vdl::utils::getLibraryDirectory().c_str(),
+        vdl::utils::getAppVersionString().c_str(), vdl::utils::getCommitText().c_str(), vdl::utils::getLibraryDirectory().c_str(),
         vdl::utils::getExecutableDirectory().c_str());
     config.setCommandManager(commands);
     systems.setEntityManager(entities);

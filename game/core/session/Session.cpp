@@ -129,6 +129,12 @@ private:
     bool m_haveValue = false;
 };
 
+// Whether the scenario's own script has a trigger that ends the battle.
+bool endsBattle(const scripting::TriggerRunner* scripts)
+{
+    return scripts != nullptr && scripts->scenarioCallsAny({"victory", "draw", "gameOver"});
+}
+
 } // namespace
 
 bool isSafeScenarioPath(const std::string& path)
@@ -153,7 +159,9 @@ Session::Session(const Deps& deps)
     auto& commands = m_deps.commands;
     commands.registerCommand("startGame", [this](const std::string& path) { startGameCommand(path); }, "", this);
     commands.registerCommand("closeGame", [this] { closeGame(); }, "", this);
-    commands.registerCommand("autosave", [this] { autosave(); }, "", this);
+    // Scripts ask for it in the middle of a simulation step (at a turn's start, say): the save waits
+    // for the end of the frame, or it would hold a half-made step and resume into another battle.
+    commands.registerCommand("autosave", [this] { m_pendingAutosave = true; }, "", this);
     commands.registerCommand("exit", [this] { exit(); }, "", this);
     commands.registerCommand("restartGame", [this] { restartGame(); }, "", this);
     commands.registerCommand("resumeGame", [this] { resumeGame(); }, "", this);
@@ -202,6 +210,13 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
         return;
     }
     const std::string fullPath = vdl::utils::getExecutableDirectory() + scenarioPath;
+    // The name stays under data/, and so must the file it leads to through any link.
+    if (vdl::utils::fileExists(fullPath) && !vdl::utils::resolvesInside(fullPath, vdl::utils::getExecutableDirectory() + "data")) {
+        logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': it leads outside data/", scenarioPath.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
     const size_t slash = fullPath.rfind('/');
     if (slash == std::string::npos) {
         logger_log(LOGGER_WARNING, "Invalid path '%s'", fullPath.c_str());
@@ -216,7 +231,8 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     m_loadState = LoadState::StartingGame;
     m_deps.commands.setAcceptUserCommands(false);
     m_deps.builder.setStartOptions(options);
-    m_deps.builder.setStatePaths(scenarioPath, scenarioPath.substr(0, scenarioPath.rfind('/') + 1));
+    // The folder as a full path: the scenario's world and script are found from any working folder.
+    m_deps.builder.setStatePaths(scenarioPath, fullPath.substr(0, slash + 1));
     m_scenarioPath = scenarioPath;
     m_campaignId = campaignId;
     m_deps.config.setString("last-loaded-scenario", scenarioPath);
@@ -241,6 +257,13 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
     }
     if (!isSafeSaveName(name)) {
         logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    if (vdl::utils::fileExists(state::savedGamePath(name)) &&
+        !vdl::utils::resolvesInside(state::savedGamePath(name), state::savedGamesFolder())) {
+        logger_log(LOGGER_WARNING, "Session: refusing saved game '%s': it leads outside the saved-games folder", name.c_str());
         if (callback)
             callback(false);
         return;
@@ -295,6 +318,13 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
     }
     if (!ok)
         m_computerMemory.SetNull();
+    if (ok && m_loadState == LoadState::StartingGame && !endsBattle(m_deps.builder.scripts())) {
+        // A battle nothing can end would only stop at a step limit with another outcome.
+        logger_log(LOGGER_WARNING, "Session: the script of '%s' has no trigger that ends the battle (victory, draw or gameOver)",
+            displayName.c_str());
+        m_deps.events.setTriggerRunner(nullptr);
+        ok = false;
+    }
     if (!ok) {
         if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState) {
             logger_log(LOGGER_WARNING, "Saved game load failed");

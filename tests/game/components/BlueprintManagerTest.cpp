@@ -37,18 +37,6 @@ struct Blueprints {
     Blueprints() { factories.registerWith(entityFactory); }
 };
 
-// Loads `name` in a fresh manager and expects its own components only, with `message` logged.
-void expectLoadsWithoutParent(const char* name, uint32_t expectedMarker, const char* message)
-{
-    vdl::test::LogCapture log;
-    Blueprints blueprints;
-    const Blueprint* blueprint = blueprints.manager.findBlueprint(name);
-    ASSERT_NE(blueprint, nullptr) << name;
-    EXPECT_EQ(blueprint->parent(), nullptr) << name;
-    EXPECT_EQ(marker(blueprint), expectedMarker) << name;
-    EXPECT_TRUE(log.contains(message)) << name;
-}
-
 TEST(BlueprintManagerTest, InheritsTheWholeParentChainWithTheNearestDefinitionWinning)
 {
     Blueprints blueprints;
@@ -117,7 +105,7 @@ TEST(BlueprintManagerTest, WarnsOnceAsMissingAndThenAsKnownMissing)
     EXPECT_EQ(quiet.warnings(), 0);
 }
 
-TEST(BlueprintManagerTest, RefusesBrokenFilesAndKeepsGoingWithoutAMissingParent)
+TEST(BlueprintManagerTest, RefusesBrokenFilesAndBlueprintsWithoutTheirParent)
 {
     struct Case {
         const char* name;
@@ -127,6 +115,8 @@ TEST(BlueprintManagerTest, RefusesBrokenFilesAndKeepsGoingWithoutAMissingParent)
         {"misspelt-key", "BlueprintFactory: Unrecognised key 'childern'"},
         {"broken", "BlueprintManager: Can't parse 'data/blueprints/broken.json'"},
         {"bad-code", "EntityFactory: Unrecognised factory code 'Hitpoints'"},
+        // Without its parent a blueprint would be another unit: none is built.
+        {"orphan-unit", "BlueprintManager: Needed a blueprint called 'no-such-unit' for 'data/blueprints/orphan-unit.json'"},
     };
     for (const Case& c : broken) {
         vdl::test::LogCapture log;
@@ -134,66 +124,31 @@ TEST(BlueprintManagerTest, RefusesBrokenFilesAndKeepsGoingWithoutAMissingParent)
         EXPECT_EQ(blueprints.manager.findBlueprint(c.name), nullptr) << c.name;
         EXPECT_TRUE(log.contains(c.message)) << c.name;
     }
-
-    expectLoadsWithoutParent("orphan-unit", 3, "BlueprintManager: Needed a blueprint called 'no-such-unit'");
 }
 
-TEST(BlueprintManagerTest, StopsAParentChainAtTheRecursionLimit)
+TEST(BlueprintManagerTest, RefusesAParentChainLongerThanTheRecursionLimit)
 {
     vdl::test::LogCapture log;
     Blueprints blueprints;
-    const Blueprint* first = blueprints.manager.findBlueprint("chain-1");
-    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(blueprints.manager.findBlueprint("chain-1"), nullptr) << "its chain cannot be read whole";
     EXPECT_TRUE(log.contains("BlueprintManager: Reached recursion limit: 10"));
     EXPECT_TRUE(log.contains("BlueprintManager: Needed a blueprint called 'chain-11'"));
-    int length = 0;
-    const Blueprint* last = first;
-    for (const Blueprint* b = first; b != nullptr; b = b->parent()) {
-        ++length;
-        last = b;
-    }
-    EXPECT_EQ(length, 10);
-    EXPECT_EQ(last->name(), "chain-10");
-    EXPECT_EQ(marker(first), 1u);
     // The eleventh was not cached: asked directly, it loads.
     EXPECT_EQ(marker(blueprints.manager.findBlueprint("chain-11")), 11u);
 }
 
-TEST(BlueprintManagerTest, ParentLoopsStopAtTheRecursionLimitAndStayWalkable)
+TEST(BlueprintManagerTest, ParentLoopsAreRefused)
 {
-    struct Case {
-        const char* name;
-        std::vector<uint32_t> markers; // along the parent chain, nearest first
-    };
-    const std::vector<uint32_t> alternating{61, 62, 61, 62, 61, 62, 61, 62, 61, 62};
-    const Case cases[] = {
-        {"loop-self", std::vector<uint32_t>(10, 60)},
-        {"loop-a", alternating},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const char* name : {"loop-self", "loop-a", "loop-b"}) {
+        SCOPED_TRACE(name);
         vdl::test::LogCapture log;
         Blueprints blueprints;
-        const Blueprint* first = blueprints.manager.findBlueprint(c.name);
-        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(blueprints.manager.findBlueprint(name), nullptr);
         EXPECT_TRUE(log.contains("BlueprintManager: Reached recursion limit: 10"));
-        // Every blueprint on the chain stays alive as long as the cache: the whole walk is valid.
-        std::vector<uint32_t> markers;
-        for (const Blueprint* b = first; b != nullptr; b = b->parent())
-            markers.push_back(marker(b));
-        EXPECT_EQ(markers, c.markers);
-        // The loop is cached: asking again reads nothing and logs nothing.
         vdl::test::LogCapture again;
-        EXPECT_EQ(blueprints.manager.findBlueprint(c.name), first);
-        EXPECT_TRUE(again.lines().empty());
+        EXPECT_EQ(blueprints.manager.findBlueprint(name, Warn::No), nullptr);
+        EXPECT_FALSE(again.contains("recursion limit")) << "the refusal is remembered";
     }
-    // The blueprint on the other side of the loop holds what its parent gave it.
-    Blueprints blueprints;
-    const Blueprint* b = blueprints.manager.findBlueprint("loop-b");
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(marker(b), 62u);
-    EXPECT_EQ(marker(b->parent()), 61u);
-    EXPECT_NE(b->parent()->component(ComponentType::Facing), nullptr) << "inherited back from loop-b one step further up";
 }
 
 TEST(BlueprintManagerTest, CachesUnderTheNameAskedForEvenWhenThatTextChangesDuringTheLoad)

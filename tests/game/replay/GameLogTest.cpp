@@ -353,6 +353,19 @@ TEST_F(GameLogTest, AFailedUploadIsRetriedTwiceThenTheProgramEnds)
     EXPECT_TRUE(log.logEngineExit());
 }
 
+// The address names a folder whether or not it ends with "/" (the test above gives one): the
+// upload path is joined with one.
+TEST_F(GameLogTest, TheUploadPathIsJoinedWithOneSlash)
+{
+    FakeUploader uploader;
+    log.setUploader(&uploader);
+    core::launchParameters().aarEndpoint = "https://aar.example.org/api";
+    log.setup(events);
+    EXPECT_FALSE(log.logEngineExit());
+    ASSERT_EQ(uploader.urls.size(), 1u);
+    EXPECT_EQ(uploader.urls[0], "https://aar.example.org/api/add?UserName=local&MultiplayerProduct=vandrel-napoleonic");
+}
+
 TEST_F(GameLogTest, OrderObjectsAreRecordedByKind)
 {
     addTurnCounter();

@@ -22,6 +22,8 @@
 #include "utils/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <rapidjson/document.h>
 
 #include <filesystem>
@@ -158,8 +160,9 @@ TEST_F(LocalScoresTest, AFailedWriteIsReportedAndKeepsTheOldFile)
     scores.addScore(makeScore("a", 1, 10, 20, 2, true));
     const std::string before = fileText("local-scores.json");
     // The temporary file cannot be created where a folder of that name stands.
-    std::filesystem::create_directory(folder.file("local-scores.json.tmp"));
-    std::ofstream(folder.file("local-scores.json.tmp/keep")) << "x";
+    const std::string temporary = "local-scores.json.tmp-" + std::to_string(::getpid());
+    std::filesystem::create_directory(folder.file(temporary));
+    std::ofstream(folder.file(temporary + "/keep")) << "x";
     vdl::test::LogCapture log;
     scores.addScore(makeScore("b", 1, 10, 20, 2, true));
     EXPECT_TRUE(log.contains("could not write"));

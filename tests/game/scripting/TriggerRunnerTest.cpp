@@ -13,6 +13,8 @@
 #include "state/EntityManager.h"
 #include "utils/Files.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -278,6 +280,29 @@ TEST_F(TriggerRunnerTest, ParseErrors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(load(c.script), c.error) << c.script;
+}
+
+// What ends a battle is asked of the scenario's own triggers: the global script's rules do not count.
+TEST_F(TriggerRunnerTest, TellsWhetherTheScenariosOwnTriggersCallACommand)
+{
+    LogCapture log;
+    vdl::test::TempFolder folder;
+    struct Case {
+        const char* script;
+        bool endsBattle;
+    } cases[] = {
+        {"", false},
+        {"trigger(\"Late\", EndGameTurn) {\n conditions = { return gameTurn() >= 3; }\n actions = { victory(1); }\n}\n", true},
+        {"trigger(\"Even\", EndGameTurn) {\n actions = { if (gameTurn() > 2) { draw(); } }\n}\n", true},
+        {"trigger(\"Score\", EndTurn) {\n actions = { scoreAdHocVPs(1, 5); }\n}\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TriggerRunner runner(folder.write("main.script", c.script), commands, queries, entities, "main.script");
+        ASSERT_EQ(runner.error(), "");
+        EXPECT_GE(runner.triggers().size(), 2u) << "the global script's triggers follow";
+        EXPECT_EQ(runner.scenarioCallsAny({"victory", "draw", "gameOver"}), c.endsBattle);
+    }
 }
 
 TEST_F(TriggerRunnerTest, FilesAndTheGlobalScript)

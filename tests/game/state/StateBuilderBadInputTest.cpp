@@ -259,8 +259,8 @@ TEST_F(StateBuilderBadInputTest, AFailedStateOnlyLoadLeavesTheRunningWorldAlone)
     game.entities.clear();
 }
 
-// Blueprints that cannot be read whole: each is logged, the entity takes what could be read, and
-// the state still saves and loads back to the same text.
+// Blueprints that cannot be read whole: each is logged, and a state whose entity names one does not
+// load, for the entity would be another unit than the one the state was written with.
 class StateBuilderBlueprintFaultTest : public ::testing::Test {
 protected:
     StateBuilderBlueprintFaultTest()
@@ -290,41 +290,34 @@ protected:
     vdl::test::GameStateHarness game{settings.path(), root.path()};
 };
 
-TEST_F(StateBuilderBlueprintFaultTest, FaultsAreLoggedAndTheEntityKeepsWhatCouldBeRead)
+TEST_F(StateBuilderBlueprintFaultTest, AnEntityWhoseBlueprintDoesNotLoadFailsTheLoad)
 {
     struct Case {
         const char* blueprint;
         const char* message;
-        const char* recorded;      // the blueprint recorded for the entity ("" none)
-        uint32_t parentLink;       // its ParentLink, 0 for none
-        bool facing;               // whether it has a Facing
     };
     const Case cases[] = {
-        {"orphan", "BlueprintManager: Needed a blueprint called 'nowhere'", "orphan", 1, false},
-        {"self", "BlueprintManager: Reached recursion limit: 10", "self", 2, false},
-        {"loop-a", "BlueprintManager: Reached recursion limit: 10", "loop-a", 3, true},
-        {"missing", "StateBuilder: Needed a blueprint called 'missing'", "", 0, false},
-        {"broken", "BlueprintManager: Can't parse 'data/blueprints/broken.json'", "", 0, false},
-        {"misspelt", "BlueprintFactory: Unrecognised key 'component'", "", 0, false},
+        {"orphan", "BlueprintManager: Needed a blueprint called 'nowhere'"},
+        {"self", "BlueprintManager: Reached recursion limit: 10"},
+        {"loop-a", "BlueprintManager: Reached recursion limit: 10"},
+        {"missing", "StateBuilder: Needed a blueprint called 'missing' for entity 7"},
+        {"broken", "BlueprintManager: Can't parse 'data/blueprints/broken.json'"},
+        {"misspelt", "BlueprintFactory: Unrecognised key 'component'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blueprint);
         const std::string entity = std::string("7,{\"blueprint\":\"") + c.blueprint + "\",\"Position\":[1,1,0]}";
         vdl::test::LogCapture log;
         vdl::test::GameStateHarness fresh{settings.path(), root.path()};
-        ASSERT_TRUE(fresh.loadText(document(entity))) << fresh.lastError;
+        EXPECT_FALSE(fresh.loadText(document(entity)));
         EXPECT_TRUE(log.contains(c.message)) << c.message;
-        const components::Blueprint* recorded = fresh.entities.getBlueprint(7);
-        EXPECT_EQ(recorded == nullptr ? std::string() : recorded->name(), c.recorded);
-        const auto* link = fresh.entities.getComponent<components::ParentLinkComponent>(7);
-        EXPECT_EQ(link == nullptr ? 0u : link->parent, c.parentLink);
-        EXPECT_EQ(fresh.entities.getComponent(7, ComponentType::Facing) != nullptr, c.facing);
-        EXPECT_NE(fresh.entities.getComponent(7, ComponentType::Position), nullptr) << "its own components stay";
-
-        const std::string saved = fresh.writer.documentText(root.file("state.json"), "world.json", "main.script");
-        vdl::test::GameStateHarness again{settings.path(), root.path()};
-        ASSERT_TRUE(again.loadText(saved, StateLoadMode::SavedGame)) << again.lastError;
-        EXPECT_EQ(again.writer.documentText(root.file("state.json"), "world.json", "main.script"), saved);
+        EXPECT_NE(fresh.lastError.find("an entity could not be made"), std::string::npos) << fresh.lastError;
+        // A spawnable template on such a blueprint fails the load the same way.
+        vdl::test::GameStateHarness spawning{settings.path(), root.path()};
+        EXPECT_FALSE(spawning.loadText("{\"originalstate\":\"" + root.file("state.json") +
+            "\",\"world\":\"world.json\",\"spawnable\":{\"reserve\":{\"blueprint\":\"" + c.blueprint +
+            "\",\"Position\":[1,1,0]}},\"entities\":[" + vdl::test::kRequiredEntities + "]}"));
+        EXPECT_EQ(spawning.spawnables.find("reserve"), nullptr);
     }
 }
 

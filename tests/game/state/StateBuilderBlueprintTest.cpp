@@ -58,21 +58,10 @@ TEST_F(StateBuilderBlueprintTest, OwnComponentsReplaceTheBlueprintsAndTheRestIsC
     EXPECT_EQ(game.entities.getComponent<components::ParentLinkComponent>(5)->parent, 9u);
 }
 
-TEST_F(StateBuilderBlueprintTest, AMissingBlueprintLeavesTheEntityItsOwnComponents)
-{
-    vdl::test::LogCapture log;
-    ASSERT_TRUE(load(R"("entities":[5,{"blueprint":"nothing","ParentLink":3}])"));
-    EXPECT_TRUE(log.contains("StateBuilder: Needed a blueprint called 'nothing'"));
-    EXPECT_EQ(game.entities.getBlueprint(5), nullptr);
-    EXPECT_TRUE(game.entities.hasComponents(5, components::componentBit(ComponentType::ParentLink)));
-    EXPECT_FALSE(game.entities.hasComponents(5, components::componentBit(ComponentType::Position)));
-}
-
 TEST_F(StateBuilderBlueprintTest, SpawnableTemplatesInheritFromBlueprintsAndEarlierTemplates)
 {
     vdl::test::LogCapture log;
-    ASSERT_TRUE(load(R"("spawnable":{"reserve":{"blueprint":"guard","ParentLink":4},"second":{"blueprint":"reserve","Position":[0,0,0]},)"
-                     R"("stray":{"blueprint":"nowhere","Facing":[1,1]}})"))
+    ASSERT_TRUE(load(R"("spawnable":{"reserve":{"blueprint":"guard","ParentLink":4},"second":{"blueprint":"reserve","Position":[0,0,0]}})"))
         << game.lastError;
     const components::Blueprint* reserve = game.spawnables.find("reserve");
     ASSERT_NE(reserve, nullptr);
@@ -87,8 +76,6 @@ TEST_F(StateBuilderBlueprintTest, SpawnableTemplatesInheritFromBlueprintsAndEarl
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->parent(), reserve);
     EXPECT_EQ(second->component<components::ParentLinkComponent>()->parent, 4u);
-    EXPECT_TRUE(log.contains("StateBuilder: Needed a blueprint called 'nowhere'"));
-    ASSERT_NE(game.spawnables.find("stray"), nullptr) << "a template whose base is missing keeps its own components";
 
     // Only what a template adds to its base is written back.
     vdl::utils::JsonWriter writer;

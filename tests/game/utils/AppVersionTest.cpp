@@ -30,7 +30,10 @@ TEST(AppVersionTest, VersionTextCarriesTheBuildWhenThereIsOne)
     std::string text = getAppVersionString();
     int32_t build = getBuildNumber();
     EXPECT_EQ(text, build == kNoBuildNumber ? version.toString() : version.toString() + "+" + std::to_string(build));
-    EXPECT_EQ(getCommitText(), ".");
+    // The build's commit in hexadecimal, or nothing at all outside a git checkout.
+    const std::string commit = getCommitText();
+    EXPECT_TRUE(commit.empty() || (commit.size() >= 7 && commit.find_first_not_of("0123456789abcdef") == std::string::npos))
+        << "'" << commit << "'";
 }
 
 } // namespace

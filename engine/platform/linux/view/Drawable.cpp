@@ -5,6 +5,8 @@
 #include <new>
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ax {
 
@@ -108,7 +110,15 @@ bool Drawable::savePng(const std::string& path, std::string& error) const {
     error = "the drawable is empty";
     return false;
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = "cannot create '" + path + "': it is a folder";
+    return false;
+  }
+  // Written beside the target and renamed over it once whole: a failed write never harms a file
+  // that was there.
+  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+  FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {
     error = "cannot create '" + path + "'";
     return false;
@@ -116,9 +126,9 @@ bool Drawable::savePng(const std::string& path, std::string& error) const {
   PngWriteState state;
   const bool written = writePng(file, _width, _height, pixels(), getStride(), state);
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = "cannot write '" + path + "': " + (written ? std::string("write failed") : state.message);
-    std::remove(path.c_str());
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = "cannot write '" + path + "': " + (!written ? state.message : closed ? "rename failed" : "write failed");
+    std::remove(temporary.c_str());
     return false;
   }
   return true;

@@ -331,6 +331,7 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
         vdl::test::LogCapture log;
         std::string error;
         ASSERT_TRUE(game->commands.runText("autosave();", error)) << error;
+        game->session->frameEnded(); // a script's autosave waits for the end of the frame
         EXPECT_EQ(state::savedGameExists(outbound(".json")), c.saved) << c.what;
         EXPECT_EQ(state::savedGameExists(outbound(".bin")), c.saved) << c.what;
         EXPECT_FALSE(state::savedGameExists(state::autosaveFileName())) << c.what << ": no single-player autosave";
@@ -490,11 +491,14 @@ TEST_F(GameTest, AFinishedSinglePlayerGameDeletesItsAutosave)
     ASSERT_TRUE(start(kQuatreBras));
     std::string error;
     game->commands.runText("autosave();", error);
+    EXPECT_FALSE(state::savedGameExists(state::autosaveFileName())) << "written at the end of the frame, not in a step";
+    game->session->frameEnded();
     ASSERT_TRUE(state::savedGameExists(state::autosaveFileName()));
     game->commands.runText("victory(1);", error);
     EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
     EXPECT_EQ(counter()->winner, 1u);
     game->commands.runText("autosave();", error);
+    game->session->frameEnded();
     EXPECT_FALSE(state::savedGameExists(state::autosaveFileName()));
 }
 

@@ -1,0 +1,70 @@
+#include "Program.h"
+
+#include "AppDelegate.h"
+#include "BattleRun.h"
+#include "CommandLine.h"
+#include "FrameRun.h"
+#include "WritableFolder.h"
+
+#include "base/Log.h"
+#include "utils/AppVersion.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+#include "utils/LogSetup.h"
+
+#include <cstdio>
+#include <string>
+
+int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::time_point processStart)
+{
+    CommandLine line;
+    std::string message;
+    if (!parseCommandLine(argc, argv, line, message)) {
+        std::fprintf(stderr, "%s", message.c_str());
+        return 2;
+    }
+    if (line.help) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("vandrel %s\n", vdl::utils::getAppVersionString().c_str());
+        return 0;
+    }
+    // Standard output is the program's own; the log's lines reach standard error from the level asked.
+    vdl::utils::setConsoleLogging(stderr, line.consoleLogLevel);
+    logger_initConsoleLogger(stderr);
+    logger_setConsoleLevel(line.consoleLogLevel);
+    ax::setLogOutput(line.consoleLogLevel <= LOGGER_INFO ? ax::LogLevel::Info : ax::LogLevel::Warn, true);
+    if (line.battle) {
+        vdl::utils::setUpLogging();
+        tidyWritableFolder(vdl::utils::getLibraryDirectory());
+        line.battleOptions.processStart = processStart;
+        const BattleResult result = runBattle(line.battleOptions);
+        if (result.status == 1 || result.status == 2) {
+            std::fprintf(stderr, "%s\n", result.message.c_str());
+            return result.status;
+        }
+        std::printf("%s", describeBattle(result).c_str());
+        std::fflush(stdout);
+        if (result.status != 0) {
+            std::fprintf(stderr, "%s\n", result.message.c_str());
+            return result.status;
+        }
+        return 0;
+    }
+    // The frame run's launch sets up the log file, as on the device.
+    tidyWritableFolder(vdl::utils::getLibraryDirectory());
+    const FrameRunResult result = runFrames(line.frameOptions);
+    if (result.status != 0) {
+        std::fprintf(stderr, "%s\n",
+            (result.message.empty() ? "vandrel: the frame loop stopped after " + std::to_string(result.frames) + " of " +
+                    std::to_string(line.frameOptions.frames) + " frames"
+                                    : result.message)
+                .c_str());
+        return result.status;
+    }
+    std::printf("vandrel: %u frames (%s), average frame time %.3f ms\n", result.frames,
+        line.frameOptions.pacing == ax::RunLoop::Pacing::Headless ? "headless" : "paced", result.averageFrameMilliseconds());
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The program's run from its command line to its exit status: a battle played headless (its figures
+// on standard output), or the application's frame loop (its frame count and time). Standard output
+// carries those figures only; the game's log goes to its file in the writable folder and, from
+// warnings on (or the level asked for), to standard error.
+//
+// Exit status: 0 done; 1 broken data (the mod or the scenario does not load) or a failed run; 2 a
+// command line the program refuses; 3 a battle that had not ended at its step limit.
+#pragma once
+
+#include <chrono>
+
+int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::time_point processStart);

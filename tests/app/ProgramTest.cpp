@@ -1,0 +1,366 @@
+// The program itself, run as a user runs it: its exit status, its standard output and error, and
+// what it leaves in the writable folder. Each run gets a copy of the sample data it may damage and
+// a writable folder of its own.
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace program_test {
+
+using vdl::test::TempFolder;
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string sourceFolder()
+{
+    const char* root = std::getenv("VANDREL_RESOURCE_DIR");
+    return root != nullptr ? root : "./";
+}
+
+// A resource folder with its own copy of data/ (art/ is shared), and a writable folder.
+class Installation {
+public:
+    Installation()
+    {
+        fs::copy(sourceFolder() + "/data", resources.file("data"), fs::copy_options::recursive);
+        fs::create_directory_symlink(fs::absolute(sourceFolder() + "/art"), resources.file("art"));
+    }
+    std::string data(const std::string& name) const { return resources.file("data/" + name); }
+    std::string library() const { return home.file("Library/"); }
+    bool inLibrary(const std::string& name) const { return fs::exists(library() + name); }
+    std::vector<std::string> libraryFiles(const std::string& prefix) const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(library(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs the program with `args` from the working folder `cwd` (the test's own when empty).
+    ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = std::string()) const
+    {
+        std::vector<std::string> environment{"VANDREL_RESOURCE_DIR=" + resources.path(),
+            "VANDREL_DOCUMENTS_DIR=" + home.path()};
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string text = *variable;
+            if (text.rfind("VANDREL_RESOURCE_DIR=", 0) != 0 && text.rfind("VANDREL_DOCUMENTS_DIR=", 0) != 0)
+                environment.push_back(text);
+        }
+        std::vector<char*> envp;
+        for (std::string& text : environment)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> words{VANDREL_PROGRAM};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+
+        const std::string outPath = streams.file("out");
+        const std::string errPath = streams.file("err");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!cwd.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        pid_t child = 0;
+        ProgramRun run;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+                run.status = WEXITSTATUS(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = TempFolder::read(outPath);
+        run.err = TempFolder::read(errPath);
+        return run;
+    }
+
+    TempFolder resources;
+    TempFolder home;
+    TempFolder streams;
+};
+
+size_t countOf(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines of the program's own messages on standard error (the log's lines start with a date).
+std::vector<std::string> programLines(const std::string& err)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(err))
+        if (line.rfind("vandrel: ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+const std::string kQuatreBras = "data-packs/core/scenarios/standard/quatre-bras/";
+const std::vector<std::string> kBattle{"--startlocal", "scenarios/quatre-bras", "--all-computer", "hard", "--seed", "1",
+    "--max-steps", "120"};
+
+void replaceFile(const std::string& path, const std::string& text)
+{
+    fs::remove_all(path);
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string firstBytes(const std::string& path, size_t count)
+{
+    return TempFolder::read(path).substr(0, count);
+}
+
+// Switches the program refuses before doing anything: exit 2, the reason, the usage once.
+TEST(ProgramTest, RefusesBadCommandLinesWithTheReasonAndTheUsageOnce)
+{
+    Installation installation;
+    TempFolder scratch;
+    const std::string existing = scratch.write("existing.png", "an earlier picture");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--input-file", "/dev/zero"}, "line 1 of the input file '/dev/zero' is longer than 4096 characters"},
+        {{"--input-file", scratch.path()}, "is a folder"},
+        {{"--screen", "100000x100000@1", "--screenshot", existing}, "--screen needs WIDTHxHEIGHT@SCALE"},
+        {{"--screen", "2048x1536@inf"}, "--screen needs WIDTHxHEIGHT@SCALE"},
+        {{"--frames"}, "--frames needs a whole number above 0"},
+        {{"--fast"}, "unknown argument '--fast'"},
+        {{"--seed", "4"}, "--seed applies only to a battle"},
+        {{"--max-steps", "4", "--frames", "2"}, "--max-steps applies only to a battle"},
+        {{"--startlocal", "scenarios/quatre-bras", "--frames", "5"}, "--frames applies to the frame loop, not to a battle"},
+        {{"--startlocal", "scenarios/quatre-bras", "--screen", "640x480@1"}, "--screen in a battle sizes its --screenshot"},
+        {{"--aar-endpoint", "http://example.org/aar/"}, "--aar-endpoint needs an https:// address with a host"},
+        {{"--aar-endpoint", "https://"}, "--aar-endpoint needs an https:// address with a host"},
+        {{"--aar-endpoint", "https://exa mple.org/"}, "--aar-endpoint needs an https:// address with a host"},
+        {{"--log-level", "loud"}, "--log-level needs trace, debug, info, warning, error or fatal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const ProgramRun run = installation.run(c.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(countOf(run.err, "usage: vandrel"), 1u) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(TempFolder::read(existing), "an earlier picture") << "a refused run leaves an existing picture alone";
+}
+
+// Damaged data never plays another battle: the start is refused with one line naming the file and
+// why, and no score is kept.
+TEST(ProgramTest, BrokenDataEndsTheRunWithOneLineNamingTheFile)
+{
+    const std::string blueprint = "blueprints/fr-line-infantry.json";
+    struct Case {
+        const char* what;
+        std::function<void(const Installation&)> damage;
+        std::vector<std::string> args;
+        std::vector<const char*> says; // pieces of the one message line
+    } cases[] = {
+        {"a unit cut short", [&](const Installation& i) { replaceFile(i.data(blueprint), firstBytes(i.data(blueprint), 20)); },
+            kBattle, {"cannot start", "data/blueprints/fr-line-infantry.json", "line 1"}},
+        {"a unit of zeros", [&](const Installation& i) { replaceFile(i.data(blueprint), std::string(64, '\0')); }, kBattle,
+            {"cannot start", "data/blueprints/fr-line-infantry.json"}},
+        {"an empty unit", [&](const Installation& i) { replaceFile(i.data(blueprint), ""); }, kBattle,
+            {"cannot start", "data/blueprints/fr-line-infantry.json"}},
+        {"a folder for a unit",
+            [&](const Installation& i) {
+                fs::remove(i.data(blueprint));
+                fs::create_directory(i.data(blueprint));
+            },
+            kBattle, {"cannot start", "data/blueprints/fr-line-infantry.json is a folder"}},
+        {"a behaviour tree cut short",
+            [](const Installation& i) {
+                replaceFile(i.data("behaviours/infantry.json"), firstBytes(i.data("behaviours/infantry.json"), 50));
+            },
+            kBattle, {"cannot start", "data/behaviours/infantry.json"}},
+        {"a weapon cut short",
+            [](const Installation& i) { replaceFile(i.data("weapons/musket.json"), firstBytes(i.data("weapons/musket.json"), 30)); },
+            kBattle, {"cannot start", "data/weapons/musket.json"}},
+        {"an empty scenario script", [](const Installation& i) { replaceFile(i.data(kQuatreBras + "main.script"), ""); },
+            kBattle, {"cannot start", "quatre-bras/state.json", "has no trigger that ends the battle"}},
+        {"a world that leads out of data/ through a link",
+            [](const Installation& i) {
+                fs::copy_file(i.data(kQuatreBras + "world.json"), i.streams.file("world.json"));
+                fs::remove(i.data(kQuatreBras + "world.json"));
+                fs::create_symlink(i.streams.file("world.json"), i.data(kQuatreBras + "world.json"));
+            },
+            kBattle, {"cannot start", "world file 'world.json' leads outside the scenario folder"}},
+        {"a scenario folder that leads out of data/ through a link",
+            [](const Installation& i) {
+                fs::copy(i.data(kQuatreBras), i.streams.file("outside"), fs::copy_options::recursive);
+                fs::create_directory_symlink(i.streams.file("outside"), i.data("data-packs/core/scenarios/standard/outside"));
+            },
+            {"--startlocal", "data/data-packs/core/scenarios/standard/outside/state.json", "--all-computer", "hard"},
+            {"cannot start", "leads outside data/"}},
+        {"no mod file", [](const Installation& i) { fs::remove(i.data("mod.json")); }, kBattle,
+            {"could not build the mod from data/mod.json", "mod.json"}},
+        {"a mod file cut short", [](const Installation& i) { replaceFile(i.data("mod.json"), firstBytes(i.data("mod.json"), 40)); },
+            kBattle, {"could not build the mod from data/mod.json", "mod.json"}},
+        {"no mod file, frames", [](const Installation& i) { fs::remove(i.data("mod.json")); },
+            {"--frames", "2", "--headless"}, {"could not build the mod from data/mod.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installation installation;
+        c.damage(installation);
+        const ProgramRun run = installation.run(c.args);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> lines = programLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        for (const char* piece : c.says)
+            EXPECT_NE(lines[0].find(piece), std::string::npos) << piece << " in: " << lines[0];
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(installation.inLibrary("local-scores.json")) << "no score for a battle that was not played";
+    }
+}
+
+// A side nobody plays cannot be played without a screen: refused at once.
+TEST(ProgramTest, RefusesABattleWithASideNobodyPlays)
+{
+    Installation installation;
+    const ProgramRun run = installation.run({"--startlocal", "scenarios/quatre-bras", "--seed", "1"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    const std::vector<std::string> lines = programLines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("Britain (side 1)"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--all-computer"), std::string::npos) << lines[0];
+    EXPECT_EQ(run.out, "");
+}
+
+// Standard output carries the figures only; the log goes to its file (and warnings to standard
+// error); a battle without a seed says the seed it drew, and that seed plays it again.
+TEST(ProgramTest, ABattlePrintsOnlyItsFiguresAndItsSeedPlaysItAgain)
+{
+    Installation installation;
+    std::vector<std::string> unseeded{"--startlocal", "scenarios/quatre-bras", "--all-computer", "hard", "--max-steps", "120"};
+    const ProgramRun first = installation.run(unseeded);
+    EXPECT_EQ(first.status, 3) << first.err;
+    const std::vector<std::string> out = linesOf(first.out);
+    const char* const kFigures[] = {"scenario: ", "seed: ", "outcome: ", "game turns played: ", "orders issued:",
+        "orders by kind:", "computer levels:",
+        "simulation steps: ", "wall time: ", "process start to first step: ", "computer thinking per side-turn:",
+        "final state hash: ", "battle log: ", "peak memory: "};
+    for (const std::string& line : out) {
+        EXPECT_TRUE(std::any_of(std::begin(kFigures), std::end(kFigures),
+            [&](const char* figure) { return line.rfind(figure, 0) == 0; }))
+            << "not a figure: " << line;
+    }
+    EXPECT_EQ(first.err.find(" info : "), std::string::npos) << "info lines stay in the log file: " << first.err;
+    EXPECT_EQ(programLines(first.err).size(), 1u) << first.err;
+    std::smatch seed;
+    ASSERT_TRUE(std::regex_search(first.out, seed, std::regex("seed: ([0-9]+) \\(drawn from the clock")));
+    std::smatch hash;
+    ASSERT_TRUE(std::regex_search(first.out, hash, std::regex("final state hash: ([0-9a-f]+)")));
+
+    // The game's log went to its file, with the real commit (or none) in its banner.
+    const std::vector<std::string> logs = installation.libraryFiles("log-");
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = TempFolder::read(installation.library() + logs[0]);
+    EXPECT_NE(log.find(" info : Starting game: "), std::string::npos);
+    EXPECT_TRUE(std::regex_search(log, std::regex("\nCommit: ([0-9a-f]{7,40})?\n"))) << log.substr(0, 400);
+
+    unseeded.insert(unseeded.end(), {"--seed", seed[1].str(), "--verbose"});
+    const ProgramRun again = installation.run(unseeded);
+    EXPECT_EQ(again.status, 3);
+    EXPECT_NE(again.out.find("final state hash: " + hash[1].str()), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("seed: " + seed[1].str() + "\n"), std::string::npos) << again.out;
+    EXPECT_NE(again.err.find(" info : Starting game: "), std::string::npos) << "--verbose shows the log's info lines";
+}
+
+// A battle's --screenshot writes the view when it stops; a scenario that names no original state
+// starts from any working folder.
+TEST(ProgramTest, ABattleWritesItsViewAndStartsFromAnyWorkingFolder)
+{
+    Installation installation;
+    const std::string state = installation.data(kQuatreBras + "state.json");
+    std::string text = TempFolder::read(state);
+    text = std::regex_replace(text, std::regex("\"originalstate\": \"[^\"]*\",\n"), "");
+    ASSERT_EQ(text.find("originalstate"), std::string::npos);
+    replaceFile(state, text);
+    TempFolder elsewhere;
+    const std::string picture = elsewhere.write("view.png", "an earlier picture");
+    std::vector<std::string> args = kBattle;
+    args.insert(args.end(), {"--screenshot", picture, "--screen", "64x48@1"});
+    const ProgramRun run = installation.run(args, elsewhere.path());
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(firstBytes(picture, 4), "\x89PNG");
+    EXPECT_EQ(installation.libraryFiles("gamelog-").size(), 1u);
+}
+
+// A frame run finishes its battle log; start-up removes what runs that ended abruptly left.
+TEST(ProgramTest, RunsLeaveNothingBehind)
+{
+    Installation installation;
+    fs::create_directories(installation.library() + "savedgames");
+    const std::string crashed = installation.library() + "gamelog-2020-01-01_00-00-00-000.json";
+    std::ofstream(crashed) << "[{\"eventType\": \"EngineStart\"";
+    const std::string half = installation.library() + "savedgames/autosave.json.tmp-999999999-0";
+    std::ofstream(half) << "{";
+    const std::string oursToKeep = installation.library() + "savedgames/other.json.tmp-" + std::to_string(::getpid()) + "-0";
+    std::ofstream(oursToKeep) << "{";
+    // A log another running program holds stays.
+    const std::string running = installation.library() + "gamelog-2020-01-01_00-00-01-000.json";
+    std::ofstream(running) << "[";
+    const int held = ::open(running.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const ProgramRun run = installation.run({"--frames", "2", "--headless"});
+    ::close(held);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("vandrel: 2 frames \\(headless\\), average frame time [0-9.]+ ms\n")))
+        << run.out;
+    EXPECT_FALSE(fs::exists(crashed));
+    EXPECT_FALSE(fs::exists(half));
+    EXPECT_TRUE(fs::exists(oursToKeep)) << "its writer still runs";
+    EXPECT_TRUE(fs::exists(running));
+    const std::vector<std::string> logs = installation.libraryFiles("gamelog-");
+    ASSERT_EQ(logs.size(), 2u) << "the held one and this run's";
+    EXPECT_EQ(logs[1].substr(logs[1].size() - 8), ".json.gz") << logs[1];
+    EXPECT_GT(fs::file_size(installation.library() + logs[1]), 0u);
+}
+
+} // namespace program_test
