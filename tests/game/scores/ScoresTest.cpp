@@ -152,6 +152,30 @@ TEST_F(LocalScoresTest, AnUnreadableFileIsKeptAsideNotOverwritten)
     EXPECT_TRUE(vdl::utils::fileExists(folder.file("local-scores.json.unreadable-2")));
 }
 
+// A file nested too deep to read is set aside like any unreadable one, and a syntax error is
+// named by its reason and place.
+TEST_F(LocalScoresTest, AnUnreadableFileIsReportedByReasonAndPlace)
+{
+    const std::string deep = "{\"collection\": " + std::string(300000, '[') + std::string(300000, ']') + "}";
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {deep, "Nested deeper than 512 levels   line 1, col 529"},
+        {"{\"collection\": {\n  \"a\": 1", "Missing a comma or '}' after an object member.   line 2, col 8"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder.file("local-scores.json"), std::ios::binary) << c.text;
+        vdl::test::LogCapture log;
+        LocalPlayerCollection scores(context());
+        EXPECT_TRUE(log.contains("LocalPlayer: Error parsing '" + folder.file("local-scores.json") + "': " + c.reason))
+            << (log.lines().empty() ? std::string() : log.lines().front());
+        EXPECT_TRUE(log.contains("kept the unreadable scores file")) << c.reason;
+        EXPECT_FALSE(vdl::utils::fileExists(folder.file("local-scores.json")));
+    }
+    EXPECT_EQ(fileText("local-scores.json.unreadable"), deep);
+}
+
 TEST_F(LocalScoresTest, AFailedWriteIsReportedAndKeepsTheOldFile)
 {
     LocalPlayerCollection scores(context());
