@@ -161,7 +161,7 @@ TEST_F(LocalScoresTest, AnUnreadableFileIsReportedByReasonAndPlace)
         std::string text;
         std::string reason;
     } cases[] = {
-        {deep, "Nested deeper than 512 levels   line 1, col 529"},
+        {deep, "Nested deeper than 512 levels   line 1, col 528"},
         {"{\"collection\": {\n  \"a\": 1", "Missing a comma or '}' after an object member.   line 2, col 8"},
     };
     for (const auto& c : cases) {

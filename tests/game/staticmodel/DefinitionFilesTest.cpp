@@ -125,7 +125,7 @@ TEST(DefinitionFilesTest, DeeplyNestedFilesAreRefused)
 
     staticmodel::SideSpecList sides;
     EXPECT_EQ(sides.get("dd"), nullptr);
-    EXPECT_TRUE(log.contains("Error parsing 'data/sides/dd.json': 16 'Nested deeper than 512 levels'   line 1 col 531"))
+    EXPECT_TRUE(log.contains("Error parsing 'data/sides/dd.json': 16 'Nested deeper than 512 levels'   line 1 col 530"))
         << log.lines().back();
     EXPECT_TRUE(sides.get("ok"));
 

@@ -26,6 +26,12 @@ std::string nestedJson(int levels, const std::string& open, const std::string& c
     return text;
 }
 
+// Objects nested `levels` deep around the number 1.
+std::string nestedObjects(int levels)
+{
+    return nestedJson(levels, "{\"a\":", "}").insert(static_cast<std::size_t>(levels) * 5, "1");
+}
+
 TEST(JsonDepthTest, TextPositionCountsUpToTheEndOfTheText)
 {
     const struct {
@@ -58,9 +64,10 @@ TEST(JsonDepthTest, DocumentsParseUpToTheNestingLimit)
         bool tooDeep;
     } cases[] = {
         {nestedJson(kMaxJsonNesting, "[", "]"), true, false},
-        {nestedJson(kMaxJsonNesting - 1, "{\"a\":", "}").insert(0, "[").append("]"), true, false},
+        {"[" + nestedObjects(kMaxJsonNesting - 1) + "]", true, false},
+        {nestedObjects(kMaxJsonNesting), true, false},
+        {nestedObjects(kMaxJsonNesting + 1), false, true},
         {nestedJson(kMaxJsonNesting + 1, "[", "]"), false, true},
-        {nestedJson(kMaxJsonNesting + 1, "{\"a\":", "}"), false, true},
         // Deep enough to overflow the stack of a parser that followed it.
         {nestedJson(300000, "[", "]"), false, true},
         {nestedJson(300000, "{\"a\":", "}"), false, true},
@@ -74,7 +81,7 @@ TEST(JsonDepthTest, DocumentsParseUpToTheNestingLimit)
         EXPECT_EQ(bool(result), c.parses) << c.text.substr(0, 20) << " (" << c.text.size() << " bytes)";
         EXPECT_EQ(result.tooDeep, c.tooDeep) << c.text.substr(0, 20);
         if (c.parses)
-            EXPECT_TRUE(document.IsArray());
+            EXPECT_EQ(document.IsArray(), c.text.front() == '[');
         else
             EXPECT_TRUE(document.IsNull()) << "a failed parse leaves nothing of the old value";
         if (c.tooDeep)
