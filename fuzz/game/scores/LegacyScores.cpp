@@ -4,7 +4,7 @@
 // an odd first byte writes the rest as it stands, for the decryption and its padding checks.
 #include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
-#include "ScoresFixture.h"
+#include "../../../tests/game/scores/LocalScoresFixture.h"
 
 #include "scores/LegacyScores.h"
 #include "utils/Log.h"
@@ -17,9 +17,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string kKeyText = "a-key-text-for-fuzzing";
-    static vdl::fuzz::ScoresFixture& fixture = *[] {
+    static vdl::test::LocalScoresCollaborators& fixture = *[] {
         logger_setLevel(LOGGER_FATAL + 1);
-        return new vdl::fuzz::ScoresFixture(vdl::fuzz::privateFolder("legacy-scores"));
+        return new vdl::test::LocalScoresCollaborators(vdl::fuzz::privateFolder("legacy-scores"));
     }();
     if (size == 0)
         return 0;
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)scores::parseLegacyScores(rest);
         file = scores::encryptLegacyScores(rest, scores::legacyKeyBytes(kKeyText));
     }
-    vdl::fuzz::emptyFolder(fixture.folder);
-    vdl::fuzz::writeWholeFile(fixture.folder + scores::LocalPlayerCollection::kLegacyFileName, file.data(), file.size());
+    vdl::fuzz::emptyFolder(fixture.scoresFolder);
+    vdl::fuzz::writeWholeFile(fixture.scoresFolder + scores::LocalPlayerCollection::kLegacyFileName, file.data(), file.size());
     scores::LocalPlayerCollection collection(fixture.context(kKeyText));
     (void)collection.countAIGamesAtDifficulty(0);
     return 0;

@@ -3,7 +3,7 @@
 // afterwards is saved as usual.
 #include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
-#include "ScoresFixture.h"
+#include "../../../tests/game/scores/LocalScoresFixture.h"
 
 #include "scores/ScenarioScore.h"
 #include "utils/Log.h"
@@ -14,12 +14,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static vdl::fuzz::ScoresFixture& fixture = *[] {
+    static vdl::test::LocalScoresCollaborators& fixture = *[] {
         logger_setLevel(LOGGER_FATAL + 1);
-        return new vdl::fuzz::ScoresFixture(vdl::fuzz::privateFolder("local-scores"));
+        return new vdl::test::LocalScoresCollaborators(vdl::fuzz::privateFolder("local-scores"));
     }();
-    vdl::fuzz::emptyFolder(fixture.folder);
-    vdl::fuzz::writeWholeFile(fixture.folder + scores::LocalPlayerCollection::kFileName, data, size);
+    vdl::fuzz::emptyFolder(fixture.scoresFolder);
+    vdl::fuzz::writeWholeFile(fixture.scoresFolder + scores::LocalPlayerCollection::kFileName, data, size);
     scores::LocalPlayerCollection collection(fixture.context());
     (void)collection.countAIGamesAtDifficulty(1);
     auto score = std::make_unique<scores::ScenarioScore>();

@@ -6,6 +6,7 @@
 #include "utils/Files.h"
 
 #include "support/LogCapture.h"
+#include "support/NestedJson.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +122,7 @@ TEST_F(ConfigTest, CorruptFileIsKeptAsideAndTheDefaultsLoad)
 // nested too deep for any reader is one more broken file.
 TEST_F(ConfigTest, BrokenFilesAreReportedByReasonAndPlace)
 {
-    std::string deep(300000, '[');
-    deep += std::string(300000, ']');
+    const std::string deep = vdl::test::hostileJson();
     const struct {
         std::string text;
         std::string reason;

@@ -4,6 +4,8 @@
 #include "scores/LocalPlayerCollection.h"
 #include "scores/ScenarioScore.h"
 
+#include "LocalScoresFixture.h"
+
 #include "components/AllegianceComponent.h"
 #include "components/BlueprintManager.h"
 #include "components/ControlPointComponent.h"
@@ -12,6 +14,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "core/PlayerRoster.h"
 #include "support/LogCapture.h"
+#include "support/NestedJson.h"
 #include "support/TempFolder.h"
 #include "scripting/EventManager.h"
 #include "components/EntityFactory.h"
@@ -78,39 +81,19 @@ TEST(ScenarioScoreCollectionTest, MergesPerSideAndKind)
     EXPECT_TRUE(log.contains("ScenarioScore merge: aiGames do not match."));
 }
 
-// The collaborators a local player's scores need, with an empty mod.
-class LocalScoresTest : public ::testing::Test, public LocalPlayerSource {
+// The scores' folder, made before the collaborators that are given its path.
+struct LocalScoresFolder {
+    vdl::test::TempFolder folder;
+};
+
+// The collaborators a local player's scores need, with an empty mod, over a private folder.
+class LocalScoresTest : public ::testing::Test, protected LocalScoresFolder, protected vdl::test::LocalScoresCollaborators {
 protected:
     LocalScoresTest()
-        : campaigns(emptyArray(), sides)
-        , blueprints(factory)
-        , achievements(definitions, *this)
+        : vdl::test::LocalScoresCollaborators(folder.path())
     {
     }
-    static const rapidjson::Value& emptyArray()
-    {
-        static rapidjson::Value value(rapidjson::kArrayType);
-        return value;
-    }
-    LocalPlayerContext context(std::string key = std::string())
-    {
-        return LocalPlayerContext{definitions, entities, players, events, achievements, blueprints, campaigns,
-            folder.path(), std::move(key)};
-    }
-    LocalPlayerCollection* current() const override { return currentCollection; }
     std::string fileText(const std::string& name) const { return vdl::utils::readTextFile(folder.file(name)); }
-
-    vdl::test::TempFolder folder;
-    staticmodel::AchievementDefinitions definitions;
-    staticmodel::SideSpecList sides;
-    staticmodel::CampaignList campaigns;
-    state::EntityManager entities;
-    state::EntityFactory factory;
-    components::BlueprintManager blueprints;
-    core::PlayerRoster players;
-    scripting::EventManager events;
-    AchievementManager achievements;
-    LocalPlayerCollection* currentCollection = nullptr;
 };
 
 TEST_F(LocalScoresTest, SavedScoresReadBack)
@@ -156,7 +139,7 @@ TEST_F(LocalScoresTest, AnUnreadableFileIsKeptAsideNotOverwritten)
 // named by its reason and place.
 TEST_F(LocalScoresTest, AnUnreadableFileIsReportedByReasonAndPlace)
 {
-    const std::string deep = "{\"collection\": " + std::string(300000, '[') + std::string(300000, ']') + "}";
+    const std::string deep = "{\"collection\": " + vdl::test::hostileJson() + "}";
     const struct {
         std::string text;
         std::string reason;

@@ -1,4 +1,5 @@
 #include "StaticModelFixtures.h"
+#include "support/NestedJson.h"
 
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/FormationLayoutManager.h"
@@ -116,7 +117,7 @@ TEST(DefinitionFilesTest, DefaultsAndBadValues)
 // the definitions beside it still read.
 TEST(DefinitionFilesTest, DeeplyNestedFilesAreRefused)
 {
-    const std::string deep = "{\"code\":\"dd\",\"x\":" + std::string(300000, '[') + std::string(300000, ']') + "}";
+    const std::string deep = "{\"code\":\"dd\",\"x\":" + vdl::test::hostileJson() + "}";
     ResourceFolder resources;
     resources.write("data/sides/dd.json", deep);
     resources.write("data/sides/ok.json", R"({"code":"ok"})");

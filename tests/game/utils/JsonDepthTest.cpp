@@ -2,6 +2,7 @@
 #include "utils/Files.h"
 
 #include "support/LogCapture.h"
+#include "support/NestedJson.h"
 #include "support/TempFolder.h"
 
 #include <rapidjson/document.h>
@@ -13,18 +14,10 @@
 
 namespace {
 
+using vdl::test::hostileJson;
+using vdl::test::nestedJson;
 using vdl::utils::kMaxJsonNesting;
 using vdl::utils::parseJsonDocument;
-
-std::string nestedJson(int levels, const std::string& open, const std::string& close)
-{
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += open;
-    for (int i = 0; i < levels; ++i)
-        text += close;
-    return text;
-}
 
 // Objects nested `levels` deep around the number 1.
 std::string nestedObjects(int levels)
@@ -69,7 +62,7 @@ TEST(JsonDepthTest, DocumentsParseUpToTheNestingLimit)
         {nestedObjects(kMaxJsonNesting + 1), false, true},
         {nestedJson(kMaxJsonNesting + 1, "[", "]"), false, true},
         // Deep enough to overflow the stack of a parser that followed it.
-        {nestedJson(300000, "[", "]"), false, true},
+        {hostileJson(), false, true},
         {nestedJson(300000, "{\"a\":", "}"), false, true},
         {nestedJson(300000, "[", ""), false, true},
         {"[1, 2", false, false},
@@ -112,7 +105,7 @@ TEST(JsonDepthTest, LoadedFilesReportTruncationWhereItHappensAndRefuseDeepNestin
     } cases[] = {
         {"{\n  \"a\": [1,\n  2", "7 'Missing a comma or ']' after an array element.'   line 3 col 3"},
         {"{\n  \"a\": 1,\n", "4 'Missing a name for object member.'   line 3 col 0"},
-        {nestedJson(300000, "[", "]"), "16 'Nested deeper than 512 levels'   line 1 col 514"},
+        {hostileJson(), "16 'Nested deeper than 512 levels'   line 1 col 514"},
     };
     for (const auto& c : cases) {
         vdl::test::LogCapture log;

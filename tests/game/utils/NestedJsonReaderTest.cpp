@@ -1,5 +1,6 @@
 #include "utils/NestedJsonReader.h"
 
+#include "support/NestedJson.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -271,14 +272,7 @@ TEST_F(NestedJsonReaderTest, FailedParseAbandonsSuspendedHandlersInnermostFirst)
 
 TEST_F(NestedJsonReaderTest, NestingPastTheLimitIsRefusedBeforeTheStackRunsOut)
 {
-    const auto nested = [](int levels, const char* open, const char* close) {
-        std::string text;
-        for (int i = 0; i < levels; ++i)
-            text += open;
-        for (int i = 0; i < levels; ++i)
-            text += close;
-        return text;
-    };
+    const auto nested = vdl::test::nestedJson;
     const int limit = NestedJsonReader::kMaxNesting;
     {
         Recorder root("root", events);

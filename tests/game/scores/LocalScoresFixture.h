@@ -1,5 +1,5 @@
-// The collaborators a local player's scores need, with an empty mod, made once per process by
-// the score fuzz targets.
+// The collaborators a local player's scores need, with an empty mod: the scores tests and the
+// fuzz targets of the scores files read and write through them.
 #pragma once
 
 #include "components/BlueprintManager.h"
@@ -17,11 +17,13 @@
 
 #include <string>
 
-namespace vdl::fuzz {
+namespace vdl::test {
 
-struct ScoresFixture : scores::LocalPlayerSource {
-    explicit ScoresFixture(std::string folder)
-        : folder(std::move(folder))
+class LocalScoresCollaborators : public scores::LocalPlayerSource {
+public:
+    // `scoresFolder` ends in '/'.
+    explicit LocalScoresCollaborators(std::string scoresFolder)
+        : scoresFolder(std::move(scoresFolder))
         , campaigns(emptyArray(), sides)
         , blueprints(factory)
         , achievements(definitions, *this)
@@ -35,11 +37,11 @@ struct ScoresFixture : scores::LocalPlayerSource {
     scores::LocalPlayerContext context(std::string key = std::string())
     {
         return scores::LocalPlayerContext{definitions, entities, players, events, achievements, blueprints, campaigns,
-            folder, std::move(key)};
+            scoresFolder, std::move(key)};
     }
-    scores::LocalPlayerCollection* current() const override { return nullptr; }
+    scores::LocalPlayerCollection* current() const override { return currentCollection; }
 
-    std::string folder;
+    std::string scoresFolder;
     staticmodel::AchievementDefinitions definitions;
     staticmodel::SideSpecList sides;
     staticmodel::CampaignList campaigns;
@@ -49,6 +51,7 @@ struct ScoresFixture : scores::LocalPlayerSource {
     core::PlayerRoster players;
     scripting::EventManager events;
     scores::AchievementManager achievements;
+    scores::LocalPlayerCollection* currentCollection = nullptr;
 };
 
-} // namespace vdl::fuzz
+} // namespace vdl::test
