@@ -42,7 +42,10 @@ struct SavedBattle {
         game->players->toggleAITest(2);
         for (int frame = 0; frame < 60; ++frame)
             game->frame();
+        // A save waits for a quiet moment of the battle.
         game->session->saveGame("seed.json");
+        for (int frame = 0; frame < 600 && !state::savedGameExists("seed.json"); ++frame)
+            game->frame();
         const std::string text = vdl::utils::readTextFile(state::savedGamePath("seed.json"));
         const size_t at = text.find("\"computerPlayers\"");
         if (at == std::string::npos) {
