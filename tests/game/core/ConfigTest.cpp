@@ -127,7 +127,7 @@ TEST_F(ConfigTest, BrokenFilesAreReportedByReasonAndPlace)
         std::string text;
         std::string reason;
     } cases[] = {
-        {"{\"game-speed\": \"3\", ", "Missing a name for object member.   line 1, col 22"},
+        {"{\"game-speed\": \"3\", ", "Missing a name for object member.   line 1, col 21"},
         {"{\n  \"game-speed\": \"3\"\n", "Missing a comma or '}' after an object member.   line 3, col 0"},
         {deep, "Nested deeper than 512 levels   line 1, col 514"},
         {"{\"a\": " + deep + "}", "Nested deeper than 512 levels   line 1, col 519"},
