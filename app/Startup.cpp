@@ -2,6 +2,7 @@
 
 #include "platform/FileUtils.h"
 #include "utils/Files.h"
+#include "utils/JsonDepth.h"
 #include "utils/Log.h"
 
 #include <rapidjson/document.h>
@@ -64,8 +65,7 @@ std::string formatNumber(float value)
 StartDocument parseStartDocument(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError())
+    if (!vdl::utils::parseJsonDocument(document, text))
         return StartDocument();
     return fromDocument(document);
 }

@@ -3,6 +3,11 @@
 # Game rules must give the same bits on every machine: no fused multiply-add contraction.
 add_compile_options(-ffp-contract=off)
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
+# g++ pairs a sized operator delete with every class that declares one; clang 14 does so only
+# when asked (the entity store's node pools declare sized deallocation).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
 
 # Debug information of the Debug (test) build. Line tables are what the sanitizers' stack traces
 # need; full variable information made the objects and the hundred statically linked programs
@@ -31,8 +36,12 @@ if(VANDREL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VANDREL_FUZZ needs clang: configure with CXX=clang++ CC=clang")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # The first undefined-behaviour report ends the run as a finding, as in the test build. The
+  # checks are compiled out of the one RapidJSON header whose empty stack adds a zero offset to a
+  # null pointer (fixed in later RapidJSON releases), since a report that stops cannot be suppressed.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/ubsan-ignore.txt)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 # lld links the large static test programs several times faster than the default linker, and

@@ -39,7 +39,7 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 # a fresh page (a costly fault on a virtual machine) for most of its allocations; a use after
 # free within the last 16 MB freed is still caught. Set ASAN_OPTIONS to choose otherwise.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$root/fuzz/ubsan.supp}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # libFuzzer's entropic scheduling spent half the state reader's time weighing features (70 against
 # 230 inputs a second), and the largest seed (200 KB of nesting) would set the length of every
 # generated input: the seeds still run whole in the corpus test. FUZZ_FLAGS adds or overrides.

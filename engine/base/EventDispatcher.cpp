@@ -32,8 +32,8 @@ namespace ax {
 
 namespace {
 
-constexpr std::string_view kTouchOneByOne = "__cc_touch_one_by_one";
-constexpr std::string_view kTouchAllAtOnce = "__cc_touch_all_at_once";
+constexpr std::string_view kTouchOneByOne = "__ax_touch_one_by_one";
+constexpr std::string_view kTouchAllAtOnce = "__ax_touch_all_at_once";
 
 // Listener ids that removeAllEventListeners leaves alone.
 constexpr std::string_view kInternalCustomListenerIDs[] = {
@@ -605,11 +605,11 @@ void EventDispatcher::removeAllEventListeners()
 std::string_view EventDispatcher::getListenerIDForEvent(const Event* event)
 {
     switch (event->getType()) {
-    case Event::Type::KEYBOARD: return "__cc_keyboard";
-    case Event::Type::ACCELERATION: return "__cc_acceleration";
-    case Event::Type::MOUSE: return "__cc_mouse";
-    case Event::Type::FOCUS: return "__cc_focus_event";
-    case Event::Type::GAME_CONTROLLER: return "__cc_controller";
+    case Event::Type::KEYBOARD: return "__ax_keyboard";
+    case Event::Type::ACCELERATION: return "__ax_acceleration";
+    case Event::Type::MOUSE: return "__ax_mouse";
+    case Event::Type::FOCUS: return "__ax_focus_event";
+    case Event::Type::GAME_CONTROLLER: return "__ax_controller";
     case Event::Type::CUSTOM: return static_cast<const EventCustom*>(event)->getEventName();
     default: return {};
     }

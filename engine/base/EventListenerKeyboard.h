@@ -5,10 +5,10 @@
 
 namespace ax {
 
-// Listens to key presses and releases ("__cc_keyboard").
+// Listens to key presses and releases ("__ax_keyboard").
 class EventListenerKeyboard : public EventListener {
 public:
-    static constexpr std::string_view LISTENER_ID = "__cc_keyboard";
+    static constexpr std::string_view LISTENER_ID = "__ax_keyboard";
 
     static EventListenerKeyboard* create();
 

@@ -5,10 +5,10 @@
 
 namespace ax {
 
-// Listens to mouse events ("__cc_mouse"). Always available, even with no callback set.
+// Listens to mouse events ("__ax_mouse"). Always available, even with no callback set.
 class EventListenerMouse : public EventListener {
 public:
-    static constexpr std::string_view LISTENER_ID = "__cc_mouse";
+    static constexpr std::string_view LISTENER_ID = "__ax_mouse";
 
     static EventListenerMouse* create();
 

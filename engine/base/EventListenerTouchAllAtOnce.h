@@ -8,11 +8,11 @@ namespace ax {
 
 class Touch;
 
-// Sees all touches of an event at once ("__cc_touch_all_at_once"): the touches that no
+// Sees all touches of an event at once ("__ax_touch_all_at_once"): the touches that no
 // one-by-one listener swallowed. Available when any callback is set.
 class EventListenerTouchAllAtOnce : public EventListener {
 public:
-    static constexpr std::string_view LISTENER_ID = "__cc_touch_all_at_once";
+    static constexpr std::string_view LISTENER_ID = "__ax_touch_all_at_once";
 
     using TouchesCallback = std::function<void(const std::vector<Touch*>&, Event*)>;
 

@@ -8,12 +8,12 @@ namespace ax {
 
 class Touch;
 
-// Sees touches one at a time ("__cc_touch_one_by_one"). A touch whose onTouchBegan returns
+// Sees touches one at a time ("__ax_touch_one_by_one"). A touch whose onTouchBegan returns
 // true is claimed: its later phases come to this listener, and with swallowTouches set no
 // listener after this one sees it. Available when onTouchBegan is set.
 class EventListenerTouchOneByOne : public EventListener {
 public:
-    static constexpr std::string_view LISTENER_ID = "__cc_touch_one_by_one";
+    static constexpr std::string_view LISTENER_ID = "__ax_touch_one_by_one";
 
     static EventListenerTouchOneByOne* create();
 

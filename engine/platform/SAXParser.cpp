@@ -1,4 +1,4 @@
-// ax::SAXParser: the bridge (SAX2Hander) from xsxml's events to a delegator's handlers.
+// ax::SAXParser: the bridge (SAX2Hander) from inplace_xml's events to a delegator's handlers.
 #include "platform/SAXParser.h"
 
 #include <climits>
@@ -7,8 +7,8 @@
 
 #include "base/Data.h"
 #include "platform/FileUtils.h"
-#include "platform/XsxmlParser.h"
-#include "platform/XsxmlParserRun.h"
+#include "platform/InplaceXmlParser.h"
+#include "platform/InplaceXmlParserRun.h"
 
 namespace ax {
 
@@ -116,22 +116,22 @@ bool SAXParser::run(char* data, size_t length, ParseMode mode) {
     return false;
   }
   SAX2Hander handler(this);
-  xsxml::sax_parser parser(nullptr);
+  inplace_xml::sax_parser parser(nullptr);
   try {
     switch (mode) {
       case ParseMode::KeepSpace:
-        parser.parse<xsxml::space_mode::keep>(handler, data, int(length));
+        parser.parse<inplace_xml::space_mode::keep>(handler, data, int(length));
         break;
       case ParseMode::CollapseSpace:
-        parser.parse<xsxml::space_mode::collapse>(handler, data, int(length));
+        parser.parse<inplace_xml::space_mode::collapse>(handler, data, int(length));
         break;
       case ParseMode::TrimSpace:
-        parser.parse<xsxml::space_mode::trim>(handler, data, int(length));
+        parser.parse<inplace_xml::space_mode::trim>(handler, data, int(length));
         break;
       default:
         break;  // an unknown mode parses nothing
     }
-  } catch (const xsxml::parse_error& error) {
+  } catch (const inplace_xml::parse_error& error) {
     _lastError.message = error.what();
     _lastError.offset = size_t(error.where() - data);
     return false;

@@ -6,6 +6,7 @@
 #include "platform/FileUtils.h"
 #include "core/CommandRegistry.h"
 #include "utils/Files.h"
+#include "utils/JsonDepth.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
 
@@ -121,11 +122,13 @@ void Config::load()
         return;
     std::string text = vdl::utils::readTextFile(m_path);
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    bool broken = document.HasParseError() || !document.IsObject();
-    if (document.HasParseError())
-        logger_log(LOGGER_WARNING, "Config: Error parsing '%s': %u", m_path.c_str(),
-                   static_cast<unsigned>(document.GetParseError()));
+    const vdl::utils::JsonParseResult parsed = vdl::utils::parseJsonDocument(document, text);
+    bool broken = !parsed || !document.IsObject();
+    if (!parsed) {
+        const vdl::utils::TextPosition where = vdl::utils::textPosition(text, parsed.offset);
+        logger_log(LOGGER_WARNING, "Config: Error parsing '%s': %s   line %d, col %d", m_path.c_str(),
+                   parsed.reason().c_str(), where.line, where.col);
+    }
     else if (!document.IsObject())
         logger_log(LOGGER_WARNING, "Config: '%s' does not hold an object", m_path.c_str());
     if (broken) {

@@ -3,6 +3,7 @@
 #include "scores/LegacyScores.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "utils/Files.h"
+#include "utils/JsonDepth.h"
 #include "utils/Log.h"
 
 #include <unistd.h>
@@ -89,10 +90,11 @@ LocalPlayerCollection::LocalPlayerCollection(const LocalPlayerContext& context)
 
 bool LocalPlayerCollection::load(const std::string& text, rapidjson::Document& document)
 {
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        logger_log(LOGGER_WARNING, "LocalPlayer: Error parsing '%s': %d", m_path.c_str(),
-            static_cast<int>(document.GetParseError()));
+    const vdl::utils::JsonParseResult parsed = vdl::utils::parseJsonDocument(document, text);
+    if (!parsed) {
+        const vdl::utils::TextPosition where = vdl::utils::textPosition(text, parsed.offset);
+        logger_log(LOGGER_WARNING, "LocalPlayer: Error parsing '%s': %s   line %d, col %d", m_path.c_str(),
+            parsed.reason().c_str(), where.line, where.col);
         return false;
     }
     const rapidjson::Value* collection = nullptr;

@@ -7,6 +7,8 @@
 // document is being refused, so the second parse costs nothing on the good path.
 #include "staticmodel/JsonLocation.h"
 
+#include "utils/JsonDepth.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 
@@ -63,18 +65,8 @@ struct OrdinalFinder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, OrdinalFi
 
 JsonLocation locationOfOffset(std::string_view text, std::size_t offset)
 {
-    JsonLocation location;
-    if (offset == 0 || offset >= text.size())
-        return location;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++location.line;
-            location.col = 0;
-        } else {
-            ++location.col;
-        }
-    }
-    return location;
+    const vdl::utils::TextPosition position = vdl::utils::textPosition(text, offset);
+    return {position.line, position.col};
 }
 
 JsonLocation locateJsonValue(std::string_view text, const rapidjson::Value& root, const rapidjson::Value* target)
@@ -87,8 +79,9 @@ JsonLocation locateJsonValue(std::string_view text, const rapidjson::Value& root
     OrdinalFinder finder;
     finder.stream = &stream;
     finder.wanted = ordinal;
+    vdl::utils::DepthLimitedHandler<OrdinalFinder> bounded(finder);
     rapidjson::Reader reader;
-    reader.Parse(stream, finder);
+    reader.Parse(stream, bounded);
     return finder.offset ? locationOfOffset(text, *finder.offset) : JsonLocation{};
 }
 

@@ -20,7 +20,7 @@ JsonLocation locateJsonValue(std::string_view text, const rapidjson::Value& root
 
 // Line and column of a byte offset into `text`, counted the way every parser message of the game
 // counts them: line 1, col 1; each character before the offset that is a newline adds a line and
-// sets the column to 0, every other character adds 1 to the column.
+// sets the column to 0, every other character adds 1 to the column (vdl::utils::textPosition).
 JsonLocation locationOfOffset(std::string_view text, std::size_t offset);
 
 } // namespace staticmodel

@@ -5,6 +5,7 @@
 #include "staticmodel/SecondaryHexTerrainList.h"
 #include "staticmodel/StaticItemSpec.h"
 #include "staticmodel/WorldFileHandler.h"
+#include "utils/JsonDepth.h"
 #include "utils/Log.h"
 
 #include <rapidjson/error/en.h>
@@ -26,9 +27,7 @@ std::unique_ptr<World> WorldBuilder::build(std::string& text, const std::string&
     // Iterative parsing: the nesting depth of a hostile file cannot exhaust the stack.
     reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, handler);
     if (reader.HasParseError()) {
-        JsonLocation where;
-        if (reader.GetErrorOffset() > 0 && reader.GetErrorOffset() < length)
-            where = locationOfOffset(std::string_view(text.data(), length), reader.GetErrorOffset());
+        const auto where = vdl::utils::textPosition(std::string_view(text.data(), length), reader.GetErrorOffset());
         logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': error '%s'   line %d, col %d", name.c_str(),
             rapidjson::GetParseError_En(reader.GetParseErrorCode()), where.line, where.col);
         return nullptr;

@@ -1,6 +1,7 @@
 // Files and paths over POSIX calls and the engine's file utilities.
 #include "utils/Files.h"
 
+#include "utils/JsonDepth.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
 
@@ -246,26 +247,13 @@ bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::s
         return false;
     }
     std::string text = readTextFile(path);
-    document.Parse(text.c_str(), text.size());
-    if (!document.HasParseError())
+    const JsonParseResult result = parseJsonDocument(document, text);
+    if (result)
         return true;
-    size_t offset = document.GetErrorOffset();
-    int line = 1;
-    int column = 1;
-    if (offset != 0 && offset < text.size()) {
-        column = 1;
-        for (size_t i = 0; i < offset; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 0;
-            } else {
-                ++column;
-            }
-        }
-    }
+    const TextPosition where = textPosition(text, result.offset);
     logger_log(LOGGER_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", callerName.c_str(),
-               relativeToExecutableDirectory(path).c_str(), static_cast<int>(document.GetParseError()),
-               rapidjson::GetParseError_En(document.GetParseError()), line, column);
+               relativeToExecutableDirectory(path).c_str(), static_cast<int>(result.code), result.reason().c_str(),
+               where.line, where.col);
     return false;
 }
 

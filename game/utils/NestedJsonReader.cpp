@@ -5,6 +5,7 @@
 #include "utils/NestedJsonReader.h"
 
 #include "utils/Files.h"
+#include "utils/JsonDepth.h"
 #include "utils/Log.h"
 
 #include <rapidjson/error/en.h>
@@ -91,7 +92,7 @@ bool NestedJsonReader::nest()
 {
     if (++m_nesting <= kMaxNesting)
         return true;
-    m_error = "Nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    m_error = tooDeepJsonReason();
     return false;
 }
 
@@ -176,18 +177,10 @@ bool NestedJsonReader::parseFile(char* bytes, size_t length, const std::string& 
 
 bool NestedJsonReader::failed(int code, size_t offset, const char* text, size_t length, const std::string& name)
 {
-    int line = 1;
-    int column = 1;
-    if (text != nullptr && offset < length) {
-        for (size_t i = 0; i < offset; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 0;
-            } else {
-                ++column;
-            }
-        }
-    }
+    // A truncated text fails at its very end: that offset is counted too.
+    const TextPosition where = text != nullptr ? textPosition(std::string_view(text, length), offset) : TextPosition{};
+    const int line = where.line;
+    const int column = where.col;
     if (code == rapidjson::kParseErrorTermination && !m_error.empty())
         logger_log(LOGGER_WARNING, "Can't parse '%s': %s   line %d, col %d", name.c_str(), m_error.c_str(), line,
                    column);

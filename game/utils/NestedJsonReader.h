@@ -13,6 +13,7 @@
 #pragma once
 
 #include "utils/DataSource.h"
+#include "utils/JsonDepth.h"
 #include "utils/JsonHandler.h"
 
 #include <string>
@@ -23,7 +24,7 @@ namespace vdl::utils {
 class NestedJsonReader {
 public:
     // The deepest nesting of objects and arrays a document may have.
-    static constexpr int kMaxNesting = 512;
+    static constexpr int kMaxNesting = kMaxJsonNesting;
 
     NestedJsonReader();
     NestedJsonReader(const NestedJsonReader&) = delete;

@@ -117,8 +117,8 @@ void ProgramState::writeStage(int stage, int location, int offset, const void* d
 
 void ProgramState::setUniform(const UniformLocation& location, const void* data, size_t size) {
   for (int stage = 0; stage < 2; ++stage) {
-    if (location.location[stage] >= 0) {
-      writeStage(stage, location.location[stage], location.offset[stage], data, size);
+    if (location.stages[stage].location >= 0) {
+      writeStage(stage, location.stages[stage].location, location.stages[stage].offset, data, size);
     }
   }
 }
@@ -142,19 +142,19 @@ void ProgramState::setTexture(TextureBackend* texture) {
   const int planes = texture->getCount();
   if (planes >= 1) {
     const UniformLocation location = getUniformLocation(Uniform::TEXTURE);
-    setTextureBinding(_vertexTextureInfos, location.location[0], 0, 0, texture);
-    setTextureBinding(_fragmentTextureInfos, location.location[1], 0, 0, texture);
+    setTextureBinding(_vertexTextureInfos, location.stages[0].location, 0, 0, texture);
+    setTextureBinding(_fragmentTextureInfos, location.stages[1].location, 0, 0, texture);
   }
   if (planes >= 2) {
     const UniformLocation location = getUniformLocation(Uniform::TEXTURE1);
-    setTextureBinding(_vertexTextureInfos, location.location[0], 1, 1, texture);
-    setTextureBinding(_fragmentTextureInfos, location.location[1], 1, 1, texture);
+    setTextureBinding(_vertexTextureInfos, location.stages[0].location, 1, 1, texture);
+    setTextureBinding(_fragmentTextureInfos, location.stages[1].location, 1, 1, texture);
   }
 }
 
 void ProgramState::setTextureAt(const UniformLocation& location, int slot, TextureBackend* texture) {
-  setTextureBinding(_vertexTextureInfos, location.location[0], slot, 0, texture);
-  setTextureBinding(_fragmentTextureInfos, location.location[1], slot, 0, texture);
+  setTextureBinding(_vertexTextureInfos, location.stages[0].location, slot, 0, texture);
+  setTextureBinding(_fragmentTextureInfos, location.stages[1].location, slot, 0, texture);
 }
 
 const uint8_t* ProgramState::getVertexUniformBuffer(size_t& size) const {

@@ -112,22 +112,28 @@ struct TextureDescriptor {
 static_assert(sizeof(TextureDescriptor) == 40);
 
 // Where a uniform's bytes go in each stage's part of a program state's uniform buffer: at
-// location + offset; a location of -1 means the stage lacks the uniform.
+// location + offset; a location of -1 means the stage lacks the uniform. Four signed 32-bit
+// integers in this order: vertex location, vertex offset, fragment location, fragment offset.
 struct UniformLocation {
-  int location[2] = {-1, -1};
-  int offset[2] = {-1, -1};
+  struct Stage {
+    int32_t location = -1;
+    int32_t offset = -1;
+  };
+  Stage stages[2];  // by ShaderStage: vertex, fragment
 
   bool operator==(const UniformLocation& other) const {
-    return location[0] == other.location[0] && location[1] == other.location[1] && offset[0] == other.offset[0] &&
-           offset[1] == other.offset[1];
+    return stages[0].location == other.stages[0].location && stages[0].offset == other.stages[0].offset &&
+           stages[1].location == other.stages[1].location && stages[1].offset == other.stages[1].offset;
   }
-  explicit operator bool() const { return location[0] >= 0 || location[1] >= 0; }
+  explicit operator bool() const { return stages[0].location >= 0 || stages[1].location >= 0; }
 };
+static_assert(sizeof(UniformLocation) == 16);
 
 struct UniformLocationHash {
   size_t operator()(const UniformLocation& value) const {
     size_t hash = 0;
-    for (int part : {value.location[0], value.offset[0], value.location[1], value.offset[1]}) {
+    for (int part : {value.stages[0].location, value.stages[0].offset, value.stages[1].location,
+                     value.stages[1].offset}) {
       hash = hash * 31 + static_cast<size_t>(static_cast<uint32_t>(part));
     }
     return hash;

@@ -1,4 +1,5 @@
 // The particle file reader on arbitrary bytes, then a few steps of the systems it accepts.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

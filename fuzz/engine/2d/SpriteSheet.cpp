@@ -1,4 +1,5 @@
 // The plist sheet reader on arbitrary bytes: the frames it accepts lie inside their texture.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // The Tiled map reader on arbitrary text: a map it accepts holds exactly width x height tile
 // numbers in every layer.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // Outside text the engine core reads: brace geometry, base64, UTF-8, integer lists, decimal
 // numbers, and ATC data whose length does not match its image. None may crash or overrun.
+#include "../../QuietFuzzing.h"
 #include "base/ATCDecode.h"
 #include "base/Base64.h"
 #include "base/GeometryFromString.h"

@@ -1,4 +1,5 @@
 // The decompressors on arbitrary bytes: zlib/gzip inflation, CCZ containers, one-shot inflate.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // The property-list reader on arbitrary bytes, as a dictionary and as an array.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 // The engine's XML parser on arbitrary bytes, in each text mode.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 // The block decoders on arbitrary blocks. The first four bytes choose the decoder, the width and
 // the height (1 to 64 pixels); the rest is the source data, of whatever length.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,6 @@
 // The image loader on arbitrary bytes: every file type, unwrapped or not, with the device
 // sampling no compressed format (software decoding) and every format (data kept).
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

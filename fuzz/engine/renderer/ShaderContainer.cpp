@@ -1,5 +1,6 @@
 // The shader container reader on arbitrary bytes: every read stays inside the bytes given, and
 // every lookup on the module answers.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

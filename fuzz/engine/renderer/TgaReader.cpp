@@ -1,4 +1,5 @@
 // The TGA reader on arbitrary bytes.
+#include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 // Fuzzes the blueprint file reader with every registered component factory behind it: any byte
 // sequence must give a blueprint or a logged failure, never a crash or a leak.
+#include "../../QuietFuzzing.h"
 #include "components/BlueprintFactory.h"
 #include "components/ComponentFactorySet.h"
 #include "components/DraftEntity.h"

@@ -1,5 +1,6 @@
 // Fuzzes the expression parser and the expression tree: the tokens of any bytes give a tree or
 // an error, and a tree evaluates as truth value, number and text without crashing.
+#include "../../QuietFuzzing.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/ExpressionParser.h"
 #include "scripting/QueryManager.h"

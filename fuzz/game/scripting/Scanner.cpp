@@ -1,5 +1,6 @@
 // Fuzzes the script scanner: any bytes, in every mode the input leads it into, must give tokens
 // up to the end token, never a crash or a hang. The token texts of strings are unescaped too.
+#include "../../QuietFuzzing.h"
 #include "scripting/Scanner.h"
 #include "utils/Log.h"
 

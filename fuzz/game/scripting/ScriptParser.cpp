@@ -1,5 +1,6 @@
 // Fuzzes the trigger-script parser and command text: any bytes give triggers or an error, and
 // the parsed triggers run on their events without crashing.
+#include "../../QuietFuzzing.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "scripting/CommandManager.h"

@@ -1,6 +1,7 @@
 // Fuzzes the loader of ".bin" saves: any bytes must decode to text of the declared length or
 // fail with a logged reason, never crash or read past the buffer; text that decodes must encode
 // back to a file that decodes to the same text.
+#include "../../QuietFuzzing.h"
 #include "state/SaveFiles.h"
 #include "utils/Log.h"
 

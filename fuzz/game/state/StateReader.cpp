@@ -2,6 +2,7 @@
 // failure, never a crash, a leak or a read out of bounds. The game's objects are built once, and
 // so is the running scenario that state-only loads replace the state of; each input is read into
 // an emptied entity store, in the mode its first byte picks.
+#include "../../QuietFuzzing.h"
 #include "../../../tests/game/state/GameStateHarness.h"
 #include "utils/Log.h"
 

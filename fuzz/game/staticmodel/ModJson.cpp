@@ -1,6 +1,7 @@
 // Fuzz target: data/mod.json over arbitrary text. Any input must give a built or an unbuilt Mod,
 // never a crash; every table stays readable either way. The settings, the side cache and the
 // file the input is written to are made once; an input costs its write and the Mod it builds.
+#include "../../QuietFuzzing.h"
 #include "core/Config.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"

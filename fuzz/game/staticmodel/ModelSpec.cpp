@@ -1,5 +1,6 @@
 // Fuzz target: the model specification reader over arbitrary JSON text. Any document must give a
 // specification or null, never a crash; the points read are finite where the JSON gave numbers.
+#include "../../QuietFuzzing.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "utils/Log.h"
 

@@ -1,5 +1,6 @@
 // Fuzz target: the world file reader over arbitrary text, with the sample mod's terrain tables.
 // Any input must give a World or null, never a crash or a read out of bounds.
+#include "../../QuietFuzzing.h"
 #include "core/Config.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpecList.h"

@@ -1,5 +1,6 @@
 // Fuzzes the streaming JSON reader with a stack of handlers that push, pop and refuse on their
 // own input: any byte sequence must give a clean success or a logged failure, never a crash.
+#include "../../QuietFuzzing.h"
 #include "utils/Log.h"
 #include "utils/NestedJsonReader.h"
 

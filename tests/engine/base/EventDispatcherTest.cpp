@@ -103,6 +103,32 @@ protected:
 using Calls = std::vector<std::string>;
 using Code = ax::EventTouch::EventCode;
 
+// An event of any kind, for asking the dispatcher which listener id it goes to.
+class EventOfType : public ax::Event {
+public:
+    explicit EventOfType(Type type) : ax::Event(type) {}
+};
+
+TEST(EventDispatcherListenerIds, EachEventKindMapsToItsListenerId)
+{
+    using Type = ax::Event::Type;
+    const struct {
+        Type type;
+        std::string_view id;
+    } cases[] = {
+        {Type::KEYBOARD, "__ax_keyboard"},     {Type::ACCELERATION, "__ax_acceleration"},
+        {Type::MOUSE, "__ax_mouse"},           {Type::FOCUS, "__ax_focus_event"},
+        {Type::GAME_CONTROLLER, "__ax_controller"}, {Type::TOUCH, ""},
+        {static_cast<Type>(42), ""},
+    };
+    for (const auto& c : cases) {
+        EventOfType event(c.type);
+        EXPECT_EQ(ax::EventDispatcher::getListenerIDForEvent(&event), c.id) << static_cast<int>(c.type);
+    }
+    ax::EventCustom custom("game_event");
+    EXPECT_EQ(ax::EventDispatcher::getListenerIDForEvent(&custom), "game_event");
+}
+
 TEST_F(EventDispatcherTest, FixedPrioritiesLowestFirstThenRegistrationOrder)
 {
     addCustom("e", "-5", -5);

@@ -31,7 +31,7 @@ TEST_F(EventListenerTest, NewListenersAreUnregisteredEnabledAndUnpaused)
         ax::EventListenerTouchOneByOne::create(),
         ax::EventListenerTouchAllAtOnce::create(),
     };
-    const char* ids[] = {"x", "__cc_keyboard", "__cc_mouse", "__cc_touch_one_by_one", "__cc_touch_all_at_once"};
+    const char* ids[] = {"x", "__ax_keyboard", "__ax_mouse", "__ax_touch_one_by_one", "__ax_touch_all_at_once"};
     const ax::EventListener::Type types[] = {ax::EventListener::Type::CUSTOM, ax::EventListener::Type::KEYBOARD,
                                              ax::EventListener::Type::MOUSE, ax::EventListener::Type::TOUCH_ONE_BY_ONE,
                                              ax::EventListener::Type::TOUCH_ALL_AT_ONCE};

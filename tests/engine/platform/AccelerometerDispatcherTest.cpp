@@ -20,7 +20,7 @@ class AccelerationProbe : public ax::EventListener {
 public:
   static AccelerationProbe* create(std::vector<ax::Acceleration>* received) {
     auto* probe = new AccelerationProbe();
-    probe->init(Type::UNKNOWN, "__cc_acceleration", [received](ax::Event* event) {
+    probe->init(Type::UNKNOWN, "__ax_acceleration", [received](ax::Event* event) {
       received->push_back(static_cast<ax::EventAcceleration*>(event)->getAcceleration());
     });
     probe->autorelease();

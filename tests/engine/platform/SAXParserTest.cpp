@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/XsxmlParser.h"
+#include "platform/InplaceXmlParser.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST(SAXParser, ReportsTheLineAndColumnOfAnError) {
 }
 
 TEST(SAXParser, DeepNestingFailsInsteadOfExhaustingTheStack) {
-  const int depth = xsxml::sax_parser::max_depth + 10;
+  const int depth = inplace_xml::sax_parser::max_depth + 10;
   std::string xml;
   for (int i = 0; i < depth; ++i) xml += "<a>";
   const Parsed deep = parse(xml);

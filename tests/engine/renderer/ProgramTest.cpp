@@ -6,6 +6,10 @@
 #include "renderer/backend/Texture.h"
 #include "renderer/backend/VertexLayout.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace ax::testing {
 namespace {
 
@@ -80,8 +84,8 @@ TEST_F(ProgramTest, UniformWritesStayInsideTheirStagesPart) {
   const std::vector<uint8_t> junk(65, 0xAB);
   for (const Case& c : refused) {
     backend::UniformLocation location;
-    location.location[0] = c.location == -5 ? 0 : c.location;
-    location.offset[0] = c.location == -5 ? -5 : c.offset;
+    location.stages[0].location = c.location == -5 ? 0 : c.location;
+    location.stages[0].offset = c.location == -5 ? -5 : c.offset;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     state.setUniform(location, junk.data(), c.size);
@@ -96,6 +100,31 @@ TEST_F(ProgramTest, UniformWritesStayInsideTheirStagesPart) {
   EXPECT_EQ(*reinterpret_cast<const float*>(fragment), 0.5f);
 }
 
+// A location is handed about as its bytes (the callback uniforms' key, the pass's table): four
+// 32-bit words, vertex location and offset, then fragment location and offset.
+TEST(UniformLocationTest, BytesAreVertexLocationAndOffsetThenFragmentLocationAndOffset) {
+  const struct {
+    backend::UniformLocation::Stage vertex;
+    backend::UniformLocation::Stage fragment;
+    std::array<int32_t, 4> words;
+  } cases[] = {
+      {{}, {}, {-1, -1, -1, -1}},
+      {{3, 16}, {5, 32}, {3, 16, 5, 32}},
+      {{-1, -1}, {0, 64}, {-1, -1, 0, 64}},
+  };
+  for (const auto& c : cases) {
+    backend::UniformLocation location;
+    if (c.vertex.location != -1 || c.fragment.location != -1) {
+      location.stages[0] = c.vertex;
+      location.stages[1] = c.fragment;
+    }
+    std::array<int32_t, 4> words{};
+    static_assert(sizeof(words) == sizeof(location));
+    std::memcpy(words.data(), &location, sizeof(words));
+    EXPECT_EQ(words, c.words);
+  }
+}
+
 TEST_F(ProgramTest, CloneIsSeparateAndRegistryPicksTheTwoTextureProgram) {
   backend::ProgramState state(backend::Program::getBuiltinProgram(backend::POSITION_UCOLOR));
   const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -106,7 +135,7 @@ TEST_F(ProgramTest, CloneIsSeparateAndRegistryPicksTheTwoTextureProgram) {
   const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   copy->setUniform(color, green, sizeof(green));
   size_t size = 0;
-  EXPECT_EQ(reinterpret_cast<const float*>(state.getVertexUniformBuffer(size) + color.offset[0])[0], 1.0f);
+  EXPECT_EQ(reinterpret_cast<const float*>(state.getVertexUniformBuffer(size) + color.stages[0].offset)[0], 1.0f);
   EXPECT_TRUE(copy->getCallbackUniforms().empty());
   copy->release();
 

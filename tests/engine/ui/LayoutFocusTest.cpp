@@ -20,7 +20,7 @@ class FocusProbe : public EventListener {
 public:
     static FocusProbe* create(std::function<void(EventFocus*)> seen) {
         auto* probe = new FocusProbe();
-        probe->init(Type::UNKNOWN, "__cc_focus_event", [seen](Event* event) { seen(static_cast<EventFocus*>(event)); });
+        probe->init(Type::UNKNOWN, "__ax_focus_event", [seen](Event* event) { seen(static_cast<EventFocus*>(event)); });
         probe->autorelease();
         return probe;
     }

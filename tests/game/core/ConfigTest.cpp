@@ -6,6 +6,7 @@
 #include "utils/Files.h"
 
 #include "support/LogCapture.h"
+#include "support/NestedJson.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,32 @@ TEST_F(ConfigTest, CorruptFileIsKeptAsideAndTheDefaultsLoad)
     config.setInt("game-speed", 1);
     EXPECT_NE(savedText().find("\"game-speed\": \"1\""), std::string::npos);
     EXPECT_TRUE(vdl::utils::fileExists(folder.file("config.json.broken")));
+}
+
+// The reason is RapidJSON's text with the place (a truncated file fails at its end), and a file
+// nested too deep for any reader is one more broken file.
+TEST_F(ConfigTest, BrokenFilesAreReportedByReasonAndPlace)
+{
+    const std::string deep = vdl::test::hostileJson();
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"{\"game-speed\": \"3\", ", "Missing a name for object member.   line 1, col 21"},
+        {"{\n  \"game-speed\": \"3\"\n", "Missing a comma or '}' after an object member.   line 3, col 0"},
+        {deep, "Nested deeper than 512 levels   line 1, col 514"},
+        {"{\"a\": " + deep + "}", "Nested deeper than 512 levels   line 1, col 519"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        writeConfig(c.text);
+        vdl::utils::removeFile(folder.file("config.json.broken"));
+        Config config(folder.path());
+        EXPECT_EQ(config.getString("game-speed"), "2");
+        EXPECT_TRUE(log.contains("Config: Error parsing '" + folder.file("config.json") + "': " + c.reason))
+            << (log.lines().empty() ? std::string() : log.lines().front());
+        EXPECT_EQ(vdl::utils::readTextFile(folder.file("config.json.broken")), c.text) << c.reason;
+    }
 }
 
 TEST_F(ConfigTest, RootThatIsNotAnObjectIsAlsoKeptAside)

@@ -4,6 +4,8 @@
 #include "scores/LocalPlayerCollection.h"
 #include "scores/ScenarioScore.h"
 
+#include "LocalScoresFixture.h"
+
 #include "components/AllegianceComponent.h"
 #include "components/BlueprintManager.h"
 #include "components/ControlPointComponent.h"
@@ -12,6 +14,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "core/PlayerRoster.h"
 #include "support/LogCapture.h"
+#include "support/NestedJson.h"
 #include "support/TempFolder.h"
 #include "scripting/EventManager.h"
 #include "components/EntityFactory.h"
@@ -80,39 +83,19 @@ TEST(ScenarioScoreCollectionTest, MergesPerSideAndKind)
     EXPECT_TRUE(log.contains("ScenarioScore merge: aiGames do not match."));
 }
 
-// The collaborators a local player's scores need, with an empty mod.
-class LocalScoresTest : public ::testing::Test, public LocalPlayerSource {
+// The scores' folder, made before the collaborators that are given its path.
+struct LocalScoresFolder {
+    vdl::test::TempFolder folder;
+};
+
+// The collaborators a local player's scores need, with an empty mod, over a private folder.
+class LocalScoresTest : public ::testing::Test, protected LocalScoresFolder, protected vdl::test::LocalScoresCollaborators {
 protected:
     LocalScoresTest()
-        : campaigns(emptyArray(), sides)
-        , blueprints(factory)
-        , achievements(definitions, *this)
+        : vdl::test::LocalScoresCollaborators(folder.path())
     {
     }
-    static const rapidjson::Value& emptyArray()
-    {
-        static rapidjson::Value value(rapidjson::kArrayType);
-        return value;
-    }
-    LocalPlayerContext context(std::string key = std::string())
-    {
-        return LocalPlayerContext{definitions, entities, players, events, achievements, blueprints, campaigns,
-            folder.path(), std::move(key)};
-    }
-    LocalPlayerCollection* current() const override { return currentCollection; }
     std::string fileText(const std::string& name) const { return vdl::utils::readTextFile(folder.file(name)); }
-
-    vdl::test::TempFolder folder;
-    staticmodel::AchievementDefinitions definitions;
-    staticmodel::SideSpecList sides;
-    staticmodel::CampaignList campaigns;
-    state::EntityManager entities;
-    state::EntityFactory factory;
-    components::BlueprintManager blueprints;
-    core::PlayerRoster players;
-    scripting::EventManager events;
-    AchievementManager achievements;
-    LocalPlayerCollection* currentCollection = nullptr;
 };
 
 TEST_F(LocalScoresTest, SavedScoresReadBack)
@@ -152,6 +135,30 @@ TEST_F(LocalScoresTest, AnUnreadableFileIsKeptAsideNotOverwritten)
     EXPECT_EQ(fileText("local-scores.json.unreadable"), broken) << "the first unreadable file is kept as it was";
     EXPECT_TRUE(vdl::utils::fileExists(folder.file("local-scores.json.unreadable-1")));
     EXPECT_TRUE(vdl::utils::fileExists(folder.file("local-scores.json.unreadable-2")));
+}
+
+// A file nested too deep to read is set aside like any unreadable one, and a syntax error is
+// named by its reason and place.
+TEST_F(LocalScoresTest, AnUnreadableFileIsReportedByReasonAndPlace)
+{
+    const std::string deep = "{\"collection\": " + vdl::test::hostileJson() + "}";
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {deep, "Nested deeper than 512 levels   line 1, col 528"},
+        {"{\"collection\": {\n  \"a\": 1", "Missing a comma or '}' after an object member.   line 2, col 8"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder.file("local-scores.json"), std::ios::binary) << c.text;
+        vdl::test::LogCapture log;
+        LocalPlayerCollection scores(context());
+        EXPECT_TRUE(log.contains("LocalPlayer: Error parsing '" + folder.file("local-scores.json") + "': " + c.reason))
+            << (log.lines().empty() ? std::string() : log.lines().front());
+        EXPECT_TRUE(log.contains("kept the unreadable scores file")) << c.reason;
+        EXPECT_FALSE(vdl::utils::fileExists(folder.file("local-scores.json")));
+    }
+    EXPECT_EQ(fileText("local-scores.json.unreadable"), deep);
 }
 
 TEST_F(LocalScoresTest, AFailedWriteIsReportedAndKeepsTheOldFile)

@@ -1,4 +1,5 @@
 #include "StaticModelFixtures.h"
+#include "support/NestedJson.h"
 
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/FormationLayoutManager.h"
@@ -110,4 +111,27 @@ TEST(DefinitionFilesTest, DefaultsAndBadValues)
 
     staticmodel::BlueprintHelp help;
     EXPECT_EQ(help.find(StringPool::intern("anything")), nullptr); // no help file: nothing, silently
+}
+
+// A definition nested far deeper than any reader may follow is refused like a syntax error, and
+// the definitions beside it still read.
+TEST(DefinitionFilesTest, DeeplyNestedFilesAreRefused)
+{
+    const std::string deep = "{\"code\":\"dd\",\"x\":" + vdl::test::hostileJson() + "}";
+    ResourceFolder resources;
+    resources.write("data/sides/dd.json", deep);
+    resources.write("data/sides/ok.json", R"({"code":"ok"})");
+    resources.write("data/mod.json", deep);
+    LogCapture log;
+
+    staticmodel::SideSpecList sides;
+    EXPECT_EQ(sides.get("dd"), nullptr);
+    EXPECT_TRUE(log.contains("Error parsing 'data/sides/dd.json': 16 'Nested deeper than 512 levels'   line 1 col 530"))
+        << log.lines().back();
+    EXPECT_TRUE(sides.get("ok"));
+
+    vdl::test::ModFixture fixture("data/mod.json");
+    EXPECT_FALSE(fixture.mod.isBuilt());
+    EXPECT_TRUE(log.contains("Mod: Error parsing 'data/mod.json': 16 'Nested deeper than 512 levels'"))
+        << log.lines().back();
 }

@@ -1,5 +1,6 @@
 #include "utils/NestedJsonReader.h"
 
+#include "support/NestedJson.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -153,7 +154,7 @@ TEST_F(NestedJsonReaderTest, DefaultEventsRefuseWithTheHandlerName)
     EXPECT_FALSE(readText("true", root));
     EXPECT_EQ(reader.errorMessage(), "Refuser: Did not expect Bool here.");
     EXPECT_EQ(capture.lines(),
-              std::vector<std::string>{"warning: Can't parse 'doc': Refuser: Did not expect Bool here.   line 1, col 1"});
+              std::vector<std::string>{"warning: Can't parse 'doc': Refuser: Did not expect Bool here.   line 1, col 5"});
 }
 
 TEST_F(NestedJsonReaderTest, EveryDefaultNamesItsEvent)
@@ -182,6 +183,10 @@ TEST_F(NestedJsonReaderTest, SyntaxErrorsCarryRapidJsonTextLineAndColumn)
         {"{\n\"a\": 1,\n\"b\":x}", "Can't parse 'doc.json': JSON error 'Invalid value.'   line 3, col 4"},
         // On the first line the column starts at 1.
         {"[1,]", "Can't parse 'doc.json': JSON error 'Invalid value.'   line 1, col 4"},
+        // A truncated file fails at its very end, which is counted like any other place.
+        {"{\n\"a\": 1,", "Can't parse 'doc.json': JSON error 'Missing a name for object member.'   line 2, col 7"},
+        {"[1,\n  2", "Can't parse 'doc.json': JSON error 'Missing a comma or ']' after an array element.'   line 2, col 3"},
+        {"{\"a\":\n\n", "Can't parse 'doc.json': JSON error 'Invalid value.'   line 3, col 0"},
     };
     for (const Case& c : cases) {
         LogCapture local;
@@ -267,14 +272,7 @@ TEST_F(NestedJsonReaderTest, FailedParseAbandonsSuspendedHandlersInnermostFirst)
 
 TEST_F(NestedJsonReaderTest, NestingPastTheLimitIsRefusedBeforeTheStackRunsOut)
 {
-    const auto nested = [](int levels, const char* open, const char* close) {
-        std::string text;
-        for (int i = 0; i < levels; ++i)
-            text += open;
-        for (int i = 0; i < levels; ++i)
-            text += close;
-        return text;
-    };
+    const auto nested = vdl::test::nestedJson;
     const int limit = NestedJsonReader::kMaxNesting;
     {
         Recorder root("root", events);

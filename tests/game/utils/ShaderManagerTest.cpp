@@ -26,7 +26,7 @@ TEST(ShaderManagerTest, EachProgramIsMadeOnceWithItsCustomIdsAndUniforms) {
       EXPECT_EQ(program->getProgramId(), 4096u + static_cast<uint32_t>(c.type)) << c.type;
       EXPECT_TRUE(program->getUniformLocation(c.uniform)) << c.type << " " << c.uniform;
     }
-    EXPECT_GE(shaders.getProgram(1)->getUniformLocation("u_tex1").location[1], 0);
+    EXPECT_GE(shaders.getProgram(1)->getUniformLocation("u_tex1").stages[1].location, 0);
     EXPECT_EQ(shaders.getProgram(3), nullptr);
   }
   ax::backend::ProgramManager::destroyInstance();

@@ -281,8 +281,8 @@ ProgramMTL::~ProgramMTL() {
 namespace {
 void fill(UniformLocation& location, int stage, const UniformInfo& info) {
   if (info.location >= 0) {
-    location.location[stage] = info.location;
-    location.offset[stage] = info.bufferOffset;
+    location.stages[stage].location = info.location;
+    location.stages[stage].offset = info.bufferOffset;
   }
 }
 const tsl::robin_map<std::string, UniformInfo> kNoUniforms;

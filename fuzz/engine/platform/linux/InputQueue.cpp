@@ -1,5 +1,6 @@
 // The input queue's line reader on arbitrary text, one line at a time, then a delivery of what
 // it queued with no window and no keyboard client.
+#include "../../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>

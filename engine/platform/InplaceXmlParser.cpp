@@ -1,10 +1,10 @@
-// xsxml parser: the std::function callbacks, as a receiver of the scan in XsxmlParserRun.h.
-#include "platform/XsxmlParser.h"
+// inplace_xml parser: the std::function callbacks, as a receiver of the scan in InplaceXmlParserRun.h.
+#include "platform/InplaceXmlParser.h"
 
-#include "platform/XsxmlParserRun.h"
+#include "platform/InplaceXmlParserRun.h"
 
-namespace xsxml {
-namespace xsxml_parser {
+namespace inplace_xml {
+namespace inplace_xml_parser {
 
 // Forwards each event to its callback; a missing blank-text callback is never called.
 struct function_calls {
@@ -21,11 +21,11 @@ struct function_calls {
   void on_blank_text(const char* text, size_t length) { cb.on_blank_text(text, length); }
 };
 
-}  // namespace xsxml_parser
+}  // namespace inplace_xml_parser
 
 template <space_mode Mode>
 void sax_parser::parse(char* buffer, int length) {
-  xsxml_parser::function_calls calls{*_callbacks};
+  inplace_xml_parser::function_calls calls{*_callbacks};
   parse<Mode>(calls, buffer, length);
 }
 
@@ -33,4 +33,4 @@ template void sax_parser::parse<space_mode::keep>(char*, int);
 template void sax_parser::parse<space_mode::collapse>(char*, int);
 template void sax_parser::parse<space_mode::trim>(char*, int);
 
-}  // namespace xsxml
+}  // namespace inplace_xml

@@ -1,4 +1,4 @@
-// The xsxml parser's scan, as a template over the receiver of its events: the parser's own
+// The inplace_xml parser's scan, as a template over the receiver of its events: the parser's own
 // std::function callbacks go through it, and a reader that names its receiver's type gets the
 // events as direct calls. Include only where a parse is instantiated.
 //
@@ -13,13 +13,13 @@
 // with a write pointer trailing the read pointer.
 #pragma once
 
-#include "platform/XsxmlParser.h"
+#include "platform/InplaceXmlParser.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace xsxml {
+namespace inplace_xml {
 namespace detail {
 
 enum : uint8_t {
@@ -341,4 +341,4 @@ void sax_parser::parse(Handler& handler, char* buffer, int length) {
   sax_run<Mode, Handler>(*this, handler).document(buffer, length);
 }
 
-}  // namespace xsxml
+}  // namespace inplace_xml

@@ -1,17 +1,17 @@
-// xsxml: the engine's own in-place SAX parser for XML.
+// inplace_xml: the engine's own in-place SAX parser for XML.
 //
 // Non-validating and fast: the whole document sits in one writable buffer, names, values and
 // texts are handed out as pointers into that buffer (terminated by 0 bytes written over the
 // delimiters) and entity references are translated where they lie. No namespaces, no DTD;
 // comments, processing instructions, the XML declaration, DOCTYPE and CDATA are skipped.
-// Errors are thrown as xsxml::parse_error. ax::SAXParser is the engine-facing wrapper.
+// Errors are thrown as inplace_xml::parse_error. ax::SAXParser is the engine-facing wrapper.
 #pragma once
 
 #include <cstddef>
 #include <exception>
 #include <functional>
 
-namespace xsxml {
+namespace inplace_xml {
 
 // How character data is delivered; one compiled copy of the parser per mode.
 enum class space_mode : int {
@@ -62,7 +62,7 @@ public:
   // The same parse delivering the events to `handler` by direct calls: its members
   // on_start_element, on_attribute, on_end_attributes, on_end_element, on_text and on_blank_text
   // take sax_callbacks' arguments, and wants_blank_text() tells whether it takes blank runs.
-  // Defined in platform/XsxmlParserRun.h; the callbacks given at construction are not used.
+  // Defined in platform/InplaceXmlParserRun.h; the callbacks given at construction are not used.
   template <space_mode Mode, class Handler>
   void parse(Handler& handler, char* buffer, int length);
 
@@ -78,4 +78,4 @@ extern template void sax_parser::parse<space_mode::keep>(char*, int);
 extern template void sax_parser::parse<space_mode::collapse>(char*, int);
 extern template void sax_parser::parse<space_mode::trim>(char*, int);
 
-}  // namespace xsxml
+}  // namespace inplace_xml
