@@ -1,37 +1,20 @@
 #include "2d/AtlasNode.h"
 
+#include "2d/QuadPass.h"
+
 #include "base/Autoreleased.h"
 #include "base/Director.h"
-#include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
-#include "renderer/TrianglesCommand.h"
-#include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramManager.h"
-#include "renderer/backend/ProgramState.h"
-#include "renderer/backend/Texture.h"
-#include "renderer/backend/VertexLayout.h"
 
 namespace ax {
-
-struct AtlasNode::DrawState {
-    DrawState()
-        : programState(new backend::ProgramState(backend::Program::getBuiltinProgram(backend::POSITION_TEXTURE_COLOR))) {
-        command.getPipelineDescriptor().programState = programState;
-    }
-    ~DrawState() { programState->release(); }
-    DrawState(const DrawState&) = delete;
-    DrawState& operator=(const DrawState&) = delete;
-
-    backend::ProgramState* programState;
-    QuadCommand command;
-};
 
 AtlasNode::AtlasNode() = default;
 
 AtlasNode::~AtlasNode() {
-    delete _drawState;
+    delete _pass;
     if (_textureAtlas != nullptr) {
         _textureAtlas->release();
     }
@@ -142,17 +125,12 @@ void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) 
     if (renderer == nullptr || texture == nullptr || count == 0) {
         return;
     }
-    if (_drawState == nullptr) {
-        _drawState = new DrawState();
+    if (_pass == nullptr) {
+        _pass = new QuadPass();
+        _pass->use(backend::POSITION_TEXTURE_COLOR);
     }
-    backend::ProgramState* state = _drawState->programState;
-    state->validateSharedVertexLayout(static_cast<uint32_t>(backend::VertexLayoutType::Sprite));
-    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    state->setUniform(state->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m, sizeof(projection.m));
-    state->setTexture(texture->getBackendTexture());
-    _drawState->command.init(_globalZOrder, texture, _blendFunc, _textureAtlas->getQuads(), static_cast<int>(count),
-                             transform, flags);
-    renderer->addCommand(&_drawState->command);
+    _pass->queue(renderer, texture, _blendFunc, _textureAtlas->getQuads(), static_cast<int>(count), _globalZOrder,
+                 transform, flags);
 }
 
 }  // namespace ax

@@ -11,6 +11,7 @@
 
 namespace ax {
 
+class QuadPass;
 class Texture2D;
 class TextureAtlas;
 
@@ -65,8 +66,7 @@ protected:
     BlendFunc _blendFunc;
 
 private:
-    struct DrawState;
-    DrawState* _drawState = nullptr;
+    QuadPass* _pass = nullptr;
 };
 
 }  // namespace ax

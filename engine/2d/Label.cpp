@@ -20,6 +20,7 @@
 
 #include "2d/FontAtlas.h"
 #include "2d/FontFNT.h"
+#include "2d/QuadPass.h"
 #include "2d/Sprite.h"
 #include "base/Autoreleased.h"
 #include "base/Director.h"
@@ -65,29 +66,6 @@ float placement(TextHAlignment alignment) {
 }
 
 }  // namespace label
-
-struct Label::DrawPass {
-    ~DrawPass() {
-        if (state != nullptr) {
-            state->release();
-        }
-    }
-    backend::ProgramState* use(uint32_t programType) {
-        if (program != programType || state == nullptr) {
-            if (state != nullptr) {
-                state->release();
-            }
-            state = new backend::ProgramState(backend::Program::getBuiltinProgram(programType));
-            program = programType;
-        }
-        return state;
-    }
-
-    backend::ProgramState* state = nullptr;
-    uint32_t program = ~0u;
-    QuadCommand command;
-    std::vector<V3F_C4B_T2F_Quad> quads;
-};
 
 // --- Creation --------------------------------------------------------------------------------
 
@@ -280,10 +258,13 @@ bool Label::setBitmapFontFile(std::string_view bmfontFile, float fontSize) {
         return false;
     }
     _bmFontPath = std::string(bmfontFile);
-    _bmFontSize = fontSize;
     _bmFontScale = 1.0f;
-    if (FontFNT* font = FontFNT::create(bmfontFile); font != nullptr && fontSize > 0.0f && font->getOriginalFontSize() > 0) {
-        _bmFontScale = fontSize / static_cast<float>(font->getOriginalFontSize());
+    // Size 0 takes the font's own size.
+    FontFNT* font = FontFNT::create(bmfontFile);
+    const int ownSize = font != nullptr ? font->getOriginalFontSize() : 0;
+    _bmFontSize = fontSize > 0.0f ? fontSize : static_cast<float>(ownSize);
+    if (fontSize > 0.0f && ownSize > 0) {
+        _bmFontScale = fontSize / static_cast<float>(ownSize);
     }
     return setFontAtlas(atlas, LabelType::BMFONT);
 }
@@ -343,13 +324,7 @@ float Label::getRenderingFontSize() const {
     switch (_currentLabelType) {
     case LabelType::TTF: return _fontConfig.fontSize;
     case LabelType::STRING_TEXTURE: return _systemFontSize;
-    case LabelType::BMFONT: {
-        if (_bmFontSize > 0.0f) {
-            return _bmFontSize;
-        }
-        FontFNT* font = FontFNT::create(_bmFontPath);
-        return font != nullptr ? static_cast<float>(font->getOriginalFontSize()) : 0.0f;
-    }
+    case LabelType::BMFONT: return _bmFontSize;
     default: return 0.0f;
     }
 }
@@ -871,11 +846,11 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     Node::visit(renderer, parentTransform, parentFlags);
 }
 
-Label::DrawPass& Label::nextPass(size_t& used) {
+QuadPass& Label::nextPass(size_t& used) {
     if (used == _passes.size()) {
-        _passes.push_back(std::make_unique<DrawPass>());
+        _passes.push_back(std::make_unique<QuadPass>());
     }
-    DrawPass& pass = *_passes[used++];
+    QuadPass& pass = *_passes[used++];
     pass.quads.clear();
     return pass;
 }
@@ -897,19 +872,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 
 void Label::queueAtlasPasses(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     size_t used = 0;
-    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    const auto queue = [&](DrawPass& pass, Texture2D* texture) {
-        if (pass.quads.empty()) {
-            return;
-        }
-        backend::ProgramState* state = pass.state;
-        state->validateSharedVertexLayout(static_cast<uint32_t>(backend::VertexLayoutType::Sprite));
-        state->setUniform(state->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m, sizeof(projection.m));
-        state->setTexture(texture->getBackendTexture());
-        pass.command.getPipelineDescriptor().programState = state;
-        pass.command.init(_globalZOrder, texture, _blendFunc, pass.quads.data(), static_cast<int>(pass.quads.size()),
-                          transform, flags);
-        renderer->addCommand(&pass.command);
+    const auto queue = [&](QuadPass& pass, Texture2D* texture) {
+        pass.queue(renderer, texture, _blendFunc, pass.quads.data(), static_cast<int>(pass.quads.size()), _globalZOrder,
+                   transform, flags);
     };
     const auto setColour = [](backend::ProgramState* state, const char* name, const Color4F& colour) {
         state->setUniform(state->getUniformLocation(name), &colour, sizeof(colour));
@@ -1005,7 +970,7 @@ void Label::queueAtlasPasses(Renderer* renderer, const Mat4& transform, uint32_t
             if (onPage.empty()) {
                 continue;
             }
-            const auto fill = [&](DrawPass& pass, float dx, float dy, const Color4B& colour) {
+            const auto fill = [&](QuadPass& pass, float dx, float dy, const Color4B& colour) {
                 for (const auto& [i, def] : onPage) {
                     V3F_C4B_T2F_Quad quad;
                     if (letterQuad(i, dx, dy, colour, texture, def, quad)) {
@@ -1014,7 +979,7 @@ void Label::queueAtlasPasses(Renderer* renderer, const Mat4& transform, uint32_t
                 }
             };
             if (_shadowEnabled) {
-                DrawPass& pass = nextPass(used);
+                QuadPass& pass = nextPass(used);
                 if (trueType) {
                     backend::ProgramState* state = pass.use(ring ? backend::LABEL_OUTLINE : backend::LABEL_NORMAL);
                     const Color4F shadow(_shadowColor4F.r, _shadowColor4F.g, _shadowColor4F.b,
@@ -1028,7 +993,7 @@ void Label::queueAtlasPasses(Renderer* renderer, const Mat4& transform, uint32_t
                 queue(pass, texture);
             }
             if (ring && (trueType || !ringOffsets.empty())) {
-                DrawPass& pass = nextPass(used);
+                QuadPass& pass = nextPass(used);
                 if (trueType) {
                     backend::ProgramState* state = pass.use(backend::LABEL_OUTLINE);
                     setColour(state, "u_effectColor", _effectColorF);
@@ -1042,7 +1007,7 @@ void Label::queueAtlasPasses(Renderer* renderer, const Mat4& transform, uint32_t
                 }
                 queue(pass, texture);
             }
-            DrawPass& text = nextPass(used);
+            QuadPass& text = nextPass(used);
             backend::ProgramState* state = text.use(textProgram);
             Color4B colour = nodeColour;
             if (trueType) {
@@ -1063,7 +1028,7 @@ void Label::queueAtlasPasses(Renderer* renderer, const Mat4& transform, uint32_t
         TextureCache* cache = Director::getInstance()->getTextureCache();
         Texture2D* white = cache != nullptr ? cache->getWhiteTexture() : nullptr;
         if (white != nullptr) {
-            DrawPass& pass = nextPass(used);
+            QuadPass& pass = nextPass(used);
             pass.use(backend::POSITION_TEXTURE_COLOR);
             const Color4B colour(static_cast<uint8_t>(_displayedColor.r * _textColor.r / 255),
                                  static_cast<uint8_t>(_displayedColor.g * _textColor.g / 255),

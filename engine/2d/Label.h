@@ -29,6 +29,7 @@
 
 #include "2d/BlendProtocol.h"
 #include "2d/FontAtlasCache.h"
+#include "2d/QuadPass.h"
 #include "base/Color4B.h"
 #include "base/Color4F.h"
 #include "base/Node.h"
@@ -199,7 +200,6 @@ protected:
         float height = 0.0f;
         int line = 0;
     };
-    struct DrawPass;
 
     bool setFontAtlas(FontAtlas* atlas, LabelType type);
     FontAtlas* acquireAtlas() const;
@@ -209,7 +209,7 @@ protected:
     void placeLetterSprites();
     void computeDecorationLines();
     float fontScale() const;
-    DrawPass& nextPass(size_t& used);
+    QuadPass& nextPass(size_t& used);
     void queueAtlasPasses(Renderer* renderer, const Mat4& transform, uint32_t flags);
 
     LabelType _currentLabelType = LabelType::STRING_TEXTURE;
@@ -268,7 +268,7 @@ protected:
     Sprite* _textSprite = nullptr;
     Sprite* _shadowSprite = nullptr;
 
-    std::vector<std::unique_ptr<DrawPass>> _passes;
+    std::vector<std::unique_ptr<QuadPass>> _passes;
 };
 
 }  // namespace ax
