@@ -7,6 +7,7 @@
 #include <string>
 
 #include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
@@ -49,6 +50,7 @@ void expectLabelPicture(const std::string& picture, const std::function<Label*()
   Director::destroyInstance();
   backend::ProgramManager::destroyInstance();
   FontAtlasCache::purgeCachedData();
+  FontFNT::purgeCachedData();
 }
 
 class LabelDrawTest : public ::testing::Test {
