@@ -15,8 +15,9 @@ namespace ax {
 
 namespace camera_brushes_cpp {
 
-// Before anything a camera pass draws.
-constexpr float kBackgroundOrder = -1.0e9f;
+// The order of the director's own clear: queued after it, a camera's clear comes after it and
+// before anything the camera's pass draws.
+constexpr float kBackgroundOrder = -10000.0f;
 
 }  // namespace camera_brushes_cpp
 

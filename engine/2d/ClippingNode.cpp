@@ -9,7 +9,7 @@
 
 namespace ax {
 
-ClippingNode::ClippingNode() : _stencilStateManager(std::make_unique<StencilStateManager>()) {}
+ClippingNode::ClippingNode() = default;
 
 ClippingNode::~ClippingNode() {
     if (_stencil != nullptr) {
@@ -53,16 +53,10 @@ void ClippingNode::setStencil(Node* stencil) {
     }
 }
 
-float ClippingNode::getAlphaThreshold() const { return _stencilStateManager->getAlphaThreshold(); }
-
 void ClippingNode::setAlphaThreshold(float threshold) {
-    _stencilStateManager->setAlphaThreshold(threshold);
+    _alphaThreshold = threshold;
     _alphaProgramApplied = false;
 }
-
-bool ClippingNode::isInverted() const { return _stencilStateManager->isInverted(); }
-
-void ClippingNode::setInverted(bool inverted) { _stencilStateManager->setInverted(inverted); }
 
 void ClippingNode::applyAlphaThreshold() {
     if (_alphaProgramApplied || _stencil == nullptr) {
@@ -96,11 +90,17 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
+    if (_stencilStateManager == nullptr) {
+        _stencilStateManager = std::make_unique<StencilStateManager>();
+        _groupCommand = std::make_unique<GroupCommand>();
+    }
+    _stencilStateManager->setInverted(_inverted);
+    _stencilStateManager->setAlphaThreshold(_alphaThreshold);
     // The whole clipped subtree sits in a queue of its own, so the renderer cannot move its
     // commands out from between the stencil steps.
-    _groupCommand.init(_globalZOrder);
-    renderer->addCommand(&_groupCommand);
-    renderer->pushGroup(_groupCommand.getRenderQueueID());
+    _groupCommand->init(_globalZOrder);
+    renderer->addCommand(_groupCommand.get());
+    renderer->pushGroup(_groupCommand->getRenderQueueID());
 
     applyAlphaThreshold();
     _stencilStateManager->onBeforeVisit(_globalZOrder);

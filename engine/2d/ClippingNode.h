@@ -31,10 +31,10 @@ public:
     bool hasContent() const { return !_children.empty(); }
     // Stencil pixels whose alpha is at or below the threshold do not count (1: every pixel the
     // stencil draws counts, no alpha test).
-    float getAlphaThreshold() const;
+    float getAlphaThreshold() const { return _alphaThreshold; }
     void setAlphaThreshold(float threshold);
-    bool isInverted() const;
-    void setInverted(bool inverted);
+    bool isInverted() const { return _inverted; }
+    void setInverted(bool inverted) { _inverted = inverted; }
 
     using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
@@ -51,8 +51,11 @@ protected:
     void applyAlphaThreshold();
 
     Node* _stencil = nullptr;
+    float _alphaThreshold = 1.0f;
+    bool _inverted = false;
+    // Made at the first clipped visit: they need the renderer and its programs.
     std::unique_ptr<StencilStateManager> _stencilStateManager;
-    GroupCommand _groupCommand;
+    std::unique_ptr<GroupCommand> _groupCommand;
     CallbackCommand _afterDrawStencilCommand;
     CallbackCommand _afterVisitCommand;
     bool _alphaProgramApplied = false;
