@@ -13,7 +13,7 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "engine/2d/TextFixtures.h"
-#include "engine/ReferencePicture.h"
+#include "engine/renderer/ReferencePicture.h"
 #include "platform/EAGLView.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewImpl.h"
@@ -46,7 +46,7 @@ void expectLabelPicture(const std::string& picture, const std::function<Label*()
   director->mainLoop(0.016f);
   director->mainLoop(0.016f);
   const Drawable& drawn = static_cast<EAGLView*>(view->getEAGLView())->getDrawable();
-  enginetest::expectMatchesReferencePicture(drawn, std::string(std::getenv("VANDREL_TEST_DATA")) + "text/" + picture);
+  expectMatchesReferencePicture(drawn, std::string(std::getenv("VANDREL_TEST_DATA")) + "text/" + picture);
   Director::destroyInstance();
   backend::ProgramManager::destroyInstance();
   FontAtlasCache::purgeCachedData();

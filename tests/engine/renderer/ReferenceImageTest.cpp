@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "base/Director.h"
-#include "engine/ReferencePicture.h"
 #include "base/Scene.h"
 #include "platform/EAGLView.h"
 #include "platform/GLViewImpl.h"
 #include "platform/linux/view/Drawable.h"
+#include "engine/renderer/ReferencePicture.h"
 #include "renderer/Image.h"
 #include "renderer/RenderCheckScene.h"
 #include "renderer/backend/ProgramManager.h"
@@ -30,7 +30,7 @@ TEST(ReferenceImageTest, RenderCheckSceneMatchesTheReferencePicture) {
   director->mainLoop(0.016f);
   const Drawable& drawn = static_cast<EAGLView*>(view->getEAGLView())->getDrawable();
 
-  enginetest::expectMatchesReferencePicture(drawn, reference);
+  testing::expectMatchesReferencePicture(drawn, reference);
 
   Director::destroyInstance();
   backend::ProgramManager::destroyInstance();

@@ -1,7 +1,7 @@
-// Compares a headless frame with a picture in the repository. Rasterisers may differ by a few
-// levels, and along edges by a pixel, so a frame matches when at most one pixel in 200 differs
-// by more than six levels in some channel. VANDREL_UPDATE_REFERENCE=1 writes the picture anew
-// (look at it before committing it).
+// Compares a drawn surface with a picture in the repository within a small per-pixel tolerance:
+// at most one pixel in 200 may differ by more than 6 levels in a channel (rasterisers differ by
+// a few levels, and along edges by a pixel). With VANDREL_UPDATE_REFERENCE set the surface is
+// first written as the picture; look at it before committing it.
 #pragma once
 
 #include <algorithm>
@@ -13,26 +13,25 @@
 #include "platform/linux/view/Drawable.h"
 #include "renderer/Image.h"
 
-namespace enginetest {
+namespace ax::testing {
 
-inline void expectMatchesReferencePicture(const ax::Drawable& drawn, const std::string& reference) {
+inline void expectMatchesReferencePicture(const Drawable& drawn, const std::string& reference) {
   if (std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr) {
     std::string error;
     ASSERT_TRUE(drawn.savePng(reference, error)) << error;
   }
-  auto* expected = new ax::Image();
+  auto* expected = new Image();
   ASSERT_TRUE(expected->initWithImageFile(reference)) << reference;
   ASSERT_EQ(expected->getWidth(), drawn.getWidth()) << reference;
   ASSERT_EQ(expected->getHeight(), drawn.getHeight()) << reference;
-  ASSERT_EQ(expected->getPixelFormat(), ax::backend::PixelFormat::RGBA8) << reference;
-
+  ASSERT_EQ(expected->getPixelFormat(), backend::PixelFormat::RGBA8) << reference;
   constexpr int kLevels = 6;
   int worst = 0;
   int offPixels = 0;
   const uint8_t* want = expected->getData();
   const uint8_t* got = drawn.getPixels();
   const int pixels = drawn.getWidth() * drawn.getHeight();
-  // A picture with some alpha below 255 is loaded premultiplied; the frame is compared alike.
+  // A picture with some alpha below 255 is loaded premultiplied; the surface is compared alike.
   const bool premultiplied = expected->hasPremultipliedAlpha();
   for (int i = 0; i < pixels; ++i) {
     int difference = 0;
@@ -51,4 +50,4 @@ inline void expectMatchesReferencePicture(const ax::Drawable& drawn, const std::
   expected->release();
 }
 
-}  // namespace enginetest
+}  // namespace ax::testing
