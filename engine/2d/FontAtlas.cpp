@@ -1,6 +1,9 @@
 // TrueType pages are filled row by row, left to right, with one pixel of padding around each
-// glyph so linear filtering never reads a neighbour. A page's CPU copy is kept while it is the
-// page being filled; after each prepare, the rows that changed are uploaded in one call.
+// glyph so linear filtering never reads a neighbour. A page starts 64 pixels high and doubles
+// (its texture made again from the CPU copy) until it is square, so a small font fills a small
+// texture; glyph positions are kept in pixels, so they stay valid when the page grows. The CPU
+// copy is kept while the page is being filled; after each prepare, the rows that changed are
+// uploaded in one call.
 #include "2d/FontAtlas.h"
 
 #include <algorithm>
@@ -17,6 +20,19 @@ namespace ax {
 namespace fontatlas {
 constexpr int kPadding = 1;
 constexpr int kChannels = 2;
+constexpr int kFirstPageHeight = 64;
+
+// A page texture over the CPU copy.
+Texture2D* makePage(const std::vector<uint8_t>& data, int width, int height) {
+    auto* texture = new Texture2D();
+    if (!texture->initWithData(data.data(), data.size(), backend::PixelFormat::RG8, backend::PixelFormat::RG8, width,
+                               height)) {
+        texture->release();
+        return nullptr;
+    }
+    texture->setAntiAliasFiltering();
+    return texture;
+}
 }  // namespace fontatlas
 
 FontAtlas::FontAtlas(FontFreeType* font) : _font(font) {
@@ -104,16 +120,35 @@ bool FontAtlas::prepareLetterDefinitions(std::u32string_view text) {
     return ok;
 }
 
-bool FontAtlas::startPage() {
-    uploadDirtyRows();
-    _pageData.assign(static_cast<size_t>(kPageSize) * kPageSize * fontatlas::kChannels, 0);
-    auto* texture = new Texture2D();
-    if (!texture->initWithData(_pageData.data(), _pageData.size(), backend::PixelFormat::RG8,
-                               backend::PixelFormat::RG8, kPageSize, kPageSize)) {
-        texture->release();
+bool FontAtlas::growPage(int neededHeight) {
+    int height = _pageHeight;
+    while (height < neededHeight && height < kPageSize) {
+        height *= 2;
+    }
+    if (height < neededHeight) {
         return false;
     }
-    texture->setAntiAliasFiltering();
+    _pageData.resize(static_cast<size_t>(kPageSize) * height * fontatlas::kChannels, 0);
+    Texture2D* texture = fontatlas::makePage(_pageData, kPageSize, height);
+    if (texture == nullptr) {
+        return false;
+    }
+    _pageHeight = height;
+    addTexture(texture, _currentPage);
+    texture->release();
+    _dirtyTop = -1;
+    _dirtyBottom = -1;
+    return true;
+}
+
+bool FontAtlas::startPage() {
+    uploadDirtyRows();
+    _pageHeight = fontatlas::kFirstPageHeight;
+    _pageData.assign(static_cast<size_t>(kPageSize) * _pageHeight * fontatlas::kChannels, 0);
+    Texture2D* texture = fontatlas::makePage(_pageData, kPageSize, _pageHeight);
+    if (texture == nullptr) {
+        return false;
+    }
     _currentPage = static_cast<int>(_pages.size());
     addTexture(texture, _currentPage);
     texture->release();
@@ -152,7 +187,7 @@ bool FontAtlas::renderCharacter(char32_t character) {
         _penY += _rowHeight;
         _rowHeight = 0;
     }
-    if (_penY + cellH > kPageSize) {
+    if (_penY + cellH > _pageHeight && !growPage(_penY + cellH)) {
         if (!startPage()) {
             return false;
         }

@@ -38,7 +38,8 @@ class FontAtlas : public Object {
 public:
     static constexpr int kPageSize = 512;
 
-    // A TrueType atlas over `font` (retained), empty until characters are prepared.
+    // A TrueType atlas over `font` (retained), empty until characters are prepared. Pages are
+    // kPageSize wide and grow in height up to kPageSize as they fill.
     explicit FontAtlas(FontFreeType* font);
     // An atlas with fixed definitions and pages (bitmap font, character map).
     FontAtlas();
@@ -77,6 +78,8 @@ public:
 private:
     bool renderCharacter(char32_t character);
     bool startPage();
+    // Makes the page being filled at least `neededHeight` high; false when it cannot grow so far.
+    bool growPage(int neededHeight);
     void uploadDirtyRows();
 
     FontFreeType* _font = nullptr;
@@ -87,6 +90,7 @@ private:
     float _lineHeight = 0.0f;
     float _scale = 1.0f;  // pixels per point
     int _currentPage = -1;
+    int _pageHeight = 0;
     int _penX = 0;
     int _penY = 0;
     int _rowHeight = 0;

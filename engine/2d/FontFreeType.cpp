@@ -1,10 +1,12 @@
-// FreeType faces over font files read whole into memory (FreeType reads the bytes as long as
-// the face lives). The library is started by the first face; a shut-down asked for while faces
+// FreeType faces over font files read whole into memory once (FreeType reads the bytes as long
+// as a face lives, so they stay until the library shuts down). The library is started by the first face; a shut-down asked for while faces
 // are alive waits for the last one, since a face must be closed before its library.
 #include "2d/FontFreeType.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -26,6 +28,9 @@ struct Library {
     FT_Library library = nullptr;
     int liveFaces = 0;
     bool shutdownAsked = false;
+    // Font files read once, by full path, while the library runs: every size of a font opens a
+    // face over the same bytes.
+    std::map<std::string, Data, std::less<>> files;
 };
 
 Library& library() {
@@ -48,6 +53,7 @@ FT_Library acquire() {
 void shutdownIfIdle() {
     Library& lib = library();
     if (lib.shutdownAsked && lib.liveFaces == 0 && lib.library != nullptr) {
+        lib.files.clear();
         FT_Done_FreeType(lib.library);
         lib.library = nullptr;
         lib.shutdownAsked = false;
@@ -82,7 +88,6 @@ void blit(const FT_Bitmap& bitmap, int bitmapLeft, int bitmapTop, FontFreeType::
 }  // namespace fontfreetype
 
 struct FontFreeType::FaceData {
-    Data bytes;
     FT_Face face = nullptr;
 };
 
@@ -107,19 +112,27 @@ bool FontFreeType::init(std::string_view fontFile, float pixelSize, int outlineS
     }
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(fontFile);
-    Data bytes = path.empty() ? Data() : files->getDataFromFile(path);
-    if (bytes.isNull()) {
-        log(LogLevel::Warn, "{}FontFreeType: can't read the font file '{}'\n", fontFile);
+    if (path.empty()) {
+        log(LogLevel::Warn, "{}FontFreeType: can't find the font file '{}'\n", fontFile);
         return false;
     }
+    fontfreetype::Library& registry = fontfreetype::library();
+    auto cached = registry.files.find(path);
+    if (cached == registry.files.end()) {
+        Data bytes = files->getDataFromFile(path);
+        if (bytes.isNull()) {
+            log(LogLevel::Warn, "{}FontFreeType: can't read the font file '{}'\n", fontFile);
+            return false;
+        }
+        cached = registry.files.emplace(path, std::move(bytes)).first;
+    }
+    const Data& bytes = cached->second;
     FT_Library lib = fontfreetype::acquire();
     if (lib == nullptr) {
         return false;
     }
     _face = new FaceData();
-    _face->bytes = std::move(bytes);
-    if (FT_New_Memory_Face(lib, _face->bytes.getBytes(), static_cast<FT_Long>(_face->bytes.getSize()), 0,
-                           &_face->face) != 0 ||
+    if (FT_New_Memory_Face(lib, bytes.getBytes(), static_cast<FT_Long>(bytes.getSize()), 0, &_face->face) != 0 ||
         !FT_IS_SCALABLE(_face->face) || FT_Select_Charmap(_face->face, FT_ENCODING_UNICODE) != 0 ||
         FT_Set_Char_Size(_face->face, 0, std::lround(pixelSize * 64.0f), 72, 72) != 0) {
         log(LogLevel::Warn, "{}FontFreeType: '{}' is not a scalable Unicode font\n", fontFile);

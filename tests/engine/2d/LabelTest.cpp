@@ -13,6 +13,7 @@
 #include "base/PoolManager.h"
 #include "engine/2d/TextFixtures.h"
 #include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
 
 namespace ax::testing {
 namespace {
@@ -241,6 +242,37 @@ TEST_F(LabelTest, LabelsOfOneFontShareAnAtlasThatAPurgeReleases) {
   EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), 1u);
   FontLetterDefinition definition;
   EXPECT_TRUE(a->getFontAtlas()->getLetterDefinitionForChar(U'a', definition));
+}
+
+TEST_F(LabelTest, AnAtlasPageGrowsAsItFillsAndKeepsItsGlyphsWhereTheyWere) {
+  FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(kDejaVuSans, 40.0f));
+  ASSERT_NE(atlas, nullptr);
+  ASSERT_TRUE(atlas->prepareLetterDefinitions(U"a"));
+  ASSERT_EQ(atlas->getPageCount(), 1u);
+  EXPECT_EQ(atlas->getTexture(0)->getPixelsHigh(), 64);
+  FontLetterDefinition before;
+  ASSERT_TRUE(atlas->getLetterDefinitionForChar(U'a', before));
+  std::u32string printable;
+  for (char32_t c = 32; c < 127; ++c) {
+    printable += c;
+  }
+  ASSERT_TRUE(atlas->prepareLetterDefinitions(printable));
+  EXPECT_EQ(atlas->getPageCount(), 1u);
+  EXPECT_GT(atlas->getTexture(0)->getPixelsHigh(), 64);
+  EXPECT_LE(atlas->getTexture(0)->getPixelsHigh(), FontAtlas::kPageSize);
+  FontLetterDefinition after;
+  ASSERT_TRUE(atlas->getLetterDefinitionForChar(U'a', after));
+  EXPECT_EQ(after.U, before.U);
+  EXPECT_EQ(after.V, before.V);
+  // Every glyph lies inside its page.
+  for (char32_t c : printable) {
+    FontLetterDefinition definition;
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(c, definition));
+    Texture2D* page = atlas->getTexture(definition.textureID);
+    ASSERT_NE(page, nullptr);
+    EXPECT_LE(definition.V + definition.height, static_cast<float>(page->getPixelsHigh())) << char(c);
+    EXPECT_LE(definition.U + definition.width, static_cast<float>(page->getPixelsWide())) << char(c);
+  }
 }
 
 TEST_F(LabelTest, TheFreeTypeLibraryStopsOnlyWhenNoFontIsAlive) {
