@@ -7,7 +7,7 @@
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "core/Config.h"
-#include "core/session/Game.h"
+#include "session/Game.h"
 #include "utils/Files.h"
 #include "utils/LogSetup.h"
 #include "utils/MessageCatalogue.h"

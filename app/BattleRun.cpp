@@ -5,7 +5,7 @@
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "core/session/Game.h"
+#include "session/Game.h"
 #include "scores/BattleReport.h"
 #include "scores/LocalPlayerCollection.h"
 #include "staticmodel/Campaign.h"
