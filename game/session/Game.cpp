@@ -124,7 +124,7 @@ Game::Game(const GameOptions& options)
         *combatContext, combat, entityInfo, positions, moves, vision, *treeQueries, *replaySystem, blueprints, timer,
         *dispatcher, *accelerator, offMap.get(), sharedAICache, pathFinder, aiRandom, aiClock});
     playerFactory.setTarget(options.players ? options.players : static_cast<PlayerFactory*>(computerPlayers.get()));
-    log.setPlayerContext(*players, nullptr);
+    log.setPlayerContext(*players, entityInfo);
     accelerator->setPlayerManager(players.get());
     dispatcher->setCameraAndPlayerManager(nullptr, players.get());
     limitedInformation = std::make_unique<gamerules::LimitedInformation>(entities, events, *players, mod);
@@ -196,6 +196,8 @@ Game::Game(const GameOptions& options)
     move->setAntiAircraftSystem(antiAircraft.get());
     trees->setRecordsAndAnimations(replaySystem.get(), draw.get());
     trees->setMoveAndAntiAircraft(move.get());
+    stateCommands.setBehaviourTreeSystem(*trees);
+    stateCommands.setControlPointSystem(*controlPoints);
 
     achievements = std::make_unique<scores::AchievementManager>(mod.getAchievementDefinitions(), localPlayer);
     localPlayer.setLocalPlayer(scores::LocalPlayerContext{mod.getAchievementDefinitions(), entities, *players, events,

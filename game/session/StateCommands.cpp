@@ -15,6 +15,8 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "replay/GameLog.h"
+#include "systems/BehaviourTreeSystem.h"
+#include "systems/ControlPointSystem.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -210,15 +212,9 @@ void StateCommands::registerCommands()
             script->triggerVariables[trigger][name] = value;
     }, "", self);
     m_commands.registerCommand("removeEntity", [this](uint32_t entity) { removeEntity(entity); }, "", self);
-    m_commands.registerCommand("moveCamera", [this](uint32_t side, float x, float y) {
-        if (m_targets)
-            m_targets->panCamera(side, x, y);
-    }, "", self);
-    m_commands.registerCommand("moveCameraToUnit", [this](uint32_t side, uint32_t entity) {
-        const auto* position = m_entities.getComponent<components::PositionComponent>(entity);
-        if (m_targets && position)
-            m_targets->panCamera(side, position->position.x, position->position.y);
-    }, "", self);
+    // No camera handler exists here to pan.
+    m_commands.registerCommand("moveCamera", [](uint32_t, float, float) {}, "", self);
+    m_commands.registerCommand("moveCameraToUnit", [](uint32_t, uint32_t) {}, "", self);
     m_commands.registerCommand("inflictStrengthLoss", [this](uint32_t entity, int32_t amount) {
         auto* hitPoints = m_entities.getComponent<components::HitPointsComponent>(entity);
         if (!hitPoints)
@@ -238,8 +234,8 @@ void StateCommands::registerCommands()
             return;
         allegiance->side = side;
         m_events.fire(EventData::make(EventTypeId::ControlPointCapture, point, kNone));
-        if (m_targets)
-            m_targets->controlPointOwnerChanged(point);
+        if (m_controlPoints)
+            m_controlPoints->updateControlPointAppearance(point);
     }, "", self);
     m_commands.registerCommand("setAiStance", [this, treeMask, aiOf](uint32_t entity, uint32_t stance) {
         if (!m_entities.hasComponents(entity, treeMask))
@@ -283,8 +279,8 @@ void StateCommands::registerCommands()
             ap->points = points + std::min(ap->points, ap->i);
     }, "", self);
     m_commands.registerCommand("morph", [this](uint32_t entity, const std::string& blueprint) {
-        if (m_targets)
-            m_targets->morph(entity, blueprint);
+        if (m_trees)
+            m_trees->morphEntity(entity, blueprint);
     }, "", self);
     m_commands.registerCommand("setScenarioPoints", [this](uint32_t side, uint32_t points) {
         if (auto* ap = m_entities.getSideActionPoints(side))
@@ -297,19 +293,19 @@ void StateCommands::registerCommands()
         if (auto* turn = counter())
             turn->ceasefire = flag == 1;
     }, "", self);
-    m_commands.registerCommand("promptEndTurn", [this] {
-        if (m_targets)
-            m_targets->promptEndTurn();
-    }, "", self);
+    // No in-game interface exists here to show the prompt.
+    m_commands.registerCommand("promptEndTurn", [] {}, "", self);
     m_commands.registerCommand("setAiDestinationPriority", [this, treeMask, aiOf](uint32_t entity, uint32_t flag) {
         if (!m_entities.hasComponents(entity, treeMask))
             return;
         if (auto* ai = aiOf(entity, flag == 1))
             ai->destinationPriority = flag == 1;
     }, "", self);
-    m_commands.registerCommand("addReserves", [this](uint32_t side, uint32_t count) {
-        if (m_targets)
-            m_targets->addReserves(side, count);
+    // Reserves arrive through the armies' deployer, which this build does not have yet: say so
+    // rather than let a script believe its reserves came in.
+    m_commands.registerCommand("addReserves", [](uint32_t side, uint32_t count) {
+        if (count > 0)
+            logger_log(LOGGER_WARNING, "addReserves: no deployer; %u reserve units of side %u stay off the map", count, side);
     }, "", self);
     m_commands.registerCommand("setReservesPercentage", [counter](float percentage) {
         if (auto* turn = counter())

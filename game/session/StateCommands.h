@@ -17,22 +17,15 @@ class World;
 namespace replay {
 class GameLog;
 }
+namespace systems {
+class BehaviourTreeSystem;
+class ControlPointSystem;
+}
 
 namespace scripting {
 
 class CommandManager;
 class EventManager;
-
-// The objects built after the state commands; each may be absent (headless runs have no UI).
-class StateCommandTargets {
-public:
-    virtual ~StateCommandTargets() = default;
-    virtual void morph(uint32_t entity, const std::string& blueprint) = 0;
-    virtual void controlPointOwnerChanged(uint32_t controlPoint) = 0;
-    virtual void panCamera(uint32_t side, float x, float y) = 0;
-    virtual void promptEndTurn() = 0;
-    virtual void addReserves(uint32_t side, uint32_t count) = 0;
-};
 
 class StateCommands {
 public:
@@ -42,7 +35,13 @@ public:
     StateCommands(const StateCommands&) = delete;
     StateCommands& operator=(const StateCommands&) = delete;
 
-    void setTargets(StateCommandTargets* targets) { m_targets = targets; }
+    // The systems built after the commands: "morph" morphs through the behaviour-tree system and
+    // "setControl" lets the control-point system redraw the point. Until they are attached the two
+    // commands change nothing beyond their own checks. The camera, the in-game interface and the
+    // deployer do not exist in this build: "moveCamera", "moveCameraToUnit" and "promptEndTurn" do
+    // nothing, and "addReserves" says that it brings no reserves in.
+    void setBehaviourTreeSystem(systems::BehaviourTreeSystem& trees) { m_trees = &trees; }
+    void setControlPointSystem(systems::ControlPointSystem& controlPoints) { m_controlPoints = &controlPoints; }
     void scenarioLoaded(const staticmodel::World& world);
     void scenarioClosed();
 
@@ -65,7 +64,8 @@ private:
     CommandManager& m_commands;
     EventManager& m_events;
     replay::GameLog& m_log;
-    StateCommandTargets* m_targets = nullptr;
+    systems::BehaviourTreeSystem* m_trees = nullptr;
+    systems::ControlPointSystem* m_controlPoints = nullptr;
     const staticmodel::World* m_world = nullptr;
 };
 
