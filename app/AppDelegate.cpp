@@ -93,8 +93,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::handleMemoryWarning() {
-  if (m_game != nullptr && m_game->resources != nullptr) {
-    m_game->resources->freeResources(true);
+  if (m_game != nullptr && m_game->isBuilt()) {
+    m_game->resources().freeResources(true);
   }
 }
 

@@ -33,8 +33,8 @@ public:
 
 components::TurnCounterComponent* turnCounter(core::Game& game)
 {
-    return game.entities.getComponent<components::TurnCounterComponent>(
-        game.entities.firstHolder(components::ComponentType::TurnCounter));
+    return game.entities().getComponent<components::TurnCounterComponent>(
+        game.entities().firstHolder(components::ComponentType::TurnCounter));
 }
 
 bool fileUnderResources(const std::string& path)
@@ -107,26 +107,26 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     gameOptions.gameClock = true;
     core::Game game(gameOptions);
     HttpsLogUploader uploader;
-    game.log.setUploader(&uploader);
+    game.log().setUploader(&uploader);
     if (!game.isBuilt()) {
         result.status = 1;
         result.message = "vandrel: the mod could not be built";
         return result;
     }
     // Every step as its own frame: the state can be compared after each.
-    game.config.setInt("game-speed", 1);
+    game.config().setInt("game-speed", 1);
     if (options.allComputerDifficulty >= 0)
-        game.players->toggleAITest(options.allComputerDifficulty);
+        game.players().toggleAITest(options.allComputerDifficulty);
     bool started = false;
-    game.session->startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+    game.session().startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
     if (!started) {
         result.status = 1;
         result.message = "vandrel: the scenario '" + result.scenario + "' could not be started";
         return result;
     }
-    const auto* sideIds = &game.entities;
+    const auto* sideIds = &game.entities();
     for (const uint32_t side : sideIds->holdersInIdOrder(components::ComponentType::Side)) {
-        const auto* component = game.entities.getComponent<components::SideComponent>(side);
+        const auto* component = game.entities().getComponent<components::SideComponent>(side);
         result.sideNames[side] = component->sideSpec ? component->sideSpec->displayName : "side " + std::to_string(side);
         result.ordersBySide[side] = 0;
     }
@@ -156,16 +156,16 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             firstStep = false;
         }
         game.frame();
-        stepsDone = game.speed->stepsRun();
+        stepsDone = game.speed().stepsRun();
         if (options.saveName.empty() || nextSave >= options.saveAtSteps.size())
             continue;
         // The session writes the save at the end of the first frame with no action under way.
         if (!saveAsked && stepsDone >= options.saveAtSteps[nextSave]) {
             vdl::utils::removeFile(state::savedGamePath(options.saveName));
-            game.session->saveGame(options.saveName);
+            game.session().saveGame(options.saveName);
             saveAsked = true;
         }
-        if (saveAsked && !game.session->hasPendingSave()) {
+        if (saveAsked && !game.session().hasPendingSave()) {
             saveAsked = false;
             ++nextSave;
             if (!state::savedGameExists(options.saveName))
@@ -174,8 +174,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             result.hashAtSave.push_back(game.stateHash());
             bool loaded = false;
             if (!options.loadOverRunningGame)
-                game.session->closeScenario();
-            game.session->loadSavedGame(options.saveName, [&](bool ok) { loaded = ok; });
+                game.session().closeScenario();
+            game.session().loadSavedGame(options.saveName, [&](bool ok) { loaded = ok; });
             if (!loaded) {
                 result.status = 1;
                 result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
@@ -193,17 +193,17 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             const auto name = result.sideNames.find(counter->winner);
             result.outcome = counter->winner == 0xFFFFFFFFu ? "draw"
                 : (name != result.sideNames.end() ? name->second : "side " + std::to_string(counter->winner)) + " wins";
-            result.reason = game.testCommands->lastLoggedText();
-            const scores::BattleReport report(game.entities, *game.players, game.session->getScenarioPath(), game.mod);
-            game.log.logBattleReport(report);
+            result.reason = game.testCommands().lastLoggedText();
+            const scores::BattleReport report(game.entities(), game.players(), game.session().getScenarioPath(), game.mod());
+            game.log().logBattleReport(report);
             // What the score screen does after a game: a victory against the computer (any finished
             // game between people) becomes the local player's scenario score.
-            if (scores::LocalPlayerCollection* local = game.localPlayer.current()) {
+            if (scores::LocalPlayerCollection* local = game.localPlayer().current()) {
                 if (auto score = report.localScenarioScore();
                     score && (!report.isAIGame() || report.localOutcome() == scores::GameOutcome::Victory)) {
                     local->addScore(std::move(score));
                     if (report.isAIGame())
-                        game.achievements->checkHardCompletions();
+                        game.achievements().checkHardCompletions();
                 }
             }
             std::ostringstream text;
@@ -211,7 +211,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             logger_log(LOGGER_INFO, "%s", text.str().c_str());
         }
     }
-    for (const auto& [side, count] : game.log.ordersBySide())
+    for (const auto& [side, count] : game.log().ordersBySide())
         result.ordersBySide[side] = count;
     if (const core::ThinkingTimes* thinking = game.thinkingTimes()) {
         for (const auto& [side, figures] : thinking->figures()) {
@@ -221,12 +221,12 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     result.stateHash = game.stateHash();
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    game.session->closeScenario();
-    game.session->exit();
+    game.session().closeScenario();
+    game.session().exit();
     // An upload that failed is tried again after 120 frames, twice at most.
     for (int frame = 0; frame < 400 && !shell.ended; ++frame)
-        game.timer.tickFrameTimers();
-    result.battleLogPath = game.log.compressedPath();
+        game.timer().tickFrameTimers();
+    result.battleLogPath = game.log().compressedPath();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     result.peakMemoryKiB = usage.ru_maxrss;

@@ -29,16 +29,16 @@ std::unique_ptr<core::Game> startBattle()
     options.seed = 1;
     options.logFilePath = (home.parent_path() / "Library" / "bench-gamelog.json").string();
     auto game = std::make_unique<core::Game>(options);
-    game->config.setInt("game-speed", 1);
-    game->players->toggleAITest(2);
-    game->session->startGame(kScenario, "", state::StartOptions(), nullptr);
+    game->config().setInt("game-speed", 1);
+    game->players().toggleAITest(2);
+    game->session().startGame(kScenario, "", state::StartOptions(), nullptr);
     return game;
 }
 
 bool battleOver(core::Game& game)
 {
-    const auto* counter = game.entities.getComponent<components::TurnCounterComponent>(
-        game.entities.firstHolder(components::ComponentType::TurnCounter));
+    const auto* counter = game.entities().getComponent<components::TurnCounterComponent>(
+        game.entities().firstHolder(components::ComponentType::TurnCounter));
     return counter == nullptr || counter->stage == components::TurnCounterStage::Over;
 }
 
@@ -49,11 +49,11 @@ void BM_WholeBattle(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto game = startBattle();
-        const uint64_t first = game->speed->stepsRun();
+        const uint64_t first = game->speed().stepsRun();
         state.ResumeTiming();
-        while (!battleOver(*game) && game->speed->stepsRun() - first < 200000)
+        while (!battleOver(*game) && game->speed().stepsRun() - first < 200000)
             game->frame();
-        steps += static_cast<double>(game->speed->stepsRun() - first);
+        steps += static_cast<double>(game->speed().stepsRun() - first);
         state.PauseTiming();
         game.reset();
         state.ResumeTiming();

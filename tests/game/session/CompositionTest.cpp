@@ -47,15 +47,15 @@ protected:
     void startSampleBattle()
     {
         bool started = false;
-        game->session->startGame(kSampleBattle, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        game->session().startGame(kSampleBattle, "", state::StartOptions(), [&](bool ok) { started = ok; });
         ASSERT_TRUE(started);
     }
     // The first unit with a behaviour tree and a blueprint other than `other`.
     uint32_t unitNotOf(const components::Blueprint* other) const
     {
-        for (uint32_t id : game->entities.holdersInIdOrder(components::ComponentType::BehaviourTree)) {
-            const components::Blueprint* blueprint = game->entities.getBlueprint(id);
-            if (game->entities.getComponent<components::AllegianceComponent>(id) && blueprint && blueprint != other)
+        for (uint32_t id : game->entities().holdersInIdOrder(components::ComponentType::BehaviourTree)) {
+            const components::Blueprint* blueprint = game->entities().getBlueprint(id);
+            if (game->entities().getComponent<components::AllegianceComponent>(id) && blueprint && blueprint != other)
                 return id;
         }
         return 0xFFFFFFFFu;
@@ -84,27 +84,27 @@ TEST_F(ComposedGameTest, TheBattleLogTellsAircraftByTheirTrees)
     std::vector<std::unique_ptr<behaviours::BehaviourTree>> trees;
     std::vector<uint32_t> ids;
     for (const Case& c : cases) {
-        const uint32_t id = game->entities.createEntity(false);
+        const uint32_t id = game->entities().createEntity(false);
         auto position = std::make_unique<components::PositionComponent>();
-        game->entities.addComponent(std::move(position), id);
+        game->entities().addComponent(std::move(position), id);
         auto mobility = std::make_unique<components::MobilityComponent>();
-        mobility->ability = c.flies ? static_cast<const gamerules::MovementAbility*>(&game->air)
-                                    : static_cast<const gamerules::MovementAbility*>(game->land.get());
-        game->entities.addComponent(std::move(mobility), id);
+        mobility->ability = c.flies ? static_cast<const gamerules::MovementAbility*>(&game->air())
+                                    : static_cast<const gamerules::MovementAbility*>(&game->land());
+        game->entities().addComponent(std::move(mobility), id);
         if (c.tree != nullptr) {
             rapidjson::Document document;
             document.Parse(c.tree);
-            trees.push_back(game->behaviourTrees->buildTree(document, c.name));
+            trees.push_back(game->behaviourTrees().buildTree(document, c.name));
             auto tree = std::make_unique<components::BehaviourTreeComponent>();
             tree->tree = trees.back().get();
-            game->entities.addComponent(std::move(tree), id);
+            game->entities().addComponent(std::move(tree), id);
         }
-        game->events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySpawned, uint32_t{id}, uint32_t{2}));
+        game->events().fire(scripting::EventData::make(scripting::EventTypeId::EntitySpawned, uint32_t{id}, uint32_t{2}));
         ids.push_back(id);
     }
-    ASSERT_TRUE(game->log.logEngineExit());
+    ASSERT_TRUE(game->log().logEngineExit());
     rapidjson::Document records;
-    records.Parse(gunzipFile(game->log.compressedPath()).c_str());
+    records.Parse(gunzipFile(game->log().compressedPath()).c_str());
     ASSERT_TRUE(records.IsArray());
     for (size_t i = 0; i < ids.size(); ++i) {
         std::string type;
@@ -120,13 +120,13 @@ TEST_F(ComposedGameTest, TheBattleLogTellsAircraftByTheirTrees)
 TEST_F(ComposedGameTest, TheMorphCommandReachesTheBehaviourTrees)
 {
     startSampleBattle();
-    const components::Blueprint* target = game->blueprints.findBlueprint("fr-grenadiers");
+    const components::Blueprint* target = game->blueprints().findBlueprint("fr-grenadiers");
     ASSERT_NE(target, nullptr);
     const uint32_t unit = unitNotOf(target);
     ASSERT_NE(unit, 0xFFFFFFFFu);
     std::string error;
-    ASSERT_TRUE(game->commands.runText("morph(" + std::to_string(unit) + ", \"fr-grenadiers\");", error)) << error;
-    EXPECT_EQ(game->entities.getBlueprint(unit), target);
+    ASSERT_TRUE(game->commands().runText("morph(" + std::to_string(unit) + ", \"fr-grenadiers\");", error)) << error;
+    EXPECT_EQ(game->entities().getBlueprint(unit), target);
 }
 
 TEST_F(ComposedGameTest, AddingReservesWithoutADeployerSaysSo)
@@ -139,7 +139,7 @@ TEST_F(ComposedGameTest, AddingReservesWithoutADeployerSaysSo)
     for (const Case& c : cases) {
         vdl::test::LogCapture log;
         std::string error;
-        ASSERT_TRUE(game->commands.runText(c.command, error)) << error;
+        ASSERT_TRUE(game->commands().runText(c.command, error)) << error;
         EXPECT_EQ(log.contains("addReserves: no deployer"), c.warns) << c.command;
     }
 }

@@ -128,7 +128,7 @@ protected:
     {
         bool outcome = false;
         bool called = false;
-        game->session->startGame(path, "", state::StartOptions(), [&](bool ok) {
+        game->session().startGame(path, "", state::StartOptions(), [&](bool ok) {
             outcome = ok;
             called = true;
         });
@@ -137,8 +137,8 @@ protected:
     }
     components::TurnCounterComponent* counter() const
     {
-        return game->entities.getComponent<components::TurnCounterComponent>(
-            game->entities.firstHolder(components::ComponentType::TurnCounter));
+        return game->entities().getComponent<components::TurnCounterComponent>(
+            game->entities().firstHolder(components::ComponentType::TurnCounter));
     }
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;
@@ -150,15 +150,15 @@ TEST_F(GameTest, StartsTheSampleScenarioAndRefusesASecondStart)
 {
     ASSERT_TRUE(game->isBuilt());
     ASSERT_TRUE(start(kQuatreBras));
-    EXPECT_TRUE(game->session->isScenarioLoaded());
-    EXPECT_EQ(game->session->getScenarioPath(), kQuatreBras);
+    EXPECT_TRUE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->session().getScenarioPath(), kQuatreBras);
     EXPECT_NE(game->stateHash(), 0u);
     vdl::test::LogCapture log;
     EXPECT_FALSE(start(kQuatreBras));
     EXPECT_TRUE(log.contains("Game already loaded."));
-    game->session->closeScenario();
-    EXPECT_FALSE(game->session->isScenarioLoaded());
-    EXPECT_EQ(game->entities.size(), 0u);
+    game->session().closeScenario();
+    EXPECT_FALSE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->entities().size(), 0u);
     EXPECT_TRUE(start(kQuatreBras)) << "a closed session starts again";
 }
 
@@ -168,14 +168,14 @@ TEST_F(GameTest, RefusesScenarioAndSaveNamesOutsideTheirFolders)
     EXPECT_FALSE(start("data/../../etc/passwd"));
     EXPECT_FALSE(start("/etc/passwd"));
     EXPECT_TRUE(log.contains("refusing scenario path"));
-    EXPECT_FALSE(game->session->isScenarioLoaded());
+    EXPECT_FALSE(game->session().isScenarioLoaded());
     std::string error;
-    game->commands.runText("loadGame(\"../config\");", error);
+    game->commands().runText("loadGame(\"../config\");", error);
     EXPECT_TRUE(log.contains("refusing saved-game name '../config'"));
-    EXPECT_EQ(game->session->loadState(), Session::LoadState::Idle);
+    EXPECT_EQ(game->session().loadState(), Session::LoadState::Idle);
     EXPECT_FALSE(start("data/data-packs/core/scenarios/standard/none/state.json"));
     EXPECT_TRUE(log.contains("Start game failed"));
-    EXPECT_EQ(game->entities.size(), 0u) << "a failed start leaves no state";
+    EXPECT_EQ(game->entities().size(), 0u) << "a failed start leaves no state";
 }
 
 TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
@@ -183,24 +183,24 @@ TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
     ASSERT_TRUE(start(kQuatreBras));
     counter()->gameTurn = 3;
     const uint64_t hash = game->stateHash();
-    game->session->saveGame("mid.json");
+    game->session().saveGame("mid.json");
     ASSERT_TRUE(state::savedGameExists("mid.json"));
     counter()->gameTurn = 5;
     bool ok = false;
-    game->session->loadSavedGame("mid.json", [&](bool outcome) { ok = outcome; });
+    game->session().loadSavedGame("mid.json", [&](bool outcome) { ok = outcome; });
     ASSERT_TRUE(ok);
     EXPECT_EQ(counter()->gameTurn, 3) << "the state is replaced, the map kept";
     EXPECT_EQ(game->stateHash(), hash);
-    EXPECT_EQ(game->session->getScenarioPath(), kQuatreBras) << "the saved game's origin";
-    game->session->closeScenario();
+    EXPECT_EQ(game->session().getScenarioPath(), kQuatreBras) << "the saved game's origin";
+    game->session().closeScenario();
     ok = false;
-    game->session->loadSavedGame("mid.json", [&](bool outcome) { ok = outcome; });
+    game->session().loadSavedGame("mid.json", [&](bool outcome) { ok = outcome; });
     ASSERT_TRUE(ok);
-    EXPECT_TRUE(game->session->isScenarioLoaded());
+    EXPECT_TRUE(game->session().isScenarioLoaded());
     EXPECT_EQ(game->stateHash(), hash);
     vdl::test::LogCapture log;
     std::string error;
-    game->commands.runText("loadGame(\"missing\");", error);
+    game->commands().runText("loadGame(\"missing\");", error);
     EXPECT_TRUE(log.contains("Cannot load: saved file 'missing.json' does not exist."));
 }
 
@@ -211,52 +211,52 @@ TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
 TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
 {
     ASSERT_TRUE(start(kQuatreBras));
-    const uint32_t unit = game->entities.holdersInIdOrder(components::ComponentType::BehaviourTree).back();
-    auto* tree = game->entities.getComponent<components::BehaviourTreeComponent>(unit);
+    const uint32_t unit = game->entities().holdersInIdOrder(components::ComponentType::BehaviourTree).back();
+    auto* tree = game->entities().getComponent<components::BehaviourTreeComponent>(unit);
     ASSERT_NE(tree, nullptr);
     struct Case {
         const char* what;
         std::function<void()> begin;
         std::function<void()> end;
     } cases[] = {
-        {"an action", [&] { game->events.fire(scripting::EventData(scripting::EventTypeId::ActionStarted)); },
-            [&] { game->events.fire(scripting::EventData(scripting::EventTypeId::ActionCompleted)); }},
+        {"an action", [&] { game->events().fire(scripting::EventData(scripting::EventTypeId::ActionStarted)); },
+            [&] { game->events().fire(scripting::EventData(scripting::EventTypeId::ActionCompleted)); }},
         {"an order not yet started", [&] { tree->currentOrder = std::make_shared<orders::MoveOrder>(unit, 0); },
             [&] { tree->currentOrder.reset(); }},
         {"a busy unit", [&] { counter()->pendingEntities.insert(unit); }, [&] { counter()->pendingEntities.clear(); }},
     };
-    game->session->saveGame("mid-state.json");
+    game->session().saveGame("mid-state.json");
     ASSERT_TRUE(state::savedGameExists("mid-state.json"));
     for (const Case& c : cases) {
         vdl::utils::removeFile(state::savedGamePath("waiting.json"));
         c.begin();
-        game->session->saveGame("waiting.json");
-        game->session->frameEnded();
+        game->session().saveGame("waiting.json");
+        game->session().frameEnded();
         EXPECT_FALSE(state::savedGameExists("waiting.json")) << c.what;
-        EXPECT_TRUE(game->session->hasPendingSave()) << c.what;
+        EXPECT_TRUE(game->session().hasPendingSave()) << c.what;
         c.end();
-        game->session->frameEnded();
+        game->session().frameEnded();
         EXPECT_TRUE(state::savedGameExists("waiting.json")) << c.what;
-        EXPECT_FALSE(game->session->hasPendingSave()) << c.what;
+        EXPECT_FALSE(game->session().hasPendingSave()) << c.what;
     }
     // A save still waiting when another game replaces this one, or the scenario closes, is dropped
     // with a warning, not written later with the other game in it.
     vdl::test::LogCapture log;
     vdl::utils::removeFile(state::savedGamePath("waiting.json"));
     counter()->pendingEntities.insert(unit);
-    game->session->saveGame("waiting.json");
+    game->session().saveGame("waiting.json");
     bool loaded = false;
-    game->session->loadSavedGame("mid-state.json", [&](bool ok) { loaded = ok; });
+    game->session().loadSavedGame("mid-state.json", [&](bool ok) { loaded = ok; });
     EXPECT_TRUE(log.contains("the game was replaced before 'waiting.json' could be saved"));
-    EXPECT_FALSE(game->session->hasPendingSave());
-    game->session->frameEnded();
+    EXPECT_FALSE(game->session().hasPendingSave());
+    game->session().frameEnded();
     EXPECT_FALSE(state::savedGameExists("waiting.json"));
     ASSERT_TRUE(loaded);
     counter()->pendingEntities.insert(unit);
-    game->session->saveGame("waiting.json");
-    game->session->closeScenario();
+    game->session().saveGame("waiting.json");
+    game->session().closeScenario();
     EXPECT_TRUE(log.contains("the scenario closed before 'waiting.json' could be saved"));
-    EXPECT_FALSE(game->session->hasPendingSave());
+    EXPECT_FALSE(game->session().hasPendingSave());
 }
 
 // The multiplayer service as the autosave of a network game sees it.
@@ -285,8 +285,8 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
     options.networkTurns = &service;
     game = std::make_unique<Game>(options);
     ASSERT_TRUE(start(kQuatreBras));
-    game->players->setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
-    game->players->setLoggedInUserName("me");
+    game->players().setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
+    game->players().setLoggedInUserName("me");
     // Past the last end-turn step the replay system saw, so the opponent's turn is not sent.
     counter()->stepIndex = 5;
     const auto challenge = [&](net::ServerChallengeStage stage) {
@@ -295,7 +295,7 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
         made->stage = stage;
         made->sides = {1u, 2u};
         made->participants = {{"me", 1u, false}, {"them", 2u, false}};
-        game->client.setActiveChallenge(std::move(made));
+        game->client().setActiveChallenge(std::move(made));
     };
     const auto outbound = [&](const char* extension) {
         return "out-inst-7-" + std::to_string(counter()->stepIndex) + extension;
@@ -327,10 +327,10 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
         if (c.withChallenge)
             challenge(c.stage);
         else
-            game->client.clearActiveChallenge();
+            game->client().clearActiveChallenge();
         vdl::test::LogCapture log;
         std::string error;
-        ASSERT_TRUE(game->commands.runText("autosave();", error)) << error;
+        ASSERT_TRUE(game->commands().runText("autosave();", error)) << error;
         EXPECT_EQ(state::savedGameExists(outbound(".json")), c.saved) << c.what;
         EXPECT_EQ(state::savedGameExists(outbound(".bin")), c.saved) << c.what;
         EXPECT_FALSE(state::savedGameExists(state::autosaveFileName())) << c.what << ": no single-player autosave";
@@ -346,11 +346,11 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
         EXPECT_EQ(turn.winnerIndex, -1);
         EXPECT_EQ(turn.scores.size(), 2u);
         EXPECT_EQ(turn.resigned.size(), 2u);
-        EXPECT_FALSE(game->session->isTurnUploaded());
+        EXPECT_FALSE(game->session().isTurnUploaded());
         service.done("another-game");
-        EXPECT_FALSE(game->session->isTurnUploaded()) << "only this game's upload counts";
+        EXPECT_FALSE(game->session().isTurnUploaded()) << "only this game's upload counts";
         service.done("inst-7");
-        EXPECT_TRUE(game->session->isTurnUploaded());
+        EXPECT_TRUE(game->session().isTurnUploaded());
     }
 }
 
@@ -362,8 +362,8 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
     options.seed = 9;
     game = std::make_unique<Game>(options);
     ASSERT_TRUE(start(kQuatreBras));
-    game->players->toggleAITest(2);
-    game->session->saveGame("memory.json");
+    game->players().toggleAITest(2);
+    game->session().saveGame("memory.json");
     ASSERT_TRUE(state::savedGameExists("memory.json"));
     const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
     const size_t at = text.find("\"computerPlayers\"");
@@ -380,14 +380,14 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
     for (const char* memory : damaged) {
         std::ofstream(state::savedGamePath("damaged.json")) << before << memory;
         bool ok = false;
-        game->session->loadSavedGame("damaged.json", [&](bool outcome) { ok = outcome; });
+        game->session().loadSavedGame("damaged.json", [&](bool outcome) { ok = outcome; });
         ASSERT_TRUE(ok) << memory;
-        const auto ordersBefore = game->log.ordersBySide();
+        const auto ordersBefore = game->log().ordersBySide();
         const uint32_t phasing = counter()->phasingSide;
         bool ordered = false;
         for (int frame = 0; frame < 400 && !ordered; ++frame) {
             game->frame();
-            const auto now = game->log.ordersBySide();
+            const auto now = game->log().ordersBySide();
             const auto was = ordersBefore.find(phasing);
             const auto is = now.find(phasing);
             ordered = is != now.end() && (was == ordersBefore.end() || is->second > was->second);
@@ -405,8 +405,8 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
     options.seed = 13;
     game = std::make_unique<Game>(options);
     ASSERT_TRUE(start(kQuatreBras));
-    game->players->toggleAITest(2);
-    game->config.setInt("game-speed", 1);
+    game->players().toggleAITest(2);
+    game->config().setInt("game-speed", 1);
     uint64_t steps = 0;
     std::vector<uint64_t>* hashes = nullptr;
     const auto recordStep = [&] {
@@ -421,8 +421,8 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
             game->frame();
     };
     playSteps(600);
-    game->session->saveGame("earlier.json");
-    while (game->session->hasPendingSave())
+    game->session().saveGame("earlier.json");
+    while (game->session().hasPendingSave())
         game->frame();
     ASSERT_TRUE(state::savedGameExists("earlier.json"));
     const uint64_t atSave = game->stateHash();
@@ -431,7 +431,7 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
     playSteps(900);
     hashes = nullptr;
     bool ok = false;
-    game->session->loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
+    game->session().loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
     ASSERT_TRUE(ok);
     EXPECT_EQ(game->stateHash(), atSave) << "the save loads back to the state it was written from";
     std::vector<uint64_t> again;
@@ -440,17 +440,17 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
     hashes = nullptr;
     ASSERT_EQ(again.size(), first.size());
     EXPECT_EQ(again, first);
-    EXPECT_GT(game->log.ordersBySide().at(1), 2u) << "the computer players gave orders meanwhile";
+    EXPECT_GT(game->log().ordersBySide().at(1), 2u) << "the computer players gave orders meanwhile";
 
     // A new composition, as a new run of the program would have, loads the save and goes on alike:
     // the seeded die travels in the save as well.
     game.reset();
     game = std::make_unique<Game>(options);
-    game->players->toggleAITest(2);
-    game->config.setInt("game-speed", 1);
+    game->players().toggleAITest(2);
+    game->config().setInt("game-speed", 1);
     game->afterStep = recordStep;
     ok = false;
-    game->session->loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
+    game->session().loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
     ASSERT_TRUE(ok);
     EXPECT_EQ(game->stateHash(), atSave);
     std::vector<uint64_t> fresh;
@@ -463,8 +463,8 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
 TEST_F(GameTest, AnAbsoluteOriginalStateIsTakenOnlyInsideTheGamesFolders)
 {
     ASSERT_TRUE(start(kQuatreBras));
-    game->session->saveGame("plain.json");
-    game->session->closeScenario();
+    game->session().saveGame("plain.json");
+    game->session().closeScenario();
     const std::string text = vdl::utils::readTextFile(state::savedGamePath("plain.json"));
     const std::string relative = std::string("\"") + kQuatreBras + "\"";
     ASSERT_NE(text.find(relative), std::string::npos);
@@ -477,11 +477,11 @@ TEST_F(GameTest, AnAbsoluteOriginalStateIsTakenOnlyInsideTheGamesFolders)
     saveWith("outside.json", "/tmp/elsewhere/state.json");
     bool ok = true;
     vdl::test::LogCapture log;
-    game->session->loadSavedGame("outside.json", [&](bool outcome) { ok = outcome; });
+    game->session().loadSavedGame("outside.json", [&](bool outcome) { ok = outcome; });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(log.contains("original state path '/tmp/elsewhere/state.json' leaves its folder"));
-    EXPECT_FALSE(game->session->isScenarioLoaded());
-    game->session->loadSavedGame("inside.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_FALSE(game->session().isScenarioLoaded());
+    game->session().loadSavedGame("inside.json", [&](bool outcome) { ok = outcome; });
     EXPECT_TRUE(ok) << "an absolute path inside the resource folder is accepted";
 }
 
@@ -489,12 +489,12 @@ TEST_F(GameTest, AFinishedSinglePlayerGameDeletesItsAutosave)
 {
     ASSERT_TRUE(start(kQuatreBras));
     std::string error;
-    game->commands.runText("autosave();", error);
+    game->commands().runText("autosave();", error);
     ASSERT_TRUE(state::savedGameExists(state::autosaveFileName()));
-    game->commands.runText("victory(1);", error);
+    game->commands().runText("victory(1);", error);
     EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
     EXPECT_EQ(counter()->winner, 1u);
-    game->commands.runText("autosave();", error);
+    game->commands().runText("autosave();", error);
     EXPECT_FALSE(state::savedGameExists(state::autosaveFileName()));
 }
 
@@ -506,18 +506,18 @@ TEST_F(GameTest, GameOverDecidesByScore)
     } cases[] = {{{10, 10}, 0xFFFFFFFFu}, {{2, 3}, 2}, {{0, 0}, 0xFFFFFFFFu}, {{5, 1}, 1}};
     for (const Case& c : cases) {
         ASSERT_TRUE(start(kQuatreBras));
-        const std::vector<uint32_t> sides = game->entities.holdersInIdOrder(components::ComponentType::Side);
+        const std::vector<uint32_t> sides = game->entities().holdersInIdOrder(components::ComponentType::Side);
         ASSERT_EQ(sides.size(), c.scores.size());
         for (size_t i = 0; i < sides.size(); ++i)
-            game->entities.getComponent<components::SideComponent>(sides[i])->score = c.scores[i];
+            game->entities().getComponent<components::SideComponent>(sides[i])->score = c.scores[i];
         counter()->stage = components::TurnCounterStage::Playing;
         std::string error;
-        game->commands.runText("gameOver();", error);
+        game->commands().runText("gameOver();", error);
         EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
         EXPECT_EQ(counter()->winner, c.winner);
-        game->commands.runText("victory(1);", error);
+        game->commands().runText("victory(1);", error);
         EXPECT_EQ(counter()->winner, c.winner) << "a second ending changes nothing";
-        game->session->closeScenario();
+        game->session().closeScenario();
     }
 }
 
@@ -554,9 +554,9 @@ TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
     options.players = &fake;
     Game game(options);
     bool ok = false;
-    game.session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+    game.session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
     ASSERT_TRUE(ok);
-    PlayerManager& players = *game.players;
+    PlayerManager& players = game.players();
     EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2}));
     EXPECT_EQ(fake.loads, 1);
     EXPECT_EQ(players.getLocalPlayer(), 1u) << "the side no computer plays";
@@ -566,22 +566,22 @@ TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
     EXPECT_NE(players.getLocalPossibleOrders(), nullptr);
 
     std::string error;
-    game.commands.runText("toggleAITest();", error);
+    game.commands().runText("toggleAITest();", error);
     EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the local side gets a test computer player";
-    EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Hard);
+    EXPECT_EQ(game.entities().getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Hard);
     EXPECT_TRUE(players.isComputerPlayed(1));
     EXPECT_FALSE(players.isAI(1)) << "test computer players are not scenario computer players";
     EXPECT_EQ(players.getLocalPlayer(), 1u);
-    game.commands.runText("toggleAITest();", error);
+    game.commands().runText("toggleAITest();", error);
     EXPECT_FALSE(players.isComputerPlayed(1));
-    EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Hard)
+    EXPECT_EQ(game.entities().getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Hard)
         << "the difficulty stays set";
-    game.commands.runText("toggleAITestCasual();", error);
-    game.session->closeScenario();
+    game.commands().runText("toggleAITestCasual();", error);
+    game.session().closeScenario();
     fake.computers.clear();
-    game.session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+    game.session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
     EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the AI test holds for every later scenario";
-    EXPECT_EQ(game.entities.getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Casual);
+    EXPECT_EQ(game.entities().getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Casual);
 }
 
 // The composition gives every side its possible orders and the scenario's computer side a real
@@ -595,23 +595,23 @@ TEST_F(GameTest, TheComputerSideGivesItsUnitsOrders)
     options.seed = 5;
     game = std::make_unique<Game>(options);
     ASSERT_TRUE(start(kQuatreBras));
-    EXPECT_EQ(game->systems.systemCount(), 22u);
-    EXPECT_TRUE(game->players->isAI(2));
-    EXPECT_NE(game->players->possibleOrdersOf(1), nullptr);
-    EXPECT_NE(game->players->possibleOrdersOf(2), nullptr);
-    EXPECT_EQ(game->players->computerPlayerCount(), 1u);
+    EXPECT_EQ(game->systems().systemCount(), 22u);
+    EXPECT_TRUE(game->players().isAI(2));
+    EXPECT_NE(game->players().possibleOrdersOf(1), nullptr);
+    EXPECT_NE(game->players().possibleOrdersOf(2), nullptr);
+    EXPECT_EQ(game->players().computerPlayerCount(), 1u);
     // Side 1 is the person's, and phasing: the computer waits.
     ASSERT_EQ(counter()->phasingSide, 1u);
-    game->config.setInt("game-speed", 3);
+    game->config().setInt("game-speed", 3);
     for (int frame = 0; frame < 60; ++frame)
         game->frame();
-    EXPECT_EQ(game->log.ordersBySide().count(2), 0u) << "the computer waits for its turn";
+    EXPECT_EQ(game->log().ordersBySide().count(2), 0u) << "the computer waits for its turn";
     // A test computer player takes side 1, plays its turn and ends it.
-    game->players->toggleAITest(2);
-    for (int frame = 0; frame < 4000 && game->log.ordersBySide().count(2) == 0; ++frame)
+    game->players().toggleAITest(2);
+    for (int frame = 0; frame < 4000 && game->log().ordersBySide().count(2) == 0; ++frame)
         game->frame();
-    ASSERT_EQ(game->log.ordersBySide().count(2), 1u) << "the computer side's turn came and it gave orders";
-    EXPECT_GT(game->log.ordersBySide().at(1), 1u) << "the test computer player moved side 1's units before ending";
+    ASSERT_EQ(game->log().ordersBySide().count(2), 1u) << "the computer side's turn came and it gave orders";
+    EXPECT_GT(game->log().ordersBySide().at(1), 1u) << "the test computer player moved side 1's units before ending";
     const ThinkingTimes* thinking = game->thinkingTimes();
     ASSERT_NE(thinking, nullptr);
     EXPECT_EQ(thinking->figures().count(1), 1u);
@@ -675,28 +675,28 @@ TEST_F(GameTest, TheSampleScenariosEnd)
         counter()->stage = components::TurnCounterStage::Playing;
         counter()->gameTurn = c.gameTurn;
         for (const uint32_t unit : c.destroyed)
-            game->entities.destroyEntity(unit, 0);
+            game->entities().destroyEntity(unit, 0);
         std::string error;
         if (c.holder)
-            game->commands.runText(std::string("setTriggerVar(\"Crossroads\", \"holder\", \"") + c.holder + "\");", error);
-        game->events.fire(scripting::EventData(c.event));
+            game->commands().runText(std::string("setTriggerVar(\"Crossroads\", \"holder\", \"") + c.holder + "\");", error);
+        game->events().fire(scripting::EventData(c.event));
         if (c.because) {
             EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
             EXPECT_EQ(counter()->winner, c.winner);
-            EXPECT_NE(game->testCommands->lastLoggedText().find(c.because), std::string::npos)
-                << game->testCommands->lastLoggedText();
+            EXPECT_NE(game->testCommands().lastLoggedText().find(c.because), std::string::npos)
+                << game->testCommands().lastLoggedText();
         } else {
             EXPECT_EQ(counter()->stage, components::TurnCounterStage::Playing) << "the battle goes on";
         }
-        game->session->closeScenario();
+        game->session().closeScenario();
     }
 }
 
 TEST_F(GameTest, TheBattleLogRecordsTheScenario)
 {
     ASSERT_TRUE(start(kQuatreBras));
-    game->session->closeScenario();
-    EXPECT_TRUE(game->log.logEngineExit());
+    game->session().closeScenario();
+    EXPECT_TRUE(game->log().logEngineExit());
     EXPECT_TRUE(vdl::utils::fileExists(folder.file("gamelog.json.gz")));
 }
 
