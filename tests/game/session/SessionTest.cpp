@@ -14,6 +14,8 @@
 #include "net/Challenge.h"
 #include "orders/MoveOrder.h"
 #include "scripting/EventData.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
 #include "state/SaveFiles.h"
 #include "systems/System.h"
 #include "utils/Files.h"
