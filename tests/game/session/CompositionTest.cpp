@@ -76,7 +76,7 @@ TEST_F(ComposedGameTest, TheBattleLogTellsAircraftByTheirTrees)
         const char* type;
     } cases[] = {
         {"bomber", true, R"({"type": "BombingRun"})", "unit-fixedwing"},
-        {"helicopter", true, R"({"type": "Sequence", "children": []})", "unit-rotarwing"},
+        {"helicopter", true, R"({"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Move"}]})", "unit-rotarwing"},
         {"transport aircraft", true, nullptr, "unit-rotarwing"},
         {"tank", false, R"({"type": "BombingRun"})", "unit-ground"},
     };
