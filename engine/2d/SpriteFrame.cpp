@@ -36,6 +36,7 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const
     _rotated = rotated;
     _offset = offset;
     _originalSize = originalSize;
+    _originalSizeInPixels = Size(originalSize.width * scale, originalSize.height * scale);
     return true;
 }
 

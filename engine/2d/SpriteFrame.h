@@ -28,6 +28,15 @@ public:
     bool isRotated() const { return _rotated; }
     const Vec2& getOffset() const { return _offset; }
     const Size& getOriginalSize() const { return _originalSize; }
+    // The untrimmed size through the content scale factor.
+    const Size& getOriginalSizeInPixels() const { return _originalSizeInPixels; }
+    // An anchor point the sheet gives for the frame; a sprite showing the frame adopts it.
+    bool hasAnchorPoint() const { return _hasAnchorPoint; }
+    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    void setAnchorPoint(const Vec2& anchorPoint) {
+        _anchorPoint = anchorPoint;
+        _hasAnchorPoint = true;
+    }
 
 private:
     SpriteFrame() = default;
@@ -39,6 +48,9 @@ private:
     bool _rotated = false;
     Vec2 _offset;
     Size _originalSize;
+    Size _originalSizeInPixels;
+    Vec2 _anchorPoint;
+    bool _hasAnchorPoint = false;
 };
 
 }  // namespace ax

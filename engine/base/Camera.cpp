@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/CameraBackgroundBrush.h"
 #include "base/Director.h"
 #include "base/DirectorServices.h"
 #include "base/Scene.h"
@@ -24,6 +25,9 @@ Camera::Camera() = default;
 
 Camera::~Camera() {
     unregister();
+    if (_clearBrush != nullptr) {
+        _clearBrush->release();
+    }
 }
 
 Camera* Camera::create() {
@@ -84,6 +88,7 @@ bool Camera::initPerspective(float fieldOfView, float aspectRatio, float nearPla
     _type = Type::PERSPECTIVE;
     Mat4::createPerspective(fieldOfView, aspectRatio, nearPlane, farPlane, &_projection);
     _viewProjectionDirty = true;
+    _frustumDirty = true;
     return true;
 }
 
@@ -93,6 +98,7 @@ bool Camera::initOrthographic(float width, float height, float nearPlane, float 
         Mat4::createOrthographicOffCenter(0.0f, width, 0.0f, height, nearPlane, farPlane, &_projection);
     }
     _viewProjectionDirty = true;
+    _frustumDirty = true;
     return true;
 }
 
@@ -129,6 +135,7 @@ const Mat4& Camera::getViewProjectionMatrix() const {
 void Camera::setAdditionalProjection(const Mat4& m) {
     _projection = m * _projection;
     _viewProjectionDirty = true;
+    _frustumDirty = true;
     getViewProjectionMatrix();
 }
 
@@ -142,7 +149,56 @@ void Camera::apply() {
     }
 }
 
-void Camera::clearBackground() {}
+void Camera::clearBackground() {
+    if (_clearBrush != nullptr) {
+        _clearBrush->drawBackground(this);
+    }
+}
+
+void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {
+    if (brush == _clearBrush) {
+        return;
+    }
+    if (brush != nullptr) {
+        brush->retain();
+    }
+    if (_clearBrush != nullptr) {
+        _clearBrush->release();
+    }
+    _clearBrush = brush;
+}
+
+Vec2 Camera::projectGL(const Vec3& src) const {
+    const Size size = Director::getInstance()->getWinSize();
+    Vec4 clip(src.x, src.y, src.z, 1.0f);
+    getViewProjectionMatrix().transformVector(&clip);
+    if (clip.w == 0.0f) {
+        return Vec2(size.width / 2.0f, size.height / 2.0f);
+    }
+    const float x = clip.x / clip.w;
+    const float y = clip.y / clip.w;
+    return Vec2((x + 1.0f) * 0.5f * size.width, (y + 1.0f) * 0.5f * size.height);
+}
+
+float Camera::getDepthInView(const Mat4& transform) const {
+    const Mat4& view = getViewMatrix();
+    // The view-space z of the translation; the camera looks down -z, so the depth is its negation.
+    return -(view.m[2] * transform.m[12] + view.m[6] * transform.m[13] + view.m[10] * transform.m[14] + view.m[14]);
+}
+
+const Frustum& Camera::getFrustum() const {
+    const Mat4 before = _viewProjection;
+    const Mat4& viewProjection = getViewProjectionMatrix();
+    if (_frustumDirty || viewProjection != before || !_frustum.isInitialized()) {
+        _frustum.initFrustum(viewProjection);
+        _frustumDirty = false;
+    }
+    return _frustum;
+}
+
+bool Camera::isVisibleInFrustum(const AABB* box) const {
+    return box == nullptr || !getFrustum().isOutOfFrustum(*box);
+}
 
 Vec3 Camera::unprojectGL(const Vec3& src) const {
     const Size size = Director::getInstance()->getWinSize();

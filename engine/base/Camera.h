@@ -9,12 +9,14 @@
 
 #include <cstdint>
 
+#include "base/Frustum.h"
 #include "base/Mat4.h"
 #include "base/Node.h"
 #include "base/Vec3.h"
 
 namespace ax {
 
+class CameraBackgroundBrush;
 class Scene;
 
 // A rectangle of the render target, in pixels.
@@ -86,11 +88,23 @@ public:
 
     // Notes whether the camera moved since the last pass and applies its viewport.
     void apply();
-    // Clears for this camera when it has a background brush; this camera type has none.
+    // Clears for this camera with its background brush; nothing without one.
     void clearBackground();
+    // The brush is retained (the old one released); null removes it.
+    void setBackgroundBrush(CameraBackgroundBrush* brush);
+    CameraBackgroundBrush* getBackgroundBrush() const { return _clearBrush; }
     // The world point on the view ray through a screen point (x, y in points, z the depth in
     // normalized device units), using the director's window size.
     Vec3 unprojectGL(const Vec3& src) const;
+    // The point of the view (in points, origin bottom-left) where the world point shows.
+    Vec2 projectGL(const Vec3& src) const;
+    // The depth of the transform's translation in this camera's view (distance in front of the
+    // camera), for sorting transparent 3D commands far to near.
+    float getDepthInView(const Mat4& transform) const;
+    // Whether the box (in world space) may be seen: false only when it lies wholly outside the
+    // view volume.
+    bool isVisibleInFrustum(const AABB* box) const;
+    const Frustum& getFrustum() const;
     // Whether the view-projection changed at the last apply.
     bool isViewProjectionUpdated() const { return _viewProjectionUpdated; }
 
@@ -113,6 +127,9 @@ protected:
     static Viewport s_defaultViewport;
 
     Scene* _scene = nullptr;
+    CameraBackgroundBrush* _clearBrush = nullptr;
+    mutable Frustum _frustum;
+    mutable bool _frustumDirty = true;
     Mat4 _projection;
     mutable Mat4 _view;
     mutable Mat4 _viewInverse;

@@ -30,6 +30,8 @@ namespace {
 
 Director* sharedDirector = nullptr;
 DirectorServices installedServices;
+// Indexed by Director::SceneGraphCache.
+void (*cachePurges[Director::kSceneGraphCacheCount])() = {};
 
 // Smoothed frame time, kept across frames like the statistics' other values.
 float smoothedSecondsPerFrame = 0.0f;
@@ -81,6 +83,13 @@ void Director::setServices(const DirectorServices& services) {
 }
 
 const DirectorServices& Director::getServices() { return installedServices; }
+
+void Director::setCachePurge(SceneGraphCache cache, void (*purge)()) {
+  const int index = static_cast<int>(cache);
+  if (index >= 0 && index < kSceneGraphCacheCount) {
+    cachePurges[index] = purge;
+  }
+}
 
 Director::Director() = default;
 
@@ -541,6 +550,12 @@ void Director::reset() {
   }
   _invalid = true;
 
+  // Frames and atlases hold textures and were read through the file utilities: they go first.
+  for (void (*purge)() : cachePurges) {
+    if (purge != nullptr) {
+      purge();
+    }
+  }
   // The pool first: a file task still running must not find the file utilities gone.
   AsyncTaskPool::destroyInstance();
   if (PlatformServices* platform = installedServices.platform) {

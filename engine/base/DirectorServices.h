@@ -22,6 +22,10 @@ namespace ax {
 class Renderer;
 class TextureCache;
 
+namespace backend {
+class ProgramState;
+}
+
 // The GPU's description that the engine configuration records.
 struct GpuInfo {
     std::string vendor;
@@ -70,6 +74,9 @@ public:
     // Sets the renderer up for the view's default render target, with the depth test off and a
     // less-or-equal depth compare function.
     virtual void prepareRenderer(Renderer* renderer) = 0;
+    // A new program state (one reference, the caller's) for the built-in program of that type;
+    // null when the type names none.
+    virtual backend::ProgramState* createBuiltinProgramState(uint32_t programType) = 0;
     // The process-wide format of 32-bit images that carry none of their own, by the engine
     // configuration's names "rgba8888", "rgba4444" and "rgba5551"; other names change nothing.
     virtual void setDefaultAlphaPixelFormat(std::string_view name) = 0;

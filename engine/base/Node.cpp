@@ -23,6 +23,7 @@
 #include "base/Component.h"
 #include "base/ComponentContainer.h"
 #include "base/Director.h"
+#include "base/DirectorServices.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/ProgramStateReferences.h"
@@ -1607,6 +1608,16 @@ bool Node::setProgramState(backend::ProgramState* programState, bool ownPS) {
         ProgramStateReferences::retain(_programState);
     }
     return _programState != nullptr;
+}
+
+bool Node::setBuiltinProgram(uint32_t programType) {
+    RenderServices* services = Director::getServices().render;
+    backend::ProgramState* state = services != nullptr ? services->createBuiltinProgramState(programType) : nullptr;
+    if (state == nullptr) {
+        return false;
+    }
+    setProgramState(state, true);
+    return true;
 }
 
 }  // namespace ax

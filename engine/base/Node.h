@@ -294,6 +294,10 @@ public:
     // Replaces the program state; with ownPS the node takes over the caller's reference.
     // False when it is the current one or null.
     virtual bool setProgramState(backend::ProgramState* programState, bool ownPS = false);
+    // Replaces the program state by a new one for the built-in program of that type (5 the
+    // plain sprite program, 15 the grey-scale one), made by the installed render services; false
+    // without them or for a type that names no program.
+    virtual bool setBuiltinProgram(uint32_t programType);
     virtual bool init();
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();

@@ -5,7 +5,9 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "renderer/backend/DriverBase.h"
+#include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramManager.h"
+#include "renderer/backend/ProgramState.h"
 
 namespace ax {
 
@@ -60,6 +62,11 @@ void StandardRenderServices::prepareRenderer(Renderer* renderer) {
     renderer->init();
     renderer->setDepthTest(false);
     renderer->setDepthCompareFunction(backend::CompareFunction::LESS_EQUAL);
+}
+
+backend::ProgramState* StandardRenderServices::createBuiltinProgramState(uint32_t programType) {
+    backend::Program* program = backend::Program::getBuiltinProgram(programType);
+    return program != nullptr ? new backend::ProgramState(program) : nullptr;
 }
 
 void StandardRenderServices::setDefaultAlphaPixelFormat(std::string_view name) {

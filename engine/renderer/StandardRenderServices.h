@@ -21,6 +21,7 @@ public:
 
     GpuInfo describeGpu() override;
     void prepareRenderer(Renderer* renderer) override;
+    backend::ProgramState* createBuiltinProgramState(uint32_t programType) override;
     void setDefaultAlphaPixelFormat(std::string_view name) override;
 
     void beginFrame(Renderer* renderer) override;

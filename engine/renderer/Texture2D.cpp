@@ -92,9 +92,19 @@ bool Texture2D::initWithImage(Image* image, backend::PixelFormat format, int ind
 bool Texture2D::initWithData(const void* data, size_t dataLength, backend::PixelFormat sourceFormat,
                              backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh,
                              bool preMultipliedAlpha) {
+  if (data == nullptr || pixelsWide <= 0 || pixelsHigh <= 0) {
+    return false;
+  }
+  // Uncompressed data must cover the whole size (compressed levels are checked by the driver).
+  if (!isCompressed(sourceFormat)) {
+    const size_t bits = backend::bitsPerPixel(sourceFormat);
+    const size_t needed = bits * static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh) / 8;
+    if (bits == 0 || dataLength < needed) {
+      return false;
+    }
+  }
   const MipmapLevel level{static_cast<const uint8_t*>(data), dataLength};
-  updateWithMipmaps(&level, 1, sourceFormat, renderFormat, pixelsWide, pixelsHigh, preMultipliedAlpha, 0);
-  return true;
+  return updateWithMipmaps(&level, 1, sourceFormat, renderFormat, pixelsWide, pixelsHigh, preMultipliedAlpha, 0);
 }
 
 bool Texture2D::updateWithMipmaps(const MipmapLevel* levels, int levelCount, backend::PixelFormat sourceFormat,

@@ -43,8 +43,13 @@ public:
   bool initWithImage(Image* image, backend::PixelFormat format, int index);
 
   // Fills one level from data in sourceFormat, converted to renderFormat where it differs.
+  // False (and nothing uploaded) for no data, a size below 1, or data shorter than the size.
   bool initWithData(const void* data, size_t dataLength, backend::PixelFormat sourceFormat,
                     backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh, bool preMultipliedAlpha = false);
+  // The same kept in its own format.
+  bool initWithData(const void* data, size_t dataLength, backend::PixelFormat format, int pixelsWide, int pixelsHigh) {
+    return initWithData(data, dataLength, format, format, pixelsWide, pixelsHigh);
+  }
   bool updateWithMipmaps(const MipmapLevel* levels, int levelCount, backend::PixelFormat sourceFormat,
                          backend::PixelFormat renderFormat, int pixelsWide, int pixelsHigh, bool preMultipliedAlpha,
                          int index = 0);

@@ -85,10 +85,16 @@ TEST_F(TextureTest, FilteringSwitchesOnceAndSamplingReachesThePixels) {
 }
 
 TEST_F(TextureTest, ShortLevelDataIsNotUploaded) {
-  // Four bytes cannot fill a 4 x 4 RGBA8 level: nothing is read past them.
+  // Four bytes cannot fill a 4 x 4 RGBA8 level: nothing is read past them, and the texture
+  // says it was not made.
   Texture2D texture;
   const uint8_t pixel[4] = {1, 2, 3, 4};
-  EXPECT_TRUE(texture.initWithData(pixel, sizeof(pixel), backend::PixelFormat::RGBA8, backend::PixelFormat::RGBA8, 4, 4));
+  EXPECT_FALSE(texture.initWithData(pixel, sizeof(pixel), backend::PixelFormat::RGBA8, backend::PixelFormat::RGBA8, 4, 4));
+  EXPECT_EQ(texture.getPixelsWide(), 0);
+  EXPECT_FALSE(texture.initWithData(nullptr, 64, backend::PixelFormat::RGBA8, 4, 4));
+  const std::vector<uint8_t> enough(64, 255);
+  EXPECT_TRUE(texture.initWithData(enough.data(), enough.size(), backend::PixelFormat::RGBA8, 4, 4));
+  EXPECT_EQ(texture.getPixelsWide(), 4);
 }
 
 TEST(TextureAtlasTest, IndicesCapacityAndQuadCounts) {
