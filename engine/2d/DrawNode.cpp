@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "2d/DrawProgram.h"
 #include "base/Autoreleased.h"
 #include "base/Director.h"
 #include "renderer/Renderer.h"
@@ -28,13 +29,7 @@ uint8_t channel(float value) {
 }  // namespace draw_node_cpp
 
 struct DrawNode::DrawState {
-    DrawState()
-        : programState(new backend::ProgramState(backend::Program::getBuiltinProgram(backend::POSITION_TEXTURE_COLOR))) {}
-    ~DrawState() { programState->release(); }
-    DrawState(const DrawState&) = delete;
-    DrawState& operator=(const DrawState&) = delete;
-
-    backend::ProgramState* programState;
+    DrawProgram program;
     std::deque<TrianglesCommand> commands;
     std::vector<uint16_t> indices;
 };
@@ -134,13 +129,10 @@ void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
             state.indices[i] = static_cast<uint16_t>(i);
         }
     }
-    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    state.programState->setUniform(state.programState->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m,
-                                   sizeof(projection.m));
-    state.programState->setTexture(white->getBackendTexture());
+    backend::ProgramState* programState = state.program.prepare(white->getBackendTexture());
     const size_t draws = (_vertices.size() + draw_node_cpp::kVerticesPerDraw - 1) / draw_node_cpp::kVerticesPerDraw;
     while (state.commands.size() < draws) {
-        state.commands.emplace_back().getPipelineDescriptor().programState = state.programState;
+        state.commands.emplace_back().getPipelineDescriptor().programState = programState;
     }
     for (size_t i = 0; i < draws; ++i) {
         const size_t first = i * draw_node_cpp::kVerticesPerDraw;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "2d/DrawProgram.h"
 #include "base/Autoreleased.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -23,13 +24,7 @@ constexpr size_t kQuadsPerDraw = 10000;
 }  // namespace fast_tmx_cpp
 
 struct FastTMXLayer::DrawState {
-    DrawState()
-        : programState(new backend::ProgramState(backend::Program::getBuiltinProgram(backend::POSITION_TEXTURE_COLOR))) {}
-    ~DrawState() { programState->release(); }
-    DrawState(const DrawState&) = delete;
-    DrawState& operator=(const DrawState&) = delete;
-
-    backend::ProgramState* programState;
+    DrawProgram program;
     std::vector<std::unique_ptr<QuadCommand>> commands;
 };
 
@@ -140,10 +135,7 @@ void FastTMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
         _drawState = std::make_unique<DrawState>();
     }
     DrawState& state = *_drawState;
-    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    state.programState->setUniform(state.programState->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m,
-                                   sizeof(projection.m));
-    state.programState->setTexture(_texture->getBackendTexture());
+    backend::ProgramState* programState = state.program.prepare(_texture->getBackendTexture());
     // The layer's opacity reaches every tile.
     const uint8_t alpha = _displayedOpacity;
     if (_quads.front().bl.colors[3] != alpha) {
@@ -159,7 +151,7 @@ void FastTMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     const size_t draws = (_quads.size() + fast_tmx_cpp::kQuadsPerDraw - 1) / fast_tmx_cpp::kQuadsPerDraw;
     while (state.commands.size() < draws) {
         state.commands.push_back(std::make_unique<QuadCommand>());
-        state.commands.back()->getPipelineDescriptor().programState = state.programState;
+        state.commands.back()->getPipelineDescriptor().programState = programState;
     }
     for (size_t i = 0; i < draws; ++i) {
         const size_t first = i * fast_tmx_cpp::kQuadsPerDraw;

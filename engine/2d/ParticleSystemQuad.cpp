@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "2d/DrawProgram.h"
 #include "base/Autoreleased.h"
 #include "base/Base64.h"
 #include "base/Director.h"
@@ -429,15 +430,7 @@ void ParticleSystem::update(float dt) {
 // ---------------------------------------------------------------------------------------------
 
 struct ParticleSystemQuad::DrawState {
-    DrawState()
-        : programState(new backend::ProgramState(backend::Program::getBuiltinProgram(backend::POSITION_TEXTURE_COLOR))) {
-        command.getPipelineDescriptor().programState = programState;
-    }
-    ~DrawState() { programState->release(); }
-    DrawState(const DrawState&) = delete;
-    DrawState& operator=(const DrawState&) = delete;
-
-    backend::ProgramState* programState;
+    DrawProgram program;
     QuadCommand command;
 };
 
@@ -516,10 +509,7 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     if (_drawState == nullptr) {
         _drawState = std::make_unique<DrawState>();
     }
-    backend::ProgramState* state = _drawState->programState;
-    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    state->setUniform(state->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m, sizeof(projection.m));
-    state->setTexture(_texture->getBackendTexture());
+    _drawState->command.getPipelineDescriptor().programState = _drawState->program.prepare(_texture->getBackendTexture());
     _drawState->command.init(_globalZOrder, _texture, _blendFunc, _quads.data(), static_cast<int>(_quads.size()),
                              transform, flags);
     renderer->addCommand(&_drawState->command);

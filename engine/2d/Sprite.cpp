@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "2d/DrawProgram.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
@@ -59,6 +60,7 @@ void splitSpan(float start, float end, float first, float last, float* out) {
 }  // namespace sprite_cpp
 
 struct Sprite::DrawState {
+    DrawProgramBinding binding;
     QuadCommand quadCommand;
     TrianglesCommand trianglesCommand;
     V3F_C4B_T2F_Quad quad;
@@ -593,11 +595,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         _dirty = true;
     }
     backend::ProgramState* state = _programState;
-    // The renderer moves the vertices by the model-view on the CPU, so the program gets the
-    // projection alone.
-    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    state->setUniform(state->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m, sizeof(projection.m));
-    state->setTexture(texture->getBackendTexture());
+    _drawState->binding.apply(state, texture->getBackendTexture());
 
     if (mesh) {
         TrianglesCommand& command = _drawState->trianglesCommand;

@@ -1,5 +1,6 @@
 #include "2d/SpriteBatchNode.h"
 
+#include "2d/DrawProgram.h"
 #include "2d/Sprite.h"
 #include "base/Autoreleased.h"
 #include "base/Director.h"
@@ -17,15 +18,7 @@
 namespace ax {
 
 struct SpriteBatchNode::DrawState {
-    DrawState()
-        : programState(new backend::ProgramState(backend::Program::getBuiltinProgram(backend::POSITION_TEXTURE_COLOR))) {
-        command.getPipelineDescriptor().programState = programState;
-    }
-    ~DrawState() { programState->release(); }
-    DrawState(const DrawState&) = delete;
-    DrawState& operator=(const DrawState&) = delete;
-
-    backend::ProgramState* programState;
+    DrawProgram program;
     QuadCommand command;
 };
 
@@ -130,10 +123,8 @@ void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t f
     if (_drawState == nullptr) {
         _drawState = std::make_unique<DrawState>();
     }
-    backend::ProgramState* state = _drawState->programState;
-    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    state->setUniform(state->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m, sizeof(projection.m));
-    state->setTexture(getTexture()->getBackendTexture());
+    _drawState->command.getPipelineDescriptor().programState =
+        _drawState->program.prepare(getTexture()->getBackendTexture());
     _drawState->command.init(_globalZOrder, getTexture(), _blendFunc, _textureAtlas->getQuads(),
                              static_cast<int>(index), transform, flags);
     renderer->addCommand(&_drawState->command);

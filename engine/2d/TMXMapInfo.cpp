@@ -51,6 +51,21 @@ double decimal(const char** atts, std::string_view name, double fallback) {
     return end != value && std::isfinite(number) ? number : fallback;
 }
 
+// The width and height attributes as a size in tiles; false when either is not positive or
+// their product passes the per-layer limit.
+bool readTileCount(const char** atts, Size& size, std::string& problem, const char* what) {
+    const long long width = integer(atts, "width", 0);
+    const long long height = integer(atts, "height", 0);
+    if (width <= 0 || height <= 0 ||
+        static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > TMXMapInfo::kMaxTilesPerLayer) {
+        problem = std::string("the ") + what + " size " + std::to_string(width) + " x " + std::to_string(height) +
+                  " is not usable";
+        return false;
+    }
+    size = Size(static_cast<float>(width), static_cast<float>(height));
+    return true;
+}
+
 std::string folderOf(std::string_view path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
@@ -106,14 +121,11 @@ public:
                                 : orientation == "hexagonal" ? TMXMapInfo::HEXAGONAL
                                 : orientation == "staggered" ? TMXMapInfo::STAGGERED
                                                              : TMXMapInfo::ORTHOGONAL;
-            const long long width = integer(atts, "width", 0);
-            const long long height = integer(atts, "height", 0);
-            if (width <= 0 || height <= 0 || static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) >
-                                                 TMXMapInfo::kMaxTilesPerLayer) {
-                fail("the map size " + std::to_string(width) + " x " + std::to_string(height) + " is not usable");
+            std::string problem;
+            if (!readTileCount(atts, _map._mapSize, problem, "map")) {
+                fail(problem);
                 return;
             }
-            _map._mapSize = Size(static_cast<float>(width), static_cast<float>(height));
             _map._tileSize = Size(static_cast<float>(integer(atts, "tilewidth", 0)),
                                   static_cast<float>(integer(atts, "tileheight", 0)));
             _properties = &_map._properties;
@@ -141,17 +153,16 @@ public:
             tileset->_imageSize = Size(static_cast<float>(std::max(0LL, integer(atts, "width", 0))),
                                        static_cast<float>(std::max(0LL, integer(atts, "height", 0))));
         } else if (element == "layer") {
-            const long long width = integer(atts, "width", 0);
-            const long long height = integer(atts, "height", 0);
-            if (width <= 0 || height <= 0 || static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) >
-                                                 TMXMapInfo::kMaxTilesPerLayer) {
-                fail("the layer size " + std::to_string(width) + " x " + std::to_string(height) + " is not usable");
+            Size layerSize;
+            std::string problem;
+            if (!readTileCount(atts, layerSize, problem, "layer")) {
+                fail(problem);
                 return;
             }
             _layer = new TMXLayerInfo();
             _map._layers.push_back(_layer);
             _layer->_name = text(atts, "name");
-            _layer->_layerSize = Size(static_cast<float>(width), static_cast<float>(height));
+            _layer->_layerSize = layerSize;
             _layer->_visible = integer(atts, "visible", 1) != 0;
             _layer->_opacity = static_cast<uint8_t>(std::lround(std::clamp(decimal(atts, "opacity", 1.0), 0.0, 1.0) * 255.0));
             _layer->_offset = Vec2(static_cast<float>(decimal(atts, "offsetx", 0.0)),

@@ -15,6 +15,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "base/RandomEngine.h"
+#include "engine/renderer/ReferencePicture.h"
 #include "engine/renderer/RenderFixture.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
@@ -50,35 +51,8 @@ protected:
     frame(Color4F(0.15f, 0.15f, 0.15f, 1.0f), [&] { scene->visit(renderer, view, 1); });
   }
 
-  // Compares the surface with the named picture: at most one pixel in 200 may differ by more
-  // than 6 levels in a channel (rasterisers differ along edges).
   void expectPicture(const std::string& name) {
-    const std::string reference = std::string(std::getenv("VANDREL_TEST_DATA")) + "render/2d/" + name + ".png";
-    if (std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr) {
-      std::string error;
-      ASSERT_TRUE(surface.savePng(reference, error)) << error;
-    }
-    auto* expected = new Image();
-    ASSERT_TRUE(expected->initWithImageFile(reference)) << reference;
-    ASSERT_EQ(expected->getWidth(), surface.getWidth());
-    ASSERT_EQ(expected->getHeight(), surface.getHeight());
-    ASSERT_EQ(expected->getPixelFormat(), backend::PixelFormat::RGBA8);
-    constexpr int kLevels = 6;
-    int worst = 0;
-    int offPixels = 0;
-    const uint8_t* want = expected->getData();
-    const uint8_t* got = surface.getPixels();
-    const int pixels = surface.getWidth() * surface.getHeight();
-    for (int i = 0; i < pixels; ++i) {
-      int difference = 0;
-      for (int c = 0; c < 4; ++c) {
-        difference = std::max(difference, std::abs(int(want[i * 4 + c]) - int(got[i * 4 + c])));
-      }
-      worst = std::max(worst, difference);
-      offPixels += difference > kLevels ? 1 : 0;
-    }
-    EXPECT_LE(offPixels, pixels / 200) << name << ": worst difference " << worst;
-    expected->release();
+    expectMatchesReferencePicture(surface, std::string(std::getenv("VANDREL_TEST_DATA")) + "render/2d/" + name + ".png");
   }
 
   void loadUnits() {
