@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/Log.h"
 #include "renderer/Image.h"
 
 namespace ax {
@@ -68,7 +69,12 @@ Rect NinePatchImageParser::getRecognizedCapInset() const {
   const int width = static_cast<int>(_frame.size.width);
   const int height = static_cast<int>(_frame.size.height);
   // A border on every side leaves at least one pixel of picture.
-  if (left < 0 || top < 0 || width < 3 || height < 3 || left + width > imageWidth || top + height > imageHeight) {
+  if (width < 3 || height < 3) {
+    log(LogLevel::Warn, "{}NinePatchImageParser: a {} x {} picture is too small for a marker border; no insets\n",
+        width, height);
+    return Rect::ZERO;
+  }
+  if (left < 0 || top < 0 || left + width > imageWidth || top + height > imageHeight) {
     return Rect::ZERO;
   }
   const size_t rowBytes = static_cast<size_t>(imageWidth) * static_cast<size_t>(channels);

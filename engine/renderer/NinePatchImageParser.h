@@ -23,7 +23,8 @@ public:
 
   // The stretchable rectangle in the coordinates of the picture without its border (x and y
   // from the top-left corner); the zero rectangle when the border marks nothing, when the image
-  // is not 8-bit RGB or RGBA, or when the frame does not lie inside the image. A frame stored
+  // is not 8-bit RGB or RGBA, when the frame does not lie inside the image, or (with a log line)
+  // when the frame is under 3 x 3 pixels. A frame stored
   // rotated in a sheet is not read (zero rectangle).
   Rect getRecognizedCapInset() const;
 

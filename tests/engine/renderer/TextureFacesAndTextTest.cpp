@@ -199,6 +199,32 @@ TEST(NinePatchImageParserTest, MarkersInTheBorderGiveTheStretchRectangle) {
   }
 }
 
+TEST(NinePatchImageParserTest, PicturesUnderThreeByThreeHaveNoInsets) {
+  struct Case {
+    int width, height;
+    bool logged;
+  };
+  const Case cases[] = {{1, 1, true}, {2, 2, true}, {2, 5, true}, {5, 2, true}, {3, 3, false}};
+  for (const Case& c : cases) {
+    // Every pixel black and opaque: a marker wherever the parser looks.
+    const std::vector<uint8_t> pixels(static_cast<size_t>(c.width * c.height * 4), 0);
+    std::vector<uint8_t> opaque = pixels;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(opaque.data(), opaque.size(), c.width, c.height, 8, false));
+    ::testing::internal::CaptureStdout();
+    const Rect insets = NinePatchImageParser(image, Rect(0, 0, c.width, c.height), false).getRecognizedCapInset();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("too small") != std::string::npos, c.logged) << c.width << " x " << c.height << ": " << log;
+    if (c.logged) {
+      EXPECT_EQ(insets, Rect::ZERO) << c.width << " x " << c.height;
+    } else {
+      EXPECT_EQ(insets, Rect(0, 0, 1, 1));
+    }
+    image->release();
+  }
+}
+
 TEST(NinePatchInfoTest, FramesKeepTheirOwnInsetsAndOthersGetTheTexturesOwn) {
   Texture2D texture;
   EXPECT_FALSE(texture.isContain9PatchInfo());
