@@ -6,6 +6,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "session/Game.h"
+#include "orders/OrderType.h"
 #include "scores/BattleReport.h"
 #include "scores/LocalPlayerCollection.h"
 #include "staticmodel/Campaign.h"
@@ -59,6 +60,19 @@ std::vector<std::string> scenarioFolders()
             folders.push_back(folder);
     }
     return folders;
+}
+
+std::string nameOf(const BattleResult& result, uint32_t side)
+{
+    const auto name = result.sideNames.find(side);
+    return name != result.sideNames.end() ? name->second : std::to_string(side);
+}
+
+// As the command line spells the levels.
+const char* levelName(int32_t level)
+{
+    static const char* const kNames[] = {"casual", "standard", "hard"};
+    return level >= 0 && level < 3 ? kNames[level] : "unknown";
 }
 
 } // namespace
@@ -115,8 +129,11 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     // Every step as its own frame: the state can be compared after each.
     game.config().setInt("game-speed", 1);
-    if (options.allComputerDifficulty >= 0)
+    if (options.allComputerDifficulty >= 0) {
         game.players().toggleAITest(options.allComputerDifficulty);
+        game.players().setSideLevels(options.sideLevels.empty() ? std::vector<int32_t>{options.allComputerDifficulty}
+                                                               : options.sideLevels);
+    }
     bool started = false;
     game.session().startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
     if (!started) {
@@ -129,6 +146,15 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         const auto* component = game.entities().getComponent<components::SideComponent>(side);
         result.sideNames[side] = component->sideSpec ? component->sideSpec->displayName : "side " + std::to_string(side);
         result.ordersBySide[side] = 0;
+        result.ordersByKind[side] = OrderKinds{};
+        if (game.players().isComputerPlayed(side))
+            result.computerLevels[side] = static_cast<int32_t>(component->aiDifficulty);
+    }
+    if (options.sideLevels.size() > 1 && options.sideLevels.size() != result.sideNames.size()) {
+        result.status = 1;
+        result.message = "vandrel: --all-computer gives " + std::to_string(options.sideLevels.size()) +
+            " levels, but the scenario has " + std::to_string(result.sideNames.size()) + " sides";
+        return result;
     }
 
     uint64_t stepsSeen = 0;
@@ -213,6 +239,18 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     for (const auto& [side, count] : game.log().ordersBySide())
         result.ordersBySide[side] = count;
+    for (const auto& [side, kinds] : game.log().ordersBySideAndKind()) {
+        const auto of = [&kinds](orders::OrderType type) { return kinds[static_cast<size_t>(type)]; };
+        OrderKinds& tally = result.ordersByKind[side];
+        tally.moves = of(orders::OrderType::Move) + of(orders::OrderType::PathMove);
+        tally.rangedAttacks = of(orders::OrderType::RangedAttack);
+        tally.melees = of(orders::OrderType::Melee);
+        tally.charges = of(orders::OrderType::Charge);
+        uint32_t all = 0;
+        for (const uint32_t count : kinds)
+            all += count;
+        tally.other = all - tally.moves - tally.rangedAttacks - tally.melees - tally.charges;
+    }
     if (const core::ThinkingTimes* thinking = game.thinkingTimes()) {
         for (const auto& [side, figures] : thinking->figures()) {
             result.meanThinkingMs[side] = figures.meanMs;
@@ -248,6 +286,24 @@ std::string describeBattle(const BattleResult& result)
         out << " " << (name != result.sideNames.end() ? name->second : std::to_string(side)) << " " << count << ";";
     }
     out << "\n";
+    out << "orders by kind:";
+    const char* separator = " ";
+    for (const auto& [side, kinds] : result.ordersByKind) {
+        out << separator << nameOf(result, side) << " " << kinds.moves << " moves, " << kinds.rangedAttacks
+            << " ranged attacks, " << kinds.melees << " melees, " << kinds.charges << " charges, " << kinds.other
+            << " other";
+        separator = "; ";
+    }
+    out << "\n";
+    if (!result.computerLevels.empty()) {
+        out << "computer levels:";
+        separator = " ";
+        for (const auto& [side, level] : result.computerLevels) {
+            out << separator << nameOf(result, side) << " " << levelName(level);
+            separator = "; ";
+        }
+        out << "\n";
+    }
     out << "simulation steps: " << result.steps << "\n";
     const double gameSeconds = static_cast<double>(result.steps) / 60.0;
     out << "wall time: " << result.wallSeconds << " s in all; the battle " << result.battleSeconds << " s for "

@@ -15,12 +15,23 @@ struct BattleOptions {
     std::string scenario;               // as given on the command line ("scenarios/NAME" or a data/ path)
     std::optional<uint64_t> seed;       // the die's and the computer players' seed; none: from the clock
     int32_t allComputerDifficulty = -1; // 0 Casual, 1 Standard, 2 Hard: every side to the computer; -1: no
+    std::vector<int32_t> sideLevels;    // with it, one level per side in side order instead
     uint64_t maxSteps = 2000000;        // a battle that has not ended by then stops with an error
     std::string saveName;               // when set, the game is saved under this name ...
     std::vector<uint64_t> saveAtSteps;  // ... at the first quiet moment from each of these steps,
                                         // then closed, loaded again and played on
     bool loadOverRunningGame = false;   // load each save over the running game instead of closing it first
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+};
+
+// A side's orders by kind; `other` holds every kind not named (end turn, morph, face, ...).
+struct OrderKinds {
+    uint32_t moves = 0;
+    uint32_t rangedAttacks = 0;
+    uint32_t melees = 0;
+    uint32_t charges = 0;
+    uint32_t other = 0;
+    bool operator==(const OrderKinds&) const = default;
 };
 
 struct BattleResult {
@@ -32,6 +43,8 @@ struct BattleResult {
     int32_t gameTurns = 0;
     std::map<uint32_t, std::string> sideNames;
     std::map<uint32_t, uint32_t> ordersBySide;
+    std::map<uint32_t, OrderKinds> ordersByKind;
+    std::map<uint32_t, int32_t> computerLevels; // the level of every side the computer played
     uint64_t steps = 0;
     double wallSeconds = 0.0;           // the whole run: composing, starting, playing, closing
     double battleSeconds = 0.0;         // from the first simulation step to the battle's end

@@ -8,12 +8,13 @@
 
 const char* const kUsage =
     "usage: vandrel [--help] [--version]\n"
-    "       vandrel --startlocal scenarios/NAME [--all-computer casual|standard|hard] [--seed N] [--max-steps N]\n"
+    "       vandrel --startlocal scenarios/NAME [--all-computer casual|standard|hard[,...]] [--seed N] [--max-steps N]\n"
     "               [--aar-endpoint https://...]\n"
     "       vandrel [--frames N] [--headless | --paced] [--screen WxH@SCALE] [--safe-area TOP,LEFT,BOTTOM,RIGHT]\n"
     "               [--input LINE]... [--input-file PATH] [--screenshot PATH] [--render-check]\n"
     "  --startlocal NAME   play the scenario NAME (scenarios/NAME or a path under data/) headless to its end\n"
-    "  --all-computer D    every side is played by the computer at difficulty D (casual, standard, hard or 0-2)\n"
+    "  --all-computer D    every side is played by the computer at difficulty D (casual, standard, hard or 0-2);\n"
+    "                      D1,D2,... gives one difficulty per side in side order\n"
     "  --seed N            seed of the die and of the computer players (the same seed plays the same battle)\n"
     "  --max-steps N       stop a battle that has not ended after N simulation steps (exit status 3)\n"
     "  --aar-endpoint URL  post the compressed battle log there at exit (https only)\n"
@@ -40,6 +41,25 @@ bool readDifficulty(std::string_view text, int32_t& difficulty)
         }
     }
     return false;
+}
+
+// "hard" (every side) or "hard,casual,..." (one per side).
+bool readDifficulties(std::string_view text, BattleOptions& options)
+{
+    std::vector<int32_t> levels;
+    for (size_t start = 0;;) {
+        const size_t comma = text.find(',', start);
+        int32_t level = 0;
+        if (!readDifficulty(text.substr(start, comma == std::string_view::npos ? comma : comma - start), level))
+            return false;
+        levels.push_back(level);
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    options.allComputerDifficulty = levels.front();
+    options.sideLevels = levels.size() > 1 ? levels : std::vector<int32_t>{};
+    return true;
 }
 
 } // namespace
@@ -75,8 +95,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             line.battleOptions.seed = seed;
             ++i;
         } else if (arg == "--all-computer") {
-            if (!hasValue || !readDifficulty(argv[i + 1], line.battleOptions.allComputerDifficulty))
-                return bad("casual, standard, hard or 0 to 2");
+            if (!hasValue || !readDifficulties(argv[i + 1], line.battleOptions))
+                return bad("casual, standard, hard or 0 to 2, or one of them per side separated by commas");
             ++i;
         } else if (arg == "--max-steps") {
             uint64_t steps = 0;

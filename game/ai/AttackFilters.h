@@ -57,6 +57,12 @@ public:
     // weapons' best range (0.5 when that cannot be worked out).
     float bestReachableResult(uint32_t unit, const staticmodel::World& world);
 
+    // After the approach scoring: every melee and charge takes the best score any move received
+    // (0 when none scored). A close attack ends next to an enemy, where the approach leads, so it
+    // goes on beside the best moves and the close-attack filter judges it next; declined there, it
+    // is dropped by the later filters, which prefer a move to it.
+    static void keepCloseAttacksBesideTheBestMove(const Candidates& candidates, std::vector<float>& scores);
+
 private:
     void approach(const Candidates& candidates, std::vector<float>& scores, uint32_t unit,
                   const staticmodel::World& world);

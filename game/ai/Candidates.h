@@ -17,6 +17,12 @@ inline bool isMove(const orders::PossibleOrder& candidate)
 {
     return orderType(candidate) == orders::OrderType::Move;
 }
+// A melee or a charge.
+inline bool isCloseAttack(const orders::PossibleOrder& candidate)
+{
+    const orders::OrderType type = orderType(candidate);
+    return type == orders::OrderType::Melee || type == orders::OrderType::Charge;
+}
 // A move's destination hex index (the caller checked that it is a move).
 inline int32_t moveDestination(const orders::PossibleOrder& candidate)
 {

@@ -1,6 +1,7 @@
 // Bringing a shooter within range: from the best result it could hope for against the nearest
 // enemy, a threshold; moves to hexes that beat it are marked, and when none does, moves along
-// routes towards the hexes from which its weapons would reach (remaining-cost scores).
+// routes towards the hexes from which its weapons would reach (remaining-cost scores), with the
+// unit's close attacks kept level with the best of those moves.
 #include "ai/AttackFilters.h"
 
 #include "ai/AICache.h"
@@ -142,6 +143,22 @@ void GetWithinRange::evaluate(const Candidates& candidates, std::vector<float>& 
     }
     if (!anyMarked) {
         approach(candidates, scores, unit, world);
+        keepCloseAttacksBesideTheBestMove(candidates, scores);
+    }
+}
+
+void GetWithinRange::keepCloseAttacksBesideTheBestMove(const Candidates& candidates, std::vector<float>& scores)
+{
+    float best = 0.0f;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (isMove(*candidates[i])) {
+            best = std::max(best, scores[i]);
+        }
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (isCloseAttack(*candidates[i])) {
+            scores[i] = best;
+        }
     }
 }
 

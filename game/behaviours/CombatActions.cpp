@@ -392,6 +392,11 @@ void AdvanceOrRecoilAction::recoil(AdvanceOrRecoilActionData& data, BehaviourCon
 {
     if (context.records == nullptr)
         return;
+    // Only a charge has a path to go back along: a unit that fought from where it stood (a melee)
+    // holds its ground. A charge's move ends with the unit marked as having charged this turn.
+    const auto* mobility = context.entities.getComponent<components::MobilityComponent>(entity);
+    if (mobility == nullptr || mobility->moved != components::MovedThisTurn::Charge)
+        return;
     const uint32_t charged = context.records->getLastChargedEntity();
     if (charged != entity) {
         logger_log(LOGGER_WARNING, "Expected last charged entity to be %u, but it was actually %u", entity, charged);

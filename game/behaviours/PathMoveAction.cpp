@@ -101,9 +101,12 @@ NodeResult PathMoveAction::tick(
     bool near = false;
     bool direct = false;
 
-    // An empty route has no last hex to steer to: it counts as no route, and the unit stays at rest.
-    if (data.route && data.route->empty() && !data.track)
+    // An empty route has no last hex to steer to: the move fails at once, asking nothing of the
+    // unit, so that it neither becomes busy nor completes a move it never made.
+    if (data.route && data.route->empty() && !data.track) {
         data.route.reset();
+        return NodeResult::Failed;
+    }
 
     if ((data.hasRoute() || data.track) && context.world != nullptr) {
         if (!data.track) {

@@ -33,6 +33,8 @@ public:
     virtual uint32_t getLocalPlayer() const { return kNoPlayer; }
     // Whether a computer player plays the side.
     virtual bool isAI(uint32_t side) const { return m_aiSides.count(side) != 0; }
+    // Whether the computer plays the side for any reason (the scenario's or a tester's choice).
+    virtual bool isComputerPlayed(uint32_t side) const { return isAI(side); }
     // A side that no computer plays, whose user name is known and is not the logged-in user's.
     virtual bool isRemoteHuman(uint32_t side) const;
     // At least one side has a user name.

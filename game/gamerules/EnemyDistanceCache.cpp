@@ -22,34 +22,32 @@ EnemyDistanceCache::EnemyDistanceCache(const state::EntityManager& entities, con
     m_cache.max_load_factor(1.0f);
 }
 
-void EnemyDistanceCache::collectEnemyHexes()
+int32_t EnemyDistanceCache::nearestNow(const staticmodel::Hex& hex) const
 {
-    m_enemiesCollected = true;
     using components::ComponentType;
     const uint64_t needed = components::componentBit(ComponentType::Position) |
                             components::componentBit(ComponentType::HitPoints);
+    int32_t nearest = std::numeric_limits<int32_t>::max();
     for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Allegiance)) {
         const auto& allegiance = static_cast<const components::AllegianceComponent&>(*component);
         if (allegiance.side == m_side || !m_entities.hasComponents(id, needed)) {
             continue;
         }
         const auto* position = m_entities.getComponent<components::PositionComponent>(id);
-        const staticmodel::Hex* hex = m_world.hexAtPoint({position->position.x, position->position.y});
-        if (hex == nullptr) {
+        const staticmodel::Hex* enemyHex = m_world.hexAtPoint({position->position.x, position->position.y});
+        if (enemyHex == nullptr) {
             continue;
         }
         if (!m_countUnseen) {
-            const auto index = static_cast<std::size_t>(hex->index());
+            const auto index = static_cast<std::size_t>(enemyHex->index());
             if (m_sideComponent == nullptr || index >= m_sideComponent->hexVisibility.size() ||
                 !m_sideComponent->hexVisibility[index]) {
                 continue;
             }
         }
-        m_enemyHexes.push_back(hex->index());
+        nearest = std::min(nearest, hex.distanceTo(*enemyHex));
     }
-    // The minimum does not depend on the order; sorting only drops repeats of a stacked hex.
-    std::sort(m_enemyHexes.begin(), m_enemyHexes.end());
-    m_enemyHexes.erase(std::unique(m_enemyHexes.begin(), m_enemyHexes.end()), m_enemyHexes.end());
+    return nearest;
 }
 
 int32_t EnemyDistanceCache::getNearestEnemyDistance(int32_t hexIndex)
@@ -57,15 +55,8 @@ int32_t EnemyDistanceCache::getNearestEnemyDistance(int32_t hexIndex)
     if (const auto found = m_cache.find(hexIndex); found != m_cache.end()) {
         return found->second;
     }
-    if (!m_enemiesCollected) {
-        collectEnemyHexes();
-    }
-    int32_t nearest = std::numeric_limits<int32_t>::max();
-    if (const staticmodel::Hex* hex = m_world.hexAt(hexIndex)) {
-        for (const int32_t enemyHex : m_enemyHexes) {
-            nearest = std::min(nearest, hex->distanceTo(*m_world.hexAt(enemyHex)));
-        }
-    }
+    const staticmodel::Hex* hex = m_world.hexAt(hexIndex);
+    const int32_t nearest = hex != nullptr ? nearestNow(*hex) : std::numeric_limits<int32_t>::max();
     m_cache.emplace(hexIndex, nearest);
     return nearest;
 }

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 namespace components {
 class SideComponent;
 }
 namespace staticmodel {
+class Hex;
 class World;
 }
 namespace state {
@@ -30,11 +30,13 @@ public:
 
     // Hex distance from `hexIndex` to the nearest counted enemy (an entity of another side with
     // Position and HitPoints standing on a map hex); the largest int when none counts or when
-    // `hexIndex` is not a hex of the map.
+    // `hexIndex` is not a hex of the map. A hex asked for the first time is answered from the
+    // entities as they stand at that moment; a hex asked before keeps its first answer.
     int32_t getNearestEnemyDistance(int32_t hexIndex);
 
 private:
-    void collectEnemyHexes();
+    // The nearest counted enemy as the entities stand now.
+    int32_t nearestNow(const staticmodel::Hex& hex) const;
 
     const components::SideComponent* m_sideComponent;
     const state::EntityManager& m_entities;
@@ -42,9 +44,6 @@ private:
     bool m_countUnseen;
     uint32_t m_side;
     std::unordered_map<int32_t, int32_t> m_cache;
-    // The hexes of the counted enemies, taken on the first query that misses the cache.
-    std::vector<int32_t> m_enemyHexes;
-    bool m_enemiesCollected = false;
 };
 
 } // namespace ai

@@ -57,6 +57,15 @@ bool formationAllowsWeapon(const OrderServices& services, uint32_t unit, const s
         weapon.isFormationAvailable(static_cast<int32_t>(defence->f));
 }
 
+// The horse-and-musket close-combat rules weigh the troop types of both sides: against a target
+// they govern, a unit without a NapoleonicDefence of its own (a leader with a sabre) has no fight
+// they could resolve.
+bool canFightHorseAndMusket(const state::EntityManager& entities, uint32_t attacker, uint32_t target)
+{
+    return !entities.hasComponents(target, bit(ComponentType::NapoleonicDefence)) ||
+        entities.hasComponents(attacker, bit(ComponentType::NapoleonicDefence));
+}
+
 // The expected hits of a melee of `attacker` on `target`: (attacker's on the target, target's on
 // the attacker); zeros without a prediction context or a defence family.
 std::pair<float, float> predictMelee(const OrderServices& services, uint32_t attacker, uint32_t target,
@@ -147,6 +156,8 @@ void addPossibleMelees(uint32_t unit, const OrderServices& services, PossibleOrd
             continue;
         if (const auto* parent = entities.getComponent<components::ParentLinkComponent>(target); parent != nullptr && parent->parent != kNoEntity)
             continue;
+        if (!canFightHorseAndMusket(entities, unit, target))
+            continue;
         const auto [attackerHits, defenderHits] = predictMelee(services, unit, target, close->weapon, hex);
         auto order = std::make_shared<MeleeOrder>(unit, target);
         order->setCost(actionPoints ? (services.entityInfo.hasLeaderLink(unit) ? 3 : 2) : 0);
@@ -202,6 +213,8 @@ void addChargesFromHex(uint32_t unit, const staticmodel::Hex& from, int32_t step
             bool evades = false;
             const gamerules::CombatContext* context = services.combatContext;
             if (entities.hasComponents(target, bit(ComponentType::NapoleonicDefence))) {
+                if (!canFightHorseAndMusket(entities, unit, target))
+                    continue;
                 if (context != nullptr) {
                     const gamerules::NapoleonicCloseCombat fight(unit, target, close.weapon, *context, &from);
                     if (!fight.chargeAllowed)

@@ -40,6 +40,16 @@ inline bool sees(const components::SideComponent& side, int32_t hex)
     return hex >= 0 && static_cast<size_t>(hex) < side.hexVisibility.size() && side.hexVisibility[static_cast<size_t>(hex)];
 }
 
+// Whether some family of combat rules can resolve an attack on the entity: it has a defence
+// component (tank, horse-and-musket, space or ancient). An attack on anything else would be
+// carried out and resolve nothing.
+inline bool hasCombatDefence(const state::EntityManager& entities, uint32_t id)
+{
+    using components::ComponentType;
+    return entities.hasAnyComponent(id, bit(ComponentType::TankDefence) | bit(ComponentType::NapoleonicDefence) |
+                                            bit(ComponentType::SpaceDefence) | bit(ComponentType::AncientDefence));
+}
+
 // The entity's side, or none without an Allegiance.
 inline uint32_t sideOf(const state::EntityManager& entities, uint32_t id)
 {

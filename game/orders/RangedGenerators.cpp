@@ -240,6 +240,8 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
             };
 
             for (const uint32_t target : targets) {
+                if (!hasCombatDefence(entities, target))
+                    continue; // no combat rules would resolve the shot
                 if (const auto* defence = entities.getComponent<components::SpaceDefenceComponent>(target);
                     defence != nullptr && defence->oaa && !(weapon->antiAircraftEffectiveness >= 1 && !weapon->antiAircraftNonPhasingOnly))
                     continue;

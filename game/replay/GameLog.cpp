@@ -867,8 +867,12 @@ void GameLog::logOrderRecord(const OrderRecord& order, uint32_t side, bool fromR
     m_overwatchNext = false;
     const bool wasSuppressed = m_suppressed;
     m_suppressed = fromRemoteOrReplay;
-    if (!fromRemoteOrReplay)
+    if (!fromRemoteOrReplay) {
         ++m_ordersBySide[side];
+        OrderKindCounts& kinds = m_ordersBySideAndKind.try_emplace(side, OrderKindCounts{}).first->second;
+        if (order.type >= 0 && order.type < orders::kOrderTypeCount)
+            ++kinds[static_cast<size_t>(order.type)];
+    }
     if (!m_writer || fromRemoteOrReplay)
         return;
     m_lastOrderSide = static_cast<int32_t>(side);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "gamerules/BattleLogSink.h"
+#include "orders/OrderType.h"
 #include "replay/AttackSequenceSummary.h"
 #include "replay/LogUploader.h"
 
@@ -144,6 +145,9 @@ public:
     bool isOpen() const { return m_writer != nullptr; }
     // Orders logged per ordering side this run (remote and replayed ones not counted).
     const std::map<uint32_t, uint32_t>& ordersBySide() const { return m_ordersBySide; }
+    // The same orders counted per side by kind (indexed by orders::OrderType).
+    using OrderKindCounts = std::array<uint32_t, orders::kOrderTypeCount>;
+    const std::map<uint32_t, OrderKindCounts>& ordersBySideAndKind() const { return m_ordersBySideAndKind; }
     const AttackSequenceSummary* attackSummary() const { return m_attackSummary.get(); }
 
 private:
@@ -213,6 +217,7 @@ private:
     std::unique_ptr<AttackSequenceSummary> m_attackSummary;
     std::set<uint32_t> m_attackersThisTurn;
     std::map<uint32_t, uint32_t> m_ordersBySide;
+    std::map<uint32_t, OrderKindCounts> m_ordersBySideAndKind;
     int32_t m_lastOrderSide = -1;
     int32_t m_firingEntity = -1;
     int32_t m_firingTarget = -1;

@@ -105,6 +105,7 @@ BattleReport::BattleReport(const state::EntityManager& entities, const core::Pla
         }
         m_sides.push_back(std::make_unique<SideReport>(entities, id, *side, m_scoringType,
             m_networkGame ? players.getUserName(id) : std::string()));
+        m_computerLevels.push_back(players.isComputerPlayed(id) ? static_cast<int32_t>(side->aiDifficulty) : -1);
         m_totalScore += m_sides.back()->score();
         if (id == local)
             m_localIndex = static_cast<int32_t>(m_sides.size()) - 1;
@@ -144,6 +145,8 @@ std::ostream& operator<<(std::ostream& out, const BattleReport& report)
         out << " Side index " << i << ":\n";
         if (!side.networkUserName().empty())
             out << "  player=" << side.networkUserName() << "\n";
+        if (report.m_computerLevels[i] >= 0)
+            out << "  difficulty=" << aiDifficultyName(report.m_computerLevels[i]) << "\n";
         out << "  initialUnitCount=" << c.initialUnitCount << "\n";
         out << "  initialUnitVictoryPoints=" << c.initialUnitVictoryPoints << "\n";
         out << "  lossesCount=" << c.lossesCount << "\n";

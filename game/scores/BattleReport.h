@@ -73,6 +73,11 @@ public:
     float totalScore() const { return m_totalScore; }
     ScoringType scoringType() const { return m_scoringType; }
     int32_t aiDifficulty() const { return m_aiDifficulty; }
+    // The level the computer played side report `index` at, -1 when a person played it.
+    int32_t computerLevel(int32_t index) const
+    {
+        return index >= 0 && index < count() ? m_computerLevels[static_cast<size_t>(index)] : -1;
+    }
     const std::string& scenarioPath() const { return m_scenarioPath; }
 
     // The text form written into the program log.
@@ -87,6 +92,7 @@ private:
     float m_totalScore = 0.0f;
     ScoringType m_scoringType = ScoringType::Standard;
     std::vector<std::unique_ptr<SideReport>> m_sides;
+    std::vector<int32_t> m_computerLevels; // per side: the computer's level, -1 when a person plays it
     int32_t m_aiDifficulty = 1;
 };
 

@@ -52,6 +52,7 @@ void PlayerManager::scenarioLoaded(const staticmodel::World& world, const std::m
     }
     if (m_aiTest)
         applyAITest();
+    applySideLevels();
 }
 
 void ComputerPlayer::writeMemory(vdl::utils::JsonWriter& writer) const
@@ -177,6 +178,27 @@ void PlayerManager::applyAITest()
     for (auto& [player, computer] : m_testAIPlayers) {
         if (computer)
             computer->scenarioLoaded();
+    }
+}
+
+void PlayerManager::setSideLevels(std::vector<int32_t> levels)
+{
+    m_sideLevels = std::move(levels);
+    if (m_world)
+        applySideLevels();
+}
+
+void PlayerManager::applySideLevels()
+{
+    if (m_sideLevels.empty())
+        return;
+    const std::vector<uint32_t> sides = m_entities.holdersInIdOrder(components::ComponentType::Side);
+    for (size_t i = 0; i < sides.size(); ++i) {
+        if (m_sideLevels.size() > 1 && i >= m_sideLevels.size())
+            break;
+        const int32_t level = m_sideLevels[m_sideLevels.size() == 1 ? 0 : i];
+        m_entities.getComponent<components::SideComponent>(sides[i])->aiDifficulty =
+            static_cast<components::AIDifficulty>(level);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace state {
 class EntityManager;
@@ -89,7 +90,14 @@ public:
     void toggleAITest(int32_t difficulty);
     bool isAITestOn() const { return m_aiTest; }
     // A computer player of either kind plays the side.
-    bool isComputerPlayed(uint32_t player) const { return isAI(player) || m_testAIPlayers.count(player) != 0; }
+    bool isComputerPlayed(uint32_t player) const override
+    {
+        return isAI(player) || m_testAIPlayers.count(player) != 0;
+    }
+    // The level (0 Casual, 1 Standard, 2 Hard) of every side, the scenario's computer sides
+    // included, set now and at every later load: one level for all sides, or one per side in
+    // the entity store's side order (sides beyond the list keep theirs). Empty: the scenario's.
+    void setSideLevels(std::vector<int32_t> levels);
     size_t computerPlayerCount() const { return m_aiPlayers.size() + m_testAIPlayers.size(); }
 
     // Writes "computerPlayers": the shared memory and one object per computer-played side.
@@ -100,6 +108,7 @@ public:
 
 private:
     void applyAITest();
+    void applySideLevels();
 
     state::EntityManager& m_entities;
     scripting::CommandManager& m_commands;
@@ -110,6 +119,7 @@ private:
     std::map<uint32_t, std::unique_ptr<ComputerPlayer>> m_testAIPlayers;
     bool m_aiTest = false;
     int32_t m_aiTestDifficulty = 2;
+    std::vector<int32_t> m_sideLevels;
 };
 
 } // namespace core

@@ -51,6 +51,37 @@ TEST(CommandLineTest, ReadsTheBattleSwitchesAndRefusesBadOnes)
     core::launchParameters() = core::LaunchParameters();
 }
 
+TEST(CommandLineTest, AllComputerTakesOneLevelOrOnePerSide)
+{
+    struct Case {
+        const char* value;
+        bool ok;
+        int32_t all;
+        std::vector<int32_t> perSide;
+    } cases[] = {
+        {"standard", true, 1, {}},
+        {"hard,casual", true, 2, {2, 0}},
+        {"0,1,2", true, 0, {0, 1, 2}},
+        {"hard,", false, -1, {}},
+        {",hard", false, -1, {}},
+        {"hard,,casual", false, -1, {}},
+        {"hard;casual", false, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        core::launchParameters() = core::LaunchParameters();
+        const char* args[] = {"vandrel", "--startlocal", "scenarios/ligny", "--all-computer", c.value};
+        CommandLine line;
+        std::string message;
+        ASSERT_EQ(parseCommandLine(5, args, line, message), c.ok) << message;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(line.battleOptions.allComputerDifficulty, c.all);
+        EXPECT_EQ(line.battleOptions.sideLevels, c.perSide);
+    }
+    core::launchParameters() = core::LaunchParameters();
+}
+
 TEST(BattleRunTest, FindsTheSampleScenariosAndNothingOutsideData)
 {
     EXPECT_EQ(resolveScenario("scenarios/quatre-bras"), "data/data-packs/core/scenarios/standard/quatre-bras/state.json");
@@ -83,6 +114,49 @@ TEST(BattleRunTest, ASeededBattleReplaysStepForStep)
     EXPECT_EQ(a.status, 3) << "a battle cut short by the step limit says so";
     EXPECT_NE(a.message.find("did not end within 240 simulation steps"), std::string::npos);
     EXPECT_FALSE(a.battleLogPath.empty());
+}
+
+// Every side plays at the level asked, the scenario's own computer side included, and the summary
+// names each side's level and its orders by kind; a list of levels must match the sides.
+TEST(BattleRunTest, EverySidePlaysAtTheLevelAsked)
+{
+    struct Case {
+        int32_t all;
+        std::vector<int32_t> perSide;
+        std::map<uint32_t, int32_t> levels;
+        const char* summary;
+    } cases[] = {
+        {0, {}, {{1, 0}, {2, 0}}, "computer levels: Britain casual; France casual\n"},
+        {2, {2, 0}, {{1, 2}, {2, 0}}, "computer levels: Britain hard; France casual\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        BattleOptions options;
+        options.scenario = "scenarios/quatre-bras";
+        options.seed = 2;
+        options.allComputerDifficulty = c.all;
+        options.sideLevels = c.perSide;
+        options.maxSteps = 60;
+        const BattleResult result = runBattle(options);
+        EXPECT_EQ(result.computerLevels, c.levels);
+        const std::string summary = describeBattle(result);
+        EXPECT_NE(summary.find(c.summary), std::string::npos) << summary;
+        EXPECT_NE(summary.find("orders by kind: Britain "), std::string::npos) << summary;
+        uint32_t counted = 0;
+        for (const auto& [side, kinds] : result.ordersByKind)
+            counted += kinds.moves + kinds.rangedAttacks + kinds.melees + kinds.charges + kinds.other;
+        uint32_t issued = 0;
+        for (const auto& [side, count] : result.ordersBySide)
+            issued += count;
+        EXPECT_EQ(counted, issued) << "every order has one kind";
+    }
+    BattleOptions options;
+    options.scenario = "scenarios/quatre-bras";
+    options.allComputerDifficulty = 2;
+    options.sideLevels = {2, 1, 0};
+    const BattleResult refused = runBattle(options);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.message.find("3 levels, but the scenario has 2 sides"), std::string::npos) << refused.message;
 }
 
 // Every sample scenario, played by the computer on both sides, ends by its own victory conditions:

@@ -30,7 +30,10 @@ std::unique_ptr<core::Game> startBattle()
     options.logFilePath = (home.parent_path() / "Library" / "bench-gamelog.json").string();
     auto game = std::make_unique<core::Game>(options);
     game->config().setInt("game-speed", 1);
+    // As `vandrel --all-computer hard --seed 1`: every side, the scenario's own computer side
+    // included, plays hard.
     game->players().toggleAITest(2);
+    game->players().setSideLevels({2});
     game->session().startGame(kScenario, "", state::StartOptions(), nullptr);
     return game;
 }

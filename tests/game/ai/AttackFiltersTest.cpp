@@ -4,6 +4,7 @@
 #include "ai/AICache.h"
 #include "ai/AIRandom.h"
 #include "ai/PathFinder.h"
+#include "ai/SafetyFilters.h"
 #include "ai/SharedAICache.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
@@ -237,6 +239,56 @@ TEST(GetWithinRangeTest, WithoutWeaponsAUnitApproachesTheEnemy)
     EXPECT_GT(scores[0], 0.0f);
     EXPECT_EQ(scores[2], 0.0f);
     EXPECT_FALSE(battle.pool.inUse());
+}
+
+// A close attack takes the best score any move got on the approach, so that it reaches the
+// close-attack filter beside the best moves; declined there, a move is chosen instead of it.
+TEST(GetWithinRangeTest, CloseAttacksGoOnBesideTheBestMove)
+{
+    struct Case {
+        const char* name;
+        bool canMove;       // without Mobility the approach scores no move
+        float onDefender;   // the melee's expected hits on the defender ...
+        float onAttacker;   // ... and on the attacker
+        bool meleeChosen;   // what a walk on to the close-attack filter and beyond picks
+    };
+    const Case cases[] = {
+        {"a melee beside scored moves", true, 3.0f, 1.0f, true},
+        {"a declined melee beside scored moves", true, 0.5f, 2.0f, false},
+        {"a melee with no scored move", false, 3.0f, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RangeBattle battle;
+        battle.difficulty(components::AIDifficulty::Hard);
+        battle.add<components::CloseWeaponComponent>(kUnit);
+        battle.enemyOn(60, 5);
+        battle.add<components::NapoleonicDefenceComponent>(60);
+        if (!c.canMove) {
+            battle.entities.removeComponent(kUnit, components::ComponentType::Mobility);
+        }
+        const ai::Candidates candidates{battle.move(1), battle.melee(c.onDefender, c.onAttacker), battle.move(2),
+                                        battle.morph(), battle.move(0)};
+        ai::GetWithinRange withinRange = battle.filter();
+        const Scores scores = battle.scores(withinRange, candidates);
+        const float bestMove = std::max({scores[0], scores[2], scores[4]});
+        EXPECT_EQ(scores[1], bestMove);
+        EXPECT_EQ(bestMove > 0.0f, c.canMove);
+        EXPECT_EQ(scores[3], 0.0f) << "other candidates keep their approach score";
+
+        ai::CloseAttack closeAttack(battle.entities, battle.mod(), battle.random);
+        ai::ConserveAmmo conserveAmmo(battle.entities);
+        ai::RangedAttack rangedAttack(battle.entities, battle.positions, battle.random);
+        ai::StayInSamePlace stayPut(battle.entities);
+        ai::linkChain({&withinRange, &closeAttack, &conserveAmmo, &rangedAttack, &stayPut});
+        const ai::Candidate chosen = ai::visitFilterTree(withinRange, candidates, kUnit, kBlue, *battle.world);
+        ASSERT_NE(chosen, nullptr);
+        if (c.meleeChosen) {
+            EXPECT_EQ(chosen, candidates[1]);
+        } else {
+            EXPECT_EQ(chosen, candidates[2]) << "the move nearest the enemy";
+        }
+    }
 }
 
 // ---- PositionForBetterAttack ----

@@ -173,6 +173,37 @@ TEST(AdvanceOrRecoilTest, OnlyItsOwnCombatCountsAndARecoilWaitsForAThreat)
     EXPECT_TRUE(log.contains("Expected last charged entity to be 10, but it was actually 99"));
 }
 
+// A unit that fought from where it stood has no charge path: losing, it holds its ground, whoever
+// charged last this turn, and nothing is amiss.
+TEST(AdvanceOrRecoilTest, AMeleeThatLostHoldsItsGround)
+{
+    struct Case {
+        const char* why;
+        components::MovedThisTurn moved;
+        uint32_t lastCharged;
+    };
+    const Case cases[] = {
+        {"no charge this turn", components::MovedThisTurn::No, behaviours::kNoEntity},
+        {"it moved before, another unit charged", components::MovedThisTurn::Normal, 99},
+        {"it charged no one, and the record is its own from nowhere", components::MovedThisTurn::No, kAttacker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MeleeAftermath melee;
+        melee.battle.entities.getComponent<components::MobilityComponent>(kAttacker)->moved = c.moved;
+        melee.records.charged = c.lastCharged;
+        const AdvanceOrRecoilAction node(0, melee.battle.services, true);
+        vdl::test::LogCapture log;
+        node.onEvent(EventData::make(EventTypeId::CloseCombat, kCombatHex, kAttacker, kDefender, int32_t{2},
+                         int32_t{1}, int32_t{0}),
+            *melee.attacker, melee.battle.context, kAttacker);
+        EXPECT_EQ(node.tick(*melee.attacker, melee.battle.context, kAttacker, 1.0f / 6.0f), NodeResult::Running);
+        EXPECT_EQ(settle(node, melee), NodeResult::Failed);
+        EXPECT_EQ(handedRoute(melee), nullptr);
+        EXPECT_EQ(log.warnings(), 0);
+    }
+}
+
 TEST(AdvanceOrRecoilTest, PursuitOfADefenderThatRoutedAway)
 {
     struct Case {

@@ -109,17 +109,32 @@ TEST_F(FacingAndMoveTest, SetBackNeedsToBeOffTheCentre)
     EXPECT_NEAR(data->track->length(), 0.3f, 1e-4f);
 }
 
-TEST_F(FacingAndMoveTest, EmptyRouteKeepsTheUnitAtRestAndCompletes)
+// An empty route has no last hex to steer to: the move fails at once and asks nothing of the unit
+// (a failed root leaves the unit idle: it does not become busy, no action starts).
+TEST_F(FacingAndMoveTest, EmptyRouteFailsWithoutMovingTheUnit)
 {
-    PathMoveAction move(0, battle.services, false);
-    auto& data = dataByType<PathMoveActionData>(*component, NodeType::PathMove);
-    data.route = std::make_unique<std::vector<int32_t>>();
-    data.arrived = true; // what a failed leadership test leaves behind
-    EXPECT_EQ(tick(move), NodeResult::Succeeded);
-    EXPECT_EQ(data.track, nullptr);
-    EXPECT_EQ(battle.requests.moveRequests.count, 0u);
-    EXPECT_EQ(battle.entities.getComponent<components::MobilityComponent>(kUnit)->moved, components::MovedThisTurn::Normal);
-    EXPECT_EQ(battle.countFired(EventTypeId::MoveCompleted), 1u);
+    struct Case {
+        const char* why;
+        bool arrived;
+    };
+    for (const Case& c : {Case{"what a failed leadership test leaves behind", true},
+             Case{"an empty route handed over for a move", false}}) {
+        SCOPED_TRACE(c.why);
+        battle.fired.clear();
+        PathMoveAction move(0, battle.services, false);
+        auto& data = dataByType<PathMoveActionData>(*component, NodeType::PathMove);
+        data.route = std::make_unique<std::vector<int32_t>>();
+        data.arrived = c.arrived;
+        EXPECT_EQ(tick(move), NodeResult::Failed);
+        EXPECT_EQ(data.route, nullptr) << "nothing is left to fail again";
+        EXPECT_EQ(data.track, nullptr);
+        EXPECT_EQ(battle.requests.moveRequests.count, 0u);
+        EXPECT_EQ(battle.requests.facingRequests.count, 0u);
+        EXPECT_EQ(battle.requests.pointRequests.count, 0u);
+        EXPECT_EQ(battle.entities.getComponent<components::MobilityComponent>(kUnit)->moved, components::MovedThisTurn::No);
+        EXPECT_EQ(battle.countFired(EventTypeId::MoveCompleted), 0u);
+        EXPECT_EQ(battle.countFired(EventTypeId::EntityWillMove), 0u);
+    }
 }
 
 TEST_F(FacingAndMoveTest, RouteIsDrivenToItsEndAndRecorded)

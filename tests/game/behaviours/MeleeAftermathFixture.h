@@ -85,6 +85,9 @@ struct MeleeAftermath {
         battle.context.treeSystem = &deferred;
         records.setLastCharge(kAttacker, {kChargeStart, kBehind, kChargeHex});
         unit(kAttacker, kChargeHex, kBlue);
+        // The attacker charged: its move ended marked so.
+        battle.entities.getComponent<components::MobilityComponent>(kAttacker)->moved =
+            components::MovedThisTurn::Charge;
         attacker = &battle.treeFor(kAttacker, nullptr);
         unit(kDefender, kCombatHex, kRed);
         battle.treeFor(kDefender, nullptr);

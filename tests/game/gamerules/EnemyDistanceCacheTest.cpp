@@ -24,6 +24,12 @@ struct Strip : vdl::test::Battle {
         unitAt(id, hex, kRed);
         add<components::HitPointsComponent>(id).c = 5;
     }
+    void moveTo(state::EntityID id, int hex)
+    {
+        const staticmodel::Hex* cell = world->hexAt(hex);
+        entities.getComponent<components::PositionComponent>(id)->position =
+            ax::Vec3{cell->centre().x, cell->centre().y, cell->z()};
+    }
     components::SideComponent& blueSide()
     {
         auto& side = add<components::SideComponent>(kBlue);
@@ -89,6 +95,35 @@ TEST(EnemyDistanceCacheTest, SecondQueryReturnsTheCachedValue)
     EXPECT_EQ(cache.getNearestEnemyDistance(6), 4);
     strip.entities.destroyEntity(10, 0);
     EXPECT_EQ(cache.getNearestEnemyDistance(6), 4);
+}
+
+// A hex the cache has not answered yet is worked out from the entities as they stand when it is
+// asked, whatever happened since the cache was made or last asked.
+TEST(EnemyDistanceCacheTest, AFirstQueryAnswersFromTheEntitiesAsTheyAreNow)
+{
+    struct Case {
+        const char* change;
+        void (*apply)(Strip&);
+        int32_t atHex9; // the first query for hex 9, after the change
+    };
+    const Case cases[] = {
+        {"the enemy moved from 2 to 7", [](Strip& s) { s.moveTo(10, 7); }, 2},
+        {"the enemy was destroyed", [](Strip& s) { s.entities.destroyEntity(10, 0); }, kNone},
+        {"a second enemy came to 8", [](Strip& s) { s.enemyAt(11, 8); }, 1},
+        {"the enemy lost its HitPoints", [](Strip& s) {
+             s.entities.removeComponent(10, components::ComponentType::HitPoints);
+         }, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Strip strip;
+        strip.enemyAt(10, 2);
+        ai::EnemyDistanceCache cache(strip.entities, *strip.world, kBlue, true);
+        EXPECT_EQ(cache.getNearestEnemyDistance(4), 2);
+        c.apply(strip);
+        EXPECT_EQ(cache.getNearestEnemyDistance(9), c.atHex9);
+        EXPECT_EQ(cache.getNearestEnemyDistance(4), 2) << "a hex answered before keeps its answer";
+    }
 }
 
 } // namespace enemy_distance_cache_test

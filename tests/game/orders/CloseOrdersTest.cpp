@@ -38,6 +38,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/Sides.h"
 
+#include "support/LogCapture.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -262,6 +263,33 @@ TEST_F(PointsMelee, ALeaderIsAttackedOnlyAloneAndWhereTheUnitCannotMove)
     EXPECT_EQ(melees(), std::vector<std::string>{"Melee attack 22 with 10 costs 2"});
 }
 
+// The horse-and-musket close-combat rules weigh both sides' troops: a unit without a
+// NapoleonicDefence of its own (a leader with a sabre) is offered no melee against a target those
+// rules govern: they could not resolve it.
+TEST_F(PointsMelee, NoHorseAndMusketMeleeWithoutADefenceOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        bool attacker, target; // who has a NapoleonicDefence
+        size_t offered;
+    };
+    const Case cases[] = {
+        {"neither: no rules weigh it, the sample mod's leaders", false, false, 1},
+        {"both", true, true, 1},
+        {"the target only", false, true, 0},
+        {"the attacker only", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [id, has] : {std::pair{10u, c.attacker}, std::pair{21u, c.target}}) {
+            fixture.battle.entities.removeComponent(id, ComponentType::NapoleonicDefence);
+            if (has)
+                fixture.battle.add<components::NapoleonicDefenceComponent>(id);
+        }
+        EXPECT_EQ(melees().size(), c.offered);
+    }
+}
+
 // ---- Charge ----
 
 TEST(Charge, FromEveryHexNextToAnEnemyFurtherAwayThanOneHex)
@@ -361,6 +389,17 @@ TEST(Charge, RestrictedMovesKeepOnlyRoutesNoLongerThanTheStraightWayToTheNearest
     for (const auto& candidate : battle.charges(10))
         destinations.push_back(static_cast<const ChargeOrder&>(*candidate->order).getDestination());
     EXPECT_EQ(destinations, std::vector<int32_t>{27});
+}
+
+TEST(Charge, NoneWithoutAHorseAndMusketDefenceOfItsOwn)
+{
+    CloseBattle battle;
+    battle.fighter(10, 24, kBlue);
+    battle.fighter(21, 28, kRed);
+    battle.entities.removeComponent(10, ComponentType::NapoleonicDefence);
+    vdl::test::LogCapture log;
+    EXPECT_TRUE(battle.charges(10).empty());
+    EXPECT_EQ(log.warnings(), 0) << "the rules were not asked";
 }
 
 TEST(Charge, AGeneralStandingAloneIsNotCharged)

@@ -33,6 +33,9 @@
 #include "orders/UnitOrders.h"
 #include "support/Sides.h"
 
+#include "components/AncientDefenceComponent.h"
+#include "components/TankDefenceComponent.h"
+#include "components/SpaceDefenceComponent.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -450,6 +453,7 @@ struct Ranged : Possible {
     {
         fixture.unit(id, hex, kRed);
         fixture.battle.add<components::HitPointsComponent>(id).c = 3;
+        fixture.battle.add<components::NapoleonicDefenceComponent>(id);
         return id;
     }
     std::vector<uint32_t> targets(uint32_t unit)
@@ -472,6 +476,44 @@ TEST_F(Ranged, SeenEnemiesInRangeAreTargetsInIdentifierOrder)
     target(23, 31); // four hexes
     target(24, 7);  // beyond the range (row 0, column 7)
     EXPECT_EQ(targets(10), (std::vector<uint32_t>{21, 22, 23}));
+}
+
+// Only what some combat rules can resolve is fired at: an enemy without a defence component (a
+// leader on its own) is no target.
+TEST_F(Ranged, OnlyEnemiesWithADefenceAreTargets)
+{
+    using components::ComponentType;
+    struct Case {
+        const char* defence;
+        ComponentType type; // the defence kept on the target; HitPoints: none
+        bool offered;
+    };
+    const Case cases[] = {
+        {"none", ComponentType::HitPoints, false},
+        {"horse and musket", ComponentType::NapoleonicDefence, true},
+        {"ancient", ComponentType::AncientDefence, true},
+        {"tank", ComponentType::TankDefence, true},
+        {"space", ComponentType::SpaceDefence, true},
+    };
+    shooter(10, 27);
+    auto& battle = fixture.battle;
+    uint32_t id = 30; // one target a case, gone after it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defence);
+        target(id, 29);
+        battle.entities.removeComponent(id, ComponentType::NapoleonicDefence);
+        if (c.type == ComponentType::AncientDefence)
+            battle.add<components::AncientDefenceComponent>(id);
+        else if (c.type == ComponentType::TankDefence)
+            battle.add<components::TankDefenceComponent>(id);
+        else if (c.type == ComponentType::SpaceDefence)
+            battle.add<components::SpaceDefenceComponent>(id);
+        else if (c.type == ComponentType::NapoleonicDefence)
+            battle.add<components::NapoleonicDefenceComponent>(id);
+        EXPECT_EQ(targets(10), c.offered ? std::vector<uint32_t>{id} : std::vector<uint32_t>{});
+        battle.entities.destroyEntity(id, 0);
+        ++id;
+    }
 }
 
 TEST_F(Ranged, AnEnemyCarriedInsideAnotherIsNeverATarget)

@@ -218,6 +218,45 @@ TEST_F(GameLogTest, RemoteOrdersSilenceEverythingUntilTheNextLocalOrder)
     EXPECT_EQ(records[3]["stepIndex"].GetInt(), 0);
 }
 
+// The orders of this run are counted per side and per kind; remote and replayed ones are not, nor
+// is a record without a known kind (it still counts among the side's orders).
+TEST_F(GameLogTest, OrdersAreCountedPerSideAndKind)
+{
+    addTurnCounter();
+    log.setup(events);
+    struct Given {
+        orders::OrderType type;
+        uint32_t side;
+        bool remote;
+    };
+    const Given given[] = {
+        {orders::OrderType::Move, 1, false}, {orders::OrderType::Move, 1, false},
+        {orders::OrderType::Melee, 1, false}, {orders::OrderType::Charge, 2, false},
+        {orders::OrderType::RangedAttack, 2, false}, {orders::OrderType::Move, 2, true},
+        {orders::OrderType::EndTurn, 2, false},
+    };
+    for (const Given& g : given)
+        log.logOrderRecord(order(static_cast<int32_t>(g.type), 7), g.side, g.remote);
+    log.logOrderRecord(order(-1, 7), 1, false);
+    log.logOrderRecord(order(orders::kOrderTypeCount, 7), 1, false);
+
+    const auto& kinds = log.ordersBySideAndKind();
+    ASSERT_EQ(kinds.size(), 2u);
+    auto count = [&](uint32_t side, orders::OrderType type) {
+        return kinds.at(side)[static_cast<size_t>(type)];
+    };
+    EXPECT_EQ(count(1, orders::OrderType::Move), 2u);
+    EXPECT_EQ(count(1, orders::OrderType::Melee), 1u);
+    EXPECT_EQ(count(1, orders::OrderType::Charge), 0u);
+    EXPECT_EQ(count(2, orders::OrderType::Move), 0u) << "the remote move is not counted";
+    EXPECT_EQ(count(2, orders::OrderType::Charge), 1u);
+    EXPECT_EQ(count(2, orders::OrderType::RangedAttack), 1u);
+    EXPECT_EQ(count(2, orders::OrderType::EndTurn), 1u);
+    EXPECT_EQ(log.ordersBySide().at(1), 5u);
+    EXPECT_EQ(log.ordersBySide().at(2), 3u);
+    finish();
+}
+
 TEST_F(GameLogTest, AnAttackerStartsOneSummaryPerTurn)
 {
     addTurnCounter();

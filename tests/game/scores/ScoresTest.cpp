@@ -327,6 +327,10 @@ TEST_F(BattleReportTest, StandardScoringCountsTheOpponentsLossesAndHeldPoints)
                               "localUserIndex=0\n Side index 0:\n  initialUnitCount=0"),
         std::string::npos)
         << text.str();
+    EXPECT_NE(text.str().find(" Side index 1:\n  difficulty=Hard\n  initialUnitCount=0"), std::string::npos)
+        << "the computer's side names its level, the person's does not\n" << text.str();
+    EXPECT_EQ(report.computerLevel(0), -1);
+    EXPECT_EQ(report.computerLevel(1), 2);
 }
 
 TEST_F(BattleReportTest, AnyManualScoreMakesTheWholeReportManualAndZeroTotalsGiveNoMedals)

@@ -546,18 +546,33 @@ public:
     int loads = 0;
 };
 
-TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
-{
+// A game whose players the fake makes, in a folder of its own.
+struct FakePlayersGame {
+    FakePlayersGame()
+    {
+        options.settingsFolder = folder.path();
+        options.logFilePath = folder.file("gamelog.json");
+        options.players = &fake;
+        game = std::make_unique<Game>(options);
+    }
+    bool start()
+    {
+        bool ok = false;
+        game->session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+        return ok;
+    }
     vdl::test::TempFolder folder;
     FakePlayers fake;
     GameOptions options;
-    options.settingsFolder = folder.path();
-    options.logFilePath = folder.file("gamelog.json");
-    options.players = &fake;
-    Game game(options);
-    bool ok = false;
-    game.session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
-    ASSERT_TRUE(ok);
+    std::unique_ptr<Game> game;
+};
+
+TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
+{
+    FakePlayersGame run;
+    ASSERT_TRUE(run.start());
+    FakePlayers& fake = run.fake;
+    Game& game = *run.game;
     PlayerManager& players = game.players();
     EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2}));
     EXPECT_EQ(fake.loads, 1);
@@ -581,9 +596,39 @@ TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
     game.commands().runText("toggleAITestCasual();", error);
     game.session().closeScenario();
     fake.computers.clear();
-    game.session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+    EXPECT_TRUE(run.start());
     EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the AI test holds for every later scenario";
     EXPECT_EQ(game.entities().getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Casual);
+}
+
+// Levels asked for every side reach the scenario's own computer side too, one level for all or one
+// per side in side order, now and at every later load.
+TEST(PlayerManagerTest, SideLevelsReachEverySide)
+{
+    using components::AIDifficulty;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> levels;
+        AIDifficulty side1, side2;
+    };
+    const Case cases[] = {
+        {"one level for all", {0}, AIDifficulty::Casual, AIDifficulty::Casual},
+        {"one per side", {2, 0}, AIDifficulty::Hard, AIDifficulty::Casual},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlayersGame run;
+        ASSERT_TRUE(run.start());
+        Game& game = *run.game;
+        auto level = [&](uint32_t side) { return game.entities().getComponent<components::SideComponent>(side)->aiDifficulty; };
+        game.players().setSideLevels(c.levels);
+        EXPECT_EQ(level(1), c.side1);
+        EXPECT_EQ(level(2), c.side2) << "the scenario's computer side plays at the level asked";
+        game.session().closeScenario();
+        ASSERT_TRUE(run.start());
+        EXPECT_EQ(level(1), c.side1) << "after a new load";
+        EXPECT_EQ(level(2), c.side2);
+    }
 }
 
 // The composition gives every side its possible orders and the scenario's computer side a real
