@@ -13,7 +13,6 @@
 #include "logic/ScriptQueries.h"
 #include "logic/Spawner.h"
 #include "orders/ActionPointsDisplay.h"
-#include "orders/OrderCostDisplay.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/OrderOutcomeView.h"
 #include "orders/StepDecoding.h"
@@ -21,6 +20,7 @@
 #include "scores/LocalPlayerCollection.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "sound/SoundPlayer.h"
 #include "session/ReplayLinks.h"
 #include "session/StateCommands.h"
 #include "state/CanonicalStateSnapshot.h"
@@ -130,9 +130,11 @@ struct Game::Parts final : private ScenarioObserver {
     orders::AIAccelerator accelerator{entities, positions, speed, events};
     orders::NullOrderOutcomeView orderOutcomes;
     orders::NullActionPointsDisplay actionPoints;
-    orders::NullOrderCostDisplay orderCosts;
+    // Shows what each order cost; built before the dispatcher that tells it, added to the system
+    // manager in its place among the rule systems.
+    systems::FloatingItemSystem floating{game.m_mod};
     orders::OrderDispatcher dispatcher{entities, replaySystem, entityInfo, accelerator, orderOutcomes, actionPoints,
-        orderCosts, log, positions};
+        floating, log, positions};
     gamerules::LongDistanceHexPathPool pathPool;
     ai::SharedAICache sharedAICache{pathPool};
     gamerules::CombatContext combatContext{game.m_mod, entities, positions, combat, nullptr, &replaySystem, &entityInfo,
@@ -175,12 +177,13 @@ struct Game::Parts final : private ScenarioObserver {
     systems::ScriptUISystem scriptUI;
     systems::ControlPointSystem controlPoints{entities, events, modelSpecs, modelResources, positions};
     systems::StatsDrawSystem stats;
-    systems::SymbolDrawSystem symbols;
+    systems::SymbolDrawSystem symbols{entities};
     systems::StaticDrawSystem staticDraw;
     systems::EmitterSystem emitters;
-    systems::SoundSystem sounds;
+    // The sound effects of a run without sound.
+    sound::SilentSoundPlayer silentSounds;
+    systems::SoundSystem sounds{entities, silentSounds, events, weapons};
     systems::RemnantSystem remnants{entities, events, game.m_mod, die};
-    systems::FloatingItemSystem floating;
     systems::AntiAircraftSystem antiAircraft{events, entities, positions, die, log, game.m_mod, sightLine};
     systems::DeploymentSystem deployment{events, entities, positions, die};
     systems::PlanViewSystem plan;
@@ -271,6 +274,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     session.setDieSeed(options.seed);
 
 
+    entityInfo.setModelAnimations(&draw);
     trees.context().entityInfo = &entityInfo;
     trees.context().combat = &combat;
     trees.context().moves = &moves;
@@ -438,6 +442,8 @@ const logic::BehaviourQueries& Game::treeQueries() const { return m_parts->treeQ
 systems::SystemManager& Game::systems() { return m_parts->systems; }
 systems::ReplaySystem& Game::replaySystem() { return m_parts->replaySystem; }
 systems::OffMapEntitySystem& Game::offMap() { return m_parts->offMap; }
+systems::DrawSystem& Game::draw() { return m_parts->draw; }
+systems::SymbolDrawSystem& Game::symbols() { return m_parts->symbols; }
 orders::AIAccelerator& Game::accelerator() { return m_parts->accelerator; }
 gamerules::CombatFactory& Game::combatFactory() { return m_parts->combatFactory; }
 gamerules::CombatContext& Game::combatContext() { return m_parts->combatContext; }

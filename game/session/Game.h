@@ -43,6 +43,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpecList.h"
 #include "systems/OffMapEntitySystem.h"
+#include "systems/PresentationSystems.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 
@@ -128,6 +129,9 @@ public:
     systems::SystemManager& systems();
     systems::ReplaySystem& replaySystem();
     systems::OffMapEntitySystem& offMap();
+    // The drawing systems, which a program with a display hands its layers to.
+    systems::DrawSystem& draw();
+    systems::SymbolDrawSystem& symbols();
     orders::AIAccelerator& accelerator();
     gamerules::CombatFactory& combatFactory();
     gamerules::CombatContext& combatContext();
