@@ -7,7 +7,7 @@
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "core/Config.h"
-#include "core/session/Game.h"
+#include "session/Game.h"
 #include "utils/Files.h"
 #include "utils/LogSetup.h"
 #include "utils/MessageCatalogue.h"
@@ -93,8 +93,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::handleMemoryWarning() {
-  if (m_game != nullptr && m_game->resources != nullptr) {
-    m_game->resources->freeResources(true);
+  if (m_game != nullptr && m_game->isBuilt()) {
+    m_game->resources().freeResources(true);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "core/session/Game.h"
+#include "session/Game.h"
 #include "orders/OrderType.h"
 #include "scores/BattleReport.h"
 #include "scores/LocalPlayerCollection.h"
@@ -38,8 +38,8 @@ public:
 
 components::TurnCounterComponent* turnCounter(core::Game& game)
 {
-    return game.entities.getComponent<components::TurnCounterComponent>(
-        game.entities.firstHolder(components::ComponentType::TurnCounter));
+    return game.entities().getComponent<components::TurnCounterComponent>(
+        game.entities().firstHolder(components::ComponentType::TurnCounter));
 }
 
 bool fileUnderResources(const std::string& path)
@@ -153,7 +153,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     core::Game& game = *built;
     HttpsLogUploader uploader;
-    game.log.setUploader(&uploader);
+    game.log().setUploader(&uploader);
 
     result.scenario = resolveScenario(options.scenario);
     if (result.scenario.empty()) {
@@ -162,19 +162,19 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         return result;
     }
     // Every step as its own frame: the state can be compared after each.
-    game.config.setInt("game-speed", 1);
+    game.config().setInt("game-speed", 1);
     if (options.allComputerDifficulty >= 0) {
-        game.players->toggleAITest(options.allComputerDifficulty);
-        game.players->setSideLevels(options.sideLevels.empty() ? std::vector<int32_t>{options.allComputerDifficulty}
+        game.players().toggleAITest(options.allComputerDifficulty);
+        game.players().setSideLevels(options.sideLevels.empty() ? std::vector<int32_t>{options.allComputerDifficulty}
                                                                : options.sideLevels);
     }
     bool started = false;
     {
         FirstProblem problem;
         if (options.loadName.empty())
-            game.session->startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+            game.session().startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
         else
-            game.session->loadSavedGame(options.loadName, [&](bool ok) { started = ok; });
+            game.session().loadSavedGame(options.loadName, [&](bool ok) { started = ok; });
         if (!started) {
             // Broken data is an error, never a different battle: the first problem names the file and why.
             result.status = 1;
@@ -183,13 +183,13 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             return result;
         }
     }
-    const auto* sideIds = &game.entities;
+    const auto* sideIds = &game.entities();
     for (const uint32_t side : sideIds->holdersInIdOrder(components::ComponentType::Side)) {
-        const auto* component = game.entities.getComponent<components::SideComponent>(side);
+        const auto* component = game.entities().getComponent<components::SideComponent>(side);
         result.sideNames[side] = component->sideSpec ? component->sideSpec->displayName : "side " + std::to_string(side);
         result.ordersBySide[side] = 0;
         result.ordersByKind[side] = OrderKinds{};
-        if (game.players->isComputerPlayed(side))
+        if (game.players().isComputerPlayed(side))
             result.computerLevels[side] = static_cast<int32_t>(component->aiDifficulty);
     }
     if (options.sideLevels.size() > 1 && options.sideLevels.size() != result.sideNames.size()) {
@@ -200,12 +200,12 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     // Without a screen nobody can play a side: such a battle would only run into its step limit.
     for (const auto& [side, name] : result.sideNames) {
-        if (!game.players->isComputerPlayed(side)) {
+        if (!game.players().isComputerPlayed(side)) {
             result.status = 2;
             result.message = "vandrel: " + name + " (side " + std::to_string(side) + ") of " + result.scenario +
                 " is played by a person, and a battle without a screen has nobody to play it: give --all-computer "
                 "casual, standard or hard";
-            game.session->closeScenario();
+            game.session().closeScenario();
             return result;
         }
     }
@@ -235,16 +235,16 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             firstStep = false;
         }
         game.frame();
-        stepsDone = game.speed->stepsRun();
+        stepsDone = game.speed().stepsRun();
         if (options.saveName.empty() || nextSave >= options.saveAtSteps.size())
             continue;
         // The session writes the save at the end of the first frame with no action under way.
         if (!saveAsked && stepsDone >= options.saveAtSteps[nextSave]) {
             vdl::utils::removeFile(state::savedGamePath(options.saveName));
-            game.session->saveGame(options.saveName);
+            game.session().saveGame(options.saveName);
             saveAsked = true;
         }
-        if (saveAsked && !game.session->hasPendingSave()) {
+        if (saveAsked && !game.session().hasPendingSave()) {
             saveAsked = false;
             ++nextSave;
             if (!state::savedGameExists(options.saveName))
@@ -253,8 +253,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             result.hashAtSave.push_back(game.stateHash());
             bool loaded = false;
             if (!options.loadOverRunningGame)
-                game.session->closeScenario();
-            game.session->loadSavedGame(options.saveName, [&](bool ok) { loaded = ok; });
+                game.session().closeScenario();
+            game.session().loadSavedGame(options.saveName, [&](bool ok) { loaded = ok; });
             if (!loaded) {
                 result.status = 1;
                 result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
@@ -272,17 +272,17 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             const auto name = result.sideNames.find(counter->winner);
             result.outcome = counter->winner == 0xFFFFFFFFu ? "draw"
                 : (name != result.sideNames.end() ? name->second : "side " + std::to_string(counter->winner)) + " wins";
-            result.reason = game.testCommands->lastLoggedText();
-            const scores::BattleReport report(game.entities, *game.players, game.session->getScenarioPath(), game.mod);
-            game.log.logBattleReport(report);
+            result.reason = game.testCommands().lastLoggedText();
+            const scores::BattleReport report(game.entities(), game.players(), game.session().getScenarioPath(), game.mod());
+            game.log().logBattleReport(report);
             // What the score screen does after a game: a victory against the computer (any finished
             // game between people) becomes the local player's scenario score.
-            if (scores::LocalPlayerCollection* local = game.localPlayer.current()) {
+            if (scores::LocalPlayerCollection* local = game.localPlayer().current()) {
                 if (auto score = report.localScenarioScore();
                     score && (!report.isAIGame() || report.localOutcome() == scores::GameOutcome::Victory)) {
                     local->addScore(std::move(score));
                     if (report.isAIGame())
-                        game.achievements->checkHardCompletions();
+                        game.achievements().checkHardCompletions();
                 }
             }
             std::ostringstream text;
@@ -290,9 +290,9 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             logger_log(LOGGER_INFO, "%s", text.str().c_str());
         }
     }
-    for (const auto& [side, count] : game.log.ordersBySide())
+    for (const auto& [side, count] : game.log().ordersBySide())
         result.ordersBySide[side] = count;
-    for (const auto& [side, kinds] : game.log.ordersBySideAndKind()) {
+    for (const auto& [side, kinds] : game.log().ordersBySideAndKind()) {
         const auto of = [&kinds](orders::OrderType type) { return kinds[static_cast<size_t>(type)]; };
         OrderKinds& tally = result.ordersByKind[side];
         tally.moves = of(orders::OrderType::Move) + of(orders::OrderType::PathMove);
@@ -314,12 +314,12 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     if (!options.screenshotPath.empty() && !writeView(options, result))
         return result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    game.session->closeScenario();
-    game.session->exit();
+    game.session().closeScenario();
+    game.session().exit();
     // An upload that failed is tried again after 120 frames, twice at most.
     for (int frame = 0; frame < 400 && !shell.ended; ++frame)
-        game.timer.tickFrameTimers();
-    result.battleLogPath = game.log.compressedPath();
+        game.timer().tickFrameTimers();
+    result.battleLogPath = game.log().compressedPath();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     result.peakMemoryKiB = usage.ru_maxrss;

@@ -12,7 +12,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "LogWatch.h"
-#include "core/session/Game.h"
+#include "session/Game.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/Application.h"

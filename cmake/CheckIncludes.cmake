@@ -3,7 +3,7 @@
 # Each manifest line is "library|source folder|include prefix|libraries it may include". For every
 # .h and .cpp file of every library's folder (not of a library folder inside it), every
 # `#include "..."` or `#include <...>` is matched to the library whose include prefix is its
-# longest leading part ("core/session/X.h" is game_session, "core/X.h" game_core). A quoted
+# longest leading part ("platform/linux/X.h" is ax_standins, "platform/X.h" ax_platform). A quoted
 # include found beside the including file belongs to the library of the folder it lands in. The
 # check fails, listing file:line for each, when that library is not one the file's library links.
 # Includes that match no library (the standard library, packages) are not checked.

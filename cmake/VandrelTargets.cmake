@@ -85,7 +85,7 @@ function(vandrel_library name)
   endif()
   add_library(${name} STATIC ${sources})
   _vandrel_unity(${name} ${VANDREL_LIBRARY_UNITY_BATCH})
-  # engine/base is included as "base/...", game/core/session as "core/session/...".
+  # engine/base is included as "base/...", game/session as "session/...".
   file(RELATIVE_PATH prefix "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "^(engine|game)/" "" prefix "${prefix}")
   _vandrel_expose(${name} "${CMAKE_CURRENT_SOURCE_DIR}" "${prefix}")

@@ -6,7 +6,7 @@
 #include "components/SideComponent.h"
 #include "components/VisionComponent.h"
 #include "gamerules/LineOfSight.h"
-#include "gamerules/combat/CombatFactory.h"
+#include "combat/CombatFactory.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"

@@ -19,7 +19,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
-#include "gamerules/combat/CombatFactory.h"
+#include "combat/CombatFactory.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/AttackHexOrder.h"

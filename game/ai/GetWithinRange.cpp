@@ -18,7 +18,7 @@
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
-#include "gamerules/combat/CombatFactory.h"
+#include "combat/CombatFactory.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"

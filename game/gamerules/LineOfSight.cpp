@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <cmath>
 #include <numbers>
 
@@ -28,15 +29,6 @@ using components::ComponentType;
 namespace {
 
 constexpr int kMaxWalkSteps = 512;
-
-// The released rules, one list per kind, so that a rule of the kind the mod asks for is reused.
-// The pool outlives every caller (rules are never destroyed, not even at exit).
-std::vector<LineOfSightRule*>& freeRules(bool threeD)
-{
-    static auto* const standard = new std::vector<LineOfSightRule*>();
-    static auto* const solid = new std::vector<LineOfSightRule*>();
-    return threeD ? *solid : *standard;
-}
 
 ax::Vec2 centreOf(const staticmodel::Hex& hex)
 {
@@ -499,28 +491,43 @@ bool traceStandard(const staticmodel::World& world, LineWalk& walk, std::vector<
 
 // ---- Pool and walk --------------------------------------------------------------------------
 
+LineOfSightPool::LineOfSightPool() = default;
+LineOfSightPool::~LineOfSightPool() = default;
+
+LineOfSightRule& LineOfSightPool::take(const staticmodel::Mod& mod, PositionQueries& positions)
+{
+    const bool threeD = mod.uses3DLineOfSight();
+    // The most recently released rule of the kind first, as a stack.
+    for (auto it = m_free.rbegin(); it != m_free.rend(); ++it) {
+        LineOfSightRule* rule = *it;
+        if (rule->m_madeFor == &mod && rule->isThreeD() == threeD) {
+            m_free.erase(std::next(it).base());
+            return *rule;
+        }
+    }
+    std::unique_ptr<LineOfSightRule> rule;
+    if (threeD)
+        rule = std::make_unique<LineOfSightRule3D>(mod, positions);
+    else
+        rule = std::make_unique<StandardLineOfSightRule>(mod, positions);
+    rule->m_madeFor = &mod;
+    m_rules.push_back(std::move(rule));
+    return *m_rules.back();
+}
+
 LineOfSightRule* LineOfSightRule::acquire(const staticmodel::Mod& mod, const staticmodel::World& world,
     const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke)
 {
-    LineOfSightRule* rule = nullptr;
-    auto& pool = freeRules(mod.uses3DLineOfSight());
-    if (!pool.empty()) {
-        rule = pool.back();
-        pool.pop_back();
-    } else if (mod.uses3DLineOfSight()) {
-        rule = new LineOfSightRule3D(mod, positions);
-    } else {
-        rule = new StandardLineOfSightRule(mod, positions);
-    }
-    rule->m_positions = &positions;
-    rule->setUp(world, entities, includeLowBlocks, includeSmoke);
-    return rule;
+    LineOfSightRule& rule = positions.sightRules().take(mod, positions);
+    rule.m_positions = &positions;
+    rule.setUp(world, entities, includeLowBlocks, includeSmoke);
+    return &rule;
 }
 
 void LineOfSightRule::release(LineOfSightRule* rule)
 {
-    if (rule != nullptr)
-        freeRules(rule->isThreeD()).push_back(rule);
+    if (rule != nullptr && rule->m_positions != nullptr)
+        rule->m_positions->sightRules().giveBack(*rule);
 }
 
 bool LineOfSightRule::traceBetweenHexes(const staticmodel::MapGrid& grid, int32_t fromHex, int32_t fromLevel,

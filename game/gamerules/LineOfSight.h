@@ -3,8 +3,8 @@
 // is blocked there; the line is clear when the walk reaches the end hex and the rule does not
 // report it hidden.
 //
-// Rules come from one process-wide pool: acquire one (it reads the sight blocks and smoke of the
-// entity store at that moment), trace any number of pairs with it, release it. The standard rule
+// Rules come from the pool of the game's position index: acquire one (it reads the sight blocks and
+// smoke of the entity store at that moment), trace any number of pairs with it, release it. The standard rule
 // works on hex height levels, sight-blocking terrain and entities, and hills with a crest line; the
 // 3D rule samples a sight line between eye heights against the terrain height.
 #pragma once
@@ -28,6 +28,7 @@ class EntityManager;
 
 namespace gamerules {
 
+class LineOfSightPool;
 class PositionQueries;
 
 class LineOfSightRule {
@@ -55,12 +56,12 @@ public:
     virtual bool crossesSmoke() const { return false; }
 
     // ---- The pool ----
-    // A rule ready for use: a 3D rule when the mod says "use3DLineOfSight", else a standard one.
-    // Low sight blocks (value 0) count only with `includeLowBlocks`; smoke is noted only with
-    // `includeSmoke`.
+    // A rule ready for use, from the pool of `positions` (one per game): a 3D rule when the mod
+    // says "use3DLineOfSight", else a standard one. Low sight blocks (value 0) count only with
+    // `includeLowBlocks`; smoke is noted only with `includeSmoke`.
     static LineOfSightRule* acquire(const staticmodel::Mod& mod, const staticmodel::World& world,
         const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke);
-    // Gives the rule back; null is ignored. Rules are never destroyed.
+    // Gives the rule back to its pool; null is ignored. The pool destroys its rules with itself.
     static void release(LineOfSightRule* rule);
 
     // ---- The walk ----
@@ -80,6 +81,32 @@ protected:
 
     // The position index of the latest `acquire` (it finds the hexes of sight blocks).
     PositionQueries* m_positions = nullptr;
+
+private:
+    friend class LineOfSightPool;
+    // The mod the rule was made for: a pool hands a rule out again only for the same mod.
+    const staticmodel::Mod* m_madeFor = nullptr;
+};
+
+// The line-of-sight rules of one game, made on demand and reused: the game's position index keeps
+// it (PositionQueries::sightRules), so no rule outlives the mod and the position index it reads.
+// Rules still handed out when the pool goes are destroyed with it. One thread at a time.
+class LineOfSightPool {
+public:
+    LineOfSightPool();
+    ~LineOfSightPool();
+    LineOfSightPool(const LineOfSightPool&) = delete;
+    LineOfSightPool& operator=(const LineOfSightPool&) = delete;
+
+    // A released rule of the kind the mod asks for, made for that mod; otherwise a new one.
+    LineOfSightRule& take(const staticmodel::Mod& mod, PositionQueries& positions);
+    void giveBack(LineOfSightRule& rule) { m_free.push_back(&rule); }
+    // How many rules the pool has made.
+    size_t made() const { return m_rules.size(); }
+
+private:
+    std::vector<std::unique_ptr<LineOfSightRule>> m_rules;
+    std::vector<LineOfSightRule*> m_free;
 };
 
 // Takes a rule from the pool for the life of a scope.

@@ -12,6 +12,8 @@ class Hex;
 
 namespace gamerules {
 
+class LineOfSightPool;
+
 class PositionQueries {
 public:
     // The index of the hex under the entity's Position; -1 without one or off the map.
@@ -27,6 +29,8 @@ public:
     virtual bool isHexEmpty(int32_t hexIndex) = 0;
     // The same for the hex and then its neighbours on sides 0 to 5.
     virtual void findEntitiesInAndAroundHex(const staticmodel::Hex* hex, uint64_t mask, std::vector<uint32_t>& out) = 0;
+    // The line-of-sight rules of this game (LineOfSightRule::acquire takes them from here).
+    virtual LineOfSightPool& sightRules() = 0;
 
 protected:
     ~PositionQueries() = default;

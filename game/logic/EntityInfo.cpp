@@ -393,6 +393,23 @@ bool EntityInfo::treeHandlesOrder(uint32_t id, int32_t orderType) const
     return tree != nullptr && m_behaviours != nullptr && m_behaviours->treeHandlesOrder(tree->tree, orderType);
 }
 
+int32_t EntityInfo::getFireModeClass(uint32_t id) const
+{
+    std::vector<WeaponHolder> holders;
+    m_combat.getRangedWeapons(id, holders);
+    int32_t fireClass = 0;
+    for (const WeaponHolder& holder : holders) {
+        for (const components::RangedWeaponLink& link : holder.second->links) {
+            if (!link.fired)
+                continue;
+            const bool indirect = link.weapon != nullptr &&
+                link.weapon->getIndirectFireMode() != staticmodel::IndirectFireMode::None;
+            fireClass = std::max(fireClass, indirect ? 2 : 1);
+        }
+    }
+    return fireClass;
+}
+
 bool EntityInfo::hasActedThisTurn(uint32_t id) const
 {
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);

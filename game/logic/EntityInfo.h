@@ -132,6 +132,9 @@ public:
     // false without a tree or before the behaviour queries are set.
     bool treeHandlesOrder(uint32_t id, int32_t orderType) const;
     bool hasActedThisTurn(uint32_t id) const;
+    // How the unit has fired this turn, over its own and its passengers' working weapons: 0 not
+    // at all, 1 with a weapon that needs a line of sight, 2 with one that fires indirectly.
+    int32_t getFireModeClass(uint32_t id) const;
     float getTurnRate(uint32_t id) const;
     float getActionDuration(uint32_t id, int32_t actionKind, float& scaled) const;
 

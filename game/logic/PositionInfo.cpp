@@ -7,6 +7,7 @@
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
 #include "gamerules/HexGeometry.h"
+#include "gamerules/LineOfSight.h"
 #include "state/EntityManager.h"
 #include "staticmodel/HeightModel.h"
 #include "staticmodel/Hex.h"
@@ -50,6 +51,13 @@ PositionInfo::PositionInfo(const state::EntityManager& entities)
 }
 
 PositionInfo::~PositionInfo() = default;
+
+gamerules::LineOfSightPool& PositionInfo::sightRules()
+{
+    if (!m_sightRules)
+        m_sightRules = std::make_unique<gamerules::LineOfSightPool>();
+    return *m_sightRules;
+}
 
 // ---- Lifecycle ----------------------------------------------------------------------------
 

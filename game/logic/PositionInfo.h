@@ -29,6 +29,9 @@ class World;
 namespace state {
 class EntityManager;
 }
+namespace gamerules {
+class LineOfSightPool;
+}
 
 namespace logic {
 
@@ -102,6 +105,9 @@ public:
     int32_t getObstructionAnchorHex(const staticmodel::Hex* hex);
     HexStackSummary getStackSummary(int32_t hexIndex);
 
+    // The line-of-sight rules of this game, made on first use and gone with the index.
+    gamerules::LineOfSightPool& sightRules() override;
+
 private:
     using IdList = std::vector<uint32_t>;
 
@@ -113,6 +119,7 @@ private:
 
     const state::EntityManager& m_entities;
     const staticmodel::Mod* m_mod = nullptr;
+    std::unique_ptr<gamerules::LineOfSightPool> m_sightRules;
     std::vector<IdList*> m_hexLists;            // by hex index; null for no list
     std::vector<IdList*> m_freeLists;           // cleared lists kept for the next rebuild
     std::vector<std::unique_ptr<IdList>> m_ownedLists;

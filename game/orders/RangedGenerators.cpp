@@ -29,7 +29,7 @@
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gamerules/LineOfSight.h"
-#include "gamerules/combat/CombatFactory.h"
+#include "combat/CombatFactory.h"
 #include "logic/BehaviourQueries.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"

@@ -20,6 +20,8 @@
 #include "components/VictoryPointsComponent.h"
 #include "core/LaunchParameters.h"
 #include "core/PlayerRoster.h"
+#include "logic/EntityInfo.h"
+#include "logic/PositionInfo.h"
 #include "components/MovementAbility.h"
 #include "net/Client.h"
 #include "scores/BattleReport.h"
@@ -181,10 +183,10 @@ void GameLog::setup(scripting::EventManager& events)
     events.addGlobalListener([this](const scripting::EventData& event) { logEvent(event); });
 }
 
-void GameLog::setPlayerContext(const core::PlayerRoster& players, const GameLogQueries* queries)
+void GameLog::setPlayerContext(const core::PlayerRoster& players, const logic::EntityInfo& entityInfo)
 {
     m_players = &players;
-    m_queries = queries;
+    m_entityInfo = &entityInfo;
 }
 
 void GameLog::begin(const char* typeKey, const char* typeName)
@@ -278,7 +280,7 @@ bool GameLog::isFlight(uint32_t entity) const
     const auto* mobility = m_entities.getComponent<components::MobilityComponent>(entity);
     if (mobility && mobility->ability && mobility->ability->kind() == gamerules::MovementAbilityType::Air)
         return true;
-    return m_queries && m_queries->isAboveGround(entity);
+    return m_positions.isAboveGround(entity);
 }
 
 void GameLog::writeEntityType(uint32_t entity)
@@ -291,7 +293,7 @@ void GameLog::writeEntityType(uint32_t entity)
         const bool drone = defence && defence->d;
         const std::string prefix = drone ? "drone-" : "unit-";
         const auto* mobility = m_entities.getComponent<components::MobilityComponent>(entity);
-        const bool bombing = m_queries && m_queries->hasBombingRunNode(entity);
+        const bool bombing = m_entityInfo && m_entityInfo->hasBehaviourNode(entity);
         if (mobility && mobility->ability) {
             const auto kind = mobility->ability->kind();
             if (kind == gamerules::MovementAbilityType::Land)
@@ -687,7 +689,7 @@ void GameLog::writeEndTurnUsage()
             continue;
         const auto* mobility = m_entities.getComponent<components::MobilityComponent>(id);
         const bool moved = mobility && mobility->moved != components::MovedThisTurn::No;
-        const int32_t fireClass = m_queries ? m_queries->fireModeClass(id) : 0;
+        const int32_t fireClass = m_entityInfo ? m_entityInfo->getFireModeClass(id) : 0;
         (moved || fireClass == 1 || fireClass == 2 ? used : unused).push_back(id);
     }
     key("unusedUnits");
@@ -706,7 +708,7 @@ void GameLog::writeEndTurnUsage()
             key("moved");
             m_writer->Bool(true);
         }
-        const int32_t fireClass = m_queries ? m_queries->fireModeClass(id) : 0;
+        const int32_t fireClass = m_entityInfo ? m_entityInfo->getFireModeClass(id) : 0;
         if (fireClass == 1 || fireClass == 2) {
             key("rangedAttacked");
             m_writer->Bool(true);
@@ -920,7 +922,7 @@ void GameLog::logOrderRecord(const OrderRecord& order, uint32_t side, bool fromR
             key("weapon");
             string(order.weapon);
         }
-        if (m_queries && m_queries->hasBombingRunNode(order.entity))
+        if (m_entityInfo && m_entityInfo->hasBehaviourNode(order.entity))
             rememberPosition(order.entity);
         break;
     case 5: // Unload

@@ -36,6 +36,7 @@ class World;
 class BlueprintHelp;
 }
 namespace logic {
+class EntityInfo;
 class PositionInfo;
 }
 namespace scripting {
@@ -83,16 +84,6 @@ struct RangedAttackRecord {
     float chance = 0.0f;             // the chance of no loss; the record writes 1 - chance
 };
 
-// Questions about entities that the rules' query services answer; the composition sets them.
-class GameLogQueries {
-public:
-    virtual ~GameLogQueries() = default;
-    virtual bool hasBombingRunNode(uint32_t entity) const = 0;
-    virtual bool isAboveGround(uint32_t entity) const = 0;
-    // 1 or 2 when the entity has fired this turn in a way that uses it up.
-    virtual int32_t fireModeClass(uint32_t entity) const = 0;
-};
-
 class GameLog final : public gamerules::BattleLogSink {
 public:
     static constexpr size_t kBufferSize = 65536;
@@ -123,7 +114,8 @@ public:
 
     // Opens the file, writes EngineStart and TerrainLoaded and listens to every event.
     void setup(scripting::EventManager& events);
-    void setPlayerContext(const core::PlayerRoster& players, const GameLogQueries* queries);
+    // The players and the entity questions, both built after the log.
+    void setPlayerContext(const core::PlayerRoster& players, const logic::EntityInfo& entityInfo);
     // How the compressed log is posted at exit; without one nothing is sent.
     void setUploader(LogUploader* uploader) { m_uploader = uploader; }
 
@@ -198,7 +190,7 @@ private:
     const components::BlueprintManager& m_blueprints;
     scripting::Timer& m_timer;
     const core::PlayerRoster* m_players = nullptr;
-    const GameLogQueries* m_queries = nullptr;
+    const logic::EntityInfo* m_entityInfo = nullptr;
     LogUploader* m_uploader = nullptr;
     scripting::EventManager* m_events = nullptr;
 

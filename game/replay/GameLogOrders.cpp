@@ -1,7 +1,7 @@
 // What the battle log writes of an order, read from the order classes.
 #include "replay/GameLog.h"
 
-#include "gamerules/combat/ModernCombat.h"
+#include "combat/ModernCombat.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/LoadOrder.h"
 #include "orders/MoveOrder.h"

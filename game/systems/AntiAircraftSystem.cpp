@@ -17,7 +17,7 @@
 #include "components/TurnCounterComponent.h"
 #include "gamerules/BattleLogSink.h"
 #include "gamerules/Die.h"
-#include "gamerules/combat/EventReport.h"
+#include "combat/EventReport.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"

@@ -9,7 +9,7 @@
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
-#include "gamerules/combat/CombatContext.h"
+#include "combat/CombatContext.h"
 #include "systems/System.h"
 
 #include <cstdint>

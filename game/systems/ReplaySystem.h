@@ -20,7 +20,7 @@
 #include "behaviours/SystemServices.h"
 #include "components/Component.h"
 #include "components/ComponentType.h"
-#include "gamerules/combat/CombatReplayRecords.h"
+#include "combat/CombatReplayRecords.h"
 #include "logic/ReplayRecords.h"
 #include "orders/OrderRecorder.h"
 #include "systems/MultiplayerClient.h"

@@ -22,13 +22,16 @@
 #include "staticmodel/World.h"
 
 #include "components/TurnCounterComponent.h"
-#include "core/session/ComputerPlayers.h"
-#include "core/session/Game.h"
-#include "core/session/Session.h"
+#include "session/ComputerPlayers.h"
+#include "session/Game.h"
+#include "session/Session.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "orders/Order.h"
+#include "orders/ActionPointsDisplay.h"
+#include "orders/OrderCostDisplay.h"
 #include "orders/OrderDispatcher.h"
+#include "orders/OrderOutcomeView.h"
 #include "orders/OrderRecorder.h"
 #include "orders/ReceivedOrderCheck.h"
 #include "systems/ReplaySystem.h"
@@ -51,12 +54,12 @@ struct CheckingRecorder final : orders::OrderRecorder {
     {
         const std::string text = "side " + std::to_string(side) + ": " + order.describe();
         std::string reason;
-        const staticmodel::World* world = game->entities.world();
-        if (world == nullptr || !orders::checkReceivedOrder(order, side, game->entities, *world, reason))
+        const staticmodel::World* world = game->entities().world();
+        if (world == nullptr || !orders::checkReceivedOrder(order, side, game->entities(), *world, reason))
             refused.push_back(text + " (" + reason + ")");
         given.push_back(text);
         ++bySide[side][order.getType()];
-        game->replaySystem->recordOrder(order, side, replayed);
+        game->replaySystem().recordOrder(order, side, replayed);
     }
 
     core::Game* game = nullptr;
@@ -77,34 +80,34 @@ struct CheckedBattle {
         options.players = &relay;
         game = std::make_unique<core::Game>(options);
         recorder.game = game.get();
-        dispatcher = std::make_unique<orders::OrderDispatcher>(game->entities, recorder, game->entityInfo,
-            *game->accelerator, game->orderOutcomes, game->actionPoints, game->orderCosts, game->log, game->positions);
-        dispatcher->setCameraAndPlayerManager(nullptr, game->players.get());
-        computers = std::make_unique<core::ComputerPlayers>(core::ComputerPlayerServices{game->entities, game->events,
-            game->mod, *game->combatFactory, *game->combatContext, game->combat, game->entityInfo, game->positions,
-            game->moves, game->vision, *game->treeQueries, *game->replaySystem, game->blueprints, game->timer,
-            *dispatcher, *game->accelerator, game->offMap.get(), game->sharedAICache, game->pathFinder,
-            game->aiRandom, game->stepClock});
+        dispatcher = std::make_unique<orders::OrderDispatcher>(game->entities(), recorder, game->entityInfo(),
+            game->accelerator(), outcomes, points, costs, game->log(), game->positions());
+        dispatcher->setCameraAndPlayerManager(nullptr, &game->players());
+        computers = std::make_unique<core::ComputerPlayers>(core::ComputerPlayerServices{game->entities(), game->events(),
+            game->mod(), game->combatFactory(), game->combatContext(), game->combat(), game->entityInfo(), game->positions(),
+            game->moves(), game->vision(), game->treeQueries(), game->replaySystem(), game->blueprints(), game->timer(),
+            *dispatcher, game->accelerator(), &game->offMap(), game->sharedAICache(), game->pathFinder(),
+            game->aiRandom(), game->stepClock()});
         relay.setTarget(computers.get());
     }
     ~CheckedBattle()
     {
-        if (game->session->isScenarioLoaded())
-            game->session->closeScenario();
+        if (game->session().isScenarioLoaded())
+            game->session().closeScenario();
     }
 
     bool start()
     {
-        game->config.setInt("game-speed", 3);
-        game->players->toggleAITest(2); // every side to the computer, hard
+        game->config().setInt("game-speed", 3);
+        game->players().toggleAITest(2); // every side to the computer, hard
         bool started = false;
-        game->session->startGame(kQuatreBras, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        game->session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool ok) { started = ok; });
         return started;
     }
     const components::TurnCounterComponent* counter() const
     {
-        return game->entities.getComponent<components::TurnCounterComponent>(
-            game->entities.firstHolder(components::ComponentType::TurnCounter));
+        return game->entities().getComponent<components::TurnCounterComponent>(
+            game->entities().firstHolder(components::ComponentType::TurnCounter));
     }
     // Frames until `gameTurns` more game turns have begun (or the battle ended, or `maxFrames`).
     void playTurns(int32_t gameTurns, int maxFrames)
@@ -121,6 +124,9 @@ struct CheckedBattle {
     core::GameOptions options;
     std::unique_ptr<core::Game> game;
     CheckingRecorder recorder;
+    orders::NullOrderOutcomeView outcomes;
+    orders::NullActionPointsDisplay points;
+    orders::NullOrderCostDisplay costs;
     std::unique_ptr<orders::OrderDispatcher> dispatcher;
     std::unique_ptr<core::ComputerPlayers> computers;
 };
@@ -172,18 +178,18 @@ struct FirstFrenchTurn {
         started = battle.start();
         for (int frame = 0; started && frame < 20000 && battle.counter()->phasingSide != kFrench; ++frame)
             battle.game->frame();
-        world = battle.game->entities.world();
+        world = battle.game->entities().world();
         if (world == nullptr)
             return;
         core::Game& game = *battle.game;
-        services = std::make_unique<orders::OrderServices>(orders::OrderServices{game.entities, game.mod, *world,
-            game.combat, game.entityInfo, game.positions, game.moves, game.vision, *game.treeQueries,
-            *game.replaySystem, game.blueprints, game.combatFactory.get(), game.combatContext.get(), game.offMap.get()});
+        services = std::make_unique<orders::OrderServices>(orders::OrderServices{game.entities(), game.mod(), *world,
+            game.combat(), game.entityInfo(), game.positions(), game.moves(), game.vision(), game.treeQueries(),
+            game.replaySystem(), game.blueprints(), &game.combatFactory(), &game.combatContext(), &game.offMap()});
         possibleOrders = std::make_unique<orders::PossibleOrders>(kFrench, *services, *battle.dispatcher);
-        aiCache = std::make_unique<ai::AICache>(*world, game.entities, game.events, kFrench, *game.combatFactory,
-            game.positions, game.combat, game.entityInfo, game.mod);
-        for (const uint32_t id : battle.game->entities.holdersInIdOrder(components::ComponentType::BehaviourTree)) {
-            const components::Blueprint* blueprint = battle.game->entities.getBlueprint(id);
+        aiCache = std::make_unique<ai::AICache>(*world, game.entities(), game.events(), kFrench, game.combatFactory(),
+            game.positions(), game.combat(), game.entityInfo(), game.mod());
+        for (const uint32_t id : battle.game->entities().holdersInIdOrder(components::ComponentType::BehaviourTree)) {
+            const components::Blueprint* blueprint = battle.game->entities().getBlueprint(id);
             if (blueprint != nullptr && blueprint->name() == "fr-voltigeurs") {
                 voltigeurs = id;
                 break;
@@ -200,7 +206,7 @@ struct FirstFrenchTurn {
             if (ai::orderType(*candidate) != orders::OrderType::EndTurn)
                 candidates.push_back(candidate);
         candidates.push_back(std::make_shared<orders::PossibleMove>(
-            std::make_shared<orders::MoveOrder>(unit, game.positions.getHexIndex(unit)), false, false, 0));
+            std::make_shared<orders::MoveOrder>(unit, game.positions().getHexIndex(unit)), false, false, 0));
         return candidates;
     }
     // Whether from `hex` the unit, in some form, reaches an enemy its side sees, with a line of sight.
@@ -208,13 +214,13 @@ struct FirstFrenchTurn {
     {
         core::Game& game = *battle.game;
         std::vector<logic::FormWeapon> forms;
-        game.combat.getRangedWeaponsByForm(unit, forms);
+        game.combat().getRangedWeaponsByForm(unit, forms);
         int32_t longest = 0;
         for (const logic::FormWeapon& form : forms)
             for (const components::RangedWeaponLink& link : form.weapons->links)
                 longest = std::max(longest, link.weapon != nullptr ? link.weapon->maximumRange : 0);
-        const auto* side = game.entities.getComponent<components::SideComponent>(kFrench);
-        gamerules::ScopedLineOfSightRule rule(game.mod, *world, game.entities, game.positions, true, false);
+        const auto* side = game.entities().getComponent<components::SideComponent>(kFrench);
+        gamerules::ScopedLineOfSightRule rule(game.mod(), *world, game.entities(), game.positions(), true, false);
         for (const auto& [enemy, enemyHex] : aiCache->enemyPositions()) {
             const int32_t distance = world->hexAt(hex)->distanceTo(*enemyHex);
             if (distance >= 1 && distance <= longest && side->hexVisibility[static_cast<std::size_t>(enemyHex->index())] &&
@@ -244,11 +250,11 @@ TEST(WholeTurnTest, AShooterOutOfRangeIsSentToTheHexFromWhichItCanFire)
     ASSERT_EQ(turn.battle.counter()->phasingSide, FirstFrenchTurn::kFrench);
     ASSERT_NE(turn.voltigeurs, state::kNoEntity);
     const uint32_t unit = turn.voltigeurs;
-    const int32_t home = turn.battle.game->positions.getHexIndex(unit);
+    const int32_t home = turn.battle.game->positions().getHexIndex(unit);
     const ai::Candidates candidates = turn.candidatesOf(unit);
 
-    ai::PositionForBetterAttack filter(turn.battle.game->entities, turn.battle.game->positions, *turn.aiCache,
-        turn.battle.game->mod, turn.random);
+    ai::PositionForBetterAttack filter(turn.battle.game->entities(), turn.battle.game->positions(), *turn.aiCache,
+        turn.battle.game->mod(), turn.random);
     std::vector<float> scores(candidates.size(), 0.0f);
     filter.evaluate(candidates, scores, unit, FirstFrenchTurn::kFrench, *turn.world);
 

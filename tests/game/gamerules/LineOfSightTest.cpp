@@ -176,4 +176,29 @@ TEST(SightTest3D, HillsWoodsAndTheViewFromAbove)
     EXPECT_FALSE(LineOfSightRule::traceBetweenHexes(*world, 30, 0, 34, 0, *fresh));
 }
 
+// Each game's rules come from its own position index: a rule made for one game is never handed to
+// another, and a game that ends takes its rules with it while the others go on tracing.
+TEST(SightRulePoolTest, EveryGameKeepsItsOwnRules)
+{
+    auto first = std::make_unique<vdl::test::RulesBattle>();
+    vdl::test::RulesBattle second;
+    const auto acquire = [](vdl::test::RulesBattle& battle) {
+        return LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, false, false);
+    };
+    LineOfSightRule* fromFirst = acquire(*first);
+    LineOfSightRule::release(fromFirst);
+    LineOfSightRule* fromSecond = acquire(second);
+    EXPECT_NE(fromSecond, fromFirst) << "the first game's released rule stays with it";
+    LineOfSightRule::release(fromSecond);
+    EXPECT_EQ(acquire(*first), fromFirst) << "a game reuses its released rule";
+    EXPECT_EQ(first->positions.sightRules().made(), 1u);
+    EXPECT_EQ(second.positions.sightRules().made(), 1u);
+
+    first.reset(); // its mod, map, index and rules go, one still handed out
+    ScopedLineOfSightRule rule(second.mod(), *second.world, second.entities, second.positions, false, false);
+    EXPECT_EQ(&*rule, fromSecond);
+    EXPECT_FALSE(LineOfSightRule::traceBetweenHexes(*second.world, 10, 0, 14, 0, *rule)) << "woods between";
+    EXPECT_TRUE(LineOfSightRule::traceBetweenHexes(*second.world, 0, 0, 9, 0, *rule)) << "an open row";
+}
+
 } // namespace

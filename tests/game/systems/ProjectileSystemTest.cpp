@@ -17,7 +17,7 @@
 #include "core/PlayerRoster.h"
 #include "support/LogCapture.h"
 #include "gamerules/BattleLogSink.h"
-#include "gamerules/combat/ModernCombat.h"
+#include "combat/ModernCombat.h"
 #include "logic/CombatInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/Spawner.h"

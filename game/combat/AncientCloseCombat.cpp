@@ -1,0 +1,401 @@
+// Ancient close combat. Evaluation adds the modifiers of each side in a fixed order (quality,
+// armour, charge or melee, height, hex edges, terrain, flank, cavalry against a building,
+// generals), reads the result table and works out evasion and dice. Resolution throws the
+// attacker's dice and draw, then the defender's.
+#include "combat/AncientCloseCombat.h"
+
+#include "components/AncientDefenceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/PositionComponent.h"
+#include "gamerules/Die.h"
+#include "logic/BehaviourQueries.h"
+#include "combat/CombatContext.h"
+#include "combat/CombatEvents.h"
+#include "logic/CombatInfo.h"
+#include "combat/CombatRules.h"
+#include "state/EntityManager.h"
+#include "staticmodel/AncientCloseModifierTable.h"
+#include "staticmodel/AncientTroopList.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/WeaponSpec.h"
+#include "staticmodel/World.h"
+#include "utils/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gamerules {
+
+namespace ancient_close_combat {
+
+enum Type : int32_t {
+    Armour2, Armour4, Shock1, Shock2, Fragile1, Fragile2, TerrainCapable, Uphill, BehindHexEdgeTerrain,
+    AttackingFlank, InDitchOrStream, PhalanxSpearImpact, PhalanxSpearMelee, PhalanxPikeImpact, PhalanxPikeMelee,
+    Levy, Raw, Veteran, Elite, AdjacentGeneral, WithGeneral, Armour1, CavalryVsInfantryInBuilding
+};
+
+using components::AncientTroopType;
+using components::ArmourType;
+using components::FragileType;
+using components::PhalanxType;
+using staticmodel::HexSideTerrainType;
+
+constexpr float kEpsilon = 1.1920929e-7f;
+
+bool isMounted(AncientTroopType type)
+{
+    switch (type) {
+    case AncientTroopType::LightCavalry:
+    case AncientTroopType::MediumCavalry:
+    case AncientTroopType::HeavyCavalry:
+    case AncientTroopType::LightChariots:
+    case AncientTroopType::HeavyChariots:
+    case AncientTroopType::Beast:
+    case AncientTroopType::Monster:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool inDitch(const staticmodel::Hex& hex)
+{
+    return hex.hasHexSideTerrainAnySide(HexSideTerrainType::Ditch) ||
+        hex.hasHexSideTerrainAnySide(HexSideTerrainType::Stream);
+}
+
+bool isRough(const staticmodel::Hex& hex)
+{
+    return hex.secondaryType() != staticmodel::SecondaryHexTerrainType::None;
+}
+
+bool clearForPhalanx(const staticmodel::Hex& hex)
+{
+    return !isRough(hex) && !inDitch(hex);
+}
+
+bool behindWallFacing(const staticmodel::Hex& hex, const staticmodel::Hex& other)
+{
+    const int side = hex.sideTowards(other);
+    return side >= 0 && side <= 5 &&
+        (hex.hasHexSideTerrain(side, HexSideTerrainType::DefensiveWall) ||
+            hex.hasHexSideTerrain(side, HexSideTerrainType::Palisade));
+}
+
+} // namespace ancient_close_combat
+
+AncientCloseCombat::AncientCloseCombat(uint32_t attacker, uint32_t defender,
+    const staticmodel::WeaponSpec* attackerWeapon, const CombatContext& context, const staticmodel::Hex* attackHex,
+    bool charge)
+    : charge(charge), defenderId(defender), attackerId(attacker)
+{
+    evaluate(context, attackerWeapon, attackHex);
+}
+
+bool AncientCloseCombat::hasAttackerModifier(int32_t type) const
+{
+    return std::any_of(attackerModifiers.begin(), attackerModifiers.end(), [type](const CloseModifier* modifier) {
+        return static_cast<const AncientCloseModifier*>(modifier)->type() == type;
+    });
+}
+
+bool AncientCloseCombat::hasDefenderModifier(int32_t type) const
+{
+    return std::any_of(defenderModifiers.begin(), defenderModifiers.end(), [type](const CloseModifier* modifier) {
+        return static_cast<const AncientCloseModifier*>(modifier)->type() == type;
+    });
+}
+
+void AncientCloseCombat::evaluate(const CombatContext& context, const staticmodel::WeaponSpec* attackerWeapon,
+    const staticmodel::Hex* attackHex)
+{
+    using namespace ancient_close_combat;
+    const state::EntityManager& entities = context.entities;
+    const auto* attackerDefence = entities.getComponent<components::AncientDefenceComponent>(attackerId);
+    const auto* defenderDefence = entities.getComponent<components::AncientDefenceComponent>(defenderId);
+    if (attackerDefence == nullptr) {
+        logger_log(LOGGER_WARNING, "Close combat attacker %u lacks AncientDefence", attackerId);
+        return;
+    }
+    if (defenderDefence == nullptr) {
+        logger_log(LOGGER_WARNING, "Close combat defender %u lacks AncientDefence", defenderId);
+        return;
+    }
+    const staticmodel::Hex* defenderHex = rules::hexOf(context, defenderId);
+    if (defenderHex == nullptr) {
+        logger_log(LOGGER_WARNING, "Close combat defender %u is off-map", defenderId);
+        return;
+    }
+    const auto* defenderFacing = entities.getComponent<components::FacingComponent>(defenderId);
+    if (entities.getComponent<components::FacingComponent>(attackerId) == nullptr) {
+        logger_log(LOGGER_WARNING, "Close combat attacker %u lacks Facing", attackerId);
+        return;
+    }
+    if (defenderFacing == nullptr) {
+        logger_log(LOGGER_WARNING, "Close combat defender %u lacks Facing", defenderId);
+        return;
+    }
+    if (rules::hitPointsOf(context, attackerId) < 0) {
+        logger_log(LOGGER_WARNING, "Close combat attacker %u lacks HitPoints", attackerId);
+        return;
+    }
+    if (rules::hitPointsOf(context, defenderId) < 0) {
+        logger_log(LOGGER_WARNING, "Close combat defender %u lacks HitPoints", defenderId);
+        return;
+    }
+    if (attackHex == nullptr) {
+        // The attack must come from somewhere on the map.
+        logger_log(LOGGER_WARNING, "Close combat attacker %u is off-map", attackerId);
+        return;
+    }
+
+    const auto& table = context.mod.getAncientCloseModifiers();
+    const auto addA = [&](int32_t type) { attackerModifiers.push_back(&table.get(type)); };
+    const auto addD = [&](int32_t type) { defenderModifiers.push_back(&table.get(type)); };
+
+    attackerTroopType = static_cast<int32_t>(attackerDefence->tt);
+    defenderTroopType = static_cast<int32_t>(defenderDefence->tt);
+    const auto& troops = context.mod.getAncientTroops();
+    const staticmodel::AncientTroop* attackerTroop = troops.troopType(attackerTroopType);
+    const staticmodel::AncientTroop* defenderTroop = troops.troopType(defenderTroopType);
+    baseFactor = attackerTroop ? attackerTroop->modifierAgainst(static_cast<std::size_t>(defenderTroopType)) : 0;
+
+    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), false) != 0;
+
+    constexpr int32_t qualityModifiers[] = {Levy, Raw, -1, Veteran, Elite};
+    const int32_t attackerQuality = rules::qualityOf(context, attackerId);
+    const int32_t defenderQuality = rules::qualityOf(context, defenderId);
+    if (attackerQuality >= 0 && attackerQuality <= 4 && qualityModifiers[attackerQuality] >= 0)
+        addA(qualityModifiers[attackerQuality]);
+    if (defenderQuality >= 0 && defenderQuality <= 4 && qualityModifiers[defenderQuality] >= 0)
+        addD(qualityModifiers[defenderQuality]);
+
+    // Armour: a monster tears through one grade of its opponent's armour.
+    ArmourType attackerArmour = attackerDefence->a;
+    ArmourType defenderArmour = defenderDefence->a;
+    if (attackerDefence->tt == AncientTroopType::Monster) {
+        defenderArmour = defenderArmour == ArmourType::Normal  ? ArmourType::Leather
+                       : defenderArmour == ArmourType::Heavy   ? ArmourType::Normal
+                       : defenderArmour == ArmourType::Leather ? ArmourType::None
+                                                               : defenderArmour;
+    }
+    const auto armourModifier = [](ArmourType armour) {
+        return armour == ArmourType::Normal ? Armour2 : armour == ArmourType::Heavy ? Armour4
+             : armour == ArmourType::Leather ? Armour1 : -1;
+    };
+    if (defenderDefence->tt == AncientTroopType::Monster) {
+        if (attackerArmour == ArmourType::Normal)
+            addA(Armour1);
+        else if (attackerArmour == ArmourType::Heavy)
+            addA(Armour2);
+    } else if (const int32_t modifier = armourModifier(attackerArmour); modifier >= 0) {
+        addA(modifier);
+    }
+    if (const int32_t modifier = armourModifier(defenderArmour); modifier >= 0)
+        addD(modifier);
+
+    if (charge) {
+        if (defenderDefence->p == PhalanxType::None) {
+            if (attackerWeapon != nullptr && attackerWeapon->shock == staticmodel::ShockType::Normal)
+                addA(Shock1);
+            else if (attackerWeapon != nullptr && attackerWeapon->shock == staticmodel::ShockType::Heavy)
+                addA(Shock2);
+        } else if (clearForPhalanx(*defenderHex)) {
+            if (defenderDefence->p == PhalanxType::Pike)
+                addD(PhalanxPikeImpact);
+            else if (defenderDefence->p == PhalanxType::Spear)
+                addD(PhalanxSpearImpact);
+        }
+        if (attackerDefence->p != PhalanxType::None) {
+            if (clearForPhalanx(*attackHex)) {
+                if (attackerDefence->p == PhalanxType::Pike)
+                    addA(PhalanxPikeImpact);
+                else if (attackerDefence->p == PhalanxType::Spear)
+                    addA(PhalanxSpearImpact);
+            }
+        } else if (const auto* weapon = entities.getComponent<components::CloseWeaponComponent>(defenderId)) {
+            if (weapon->weapon != nullptr && weapon->weapon->shock == staticmodel::ShockType::Normal)
+                addD(Shock1);
+            else if (weapon->weapon != nullptr && weapon->weapon->shock == staticmodel::ShockType::Heavy)
+                addD(Shock2);
+        }
+    } else {
+        if (defenderDefence->f == FragileType::Very)
+            addD(Fragile2);
+        else if (defenderDefence->f == FragileType::Normal)
+            addD(Fragile1);
+        if (attackerDefence->f == FragileType::Very)
+            addA(Fragile2);
+        else if (attackerDefence->f == FragileType::Normal)
+            addA(Fragile1);
+        if (clearForPhalanx(*defenderHex)) {
+            if (defenderDefence->p == PhalanxType::Pike)
+                addD(PhalanxPikeMelee);
+            else if (defenderDefence->p == PhalanxType::Spear)
+                addD(PhalanxSpearMelee);
+        }
+        if (clearForPhalanx(*attackHex)) {
+            if (attackerDefence->p == PhalanxType::Pike)
+                addA(PhalanxPikeMelee);
+            else if (attackerDefence->p == PhalanxType::Spear)
+                addA(PhalanxSpearMelee);
+        }
+    }
+
+    if (defenderHex->height() < attackHex->height()) {
+        addA(Uphill);
+    } else if (attackHex->height() < defenderHex->height()) {
+        addD(Uphill);
+    } else {
+        const bool attackInDitch = inDitch(*attackHex);
+        const bool defenceInDitch = inDitch(*defenderHex);
+        if (defenceInDitch && !attackInDitch)
+            addD(InDitchOrStream);
+        else if (attackInDitch && !defenceInDitch)
+            addA(InDitchOrStream);
+    }
+
+    if (!isMounted(defenderDefence->tt) && behindWallFacing(*defenderHex, *attackHex))
+        addD(BehindHexEdgeTerrain);
+    if (!charge && !isMounted(attackerDefence->tt) && behindWallFacing(*attackHex, *defenderHex))
+        addA(BehindHexEdgeTerrain);
+
+    const bool attackerCapable = attackerTroop != nullptr && attackerTroop->isTerrainCapable();
+    const bool defenderCapable = defenderTroop != nullptr && defenderTroop->isTerrainCapable();
+    if (attackerCapable != defenderCapable && (isRough(*attackHex) || isRough(*defenderHex))) {
+        if (attackerCapable)
+            addA(TerrainCapable);
+        else
+            addD(TerrainCapable);
+    }
+
+    if (context.combat.isFlankSensitiveInCloseCombat(defenderId)) {
+        const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(defenderId);
+        const bool turnsToFace =
+            tree != nullptr && context.behaviours != nullptr && context.behaviours->hasNodeType(tree->tree, "FaceAttacker");
+        if (defenderDefence->closeFacing || (tree != nullptr && !turnsToFace)) {
+            const auto* attackerPosition = entities.getComponent<components::PositionComponent>(attackerId);
+            const auto* defenderPosition = entities.getComponent<components::PositionComponent>(defenderId);
+            if (attackerPosition != nullptr && defenderPosition != nullptr) {
+                ax::Vec2 v{attackerPosition->position.x - defenderPosition->position.x,
+                    attackerPosition->position.y - defenderPosition->position.y};
+                const float length = std::sqrt(v.x * v.x + v.y * v.y);
+                if (length > kEpsilon) {
+                    v = ax::Vec2{v.x / length, v.y / length};
+                    const float dot = std::clamp(defenderFacing->direction.x * v.x + defenderFacing->direction.y * v.y,
+                        -1.0f, 1.0f);
+                    if (std::acos(static_cast<double>(dot)) + 1.1920929e-7 >= 1.5707963267948966)
+                        addA(AttackingFlank);
+                }
+            }
+        }
+    }
+
+    if (isMounted(attackerDefence->tt) && defenceCover && defenderTroop != nullptr && defenderTroop->isFoot())
+        addA(CavalryVsInfantryInBuilding);
+
+    int32_t distance = 0;
+    int32_t quality = 0;
+    if (context.combat.findBestLeaderInRange(attackerId, attackHex, distance, quality) && distance <= 1)
+        addA(distance == 0 ? WithGeneral : AdjacentGeneral);
+    if (context.combat.findBestLeaderInRange(defenderId, attackHex, distance, quality) && distance <= 1)
+        addD(distance == 0 ? WithGeneral : AdjacentGeneral);
+
+    for (const CloseModifier* modifier : attackerModifiers)
+        attackerModifierTotal += static_cast<int32_t>(modifier->amount());
+    for (const CloseModifier* modifier : defenderModifiers)
+        defenderModifierTotal += static_cast<int32_t>(modifier->amount());
+    netAdvantage = attackerModifierTotal - defenderModifierTotal;
+    bool valid = true;
+    const auto [attackerResult, defenderResult] =
+        staticmodel::AncientTroopList::combatResult(netAdvantage + baseFactor, valid);
+    setResult(attackerResult, defenderResult);
+    if (!valid)
+        chargeAllowed = false;
+    if (defenderDefence->tt == AncientTroopType::Baggage)
+        defenderToHit = 13;
+
+    const int32_t retreat = attackerTroop ? attackerTroop->retreatAgainst(static_cast<std::size_t>(defenderTroopType)) : 0;
+    if (retreat == 0)
+        evasion = 0;
+    else if (retreat == 1)
+        evasion = context.combat.hasEffectiveRangedAttack(defenderId) ? 1 : 0;
+    else
+        evasion = 1;
+    if (evasion == 1 && defenderTroop != nullptr && defenderTroop->isFoot() && hasDefenderModifier(BehindHexEdgeTerrain))
+        evasion = 0;
+    const auto* mobility = entities.getComponent<components::MobilityComponent>(defenderId);
+    if (evasion == 1 && rules::isLeader(context, defenderId))
+        evasion = 2;
+    else if (mobility != nullptr && mobility->routedOrEvaded != components::RoutedOrEvaded::No)
+        evasion = 0;
+
+    attackerDice = rules::hitPointsOf(context, attackerId);
+    defenderDice = rules::hitPointsOf(context, defenderId);
+    attackerDice = std::min(attackerDice, defenderDice + 2);
+    defenderDice = std::min(defenderDice, attackerDice + 2);
+    if (baseFactor == 10000) {
+        attackerToHit = 13;
+        defenderToHit = 1;
+    }
+    setChances();
+    evaluated = true;
+}
+
+int32_t AncientCloseCombat::evasionOf(uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackHex,
+    const CombatContext& context)
+{
+    using namespace ancient_close_combat;
+    const bool leader = rules::isLeader(context, defender);
+    const auto* defenderDefence = context.entities.getComponent<components::AncientDefenceComponent>(defender);
+    if (defenderDefence == nullptr || defenderDefence->tt == AncientTroopType::None)
+        return leader ? 2 : 0;
+    const auto* attackerDefence = context.entities.getComponent<components::AncientDefenceComponent>(attacker);
+    if (attackerDefence == nullptr)
+        return 0;
+    const staticmodel::AncientTroop* attackerTroop =
+        context.mod.getAncientTroops().troopType(static_cast<int32_t>(attackerDefence->tt));
+    const int32_t retreat =
+        attackerTroop ? attackerTroop->retreatAgainst(static_cast<std::size_t>(defenderDefence->tt)) : 0;
+    if (retreat == 0)
+        return 0;
+    if (retreat == 1 && !context.combat.hasEffectiveRangedAttack(defender))
+        return 0;
+    if (leader)
+        return 2;
+    const staticmodel::Hex* defenderHex = rules::hexOf(context, defender);
+    const staticmodel::Hex* from = attackHex ? attackHex : rules::hexOf(context, attacker);
+    if (isMounted(defenderDefence->tt) || defenderHex == nullptr || from == nullptr || defenderHex->distanceTo(*from) != 1 ||
+        !behindWallFacing(*defenderHex, *from))
+        return 1;
+    return 0;
+}
+
+void AncientCloseCombat::resolve(uint32_t attacker, uint32_t defender, const staticmodel::WeaponSpec* attackerWeapon,
+    const CombatContext& context, const ResolutionServices& services, bool charge, bool& flank)
+{
+    using namespace ancient_close_combat;
+    auto* attackerPoints = context.entities.getComponent<components::HitPointsComponent>(attacker);
+    auto* defenderPoints = context.entities.getComponent<components::HitPointsComponent>(defender);
+    if (attackerPoints == nullptr || defenderPoints == nullptr)
+        return;
+    const AncientCloseCombat combat(attacker, defender, attackerWeapon, context, rules::hexOf(context, attacker), charge);
+    if (!combat.evaluated)
+        return;
+    const Hits hits = combat.rollHits(context, services);
+    const int32_t a = hits.byAttacker;
+    const int32_t d = hits.byDefender;
+    defenderPoints->c = static_cast<uint32_t>(std::max(static_cast<int32_t>(defenderPoints->c) - a, 0));
+    attackerPoints->c = static_cast<uint32_t>(std::max(static_cast<int32_t>(attackerPoints->c) - d, 0));
+    context.entities.getComponent<components::AncientDefenceComponent>(defender)->closeFacing = true;
+    flank = combat.hasAttackerModifier(AttackingFlank);
+
+    fireEvents(attacker, defender, attackerWeapon ? attackerWeapon->name : std::string("none"), flank, hits, context,
+        services);
+}
+
+} // namespace gamerules

@@ -1,0 +1,89 @@
+#include "combat/CombatRules.h"
+
+#include "components/CoverComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/QualityComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "gamerules/Die.h"
+#include "gamerules/LineOfSight.h"
+#include "combat/CombatContext.h"
+#include "staticmodel/MoraleModifierTable.h"
+#include "logic/PositionInfo.h"
+#include "state/EntityManager.h"
+#include "staticmodel/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace gamerules::rules {
+
+const staticmodel::Hex* hexOf(const CombatContext& context, uint32_t id)
+{
+    return context.world != nullptr ? context.positions.getHex(id) : nullptr;
+}
+
+bool usesRolledHits(const CombatContext& context)
+{
+    const uint32_t counter = context.entities.firstHolder(components::ComponentType::TurnCounter);
+    const auto* turns = context.entities.getComponent<components::TurnCounterComponent>(counter);
+    return turns != nullptr && turns->startFlag;
+}
+
+int32_t averagedHits(float expected, int32_t rolled, Die& die)
+{
+    const float u = static_cast<float>(die.uniform());
+    const float x = (expected + static_cast<float>(rolled)) * 0.5f;
+    const float whole = std::floor(x);
+    return static_cast<int32_t>(whole) + (x - whole > u ? 1 : 0);
+}
+
+int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, bool hard)
+{
+    std::vector<uint32_t> holders;
+    context.positions.findEntitiesInHex(hexIndex, components::componentBit(components::ComponentType::Cover), holders);
+    int32_t level = 0;
+    for (uint32_t id : holders) {
+        const auto* cover = context.entities.getComponent<components::CoverComponent>(id);
+        level = std::max(level, static_cast<int32_t>(hard ? cover->h : cover->s));
+    }
+    return level;
+}
+
+int32_t qualityOf(const CombatContext& context, uint32_t id)
+{
+    const auto* quality = context.entities.getComponent<components::QualityComponent>(id);
+    return quality ? static_cast<int32_t>(quality->q) : -1;
+}
+
+bool isLeader(const CombatContext& context, uint32_t id)
+{
+    const auto* quality = context.entities.getComponent<components::QualityComponent>(id);
+    return quality != nullptr && quality->l;
+}
+
+int32_t hitPointsOf(const CombatContext& context, uint32_t id)
+{
+    const auto* hitPoints = context.entities.getComponent<components::HitPointsComponent>(id);
+    return hitPoints ? static_cast<int32_t>(hitPoints->c) : -1;
+}
+
+bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from, int32_t fromLevel,
+    const staticmodel::Hex& to, int32_t toLevel, bool noteSmoke, bool& smoke)
+{
+    smoke = false;
+    if (context.world == nullptr)
+        return true;
+    const ScopedLineOfSightRule rule(context.mod, *context.world, context.entities, context.positions, false, noteSmoke);
+    const bool clear = LineOfSightRule::traceBetweenHexes(*context.world, from.index(), fromLevel, to.index(), toLevel, *rule);
+    smoke = rule->crossesSmoke();
+    return clear;
+}
+
+const MoraleModifierTable& moraleTable(const CombatContext& context)
+{
+    static const MoraleModifierTable zeros = readMoraleModifiers(nullptr);
+    return context.morale ? *context.morale : zeros;
+}
+
+} // namespace gamerules::rules

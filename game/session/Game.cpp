@@ -1,0 +1,457 @@
+#include "session/Game.h"
+
+#include "behaviours/StandardRouteSearch.h"
+#include "behaviours/TreeQueries.h"
+#include "components/ComponentFactorySet.h"
+#include "components/EntityFactory.h"
+#include "gamerules/Die.h"
+#include "gamerules/LimitedInformation.h"
+#include "gamerules/LineOfSight.h"
+#include "gamerules/LongDistancePaths.h"
+#include "gamerules/SeaMovementAbility.h"
+#include "art/ModelResourceManager.h"
+#include "logic/ScriptQueries.h"
+#include "logic/Spawner.h"
+#include "orders/ActionPointsDisplay.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/OrderOutcomeView.h"
+#include "orders/StepDecoding.h"
+#include "platform/FileUtils.h"
+#include "scores/LocalPlayerCollection.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "sound/SoundPlayer.h"
+#include "session/ReplayLinks.h"
+#include "session/StateCommands.h"
+#include "state/CanonicalStateSnapshot.h"
+#include "state/ReplayBuilder.h"
+#include "state/SpawnableManager.h"
+#include "state/StateBuilder.h"
+#include "state/StateWriter.h"
+#include "staticmodel/BlueprintHelp.h"
+#include "staticmodel/FormationLayoutManager.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "staticmodel/World.h"
+#include "staticmodel/WorldBuilder.h"
+#include "systems/AntiAircraftSystem.h"
+#include "systems/BehaviourTreeSystem.h"
+#include "systems/CloseWeaponSystem.h"
+#include "systems/ControlPointSystem.h"
+#include "systems/DeploymentSystem.h"
+#include "systems/EntityLinkSystem.h"
+#include "systems/FogOfWarSystem.h"
+#include "systems/MoveSystem.h"
+#include "systems/PresentationSystems.h"
+#include "systems/ProjectileSystem.h"
+#include "systems/RangedWeaponSystem.h"
+#include "systems/RemnantSystem.h"
+#include "systems/ReplaySteps.h"
+#include "utils/AppVersion.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+
+namespace core {
+
+// Every object past the mod, in the order it is built: each member takes references to members
+// above it. The few links that point forward (to objects built later) are set in the body.
+struct Game::Parts final : private ScenarioObserver {
+    Parts(Game& game, const GameOptions& options);
+
+    ~Parts();
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
+
+    Game& game;
+
+    // ---- Scene and mod ----
+    staticmodel::StaticItemSpecManager staticItems;
+    staticmodel::WorldBuilder worldBuilder{game.m_mod, staticItems};
+
+    // ---- Entity store and services ----
+    systems::SystemManager systems;
+    state::EntityFactory entityFactory;
+    state::EntityManager entities{systems, entityFactory};
+    components::BlueprintManager blueprints{entityFactory};
+    logic::PositionInfo positions{entities, game.m_mod};
+    gamerules::Die die;
+    logic::CombatInfo combat{entities, blueprints, game.m_mod, positions};
+    scripting::QueryManager queries{entities, game.m_config};
+    scripting::ScriptMethodFactory methods{queries};
+    scripting::CommandManager commands{methods};
+    staticmodel::BlueprintHelp blueprintHelp;
+    scripting::Timer timer{commands};
+    net::Client client;
+    replay::GameLog log{replay::GameLog::Context{entities, game.m_mod, positions, &blueprintHelp, commands, client,
+        blueprints, timer}};
+    scripting::EventManager events;
+    // The log listens to every event from here on, ahead of the listeners built below.
+    const bool logOpened;
+    state::SpawnableManager spawnables{entityFactory};
+    logic::MoveInfo moves{entities, positions, events, game.m_mod};
+    logic::ScriptQueries scriptQueries{queries, entities, positions, die, combat, game.m_mod};
+    state::Spawner spawner{entities, blueprints, events, positions, moves, combat, game.m_mod};
+    scripting::StateCommands stateCommands{entities, spawnables, spawner, commands, events, log};
+    staticmodel::WeaponSpecManager weapons;
+    // The player manager asks its factory only when a scenario is loaded; the factory is set once
+    // everything the computer players need exists. It comes before the replay system, whose
+    // records name the players.
+    PlayerFactoryRelay playerFactory;
+    PlayerManager players{entities, commands, playerFactory};
+    systems::ReplaySystem replaySystem{entityFactory, players, die};
+    state::ReplayBuilder replayBuilder{entityFactory, replaySystem, blueprints};
+    state::StateBuilder builder{state::StateBuilderDeps{entityFactory, worldBuilder, entities, spawnables, blueprints,
+        spawner, replayBuilder, commands, queries, events}};
+    logic::VisionInfo vision{entities, positions, game.m_mod, events};
+    logic::EntityInfo entityInfo{entities, &replaySystem, combat, positions, game.m_mod, blueprints, events, vision};
+    gamerules::LandMovementAbility land{entities, game.m_mod.secondaryHexTerrains(), game.m_mod.hexSideTerrains(), moves,
+        positions, entityInfo, combat, game.m_mod};
+    gamerules::AirMovementAbility air{positions, entities};
+    gamerules::SeaMovementAbility sea{entities, positions};
+
+    // ---- Component factories and art ----
+    staticmodel::FormationLayoutManager formations;
+    staticmodel::TransporterSpecManager transporters;
+    staticmodel::ModelSpecManager modelSpecs;
+    art::ModelResourceManager modelResources;
+    ArtCaches artCaches;
+    ResourceManager resources{commands, artCaches};
+    behaviours::NodeServices nodeServices{&blueprints, &replaySystem, &game.m_mod, &events, &weapons, &entities, &combat,
+        &spawner, &die, nullptr, &log, &players, &game.m_mod.getLeadershipTestModifiers(), &entityInfo, &positions,
+        &moves};
+    behaviours::BehaviourTreeLibrary behaviourTrees{nodeServices};
+    behaviours::TreeQueries treeQueries{entities, nodeServices};
+    components::ComponentFactorySet factories{factoryDeps()};
+
+    // ---- Controllers of play ----
+    SpeedController speed{systems, timer, game.m_config};
+    orders::AIAccelerator accelerator{entities, positions, speed, events};
+    orders::NullOrderOutcomeView orderOutcomes;
+    orders::NullActionPointsDisplay actionPoints;
+    // Shows what each order cost; built before the dispatcher that tells it, added to the system
+    // manager in its place among the rule systems.
+    systems::FloatingItemSystem floating{game.m_mod};
+    orders::OrderDispatcher dispatcher{entities, replaySystem, entityInfo, accelerator, orderOutcomes, actionPoints,
+        floating, log, positions};
+    gamerules::LongDistanceHexPathPool pathPool;
+    ai::SharedAICache sharedAICache{pathPool};
+    gamerules::CombatContext combatContext{game.m_mod, entities, positions, combat, nullptr, &replaySystem, &entityInfo,
+        &treeQueries, &game.m_mod.getLeadershipTestModifiers()};
+    gamerules::CombatFactory combatFactory{combatContext};
+    ai::PathFinder pathFinder{pathPool};
+    ai::AIRandom aiRandom;
+    ai::SteadyAIClock steadyClock;
+    ai::GameStepClock stepClock;
+    systems::OffMapEntitySystem offMap{entities, events, positions, game.m_mod};
+    ComputerPlayers computerPlayers;
+    gamerules::LimitedInformation limitedInformation{entities, events, players, game.m_mod};
+
+    // ---- Session and its companions ----
+    state::StateWriter writer{entities, spawnables, replaySystem, players};
+    scripting::TestCommands testCommands;
+    Session session;
+    // The replay system's neighbours: no network here, orders go through the dispatcher.
+    OfflineClient offlineClient;
+    orders::WeaponManagerLookup weaponLookup{weapons};
+    systems::RemoteStepQueue remoteSteps{weaponLookup};
+    DispatcherForReplay replayDispatcher{dispatcher};
+    HeadlessReplayPresenter replayPresenter;
+    // Connected before the rule systems subscribe, so that it hears each event ahead of them.
+    const bool replayConnected = connectReplay();
+
+    // ---- Rule systems (those this build has), added to the system manager in update order ----
+    systems::SightLine sightLine;
+    systems::DrawSystem draw{entities};
+    systems::BehaviourTreeSystem trees{entities, events, positions, game.m_mod, behaviourTrees, commands, blueprints};
+    behaviours::StandardRouteSearch routeSearch{entities, positions, entityInfo, moves, game.m_mod};
+    systems::MoveSystem move{entities, game.m_mod, trees, positions, events, speed, players};
+    systems::EntityLinkSystem links{entities, game.m_mod, move, speed, events};
+    systems::FogOfWarSystem fog{entities, events, positions, game.m_mod, sightLine};
+    systems::RangedWeaponSystem ranged{entities, blueprints, game.m_mod, trees, events};
+    systems::CloseWeaponSystem close{entities, trees, events, game.m_mod, combat, positions, players, replaySystem, die,
+        &log};
+    systems::ProjectileSystem projectiles{entities, events, game.m_mod, combat, positions, spawner, blueprints, players,
+        replaySystem, die, &log};
+    systems::ScriptUISystem scriptUI;
+    systems::ControlPointSystem controlPoints{entities, events, modelSpecs, modelResources, positions};
+    systems::StatsDrawSystem stats;
+    systems::SymbolDrawSystem symbols{entities};
+    systems::StaticDrawSystem staticDraw;
+    systems::EmitterSystem emitters;
+    // The sound effects of a run without sound.
+    sound::SilentSoundPlayer silentSounds;
+    systems::SoundSystem sounds{entities, silentSounds, events, weapons};
+    systems::RemnantSystem remnants{entities, events, game.m_mod, die};
+    systems::AntiAircraftSystem antiAircraft{events, entities, positions, die, log, game.m_mod, sightLine};
+    systems::DeploymentSystem deployment{events, entities, positions, die};
+    systems::PlanViewSystem plan;
+
+    // ---- Scores ----
+    LocalPlayerHolder localPlayer;
+    scores::AchievementManager achievements{game.m_mod.getAchievementDefinitions(), localPlayer};
+
+private:
+    bool openLog(const GameOptions& options);
+    bool connectReplay();
+    components::ComponentFactoryDeps factoryDeps();
+    static const ai::AIClock& clockFor(const GameOptions& options, const Parts& parts);
+    // Whether sight from one hex to another is clear on the loaded map, under the rules' own line
+    // of sight (fog of war and anti-aircraft fire ask it).
+    bool sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel);
+    Session::Deps sessionDeps(const GameOptions& options);
+
+    void scenarioLoaded(const staticmodel::World& world) override;
+    void stateReloaded() override;
+    void scenarioClosed() override;
+};
+
+const ai::AIClock& Game::Parts::clockFor(const GameOptions& options, const Parts& parts)
+{
+    // The seams of a reproducible battle: with a seed the computer players read the game's clock.
+    return options.seed || options.gameClock ? static_cast<const ai::AIClock&>(parts.stepClock)
+                                             : static_cast<const ai::AIClock&>(parts.steadyClock);
+}
+
+Session::Deps Game::Parts::sessionDeps(const GameOptions& options)
+{
+    Session::Deps deps{builder, systems, players, entities, commands, writer, stateCommands, moves, positions, game.m_mod,
+        game.m_config, events, log, die, options.shell ? *options.shell : game.m_headlessShell};
+    deps.observer = this;
+    deps.replay = &replaySystem;
+    deps.client = &client;
+    deps.turns = options.networkTurns;
+    return deps;
+}
+
+Game::Parts::Parts(Game& owner, const GameOptions& options)
+    : game(owner)
+    , logOpened(openLog(options))
+    , computerPlayers(ComputerPlayerServices{entities, events, game.m_mod, combatFactory, combatContext, combat,
+          entityInfo, positions, moves, vision, treeQueries, replaySystem, blueprints, timer, dispatcher, accelerator,
+          &offMap, sharedAICache, pathFinder, aiRandom, clockFor(options, *this)})
+    , testCommands(commands, game.m_config, options.startupLines)
+    , session(sessionDeps(options))
+    , replayPresenter([this](const std::string& command) {
+        std::string error;
+        if (!commands.runText(command, error))
+            logger_log(LOGGER_WARNING, "%s", error.c_str());
+    })
+    , sightLine([this](int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) {
+        return sightLineClear(fromHex, fromLevel, toHex, toLevel);
+    })
+{
+    // Links that point forward, and what each object is told of the ones built after it.
+    game.m_config.setCommandManager(commands);
+    systems.setEntityManager(entities);
+    entities.setPositionInfo(positions);
+    combat.setEntityInfo(entityInfo);
+    entityInfo.registerQueries(queries);
+    if (options.seed)
+        aiRandom.setSeed(*options.seed);
+    scriptQueries.setLateServices(&players, &entityInfo);
+
+    // A state document may name an absolute original state only inside the game's own folders.
+    builder.setAllowedRoots({vdl::utils::getExecutableDirectory(), vdl::utils::getLibraryDirectory(),
+        ax::FileUtils::getInstance()->getWritablePath()});
+
+    // The behaviour trees answer the rules below them.
+    combat.setBehaviourQueries(treeQueries);
+    entityInfo.setBehaviourQueries(&treeQueries);
+    moves.setBehaviourQueries(&treeQueries);
+    factories.registerWith(entityFactory);
+
+    speed.setStepObserver([this] {
+        stepClock.advanceStep();
+        if (game.afterStep)
+            game.afterStep();
+    });
+    playerFactory.setTarget(options.players ? options.players : static_cast<PlayerFactory*>(&computerPlayers));
+    log.setPlayerContext(players, entityInfo);
+    accelerator.setPlayerManager(&players);
+    dispatcher.setCameraAndPlayerManager(nullptr, &players);
+    session.setDieSeed(options.seed);
+
+
+    entityInfo.setModelAnimations(&draw);
+    trees.context().entityInfo = &entityInfo;
+    trees.context().combat = &combat;
+    trees.context().moves = &moves;
+    trees.context().routes = &routeSearch;
+    close.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
+    projectiles.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
+    projectiles.setModels(&modelSpecs, &modelResources);
+    for (systems::System* system : std::initializer_list<systems::System*>{&move, &links, &fog, &trees, &ranged, &close,
+             &projectiles, &scriptUI, &controlPoints, &draw, &stats, &symbols, &staticDraw, &replaySystem, &emitters,
+             &sounds, &remnants, &floating, &antiAircraft, &deployment, &offMap, &plan})
+        systems.addSystem(*system);
+    move.setEntityLinkSystem(&links);
+    move.setAntiAircraftSystem(&antiAircraft);
+    trees.setRecordsAndAnimations(&replaySystem, &draw);
+    trees.setMoveAndAntiAircraft(&move);
+    stateCommands.setBehaviourTreeSystem(trees);
+    stateCommands.setControlPointSystem(controlPoints);
+
+    localPlayer.setLocalPlayer(scores::LocalPlayerContext{game.m_mod.getAchievementDefinitions(), entities, players,
+        events, achievements, blueprints, game.m_mod.getCampaignList(), vdl::utils::getLibraryDirectory(),
+        game.m_config.getString("legacy-scores-key")});
+}
+
+bool Game::Parts::openLog(const GameOptions& options)
+{
+    if (!options.logFilePath.empty())
+        log.setFilePath(options.logFilePath);
+    log.setup(events);
+    return log.isOpen();
+}
+
+bool Game::Parts::connectReplay()
+{
+    replaySystem.connect(systems::ReplaySystem::Services{entities, events, timer, commands, offlineClient, remoteSteps,
+        &weapons});
+    replaySystem.setDependencies(&replayDispatcher, &session, &replayPresenter);
+    return true;
+}
+
+Game::Parts::~Parts()
+{
+    // The session lets go of the scenario before the systems and the store it fans out to.
+    session.closeScenario();
+    // The command manager goes before the settings that registered commands with it.
+    game.m_config.detachCommandManager();
+}
+
+components::ComponentFactoryDeps Game::Parts::factoryDeps()
+{
+    components::ComponentFactoryDeps deps;
+    deps.mod = &game.m_mod;
+    deps.formationLayouts = &formations;
+    deps.transporterSpecs = &transporters;
+    deps.weaponSpecs = &weapons;
+    deps.landMovement = &land;
+    deps.airMovement = &air;
+    deps.seaMovement = &sea;
+    deps.sideSpecs = &game.m_sides;
+    deps.netClient = &client;
+    deps.modelSpecs = &modelSpecs;
+    deps.modelResources = &modelResources;
+    deps.behaviourTrees = &behaviourTrees;
+    return deps;
+}
+
+bool Game::Parts::sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel)
+{
+    const staticmodel::World* world = session.world();
+    if (world == nullptr)
+        return true;
+    // A rule reads the sight blocks as they stand now, so each question takes its own.
+    gamerules::ScopedLineOfSightRule rule(game.m_mod, *world, entities, positions, false, false);
+    return gamerules::LineOfSightRule::traceBetweenHexes(*world, fromHex, fromLevel, toHex, toLevel, *rule);
+}
+
+void Game::Parts::scenarioLoaded(const staticmodel::World& world)
+{
+    scriptQueries.setWorld(&world);
+    entityInfo.setWorld(&world);
+    combat.setWorld(&world);
+    vision.attachWorld(world);
+    combatContext.world = &world;
+    limitedInformation.scenarioLoaded();
+}
+
+void Game::Parts::stateReloaded()
+{
+    positions.reset();
+    entityInfo.resetCache();
+    moves.refresh();
+    vision.refresh();
+}
+
+void Game::Parts::scenarioClosed()
+{
+    scriptQueries.clearWorld();
+    entityInfo.closeScenario();
+    vision.closeScenario();
+    combat.setWorld(nullptr);
+    combatContext.world = nullptr;
+}
+
+Game::Game(const GameOptions& options)
+    : m_config(options.settingsFolder.empty() ? vdl::utils::getLibraryDirectory() : options.settingsFolder)
+    , m_mod(m_sides, options.hdMode ? staticmodel::ArtDefinition::High : staticmodel::ArtDefinition::Standard, m_config,
+          options.contentScale, options.generalScale, "data/mod.json")
+{
+    if (!m_mod.isBuilt()) {
+        logger_log(LOGGER_WARNING, "Could not build mod.\nResources: %s", vdl::utils::getExecutableDirectory().c_str());
+        return;
+    }
+    // Without a bundle on this platform the program's own name stands for the bundle identifier.
+    const std::string identifier = m_mod.getApplicationIdentifier().empty() ? kApplicationIdentifier
+                                                                            : m_mod.getApplicationIdentifier();
+    logger_log(LOGGER_INFO, "Welcome to %s (%s)\nMultiplayer content: v%s\nEngine: %s v%s\nCommit: %s\nLibrary: %s\nResources: %s\n",
+        options.modName.c_str(), identifier.c_str(), m_mod.getMultiplayerVersion().toString().c_str(), "Linux",
+        vdl::utils::getAppVersionString().c_str(), vdl::utils::getCommitText().c_str(), vdl::utils::getLibraryDirectory().c_str(),
+        vdl::utils::getExecutableDirectory().c_str());
+    m_parts = std::make_unique<Parts>(*this, options);
+    (options.shell ? *options.shell : m_headlessShell).showWindow("start-menu");
+}
+
+Game::~Game() = default;
+
+uint64_t Game::stateHash() const
+{
+    if (!m_parts)
+        return 0;
+    const staticmodel::World* world = m_parts->session.world();
+    return world ? state::CanonicalStateSnapshot::write(m_parts->entities, world->grid(), m_parts->die.stateText()) : 0;
+}
+
+void Game::frame()
+{
+    m_parts->speed.update(m_parts->session.isScenarioLoaded());
+    m_parts->session.frameEnded();
+}
+
+const ThinkingTimes* Game::thinkingTimes() const
+{
+    return m_parts ? &m_parts->computerPlayers.thinkingTimes() : nullptr;
+}
+
+Session& Game::session() { return m_parts->session; }
+SpeedController& Game::speed() { return m_parts->speed; }
+PlayerManager& Game::players() { return m_parts->players; }
+ResourceManager& Game::resources() { return m_parts->resources; }
+scripting::TestCommands& Game::testCommands() { return m_parts->testCommands; }
+state::EntityManager& Game::entities() { return m_parts->entities; }
+components::BlueprintManager& Game::blueprints() { return m_parts->blueprints; }
+scripting::CommandManager& Game::commands() { return m_parts->commands; }
+scripting::EventManager& Game::events() { return m_parts->events; }
+scripting::Timer& Game::timer() { return m_parts->timer; }
+replay::GameLog& Game::log() { return m_parts->log; }
+net::Client& Game::client() { return m_parts->client; }
+logic::PositionInfo& Game::positions() { return m_parts->positions; }
+logic::CombatInfo& Game::combat() { return m_parts->combat; }
+logic::MoveInfo& Game::moves() { return m_parts->moves; }
+logic::VisionInfo& Game::vision() { return m_parts->vision; }
+logic::EntityInfo& Game::entityInfo() { return m_parts->entityInfo; }
+const gamerules::LandMovementAbility& Game::land() const { return m_parts->land; }
+const gamerules::AirMovementAbility& Game::air() const { return m_parts->air; }
+behaviours::BehaviourTreeLibrary& Game::behaviourTrees() { return m_parts->behaviourTrees; }
+const logic::BehaviourQueries& Game::treeQueries() const { return m_parts->treeQueries; }
+systems::SystemManager& Game::systems() { return m_parts->systems; }
+systems::ReplaySystem& Game::replaySystem() { return m_parts->replaySystem; }
+systems::OffMapEntitySystem& Game::offMap() { return m_parts->offMap; }
+systems::DrawSystem& Game::draw() { return m_parts->draw; }
+systems::SymbolDrawSystem& Game::symbols() { return m_parts->symbols; }
+orders::AIAccelerator& Game::accelerator() { return m_parts->accelerator; }
+gamerules::CombatFactory& Game::combatFactory() { return m_parts->combatFactory; }
+gamerules::CombatContext& Game::combatContext() { return m_parts->combatContext; }
+ai::SharedAICache& Game::sharedAICache() { return m_parts->sharedAICache; }
+ai::PathFinder& Game::pathFinder() { return m_parts->pathFinder; }
+ai::AIRandom& Game::aiRandom() { return m_parts->aiRandom; }
+ai::GameStepClock& Game::stepClock() { return m_parts->stepClock; }
+LocalPlayerHolder& Game::localPlayer() { return m_parts->localPlayer; }
+scores::AchievementManager& Game::achievements() { return m_parts->achievements; }
+
+} // namespace core

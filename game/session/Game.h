@@ -1,0 +1,156 @@
+// The composition of the game: every long-lived object built once, in a fixed order, each with
+// references to those built before it; the few links that point forward are set afterwards. The
+// program builds one; tests build one over a private writable folder.
+//
+// The windows, the in-game interface and the drawing come in through the session shell; a
+// headless run has none of them.
+#pragma once
+
+// The headers of the public face's types, so that a caller can use what it is handed.
+#include "ai/AIClock.h"
+#include "ai/AIRandom.h"
+#include "ai/PathFinder.h"
+#include "ai/SharedAICache.h"
+#include "behaviours/BehaviourTreeLibrary.h"
+#include "combat/CombatContext.h"
+#include "combat/CombatFactory.h"
+#include "components/BlueprintManager.h"
+#include "core/Config.h"
+#include "gamerules/AirMovementAbility.h"
+#include "gamerules/LandMovementAbility.h"
+#include "logic/BehaviourQueries.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "logic/VisionInfo.h"
+#include "net/Client.h"
+#include "orders/AIAccelerator.h"
+#include "replay/GameLog.h"
+#include "scores/AchievementManager.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventManager.h"
+#include "scripting/Timer.h"
+#include "session/ComputerPlayers.h"
+#include "session/NetworkTurns.h"
+#include "session/PlayerManager.h"
+#include "session/ResourceManager.h"
+#include "session/Session.h"
+#include "session/SessionShell.h"
+#include "session/SpeedController.h"
+#include "session/TestCommands.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SideSpecList.h"
+#include "systems/OffMapEntitySystem.h"
+#include "systems/PresentationSystems.h"
+#include "systems/ReplaySystem.h"
+#include "systems/SystemManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace core {
+
+// What the banner names the program by where the platform has no bundle identifier.
+inline constexpr const char* kApplicationIdentifier = "org.vandrel.vandrel";
+
+struct GameOptions {
+    std::string modName = "Vandrel2D";
+    // The display the launch chose: high-definition art, the director's content scale and the
+    // general scale of the interface.
+    bool hdMode = false;
+    float contentScale = 1.0f;
+    float generalScale = 1.0f;
+    std::string settingsFolder;       // where config.json lives; empty: the library folder
+    std::string logFilePath;          // the battle log's file; empty: a new dated name
+    std::vector<std::string> startupLines; // collected during launch, for "sysInfo"
+    SessionShell* shell = nullptr;    // null: a headless shell
+    PlayerFactory* players = nullptr; // null: the real possible orders and computer players
+    NetworkTurns* networkTurns = nullptr; // the multiplayer service's turn uploads; null: none
+    // The die's and the computer players' seed: every game plays the same from it. None: from the
+    // clock and the system's random source.
+    std::optional<uint64_t> seed;
+    // The computer players read the game's own clock (simulation steps) instead of the steady
+    // clock; always so with a seed.
+    bool gameClock = false;
+};
+
+// The composition root. Its public face is what the program and the tests use; the objects
+// themselves are private parts, built in the constructor each with references to those before it.
+class Game final {
+public:
+    explicit Game(const GameOptions& options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Whether the mod could be built; without it nothing past the mod exists, and only config()
+    // and mod() may be asked for.
+    bool isBuilt() const { return m_parts != nullptr; }
+    // The state hash of the running game (the multiplayer steps' hash); 0 without a game.
+    uint64_t stateHash() const;
+    // One display frame: the speed controller's steps (when a game runs) and the frame timers,
+    // then a save that waited for a quiet moment.
+    void frame();
+    // Called after every simulation step's systems, before its step timers (tests compare the
+    // state there).
+    std::function<void()> afterStep;
+    // The computer players' thinking time per side-turn (null with a factory from outside).
+    const ThinkingTimes* thinkingTimes() const;
+
+    Config& config() { return m_config; }
+    const staticmodel::Mod& mod() const { return m_mod; }
+    Session& session();
+    SpeedController& speed();
+    PlayerManager& players();
+    ResourceManager& resources();
+    scripting::TestCommands& testCommands();
+    state::EntityManager& entities();
+    components::BlueprintManager& blueprints();
+    scripting::CommandManager& commands();
+    scripting::EventManager& events();
+    scripting::Timer& timer();
+    replay::GameLog& log();
+    net::Client& client();
+    logic::PositionInfo& positions();
+    logic::CombatInfo& combat();
+    logic::MoveInfo& moves();
+    logic::VisionInfo& vision();
+    logic::EntityInfo& entityInfo();
+    const gamerules::LandMovementAbility& land() const;
+    const gamerules::AirMovementAbility& air() const;
+    behaviours::BehaviourTreeLibrary& behaviourTrees();
+    const logic::BehaviourQueries& treeQueries() const;
+    systems::SystemManager& systems();
+    systems::ReplaySystem& replaySystem();
+    systems::OffMapEntitySystem& offMap();
+    // The drawing systems, which a program with a display hands its layers to.
+    systems::DrawSystem& draw();
+    systems::SymbolDrawSystem& symbols();
+    orders::AIAccelerator& accelerator();
+    gamerules::CombatFactory& combatFactory();
+    gamerules::CombatContext& combatContext();
+    ai::SharedAICache& sharedAICache();
+    ai::PathFinder& pathFinder();
+    ai::AIRandom& aiRandom();
+    ai::GameStepClock& stepClock();
+    LocalPlayerHolder& localPlayer();
+    scores::AchievementManager& achievements();
+
+private:
+    struct Parts;
+
+    SessionShell m_headlessShell;
+    staticmodel::SideSpecList m_sides;
+    Config m_config;
+    staticmodel::Mod m_mod;
+    // Everything past the mod; absent when the mod could not be built.
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace core

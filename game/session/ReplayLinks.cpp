@@ -1,0 +1,24 @@
+#include "session/ReplayLinks.h"
+
+#include "orders/Order.h"
+#include "orders/OrderDispatcher.h"
+#include "utils/Log.h"
+
+namespace core {
+
+void DispatcherForReplay::dispatch(std::shared_ptr<orders::Order> order, uint32_t side, bool replayed,
+    std::function<void()> completion)
+{
+    m_dispatcher.dispatch(std::move(order), side, replayed, std::move(completion));
+}
+
+void DispatcherForReplay::update() { m_dispatcher.update(); }
+
+void HeadlessReplayPresenter::showMessageThenRun(const std::string& text, const std::string& command)
+{
+    logger_log(LOGGER_INFO, "%s", text.c_str());
+    if (m_run && !command.empty())
+        m_run(command);
+}
+
+} // namespace core

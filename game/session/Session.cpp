@@ -1,0 +1,702 @@
+#include "session/Session.h"
+
+#include "components/BehaviourTreeComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "core/Config.h"
+#include "session/NetworkTurns.h"
+#include "session/PlayerManager.h"
+#include "session/SessionShell.h"
+#include "session/StateCommands.h"
+#include "gamerules/Die.h"
+#include "net/Client.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "scripting/TriggerRunner.h"
+#include "state/EntityManager.h"
+#include "state/SaveFiles.h"
+#include "state/StateWriter.h"
+#include "staticmodel/CampaignList.h"
+#include "staticmodel/Campaign.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/World.h"
+#include "systems/ReplaySystem.h"
+#include "systems/SystemManager.h"
+#include "utils/DataSource.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+#include "utils/NestedJsonReader.h"
+#include "utils/Strings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <set>
+#include <vector>
+
+namespace core {
+
+namespace {
+
+bool hasBadCharacters(const std::string& text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// Builds one JSON value of the state document (the computer players' memory) into a document
+// during the state's own parse, so a saved game is parsed once. Pops itself when the value ends.
+class DocumentValueReader final : public vdl::utils::JsonHandler {
+public:
+    explicit DocumentValueReader(rapidjson::Document& target) : m_target(target) {}
+
+    bool onNull() override { return add(rapidjson::Value()); }
+    bool onBool(bool value) override { return add(rapidjson::Value(value)); }
+    bool onInt(int32_t value) override { return add(rapidjson::Value(value)); }
+    bool onUint(uint32_t value) override { return add(rapidjson::Value(value)); }
+    bool onInt64(int64_t value) override { return add(rapidjson::Value(value)); }
+    bool onUint64(uint64_t value) override { return add(rapidjson::Value(value)); }
+    bool onDouble(double value) override { return add(rapidjson::Value(value)); }
+    bool onString(const char* chars, uint32_t length, bool) override
+    {
+        rapidjson::Value text(chars, length, m_target.GetAllocator());
+        if (!m_open.empty() && m_open.back().value.IsObject() && !m_open.back().keyRead) {
+            m_open.back().key = std::move(text);
+            m_open.back().keyRead = true;
+            return true;
+        }
+        return add(std::move(text));
+    }
+    bool onStartObject() override
+    {
+        m_open.push_back({rapidjson::Value(rapidjson::kObjectType), rapidjson::Value(), false});
+        return true;
+    }
+    bool onStartArray() override
+    {
+        m_open.push_back({rapidjson::Value(rapidjson::kArrayType), rapidjson::Value(), false});
+        return true;
+    }
+    bool onEndObject(uint32_t) override { return close(); }
+    bool onEndArray(uint32_t) override { return close(); }
+    bool childFinished(vdl::utils::JsonHandler*) override { return true; }
+    std::string name() const override { return "DocumentValueReader"; }
+    void abandon() override { m_open.clear(); }
+
+private:
+    struct Open {
+        rapidjson::Value value;
+        rapidjson::Value key;
+        bool keyRead;
+    };
+
+    bool close()
+    {
+        rapidjson::Value value(std::move(m_open.back().value));
+        m_open.pop_back();
+        return add(std::move(value));
+    }
+    bool add(rapidjson::Value&& value)
+    {
+        if (m_open.empty()) {
+            // A member given twice keeps its first value, as a look-up in the parsed document found it.
+            if (!m_haveValue)
+                static_cast<rapidjson::Value&>(m_target) = value;
+            m_haveValue = true;
+            popHandler();
+            return true;
+        }
+        Open& parent = m_open.back();
+        if (parent.value.IsArray()) {
+            parent.value.PushBack(value, m_target.GetAllocator());
+        } else {
+            parent.value.AddMember(parent.key, value, m_target.GetAllocator());
+            parent.keyRead = false;
+        }
+        return true;
+    }
+
+    rapidjson::Document& m_target;
+    std::vector<Open> m_open;
+    bool m_haveValue = false;
+};
+
+// Whether the scenario's own script has a trigger that ends the battle.
+bool endsBattle(const scripting::TriggerRunner* scripts)
+{
+    return scripts != nullptr && scripts->scenarioCallsAny({"victory", "draw", "gameOver"});
+}
+
+} // namespace
+
+bool isSafeScenarioPath(const std::string& path)
+{
+    if (!vdl::utils::startsWith(path, "data/") || hasBadCharacters(path))
+        return false;
+    for (const std::string& part : vdl::utils::splitString(path, '/')) {
+        if (part.empty() || part == "." || part == "..")
+            return false;
+    }
+    return true;
+}
+
+bool isSafeSaveName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos && !hasBadCharacters(name);
+}
+
+Session::Session(const Deps& deps)
+    : m_deps(deps)
+{
+    auto& commands = m_deps.commands;
+    commands.registerCommand("startGame", [this](const std::string& path) { startGameCommand(path); }, "", this);
+    commands.registerCommand("closeGame", [this] { closeGame(); }, "", this);
+    // Scripts ask for it in the middle of a simulation step (at a turn's start, say): the save waits
+    // for the end of the frame, or it would hold a half-made step and resume into another battle.
+    commands.registerCommand("autosave", [this] { m_pendingAutosave = true; }, "", this);
+    commands.registerCommand("exit", [this] { exit(); }, "", this);
+    commands.registerCommand("restartGame", [this] { restartGame(); }, "", this);
+    commands.registerCommand("resumeGame", [this] { resumeGame(); }, "", this);
+    commands.registerCommand("loadGame", [this](const std::string& name) { loadGame(name); }, "", this);
+    m_deps.events.subscribe(scripting::EventTypeId::ActionStarted, this, [this] { m_actionUnderWay = true; });
+    m_deps.events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { m_actionUnderWay = false; });
+}
+
+Session::~Session()
+{
+    m_deps.events.unsubscribe(scripting::EventTypeId::ActionStarted, this);
+    m_deps.events.unsubscribe(scripting::EventTypeId::ActionCompleted, this);
+    m_deps.commands.unregisterOwner(this);
+    m_deps.events.setTriggerRunner(nullptr);
+}
+
+void Session::callBack(bool ok)
+{
+    if (m_callback) {
+        CompletionCallback callback = std::move(m_callback);
+        m_callback = nullptr;
+        callback(ok);
+    }
+}
+
+void Session::startGame(const std::string& scenarioPath, const std::string& campaignId,
+    const state::StartOptions& options, CompletionCallback callback)
+{
+    if (m_world) {
+        logger_log(LOGGER_WARNING, "Game already loaded.");
+        if (callback)
+            callback(false);
+        return;
+    }
+    if (m_loadState != LoadState::Idle) {
+        logger_log(LOGGER_WARNING, "Load already in progress.");
+        if (callback)
+            callback(false);
+        return;
+    }
+    // Scenario names reach here from the command line and from scripts: only files under data/.
+    if (!isSafeScenarioPath(scenarioPath)) {
+        logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': not a file under data/", scenarioPath.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    const std::string fullPath = vdl::utils::getExecutableDirectory() + scenarioPath;
+    // The name stays under data/, and so must the file it leads to through any link.
+    if (vdl::utils::fileExists(fullPath) && !vdl::utils::resolvesInside(fullPath, vdl::utils::getExecutableDirectory() + "data")) {
+        logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': it leads outside data/", scenarioPath.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    const size_t slash = fullPath.rfind('/');
+    if (slash == std::string::npos) {
+        logger_log(LOGGER_WARNING, "Invalid path '%s'", fullPath.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    m_turnUploaded = false;
+    m_callback = std::move(callback);
+    logger_log(LOGGER_INFO, "Starting game: %s", scenarioPath.c_str());
+    m_deps.builder.setMode(state::StateLoadMode::ScenarioStart, nullptr, std::string());
+    m_loadState = LoadState::StartingGame;
+    m_deps.commands.setAcceptUserCommands(false);
+    m_deps.builder.setStartOptions(options);
+    // The folder as a full path: the scenario's world and script are found from any working folder.
+    m_deps.builder.setStatePaths(scenarioPath, fullPath.substr(0, slash + 1));
+    m_scenarioPath = scenarioPath;
+    m_campaignId = campaignId;
+    m_deps.config.setString("last-loaded-scenario", scenarioPath);
+    load(fullPath, scenarioPath);
+}
+
+void Session::startGameCommand(const std::string& scenarioPath)
+{
+    std::string campaignId;
+    if (const auto found = m_deps.mod.getCampaignList().findScenarioCampaign(scenarioPath))
+        campaignId = found->first->getUniqueId();
+    startGame(scenarioPath, campaignId, state::StartOptions(), nullptr);
+}
+
+void Session::loadSavedGame(const std::string& name, CompletionCallback callback)
+{
+    if (m_loadState != LoadState::Idle) {
+        logger_log(LOGGER_WARNING, "Load already in progress.");
+        if (callback)
+            callback(false);
+        return;
+    }
+    if (!isSafeSaveName(name)) {
+        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    if (vdl::utils::fileExists(state::savedGamePath(name)) &&
+        !vdl::utils::resolvesInside(state::savedGamePath(name), state::savedGamesFolder())) {
+        logger_log(LOGGER_WARNING, "Session: refusing saved game '%s': it leads outside the saved-games folder", name.c_str());
+        if (callback)
+            callback(false);
+        return;
+    }
+    dropPendingSaves("the game was replaced");
+    if (m_world) {
+        logger_log(LOGGER_INFO, "Game already loaded. Will unload only the state before loading saved game.");
+        m_turnUploaded = false;
+        m_deps.entities.clear();
+    }
+    m_turnUploaded = false;
+    m_callback = std::move(callback);
+    const std::string path = state::savedGamePath(name);
+    logger_log(LOGGER_INFO, "Loading saved game: %s", vdl::utils::relativeToLibraryDirectory(path).c_str());
+    if (!m_world) {
+        m_loadState = LoadState::LoadingSavedGame;
+        m_deps.builder.setMode(state::StateLoadMode::SavedGame, nullptr, std::string());
+    } else {
+        m_loadState = LoadState::ReloadingState;
+        m_deps.builder.setMode(state::StateLoadMode::StateOnly, m_world.get(), m_scenarioPath);
+    }
+    m_deps.commands.setAcceptUserCommands(false);
+    load(path, name);
+}
+
+void Session::setDieSeed(std::optional<uint64_t> seed)
+{
+    // The die keeps the seed: every re-seed of a new game (also the replay system's) takes it.
+    m_deps.die.setFixedSeed(seed);
+}
+
+bool Session::load(const std::string& fullPath, const std::string& displayName)
+{
+    std::string text;
+    std::string name;
+    // A fresh document, so the memory of earlier loads is given back.
+    rapidjson::Document().Swap(m_computerMemory);
+    bool ok = state::readStateText(fullPath, text, name);
+    if (ok) {
+        // A saved game's computer players' memory comes from the same parse; a scenario start has none to take.
+        DocumentValueReader memoryReader(m_computerMemory);
+        if (m_loadState != LoadState::StartingGame)
+            m_deps.builder.setMemberReader("computerPlayers", &memoryReader);
+        // The builder outlives this reader: forget it however the read ends.
+        struct ForgetMemoryReader {
+            state::StateBuilder& builder;
+            ~ForgetMemoryReader() { builder.setMemberReader("computerPlayers", nullptr); }
+        } forget{m_deps.builder};
+        vdl::utils::NestedJsonReader reader;
+        ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
+            m_deps.builder.success();
+    }
+    if (!ok)
+        m_computerMemory.SetNull();
+    if (ok && m_loadState == LoadState::StartingGame && !endsBattle(m_deps.builder.scripts())) {
+        // A battle nothing can end would only stop at a step limit with another outcome.
+        logger_log(LOGGER_WARNING, "Session: the script of '%s' has no trigger that ends the battle (victory, draw or gameOver)",
+            displayName.c_str());
+        m_deps.events.setTriggerRunner(nullptr);
+        ok = false;
+    }
+    if (!ok) {
+        if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState) {
+            logger_log(LOGGER_WARNING, "Saved game load failed");
+            finishSavedGameLoad(false);
+        } else {
+            logger_log(LOGGER_WARNING, "Start game failed");
+            finishGameStart(false);
+        }
+        return false;
+    }
+    if (m_loadState == LoadState::ReloadingState) {
+        scenarioLoaded();
+        return true;
+    }
+    m_world = m_deps.builder.takeWorld();
+    // The reader installed the scenario's scripts in the event manager, which owns them (the
+    // session asks it for them, never keeps a pointer); a scenario without scripts leaves none
+    // of the last one's running.
+    if (!m_deps.builder.scripts())
+        m_deps.events.setTriggerRunner(nullptr);
+    if (m_loadState == LoadState::StartingGame)
+        m_deps.die.reseedFromClock();
+    std::set<std::string> names;
+    if (m_world) {
+        m_deps.shell.addRequiredResources(names, *m_world, m_scenarioPath);
+        m_deps.systems.addRequiredResources(names);
+    }
+    m_deps.shell.loadResources(std::vector<std::string>(names.begin(), names.end()), [this] { scenarioLoaded(); });
+    return true;
+}
+
+void Session::scenarioLoaded()
+{
+    const std::string name = m_deps.builder.stateFilePath().empty() ? m_scenarioPath : m_deps.builder.stateFilePath();
+    if (m_loadState == LoadState::ReloadingState) {
+        m_deps.systems.stateOnlyLoaded();
+        m_deps.positions.markDirty();
+        m_deps.moves.attachWorld(*m_world);
+        if (m_deps.observer)
+            m_deps.observer->stateReloaded();
+        m_deps.players.restoreComputerPlayers(m_computerMemory);
+    } else if (m_world) {
+        m_deps.entities.attachWorld(*m_world);
+        m_deps.systems.scenarioLoaded(*m_world);
+        m_deps.stateCommands.scenarioLoaded(*m_world);
+        if (m_deps.observer)
+            m_deps.observer->scenarioLoaded(*m_world);
+        std::map<uint32_t, int32_t> aiSides;
+        for (const auto& [side, difficulty] : m_deps.builder.aiSides())
+            aiSides[side] = static_cast<int32_t>(difficulty);
+        m_deps.players.scenarioLoaded(*m_world, aiSides, m_deps.builder.netSides(), m_deps.builder.netInstanceID());
+        m_deps.players.restoreComputerPlayers(m_computerMemory);
+        m_deps.moves.attachWorld(*m_world);
+        m_deps.shell.scenarioLoaded(*m_world);
+        m_deps.log.logScenarioLoaded(*m_world, name);
+    }
+    if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState)
+        finishSavedGameLoad(true);
+    else
+        finishGameStart(true);
+}
+
+void Session::finishGameStart(bool ok)
+{
+    m_deps.commands.setAcceptUserCommands(true);
+    if (ok) {
+        m_deps.events.fire(scripting::EventData(scripting::EventTypeId::PreGameStart));
+        m_deps.shell.showWindowClosingOthers("map-overlay");
+        m_deps.shell.startPlaying();
+        m_deps.builder.reset();
+    } else {
+        m_deps.builder.reset();
+        m_deps.entities.clear();
+        m_world.reset();
+    }
+    m_loadState = LoadState::Idle;
+    callBack(ok);
+}
+
+void Session::finishSavedGameLoad(bool ok)
+{
+    m_deps.commands.setAcceptUserCommands(true);
+    m_scenarioPath = m_deps.builder.stateFilePath();
+    m_campaignId.clear();
+    if (ok) {
+        if (const auto found = m_deps.mod.getCampaignList().findScenarioCampaign(m_scenarioPath))
+            m_campaignId = found->first->getUniqueId();
+    }
+    const std::string origin = vdl::utils::startsWith(m_scenarioPath, "data/") ? m_scenarioPath.substr(5) : m_scenarioPath;
+    logger_log(LOGGER_INFO, "  Saved game origin: %s", origin.c_str());
+    m_deps.config.setString("last-loaded-scenario", m_scenarioPath);
+    m_deps.builder.reset();
+    const LoadState state = m_loadState;
+    if (ok && state == LoadState::ReloadingState) {
+        m_deps.shell.stateReloaded();
+    } else if (ok) {
+        m_deps.shell.showWindowClosingOthers("map-overlay");
+        m_deps.shell.startPlaying();
+    } else {
+        m_deps.entities.clear();
+        if (state == LoadState::ReloadingState) {
+            logger_log(LOGGER_WARNING, "A state-only load saved. Closing the scenario.");
+            closeScenario();
+            if (!m_callback)
+                m_deps.shell.showWindow("start-menu");
+        } else {
+            m_world.reset();
+        }
+    }
+    m_loadState = LoadState::Idle;
+    m_computerMemory.SetNull();
+    callBack(ok);
+}
+
+void Session::closeScenario()
+{
+    if (!m_world)
+        return;
+    m_turnUploaded = false;
+    m_actionUnderWay = false;
+    dropPendingSaves("the scenario closed");
+    m_deps.entities.clear();
+    m_deps.events.setTriggerRunner(nullptr);
+    m_scenarioPath.clear();
+    m_deps.shell.scenarioClosed();
+    m_deps.players.scenarioClosed();
+    m_deps.entities.detachWorld();
+    m_deps.stateCommands.scenarioClosed();
+    m_deps.moves.detachWorld();
+    if (m_deps.observer)
+        m_deps.observer->scenarioClosed();
+    m_deps.systems.scenarioClosed();
+    m_world.reset();
+}
+
+void Session::closeGame()
+{
+    if (!m_world || m_deps.shell.exitIfLaunchedExternally())
+        return;
+    const bool network = m_deps.players.isNetworkGame();
+    closeScenario();
+    m_deps.shell.closeAllWindows();
+    m_deps.shell.showWindow(network ? "multiplayer" : "start-menu");
+}
+
+void Session::restartGame()
+{
+    if (!m_world)
+        return;
+    closeScenario();
+    m_deps.shell.closeAllWindows();
+    m_deps.shell.showWindow("start-menu");
+}
+
+void Session::resumeGame()
+{
+    if (state::savedGameExists(state::autosaveFileName()))
+        loadSavedGame(state::autosaveFileName(), nullptr);
+    else
+        logger_log(LOGGER_WARNING, "Cannot resume: no autosave file.");
+}
+
+void Session::loadGame(const std::string& name)
+{
+    if (!isSafeSaveName(name)) {
+        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        return;
+    }
+    const std::string file = vdl::utils::endsWith(name, ".json") || vdl::utils::endsWith(name, ".bin") ? name : name + ".json";
+    if (state::savedGameExists(file))
+        loadSavedGame(file, nullptr);
+    else
+        logger_log(LOGGER_WARNING, "Cannot load: saved file '%s' does not exist.", file.c_str());
+}
+
+void Session::saveGame(const std::string& name)
+{
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    const scripting::TriggerRunner* script = m_deps.events.triggerRunner();
+    if (!counter || !m_world || !script || m_scenarioPath.empty())
+        return;
+    if (!isSafeSaveName(name)) {
+        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        return;
+    }
+    const bool network = m_deps.players.isNetworkGame();
+    if (counter->stage == components::TurnCounterStage::Over && !network)
+        return;
+    if (!isQuiet()) {
+        if (m_pendingSave != name)
+            logger_log(LOGGER_INFO, "Session: saving '%s' when the action under way has ended", name.c_str());
+        m_pendingSave = name;
+        return;
+    }
+    writeSave(name);
+}
+
+void Session::writeSave(const std::string& name)
+{
+    m_pendingSave.clear();
+    const std::string path = state::savedGamePath(name);
+    const std::string script = m_deps.events.triggerRunner()->scriptName();
+    const bool bin = state::isBinPath(name);
+    m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
+        bin ? state::SaveForm::Compressed : state::SaveForm::Json, &m_deps.players);
+    // A network game's state also goes up to the service, in the compressed form beside it.
+    if (!bin && m_deps.players.isNetworkGame())
+        m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, &m_deps.players);
+}
+
+void Session::dropPendingSaves(const char* why)
+{
+    // The state those saves were asked for is gone: writing another under their names would be worse.
+    if (!m_pendingSave.empty())
+        logger_log(LOGGER_WARNING, "Session: %s before '%s' could be saved", why, m_pendingSave.c_str());
+    m_pendingSave.clear();
+    m_pendingAutosave = false;
+}
+
+bool Session::isQuiet() const
+{
+    if (m_actionUnderWay)
+        return false;
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    if (counter && (!counter->pendingEntities.empty() || !counter->pendingEntities2.empty()))
+        return false;
+    for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::BehaviourTree)) {
+        const auto* tree = m_deps.entities.getComponent<components::BehaviourTreeComponent>(id);
+        if (tree && tree->currentOrder)
+            return false;
+    }
+    return true;
+}
+
+void Session::frameEnded()
+{
+    if (m_pendingAutosave && isQuiet())
+        autosave();
+    if (m_pendingSave.empty() || !isQuiet())
+        return;
+    // Saved only as the running game stands: a save that waited past the end of the game or the
+    // loss of the scenario is dropped by saveGame's own checks.
+    const std::string name = m_pendingSave;
+    m_pendingSave.clear();
+    saveGame(name);
+}
+
+void Session::autosave()
+{
+    // The turn that goes up (and the resumable game) is the state after the action under way.
+    if (!isQuiet()) {
+        m_pendingAutosave = true;
+        return;
+    }
+    m_pendingAutosave = false;
+    const bool network = m_deps.players.isNetworkGame();
+    const net::Challenge* challenge = m_deps.client ? m_deps.client->getActiveChallenge() : nullptr;
+    const bool turnSent = challenge && m_deps.turns && m_deps.turns->hasSentTurn(*challenge);
+    if (m_deps.replay && m_deps.replay->getReplayMode() == 1 && turnSent)
+        return;
+    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
+        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    if (!counter)
+        return;
+    if (network && challenge) {
+        if (challenge->stage == net::ServerChallengeStage::Complete)
+            return;
+        const bool ownTurn = m_deps.turns && challenge->getParticipantUserName(counter->phasingSide) == m_deps.turns->userName();
+        const bool lastEndTurn = m_deps.replay && counter->stepIndex == m_deps.replay->getLastEndTurnStep();
+        if (!ownTurn && !lastEndTurn)
+            return;
+    }
+    if (!m_world || !m_deps.events.triggerRunner() || m_scenarioPath.empty())
+        return;
+    const bool over = counter->stage == components::TurnCounterStage::Over;
+    if (over && !network) {
+        if (state::savedGameExists(state::autosaveFileName())) {
+            const std::string path = state::savedGamePath(state::autosaveFileName());
+            logger_log(LOGGER_INFO, "Deleting save %s", path.c_str());
+            vdl::utils::removeFile(path);
+        }
+        return;
+    }
+    const std::string outbound = "out-" + m_deps.players.getNetInstanceId() + "-" + std::to_string(counter->stepIndex) + ".json";
+    if (!network || (m_deps.players.getLocalPlayer() == counter->phasingSide && !over && turnSent)) {
+        saveGame(network ? outbound : state::autosaveFileName());
+        return;
+    }
+    if (!challenge) {
+        logger_log(LOGGER_WARNING, "In a network game but there is no loaded challenge.");
+        return;
+    }
+    saveGame(outbound);
+    const auto indexOf = [challenge](uint32_t side) -> int32_t {
+        const auto found = std::find(challenge->sides.begin(), challenge->sides.end(), side);
+        return found == challenge->sides.end() ? -1 : static_cast<int32_t>(found - challenge->sides.begin());
+    };
+    NetworkTurn turn;
+    turn.outboundFile = state::savedGamePath(outbound.substr(0, outbound.size() - 5) + ".bin");
+    turn.instanceId = m_deps.players.getNetInstanceId();
+    turn.phasingIndex = indexOf(counter->phasingSide);
+    if (turn.phasingIndex < 0) {
+        logger_log(LOGGER_WARNING, "Loaded challenge did not contain phasing side EID %u", counter->phasingSide);
+        turn.phasingIndex = 0;
+    }
+    turn.turnNumber = counter->gameTurn;
+    if (over) {
+        turn.draw = counter->winner == 0xFFFFFFFFu;
+        turn.winnerIndex = turn.draw ? -1 : indexOf(counter->winner);
+    }
+    turn.stepIndex = counter->stepIndex;
+    for (const uint32_t side : m_deps.entities.holdersInIdOrder(components::ComponentType::Side)) {
+        const auto* component = m_deps.entities.getComponent<components::SideComponent>(side);
+        turn.scores.push_back(std::isnan(component->score) ? 0.0f : component->score);
+        turn.resigned.push_back(component->resigned);
+    }
+    m_deps.log.logSendingTurn(turn.phasingIndex, turn.turnNumber, turn.winnerIndex, turn.draw, turn.stepIndex,
+        turn.scores, turn.resigned);
+    if (!m_deps.turns) {
+        logger_log(LOGGER_WARNING, "Session: no multiplayer service to send the turn to");
+        return;
+    }
+    m_deps.turns->sendTurn(turn, [this](const std::string& challengeId) { turnUploaded(challengeId); });
+}
+
+void Session::turnUploaded(const std::string& challengeId)
+{
+    if (!m_deps.players.isNetworkGame() || m_deps.players.getNetInstanceId() != challengeId)
+        return;
+    m_turnUploaded = true;
+    m_deps.shell.turnUploaded(m_deps.entities.isGameOver());
+}
+
+void Session::exit()
+{
+    cleanOutboundFiles();
+    if (m_deps.log.logEngineExit())
+        m_deps.shell.endProgram();
+}
+
+void Session::cleanOutboundFiles()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1501);
+    const std::time_t cutoff = std::time(nullptr) - 604800;
+    const std::string saves = state::savedGamesFolder();
+    if (!vdl::utils::isDirectory(saves))
+        return;
+    const auto sweep = [&](const std::string& folder, const char* prefix, const char* ext1, const char* ext2,
+                           bool outbound) {
+        int count = 0;
+        for (const auto& entry : vdl::utils::listDirectory(folder)) {
+            const std::string path = folder + entry.name;
+            if (!entry.isFolder && vdl::utils::startsWith(entry.name, prefix) &&
+                (vdl::utils::endsWith(entry.name, ext1) || vdl::utils::endsWith(entry.name, ext2)) &&
+                vdl::utils::modificationTime(path) < cutoff && vdl::utils::removeFile(path))
+                ++count;
+            if (Clock::now() > deadline) {
+                if (outbound)
+                    logger_log(LOGGER_INFO, "Clearing outbound files is taking too long, stopping after %i", count);
+                else
+                    logger_log(LOGGER_INFO, "Clearing gamelog files is taking too long, stopping after %i", count);
+                return;
+            }
+        }
+    };
+    sweep(saves, "out-", ".json", ".bin", true);
+    const std::string library = vdl::utils::getLibraryDirectory();
+    if (vdl::utils::isDirectory(library))
+        sweep(library, "gamelog-", ".json", ".gz", false);
+}
+
+} // namespace core

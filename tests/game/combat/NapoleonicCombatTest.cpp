@@ -1,0 +1,218 @@
+#include "CombatFixture.h"
+
+#include "components/AncientDefenceComponent.h"
+#include "components/InventoryComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "support/LogCapture.h"
+#include "combat/LeadershipTests.h"
+#include "combat/NapoleonicCombat.h"
+#include "logic/BehaviourQueries.h"
+#include "staticmodel/ModifierEntry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using components::NapoleonicFormation;
+using gamerules::NapoleonicCombat;
+
+struct VolleyBattle : vdl::test::CombatBattle {
+    VolleyBattle() : CombatBattle("napoleonic") {}
+
+    state::EntityID line(state::EntityID id, int hex, uint32_t side, uint32_t hitPoints,
+        NapoleonicFormation formation = NapoleonicFormation::Line)
+    {
+        unit(id, hex, side, hitPoints);
+        add<components::NapoleonicDefenceComponent>(id).f = formation;
+        rangedWeapon(id, "musket");
+        return id;
+    }
+    const staticmodel::RangedWeaponSpec* musket() { return weapons.get("musket"); }
+};
+
+TEST(NapoleonicCombat, DiceToHitAndModifiers)
+{
+    VolleyBattle battle;
+    battle.line(1, 14, 0, 4);
+    battle.line(2, 16, 1, 5, NapoleonicFormation::OpenOrder); // two hexes away
+    battle.quality(1, components::TroopQuality::Veteran);
+    const NapoleonicCombat combat(1, 2, battle.musket(), battle.context);
+    EXPECT_EQ(combat.distance, 2);
+    EXPECT_FLOAT_EQ(combat.rangeFactor, 2.0f);
+    EXPECT_FLOAT_EQ(combat.strengthFactor, 2.5f); // attacksbyhp[3]
+    EXPECT_EQ(combat.dice, 5);
+    ASSERT_EQ(combat.easierModifiers.size(), 1u);
+    ASSERT_EQ(combat.harderModifiers.size(), 1u);
+    EXPECT_EQ(combat.modifierTotal, 1); // -Veteran(1) + DefenderOpenOrder(2)
+    EXPECT_EQ(combat.toHit, 8);
+    EXPECT_FLOAT_EQ(combat.expectedHits, 5.0f * 5.0f / 12.0f);
+    EXPECT_FALSE(combat.guaranteedHit);
+}
+
+TEST(NapoleonicCombat, CoverAndTheWallFacingTheAttacker)
+{
+    VolleyBattle battle;
+    battle.line(1, 9, 0, 4);
+    battle.line(2, 8, 1, 4); // palisade towards the attacker
+    EXPECT_EQ(NapoleonicCombat(1, 2, battle.musket(), battle.context).harderModifiers.front()->type, 9);
+    battle.moveTo(2, 20); // light woods: partial cover
+    battle.moveTo(1, 14);
+    EXPECT_EQ(NapoleonicCombat(1, 2, battle.musket(), battle.context).harderModifiers.front()->type, 0);
+}
+
+TEST(NapoleonicCombat, AncientLightInfantryCountsAsOpenOrder)
+{
+    VolleyBattle battle;
+    battle.line(1, 14, 0, 4);
+    battle.unit(2, 15, 1, 4);
+    battle.add<components::AncientDefenceComponent>(2).tt = components::AncientTroopType::LightInfantry;
+    EXPECT_EQ(gamerules::formationOf(battle.context, 2), static_cast<int32_t>(NapoleonicFormation::OpenOrder));
+    EXPECT_EQ(NapoleonicCombat(1, 2, battle.musket(), battle.context).harderModifiers.front()->type, 8);
+    EXPECT_EQ(gamerules::formationDisplayName(3), "Open Order");
+    EXPECT_EQ(gamerules::formationDisplayName(11), "");
+}
+
+TEST(NapoleonicCombat, LowAmmoAndLeaderTargets)
+{
+    VolleyBattle battle;
+    battle.line(1, 14, 0, 6);
+    battle.line(2, 15, 1, 4);
+    battle.add<components::InventoryComponent>(1);
+    const NapoleonicCombat low(1, 2, battle.musket(), battle.context);
+    ASSERT_EQ(low.easierModifiers.size(), 1u);
+    EXPECT_EQ(low.easierModifiers.front()->type, 11);
+    EXPECT_TRUE(low.guaranteedHit);
+    battle.quality(2, components::TroopQuality::Average, true);
+    const NapoleonicCombat leader(1, 2, battle.musket(), battle.context);
+    EXPECT_FLOAT_EQ(leader.expectedHits, 1.0f);
+    EXPECT_EQ(leader.toHit, 7);
+}
+
+TEST(NapoleonicCombat, RefusedAttackRollsNothing)
+{
+    VolleyBattle battle;
+    battle.line(1, 14, 0, 4);
+    battle.unit(2, 15, 1, 4); // no defence component
+    vdl::test::LogCapture log;
+    const std::string before = battle.die.stateText();
+    bool unobserved = true;
+    EXPECT_FALSE(NapoleonicCombat::resolve(1, 2, battle.musket(), battle.context, battle.services, unobserved));
+    EXPECT_TRUE(log.contains("Entity 2 lacks necessary components for defence"));
+    EXPECT_EQ(battle.die.stateText(), before);
+    EXPECT_EQ(battle.hitPoints(2), 4u);
+    EXPECT_FALSE(unobserved);
+}
+
+TEST(NapoleonicCombat, ResolutionDiceAveragingAndLeadershipTest)
+{
+    VolleyBattle battle;
+    battle.line(1, 14, 0, 4);
+    battle.line(2, 15, 1, 9);
+    battle.quality(2, components::TroopQuality::Veteran);
+    ASSERT_TRUE(battle.die.setStateFromText("2024"));
+    const NapoleonicCombat combat(1, 2, battle.musket(), battle.context);
+    gamerules::Die reference = battle.die;
+    int rolled = 0;
+    for (int i = 0; i < combat.dice; ++i)
+        rolled += reference.rollD12() >= combat.toHit ? 1 : 0;
+    const float m = (combat.expectedHits + static_cast<float>(rolled)) * 0.5f;
+    const auto u = static_cast<float>(reference.uniform());
+    const int hits = static_cast<int>(std::floor(m)) + (m - std::floor(m) > u ? 1 : 0);
+    bool failed = false;
+    if (hits > 0) {
+        const int a = reference.rollD6();
+        const int b = reference.rollD6();
+        const int modifiers = -hits - hits; // CurrentStrengthPointLoss -1 and HitFromShooting -1 per hit
+        failed = (a == 1 && b == 1) || (!(a == 6 && b == 6) && a + b + modifiers <= 5 - 3);
+    }
+    bool unobserved = true;
+    NapoleonicCombat::resolve(1, 2, battle.musket(), battle.context, battle.services, unobserved);
+    EXPECT_EQ(battle.die.stateText(), reference.stateText());
+    EXPECT_EQ(battle.hitPoints(2), static_cast<uint32_t>(9 - hits));
+    const auto tests = battle.firedOf(scripting::EventTypeId::LeadershipTest);
+    ASSERT_EQ(tests.size(), hits > 0 ? 1u : 0u);
+    if (hits > 0) {
+        EXPECT_EQ(tests[0].unsignedAt(0), 2u);
+        EXPECT_EQ(tests[0].signedAt(1), failed ? 1 : 0);
+        EXPECT_EQ(tests[0].signedAt(2), 0);
+    }
+}
+
+TEST(NapoleonicCombat, EvaluationAgreesWithTheMeanOfResolutions)
+{
+    VolleyBattle battle;
+    battle.line(1, 14, 0, 5);
+    battle.line(2, 16, 1, 50);
+    const NapoleonicCombat combat(1, 2, battle.musket(), battle.context);
+    constexpr int kRounds = 20000;
+    long hits = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        battle.setHitPoints(2, 50);
+        bool unobserved = false;
+        NapoleonicCombat::resolve(1, 2, battle.musket(), battle.context, battle.services, unobserved);
+        hits += 50 - static_cast<long>(battle.hitPoints(2));
+    }
+    EXPECT_NEAR(hits / static_cast<double>(kRounds), combat.expectedHits, 0.03);
+}
+
+TEST(LeadershipTests, ChancesAreHeldAndGeneralsCount)
+{
+    VolleyBattle battle;
+    battle.line(1, 14, 0, 4);
+    battle.line(2, 15, 1, 4);
+    const gamerules::FireSummary summary{1, 2, 0, 0, false};
+    // Average quality: base 4; no modifiers: P(2d6 >= 4) = 33/36.
+    EXPECT_NEAR(gamerules::leadershipChanceAfterFire(battle.morale, summary, battle.context), 33.0f / 36.0f, 1e-5);
+    const gamerules::FireSummary heavy{1, 2, 6, 6, false}; // base 4 + 12: above 12
+    EXPECT_NEAR(gamerules::leadershipChanceAfterFire(battle.morale, heavy, battle.context), 0.028f, 1e-5);
+    // Charged by lancers while trying to form square from four hexes: -2 -2 -1, needs 9.
+    battle.get<components::NapoleonicDefenceComponent>(1)->tt = components::NapoleonicTroopType::Lancers;
+    EXPECT_NEAR(gamerules::leadershipChanceWhenCharged(battle.morale, 2, 1, 4, true, battle.context), 10.0f / 36.0f, 1e-5);
+    battle.unit(3, 15, 1, 1);
+    battle.quality(3, components::TroopQuality::Elite, true); // with an elite general: +3
+    battle.quality(2, components::TroopQuality::Elite);       // base 2
+    EXPECT_NEAR(gamerules::leadershipChanceAfterFire(battle.morale, summary, battle.context), 0.972f, 1e-5);
+}
+
+} // namespace
+
+namespace {
+
+// Trees that answer only which unit is charging.
+struct ChargingUnits final : logic::BehaviourQueries {
+    explicit ChargingUnits(uint32_t charging) : charging(charging) {}
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, int32_t) const override { return false; }
+    bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
+    const components::Blueprint* findMorphTarget(uint32_t) const override { return nullptr; }
+    bool hasPendingOrder(uint32_t entity, int32_t orderType) const override { return entity == charging && orderType == 4; }
+    bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
+    uint32_t charging;
+};
+
+TEST(NapoleonicCombat, ClosingFireIsCappedByTheFirersStrength)
+{
+    for (uint32_t strength : {5u, 6u}) {
+        VolleyBattle battle;
+        battle.line(1, 14, 0, strength);
+        battle.line(2, 15, 1, 30);
+        const ChargingUnits trees(2);
+        battle.context.behaviours = &trees;
+        const NapoleonicCombat combat(1, 2, battle.musket(), battle.context);
+        EXPECT_TRUE(combat.closingFire);
+        EXPECT_FLOAT_EQ(combat.rangeFactor, 3.0f); // "vscharging"
+        EXPECT_FALSE(combat.guaranteedHit);
+        for (int i = 0; i < 200; ++i) {
+            battle.setHitPoints(2, 30);
+            bool unobserved = false;
+            NapoleonicCombat::resolve(1, 2, battle.musket(), battle.context, battle.services, unobserved);
+            EXPECT_LE(30u - battle.hitPoints(2), strength > 5 ? 2u : 1u);
+        }
+        const auto tests = battle.firedOf(scripting::EventTypeId::LeadershipTest);
+        ASSERT_FALSE(tests.empty());
+        EXPECT_EQ(tests[0].signedAt(2), 1); // the cause is the closing-fire flag
+    }
+}
+
+} // namespace

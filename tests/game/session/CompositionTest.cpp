@@ -1,0 +1,147 @@
+// What the composition wires between objects built apart: the battle log's questions about units,
+// and the script commands that reach the rule systems built after them.
+#include "session/Game.h"
+
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/PositionComponent.h"
+#include "scripting/EventData.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <zlib.h>
+
+#include <string>
+
+namespace core::composition_test {
+
+const char* const kSampleBattle = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+std::string gunzipFile(const std::string& path)
+{
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    std::string text;
+    char buffer[4096];
+    int read = 0;
+    while ((read = gzread(file, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(read));
+    gzclose(file);
+    return text;
+}
+
+class ComposedGameTest : public ::testing::Test {
+protected:
+    ComposedGameTest()
+        : documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/"))
+    {
+        options.settingsFolder = folder.path();
+        options.logFilePath = folder.file("gamelog.json");
+        game = std::make_unique<Game>(options);
+    }
+    void startSampleBattle()
+    {
+        bool started = false;
+        game->session().startGame(kSampleBattle, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        ASSERT_TRUE(started);
+    }
+    // The first unit with a behaviour tree and a blueprint other than `other`.
+    uint32_t unitNotOf(const components::Blueprint* other) const
+    {
+        for (uint32_t id : game->entities().holdersInIdOrder(components::ComponentType::BehaviourTree)) {
+            const components::Blueprint* blueprint = game->entities().getBlueprint(id);
+            if (game->entities().getComponent<components::AllegianceComponent>(id) && blueprint && blueprint != other)
+                return id;
+        }
+        return 0xFFFFFFFFu;
+    }
+
+    vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment documents;
+    GameOptions options;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(ComposedGameTest, TheBattleLogTellsAircraftByTheirTrees)
+{
+    struct Case {
+        const char* name;
+        bool flies;
+        const char* tree; // null: no tree
+        const char* type;
+    } cases[] = {
+        {"bomber", true, R"({"type": "BombingRun"})", "unit-fixedwing"},
+        {"helicopter", true, R"({"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Move"}]})", "unit-rotarwing"},
+        {"transport aircraft", true, nullptr, "unit-rotarwing"},
+        {"tank", false, R"({"type": "BombingRun"})", "unit-ground"},
+    };
+    startSampleBattle();
+    std::vector<std::unique_ptr<behaviours::BehaviourTree>> trees;
+    std::vector<uint32_t> ids;
+    for (const Case& c : cases) {
+        const uint32_t id = game->entities().createEntity(false);
+        auto position = std::make_unique<components::PositionComponent>();
+        game->entities().addComponent(std::move(position), id);
+        auto mobility = std::make_unique<components::MobilityComponent>();
+        mobility->ability = c.flies ? static_cast<const gamerules::MovementAbility*>(&game->air())
+                                    : static_cast<const gamerules::MovementAbility*>(&game->land());
+        game->entities().addComponent(std::move(mobility), id);
+        if (c.tree != nullptr) {
+            rapidjson::Document document;
+            document.Parse(c.tree);
+            trees.push_back(game->behaviourTrees().buildTree(document, c.name));
+            auto tree = std::make_unique<components::BehaviourTreeComponent>();
+            tree->tree = trees.back().get();
+            game->entities().addComponent(std::move(tree), id);
+        }
+        game->events().fire(scripting::EventData::make(scripting::EventTypeId::EntitySpawned, uint32_t{id}, uint32_t{2}));
+        ids.push_back(id);
+    }
+    ASSERT_TRUE(game->log().logEngineExit());
+    rapidjson::Document records;
+    records.Parse(gunzipFile(game->log().compressedPath()).c_str());
+    ASSERT_TRUE(records.IsArray());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::string type;
+        for (const auto& record : records.GetArray()) {
+            if (record.HasMember("eventType") && std::string(record["eventType"].GetString()) == "EntitySpawned" &&
+                record.HasMember("entityID") && record["entityID"].GetUint() == ids[i] && record.HasMember("entityType"))
+                type = record["entityType"].GetString();
+        }
+        EXPECT_EQ(type, cases[i].type) << cases[i].name;
+    }
+}
+
+TEST_F(ComposedGameTest, TheMorphCommandReachesTheBehaviourTrees)
+{
+    startSampleBattle();
+    const components::Blueprint* target = game->blueprints().findBlueprint("fr-grenadiers");
+    ASSERT_NE(target, nullptr);
+    const uint32_t unit = unitNotOf(target);
+    ASSERT_NE(unit, 0xFFFFFFFFu);
+    std::string error;
+    ASSERT_TRUE(game->commands().runText("morph(" + std::to_string(unit) + ", \"fr-grenadiers\");", error)) << error;
+    EXPECT_EQ(game->entities().getBlueprint(unit), target);
+}
+
+TEST_F(ComposedGameTest, AddingReservesWithoutADeployerSaysSo)
+{
+    startSampleBattle();
+    struct Case {
+        const char* command;
+        bool warns;
+    } cases[] = {{"addReserves(1, 2);", true}, {"addReserves(2, 0);", false}};
+    for (const Case& c : cases) {
+        vdl::test::LogCapture log;
+        std::string error;
+        ASSERT_TRUE(game->commands().runText(c.command, error)) << error;
+        EXPECT_EQ(log.contains("addReserves: no deployer"), c.warns) << c.command;
+    }
+}
+
+} // namespace core::composition_test

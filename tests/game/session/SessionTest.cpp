@@ -1,0 +1,755 @@
+#include "session/ComputerPlayers.h"
+#include "session/Game.h"
+#include "session/NetworkTurns.h"
+#include "session/PlayerManager.h"
+#include "session/Session.h"
+#include "session/SpeedController.h"
+
+#include "components/BehaviourTreeComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "net/Challenge.h"
+#include "orders/MoveOrder.h"
+#include "scripting/EventData.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "state/SaveFiles.h"
+#include "systems/System.h"
+#include "utils/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace core {
+namespace {
+
+const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+// Counts the steps the system manager runs and the flag each carries.
+class StepCounter final : public systems::System {
+public:
+    void update(bool moreStepsThisFrame, float dt) override
+    {
+        flags.push_back(moreStepsThisFrame);
+        EXPECT_FLOAT_EQ(dt, 1.0f / 6.0f);
+    }
+    std::vector<bool> flags;
+};
+
+class SpeedControllerTest : public ::testing::Test {
+protected:
+    SpeedControllerTest()
+        : methods(queries)
+        , commands(methods)
+        , timer(commands)
+        , config(folder.path())
+    {
+        systems.addSystem(counter);
+        timer.addFrameTimer(1000, [] {});
+    }
+    vdl::test::TempFolder folder;
+    state::EntityManager entities;
+    scripting::QueryManager queries{entities, config};
+    scripting::ScriptMethodFactory methods;
+    scripting::CommandManager commands;
+    scripting::Timer timer;
+    Config config;
+    systems::SystemManager systems;
+    StepCounter counter;
+};
+
+TEST_F(SpeedControllerTest, ClampsTheSettingAndRewritesIt)
+{
+    config.setInt("game-speed", 7);
+    SpeedController speed(systems, timer, config);
+    EXPECT_EQ(speed.speed(), 3);
+    EXPECT_EQ(config.getInt("game-speed"), 3);
+    config.setInt("game-speed", -2);
+    EXPECT_EQ(speed.speed(), 0);
+    EXPECT_EQ(config.getInt("game-speed"), 0);
+}
+
+TEST_F(SpeedControllerTest, StepsPerFrameFollowSpeedAndAcceleration)
+{
+    config.setInt("game-speed", 0);
+    SpeedController speed(systems, timer, config);
+    std::vector<size_t> perFrame;
+    for (int frame = 0; frame < 4; ++frame) {
+        const size_t before = counter.flags.size();
+        speed.update(true);
+        perFrame.push_back(counter.flags.size() - before);
+    }
+    EXPECT_EQ(perFrame, (std::vector<size_t>{0, 1, 0, 1})) << "speed 0: one step every other frame";
+    config.setInt("game-speed", 3);
+    speed.setAccelerated(true);
+    counter.flags.clear();
+    speed.update(true);
+    ASSERT_EQ(counter.flags.size(), 16u);
+    EXPECT_EQ(std::count(counter.flags.begin(), counter.flags.end(), true), 15);
+    EXPECT_FALSE(counter.flags.back());
+    counter.flags.clear();
+    speed.update(false);
+    EXPECT_TRUE(counter.flags.empty()) << "a frame that is not running takes no step";
+}
+
+TEST(SessionPathTest, NamesFromOutsideStayInTheirFolders)
+{
+    struct Case {
+        const char* path;
+        bool scenario;
+        bool save;
+    } cases[] = {{"data/data-packs/core/scenarios/standard/ligny/state.json", true, false}, {"save1.json", false, true},
+        {"data/../config.json", false, false}, {"/etc/passwd", false, false}, {"", false, false},
+        {"data//x.json", false, false}, {"data/./x", false, false}, {"..", false, false}, {"a\\b", false, false},
+        {"scenarios/ligny", false, false}, {"../save.json", false, false}, {"autosave.json", false, true},
+        {"x\n.json", false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(isSafeScenarioPath(c.path), c.scenario) << c.path;
+        EXPECT_EQ(isSafeSaveName(c.path), c.save) << c.path;
+    }
+}
+
+// A whole game composed over private folders, with the sample mod. Saved games go to the
+// fixture's own documents folder, so no other test's autosave can show up here.
+class GameTest : public ::testing::Test {
+protected:
+    GameTest()
+        : documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/"))
+    {
+        options.settingsFolder = folder.path();
+        options.logFilePath = folder.file("gamelog.json");
+        game = std::make_unique<Game>(options);
+    }
+    bool start(const std::string& path)
+    {
+        bool outcome = false;
+        bool called = false;
+        game->session().startGame(path, "", state::StartOptions(), [&](bool ok) {
+            outcome = ok;
+            called = true;
+        });
+        EXPECT_TRUE(called) << "a headless start finishes at once";
+        return outcome;
+    }
+    components::TurnCounterComponent* counter() const
+    {
+        return game->entities().getComponent<components::TurnCounterComponent>(
+            game->entities().firstHolder(components::ComponentType::TurnCounter));
+    }
+    vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment documents;
+    GameOptions options;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(GameTest, StartsTheSampleScenarioAndRefusesASecondStart)
+{
+    ASSERT_TRUE(game->isBuilt());
+    ASSERT_TRUE(start(kQuatreBras));
+    EXPECT_TRUE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->session().getScenarioPath(), kQuatreBras);
+    EXPECT_NE(game->stateHash(), 0u);
+    vdl::test::LogCapture log;
+    EXPECT_FALSE(start(kQuatreBras));
+    EXPECT_TRUE(log.contains("Game already loaded."));
+    game->session().closeScenario();
+    EXPECT_FALSE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->entities().size(), 0u);
+    EXPECT_TRUE(start(kQuatreBras)) << "a closed session starts again";
+}
+
+TEST_F(GameTest, RefusesScenarioAndSaveNamesOutsideTheirFolders)
+{
+    vdl::test::LogCapture log;
+    EXPECT_FALSE(start("data/../../etc/passwd"));
+    EXPECT_FALSE(start("/etc/passwd"));
+    EXPECT_TRUE(log.contains("refusing scenario path"));
+    EXPECT_FALSE(game->session().isScenarioLoaded());
+    std::string error;
+    game->commands().runText("loadGame(\"../config\");", error);
+    EXPECT_TRUE(log.contains("refusing saved-game name '../config'"));
+    EXPECT_EQ(game->session().loadState(), Session::LoadState::Idle);
+    EXPECT_FALSE(start("data/data-packs/core/scenarios/standard/none/state.json"));
+    EXPECT_TRUE(log.contains("Start game failed"));
+    EXPECT_EQ(game->entities().size(), 0u) << "a failed start leaves no state";
+}
+
+TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    counter()->gameTurn = 3;
+    const uint64_t hash = game->stateHash();
+    game->session().saveGame("mid.json");
+    ASSERT_TRUE(state::savedGameExists("mid.json"));
+    counter()->gameTurn = 5;
+    bool ok = false;
+    game->session().loadSavedGame("mid.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(counter()->gameTurn, 3) << "the state is replaced, the map kept";
+    EXPECT_EQ(game->stateHash(), hash);
+    EXPECT_EQ(game->session().getScenarioPath(), kQuatreBras) << "the saved game's origin";
+    game->session().closeScenario();
+    ok = false;
+    game->session().loadSavedGame("mid.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->stateHash(), hash);
+    vdl::test::LogCapture log;
+    std::string error;
+    game->commands().runText("loadGame(\"missing\");", error);
+    EXPECT_TRUE(log.contains("Cannot load: saved file 'missing.json' does not exist."));
+}
+
+// A saved game keeps neither the orders being carried out nor the actions' progress, so a save
+// asked for while something is under way (an action between ActionStarted and ActionCompleted,
+// an order handed to a unit but not started, a unit still busy) waits for the end of the first
+// frame with nothing under way.
+TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    const uint32_t unit = game->entities().holdersInIdOrder(components::ComponentType::BehaviourTree).back();
+    auto* tree = game->entities().getComponent<components::BehaviourTreeComponent>(unit);
+    ASSERT_NE(tree, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> begin;
+        std::function<void()> end;
+    } cases[] = {
+        {"an action", [&] { game->events().fire(scripting::EventData(scripting::EventTypeId::ActionStarted)); },
+            [&] { game->events().fire(scripting::EventData(scripting::EventTypeId::ActionCompleted)); }},
+        {"an order not yet started", [&] { tree->currentOrder = std::make_shared<orders::MoveOrder>(unit, 0); },
+            [&] { tree->currentOrder.reset(); }},
+        {"a busy unit", [&] { counter()->pendingEntities.insert(unit); }, [&] { counter()->pendingEntities.clear(); }},
+    };
+    game->session().saveGame("mid-state.json");
+    ASSERT_TRUE(state::savedGameExists("mid-state.json"));
+    for (const Case& c : cases) {
+        vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+        c.begin();
+        game->session().saveGame("waiting.json");
+        game->session().frameEnded();
+        EXPECT_FALSE(state::savedGameExists("waiting.json")) << c.what;
+        EXPECT_TRUE(game->session().hasPendingSave()) << c.what;
+        c.end();
+        game->session().frameEnded();
+        EXPECT_TRUE(state::savedGameExists("waiting.json")) << c.what;
+        EXPECT_FALSE(game->session().hasPendingSave()) << c.what;
+    }
+    // A save still waiting when another game replaces this one, or the scenario closes, is dropped
+    // with a warning, not written later with the other game in it.
+    vdl::test::LogCapture log;
+    vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+    counter()->pendingEntities.insert(unit);
+    game->session().saveGame("waiting.json");
+    bool loaded = false;
+    game->session().loadSavedGame("mid-state.json", [&](bool ok) { loaded = ok; });
+    EXPECT_TRUE(log.contains("the game was replaced before 'waiting.json' could be saved"));
+    EXPECT_FALSE(game->session().hasPendingSave());
+    game->session().frameEnded();
+    EXPECT_FALSE(state::savedGameExists("waiting.json"));
+    ASSERT_TRUE(loaded);
+    counter()->pendingEntities.insert(unit);
+    game->session().saveGame("waiting.json");
+    game->session().closeScenario();
+    EXPECT_TRUE(log.contains("the scenario closed before 'waiting.json' could be saved"));
+    EXPECT_FALSE(game->session().hasPendingSave());
+}
+
+// The multiplayer service as the autosave of a network game sees it.
+class FakeNetworkTurns final : public NetworkTurns {
+public:
+    bool hasSentTurn(const net::Challenge&) const override { return sent; }
+    std::string userName() const override { return "me"; }
+    void sendTurn(const NetworkTurn& turn, std::function<void(const std::string&)> uploaded) override
+    {
+        turns.push_back(turn);
+        done = std::move(uploaded);
+    }
+    bool sent = false;
+    std::vector<NetworkTurn> turns;
+    std::function<void(const std::string&)> done;
+};
+
+// A network game's autosave: on the local player's turn the outbound state is written (JSON and the
+// compressed form) and the turn goes to the service; on the opponent's turn, with no challenge, or
+// after the challenge is complete nothing goes up; nor while the opponent's steps are still being
+// replayed and this turn has already been sent.
+TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
+{
+    FakeNetworkTurns service;
+    game.reset();
+    options.networkTurns = &service;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    game->players().setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
+    game->players().setLoggedInUserName("me");
+    // Past the last end-turn step the replay system saw, so the opponent's turn is not sent.
+    counter()->stepIndex = 5;
+    const auto challenge = [&](net::ServerChallengeStage stage) {
+        auto made = std::make_unique<net::Challenge>();
+        made->id = "inst-7";
+        made->stage = stage;
+        made->sides = {1u, 2u};
+        made->participants = {{"me", 1u, false}, {"them", 2u, false}};
+        game->client().setActiveChallenge(std::move(made));
+    };
+    const auto outbound = [&](const char* extension) {
+        return "out-inst-7-" + std::to_string(counter()->stepIndex) + extension;
+    };
+    struct Case {
+        const char* what;
+        uint32_t phasing;
+        bool withChallenge;
+        net::ServerChallengeStage stage;
+        bool alreadySent;
+        bool saved;
+        bool sent;
+        const char* logLine;
+    } cases[] = {
+        {"the local turn", 1, true, net::ServerChallengeStage::Playing, false, true, true, nullptr},
+        {"the opponent's turn", 2, true, net::ServerChallengeStage::Playing, false, false, false, nullptr},
+        {"a complete challenge", 1, true, net::ServerChallengeStage::Complete, false, false, false, nullptr},
+        {"no challenge", 1, false, net::ServerChallengeStage::Playing, false, false, false,
+            "In a network game but there is no loaded challenge."},
+        {"a turn already sent, replay not caught up", 1, true, net::ServerChallengeStage::Playing, true, false, false,
+            nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const char* extension : {".json", ".bin"})
+            vdl::utils::removeFile(state::savedGamePath(outbound(extension)));
+        service.turns.clear();
+        service.sent = c.alreadySent;
+        counter()->phasingSide = c.phasing;
+        if (c.withChallenge)
+            challenge(c.stage);
+        else
+            game->client().clearActiveChallenge();
+        vdl::test::LogCapture log;
+        std::string error;
+        ASSERT_TRUE(game->commands().runText("autosave();", error)) << error;
+        game->session().frameEnded(); // a script's autosave waits for the end of the frame
+        EXPECT_EQ(state::savedGameExists(outbound(".json")), c.saved) << c.what;
+        EXPECT_EQ(state::savedGameExists(outbound(".bin")), c.saved) << c.what;
+        EXPECT_FALSE(state::savedGameExists(state::autosaveFileName())) << c.what << ": no single-player autosave";
+        ASSERT_EQ(service.turns.size(), c.sent ? 1u : 0u) << c.what;
+        if (c.logLine)
+            EXPECT_TRUE(log.contains(c.logLine)) << c.what;
+        if (!c.sent)
+            continue;
+        const NetworkTurn& turn = service.turns.front();
+        EXPECT_EQ(turn.outboundFile, state::savedGamePath(outbound(".bin"))) << c.what;
+        EXPECT_EQ(turn.instanceId, "inst-7");
+        EXPECT_EQ(turn.phasingIndex, 0);
+        EXPECT_EQ(turn.winnerIndex, -1);
+        EXPECT_EQ(turn.scores.size(), 2u);
+        EXPECT_EQ(turn.resigned.size(), 2u);
+        EXPECT_FALSE(game->session().isTurnUploaded());
+        service.done("another-game");
+        EXPECT_FALSE(game->session().isTurnUploaded()) << "only this game's upload counts";
+        service.done("inst-7");
+        EXPECT_TRUE(game->session().isTurnUploaded());
+    }
+}
+
+// Saved games come from outside too: a damaged or hostile memory of the computer players never
+// stops them giving orders after the load.
+TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
+{
+    game.reset();
+    options.seed = 9;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    game->players().toggleAITest(2);
+    game->session().saveGame("memory.json");
+    ASSERT_TRUE(state::savedGameExists("memory.json"));
+    const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
+    const size_t at = text.find("\"computerPlayers\"");
+    ASSERT_NE(at, std::string::npos) << "the save carries the computer players' memory";
+    const std::string before = text.substr(0, at);
+    const char* const damaged[] = {
+        R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": 2147483647}, "2": {"wakeUpInSteps": 2147483647}}}})",
+        R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": -1}, "2": {"wakeUpInSteps": -1}}}})",
+        R"("computerPlayers": {"sides": {"1": {"msSinceTurnStart": -9223372036854775807, "wakeUpInSteps": 1}}}})",
+        R"("computerPlayers": {"sides": {"1": {"visitOrder": [4294967295, 12], "nextUnitIndex": 18446744073709551615, "wakeUpInSteps": 1}}}})",
+        R"("computerPlayers": {"random": "x", "sides": {"1": {"visitOrder": "x", "rangedAttackDraws": [[10, 2143289344], [11], 5]}}}})",
+        R"("computerPlayers": [1, 2]})",
+    };
+    for (const char* memory : damaged) {
+        std::ofstream(state::savedGamePath("damaged.json")) << before << memory;
+        bool ok = false;
+        game->session().loadSavedGame("damaged.json", [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok) << memory;
+        const auto ordersBefore = game->log().ordersBySide();
+        const uint32_t phasing = counter()->phasingSide;
+        bool ordered = false;
+        for (int frame = 0; frame < 400 && !ordered; ++frame) {
+            game->frame();
+            const auto now = game->log().ordersBySide();
+            const auto was = ordersBefore.find(phasing);
+            const auto is = now.find(phasing);
+            ordered = is != now.end() && (was == ordersBefore.end() || is->second > was->second);
+        }
+        EXPECT_TRUE(ordered) << memory;
+    }
+}
+
+// An earlier save loaded over the running battle plays on exactly as the battle went on from that
+// save the first time: the computer players take back the memory they had then, not the one they
+// have now.
+TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
+{
+    game.reset();
+    options.seed = 13;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    game->players().toggleAITest(2);
+    game->config().setInt("game-speed", 1);
+    uint64_t steps = 0;
+    std::vector<uint64_t>* hashes = nullptr;
+    const auto recordStep = [&] {
+        ++steps;
+        if (hashes != nullptr)
+            hashes->push_back(game->stateHash());
+    };
+    game->afterStep = recordStep;
+    const auto playSteps = [&](uint64_t count) {
+        const uint64_t until = steps + count;
+        while (steps < until)
+            game->frame();
+    };
+    playSteps(600);
+    game->session().saveGame("earlier.json");
+    while (game->session().hasPendingSave())
+        game->frame();
+    ASSERT_TRUE(state::savedGameExists("earlier.json"));
+    const uint64_t atSave = game->stateHash();
+    std::vector<uint64_t> first;
+    hashes = &first;
+    playSteps(900);
+    hashes = nullptr;
+    bool ok = false;
+    game->session().loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(game->stateHash(), atSave) << "the save loads back to the state it was written from";
+    std::vector<uint64_t> again;
+    hashes = &again;
+    playSteps(900);
+    hashes = nullptr;
+    ASSERT_EQ(again.size(), first.size());
+    EXPECT_EQ(again, first);
+    EXPECT_GT(game->log().ordersBySide().at(1), 2u) << "the computer players gave orders meanwhile";
+
+    // A new composition, as a new run of the program would have, loads the save and goes on alike:
+    // the seeded die travels in the save as well.
+    game.reset();
+    game = std::make_unique<Game>(options);
+    game->players().toggleAITest(2);
+    game->config().setInt("game-speed", 1);
+    game->afterStep = recordStep;
+    ok = false;
+    game->session().loadSavedGame("earlier.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(game->stateHash(), atSave);
+    std::vector<uint64_t> fresh;
+    hashes = &fresh;
+    playSteps(900);
+    hashes = nullptr;
+    EXPECT_EQ(fresh, first);
+}
+
+TEST_F(GameTest, AnAbsoluteOriginalStateIsTakenOnlyInsideTheGamesFolders)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    game->session().saveGame("plain.json");
+    game->session().closeScenario();
+    const std::string text = vdl::utils::readTextFile(state::savedGamePath("plain.json"));
+    const std::string relative = std::string("\"") + kQuatreBras + "\"";
+    ASSERT_NE(text.find(relative), std::string::npos);
+    const auto saveWith = [&](const std::string& name, const std::string& originalState) {
+        std::string copy = text;
+        copy.replace(copy.find(relative), relative.size(), "\"" + originalState + "\"");
+        std::ofstream(state::savedGamePath(name)) << copy;
+    };
+    saveWith("inside.json", vdl::utils::getExecutableDirectory() + kQuatreBras);
+    saveWith("outside.json", "/tmp/elsewhere/state.json");
+    bool ok = true;
+    vdl::test::LogCapture log;
+    game->session().loadSavedGame("outside.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.contains("original state path '/tmp/elsewhere/state.json' leaves its folder"));
+    EXPECT_FALSE(game->session().isScenarioLoaded());
+    game->session().loadSavedGame("inside.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_TRUE(ok) << "an absolute path inside the resource folder is accepted";
+}
+
+TEST_F(GameTest, AFinishedSinglePlayerGameDeletesItsAutosave)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    std::string error;
+    game->commands().runText("autosave();", error);
+    EXPECT_FALSE(state::savedGameExists(state::autosaveFileName())) << "written at the end of the frame, not in a step";
+    game->session().frameEnded();
+    ASSERT_TRUE(state::savedGameExists(state::autosaveFileName()));
+    game->commands().runText("victory(1);", error);
+    EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
+    EXPECT_EQ(counter()->winner, 1u);
+    game->commands().runText("autosave();", error);
+    game->session().frameEnded();
+    EXPECT_FALSE(state::savedGameExists(state::autosaveFileName()));
+}
+
+TEST_F(GameTest, GameOverDecidesByScore)
+{
+    struct Case {
+        std::vector<float> scores;
+        uint32_t winner;
+    } cases[] = {{{10, 10}, 0xFFFFFFFFu}, {{2, 3}, 2}, {{0, 0}, 0xFFFFFFFFu}, {{5, 1}, 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(start(kQuatreBras));
+        const std::vector<uint32_t> sides = game->entities().holdersInIdOrder(components::ComponentType::Side);
+        ASSERT_EQ(sides.size(), c.scores.size());
+        for (size_t i = 0; i < sides.size(); ++i)
+            game->entities().getComponent<components::SideComponent>(sides[i])->score = c.scores[i];
+        counter()->stage = components::TurnCounterStage::Playing;
+        std::string error;
+        game->commands().runText("gameOver();", error);
+        EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
+        EXPECT_EQ(counter()->winner, c.winner);
+        game->commands().runText("victory(1);", error);
+        EXPECT_EQ(counter()->winner, c.winner) << "a second ending changes nothing";
+        game->session().closeScenario();
+    }
+}
+
+// Records which players were given orders and computer players.
+class FakePlayers final : public PlayerFactory {
+public:
+    class Computer final : public ComputerPlayer {
+    public:
+        explicit Computer(int& loads) : m_loads(loads) {}
+        void scenarioLoaded() override { ++m_loads; }
+    private:
+        int& m_loads;
+    };
+    std::unique_ptr<PlayerOrders> createPlayerOrders(uint32_t, const staticmodel::World&) override
+    {
+        return std::make_unique<PlayerOrders>();
+    }
+    std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t player, const staticmodel::World&, PlayerOrders&) override
+    {
+        computers.push_back(player);
+        return std::make_unique<Computer>(loads);
+    }
+    std::vector<uint32_t> computers;
+    int loads = 0;
+};
+
+// A game whose players the fake makes, in a folder of its own.
+struct FakePlayersGame {
+    FakePlayersGame()
+    {
+        options.settingsFolder = folder.path();
+        options.logFilePath = folder.file("gamelog.json");
+        options.players = &fake;
+        game = std::make_unique<Game>(options);
+    }
+    bool start()
+    {
+        bool ok = false;
+        game->session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+        return ok;
+    }
+    vdl::test::TempFolder folder;
+    FakePlayers fake;
+    GameOptions options;
+    std::unique_ptr<Game> game;
+};
+
+TEST(PlayerManagerTest, OneComputerSideAndTheAITest)
+{
+    FakePlayersGame run;
+    ASSERT_TRUE(run.start());
+    FakePlayers& fake = run.fake;
+    Game& game = *run.game;
+    PlayerManager& players = game.players();
+    EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(fake.loads, 1);
+    EXPECT_EQ(players.getLocalPlayer(), 1u) << "the side no computer plays";
+    EXPECT_TRUE(players.isAI(2));
+    EXPECT_FALSE(players.isAI(1));
+    EXPECT_FALSE(players.isNetworkGame());
+    EXPECT_NE(players.getLocalPossibleOrders(), nullptr);
+
+    std::string error;
+    game.commands().runText("toggleAITest();", error);
+    EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the local side gets a test computer player";
+    EXPECT_EQ(game.entities().getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Hard);
+    EXPECT_TRUE(players.isComputerPlayed(1));
+    EXPECT_FALSE(players.isAI(1)) << "test computer players are not scenario computer players";
+    EXPECT_EQ(players.getLocalPlayer(), 1u);
+    game.commands().runText("toggleAITest();", error);
+    EXPECT_FALSE(players.isComputerPlayed(1));
+    EXPECT_EQ(game.entities().getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Hard)
+        << "the difficulty stays set";
+    game.commands().runText("toggleAITestCasual();", error);
+    game.session().closeScenario();
+    fake.computers.clear();
+    EXPECT_TRUE(run.start());
+    EXPECT_EQ(fake.computers, (std::vector<uint32_t>{2, 1})) << "the AI test holds for every later scenario";
+    EXPECT_EQ(game.entities().getComponent<components::SideComponent>(1)->aiDifficulty, components::AIDifficulty::Casual);
+}
+
+// Levels asked for every side reach the scenario's own computer side too, one level for all or one
+// per side in side order, now and at every later load.
+TEST(PlayerManagerTest, SideLevelsReachEverySide)
+{
+    using components::AIDifficulty;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> levels;
+        AIDifficulty side1, side2;
+    };
+    const Case cases[] = {
+        {"one level for all", {0}, AIDifficulty::Casual, AIDifficulty::Casual},
+        {"one per side", {2, 0}, AIDifficulty::Hard, AIDifficulty::Casual},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlayersGame run;
+        ASSERT_TRUE(run.start());
+        Game& game = *run.game;
+        auto level = [&](uint32_t side) { return game.entities().getComponent<components::SideComponent>(side)->aiDifficulty; };
+        game.players().setSideLevels(c.levels);
+        EXPECT_EQ(level(1), c.side1);
+        EXPECT_EQ(level(2), c.side2) << "the scenario's computer side plays at the level asked";
+        game.session().closeScenario();
+        ASSERT_TRUE(run.start());
+        EXPECT_EQ(level(1), c.side1) << "after a new load";
+        EXPECT_EQ(level(2), c.side2);
+    }
+}
+
+// The composition gives every side its possible orders and the scenario's computer side a real
+// computer player, which gives its own units orders once the game runs; the rule systems are all
+// there.
+TEST_F(GameTest, TheComputerSideGivesItsUnitsOrders)
+{
+    // Seeded, so the computer players read the game's clock: their pause before ending a turn is
+    // counted in steps, not in the machine's time.
+    game.reset();
+    options.seed = 5;
+    game = std::make_unique<Game>(options);
+    ASSERT_TRUE(start(kQuatreBras));
+    EXPECT_EQ(game->systems().systemCount(), 22u);
+    EXPECT_TRUE(game->players().isAI(2));
+    EXPECT_NE(game->players().possibleOrdersOf(1), nullptr);
+    EXPECT_NE(game->players().possibleOrdersOf(2), nullptr);
+    EXPECT_EQ(game->players().computerPlayerCount(), 1u);
+    // Side 1 is the person's, and phasing: the computer waits.
+    ASSERT_EQ(counter()->phasingSide, 1u);
+    game->config().setInt("game-speed", 3);
+    for (int frame = 0; frame < 60; ++frame)
+        game->frame();
+    EXPECT_EQ(game->log().ordersBySide().count(2), 0u) << "the computer waits for its turn";
+    // A test computer player takes side 1, plays its turn and ends it.
+    game->players().toggleAITest(2);
+    for (int frame = 0; frame < 4000 && game->log().ordersBySide().count(2) == 0; ++frame)
+        game->frame();
+    ASSERT_EQ(game->log().ordersBySide().count(2), 1u) << "the computer side's turn came and it gave orders";
+    EXPECT_GT(game->log().ordersBySide().at(1), 1u) << "the test computer player moved side 1's units before ending";
+    const ThinkingTimes* thinking = game->thinkingTimes();
+    ASSERT_NE(thinking, nullptr);
+    EXPECT_EQ(thinking->figures().count(1), 1u);
+}
+
+TEST(ThinkingTimesTest, FiguresArePerSideTurnNotPerWakeUp)
+{
+    struct Wake {
+        uint32_t side;
+        int32_t gameTurn;
+        double ms;
+    };
+    struct Case {
+        std::vector<Wake> wakes;
+        std::map<uint32_t, std::pair<double, double>> meanAndWorst;
+    } cases[] = {
+        {{}, {}},
+        {{{1, 1, 2.0}, {1, 1, 3.0}, {1, 2, 1.0}}, {{1, {3.0, 5.0}}}},
+        {{{1, 1, 4.0}, {2, 1, 1.0}, {2, 1, 1.0}, {1, 2, 0.0}, {2, 2, 6.0}}, {{1, {2.0, 4.0}}, {2, {4.0, 6.0}}}},
+    };
+    for (const Case& c : cases) {
+        ThinkingTimes times;
+        for (const Wake& wake : c.wakes)
+            times.add(wake.side, wake.gameTurn, wake.ms);
+        const auto figures = times.figures();
+        ASSERT_EQ(figures.size(), c.meanAndWorst.size());
+        for (const auto& [side, expected] : c.meanAndWorst) {
+            EXPECT_DOUBLE_EQ(figures.at(side).meanMs, expected.first) << "side " << side;
+            EXPECT_DOUBLE_EQ(figures.at(side).worstMs, expected.second) << "side " << side;
+        }
+    }
+}
+
+// The sample scenarios always end: by a broken army, the objective, or at their last game turn.
+TEST_F(GameTest, TheSampleScenariosEnd)
+{
+    const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
+    struct Case {
+        const char* scenario;
+        int32_t gameTurn;
+        scripting::EventTypeId event;
+        std::vector<uint32_t> destroyed;
+        const char* holder;
+        uint32_t winner;
+        const char* because;
+    } cases[] = {
+        {kQuatreBras, 8, scripting::EventTypeId::EndGameTurn, {}, nullptr, 1, "Ney's time has run out"},
+        {kQuatreBras, 6, scripting::EventTypeId::EndGameTurn, {}, "2", 2, "The Empire holds the crossroads"},
+        {kQuatreBras, 6, scripting::EventTypeId::EndGameTurn, {}, "1", 0xFFFFFFFFu, nullptr},
+        {kQuatreBras, 2, scripting::EventTypeId::EndTurn, {40, 41, 42, 43, 44, 45, 46, 47, 48, 49}, nullptr, 1, "Ney's corps is broken"},
+        {kQuatreBras, 2, scripting::EventTypeId::EndTurn, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, nullptr, 2, "Wellington's army"},
+        {kLigny, 10, scripting::EventTypeId::EndGameTurn, {40}, nullptr, 1, "Dusk after ten game turns"},
+        {kLigny, 10, scripting::EventTypeId::EndGameTurn, {}, nullptr, 0xFFFFFFFFu, "Dusk"},
+        {kLigny, 3, scripting::EventTypeId::EndTurn, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, nullptr, 2, "Blücher's army is broken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + " turn " + std::to_string(c.gameTurn));
+        vdl::test::LogCapture log;
+        ASSERT_TRUE(start(c.scenario));
+        EXPECT_FALSE(log.contains("error")) << "the script parses";
+        counter()->stage = components::TurnCounterStage::Playing;
+        counter()->gameTurn = c.gameTurn;
+        for (const uint32_t unit : c.destroyed)
+            game->entities().destroyEntity(unit, 0);
+        std::string error;
+        if (c.holder)
+            game->commands().runText(std::string("setTriggerVar(\"Crossroads\", \"holder\", \"") + c.holder + "\");", error);
+        game->events().fire(scripting::EventData(c.event));
+        if (c.because) {
+            EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
+            EXPECT_EQ(counter()->winner, c.winner);
+            EXPECT_NE(game->testCommands().lastLoggedText().find(c.because), std::string::npos)
+                << game->testCommands().lastLoggedText();
+        } else {
+            EXPECT_EQ(counter()->stage, components::TurnCounterStage::Playing) << "the battle goes on";
+        }
+        game->session().closeScenario();
+    }
+}
+
+TEST_F(GameTest, TheBattleLogRecordsTheScenario)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    game->session().closeScenario();
+    EXPECT_TRUE(game->log().logEngineExit());
+    EXPECT_TRUE(vdl::utils::fileExists(folder.file("gamelog.json.gz")));
+}
+
+} // namespace
+} // namespace core
