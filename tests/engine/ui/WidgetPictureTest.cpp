@@ -8,7 +8,7 @@
 #include "2d/FontFNT.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "engine/ReferencePicture.h"
+#include "engine/renderer/ReferencePicture.h"
 #include "engine/ui/UiData.h"
 #include "platform/EAGLView.h"
 #include "platform/GLViewImpl.h"
@@ -132,7 +132,7 @@ TEST(WidgetPictureTest, TheWidgetWindowMatchesTheReferencePicture) {
     director->mainLoop(0.016f);
     director->mainLoop(0.016f);
     const Drawable& drawn = static_cast<EAGLView*>(view->getEAGLView())->getDrawable();
-    enginetest::expectMatchesReferencePicture(drawn, uiData("widgets.png"));
+    ax::testing::expectMatchesReferencePicture(drawn, uiData("widgets.png"));
     Director::destroyInstance();
     backend::ProgramManager::destroyInstance();
     FontAtlasCache::purgeCachedData();
