@@ -14,6 +14,8 @@ pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 # Image decoding: WebP, BMP (stb_image) and the ASTC block decoder.
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# Sound decoding (WAV, Ogg Vorbis, MP3) for the game's sound manager and music player.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 find_package(astcenc REQUIRED CONFIG)
 # FlatBuffers: the runtime headers and flatc, which generates the step tables' C++ at build time.
 find_package(FlatBuffers REQUIRED CONFIG)

@@ -1,6 +1,7 @@
 #include "art/FrameAnimation.h"
 
 #include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 
 #include <cmath>
 
@@ -9,14 +10,28 @@ namespace art {
 FrameAnimation::FrameAnimation(std::vector<ax::SpriteFrame*> frames) : frames_(std::move(frames))
 {
     for (ax::SpriteFrame* frame : frames_) {
-        frame->retain();
+        if (frame != nullptr)
+            frame->retain();
+        else
+            ++missing_;
+    }
+}
+
+FrameAnimation::FrameAnimation(std::vector<ax::SpriteFrame*> frames, std::vector<std::string> names,
+    ax::SpriteFrameCache* cache)
+    : FrameAnimation(std::move(frames))
+{
+    if (names.size() == frames_.size()) {
+        names_ = std::move(names);
+        cache_ = cache;
     }
 }
 
 FrameAnimation::~FrameAnimation()
 {
     for (ax::SpriteFrame* frame : frames_) {
-        frame->release();
+        if (frame != nullptr)
+            frame->release();
     }
 }
 
@@ -25,12 +40,21 @@ ax::SpriteFrame* FrameAnimation::frameAtTime(float seconds) const
     if (!(seconds >= 0.0f) || frames_.empty()) {
         return nullptr;
     }
-    const float index = std::floor(seconds / kFrameDuration);
+    const float scaled = seconds * 30.0f;
+    float index = std::floor(scaled);
+    if (scaled - index > 1.0f - 1e-3f)
+        index += 1.0f;
     const auto count = static_cast<float>(frames_.size());
-    if (index < count) {
-        return frames_[static_cast<std::size_t>(index)];
+    if (index > count) {
+        return nullptr;
     }
-    return index == count ? frames_.back() : nullptr;
+    const std::size_t at = index < count ? static_cast<std::size_t>(index) : frames_.size() - 1;
+    ax::SpriteFrame*& frame = frames_[at];
+    if (frame == nullptr && cache_ != nullptr && (frame = cache_->getSpriteFrameByName(names_[at])) != nullptr) {
+        frame->retain();
+        --missing_;
+    }
+    return frame;
 }
 
 } // namespace art

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace ax {
 class SpriteFrame;
+class SpriteFrameCache;
 }
 
 namespace art {
@@ -14,8 +16,12 @@ class FrameAnimation {
 public:
     static constexpr float kFrameDuration = 1.0f / 30.0f;
 
-    // Keeps a reference to every frame for the animation's life.
+    // Keeps a reference to every frame for the animation's life. A null entry is a frame the art
+    // index lists but whose texture is not loaded: it counts towards the duration and shows nothing.
     explicit FrameAnimation(std::vector<ax::SpriteFrame*> frames);
+    // The same, looking a missing frame up again in `cache` under its name in `names` (as long as
+    // `frames`) when it is first to be shown.
+    FrameAnimation(std::vector<ax::SpriteFrame*> frames, std::vector<std::string> names, ax::SpriteFrameCache* cache);
     ~FrameAnimation();
     FrameAnimation(const FrameAnimation&) = delete;
     FrameAnimation& operator=(const FrameAnimation&) = delete;
@@ -24,11 +30,18 @@ public:
     // Seconds from the first frame to the end of the last.
     float getDuration() const { return static_cast<float>(frames_.size()) * kFrameDuration; }
     // The frame shown `seconds` after the start: frame ⌊seconds / (1/30)⌋; the last frame once
-    // more when that index equals the frame count; null beyond it and for negative times.
+    // more when that index equals the frame count; null beyond it and for negative times. A time
+    // within a thousandth of a frame below a boundary counts as on it, so k / 30 gives frame k
+    // whichever way the caller rounded it.
     ax::SpriteFrame* frameAtTime(float seconds) const;
+    // Whether some frame is still missing.
+    bool hasMissingFrames() const { return missing_ > 0; }
 
 private:
-    std::vector<ax::SpriteFrame*> frames_;
+    mutable std::vector<ax::SpriteFrame*> frames_;
+    mutable std::size_t missing_ = 0;
+    std::vector<std::string> names_;
+    ax::SpriteFrameCache* cache_ = nullptr;
 };
 
 } // namespace art

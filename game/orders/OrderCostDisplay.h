@@ -20,4 +20,18 @@ public:
     void orderDispatched(const Order&) override {}
 };
 
+// Hands the texts on to a display made after the dispatcher (the floating-item system).
+class OrderCostRelay final : public OrderCostDisplay {
+public:
+    void setTarget(OrderCostDisplay* target) { m_target = target; }
+    void orderDispatched(const Order& order) override
+    {
+        if (m_target != nullptr)
+            m_target->orderDispatched(order);
+    }
+
+private:
+    OrderCostDisplay* m_target = nullptr;
+};
+
 } // namespace orders

@@ -18,6 +18,10 @@ struct ModelSpec {
     std::vector<ax::Vec3> muzzles;         // "muzzles": offsets from the figure's origin
     std::vector<ax::Vec3> attachmentPoints; // "attachment-points": where linked members sit, from the origin
     bool delayMultiMuzzleFirings = false;  // "delay-multi-muzzle-firings"
+    // The frame (counted from 1) of the shoot or melee animation at which the blow lands; 0: none
+    // given. Release and melee times scale the animation by it.
+    float shootAttackTime = 0.0f;          // "shoot-attack-time"
+    float meleeAttackTime = 0.0f;          // "melee-attack-time"
 };
 
 } // namespace staticmodel

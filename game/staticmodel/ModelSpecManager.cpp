@@ -23,6 +23,8 @@ void readPoints(const rapidjson::Document& document, const char* key, const std:
     }
 }
 
+} // namespace
+
 std::unique_ptr<ModelSpec> readModelSpec(const rapidjson::Document& document, const std::string& name)
 {
     if (!document.IsObject()) {
@@ -35,17 +37,20 @@ std::unique_ptr<ModelSpec> readModelSpec(const rapidjson::Document& document, co
         const auto member = document.FindMember(key);
         return member != document.MemberEnd() && member->value.IsBool() && member->value.GetBool();
     };
-    if (const auto time = document.FindMember("destruction-time"); time != document.MemberEnd() && time->value.IsNumber())
-        spec->destructionTime = static_cast<float>(time->value.GetDouble()) / 1000.0f;
     spec->lockedToParent = flag("locked-to-parent");
     spec->offsetOnlyAffectsZOrder = flag("formation-member-offset-only-affects-z-order");
     spec->delayMultiMuzzleFirings = flag("delay-multi-muzzle-firings");
+    const auto number = [&](const char* key) {
+        const auto member = document.FindMember(key);
+        return member != document.MemberEnd() && member->value.IsNumber() ? static_cast<float>(member->value.GetDouble()) : 0.0f;
+    };
+    spec->destructionTime = number("destruction-time") / 1000.0f;
+    spec->shootAttackTime = number("shoot-attack-time");
+    spec->meleeAttackTime = number("melee-attack-time");
     readPoints(document, "muzzles", name, spec->muzzles);
     readPoints(document, "attachment-points", name, spec->attachmentPoints);
     return spec;
 }
-
-} // namespace
 
 ModelSpecManager::ModelSpecManager() : specs_("data/models/", "ModelSpecManager") {}
 

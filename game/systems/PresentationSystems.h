@@ -6,11 +6,36 @@
 // EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
 #pragma once
 
+#include "base/Vec2.h"
 #include "behaviours/SystemServices.h"
+#include "logic/EntityInfo.h"
+#include "orders/OrderCostDisplay.h"
 #include "systems/System.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
+namespace art {
+class FrameAnimation;
+class FrameAnimationManager;
+class Frames;
+}
+namespace ax {
+class Node;
+class Sprite;
+}
+namespace sound {
+class SoundPlayer;
+}
+namespace scripting {
+class EventManager;
+}
+namespace staticmodel {
+class Mod;
+class WeaponSpecManager;
+}
 namespace staticview {
 class WorldRepresentation;
 }
@@ -23,13 +48,56 @@ namespace systems {
 class BehaviourTreeSystem;
 class MoveSystem;
 
+// The sprites of units in one layer, one per entity: the standing frame nearest the unit's facing
+// (frames go round anticlockwise from the map's +x direction), placed by the tile set's spacing,
+// nearer units in front. The drawing systems each keep one.
+class UnitSprites {
+public:
+    UnitSprites() = default;
+    ~UnitSprites() { clear(); }
+    UnitSprites(const UnitSprites&) = delete;
+    UnitSprites& operator=(const UnitSprites&) = delete;
+
+    void attach(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod);
+    bool attached() const { return m_layer != nullptr; }
+    // The sprite of `entity` (made on first use) placed at `position` (map units) and showing the
+    // frame of `standing` nearest `direction` (none: unturned).
+    ax::Sprite* place(uint32_t entity, const ax::Vec3& position, const ax::Vec2* direction,
+        const art::FrameAnimation* standing, bool visible);
+    ax::Sprite* spriteOf(uint32_t entity) const;
+    void remove(uint32_t entity);
+    void clear();
+
+private:
+    ax::Node* m_layer = nullptr;
+    const art::Frames* m_frames = nullptr;
+    const staticmodel::Mod* m_mod = nullptr;
+    std::map<uint32_t, ax::Sprite*> m_sprites; // retained
+};
+
 // Script-driven interface items (8th in the order).
 class ScriptUISystem final : public System {};
 
-// Draws units from their models (10th). Rules ask it how long an action's animation runs.
-class DrawSystem final : public System, public behaviours::AnimationTimes {
+// Draws units from their models (10th). Rules ask it how long an action's animation runs, and the
+// query services how many standing frames and which action frames a model has: all from the art
+// index, never from what is drawn, so a battle runs the same whether it is drawn or not.
+class DrawSystem final : public System, public behaviours::AnimationTimes, public logic::ModelAnimations {
 public:
     explicit DrawSystem(const state::EntityManager& entities) : m_entities(entities) {}
+
+    // Draws the models into `layer` from the next step on: one sprite per entity with a model and
+    // a position, showing the standing frame nearest its facing (frames go round anticlockwise
+    // from the map's +x direction), placed by the tile set's spacing, nearer units in front, faded
+    // by its remnant's opacity and hidden while it rides inside another. A run that draws nothing
+    // never calls it; the steps are otherwise the same.
+    void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod) { m_sprites.attach(layer, frames, mod); }
+    // The sprite of `entity`; null when it has none.
+    ax::Sprite* spriteOf(uint32_t entity) const { return m_sprites.spriteOf(entity); }
+
+    // While drawing: takes every ModelDraw component's changed flag and places the sprites.
+    void update(bool moreStepsThisFrame, float dt) override;
+    void entityRemoved(uint32_t entity) override { m_sprites.remove(entity); }
+    void scenarioClosed() override { m_sprites.clear(); }
 
     // Given once by the composition root after both are built.
     void setBehaviourTreeAndMove(BehaviourTreeSystem& behaviourTrees, MoveSystem& moves)
@@ -38,8 +106,7 @@ public:
         m_moves = &moves;
     }
     // The longest duration, in seconds, of the animation of action kind `kind` over the models of
-    // the entity and of its linked figures; 0 when no model has frames for that action (models
-    // carry no frame animations until the map presentation loads them).
+    // the entity and of its linked figures; 0 when no model has frames for that action.
     float longestActionDuration(uint32_t entity, int kind) const;
 
     // ---- behaviours::AnimationTimes (every length from the models' frame animations) ----
@@ -51,18 +118,56 @@ public:
     }
     // Negative without a model of its own.
     float doorAnimation(uint32_t entity) const override;
+    int32_t standingFrames(uint32_t entity) const override;
+
+    // ---- logic::ModelAnimations ----
+    int32_t standingFrameCount(const art::ModelResources& model) const override;
+    bool actionFrames(const art::ModelResources& model, int32_t kind, int32_t& frames, float& time) const override;
+    // Kind 3: the model's "shoot-attack-time", kind 4: its "melee-attack-time"; else 0.
+    int32_t actionCount(const art::ModelResources& model, int32_t kind) const override;
 
 private:
     const state::EntityManager& m_entities;
     BehaviourTreeSystem* m_behaviourTrees = nullptr;
     MoveSystem* m_moves = nullptr;
+    UnitSprites m_sprites;
+    std::vector<uint32_t> m_ids; // the step's drawn entities, ascending
 };
 
 // Strength and status figures over units (11th).
 class StatsDrawSystem final : public System {};
 
-// Map symbols of units in the symbol view (12th).
-class SymbolDrawSystem final : public System {};
+// Map symbols of units in the symbol view (12th): while drawing, one sprite per entity with a
+// symbol and a position, showing the symbol's standing frame ("<symbol>/stand/") nearest its
+// facing, placed and ordered as the drawing system places models.
+class SymbolDrawSystem final : public System {
+public:
+    SymbolDrawSystem() = default;
+    explicit SymbolDrawSystem(const state::EntityManager& entities) : m_entities(&entities) {}
+
+    void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod,
+        art::FrameAnimationManager& animations)
+    {
+        m_sprites.attach(layer, frames, mod);
+        m_animations = &animations;
+    }
+    ax::Sprite* spriteOf(uint32_t entity) const { return m_sprites.spriteOf(entity); }
+    // Lays every symbol out again at once (after the map's zoom changed).
+    void zoomChanged() { place(); }
+
+    // While drawing: takes every SymbolDraw component's changed flag and places the sprites.
+    void update(bool moreStepsThisFrame, float dt) override { place(); }
+    void entityRemoved(uint32_t entity) override { m_sprites.remove(entity); }
+    void scenarioClosed() override { m_sprites.clear(); }
+
+private:
+    void place();
+
+    const state::EntityManager* m_entities = nullptr;
+    art::FrameAnimationManager* m_animations = nullptr;
+    UnitSprites m_sprites;
+    std::vector<uint32_t> m_ids;
+};
 
 // Static items, markers and flags (13th). Holds the world representation built for the loaded
 // world (not owned) from `SystemManager::scenarioLoaded` on.
@@ -79,13 +184,79 @@ private:
 // Particle emitters of units and remnants (15th).
 class EmitterSystem final : public System {};
 
-// Unit and effect sounds (16th).
-class SoundSystem final : public System {};
+// Unit and effect sounds (16th): a weapon's shot, the hit on a unit, a unit destroyed, from the
+// unit's Sound component and the weapon's sound lists. Of several sounds in a list each event
+// takes the next in turn; nothing here touches the game's random source.
+class SoundSystem final : public System {
+public:
+    SoundSystem(const state::EntityManager& entities, sound::SoundPlayer& sounds, scripting::EventManager& events,
+        staticmodel::WeaponSpecManager& weapons);
+    ~SoundSystem() override;
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
 
-// Floating texts over the map (18th).
-class FloatingItemSystem final : public System {};
+private:
+    void onFire(uint32_t firer, const std::string& weapon);
+    void onHit(uint32_t target, const std::string& weapon);
+    void onDestroyed(uint32_t entity);
+    // Plays the next sound of `list` (interned names); false when the list is empty.
+    template <typename List>
+    bool playNext(const List& list);
+
+    const state::EntityManager& m_entities;
+    sound::SoundPlayer& m_sounds;
+    scripting::EventManager& m_events;
+    staticmodel::WeaponSpecManager& m_weapons;
+    uint32_t m_turn = 0;
+};
+
+// Floating texts over the map (18th): each rises over its unit for a while and goes. The texts are
+// kept here, the labels that show them belong to the drawing of the map.
+class FloatingItemSystem final : public System, public orders::OrderCostDisplay {
+public:
+    struct FloatingText {
+        uint32_t entity;
+        std::string text;
+        float age; // game time units since it appeared
+    };
+    // How long a text floats, in game time units (ten to a second).
+    static constexpr float kLifetime = 15.0f;
+
+    explicit FloatingItemSystem(const staticmodel::Mod& mod) : m_mod(mod) {}
+
+    // When the mod uses action points: "-<cost>AP" over the order's unit. Nothing else changes.
+    void orderDispatched(const orders::Order& order) override;
+    const std::vector<FloatingText>& texts() const { return m_texts; }
+
+    void update(bool moreStepsThisFrame, float dt) override;
+    void clear() override { m_texts.clear(); }
+    void scenarioClosed() override { m_texts.clear(); }
+    void entityRemoved(uint32_t entity) override;
+
+private:
+    const staticmodel::Mod& m_mod;
+    std::vector<FloatingText> m_texts;
+};
 
 // The plan view of planned orders (22nd).
-class PlanViewSystem final : public System {};
+class PlanViewSystem final : public System {
+public:
+    // The unit whose planned orders show (none: 0xFFFFFFFF), and whether it has a plan.
+    void select(bool hasPlan, uint32_t entity)
+    {
+        m_hasPlan = hasPlan;
+        m_selected = entity;
+    }
+    uint32_t selected() const { return m_selected; }
+    bool hasPlan() const { return m_hasPlan; }
+    // A tap on the map (hex units); true when the plan view takes it. It takes none: the plan's
+    // handles come with the in-game interface.
+    bool mapTouched(ax::Vec2 /*point*/) { return false; }
+    void scenarioClosed() override { select(false, 0xFFFFFFFFu); }
+
+private:
+    uint32_t m_selected = 0xFFFFFFFFu;
+    bool m_hasPlan = false;
+};
 
 } // namespace systems

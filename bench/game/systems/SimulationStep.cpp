@@ -37,6 +37,8 @@
 #include "systems/FogOfWarSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
+#include "sound/SoundPlayer.h"
+#include "staticmodel/WeaponSpecManager.h"
 #include "systems/PresentationSystems.h"
 #include "systems/ProjectileSystem.h"
 #include "systems/RangedWeaponSystem.h"
@@ -145,9 +147,11 @@ struct Step : vdl::bench::SystemsBench {
     systems::SymbolDrawSystem symbols;
     systems::StaticDrawSystem statics;
     systems::EmitterSystem emitters;
-    systems::SoundSystem sounds;
+    sound::SilentSoundPlayer silence;
+    staticmodel::WeaponSpecManager weaponSpecs;
+    systems::SoundSystem sounds{entities, silence, events, weaponSpecs};
     systems::RemnantSystem remnants{entities, events, mod, die};
-    systems::FloatingItemSystem floating;
+    systems::FloatingItemSystem floating{mod};
     systems::AntiAircraftSystem antiAircraft{events, entities, positions, die, battleLog, mod, {}};
     systems::DeploymentSystem deployment{events, entities, positions, die};
     systems::OffMapEntitySystem offMap{entities, events, positions, mod};

@@ -158,6 +158,7 @@ Game::Game(const GameOptions& options)
         return sightLineClear(fromHex, fromLevel, toHex, toLevel);
     };
     draw = std::make_unique<systems::DrawSystem>(entities);
+    entityInfo.setModelAnimations(draw.get());
     trees = std::make_unique<systems::BehaviourTreeSystem>(entities, events, positions, mod, *behaviourTrees, commands, blueprints);
     trees->context().entityInfo = &entityInfo;
     trees->context().combat = &combat;
@@ -178,12 +179,13 @@ Game::Game(const GameOptions& options)
     scriptUI = std::make_unique<systems::ScriptUISystem>();
     controlPoints = std::make_unique<systems::ControlPointSystem>(entities, events, modelSpecs, modelResources, positions);
     stats = std::make_unique<systems::StatsDrawSystem>();
-    symbols = std::make_unique<systems::SymbolDrawSystem>();
+    symbols = std::make_unique<systems::SymbolDrawSystem>(entities);
     staticDraw = std::make_unique<systems::StaticDrawSystem>();
     emitters = std::make_unique<systems::EmitterSystem>();
-    sounds = std::make_unique<systems::SoundSystem>();
+    sounds = std::make_unique<systems::SoundSystem>(entities, silentSounds, events, weapons);
     remnants = std::make_unique<systems::RemnantSystem>(entities, events, mod, die);
-    floating = std::make_unique<systems::FloatingItemSystem>();
+    floating = std::make_unique<systems::FloatingItemSystem>(mod);
+    orderCosts.setTarget(floating.get());
     antiAircraft = std::make_unique<systems::AntiAircraftSystem>(events, entities, positions, die, log, mod, sightLine);
     deployment = std::make_unique<systems::DeploymentSystem>(events, entities, positions, die);
     plan = std::make_unique<systems::PlanViewSystem>();

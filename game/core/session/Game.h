@@ -55,6 +55,7 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
+#include "sound/SoundPlayer.h"
 #include "components/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/ReplayBuilder.h"
@@ -201,7 +202,9 @@ public:
     std::unique_ptr<orders::AIAccelerator> accelerator;
     orders::NullOrderOutcomeView orderOutcomes;
     orders::NullActionPointsDisplay actionPoints;
-    orders::NullOrderCostDisplay orderCosts;
+    orders::OrderCostRelay orderCosts; // to the floating-item system once it is built
+    // The sound effects of a run without sound.
+    sound::SilentSoundPlayer silentSounds;
     std::unique_ptr<orders::OrderDispatcher> dispatcher;
     gamerules::LongDistanceHexPathPool pathPool;
     ai::SharedAICache sharedAICache{pathPool};

@@ -33,6 +33,8 @@
 #include "systems/FogOfWarSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
+#include "sound/SoundPlayer.h"
+#include "staticmodel/WeaponSpecManager.h"
 #include "systems/PresentationSystems.h"
 #include "systems/ProjectileSystem.h"
 #include "systems/RangedWeaponSystem.h"
@@ -192,9 +194,11 @@ struct Game {
     systems::SymbolDrawSystem symbols;
     systems::StaticDrawSystem statics;
     systems::EmitterSystem emitters;
-    systems::SoundSystem sounds;
+    sound::SilentSoundPlayer silence;
+    staticmodel::WeaponSpecManager weaponSpecs;
+    systems::SoundSystem sounds{battle.entities, silence, battle.events, weaponSpecs};
     systems::RemnantSystem remnants{battle.entities, battle.events, battle.mod(), battle.die};
-    systems::FloatingItemSystem floating;
+    systems::FloatingItemSystem floating{battle.mod()};
     systems::AntiAircraftSystem antiAircraft{battle.events, battle.entities, battle.positions, battle.die, battleLog,
         battle.mod(), {}};
     systems::DeploymentSystem deployment{battle.events, battle.entities, battle.positions, battle.die};

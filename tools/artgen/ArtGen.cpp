@@ -1,0 +1,434 @@
+// Draws the sample art from the table below, in the frame names of the art layout (README):
+//   sd/core-ingame-5551-green.{plist,png}  ground tiles, second-layer overlays, hex-side strips,
+//                                          trees
+//   sd/static-items.{plist,png}            the static items of the sample battle
+//   sd/<model>.{plist,png}                 unit counters, one standing frame per direction
+//   sounds/victory.wav, sounds/defeat.wav  short tunes
+// Every picture is plain geometry in flat colours; nothing is read from anywhere.
+//
+// Usage: vandrel_artgen <output folder>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+// ---- The table ----
+
+enum class Kind { Ground, Overlay, Strip, Edge, Tree, Counter, Block, Roof, Cross };
+
+struct Entry {
+    Kind kind;
+    const char* name;   // frame base name (ground, overlay), hex-side name, model name
+    int variants;       // ground and overlay variants, trees
+    Rgba colour;
+};
+
+constexpr Entry kTerrain[] = {
+    {Kind::Ground, "open", 3, {112, 150, 74, 255}},
+    {Kind::Ground, "beach", 1, {214, 198, 140, 255}},
+    {Kind::Ground, "water", 1, {64, 112, 176, 255}},
+    {Kind::Ground, "impassable", 1, {110, 104, 96, 255}},
+    {Kind::Ground, "blocked", 1, {70, 66, 60, 255}},
+    {Kind::Overlay, "lightwoods", 3, {60, 110, 50, 90}},
+    {Kind::Overlay, "mediumwoods", 3, {44, 92, 40, 120}},
+    {Kind::Overlay, "densewoods", 3, {30, 72, 30, 150}},
+    {Kind::Overlay, "marsh", 3, {90, 120, 110, 140}},
+    {Kind::Overlay, "fields", 3, {200, 180, 90, 120}},
+    {Kind::Overlay, "rocks", 3, {150, 140, 130, 150}},
+    {Kind::Overlay, "impassable", 3, {80, 76, 70, 170}},
+    {Kind::Strip, "road", 0, {150, 120, 80, 255}},
+    {Kind::Strip, "trail", 0, {170, 150, 110, 255}},
+    {Kind::Strip, "stream", 0, {70, 120, 190, 255}},
+    {Kind::Edge, "edgeriver", 0, {56, 100, 170, 255}},
+    {Kind::Edge, "hedge", 0, {40, 90, 36, 255}},
+    {Kind::Edge, "farmwall", 0, {130, 126, 118, 255}},
+    {Kind::Edge, "fence", 0, {120, 90, 60, 255}},
+    {Kind::Edge, "defensivewall", 0, {90, 86, 80, 255}},
+    {Kind::Tree, "tree", 3, {34, 80, 30, 255}},
+};
+
+// Static items: one frame each, named as the item specifications name them.
+constexpr Entry kItems[] = {
+    {Kind::Block, "static-items/farmhouse-base.png", 40, {150, 130, 100, 255}},
+    {Kind::Block, "static-items/farmhouse.png", 22, {225, 215, 190, 255}},
+    {Kind::Roof, "static-items/farmhouse-roof.png", 24, {170, 60, 40, 255}},
+    {Kind::Block, "static-items/orchard-ground.png", 38, {130, 160, 80, 255}},
+    {Kind::Tree, "static-items/orchard-trees.png", 2, {50, 100, 40, 255}},
+    {Kind::Block, "static-items/windmill-base.png", 20, {140, 130, 120, 255}},
+    {Kind::Block, "static-items/windmill.png", 12, {230, 225, 215, 255}},
+    {Kind::Cross, "static-items/windmill-sails.png", 18, {90, 70, 50, 255}},
+};
+
+constexpr Entry kModels[] = {
+    {Kind::Counter, "infantry", 6, {235, 235, 235, 255}},
+    {Kind::Counter, "cavalry", 6, {235, 235, 235, 255}},
+    {Kind::Counter, "artillery", 6, {235, 235, 235, 255}},
+    {Kind::Counter, "general", 6, {235, 235, 235, 255}},
+    {Kind::Counter, "tank", 6, {235, 235, 235, 255}},
+};
+
+// Tile of the tile set: 48 x 43 points, a pointy-topped hex of circumradius 24 scaled to 43 high.
+constexpr int kTileWidth = 48;
+constexpr int kTileHeight = 43;
+constexpr int kCounter = 32;
+
+// ---- Pictures ----
+
+struct Picture {
+    int width, height;
+    std::vector<Rgba> pixels;
+    Picture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w * h), Rgba{0, 0, 0, 0}) {}
+    void blend(int x, int y, Rgba c)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        Rgba& p = pixels[static_cast<size_t>(y * width + x)];
+        const float a = c.a / 255.0f;
+        const float under = p.a / 255.0f * (1.0f - a);
+        const float out = a + under;
+        if (out <= 0.0f)
+            return;
+        p.r = static_cast<uint8_t>((c.r * a + p.r * under) / out);
+        p.g = static_cast<uint8_t>((c.g * a + p.g * under) / out);
+        p.b = static_cast<uint8_t>((c.b * a + p.b * under) / out);
+        p.a = static_cast<uint8_t>(out * 255.0f);
+    }
+};
+
+// Whether (x, y), from the tile's centre in pixels (y down), lies in the pointy-topped hex.
+bool insideHex(float x, float y)
+{
+    const float u = std::fabs(x) / (kTileWidth / 2.0f);
+    const float v = std::fabs(y) / (kTileHeight / 2.0f);
+    return u <= 1.0f && v <= 1.0f - 0.5f * u;
+}
+
+// Corner k of the tile's hex from its centre, y down: 0 top, then anticlockwise on screen (1 upper
+// left, 2 lower left, 3 bottom, 4 lower right, 5 upper right).
+void corner(int k, float& x, float& y)
+{
+    constexpr float xs[6] = {0.0f, -1.0f, -1.0f, 0.0f, 1.0f, 1.0f};
+    constexpr float ys[6] = {-1.0f, -0.5f, 0.5f, 1.0f, 0.5f, -0.5f};
+    x = xs[k] * kTileWidth / 2.0f;
+    y = ys[k] * kTileHeight / 2.0f;
+}
+
+void line(Picture& p, float ox, float oy, float x0, float y0, float x1, float y1, float thickness, Rgba c)
+{
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    const int steps = static_cast<int>(length * 2.0f) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const float cx = x0 + (x1 - x0) * t;
+        const float cy = y0 + (y1 - y0) * t;
+        for (int dy = -static_cast<int>(thickness); dy <= static_cast<int>(thickness); ++dy)
+            for (int dx = -static_cast<int>(thickness); dx <= static_cast<int>(thickness); ++dx)
+                if (dx * dx + dy * dy <= thickness * thickness)
+                    p.blend(static_cast<int>(ox + cx) + dx, static_cast<int>(oy + cy) + dy, c);
+    }
+}
+
+// Pseudo-random but fixed speckle, so variants differ.
+float speckle(int x, int y, int seed)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+        static_cast<uint32_t>(seed) * 2147483647u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+void drawTile(Picture& p, int ox, int oy, const Entry& e, int variant)
+{
+    for (int y = 0; y < kTileHeight; ++y) {
+        for (int x = 0; x < kTileWidth; ++x) {
+            const float fx = x + 0.5f - kTileWidth / 2.0f;
+            const float fy = y + 0.5f - kTileHeight / 2.0f;
+            if (!insideHex(fx, fy))
+                continue;
+            const float s = speckle(x, y, variant + 7);
+            Rgba c = e.colour;
+            if (e.kind == Kind::Ground) {
+                const int shade = static_cast<int>((s - 0.5f) * 18.0f);
+                c.r = static_cast<uint8_t>(std::clamp(c.r + shade, 0, 255));
+                c.g = static_cast<uint8_t>(std::clamp(c.g + shade, 0, 255));
+                c.b = static_cast<uint8_t>(std::clamp(c.b + shade, 0, 255));
+            } else if (s > 0.55f) {
+                continue; // overlays are patchy
+            }
+            p.blend(ox + x, oy + y, c);
+        }
+    }
+}
+
+void drawSide(Picture& p, int ox, int oy, const Entry& e, int side)
+{
+    // Rows go up on the map's layers, so side 0 (next row, right) is the upper right edge, and the
+    // sides go clockwise on screen from there: edge s runs from corner (6 - s) % 6 to (5 - s) % 6.
+    const float cx = ox + kTileWidth / 2.0f;
+    const float cy = oy + kTileHeight / 2.0f;
+    float x0, y0, x1, y1;
+    corner((6 - side) % 6, x0, y0);
+    corner((5 - side) % 6, x1, y1);
+    if (e.kind == Kind::Strip)
+        line(p, cx, cy, 0.0f, 0.0f, (x0 + x1) * 0.47f, (y0 + y1) * 0.47f, e.name[0] == 't' ? 1.0f : 2.0f, e.colour);
+    else
+        line(p, cx, cy, x0 * 0.94f, y0 * 0.94f, x1 * 0.94f, y1 * 0.94f, 2.0f, e.colour);
+}
+
+void drawTree(Picture& p, int ox, int oy, const Entry& e, int variant)
+{
+    const float r = 4.0f + static_cast<float>(variant);
+    const float cx = ox + 8.0f, cy = oy + 8.0f;
+    for (int y = -8; y < 8; ++y)
+        for (int x = -8; x < 8; ++x)
+            if (x * x + y * y <= r * r)
+                p.blend(static_cast<int>(cx) + x, static_cast<int>(cy) + y,
+                    Rgba{static_cast<uint8_t>(e.colour.r + (x < 0 ? 20 : 0)), e.colour.g, e.colour.b, 255});
+}
+
+void drawCounter(Picture& p, int ox, int oy, const Entry& e, int direction, int directions)
+{
+    // A counter block (light, so a side colour can tint it) with the symbol of its arm and an arrow
+    // towards its facing.
+    const Rgba edge{40, 40, 40, 255};
+    for (int y = 8; y < 24; ++y)
+        for (int x = 4; x < 28; ++x)
+            p.blend(ox + x, oy + y, (y == 8 || y == 23 || x == 4 || x == 27) ? edge : e.colour);
+    const std::string model = e.name;
+    if (model == "infantry") {
+        line(p, ox, oy, 5, 9, 26, 22, 0.5f, edge);
+        line(p, ox, oy, 5, 22, 26, 9, 0.5f, edge);
+    } else if (model == "cavalry") {
+        line(p, ox, oy, 5, 22, 26, 9, 0.5f, edge);
+    } else if (model == "artillery") {
+        for (int y = -2; y <= 2; ++y)
+            for (int x = -2; x <= 2; ++x)
+                p.blend(ox + 16 + x, oy + 16 + y, edge);
+    } else if (model == "general") {
+        line(p, ox, oy, 8, 16, 24, 16, 1.0f, edge);
+    } else {
+        line(p, ox, oy, 10, 12, 22, 12, 0.5f, edge);
+        line(p, ox, oy, 10, 20, 22, 20, 0.5f, edge);
+    }
+    const float angle = 2.0f * kPi * static_cast<float>(direction) / static_cast<float>(directions);
+    line(p, ox + 16.0f, oy + 16.0f, 0.0f, 0.0f, std::cos(angle) * 15.0f, -std::sin(angle) * 15.0f, 1.0f,
+        Rgba{200, 30, 30, 255});
+}
+
+// ---- Sheets ----
+
+struct Frame {
+    std::string name;
+    int x, y, w, h;
+};
+
+bool writePng(const std::string& path, const Picture& p)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
+        PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < p.height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(&p.pixels[static_cast<size_t>(y * p.width)]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+bool writeSheet(const std::string& folder, const std::string& sheet, const Picture& p, const std::vector<Frame>& frames)
+{
+    std::ofstream out(folder + sheet + ".plist");
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    for (const Frame& f : frames) {
+        const std::string size = "{" + std::to_string(f.w) + "," + std::to_string(f.h) + "}";
+        out << "<key>" << f.name << "</key>\n<dict>\n<key>frame</key><string>{{" << f.x << "," << f.y << "}," << size
+            << "}</string>\n<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
+            << "<key>sourceColorRect</key><string>{{0,0}," << size << "}</string>\n<key>sourceSize</key><string>"
+            << size << "</string>\n</dict>\n";
+    }
+    out << "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n<key>size</key><string>{"
+        << p.width << "," << p.height << "}</string>\n<key>textureFileName</key><string>" << sheet
+        << ".png</string>\n</dict>\n</dict>\n</plist>\n";
+    out.close();
+    return out.good() && writePng(folder + sheet + ".png", p);
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+bool writeTileSheet(const std::string& folder)
+{
+    const std::string sheet = "core-ingame-5551-green";
+    std::vector<Frame> frames;
+    constexpr int kColumns = 10;
+    int cell = 0;
+    const auto next = [&](int w, int h, const std::string& name) {
+        Frame f{sheet + "/" + name, (cell % kColumns) * (kTileWidth + 2), (cell / kColumns) * (kTileHeight + 2), w, h};
+        ++cell;
+        frames.push_back(f);
+        return f;
+    };
+    // Lay every frame out first, then draw.
+    struct Job {
+        const Entry* entry;
+        int index;
+        Frame frame;
+    };
+    std::vector<Job> jobs;
+    for (const Entry& e : kTerrain) {
+        if (e.kind == Kind::Ground || e.kind == Kind::Overlay || e.kind == Kind::Tree) {
+            for (int v = 1; v <= e.variants; ++v) {
+                const bool tree = e.kind == Kind::Tree;
+                jobs.push_back({&e, v, next(tree ? 16 : kTileWidth, tree ? 16 : kTileHeight, e.name + twoDigits(v) + ".png")});
+            }
+        } else {
+            for (int side = 0; side < 6; ++side)
+                jobs.push_back({&e, side, next(kTileWidth, kTileHeight, std::string(e.name) + "-" + std::to_string(side) + ".png")});
+        }
+    }
+    const int rows = (cell + kColumns - 1) / kColumns;
+    Picture p(kColumns * (kTileWidth + 2), rows * (kTileHeight + 2));
+    for (const Job& job : jobs) {
+        switch (job.entry->kind) {
+        case Kind::Ground:
+        case Kind::Overlay: drawTile(p, job.frame.x, job.frame.y, *job.entry, job.index); break;
+        case Kind::Strip:
+        case Kind::Edge: drawSide(p, job.frame.x, job.frame.y, *job.entry, job.index); break;
+        case Kind::Tree: drawTree(p, job.frame.x, job.frame.y, *job.entry, job.index); break;
+        default: break;
+        }
+    }
+    return writeSheet(folder, sheet, p, frames);
+}
+
+void drawItem(Picture& p, int ox, int oy, const Entry& e)
+{
+    const int cx = ox + kTileWidth / 2;
+    const int cy = oy + kTileHeight / 2;
+    const int half = e.variants / 2;
+    switch (e.kind) {
+    case Kind::Block:
+        for (int y = -half; y < half; ++y)
+            for (int x = -half; x < half; ++x)
+                p.blend(cx + x, cy + y, e.colour);
+        break;
+    case Kind::Roof:
+        for (int y = 0; y < half; ++y)
+            for (int x = -y; x <= y; ++x)
+                p.blend(cx + x, cy - half / 2 + y, e.colour);
+        break;
+    case Kind::Cross:
+        line(p, cx, cy, -half, -half, half, half, 1.0f, e.colour);
+        line(p, cx, cy, -half, half, half, -half, 1.0f, e.colour);
+        break;
+    default:
+        for (int k = 0; k < 5; ++k)
+            for (int y = -3; y <= 3; ++y)
+                for (int x = -3; x <= 3; ++x)
+                    if (x * x + y * y <= 9)
+                        p.blend(cx - 12 + k * 6 + x, cy + (k % 2 ? -6 : 6) + y, e.colour);
+        break;
+    }
+}
+
+bool writeItemSheet(const std::string& folder)
+{
+    std::vector<Frame> frames;
+    const int count = static_cast<int>(sizeof kItems / sizeof kItems[0]);
+    Picture p(count * (kTileWidth + 2), kTileHeight);
+    for (int i = 0; i < count; ++i) {
+        frames.push_back({kItems[i].name, i * (kTileWidth + 2), 0, kTileWidth, kTileHeight});
+        drawItem(p, i * (kTileWidth + 2), 0, kItems[i]);
+    }
+    return writeSheet(folder, "static-items", p, frames);
+}
+
+bool writeModelSheet(const std::string& folder, const Entry& e)
+{
+    std::vector<Frame> frames;
+    Picture p(e.variants * kCounter, kCounter);
+    for (int d = 0; d < e.variants; ++d) {
+        frames.push_back({std::string(e.name) + "/stand/" + twoDigits(d) + ".png", d * kCounter, 0, kCounter, kCounter});
+        drawCounter(p, d * kCounter, 0, e, d, e.variants);
+    }
+    return writeSheet(folder, e.name, p, frames);
+}
+
+// A 16-bit mono WAV of the given notes (Hz), each `seconds` long, with a short fade at both ends.
+bool writeTune(const std::string& path, const std::vector<float>& notes, float seconds)
+{
+    constexpr int kRate = 22050;
+    std::vector<int16_t> samples;
+    for (float note : notes) {
+        const int n = static_cast<int>(seconds * kRate);
+        for (int i = 0; i < n; ++i) {
+            const float envelope = std::min(1.0f, std::min(static_cast<float>(i), static_cast<float>(n - i)) / 400.0f);
+            samples.push_back(static_cast<int16_t>(9000.0f * envelope * std::sin(2.0f * kPi * note * i / kRate)));
+        }
+    }
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    return out.good();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vandrel_artgen <output folder>\n");
+        return 2;
+    }
+    const std::string root = std::string(argv[1]) + "/";
+    std::filesystem::create_directories(root + "sd");
+    std::filesystem::create_directories(root + "sounds");
+    bool ok = writeTileSheet(root + "sd/");
+    ok = writeItemSheet(root + "sd/") && ok;
+    for (const Entry& e : kModels)
+        ok = writeModelSheet(root + "sd/", e) && ok;
+    ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
+    ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "vandrel_artgen: could not write the sample art into %s\n", root.c_str());
+        return 1;
+    }
+    return 0;
+}
