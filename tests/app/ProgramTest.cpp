@@ -201,7 +201,7 @@ TEST(ProgramTest, BrokenDataEndsTheRunWithOneLineNamingTheFile)
         std::vector<const char*> says; // pieces of the one message line
     } cases[] = {
         {"a unit cut short", [&](const Installation& i) { replaceFile(i.data(blueprint), firstBytes(i.data(blueprint), 20)); },
-            kBattle, {"cannot start", "data/blueprints/fr-line-infantry.json", "line 1"}},
+            kBattle, {"cannot start", "data/blueprints/fr-line-infantry.json", "line 2"}},
         {"a unit of zeros", [&](const Installation& i) { replaceFile(i.data(blueprint), std::string(64, '\0')); }, kBattle,
             {"cannot start", "data/blueprints/fr-line-infantry.json"}},
         {"an empty unit", [&](const Installation& i) { replaceFile(i.data(blueprint), ""); }, kBattle,
