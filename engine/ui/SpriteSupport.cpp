@@ -1,10 +1,15 @@
 #include "ui/SpriteSupport.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -53,6 +58,15 @@ void setProgram(Sprite* sprite, uint32_t program) { sprite->setBuiltinProgram(pr
 }  // namespace ax::ui::spritesupport
 
 namespace ax::ui::spritesupport {
+
+FontKind fontKindOf(std::string_view name) {
+    if (!FileUtils::getInstance()->isFileExist(name)) {
+        return FontKind::System;
+    }
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find(".fnt") != std::string::npos ? FontKind::BitmapFont : FontKind::TrueType;
+}
 
 void fitScaledLabel(Node* label, const Size& contentSize, bool ignoreSize) {
     if (ignoreSize) {

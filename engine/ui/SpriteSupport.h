@@ -28,6 +28,11 @@ void setProgram(Sprite* sprite, uint32_t program);
 
 namespace ax::ui::spritesupport {
 
+// How a font name is read: a name that is no existing file is a system font, a file whose name
+// holds ".fnt" in any letter case a bitmap font, any other file a TrueType font.
+enum class FontKind { System, BitmapFont, TrueType };
+FontKind fontKindOf(std::string_view name);
+
 // Scales a label (anchored at its centre) to fill the content size and centres it; at scale 1
 // while ignoring the size. A label of no width or height stays at scale 1 and is not moved.
 void fitScaledLabel(Node* label, const Size& contentSize, bool ignoreSize);

@@ -1,10 +1,14 @@
 #include "ui/WidgetTypes.h"
 
 #include "base/ObjectFactory.h"
+#include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/RadioButton.h"
+#include "ui/Text.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
 
 namespace ax::ui {
 
@@ -20,10 +24,14 @@ Object* make() {
 void registerWidgetTypes() {
     // One list, in key order.
     static const ObjectFactory::TInfo kTypes[] = {
+        {"Button", &widgettypes::make<Button>},
         {"CheckBox", &widgettypes::make<CheckBox>},
         {"ImageView", &widgettypes::make<ImageView>},
         {"Layout", &widgettypes::make<Layout>},
         {"RadioButton", &widgettypes::make<RadioButton>},
+        {"Text", &widgettypes::make<Text>},
+        {"TextAtlas", &widgettypes::make<TextAtlas>},
+        {"TextBMFont", &widgettypes::make<TextBMFont>},
     };
     for (const ObjectFactory::TInfo& type : kTypes) {
         ObjectFactory::getInstance()->registerType(type);

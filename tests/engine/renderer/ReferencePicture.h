@@ -31,10 +31,17 @@ inline void expectMatchesReferencePicture(const Drawable& drawn, const std::stri
   const uint8_t* want = expected->getData();
   const uint8_t* got = drawn.getPixels();
   const int pixels = drawn.getWidth() * drawn.getHeight();
+  // A picture with some alpha below 255 is loaded premultiplied; the surface is compared alike.
+  const bool premultiplied = expected->hasPremultipliedAlpha();
   for (int i = 0; i < pixels; ++i) {
     int difference = 0;
+    const int alpha = got[i * 4 + 3];
     for (int c = 0; c < 4; ++c) {
-      difference = std::max(difference, std::abs(int(want[i * 4 + c]) - int(got[i * 4 + c])));
+      int value = got[i * 4 + c];
+      if (premultiplied && c < 3) {
+        value = (value * (alpha + 1)) >> 8;
+      }
+      difference = std::max(difference, std::abs(int(want[i * 4 + c]) - value));
     }
     worst = std::max(worst, difference);
     offPixels += difference > kLevels ? 1 : 0;

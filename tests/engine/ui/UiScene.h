@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
 #include "base/Director.h"
 #include "base/GLView.h"
 #include "base/Scene.h"
@@ -36,7 +38,12 @@ protected:
             const float zero = 0.0f;
             view->handleTouchesCancel(1, &id, &zero, &zero);
         }
+        // A last frame drains what the test made, as the program's frames do.
+        frame();
         Director::destroyInstance();
+        // The font caches are the process's; a test leaves none of its fonts behind.
+        FontAtlasCache::purgeCachedData();
+        FontFNT::purgeCachedData();
     }
 
     // One touch phase at world point (x, y), finger `id`.

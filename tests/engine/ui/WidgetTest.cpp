@@ -197,7 +197,9 @@ TEST_F(WidgetTest, TheObjectFactoryBuildsWidgetsByTypeKey) {
         const char* description;
     };
     const Case cases[] = {
-        {"CheckBox", "CheckBox"}, {"ImageView", "ImageView"}, {"Layout", "Layout"}, {"RadioButton", "RadioButton"},
+        {"Button", "Button"},        {"CheckBox", "CheckBox"}, {"ImageView", "ImageView"},
+        {"Layout", "Layout"},        {"RadioButton", "RadioButton"}, {"Text", "Label"},
+        {"TextAtlas", "TextAtlas"}, {"TextBMFont", "TextBMFont"},
     };
     for (const Case& c : cases) {
         auto* widget = dynamic_cast<Widget*>(ObjectFactory::getInstance()->createObject(c.key));

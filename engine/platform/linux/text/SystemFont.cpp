@@ -5,6 +5,8 @@
 // face holds the registry's lock.
 #include "platform/linux/text/SystemFont.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -28,6 +30,31 @@ struct SystemFont::Face {
 };
 
 namespace {
+
+// The device's own font names that the game and its layouts ask for, and the installed family
+// (from fonts-dejavu-core) that stands in for each here. A font file path that does not exist
+// names its font by the file's stem, so "fonts/Marker Felt.ttf" arrives as "Marker Felt".
+struct StandInFont {
+  std::string_view deviceName;
+  std::string_view family;
+};
+constexpr StandInFont kStandInFonts[] = {
+    {"Thonburi", "DejaVu Sans"},       {"Verdana", "DejaVu Sans"},   {"Helvetica", "DejaVu Sans"},
+    {"Marker Felt", "DejaVu Sans"},    {"Monaco", "DejaVu Sans Mono"},
+};
+
+// The stand-in family for a device font name (letter case ignored), or the name itself.
+std::string standInName(std::string_view name) {
+  for (const StandInFont& font : kStandInFonts) {
+    if (font.deviceName.size() == name.size() &&
+        std::equal(name.begin(), name.end(), font.deviceName.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return std::string(font.family);
+    }
+  }
+  return std::string(name);
+}
 
 class FontRegistry {
 public:
@@ -210,7 +237,7 @@ void copyBitmap(const FT_Bitmap& bitmap, int32_t left, int32_t top, SystemFont::
 std::shared_ptr<const SystemFont> SystemFont::findFont(std::string_view name, float size) {
   FontRegistry& registry = FontRegistry::get();
   std::lock_guard lock(registry.mutex);
-  Face* face = registry.findByName(std::string(name));
+  Face* face = registry.findByName(standInName(name));
   return face != nullptr ? std::make_shared<const SystemFont>(face, size) : nullptr;
 }
 

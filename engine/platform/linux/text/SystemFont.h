@@ -29,7 +29,9 @@ public:
   enum class Style { Fill, Stroke };
 
   // The installed font whose PostScript name, family name or full name is `name` (letter case
-  // ignored), at `size` pixels; null when no installed font has that name.
+  // ignored), at `size` pixels; null when no installed font has that name. The device's own
+  // font names ("Thonburi", "Verdana", "Helvetica", "Marker Felt", "Monaco") find the DejaVu
+  // family that stands in for each.
   static std::shared_ptr<const SystemFont> findFont(std::string_view name, float size);
   // The system's default sans-serif font at `size` pixels; null only when no font is installed.
   static std::shared_ptr<const SystemFont> systemFont(float size);

@@ -49,6 +49,24 @@ TEST_F(TextLayoutTest, FindsFontsByPostScriptFamilyOrFullNameIgnoringCase) {
   EXPECT_NE(SystemFont::systemFont(12.0f), nullptr);
 }
 
+TEST_F(TextLayoutTest, TheDevicesFontNamesFindTheirDejaVuStandIns) {
+  struct Case {
+    const char* name;
+    const char* postScript;
+  };
+  const Case cases[] = {
+      {"Thonburi", "DejaVuSans"},       {"verdana", "DejaVuSans"},         {"Helvetica", "DejaVuSans"},
+      {"Marker Felt", "DejaVuSans"},    {"Monaco", "DejaVuSansMono"},      {"MONACO", "DejaVuSansMono"},
+  };
+  for (const Case& c : cases) {
+    auto found = SystemFont::findFont(c.name, 12.0f);
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_EQ(found->getPostScriptName(), c.postScript) << c.name;
+  }
+  // Only whole names match.
+  EXPECT_EQ(SystemFont::findFont("Monaco Bold Extra", 12.0f), nullptr);
+}
+
 TEST_F(TextLayoutTest, MeasurementsScaleWithTheSize) {
   const std::u32string text = U"Scaling text";
   const float small = widthOf(text);
