@@ -1,5 +1,6 @@
 // Bitmap-font descriptions (".fnt", AngelCode text) from outside: any text parses without a
 // crash or overrun, and after the page check no character lies outside its page.
+#include "../../QuietFuzzing.h"
 #include "2d/FontFNT.h"
 
 #include <cstddef>
