@@ -3,8 +3,8 @@
 // becomes that member of the save, which the session loads through its own reader, and a few
 // frames are played so the computer players act on what they took back. Any input must load and
 // play or fail the load with a message, never crash.
-#include "../../../FuzzFiles.h"
-#include "../../../QuietFuzzing.h"
+#include "../../FuzzFiles.h"
+#include "../../QuietFuzzing.h"
 
 #include "session/Game.h"
 #include "session/PlayerManager.h"
