@@ -292,9 +292,11 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     for (const auto& [side, count] : game.log().ordersBySide())
         result.ordersBySide[side] = count;
-    for (const auto& [side, kinds] : game.log().ordersBySideAndKind()) {
+    // Named, not structured, bindings: clang 14 cannot capture a structured binding in a lambda.
+    for (const auto& sideKinds : game.log().ordersBySideAndKind()) {
+        const auto& kinds = sideKinds.second;
         const auto of = [&kinds](orders::OrderType type) { return kinds[static_cast<size_t>(type)]; };
-        OrderKinds& tally = result.ordersByKind[side];
+        OrderKinds& tally = result.ordersByKind[sideKinds.first];
         tally.moves = of(orders::OrderType::Move) + of(orders::OrderType::PathMove);
         tally.rangedAttacks = of(orders::OrderType::RangedAttack);
         tally.melees = of(orders::OrderType::Melee);
