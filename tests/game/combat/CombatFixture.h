@@ -185,6 +185,8 @@ struct CombatBattle {
     logic::QueryServices rules;
     logic::CombatInfo& combat = rules.combat;
     logic::EntityInfo& entityInfo = rules.entityInfo;
+    logic::MoveInfo& moves = rules.moves;
+    logic::VisionInfo& vision = rules.vision;
     gamerules::CombatContext context{modFixture.mod, entities, positions, combat};
     gamerules::Die die;
     gamerules::ResolutionServices services{events, die};
