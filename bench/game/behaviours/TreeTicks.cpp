@@ -129,7 +129,7 @@ struct Battle {
     state::EntityFactory entityFactory;
     components::BlueprintManager blueprints{entityFactory};
     logic::QueryServices rules{entities, positions, blueprints, sample.mod, events, nullptr};
-    AbsentSystems absent;
+    vdl::bench::AbsentSystems absent;
     behaviours::BehaviourContext context{.entities = entities, .positions = positions, .entityInfo = rules.entityInfo,
         .combat = rules.combat, .moves = rules.moves, .events = events, .treeSystem = absent, .records = absent,
         .animations = absent, .requests = requests, .namedSets = {}, .routes = absent};

@@ -136,7 +136,7 @@ struct Step : vdl::bench::SystemsBench {
     // The turn records and animation times the trees read are the replay and drawing systems'.
     systems::ReplaySystem replay{entityFactory, players, die};
     systems::DrawSystem draw{entities};
-    AbsentSystems absent;
+    vdl::bench::AbsentSystems absent;
     systems::BehaviourTreeSystem trees{entities, events, rules, mod, library, commands, blueprints, replay, draw, absent};
     systems::MoveSystem move{entities, mod, trees, positions, events, speed, players};
     systems::EntityLinkSystem links{entities, mod, move, speed, events};
