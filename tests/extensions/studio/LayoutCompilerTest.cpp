@@ -103,7 +103,7 @@ TEST_F(LayoutCompilerTest, NestedLayoutsLoadInsideTheirProjectNodes) {
             fmt::format(fmt::runtime(project), "missing", temp.path() + "nowhere.lyd") + "</Children>");
     ax::Node* root = ax::SceneLoader::getInstance()->createNode(writeCompiled("outer.lyb", outer));
     ASSERT_NE(root, nullptr);
-    // In the scene, as a window is: the nested layout's timeline runs on its node until then.
+    // In the scene, as a window is: the nested layout's timeline runs on its node until it closes.
     scene->addChild(root);
 
     ax::Node* found = root->getChildByName("found");

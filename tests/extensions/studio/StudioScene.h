@@ -67,6 +67,8 @@ protected:
 
     void TearDown() override {
         director->mainLoop(0.016f);
+        // As a window closes: the timelines of nested layouts stop with their nodes.
+        scene->removeAllChildrenWithCleanup(true);
         ax::Director::destroyInstance();
     }
 
