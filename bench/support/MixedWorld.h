@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace benchsupport {
 
@@ -19,7 +20,8 @@ struct MixedWorld {
         : builder(mod, staticItems)
     {
         std::mt19937 random(seed);
-        world = builder.build(mixedWorldText(cols, rows, random), "big.json");
+        std::string text = mixedWorldText(cols, rows, random);
+        world = builder.build(text, "big.json");
     }
 
     staticmodel::StaticItemSpecManager staticItems;

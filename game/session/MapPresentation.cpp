@@ -167,6 +167,21 @@ void MapPresentation::fitMapTo(float width, float height)
     const float scale = std::min(width / (right - left), height / (top - bottom));
     m_root->setScale(scale);
     m_root->setPosition(ax::Vec2(width * 0.5f - (left + right) * 0.5f * scale, height * 0.5f - (bottom + top) * 0.5f * scale));
+    viewChanged(width, height);
+}
+
+void MapPresentation::viewChanged(float width, float height)
+{
+    if (m_representation == nullptr || !(m_root->getScale() > 0.0f))
+        return;
+    const float scale = m_root->getScale();
+    const ax::Vec2 origin = m_root->getPosition();
+    // Two hexes beyond the view: the largest piece (a tree, an item's top) reaches that far from
+    // where it is placed.
+    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const float margin = 2.0f * std::max(spacing.x, spacing.y);
+    m_representation->showOnly(ax::Rect(-origin.x / scale - margin, -origin.y / scale - margin,
+        width / scale + 2.0f * margin, height / scale + 2.0f * margin));
 }
 
 } // namespace core

@@ -85,6 +85,9 @@ public:
     // Scales and places the map root so that the loaded map fills `size` (points) and is centred
     // in it; nothing without a map.
     void fitMapTo(float width, float height);
+    // After the map root moved or zoomed: only the map's art within a view of `width` x `height`
+    // points (from the origin of the root's parent) stays shown.
+    void viewChanged(float width, float height);
 
 private:
     // The sheet file of `name`, empty when the search paths hold none.

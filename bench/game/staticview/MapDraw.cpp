@@ -1,8 +1,9 @@
 // Drawing the battle map at the default zoom, the renderer's CPU time: a 100 x 100 map of the
 // sample tile set (a quarter of its hexes with second-layer terrain and their trees) and 500 unit
-// counters, on a 2048 x 1536 screen whose design resolution is 1024 x 768 points. A frame visits
-// the map's node tree through the scene's camera (every one of its 17,000 sprites, those off the
-// screen culled), queues the draws and renders them: sorting, batching and issuing the draws. The frame's end (commit and
+// counters, on a 2048 x 1536 screen whose design resolution is 1024 x 768 points. The map's art
+// outside the view is hidden (as the map's view does when it moves); a frame visits the map's node
+// tree through the scene's camera (all 17,000 sprites, the hidden ones passed over), queues the
+// draws of the rest and renders them: sorting, batching and issuing the draws. The frame's end (commit and
 // present, where the device rasterises) is left out of the timing.
 #include "support/SampleMod.h"
 #include "support/MixedWorld.h"
@@ -84,6 +85,14 @@ void BM_DrawMap100x100With500UnitsAtDefaultZoom(benchmark::State& state)
     // The default zoom: one map point to a design point, the map's middle in the screen's middle.
     const ax::Vec2 middle = art::layerPosition(sample.mod, world->hexAt(50 * 100 + 50)->centre());
     root->setPosition(ax::Vec2(512, 384) - middle);
+    // The view shows its part of the map, two hexes round it to spare.
+    const ax::Vec2 spacing = sample.mod.getHexSpacing();
+    const float margin = 2.0f * std::max(spacing.x, spacing.y);
+    representation->showOnly(
+        ax::Rect(middle.x - 512.0f - margin, middle.y - 384.0f - margin, 1024.0f + 2 * margin, 768.0f + 2 * margin));
+    size_t shown = 0;
+    for (const ax::Sprite* sprite : representation->sprites())
+        shown += sprite->isVisible() ? 1 : 0;
 
     director->mainLoop(1.0f / 60.0f);
     ax::Renderer* renderer = director->getRenderer();
@@ -96,7 +105,7 @@ void BM_DrawMap100x100With500UnitsAtDefaultZoom(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["sprites"] = static_cast<double>(representation->sprites().size() + 500);
-    state.counters["draws"] = static_cast<double>(renderer->getDrawnBatches());
+    state.counters["shown"] = static_cast<double>(shown);
     representation.reset();
     ax::Director::destroyInstance();
     ax::backend::ProgramManager::destroyInstance();
