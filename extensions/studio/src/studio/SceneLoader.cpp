@@ -87,24 +87,7 @@ std::string_view SceneLoader::extensionOf(std::string_view fileName) {
     return dot == std::string_view::npos ? fileName : fileName.substr(dot + 1);
 }
 
-std::string_view SceneLoader::mappedTypeName(std::string_view typeName) {
-    if (typeName == "Panel") {
-        return "Layout";
-    }
-    if (typeName == "Label" || typeName == "TextArea") {
-        return "Text";
-    }
-    if (typeName == "TextButton") {
-        return "Button";
-    }
-    if (typeName == "LabelAtlas") {
-        return "TextAtlas";
-    }
-    if (typeName == "LabelBMFont") {
-        return "TextBMFont";
-    }
-    return typeName;
-}
+std::string_view SceneLoader::mappedTypeName(std::string_view typeName) { return studio::format::widgetTypeName(typeName); }
 
 studio::NodeReaderProtocol* SceneLoader::findReader(std::string_view typeName) const {
     const std::string readerName = std::string(mappedTypeName(typeName)) + "Reader";

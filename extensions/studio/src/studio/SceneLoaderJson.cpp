@@ -15,6 +15,7 @@
 #include "platform/FileUtils.h"
 #include "studio/ActionTimelineData.h"
 #include "studio/ComAudio.h"
+#include "studio/JsonDictionary.h"
 #include "studio/SceneLoader.h"
 #include "studio/WidgetReader.h"
 #include "ui/Layout.h"
@@ -44,39 +45,26 @@ public:
 
 namespace scene_loader_json {
 
-const rapidjson::Value& emptyObject() {
-    static const rapidjson::Value* empty = new rapidjson::Value(rapidjson::kObjectType);
-    return *empty;
-}
+const studio::JsonDictionary& json() { return *studio::JsonDictionary::getInstance(); }
 
-const rapidjson::Value& member(const rapidjson::Value& object, const char* key) {
-    if (object.IsObject()) {
-        const auto it = object.FindMember(key);
-        if (it != object.MemberEnd()) {
-            return it->value;
+const rapidjson::Value& member(const rapidjson::Value& object, const char* key) { return json().getJsonObject(object, key); }
+float number(const rapidjson::Value& object, const char* key, float fallback) { return json().getJsonFloat(object, key, fallback); }
+int32_t integer(const rapidjson::Value& object, const char* key, int32_t fallback) { return json().getJsonInt(object, key, fallback); }
+bool boolean(const rapidjson::Value& object, const char* key, bool fallback) { return json().getJsonBool(object, key, fallback); }
+std::string text(const rapidjson::Value& object, const char* key) { return json().getJsonString(object, key, ""); }
+
+// The rotation skews and skews of a node, each set only when not 0.
+void applySkews(Node* node, const rapidjson::Value& options) {
+    using Setter = void (Node::*)(float);
+    static const std::pair<const char*, Setter> kSkews[] = {{"rotationSkewX", &Node::setRotationSkewX},
+                                                            {"rotationSkewY", &Node::setRotationSkewY},
+                                                            {"skewX", &Node::setSkewX},
+                                                            {"skewY", &Node::setSkewY}};
+    for (const auto& [key, setter] : kSkews) {
+        if (const float value = number(options, key, 0); value != 0) {
+            (node->*setter)(value);
         }
     }
-    return emptyObject();
-}
-
-float number(const rapidjson::Value& object, const char* key, float fallback) {
-    const rapidjson::Value& value = member(object, key);
-    return value.IsNumber() ? static_cast<float>(value.GetDouble()) : fallback;
-}
-
-int32_t integer(const rapidjson::Value& object, const char* key, int32_t fallback) {
-    const rapidjson::Value& value = member(object, key);
-    return value.IsInt() ? value.GetInt() : fallback;
-}
-
-bool boolean(const rapidjson::Value& object, const char* key, bool fallback) {
-    const rapidjson::Value& value = member(object, key);
-    return value.IsBool() ? value.GetBool() : fallback;
-}
-
-std::string text(const rapidjson::Value& object, const char* key) {
-    const rapidjson::Value& value = member(object, key);
-    return value.IsString() ? std::string(value.GetString(), value.GetStringLength()) : std::string();
 }
 
 // JSON nesting deeper than this is refused: no scene nests that far, and the build recurses.
@@ -105,18 +93,7 @@ void SceneLoaderJson::initNode(Node* node, const rapidjson::Value& options) {
     if (const float rotation = number(options, "rotation", 0); rotation != 0) {
         node->setRotation(rotation);
     }
-    if (const float skew = number(options, "rotationSkewX", 0); skew != 0) {
-        node->setRotationSkewX(skew);
-    }
-    if (const float skew = number(options, "rotationSkewY", 0); skew != 0) {
-        node->setRotationSkewY(skew);
-    }
-    if (const float skew = number(options, "skewX", 0); skew != 0) {
-        node->setSkewX(skew);
-    }
-    if (const float skew = number(options, "skewY", 0); skew != 0) {
-        node->setSkewY(skew);
-    }
+    applySkews(node, options);
     const Vec2 anchor(number(options, "anchorPointX", 0.5f), number(options, "anchorPointY", 0.5f));
     if (anchor != Vec2(0.5f, 0.5f)) {
         node->setAnchorPoint(anchor);
@@ -272,18 +249,7 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
             if (reader) {
                 reader->applyJsonOptions(widget, options);
             }
-            if (const float skew = number(options, "rotationSkewX", 0); skew != 0) {
-                widget->setRotationSkewX(skew);
-            }
-            if (const float skew = number(options, "rotationSkewY", 0); skew != 0) {
-                widget->setRotationSkewY(skew);
-            }
-            if (const float skew = number(options, "skewX", 0); skew != 0) {
-                widget->setSkewX(skew);
-            }
-            if (const float skew = number(options, "skewY", 0); skew != 0) {
-                widget->setSkewY(skew);
-            }
+            applySkews(widget, options);
             widget->setUserObject(studio::timeline::ActionTimelineData::create(integer(options, "actionTag", 0)));
             return widget;
         };

@@ -106,12 +106,9 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::createOptionsFromXml(pugi:
     if (const pugi::xml_attribute visible = element.attribute("VisibleForFrame")) {
         common.visible = xml::isTrue(visible);
     }
-    auto byte = [](pugi::xml_node child, const char* name) {
-        const pugi::xml_attribute value = child.attribute(name);
-        return static_cast<uint8_t>(value ? (xml::toInt(value.value()) & 0xFF) : 255);
-    };
     if (const pugi::xml_node color = element.child("ColorValue")) {
-        common.color = {byte(color, "A"), byte(color, "R"), byte(color, "G"), byte(color, "B")};
+        common.color = {xml::byteAttribute(color, "A"), xml::byteAttribute(color, "R"), xml::byteAttribute(color, "G"),
+                        xml::byteAttribute(color, "B")};
     }
     const pugi::xml_node scale = element.child("Scale3D");
     const pugi::xml_node position = element.child("Position3D");

@@ -7,6 +7,7 @@
 #include "base/ObjectFactory.h"
 #include "base/Size.h"
 #include "base/Utils.h"
+#include "studio/JsonDictionary.h"
 #include "studio/LayoutComponentApply.h"
 #include "studio/NodeReader.h"
 #include "ui/LayoutParameter.h"
@@ -18,29 +19,21 @@ namespace widget_reader {
 
 const ax::ObjectFactory::TInfo registration("WidgetReader", &WidgetReader::createInstance);
 
+const JsonDictionary& json() { return *JsonDictionary::getInstance(); }
+
 bool jsonBool(const rapidjson::Value& object, const char* key, bool fallback) {
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsBool() ? it->value.GetBool() : fallback;
+    return json().getJsonBool(object, key, fallback);
 }
-
 int32_t jsonInt(const rapidjson::Value& object, const char* key, int32_t fallback) {
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : fallback;
+    return json().getJsonInt(object, key, fallback);
 }
-
 float jsonFloat(const rapidjson::Value& object, const char* key, float fallback) {
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsNumber() ? static_cast<float>(it->value.GetDouble()) : fallback;
+    return json().getJsonFloat(object, key, fallback);
 }
-
 const char* jsonString(const rapidjson::Value& object, const char* key, const char* fallback) {
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : fallback;
+    return json().getJsonString(object, key, fallback);
 }
-
-bool jsonHas(const rapidjson::Value& object, const char* key) {
-    return object.IsObject() && object.FindMember(key) != object.MemberEnd();
-}
+bool jsonHas(const rapidjson::Value& object, const char* key) { return json().hasJsonMember(object, key); }
 
 }  // namespace widget_reader
 
