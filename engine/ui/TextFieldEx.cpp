@@ -104,6 +104,9 @@ TextFieldEx* TextFieldEx::create(std::string_view placeholder, std::string_view 
 
 TextFieldEx::~TextFieldEx() {
     stimer::kill(_longPressTimer);
+    if (_measureLabel != nullptr) {
+        _measureLabel->release();
+    }
     // The blink holds the cursor; stopping it lets the cursor go with the field.
     if (_cursor != nullptr) {
         _cursor->stopAllActions();
@@ -328,8 +331,14 @@ void TextFieldEx::keyboardDidHide(KeyboardNotificationInfo& /*info*/) { textfiel
 // --- Cursor ----------------------------------------------------------------------------------------------
 
 float TextFieldEx::measureTextWidth(std::string_view text) const {
-    Label* label = textfieldex::makeLabel(text, _fontName, _fontSize, TextHAlignment::LEFT, TextVAlignment::TOP);
-    return label->getContentSize().width;
+    // One label made like the field's, reused for every measurement.
+    if (_measureLabel == nullptr) {
+        _measureLabel = textfieldex::makeLabel(text, _fontName, _fontSize, TextHAlignment::LEFT, TextVAlignment::TOP);
+        _measureLabel->retain();
+    } else {
+        _measureLabel->setString(text);
+    }
+    return _measureLabel->getContentSize().width;
 }
 
 void TextFieldEx::placeCursorAtEnd() {

@@ -132,6 +132,7 @@ protected:
     stimer::TIMER_ID _longPressTimer = 0;
     float _longPressDelay = kLongPressDelay;
     std::function<void(const Vec2&)> _onLongPress;
+    mutable Label* _measureLabel = nullptr;
 };
 
 }  // namespace ax::ui

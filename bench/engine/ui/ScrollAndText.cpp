@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "platform/GLViewImpl.h"
+#include "renderer/Renderer.h"
 #include "renderer/StandardRenderServices.h"
 #include "ui/ListView.h"
 #include "ui/RichText.h"
@@ -58,7 +59,7 @@ void BM_RichText2000CharsIn40ElementsAtWidth400(benchmark::State& state) {
         text->formatText(true);
         benchmark::DoNotOptimize(text->getContentSize());
     }
-    state.counters["lines"] = text->getContentSize().height;
+    state.counters["height"] = text->getContentSize().height;
     ax::Director::destroyInstance();
     ax::FontAtlasCache::purgeCachedData();
 }
@@ -76,16 +77,25 @@ void BM_ListView1000ItemsOneScrollFrame(benchmark::State& state) {
     }
     scene->addChild(list);
     list->jumpToTop();
-    // A long attenuated scroll towards the bottom: every iteration is one frame of it.
+    ax::Director* director = ax::Director::getInstance();
+    director->mainLoop(0.016f);
+    ax::Renderer* renderer = director->getRenderer();
+    const ax::Mat4 projection = director->getMatrix(ax::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    // A long scroll towards the bottom: every iteration is one frame of it, the step and the
+    // visit that queues the list's draws (rendering left out).
     list->scrollToBottom(1.0e6f, false);
     for (auto _ : state) {
         list->update(0.016f);
+        renderer->beginFrame();
+        list->visit(renderer, projection, 0);
+        state.PauseTiming();
+        renderer->render();
+        renderer->endFrame();
         if (!list->isAutoScrolling()) {
-            state.PauseTiming();
             list->jumpToTop();
             list->scrollToBottom(1.0e6f, false);
-            state.ResumeTiming();
         }
+        state.ResumeTiming();
     }
     ax::Director::destroyInstance();
 }

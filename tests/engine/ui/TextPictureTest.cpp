@@ -114,10 +114,10 @@ TEST(TextPictureTest, TheTextWindowMatchesTheReferencePicture) {
     director->setOpenGLView(view);
     director->setProjection(Director::Projection::_2D);
     director->runWithScene(textScene());
-    // Past the first half second of the cursor's blink, which is its hidden half.
-    director->mainLoop(0.016f);
-    director->mainLoop(0.6f);
-    director->mainLoop(0.016f);
+    // Into the second half second of the cursor's blink (its first half is the hidden one).
+    for (int frame = 0; frame < 6; ++frame) {
+        director->mainLoop(0.2f);
+    }
     const Drawable& drawn = static_cast<EAGLView*>(view->getEAGLView())->getDrawable();
     ax::testing::expectMatchesReferencePicture(drawn, uiData("text-widgets.png"));
     Director::destroyInstance();
