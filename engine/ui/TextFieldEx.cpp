@@ -377,7 +377,7 @@ void TextFieldEx::moveCursor(int32_t direction) {
 void TextFieldEx::placeCursorAt(float x) {
     const std::string shown = _inputText.empty() ? std::string() : shownText();
     // Character boundaries of the shown text; prefix widths grow with the prefix, so the last
-    // boundary whose width is at or left of x is found by bisection.
+    // boundary whose width is at or left of x is found by a search that narrows a bracket.
     std::vector<size_t> bounds{0};
     for (size_t at = 0; at < shown.size();) {
         at = textfieldex::nextCharacter(shown, at);
@@ -392,15 +392,26 @@ void TextFieldEx::placeCursorAt(float x) {
             low = high;
             width = whole;
         } else {
-            // Invariant: prefix `low` fits (width 0 for none), prefix `high` does not.
+            // Invariant: prefix `low` fits (width `width`), prefix `high` (width `highWidth`) does
+            // not. Steps alternate between interpolating on the widths, which lands within a
+            // character or two on ordinary text, and halving, which bounds the worst case.
+            float highWidth = whole;
+            bool interpolate = true;
             while (high - low > 1) {
-                const size_t middle = (low + high) / 2;
+                size_t middle = (low + high) / 2;
+                if (interpolate && highWidth > width) {
+                    const float share = std::clamp((x - width) / (highWidth - width), 0.0f, 1.0f);
+                    middle = low + static_cast<size_t>(share * static_cast<float>(high - low));
+                    middle = std::clamp(middle, low + 1, high - 1);
+                }
+                interpolate = !interpolate;
                 const float middleWidth = measureTextWidth(std::string_view(shown).substr(0, bounds[middle]));
                 if (x >= middleWidth) {
                     low = middle;
                     width = middleWidth;
                 } else {
                     high = middle;
+                    highWidth = middleWidth;
                 }
             }
         }
