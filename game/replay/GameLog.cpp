@@ -521,32 +521,11 @@ void GameLog::writeEventFields(const scripting::EventData& event, const scriptin
         uint(p1);
         m_writer->EndArray();
         break;
-    case EventTypeId::ChangeHexes: {
-        key("entityID");
-        uint(p0);
-        const auto* position = m_entities.getComponent<components::PositionComponent>(p0);
-        if (position) {
-            const auto spawned = m_spawnHeights.find(p0);
-            const float z1 = spawned != m_spawnHeights.end() ? spawned->second : position->position.z;
-            const float z2 = position->position.z;
-            writeHexPosition(event.signedAt(1), "1", &z1);
-            writeHexPosition(event.signedAt(2), "2", &z2);
-            writeEntityType(p0);
-            writeContents(p0);
-        }
+    case EventTypeId::ChangeHexes:
+        writeHexChange(event);
         break;
-    }
     case EventTypeId::ControlPointCapture:
-        key("entityID");
-        uint(p1);
-        writePosition(p1);
-        writeEntityType(p1);
-        key("controlPointEntityID");
-        uint(p0);
-        if (const auto* points = m_entities.getComponent<components::VictoryPointsComponent>(p0)) {
-            key("victoryPointsValue");
-            number(points->value);
-        }
+        writeCapture(event);
         break;
     case EventTypeId::FogOfWarChange:
         writeVisibility(p0);
@@ -556,58 +535,18 @@ void GameLog::writeEventFields(const scripting::EventData& event, const scriptin
         if (event.unsignedAt(9) != 1)
             break;
         [[fallthrough]];
-    case EventTypeId::Miss: {
-        const bool hit = event.id() == EventTypeId::Hit;
-        key("attackers");
-        m_writer->StartArray();
-        m_writer->StartObject();
-        key("entityID");
-        uint(p0);
-        writePosition(p0);
-        writeEntityType(p0);
-        m_writer->EndObject();
-        m_writer->EndArray();
-        key("targetEntityID");
-        uint(p1);
-        writePosition(p1);
-        writeEntityType(p1);
-        key("deltaStrength");
-        integer(hit ? event.signedAt(10) : 0);
-        key("weapon");
-        string(event.text());
-        if (hit) {
-            key("flankAttack");
-            uint(event.unsignedAt(4));
-            key("indirectFire");
-            uint(event.unsignedAt(5));
-        }
+    case EventTypeId::Miss:
+        writeShot(event);
         break;
-    }
     case EventTypeId::EntitySpawned:
         writeEntityDescription(p0, false);
         if (const auto* position = m_entities.getComponent<components::PositionComponent>(p0))
             m_spawnHeights[p0] = position->position.z;
         break;
     case EventTypeId::BuffAdded:
-    case EventTypeId::BuffRemoved: {
-        const bool added = event.id() == EventTypeId::BuffAdded;
-        key("entityID");
-        uint(p0);
-        writePosition(p0);
-        writeEntityType(p0);
-        if (added && p1 != kNone) {
-            key("attackerEntityIDs");
-            m_writer->StartArray();
-            uint(p1);
-            m_writer->EndArray();
-        }
-        const uint32_t buff = event.unsignedAt(added ? 2 : 1);
-        if (buff < 7) {
-            key("buffType");
-            m_writer->String(kBuffNames[buff]);
-        }
+    case EventTypeId::BuffRemoved:
+        writeBuffChange(event);
         break;
-    }
     case EventTypeId::Deployment: {
         key("entityID");
         uint(p0);
@@ -618,23 +557,9 @@ void GameLog::writeEventFields(const scripting::EventData& event, const scriptin
         break;
     }
     case EventTypeId::AmmoStatusChange:
-    case EventTypeId::AmmoLevelChange: {
-        key("entityID");
-        uint(p0);
-        writePosition(p0);
-        writeEntityType(p0);
-        const auto* inventory = m_entities.getComponent<components::InventoryComponent>(p0);
-        const auto held = inventory ? inventory->a.find(event.text()) : components::InventoryComponent::Quantities::const_iterator();
-        if (inventory && held != inventory->a.end()) {
-            key("ammoKey");
-            string(event.text());
-            key("oldLevel");
-            uint(p1);
-            key("newLevel");
-            integer(held->second);
-        }
+    case EventTypeId::AmmoLevelChange:
+        writeAmmoChange(event);
         break;
-    }
     case EventTypeId::EntitySelected:
         key("entityID");
         uint(p0);
@@ -643,20 +568,8 @@ void GameLog::writeEventFields(const scripting::EventData& event, const scriptin
         break;
     case EventTypeId::MoveCompleted:
     case EventTypeId::BombingRunCompleted:
-        if (p0 == kNone)
-            break;
-        key("entityID");
-        uint(p0);
-        key("x1");
-        number(m_lastOrderedPosition.x);
-        key("y1");
-        number(m_lastOrderedPosition.y);
-        key("z1");
-        number(m_lastOrderedPosition.z);
-        writePosition(p0, "2");
-        writeEntityType(p0);
-        if (event.id() == EventTypeId::MoveCompleted)
-            writeContents(p0);
+        if (p0 != kNone)
+            writeMoveEnd(event);
         break;
     case EventTypeId::EnemySpotted:
         key("entityID");
@@ -674,6 +587,134 @@ void GameLog::writeEventFields(const scripting::EventData& event, const scriptin
         writeByName(event, type);
         break;
     }
+}
+
+// "ChangeHexes": the unit, the hexes it left and entered with its height in each, and its load.
+void GameLog::writeHexChange(const scripting::EventData& event)
+{
+    const uint32_t p0 = event.unsignedAt(0);
+    key("entityID");
+    uint(p0);
+    const auto* position = m_entities.getComponent<components::PositionComponent>(p0);
+    if (position) {
+        const auto spawned = m_spawnHeights.find(p0);
+        const float z1 = spawned != m_spawnHeights.end() ? spawned->second : position->position.z;
+        const float z2 = position->position.z;
+        writeHexPosition(event.signedAt(1), "1", &z1);
+        writeHexPosition(event.signedAt(2), "2", &z2);
+        writeEntityType(p0);
+        writeContents(p0);
+    }
+}
+
+// "ControlPointCapture": the capturing unit and the point with its victory points.
+void GameLog::writeCapture(const scripting::EventData& event)
+{
+    const uint32_t p0 = event.unsignedAt(0);
+    const uint32_t p1 = event.unsignedAt(1);
+    key("entityID");
+    uint(p1);
+    writePosition(p1);
+    writeEntityType(p1);
+    key("controlPointEntityID");
+    uint(p0);
+    if (const auto* points = m_entities.getComponent<components::VictoryPointsComponent>(p0)) {
+        key("victoryPointsValue");
+        number(points->value);
+    }
+}
+
+// "Hit" (a shot's first record) and "Miss": attacker, target, strength lost and weapon.
+void GameLog::writeShot(const scripting::EventData& event)
+{
+    const uint32_t p0 = event.unsignedAt(0);
+    const uint32_t p1 = event.unsignedAt(1);
+    const bool hit = event.id() == EventTypeId::Hit;
+    key("attackers");
+    m_writer->StartArray();
+    m_writer->StartObject();
+    key("entityID");
+    uint(p0);
+    writePosition(p0);
+    writeEntityType(p0);
+    m_writer->EndObject();
+    m_writer->EndArray();
+    key("targetEntityID");
+    uint(p1);
+    writePosition(p1);
+    writeEntityType(p1);
+    key("deltaStrength");
+    integer(hit ? event.signedAt(10) : 0);
+    key("weapon");
+    string(event.text());
+    if (hit) {
+        key("flankAttack");
+        uint(event.unsignedAt(4));
+        key("indirectFire");
+        uint(event.unsignedAt(5));
+    }
+}
+
+// "BuffAdded" and "BuffRemoved": the unit, who caused an added buff and the buff's name.
+void GameLog::writeBuffChange(const scripting::EventData& event)
+{
+    const uint32_t p0 = event.unsignedAt(0);
+    const uint32_t p1 = event.unsignedAt(1);
+    const bool added = event.id() == EventTypeId::BuffAdded;
+    key("entityID");
+    uint(p0);
+    writePosition(p0);
+    writeEntityType(p0);
+    if (added && p1 != kNone) {
+        key("attackerEntityIDs");
+        m_writer->StartArray();
+        uint(p1);
+        m_writer->EndArray();
+    }
+    const uint32_t buff = event.unsignedAt(added ? 2 : 1);
+    if (buff < 7) {
+        key("buffType");
+        m_writer->String(kBuffNames[buff]);
+    }
+}
+
+// "AmmoStatusChange" and "AmmoLevelChange": the unit and the old and new level of the ammunition.
+void GameLog::writeAmmoChange(const scripting::EventData& event)
+{
+    const uint32_t p0 = event.unsignedAt(0);
+    key("entityID");
+    uint(p0);
+    writePosition(p0);
+    writeEntityType(p0);
+    const auto* inventory = m_entities.getComponent<components::InventoryComponent>(p0);
+    const auto held = inventory ? inventory->a.find(event.text()) : components::InventoryComponent::Quantities::const_iterator();
+    if (inventory && held != inventory->a.end()) {
+        key("ammoKey");
+        string(event.text());
+        key("oldLevel");
+        uint(event.unsignedAt(1));
+        key("newLevel");
+        integer(held->second);
+    }
+}
+
+// "MoveCompleted" and "BombingRunCompleted": where the order started, where the unit ended and,
+// for a move, its load.
+void GameLog::writeMoveEnd(const scripting::EventData& event)
+{
+    const uint32_t p0 = event.unsignedAt(0);
+    key("entityID");
+    uint(p0);
+    key("x1");
+    number(m_lastOrderedPosition.x);
+    key("y1");
+    number(m_lastOrderedPosition.y);
+    key("z1");
+    number(m_lastOrderedPosition.z);
+    writePosition(p0, "2");
+    writeEntityType(p0);
+    if (event.id() == EventTypeId::MoveCompleted)
+        writeContents(p0);
 }
 
 void GameLog::writeEndTurnUsage()

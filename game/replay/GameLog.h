@@ -174,6 +174,13 @@ private:
     void writeContents(uint32_t entity);
     void writeVisibility(uint32_t side);
     void writeEventFields(const scripting::EventData& event, const scripting::EventType& type);
+    // The fields of the events written by more than a line or two, one kind each.
+    void writeHexChange(const scripting::EventData& event);
+    void writeCapture(const scripting::EventData& event);
+    void writeShot(const scripting::EventData& event);
+    void writeBuffChange(const scripting::EventData& event);
+    void writeAmmoChange(const scripting::EventData& event);
+    void writeMoveEnd(const scripting::EventData& event);
     void writeByName(const scripting::EventData& event, const scripting::EventType& type);
     void writeEndTurnUsage();
     void noteFire(const scripting::EventData& event);

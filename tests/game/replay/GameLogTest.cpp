@@ -202,6 +202,39 @@ TEST_F(GameLogTest, ASecondaryHitHasNoFieldsAndAMissAlwaysCountsNoLoss)
     EXPECT_STREQ(records[3]["weapon"].GetString(), "musket");
 }
 
+// The events written by more than a line or two, each with the fields that name who and what.
+TEST_F(GameLogTest, CapturesBuffsAmmunitionAndMoveEndsNameTheirUnits)
+{
+    log.setup(events);
+    events.fire(EventData::make(EventTypeId::ControlPointCapture, uint32_t{7}, uint32_t{3}));
+    events.fire(EventData::make(EventTypeId::BuffAdded, uint32_t{3}, uint32_t{4}, int32_t{0}));
+    events.fire(EventData::make(EventTypeId::AmmoLevelChange, uint32_t{3}, uint32_t{2}, "shell"));
+    events.fire(EventData::make(EventTypeId::MoveCompleted, uint32_t{3}));
+    const rapidjson::Document records = finish();
+    ASSERT_EQ(records.Size(), 7u);
+    struct Case {
+        const char* field;
+        uint32_t value;
+    };
+    const std::vector<std::vector<Case>> expected = {
+        {{"entityID", 3}, {"controlPointEntityID", 7}},
+        {{"entityID", 3}},
+        {{"entityID", 3}},
+        {{"entityID", 3}},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto& record = records[static_cast<rapidjson::SizeType>(i + 2)];
+        for (const Case& c : expected[i]) {
+            ASSERT_TRUE(record.HasMember(c.field)) << i << " " << c.field;
+            EXPECT_EQ(record[c.field].GetUint(), c.value) << i << " " << c.field;
+        }
+    }
+    EXPECT_EQ(records[3]["attackerEntityIDs"][0].GetUint(), 4u);
+    EXPECT_TRUE(records[3].HasMember("buffType"));
+    EXPECT_FALSE(records[4].HasMember("ammoKey")) << "the unit holds no such ammunition";
+    EXPECT_TRUE(records[5].HasMember("x1"));
+}
+
 TEST_F(GameLogTest, RemoteOrdersSilenceEverythingUntilTheNextLocalOrder)
 {
     addTurnCounter();
