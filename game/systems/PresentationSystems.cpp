@@ -11,7 +11,9 @@
 #include "2d/Sprite.h"
 #include "art/Frames.h"
 #include "art/MapLayout.h"
+#include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
+#include "components/SideComponent.h"
 #include "components/FacingComponent.h"
 #include "components/PositionComponent.h"
 #include "components/RemnantComponent.h"
@@ -283,8 +285,18 @@ void SymbolDrawSystem::place()
         const auto* facing = m_entities->getComponent<components::FacingComponent>(id);
         const art::FrameAnimation* standing =
             m_animations != nullptr && !symbol->symbol.empty() ? m_animations->get(symbol->symbol + "/stand/") : nullptr;
-        m_sprites.place(id, position->position, facing ? &facing->direction : nullptr, standing, true);
+        ax::Sprite* sprite = m_sprites.place(id, position->position, facing ? &facing->direction : nullptr, standing, true);
+        sprite->setColor(sideColour(id));
     }
+}
+
+ax::Color3B SymbolDrawSystem::sideColour(uint32_t entity) const
+{
+    const auto* allegiance = m_entities->getComponent<components::AllegianceComponent>(entity);
+    const auto* side = allegiance != nullptr && allegiance->side != components::kNoSide
+        ? m_entities->getComponent<components::SideComponent>(allegiance->side)
+        : nullptr;
+    return side != nullptr && m_mod != nullptr ? m_mod->getAllianceColour(side->alliance) : ax::Color3B(255, 255, 255);
 }
 
 float DrawSystem::longestActionDuration(uint32_t entity, int kind) const

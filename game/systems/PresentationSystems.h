@@ -6,6 +6,7 @@
 // EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
 #pragma once
 
+#include "base/Color3B.h"
 #include "base/Vec2.h"
 #include "behaviours/SystemServices.h"
 #include "logic/EntityInfo.h"
@@ -222,7 +223,8 @@ private:
 
 // Map symbols of units in the symbol view (12th): while drawing, one sprite per entity with a
 // symbol and a position, showing the symbol's standing frame ("<symbol>/stand/") nearest its
-// facing, placed and ordered as the drawing system places models.
+// facing, placed and ordered as the drawing system places models, and tinted with the colour of
+// its side's alliance (the mod's "alliances"; white for none).
 class SymbolDrawSystem final : public System {
 public:
     SymbolDrawSystem() = default;
@@ -233,6 +235,7 @@ public:
     {
         m_sprites.attach(layer, frames, mod);
         m_animations = &animations;
+        m_mod = &mod;
     }
     ax::Sprite* spriteOf(uint32_t entity) const { return m_sprites.spriteOf(entity); }
     // Lays every symbol out again at once (after the map's zoom changed).
@@ -248,8 +251,12 @@ public:
 private:
     void place();
 
+    // The colour of the alliance of `entity`'s side; white without one.
+    ax::Color3B sideColour(uint32_t entity) const;
+
     const state::EntityManager* m_entities = nullptr;
     art::FrameAnimationManager* m_animations = nullptr;
+    const staticmodel::Mod* m_mod = nullptr;
     UnitSprites m_sprites;
     std::vector<uint32_t> m_ids;
 };

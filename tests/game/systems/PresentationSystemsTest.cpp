@@ -30,7 +30,10 @@
 #include "2d/DrawNode.h"
 #include "art/HexOutlineOverlay.h"
 #include "art/SpriteEmitterParticles.h"
+#include "components/AllegianceComponent.h"
 #include "components/EmittersComponent.h"
+#include "components/SideComponent.h"
+#include "components/SymbolDrawComponent.h"
 #include "support/LogCapture.h"
 
 #include "scripting/EventData.h"
@@ -414,6 +417,63 @@ TEST(EmitterSystemTest, EmittersRunByTheirActivationAndOneShotsPlayOnce)
     ground->release();
     units->release();
     ax::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Symbols: one sprite per unit with a symbol and a position, its frame by facing, tinted with its
+// side's alliance colour; the symbols' sheets are what the scenario requires.
+TEST(SymbolDrawSystemTest, SymbolsShowTheirFacingInTheirSidesColour)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    const uint8_t pixels[16] = {};
+    auto* texture = new ax::Texture2D();
+    texture->initWithData(pixels, sizeof(pixels), ax::backend::PixelFormat::RGBA8, ax::backend::PixelFormat::RGBA8, 4, 1);
+    art::ArtInfo info;
+    std::vector<ax::SpriteFrame*> standing;
+    for (const std::string& name : framesOf("infantry/stand/", 6)) {
+        info.addFrameNames({name});
+        standing.push_back(ax::SpriteFrame::createWithTexture(texture, ax::Rect(0.0f, 0.0f, 1.0f, 1.0f)));
+        ax::SpriteFrameCache::getInstance()->addSpriteFrame(standing.back(), name);
+    }
+    art::FrameAnimationManager animations(info);
+    // 1: an Empire unit facing 60 degrees; 2: a unit of no side; 3: a symbol without a position.
+    battle.add<components::SideComponent>(10).alliance = "Empire";
+    battle.add<components::SymbolDrawComponent>(1).symbol = "infantry";
+    battle.add<components::PositionComponent>(1).position = ax::Vec3(1.0f, 1.0f, 0.0f);
+    battle.add<components::FacingComponent>(1).direction = ax::Vec2(0.5f, 0.8660254f);
+    battle.add<components::AllegianceComponent>(1).side = 10;
+    battle.add<components::SymbolDrawComponent>(2).symbol = "general/hq";
+    battle.add<components::PositionComponent>(2).position = ax::Vec3(2.0f, 1.0f, 0.0f);
+    battle.add<components::SymbolDrawComponent>(3).symbol = "infantry";
+
+    systems::SymbolDrawSystem symbols(battle.entities);
+    std::set<std::string> sheets;
+    symbols.addRequiredResources(sheets);
+    EXPECT_EQ(sheets, (std::set<std::string>{"general", "infantry"}));
+
+    ax::Node* layer = ax::Node::create();
+    layer->retain();
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    symbols.setDrawing(*layer, frames, battle.mod(), animations);
+    symbols.update(false, 1.0f / 6.0f);
+    ax::Sprite* unit = symbols.spriteOf(1);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->getSpriteFrame(), standing[1]);
+    EXPECT_EQ(unit->getColor(), battle.mod().getAllianceColour("Empire"));
+    EXPECT_NE(unit->getColor(), ax::Color3B(255, 255, 255)) << "the sample mod gives the Empire a colour";
+    ASSERT_NE(symbols.spriteOf(2), nullptr);
+    EXPECT_EQ(symbols.spriteOf(2)->getColor(), ax::Color3B(255, 255, 255));
+    EXPECT_EQ(symbols.spriteOf(3), nullptr);
+    EXPECT_EQ(layer->getChildrenCount(), 2u);
+
+    battle.entities.getComponent<components::PositionComponent>(1)->position = ax::Vec3(2.0f, 2.0f, 0.0f);
+    symbols.zoomChanged();
+    EXPECT_EQ(unit->getPosition(), art::layerPosition(battle.mod(), {2.0f, 2.0f}));
+    symbols.scenarioClosed();
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+    layer->release();
+    ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+    texture->release();
 }
 
 // Strength bars: one per unit with hit points and a position, as long as the share left; drawn
