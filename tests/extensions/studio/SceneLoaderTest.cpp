@@ -153,6 +153,44 @@ TEST_F(SceneLoaderTest, DamagedFilesAreRefusedWithALogLine) {
     }
 }
 
+// A file whose lists name one table over and over: `fanOut` nodes, each holding the same
+// `fanOut` leaves, `levels` deep.
+std::vector<uint8_t> sharedTrees(int fanOut, int levels) {
+    flatbuffers::FlatBufferBuilder builder;
+    const auto classname = builder.CreateString("Node");
+    auto tree = [&](flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<flatbuffers::Table>>> children) {
+        const auto start = builder.StartTable();
+        builder.AddOffset(format::slot(format::node_tree::classname), classname);
+        if (!children.IsNull()) {
+            builder.AddOffset(format::slot(format::node_tree::children), children);
+        }
+        return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
+    };
+    flatbuffers::Offset<flatbuffers::Table> node = tree({});
+    for (int level = 0; level < levels; ++level) {
+        const std::vector<flatbuffers::Offset<flatbuffers::Table>> same(static_cast<size_t>(fanOut), node);
+        node = tree(builder.CreateVector(same));
+    }
+    const auto start = builder.StartTable();
+    builder.AddOffset(format::slot(format::scene_file::nodeTree), node);
+    builder.Finish(flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start)));
+    return {builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize()};
+}
+
+TEST_F(SceneLoaderTest, AFileThatNamesItsTablesOverAndOverIsRefused) {
+    // 10 × 10 × 10 nodes: shared, but within the limit, so built whole.
+    ax::Node* small = load(sharedTrees(10, 3));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->getChildrenCount(), 10u);
+    EXPECT_EQ(small->getChildren().at(9)->getChildren().at(9)->getChildrenCount(), 10u);
+    // A million leaves from a few kilobytes.
+    const std::vector<uint8_t> bytes = sharedTrees(100, 3);
+    EXPECT_LT(bytes.size(), 4096u);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load(bytes), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+}
+
 TEST_F(SceneLoaderTest, ATypeWithoutReaderIsRefusedNamingTheReaderTwice) {
     vdl::test::TempFolder temp;
     const std::vector<uint8_t> bytes = compile(layout(

@@ -216,8 +216,10 @@ bool verifySceneFile(const uint8_t* data, size_t size, const OptionsSpecResolver
     if (size >= FLATBUFFERS_MAX_BUFFER_SIZE) {
         return fail("too large for a layout file");
     }
-    // 64 nested tables at most; a layout file of a million tables is not a window.
-    flatbuffers::Verifier verifier(data, size, 64, 1000000);
+    // 64 nested tables at most, and 100,000 tables in all: a window of 300 nodes has about 1,500,
+    // and a file whose lists name the same tables again and again would otherwise build a node
+    // for every naming (a few kilobytes could ask for millions).
+    flatbuffers::Verifier verifier(data, size, 64, kMaxTables);
     const flatbuffers::uoffset_t root = verifier.VerifyOffset(0);
     if (root == 0) {
         return fail("its root offset lies outside the file");

@@ -139,9 +139,13 @@ constexpr int positionXPercentEnabled = 0, positionYPercentEnabled = 1, position
 // null when no reader declares one (the node cannot be read, so the file is refused).
 using OptionsSpecResolver = std::function<const TableSpec*(std::string_view classname, std::string_view customClassName)>;
 
+// The most tables a layout file may hold, each naming of a shared table counted.
+constexpr size_t kMaxTables = 100000;
+
 // Checks that `size` bytes starting at `data` hold a SceneFile whose every field, list, string
 // and table (the options tables through `resolver`) lies inside the buffer, is aligned and
-// terminated, and nests at most 64 tables deep. On failure `error` says what failed.
+// terminated, nests at most 64 tables deep and counts at most kMaxTables tables. On failure
+// `error` says what failed.
 bool verifySceneFile(const uint8_t* data, size_t size, const OptionsSpecResolver& resolver, std::string* error);
 
 // One table against its field list, inside a verifier already set up on the buffer.
