@@ -58,6 +58,7 @@ constexpr uint32_t kReserveTurn = 2147483647u;
 const ax::Vec3 kDefaultPosition{2.0f, 2.0f, 0.0f};
 const ax::Vec3 kOffMapPosition{-2.0f, 0.0f, 0.0f};
 const ax::Vec3 kAirStrikePosition{-4.0f, -4.0f, 1.5f};
+constexpr uint64_t kUnitMask = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::BehaviourTree);
 
 template <typename T>
 void shuffle(std::vector<T>& items, ArmyRandom& random)
@@ -327,7 +328,10 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
                 for (const int32_t index : candidates) {
                     const staticmodel::Hex* hex = m_world->hexAt(index);
                     int boarding = 0;
-                    if (hex != nullptr && canPlaceAt(form, orders.side, ability, *hex, boarding) && boarding != 2) {
+                    // The movement rule lets a unit pass through friends: a deployed unit also
+                    // needs a hex no other unit stands on.
+                    if (hex != nullptr && !m_deps.positions.anyEntityInHexWithComponents(index, deployer::kUnitMask) &&
+                        canPlaceAt(form, orders.side, ability, *hex, boarding) && boarding != 2) {
                         chosen = hex;
                         break;
                     }
@@ -433,8 +437,13 @@ uint32_t Deployer::spawnUnit(const components::DraftEntity& overrides, const com
         }
     }
     m_madeBlueprints.push_back(components::Blueprint::makeTemplate(std::string(), &form, draft, inherited));
-    return m_deps.spawner.spawn(m_madeBlueprints.back().get(), state::kNoEntity, state::SpawnType::ArmyDeployment,
-        position, side);
+    const uint32_t id = m_deps.spawner.spawn(m_madeBlueprints.back().get(), state::kNoEntity,
+        state::SpawnType::ArmyDeployment, position, side);
+    // Once placed, the unit is the form's unit with its own values, as a scenario's units are: a
+    // save names the form and writes what differs, and the campaign history records the form.
+    if (id != state::kNoEntity)
+        m_deps.entities.setBlueprint(id, &form);
+    return id;
 }
 
 void Deployer::faceEnemy(uint32_t id, const ax::Vec3& position, const std::set<int32_t>& enemyHexes)

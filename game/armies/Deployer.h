@@ -123,10 +123,11 @@ private:
         bool inReserve = false;
     };
 
-    void deployUnit(const std::string& unitName, const components::DraftEntity* overrides, const UnitOrders& orders,
-        std::vector<uint32_t>& groupList, const Ranking& ranking);
+    // Spawns a unit of `form` with `overrides` on top (a made blueprint), at `position` for `side`.
     uint32_t spawnUnit(const components::DraftEntity& overrides, const components::Blueprint& form,
         const ax::Vec3& position, uint32_t side);
+    void deployUnit(const std::string& unitName, const components::DraftEntity* overrides, const UnitOrders& orders,
+        std::vector<uint32_t>& groupList, const Ranking& ranking);
     void faceEnemy(uint32_t id, const ax::Vec3& position, const std::set<int32_t>& enemyHexes);
     void placeInTransport(uint32_t id, uint32_t side);
     void logReserves(const ArmySpecChoice& choice, const std::set<int32_t>& reserves, float percentage, int32_t total,

@@ -7,6 +7,7 @@
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CoreForceComponent.h"
+#include "components/DraftEntity.h"
 #include "components/DeploymentComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
@@ -56,6 +57,7 @@ void Deployer::deployCarriedUnit(const CarriedUnit& unit, bool core, uint32_t si
 {
     if (unit.blueprint == nullptr || unit.hitPoints <= 0)
         return;
+    // The world's points number themselves, not entities: the unit takes an automatic identifier.
     uint32_t id = state::kNoEntity;
     ax::Vec3 position{2.0f, 2.0f, 0.0f};
     ax::Vec2 facing{0.0f, 1.0f};
@@ -69,12 +71,19 @@ void Deployer::deployCarriedUnit(const CarriedUnit& unit, bool core, uint32_t si
         } else {
             const auto exact = std::find_if(items.begin(), items.end(), [&](const auto* item) { return item->name == place; });
             const staticmodel::DeploymentPoint* item = exact != items.end() ? *exact : items.front();
-            id = item->id >= 0 ? static_cast<uint32_t>(item->id) : state::kNoEntity;
             position = item->position;
             facing = item->facing;
         }
     }
-    id = m_deps.spawner.spawn(unit.blueprint, id, state::SpawnType::ArmyDeployment, position, side);
+    // A blueprint without a place or a facing of its own (the mod's units get theirs from the
+    // scenario) gets them as values of the unit.
+    components::DraftEntity placement;
+    if (unit.blueprint->component<components::PositionComponent>() == nullptr)
+        placement.put(std::make_unique<components::PositionComponent>());
+    if (unit.blueprint->component<components::FacingComponent>() == nullptr)
+        placement.put(std::make_unique<components::FacingComponent>());
+    id = placement.empty() ? m_deps.spawner.spawn(unit.blueprint, id, state::SpawnType::ArmyDeployment, position, side)
+                           : spawnUnit(placement, *unit.blueprint, position, side);
     if (id == state::kNoEntity)
         return;
     if (auto* hitPoints = m_deps.entities.getComponent<components::HitPointsComponent>(id)) {

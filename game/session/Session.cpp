@@ -377,18 +377,18 @@ void Session::scenarioLoaded()
         m_deps.stateCommands.scenarioLoaded(*m_world);
         if (m_deps.observer)
             m_deps.observer->scenarioLoaded(*m_world);
-        if (m_deps.armies) {
-            // Built armies stand on the map before the computer players first look at it.
+        if (m_deps.armies)
             m_deps.armies->setWorld(m_world.get());
-            if (m_loadState == LoadState::StartingGame)
-                m_deps.armies->deployArmies();
-        }
         std::map<uint32_t, int32_t> aiSides;
         for (const auto& [side, difficulty] : m_deps.builder.aiSides())
             aiSides[side] = static_cast<int32_t>(difficulty);
         m_deps.players.scenarioLoaded(*m_world, aiSides, m_deps.builder.netSides(), m_deps.builder.netInstanceID());
         m_deps.players.restoreComputerPlayers(m_computerMemory);
         m_deps.moves.attachWorld(*m_world);
+        // A new game's built armies, once the players (the local side among them) and the movement
+        // rules know the map.
+        if (m_deps.armies && m_loadState == LoadState::StartingGame)
+            m_deps.armies->deployArmies();
         m_deps.shell.scenarioLoaded(*m_world);
         m_deps.log.logScenarioLoaded(*m_world, name);
     }
