@@ -44,9 +44,9 @@ bool writeFileWhole(const std::string& path, std::string_view text, const char* 
     return true;
 }
 
-namespace {
+namespace army_files {
 constexpr uint64_t kArmyRandomModulus = 2147483647u;
-} // namespace
+} // namespace army_files
 
 ArmyRandom::ArmyRandom()
 {
@@ -55,7 +55,7 @@ ArmyRandom::ArmyRandom()
 
 void ArmyRandom::setSeed(uint64_t seed)
 {
-    const uint64_t value = seed % kArmyRandomModulus;
+    const uint64_t value = seed % army_files::kArmyRandomModulus;
     m_state = static_cast<uint32_t>(value <= 1 ? 1 : value);
 }
 
@@ -68,7 +68,7 @@ void ArmyRandom::seedFromClock()
 
 uint32_t ArmyRandom::next()
 {
-    m_state = static_cast<uint32_t>((static_cast<uint64_t>(m_state) * 48271u) % kArmyRandomModulus);
+    m_state = static_cast<uint32_t>((static_cast<uint64_t>(m_state) * 48271u) % army_files::kArmyRandomModulus);
     return m_state;
 }
 

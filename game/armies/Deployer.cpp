@@ -44,6 +44,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <tuple>
 
 namespace armies {
 
@@ -228,14 +229,14 @@ Deployer::Ranking Deployer::rankDeploymentHexes(uint32_t side, const std::set<st
     for (const int32_t hex : ranking.enemyHexes)
         enemyCentres.push_back(m_world->hexAt(hex)->centre());
     // Ascending hex order, then by distance; with no enemy hexes every distance is the same and the
-    // order stays ascending.
+    // order stays ascending. The root of the least square is the least distance.
     std::vector<std::pair<float, int32_t>> candidates;
     for (const int32_t hex : own) {
         const ax::Vec2 centre = m_world->hexAt(hex)->centre();
         float least = FLT_MAX;
         for (const ax::Vec2& enemy : enemyCentres)
-            least = std::min(least, centre.distance(enemy));
-        candidates.emplace_back(least, hex);
+            least = std::min(least, (centre - enemy).lengthSquared());
+        candidates.emplace_back(enemyCentres.empty() ? FLT_MAX : std::sqrt(least), hex);
     }
     std::stable_sort(candidates.begin(), candidates.end(),
         [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -313,6 +314,9 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
                     break;
                 }
             }
+            // A position whose window ends where a failed one's did offers a part of the same hexes,
+            // none of which took the unit: it is passed over.
+            size_t failedEnd = 0;
             for (size_t i = 0; chosen == nullptr && i < ranking.ordered.size(); ++i) {
                 if (!area->contains(ranking.ordered[i]))
                     continue;
@@ -320,6 +324,8 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
                 const size_t end = firstBand == ranking.bands.end() || firstBand + 1 == ranking.bands.end()
                     ? ranking.ordered.size()
                     : *(firstBand + 1);
+                if (end <= failedEnd)
+                    continue;
                 std::vector<int32_t> candidates{ranking.ordered[i]};
                 for (size_t j = i + 1; j < end; ++j)
                     if (area->contains(ranking.ordered[j]))
@@ -336,6 +342,7 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
                         break;
                     }
                 }
+                failedEnd = end;
             }
             if (chosen == nullptr)
                 chosen = m_world->hexAt(*area->hexes().begin());
@@ -452,24 +459,26 @@ void Deployer::faceEnemy(uint32_t id, const ax::Vec3& position, const std::set<i
     if (facing == nullptr)
         return;
     const ax::Vec2 from{position.x, position.y};
-    std::vector<std::pair<float, ax::Vec2>> nearest;
+    // (distance, position in ascending hex order, centre): an earlier hex stays ahead on equal distance.
+    std::vector<std::tuple<float, size_t, ax::Vec2>> nearest;
     for (const int32_t hex : enemyHexes) {
         const ax::Vec2 centre = m_world->hexAt(hex)->centre();
-        nearest.emplace_back(from.distance(centre), centre);
+        nearest.emplace_back(from.distance(centre), nearest.size(), centre);
     }
-    std::stable_sort(nearest.begin(), nearest.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (nearest.size() > 10)
-        nearest.resize(10);
+    const size_t kept = std::min<size_t>(nearest.size(), 10);
+    std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(kept), nearest.end(),
+        [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b)); });
+    nearest.resize(kept);
     ax::Vec2 target{0.0f, 0.0f};
     if (!nearest.empty()) {
-        const float closest = nearest.front().first;
-        const float spread = nearest.back().first - closest;
+        const float closest = std::get<0>(nearest.front());
+        const float spread = std::get<0>(nearest.back()) - closest;
         if (spread < 0.00001f) {
-            target = nearest.front().second;
+            target = std::get<2>(nearest.front());
         } else {
             ax::Vec2 sum{0.0f, 0.0f};
             float weights = 0.0f;
-            for (const auto& [distance, centre] : nearest) {
+            for (const auto& [distance, order, centre] : nearest) {
                 const float w = std::pow((spread - (distance - closest)) / spread, 4.0f);
                 sum = sum + centre * w;
                 weights += w;

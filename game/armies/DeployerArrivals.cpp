@@ -32,8 +32,6 @@
 
 namespace armies {
 
-using components::ComponentType;
-
 void Deployer::deployCarryOver(const CarriedUnits& core, const CarriedUnits& optional)
 {
     if (m_world == nullptr)
@@ -41,7 +39,7 @@ void Deployer::deployCarryOver(const CarriedUnits& core, const CarriedUnits& opt
     m_deployed = true;
     const uint32_t side = m_deps.players.getLocalPlayer();
     int32_t mode = 1;
-    for (const uint32_t entity : m_deps.entities.holdersInIdOrder(ComponentType::Side)) {
+    for (const uint32_t entity : m_deps.entities.holdersInIdOrder(components::ComponentType::Side)) {
         if (entity == side)
             continue;
         mode = static_cast<int32_t>(m_deps.entities.getComponent<components::SideComponent>(entity)->aiDifficulty);
@@ -107,8 +105,8 @@ void Deployer::addReserves(uint32_t side, uint32_t count)
     if (m_world == nullptr || count == 0)
         return;
     std::vector<uint32_t> candidates;
-    const uint64_t placed = components::componentBit(ComponentType::Position) | components::componentBit(ComponentType::Allegiance);
-    for (const uint32_t id : m_deps.entities.holdersInIdOrder(ComponentType::Deployment)) {
+    const uint64_t placed = components::componentBit(components::ComponentType::Position) | components::componentBit(components::ComponentType::Allegiance);
+    for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::Deployment)) {
         if (!m_deps.entities.hasComponents(id, placed))
             continue;
         const auto* deployment = m_deps.entities.getComponent<components::DeploymentComponent>(id);
@@ -175,7 +173,7 @@ std::map<uint32_t, int32_t> Deployer::offMapLayoutHexes() const
     std::map<uint32_t, int32_t> hexes;
     if (m_world == nullptr)
         return hexes;
-    for (const uint32_t entity : m_deps.entities.holdersInIdOrder(ComponentType::Side)) {
+    for (const uint32_t entity : m_deps.entities.holdersInIdOrder(components::ComponentType::Side)) {
         const auto* side = m_deps.entities.getComponent<components::SideComponent>(entity);
         const float share = side->homeEdge == components::HomeEdge::North ? 0.25f
             : side->homeEdge == components::HomeEdge::South               ? 0.75f
@@ -193,7 +191,7 @@ void Deployer::onOffMapLayout()
     if (!m_deployed)
         return;
     const std::map<uint32_t, int32_t> hexes = offMapLayoutHexes();
-    for (const uint32_t id : m_deps.entities.holdersInIdOrder(ComponentType::Plan)) {
+    for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::Plan)) {
         const auto* allegiance = m_deps.entities.getComponent<components::AllegianceComponent>(id);
         if (allegiance == nullptr)
             continue;

@@ -16,7 +16,6 @@
 
 namespace {
 
-using vdl::test::ArmyFixture;
 using States = std::vector<int32_t>;
 
 // The "chains" spec: 0 Core (3, non-optional), 1 A (5, orNext) and 2 B (2) a chain, 3 C (4),
@@ -40,7 +39,7 @@ protected:
         return armies::ArmySpecChoice("test", chains(), array, limit, &f.playerFolder);
     }
 
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
 };
 
 TEST_F(ArmyChoiceTest, DefaultSelectionTakesTheNonOptionalGroups)

@@ -20,7 +20,6 @@
 
 namespace {
 
-using vdl::test::ArmyFixture;
 
 // ---- Player folder ----
 
@@ -96,7 +95,7 @@ TEST(ArmyNames, OnlyRelativeNamesInsideTheirFolderAreSafe)
 
 TEST(ArmyNames, AnUnsafeSpecNameIsRefusedBeforeAnyRead)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     vdl::test::LogCapture log;
     EXPECT_EQ(f.specs.getSpec("../entitygroups/one"), nullptr);
     EXPECT_TRUE(log.contains("refusing spec name '../entitygroups/one'"));
@@ -107,7 +106,7 @@ TEST(ArmyNames, AnUnsafeSpecNameIsRefusedBeforeAnyRead)
 
 TEST(EntityGroups, UnitsEntriesAndTotals)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     const armies::EntityGroup* empty = f.groups.get("empty");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->unitCount(), 0);
@@ -159,7 +158,7 @@ TEST(EntityGroups, BadFilesFailOnceWithTheReaderMessage)
         {"truncated", R"({"entities": [{"blueprint": "gb-rifles")", "Can't parse"},
         {"bad-component", R"({"entities": [{"blueprint": "gb-rifles", "Quality": {"q": []}}]})", "failed"},
     };
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     armies::EntityGroupList groups(f.game.blueprints, f.builder, root.path());
     for (const auto& c : cases) {
         root.write(std::string("data/entitygroups/") + c.name + ".json", c.text);
@@ -182,7 +181,7 @@ TEST(EntityGroups, BadFilesFailOnceWithTheReaderMessage)
 
 TEST(ArmySpecs, NestedGroupsGiveTheirLeavesInFileOrder)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     vdl::test::LogCapture log;
     const armies::ArmySpec* spec = f.specs.getSpec("e1/nested");
     ASSERT_NE(spec, nullptr);
@@ -216,7 +215,7 @@ TEST(ArmySpecs, NestedGroupsGiveTheirLeavesInFileOrder)
 
 TEST(ArmySpecs, GroupPointsRoundHalvesToEven)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     const armies::ArmySpec* spec = f.specs.getSpec("e1/points");
     ASSERT_NE(spec, nullptr);
     const int32_t expected[] = {8, 4, 2, 4, 18, 6};
@@ -230,7 +229,7 @@ TEST(ArmySpecs, GroupPointsRoundHalvesToEven)
 
 TEST(ArmySpecs, InvalidSpecsAreRememberedMissingFilesAreNot)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     for (const char* name : {"e1/both", "e1/noside"}) {
         vdl::test::LogCapture log;
         EXPECT_EQ(f.specs.getSpec(name), nullptr) << name;
@@ -248,7 +247,7 @@ TEST(ArmySpecs, InvalidSpecsAreRememberedMissingFilesAreNot)
 
 TEST(ArmySpecs, ErasSidesAndSpecsFromTheIndexes)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     std::vector<std::string> eras{"kept"};
     f.specs.eraDirs(eras);
     EXPECT_EQ(eras, (std::vector<std::string>{"e1", "e2", "kept"})) << "an era without a folder is skipped";
@@ -278,7 +277,7 @@ TEST(ArmySpecs, ErasSidesAndSpecsFromTheIndexes)
 
 TEST(FixedArmies, UnitsAndBlueprintGroupsInOrderOfFirstAppearance)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     const armies::FixedArmy* army = f.fixed.get("Test Force");
     ASSERT_NE(army, nullptr);
     ASSERT_EQ(army->unitCount(), 3) << "elements without both keys or with an unknown blueprint are skipped";

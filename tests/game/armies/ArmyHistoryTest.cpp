@@ -18,11 +18,10 @@
 
 namespace {
 
-using vdl::test::ArmyFixture;
 
 TEST(ArmyHistory, WritesAndReadsBackSkippingWhatCannotReturn)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     const components::Blueprint* infantry = f.game.blueprints.findBlueprint("gb-line-infantry");
     const components::Blueprint* rifles = f.game.blueprints.findBlueprint("gb-rifles");
     armies::ArmyHistory history;
@@ -63,7 +62,7 @@ TEST(ArmyHistory, WritesAndReadsBackSkippingWhatCannotReturn)
 
 TEST(ArmyHistory, AFailedOrNamelessWriteIsReportedAndLeavesTheOldFile)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     armies::ArmyHistory history;
     history.set("x", {});
     vdl::test::LogCapture log;
@@ -76,7 +75,7 @@ TEST(ArmyHistory, AFailedOrNamelessWriteIsReportedAndLeavesTheOldFile)
 
 TEST(ArmyHistory, ListsFromAFixedArmyAndFromTheSurvivors)
 {
-    ArmyFixture f;
+    vdl::test::ArmyFixture f;
     armies::CarriedUnits units;
     armies::carriedUnitsFromFixedArmy(units, *f.fixed.get("Test Force"));
     ASSERT_EQ(units.size(), 3u);

@@ -20,14 +20,13 @@
 
 namespace {
 
-using vdl::test::ArmyGame;
 
 const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
 
 TEST(ArmySession, NextChoicesGiveEachSideItsArmy)
 {
-    ArmyGame army;
+    vdl::test::ArmyGame army;
     core::Game& game = *army.game;
     // The scenario gives side 1 Britain and side 2 France; the armies make side 2 Prussian.
     game.armySession().setNextArmySpecChoice({{}, {"", "napoleonic/gb", 40}, {"", "napoleonic/pr", 40}, {"", "napoleonic/fr", 40}}, nullptr);
@@ -52,7 +51,7 @@ TEST(ArmySession, NextChoicesGiveEachSideItsArmy)
 
 TEST(ArmySession, HumanArmyFilesWinOverSpecsAndMissingOnesAreSkipped)
 {
-    ArmyGame army;
+    vdl::test::ArmyGame army;
     core::Game& game = *army.game;
     const armies::ArmySpec* gb = game.armySpecs().getSpec("napoleonic/gb");
     ASSERT_NE(gb, nullptr);
@@ -72,7 +71,7 @@ TEST(ArmySession, HumanArmyFilesWinOverSpecsAndMissingOnesAreSkipped)
 
 TEST(ArmySession, CampaignStartsAndTheHistoryOfSurvivors)
 {
-    ArmyGame army;
+    vdl::test::ArmyGame army;
     core::Game& game = *army.game;
     armies::ArmySession& session = game.armySession();
     // Carried units left from another campaign go when the campaign's first scenario starts.
@@ -116,7 +115,7 @@ TEST(ArmySession, CampaignStartsAndTheHistoryOfSurvivors)
     ASSERT_NE(history.find(kQuatreBras), nullptr);
     session.setCarryOverForces(*history.find(kQuatreBras), armies::CarriedUnits{}, "campaign-save");
     const size_t before = [&] {
-        ArmyGame plain;
+        vdl::test::ArmyGame plain;
         EXPECT_TRUE(plain.start(kLigny));
         return plain.units(1).size();
     }();
@@ -133,7 +132,7 @@ TEST(ArmySession, CampaignStartsAndTheHistoryOfSurvivors)
 
 TEST(ArmySession, AutosavesWriteTheHistoryOnlyWhenItChanged)
 {
-    ArmyGame army;
+    vdl::test::ArmyGame army;
     armies::ArmySession& session = army.game->armySession();
     session.setSaveName("named");
     session.recordCoreForce({}, kQuatreBras);
@@ -158,7 +157,7 @@ struct ArmyBattle {
 
 ArmyBattle playArmyBattle(uint64_t seed, size_t stepLimit)
 {
-    ArmyGame army(seed);
+    vdl::test::ArmyGame army(seed);
     core::Game& game = *army.game;
     game.armySession().setNextArmySpecChoice({{}, {"", "napoleonic/gb", 60}, {"", "napoleonic/fr", 60}}, nullptr);
     ArmyBattle battle;

@@ -32,7 +32,6 @@
 
 namespace {
 
-using vdl::test::ArmyGame;
 
 class DeployerTest : public ::testing::Test {
 protected:
@@ -75,7 +74,7 @@ protected:
         return game().entities().getComponent<T>(id);
     }
 
-    ArmyGame army;
+    vdl::test::ArmyGame army;
 };
 
 TEST_F(DeployerTest, ReservesAtNoneAndAtAll)
