@@ -499,19 +499,7 @@ bool Deployer::canPlaceAt(const components::Blueprint& form, uint32_t side, cons
         return !m_deps.positions.anyEntityInHexWithComponents(hex.index(), componentBit(ComponentType::Obstruction)) &&
             terrain != 3 && terrain != 4;
     }
-    gamerules::MovementContext context;
-    context.entities = &m_deps.entities;
-    context.positions = &m_deps.positions;
-    context.side = side;
-    context.sideComponent = m_deps.entities.getComponent<components::SideComponent>(side);
-    context.obstruction = form.component<components::ObstructionComponent>();
-    context.childLinks = form.component<components::ChildLinksComponent>();
-    context.quality = form.component<components::QualityComponent>();
-    context.hitPoints = form.component<components::HitPointsComponent>();
-    context.rangedWeapon = form.component<components::RangedWeaponComponent>();
-    context.moralePoints = form.component<components::MoralePointsComponent>();
-    context.formation = context.childLinks != nullptr ? context.childLinks->formation : nullptr;
-    context.facing = form.component<components::FacingComponent>();
+    const gamerules::MovementContext context = m_deps.spawner.movementContext(form, side);
     return gamerules::MovementAbility::allows(ability->moveCost(context, hex, attach));
 }
 
