@@ -207,8 +207,9 @@ TEST_F(ArmyChoiceTest, TheComputersChoiceFollowsItsSeed)
     EXPECT_EQ(a->state(), b->state());
     EXPECT_LE(a->points(), 20);
     for (int32_t i = 0; i < spec.groupCount(); ++i)
-        if (a->stateAt(i) == 0)
+        if (a->stateAt(i) == 0) {
             EXPECT_GT(a->points() + spec.groupAt(i)->points, 20) << "groups are added while one still fits";
+        }
     armies::ArmyRandom roomy(3);
     EXPECT_EQ(armies::makeAIChoice(spec, 100, nullptr, roomy)->points(), 8 + 4 + 2 + 4 + 18 + 6);
 }

@@ -134,8 +134,9 @@ TEST_F(DeployerTest, EachGroupStandsInItsAreaWithItsRecord)
     // No two units share a hex.
     std::set<int32_t> hexes;
     for (const uint32_t id : units)
-        if (component<components::DeploymentComponent>(id)->deployed)
+        if (component<components::DeploymentComponent>(id)->deployed) {
             EXPECT_TRUE(hexes.insert(hexOf(id)).second) << "unit " << id;
+        }
 }
 
 TEST_F(DeployerTest, ReserveAndOffMapGroupsWaitOffTheMap)
