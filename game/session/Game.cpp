@@ -14,6 +14,7 @@
 #include "gamerules/LongDistancePaths.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "art/ModelResourceManager.h"
+#include "logic/QueryServices.h"
 #include "logic/ScriptQueries.h"
 #include "logic/Spawner.h"
 #include "orders/ActionPointsDisplay.h"
@@ -81,7 +82,6 @@ struct Game::Parts final : private ScenarioObserver {
     components::BlueprintManager blueprints{entityFactory};
     logic::PositionInfo positions{entities, game.m_mod};
     gamerules::Die die;
-    logic::CombatInfo combat{entities, blueprints, game.m_mod, positions};
     scripting::QueryManager queries{entities, game.m_config};
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
@@ -93,23 +93,26 @@ struct Game::Parts final : private ScenarioObserver {
     scripting::EventManager events;
     // The log listens to every event from here on, ahead of the listeners built below.
     const bool logOpened;
-    state::SpawnableManager spawnables{entityFactory};
-    logic::MoveInfo moves{entities, positions, events, game.m_mod};
-    logic::ScriptQueries scriptQueries{queries, entities, positions, die, combat, game.m_mod};
-    state::Spawner spawner{entities, blueprints, events, positions, moves, combat, game.m_mod};
-    scripting::StateCommands stateCommands{entities, spawnables, spawner, commands, events, log};
-    staticmodel::WeaponSpecManager weapons;
     // The player manager asks its factory only when a scenario is loaded; the factory is set once
     // everything the computer players need exists. It comes before the replay system, whose
     // records name the players.
     PlayerFactoryRelay playerFactory;
     PlayerManager players{entities, commands, playerFactory};
     systems::ReplaySystem replaySystem{entityFactory, players, die};
+    // The query services the rules read, linked to one another as the rule tests link them.
+    logic::QueryServices rules{entities, positions, blueprints, game.m_mod, events, &replaySystem};
+    logic::CombatInfo& combat = rules.combat;
+    logic::MoveInfo& moves = rules.moves;
+    logic::VisionInfo& vision = rules.vision;
+    logic::EntityInfo& entityInfo = rules.entityInfo;
+    state::SpawnableManager spawnables{entityFactory};
+    logic::ScriptQueries scriptQueries{queries, entities, positions, die, combat, game.m_mod};
+    state::Spawner spawner{entities, blueprints, events, positions, moves, combat, game.m_mod};
+    scripting::StateCommands stateCommands{entities, spawnables, spawner, commands, events, log};
+    staticmodel::WeaponSpecManager weapons;
     state::ReplayBuilder replayBuilder{entityFactory, replaySystem, blueprints};
     state::StateBuilder builder{state::StateBuilderDeps{entityFactory, worldBuilder, entities, spawnables, blueprints,
         spawner, replayBuilder, commands, queries, events}};
-    logic::VisionInfo vision{entities, positions, game.m_mod, events};
-    logic::EntityInfo entityInfo{entities, &replaySystem, combat, positions, game.m_mod, blueprints, events, vision};
     gamerules::LandMovementAbility land{entities, game.m_mod.secondaryHexTerrains(), game.m_mod.hexSideTerrains(), moves,
         positions, entityInfo, combat, game.m_mod};
     gamerules::AirMovementAbility air{positions, entities};
@@ -181,8 +184,9 @@ struct Game::Parts final : private ScenarioObserver {
     // ---- Rule systems (those this build has), added to the system manager in update order ----
     systems::SightLine sightLine;
     systems::DrawSystem draw{entities};
-    systems::BehaviourTreeSystem trees{entities, events, positions, game.m_mod, behaviourTrees, commands, blueprints};
     behaviours::StandardRouteSearch routeSearch{entities, positions, entityInfo, moves, game.m_mod};
+    systems::BehaviourTreeSystem trees{entities, events, rules, game.m_mod, behaviourTrees, commands, blueprints,
+        replaySystem, draw, routeSearch};
     systems::MoveSystem move{entities, game.m_mod, trees, positions, events, speed, players};
     systems::EntityLinkSystem links{entities, game.m_mod, move, speed, events};
     systems::FogOfWarSystem fog{entities, events, positions, game.m_mod, sightLine};
@@ -263,8 +267,6 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     // Links that point forward, and what each object is told of the ones built after it.
     game.m_config.setCommandManager(commands);
     systems.setEntityManager(entities);
-    entities.setPositionInfo(positions);
-    combat.setEntityInfo(entityInfo);
     entityInfo.registerQueries(queries);
     if (options.seed) {
         aiRandom.setSeed(*options.seed);
@@ -278,9 +280,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         ax::FileUtils::getInstance()->getWritablePath()});
 
     // The behaviour trees answer the rules below them.
-    combat.setBehaviourQueries(treeQueries);
-    entityInfo.setBehaviourQueries(&treeQueries);
-    moves.setBehaviourQueries(&treeQueries);
+    rules.setBehaviourQueries(treeQueries);
     factories.registerWith(entityFactory);
 
     speed.setStepObserver([this] {
@@ -296,10 +296,6 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
 
 
     entityInfo.setModelAnimations(&draw);
-    trees.context().entityInfo = &entityInfo;
-    trees.context().combat = &combat;
-    trees.context().moves = &moves;
-    trees.context().routes = &routeSearch;
     close.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
     projectiles.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
     projectiles.setModels(&modelSpecs, &modelResources);
@@ -309,7 +305,6 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         systems.addSystem(*system);
     move.setEntityLinkSystem(&links);
     move.setAntiAircraftSystem(&antiAircraft);
-    trees.setRecordsAndAnimations(&replaySystem, &draw);
     trees.setMoveAndAntiAircraft(&move);
     stateCommands.setBehaviourTreeSystem(trees);
     stateCommands.setControlPointSystem(controlPoints);
@@ -375,27 +370,20 @@ bool Game::Parts::sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toH
 void Game::Parts::scenarioLoaded(const staticmodel::World& world)
 {
     scriptQueries.setWorld(&world);
-    entityInfo.setWorld(&world);
-    combat.setWorld(&world);
-    vision.attachWorld(world);
+    rules.scenarioLoaded(world);
     combatContext.world = &world;
     limitedInformation.scenarioLoaded();
 }
 
 void Game::Parts::stateReloaded()
 {
-    positions.reset();
-    entityInfo.resetCache();
-    moves.refresh();
-    vision.refresh();
+    rules.stateReloaded();
 }
 
 void Game::Parts::scenarioClosed()
 {
     scriptQueries.clearWorld();
-    entityInfo.closeScenario();
-    vision.closeScenario();
-    combat.setWorld(nullptr);
+    rules.scenarioClosed();
     combatContext.world = nullptr;
 }
 
