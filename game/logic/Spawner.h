@@ -69,6 +69,8 @@ public:
     void spawnChildren(EntityID parent, SpawnType type, const components::Blueprint* blueprint);
     // Every ranged weapon of the entity's permanent children joins group 1.
     void fixWeaponGroups(EntityID id);
+    // What the movement rule asks of a unit of `blueprint` for `side` (its own components, the side's Side).
+    gamerules::MovementContext movementContext(const components::Blueprint& blueprint, uint32_t side);
 
 private:
     enum class SearchArea { No, Yes };
@@ -87,7 +89,6 @@ private:
     // Whether a Water hex may take a unit: its first land neighbour holds no obstruction and lies
     // in no other side's zone.
     bool waterHexFree(const staticmodel::Hex& water, uint32_t side);
-    gamerules::MovementContext movementContext(const components::Blueprint& blueprint, uint32_t side);
 
     // The steps of a spawn after the free hex search.
     void addComponents(EntityID id, const components::Blueprint& blueprint, SpawnType type, const ax::Vec3& given,

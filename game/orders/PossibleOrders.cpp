@@ -109,7 +109,8 @@ void PossibleOrders::update()
     if (turn.deploymentPhase && turn.deploymentPending == 1 && turn.stage == TurnCounterStage::Pregame && phasing && lastSide)
         m_orders.push_back(std::make_shared<PossibleOrder>(std::make_shared<EndPhaseOrder>(counter.id)));
 
-    const bool selected = m_selected >= 0;
+    // Entity identifiers fill 32 bits (spawned units start at 2^31): only -1 means none.
+    const bool selected = m_selected != -1;
     const auto unit = static_cast<uint32_t>(m_selected);
     if (selected && turn.stage == TurnCounterStage::Playing && phasing && idle) {
         const auto* allegiance = entities.getComponent<components::AllegianceComponent>(unit);

@@ -1,9 +1,13 @@
 #include "session/Game.h"
 
+#include "armies/ArmyFiles.h"
+#include "armies/ArmySpecChoice.h"
+#include "armies/EntityGroup.h"
 #include "behaviours/StandardRouteSearch.h"
 #include "behaviours/TreeQueries.h"
 #include "components/ComponentFactorySet.h"
 #include "components/EntityFactory.h"
+#include "net/PlayerContent.h"
 #include "gamerules/Die.h"
 #include "gamerules/LimitedInformation.h"
 #include "gamerules/LineOfSight.h"
@@ -189,6 +193,19 @@ struct Game::Parts final : private ScenarioObserver {
     ComputerPlayers computerPlayers;
     gamerules::LimitedInformation limitedInformation{entities, events, players, game.m_mod};
 
+    // ---- Armies: what each side fields when a new game starts ----
+    armies::ArmyRandom armyRandom;
+    net::PlayerContent playerContent{game.m_config};
+    armies::EntityGroupBuilder entityGroupBuilder{entityFactory};
+    armies::EntityGroupList entityGroups{blueprints, entityGroupBuilder};
+    armies::ArmySpecList armySpecs{entityGroups, game.m_sides, &playerContent};
+    armies::FixedArmies fixedArmies{blueprints};
+    armies::RecentCampaignSaves recentSaves{game.m_config};
+    armies::Deployer deployer{armies::Deployer::Deps{entities, spawner, players, blueprints, positions, &entityInfo, die,
+        armyRandom, game.m_mod, &treeQueries, events}};
+    armies::ArmySession armySession{armies::ArmySession::Deps{game.m_mod, deployer, blueprints, armySpecs, armyRandom,
+        players, entities, &client, recentSaves, &playerContent}};
+
     // ---- Session and its companions ----
     state::StateWriter writer{entities, spawnables, replaySystem, players};
     scripting::TestCommands testCommands;
@@ -268,6 +285,7 @@ Session::Deps Game::Parts::sessionDeps(const GameOptions& options)
     deps.replay = &replaySystem;
     deps.client = &client;
     deps.turns = options.networkTurns;
+    deps.armies = &armySession;
     return deps;
 }
 
@@ -297,8 +315,11 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     game.m_config.setCommandManager(commands);
     systems.setEntityManager(entities);
     entityInfo.registerQueries(queries);
-    if (options.seed)
+    if (options.seed) {
         aiRandom.setSeed(*options.seed);
+        armyRandom.setSeed(*options.seed);
+    }
+    builder.setArmySession(&armySession);
     scriptQueries.setLateServices(&players, &entityInfo);
 
     // A state document may name an absolute original state only inside the game's own folders.
@@ -343,6 +364,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     trees.setMoveAndAntiAircraft(&move);
     stateCommands.setBehaviourTreeSystem(trees);
     stateCommands.setControlPointSystem(controlPoints);
+    stateCommands.setDeployer(deployer);
 
     localPlayer.setLocalPlayer(scores::LocalPlayerContext{game.m_mod.getAchievementDefinitions(), entities, players,
         events, achievements, blueprints, game.m_mod.getCampaignList(), vdl::utils::getLibraryDirectory(),
@@ -504,5 +526,9 @@ ai::AIRandom& Game::aiRandom() { return m_parts->aiRandom; }
 ai::GameStepClock& Game::stepClock() { return m_parts->stepClock; }
 LocalPlayerHolder& Game::localPlayer() { return m_parts->localPlayer; }
 scores::AchievementManager& Game::achievements() { return m_parts->achievements; }
+armies::ArmySession& Game::armySession() { return m_parts->armySession; }
+armies::ArmySpecList& Game::armySpecs() { return m_parts->armySpecs; }
+armies::FixedArmies& Game::fixedArmies() { return m_parts->fixedArmies; }
+armies::Deployer& Game::deployer() { return m_parts->deployer; }
 
 } // namespace core

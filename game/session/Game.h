@@ -11,6 +11,10 @@
 #include "ai/AIRandom.h"
 #include "ai/PathFinder.h"
 #include "ai/SharedAICache.h"
+#include "armies/ArmySession.h"
+#include "armies/ArmySpec.h"
+#include "armies/Deployer.h"
+#include "armies/FixedArmies.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "combat/CombatContext.h"
 #include "combat/CombatFactory.h"
@@ -157,6 +161,10 @@ public:
     ai::GameStepClock& stepClock();
     LocalPlayerHolder& localPlayer();
     scores::AchievementManager& achievements();
+    armies::ArmySession& armySession();
+    armies::ArmySpecList& armySpecs();
+    armies::FixedArmies& fixedArmies();
+    armies::Deployer& deployer();
 
 private:
     struct Parts;

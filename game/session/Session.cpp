@@ -7,6 +7,7 @@
 #include "session/NetworkTurns.h"
 #include "session/PlayerManager.h"
 #include "session/SessionShell.h"
+#include "armies/ArmySession.h"
 #include "session/StateCommands.h"
 #include "gamerules/Die.h"
 #include "net/Client.h"
@@ -236,6 +237,8 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     m_scenarioPath = scenarioPath;
     m_campaignId = campaignId;
     m_deps.config.setString("last-loaded-scenario", scenarioPath);
+    if (m_deps.armies)
+        m_deps.armies->startGame(scenarioPath);
     load(fullPath, scenarioPath);
 }
 
@@ -286,6 +289,8 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
         m_deps.builder.setMode(state::StateLoadMode::StateOnly, m_world.get(), m_scenarioPath);
     }
     m_deps.commands.setAcceptUserCommands(false);
+    if (m_deps.armies)
+        m_deps.armies->setSaveName(name);
     load(path, name);
 }
 
@@ -372,12 +377,18 @@ void Session::scenarioLoaded()
         m_deps.stateCommands.scenarioLoaded(*m_world);
         if (m_deps.observer)
             m_deps.observer->scenarioLoaded(*m_world);
+        if (m_deps.armies)
+            m_deps.armies->setWorld(m_world.get());
         std::map<uint32_t, int32_t> aiSides;
         for (const auto& [side, difficulty] : m_deps.builder.aiSides())
             aiSides[side] = static_cast<int32_t>(difficulty);
         m_deps.players.scenarioLoaded(*m_world, aiSides, m_deps.builder.netSides(), m_deps.builder.netInstanceID());
         m_deps.players.restoreComputerPlayers(m_computerMemory);
         m_deps.moves.attachWorld(*m_world);
+        // A new game's built armies, once the players (the local side among them) and the movement
+        // rules know the map.
+        if (m_deps.armies && m_loadState == LoadState::StartingGame)
+            m_deps.armies->deployArmies();
         m_deps.shell.scenarioLoaded(*m_world);
         m_deps.log.logScenarioLoaded(*m_world, name);
     }
@@ -416,6 +427,8 @@ void Session::finishSavedGameLoad(bool ok)
     const std::string origin = vdl::utils::startsWith(m_scenarioPath, "data/") ? m_scenarioPath.substr(5) : m_scenarioPath;
     logger_log(LOGGER_INFO, "  Saved game origin: %s", origin.c_str());
     m_deps.config.setString("last-loaded-scenario", m_scenarioPath);
+    if (m_deps.armies)
+        m_deps.armies->savedGameLoaded(ok, m_scenarioPath);
     m_deps.builder.reset();
     const LoadState state = m_loadState;
     if (ok && state == LoadState::ReloadingState) {
@@ -456,6 +469,8 @@ void Session::closeScenario()
     m_deps.moves.detachWorld();
     if (m_deps.observer)
         m_deps.observer->scenarioClosed();
+    if (m_deps.armies)
+        m_deps.armies->setWorld(nullptr);
     m_deps.systems.scenarioClosed();
     m_world.reset();
 }
@@ -534,6 +549,12 @@ void Session::writeSave(const std::string& name)
     // A network game's state also goes up to the service, in the compressed form beside it.
     if (!bin && m_deps.players.isNetworkGame())
         m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, &m_deps.players);
+    if (m_deps.armies) {
+        const bool isAutosave = name == state::autosaveFileName();
+        m_deps.armies->gameSaved(name, isAutosave);
+        if (isAutosave)
+            m_deps.armies->autosaved();
+    }
 }
 
 void Session::dropPendingSaves(const char* why)

@@ -52,6 +52,9 @@ class Die;
 namespace scripting {
 class StateCommands;
 }
+namespace armies {
+class ArmySession;
+}
 
 namespace core {
 
@@ -108,6 +111,9 @@ public:
         const systems::ReplaySystem* replay = nullptr;
         const net::Client* client = nullptr;
         NetworkTurns* turns = nullptr;
+        // Built armies: which side fields which, placed when a new game has loaded; none: the
+        // scenario's own units only.
+        armies::ArmySession* armies = nullptr;
     };
 
     explicit Session(const Deps& deps);

@@ -1,5 +1,7 @@
 #include "session/StateCommands.h"
 
+#include "armies/Deployer.h"
+
 #include "components/AIComponent.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
@@ -301,10 +303,12 @@ void StateCommands::registerCommands()
         if (auto* ai = aiOf(entity, flag == 1))
             ai->destinationPriority = flag == 1;
     }, "", self);
-    // Reserves arrive through the armies' deployer, which this build does not have yet: say so
-    // rather than let a script believe its reserves came in.
-    m_commands.registerCommand("addReserves", [](uint32_t side, uint32_t count) {
-        if (count > 0)
+    // Reserves arrive through the armies' deployer; without one, say so rather than let a script
+    // believe its reserves came in.
+    m_commands.registerCommand("addReserves", [this](uint32_t side, uint32_t count) {
+        if (m_deployer != nullptr)
+            m_deployer->addReserves(side, count);
+        else if (count > 0)
             logger_log(LOGGER_WARNING, "addReserves: no deployer; %u reserve units of side %u stay off the map", count, side);
     }, "", self);
     m_commands.registerCommand("setReservesPercentage", [counter](float percentage) {

@@ -17,6 +17,9 @@ class World;
 namespace replay {
 class GameLog;
 }
+namespace armies {
+class Deployer;
+}
 namespace systems {
 class BehaviourTreeSystem;
 class ControlPointSystem;
@@ -42,6 +45,8 @@ public:
     // nothing, and "addReserves" says that it brings no reserves in.
     void setBehaviourTreeSystem(systems::BehaviourTreeSystem& trees) { m_trees = &trees; }
     void setControlPointSystem(systems::ControlPointSystem& controlPoints) { m_controlPoints = &controlPoints; }
+    // The army deployer that "addReserves" brings reserves on with.
+    void setDeployer(armies::Deployer& deployer) { m_deployer = &deployer; }
     void scenarioLoaded(const staticmodel::World& world);
     void scenarioClosed();
 
@@ -66,6 +71,7 @@ private:
     replay::GameLog& m_log;
     systems::BehaviourTreeSystem* m_trees = nullptr;
     systems::ControlPointSystem* m_controlPoints = nullptr;
+    armies::Deployer* m_deployer = nullptr;
     const staticmodel::World* m_world = nullptr;
 };
 

@@ -8,7 +8,6 @@
 // are skipped whole, so a stray closing brace can never be taken for the end of the document.
 #include "state/StateBuilder.h"
 
-#include "armies/ArmySession.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/SideComponentFactory.h"

@@ -13,6 +13,7 @@
 #include "components/DraftEntity.h"
 #include "components/SideComponent.h"
 #include "state/EntityManager.h"
+#include "state/ParticipantValidator.h"
 #include "utils/JsonHandler.h"
 
 #include <cstdint>
@@ -23,9 +24,6 @@
 #include <utility>
 #include <vector>
 
-namespace armies {
-class ArmySession;
-}
 namespace components {
 class BlueprintManager;
 }
@@ -97,7 +95,7 @@ public:
     // The options of the scenario being started.
     void setStartOptions(const StartOptions& options) { m_startOptions = options; }
     // The army session that checks the participants of each scenario start (set once; not owned).
-    void setArmySession(armies::ArmySession* session) { m_armySession = session; }
+    void setArmySession(ParticipantValidator* session) { m_armySession = session; }
     // The state file's path (relative to the resource root) and its folder (ending with '/');
     // "originalstate" replaces both.
     void setStatePaths(const std::string& stateFilePath, const std::string& scenarioFolder);
@@ -191,7 +189,7 @@ private:
     std::map<uint32_t, std::string> m_netSides;
     std::string m_netInstanceID;
     StartOptions m_startOptions;
-    armies::ArmySession* m_armySession = nullptr;
+    ParticipantValidator* m_armySession = nullptr;
 
     Where m_where = Where::Before;
     Key m_pendingKey = Key::None;

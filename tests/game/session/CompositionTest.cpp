@@ -129,18 +129,17 @@ TEST_F(ComposedGameTest, TheMorphCommandReachesTheBehaviourTrees)
     EXPECT_EQ(game->entities().getBlueprint(unit), target);
 }
 
-TEST_F(ComposedGameTest, AddingReservesWithoutADeployerSaysSo)
+TEST_F(ComposedGameTest, AddingReservesReachesTheArmyDeployer)
 {
     startSampleBattle();
-    struct Case {
-        const char* command;
-        bool warns;
-    } cases[] = {{"addReserves(1, 2);", true}, {"addReserves(2, 0);", false}};
-    for (const Case& c : cases) {
+    // Quatre Bras holds no undeployed reserve: the deployer finds no candidate and the command
+    // goes by quietly, with or without a count.
+    for (const char* command : {"addReserves(1, 2);", "addReserves(2, 0);"}) {
         vdl::test::LogCapture log;
         std::string error;
-        ASSERT_TRUE(game->commands().runText(c.command, error)) << error;
-        EXPECT_EQ(log.contains("addReserves: no deployer"), c.warns) << c.command;
+        ASSERT_TRUE(game->commands().runText(command, error)) << error;
+        EXPECT_FALSE(log.contains("addReserves: no deployer")) << command;
+        EXPECT_EQ(log.warnings(), 0) << command;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "state/StateBuilder.h"
 
 #include "GameStateHarness.h"
-#include "armies/ArmySession.h"
 #include "components/ParentLinkComponent.h"
 #include "components/SideComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
@@ -224,7 +223,10 @@ TEST_F(StateBuilderTest, SidesOfTheDocumentAndTheStartOptions)
     options.participants = {{1, AIDifficulty::Hard}, {2, AIDifficulty::Casual}};
     options.computerSides = {1};
     game.builder.setStartOptions(options);
-    armies::ArmySession armySession;
+    struct CountingValidator final : ParticipantValidator {
+        void validateParticipants(const std::map<uint32_t, AIDifficulty>&) override { ++starts; }
+        uint32_t starts = 0;
+    } armySession;
     game.builder.setArmySession(&armySession);
     game.builder.reset();
     game.entities.clear();
@@ -232,7 +234,7 @@ TEST_F(StateBuilderTest, SidesOfTheDocumentAndTheStartOptions)
                                        "1,{\"Side\":{\"code\":\"pr\",\"al\":\"Coalition\"}},"
                                        "2,{\"Side\":{\"code\":\"fr\",\"al\":\"Empire\",\"aid\":\"Hard\"}}]"),
         StateLoadMode::ScenarioStart));
-    EXPECT_EQ(armySession.validatedStarts(), 1u);
+    EXPECT_EQ(armySession.starts, 1u);
     ASSERT_EQ(game.builder.aiSides().size(), 1u);
     EXPECT_EQ(game.builder.aiSides().at(1), AIDifficulty::Hard);
     EXPECT_TRUE(game.builder.netSides().empty()) << "a scenario start without a challenge has no remote sides";

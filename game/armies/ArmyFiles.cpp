@@ -1,0 +1,80 @@
+#include "armies/ArmyFiles.h"
+
+#include "utils/Files.h"
+#include "utils/Log.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace armies {
+
+bool isSafeDataName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/')
+        return false;
+    for (const char c : name)
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool writeFileWhole(const std::string& path, std::string_view text, const char* caller)
+{
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        logger_log(LOGGER_WARNING, "%s: cannot write '%s'", caller, path.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || vdl::utils::renameFile(temporary, path) != 0) {
+        vdl::utils::removeFile(temporary);
+        logger_log(LOGGER_WARNING, "%s: cannot write '%s'", caller, path.c_str());
+        return false;
+    }
+    return true;
+}
+
+namespace army_files {
+constexpr uint64_t kArmyRandomModulus = 2147483647u;
+} // namespace army_files
+
+ArmyRandom::ArmyRandom()
+{
+    seedFromClock();
+}
+
+void ArmyRandom::setSeed(uint64_t seed)
+{
+    const uint64_t value = seed % army_files::kArmyRandomModulus;
+    m_state = static_cast<uint32_t>(value <= 1 ? 1 : value);
+}
+
+void ArmyRandom::seedFromClock()
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch()).count();
+    setSeed(static_cast<uint32_t>(micros));
+}
+
+uint32_t ArmyRandom::next()
+{
+    m_state = static_cast<uint32_t>((static_cast<uint64_t>(m_state) * 48271u) % army_files::kArmyRandomModulus);
+    return m_state;
+}
+
+uint32_t ArmyRandom::below(uint32_t bound)
+{
+    return bound == 0 ? 0 : next() % bound;
+}
+
+} // namespace armies

@@ -1,0 +1,190 @@
+// The army session over a whole game: armies of the next game for each side, carried-over forces of
+// a campaign, and the proof that a battle between two built computer armies replays exactly.
+#include "armies/ArmyHistory.h"
+#include "armies/ArmySession.h"
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "armies/FixedArmies.h"
+#include "components/Blueprint.h"
+#include "components/CoreForceComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/SideComponent.h"
+#include "staticmodel/SideSpec.h"
+#include "state/SaveFiles.h"
+#include "support/LogCapture.h"
+#include "utils/Files.h"
+
+#include "ArmyGame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+
+const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
+
+TEST(ArmySession, NextChoicesGiveEachSideItsArmy)
+{
+    vdl::test::ArmyGame army;
+    core::Game& game = *army.game;
+    // The scenario gives side 1 Britain and side 2 France; the armies make side 2 Prussian.
+    game.armySession().setNextArmySpecChoice({{}, {"", "napoleonic/gb", 40}, {"", "napoleonic/pr", 40}, {"", "napoleonic/fr", 40}}, nullptr);
+    vdl::test::LogCapture log;
+    ASSERT_TRUE(army.start());
+    EXPECT_TRUE(log.contains("ArmySession: No such side 0"));
+    EXPECT_TRUE(log.contains("ArmySession: No such side 3"));
+    EXPECT_TRUE(log.contains("Deploying AI side army \"Temporary AI choice\" (\"napoleonic/gb\"), side 1"));
+    EXPECT_EQ(game.entities().getComponent<components::SideComponent>(2)->sideSpec->code, "pr");
+    EXPECT_GT(army.units(1).size(), 4u);
+    EXPECT_GT(army.units(2).size(), 4u);
+    EXPECT_TRUE(game.armySession().nextChoices().empty()) << "used once";
+    EXPECT_TRUE(game.deployer().deployed());
+
+    // The next game without choices keeps the scenario's own sides and deploys nothing.
+    game.session().closeScenario();
+    ASSERT_TRUE(army.start());
+    EXPECT_EQ(game.entities().getComponent<components::SideComponent>(2)->sideSpec->code, "fr");
+    EXPECT_EQ(army.units(1).size(), 1u);
+    EXPECT_FALSE(game.deployer().deployed());
+}
+
+TEST(ArmySession, HumanArmyFilesWinOverSpecsAndMissingOnesAreSkipped)
+{
+    vdl::test::ArmyGame army;
+    core::Game& game = *army.game;
+    const armies::ArmySpec* gb = game.armySpecs().getSpec("napoleonic/gb");
+    ASSERT_NE(gb, nullptr);
+    const std::string folder = vdl::utils::getLibraryDirectory() + "armies/";
+    vdl::utils::makeDirectory(vdl::utils::getLibraryDirectory());
+    armies::ArmySpecChoice mine("Mine", *gb, 30, game.armySpecs().playerFolder());
+    ASSERT_TRUE(mine.save());
+    game.armySession().setNextArmySpecChoice({{}, {"Mine", "napoleonic/fr", 40}, {"Lost", "", 0}}, nullptr);
+    vdl::test::LogCapture log;
+    ASSERT_TRUE(army.start());
+    EXPECT_TRUE(log.contains("Deploying human player army \"Mine\" (\"napoleonic/gb\"), side 1"));
+    EXPECT_TRUE(log.contains("ArmySession: Can't find human choice 'Lost', side 2"));
+    EXPECT_EQ(army.units(1).size(), 1u + 7u) << "the default British army: Wellington, 1st Brigade, Militia";
+    EXPECT_EQ(army.units(2).size(), 1u);
+    vdl::utils::removeFile(folder + "Mine.json");
+}
+
+TEST(ArmySession, CampaignStartsAndTheHistoryOfSurvivors)
+{
+    vdl::test::ArmyGame army;
+    core::Game& game = *army.game;
+    armies::ArmySession& session = game.armySession();
+    // Carried units left from another campaign go when the campaign's first scenario starts.
+    session.setCarryOverForces(armies::CarriedUnits{}, std::nullopt, "");
+    ASSERT_TRUE(army.start(kQuatreBras));
+    EXPECT_FALSE(session.coreInUse().has_value());
+    EXPECT_EQ(army.units(1).size(), 13u) << "a core list alone is no carry-over: the scenario's own units";
+    game.session().closeScenario();
+
+    // The campaign's first scenario with Picton's Division as its core force.
+    armies::CarriedUnits picton;
+    armies::carriedUnitsFromFixedArmy(picton, *game.fixedArmies().get("Picton's Division"));
+    ASSERT_EQ(picton.size(), 4u);
+    session.setCarryOverForces(picton, armies::CarriedUnits{}, "");
+    ASSERT_TRUE(army.start(kQuatreBras));
+    ASSERT_EQ(army.units(1).size(), 13u + 4u);
+    const armies::CarriedUnits survivors = armies::survivingCoreForce(game.entities(), 1);
+    ASSERT_EQ(survivors.size(), 4u);
+    EXPECT_STREQ(vdl::utils::StringPool::c_str(survivors[1].place), "picton-2");
+
+    // The first scenario won with the rifles at 1 hit point: the history keeps that, under the save.
+    armies::CarriedUnits afterBattle = survivors;
+    afterBattle[3].hitPoints = 1;
+    afterBattle.erase(afterBattle.begin());
+    session.gameSaved("campaign-save", false);
+    session.recordCoreForce(afterBattle, kQuatreBras);
+    ASSERT_TRUE(state::campaignExists("campaign-save"));
+    game.session().closeScenario();
+
+    // The second scenario: the survivors of the first are the core list in use.
+    ASSERT_TRUE(army.start(kLigny));
+    ASSERT_TRUE(session.coreInUse().has_value());
+    ASSERT_EQ(session.coreInUse()->size(), 3u);
+    EXPECT_EQ((*session.coreInUse())[2].hitPoints, 1);
+    EXPECT_FALSE(session.optionalInUse().has_value());
+    game.session().closeScenario();
+
+    // The campaign screen hands them over with the optional forces: Ligny starts with them, the
+    // rifles back to 2 against the Hard French (who give nothing back).
+    const armies::ArmyHistory history(state::campaignPath("campaign-save"), game.blueprints());
+    ASSERT_NE(history.find(kQuatreBras), nullptr);
+    session.setCarryOverForces(*history.find(kQuatreBras), armies::CarriedUnits{}, "campaign-save");
+    const size_t before = [&] {
+        vdl::test::ArmyGame plain;
+        EXPECT_TRUE(plain.start(kLigny));
+        return plain.units(1).size();
+    }();
+    ASSERT_TRUE(army.start(kLigny));
+    EXPECT_EQ(army.units(1).size(), before + 3u);
+    const armies::CarriedUnits arrived = armies::survivingCoreForce(game.entities(), 1);
+    ASSERT_EQ(arrived.size(), 3u);
+    for (size_t i = 0; i < arrived.size(); ++i) {
+        EXPECT_EQ(arrived[i].blueprint, afterBattle[i].blueprint);
+        EXPECT_EQ(arrived[i].place, afterBattle[i].place);
+        EXPECT_EQ(arrived[i].hitPoints, afterBattle[i].hitPoints) << "Hard: no recovery";
+    }
+}
+
+TEST(ArmySession, AutosavesWriteTheHistoryOnlyWhenItChanged)
+{
+    vdl::test::ArmyGame army;
+    armies::ArmySession& session = army.game->armySession();
+    session.setSaveName("named");
+    session.recordCoreForce({}, kQuatreBras);
+    ASSERT_TRUE(state::campaignExists("named"));
+    vdl::utils::removeFile(state::campaignPath("named"));
+    session.gameSaved("autosave.json", true);
+    EXPECT_FALSE(state::campaignExists("autosave.json")) << "an autosave never writes the history by itself";
+    session.autosaved();
+    EXPECT_FALSE(state::campaignExists("autosave.json")) << "nothing changed since it was written";
+    session.setSaveName("autosave.json");
+    session.autosaved();
+    EXPECT_TRUE(state::campaignExists("autosave.json"));
+}
+
+// ---- The proof: a seeded battle of two computer armies replays step for step ----
+
+struct ArmyBattle {
+    std::vector<uint64_t> hashes;
+    size_t unitsAtStart = 0;
+    bool ended = false;
+};
+
+ArmyBattle playArmyBattle(uint64_t seed, size_t stepLimit)
+{
+    vdl::test::ArmyGame army(seed);
+    core::Game& game = *army.game;
+    game.armySession().setNextArmySpecChoice({{}, {"", "napoleonic/gb", 60}, {"", "napoleonic/fr", 60}}, nullptr);
+    ArmyBattle battle;
+    game.afterStep = [&] { battle.hashes.push_back(game.stateHash()); };
+    if (!army.start())
+        return battle;
+    game.players().toggleAITest(2);
+    battle.unitsAtStart = army.units(1).size() + army.units(2).size();
+    while (battle.hashes.size() < stepLimit && army.turnCounter()->stage != components::TurnCounterStage::Over)
+        game.frame();
+    battle.ended = army.turnCounter()->stage == components::TurnCounterStage::Over;
+    game.session().closeScenario();
+    return battle;
+}
+
+TEST(ArmyBattle, TwoComputerArmiesFightToTheEndTheSameWayTwice)
+{
+    const ArmyBattle first = playArmyBattle(11, 200000);
+    ASSERT_GT(first.unitsAtStart, 10u) << "both armies were deployed";
+    ASSERT_TRUE(first.ended) << "the battle ended within the limit, after " << first.hashes.size() << " steps";
+    const ArmyBattle second = playArmyBattle(11, 200000);
+    EXPECT_EQ(second.unitsAtStart, first.unitsAtStart);
+    ASSERT_EQ(second.hashes.size(), first.hashes.size());
+    EXPECT_EQ(second.hashes, first.hashes);
+    const ArmyBattle other = playArmyBattle(12, 50);
+    EXPECT_NE(other.hashes, std::vector<uint64_t>(first.hashes.begin(), first.hashes.begin() + 50))
+        << "another seed deploys other armies";
+}
+
+} // namespace
