@@ -24,11 +24,8 @@
 #include "gamerules/LandMovementAbility.h"
 #include "combat/CombatContext.h"
 #include "combat/CombatFactory.h"
-#include "logic/CombatInfo.h"
-#include "logic/EntityInfo.h"
-#include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
-#include "logic/VisionInfo.h"
+#include "logic/QueryServices.h"
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/OrderServices.h"
@@ -72,12 +69,9 @@ struct SampleBattle {
         , text(options.worldText.empty() ? openWorldText(options.cols, options.rows) : options.worldText)
         , world(staticmodel::WorldBuilder(sample.mod, staticItems).build(text, "bench.json"))
     {
-        entities.setPositionInfo(positions);
         entities.attachWorld(*world);
-        combat.setEntityInfo(info);
-        combat.setBehaviourQueries(trees);
-        info.setBehaviourQueries(&trees);
-        info.setWorld(world.get());
+        rules.setBehaviourQueries(trees);
+        rules.scenarioLoaded(*world);
         moves.attachWorld(*world);
         musket.name = "musket";
         musket.projectile = "ball";
@@ -154,10 +148,12 @@ struct SampleBattle {
     scripting::EventManager events;
     AllTrees trees;
     NoRecords records;
-    logic::CombatInfo combat{entities, blueprints, sample.mod, positions};
-    logic::VisionInfo vision{entities, positions, sample.mod, events};
-    logic::EntityInfo info{entities, &records, combat, positions, sample.mod, blueprints, events, vision};
-    logic::MoveInfo moves{entities, positions, events, sample.mod};
+    // The query services as the game builds them.
+    logic::QueryServices rules{entities, positions, blueprints, sample.mod, events, &records};
+    logic::CombatInfo& combat = rules.combat;
+    logic::VisionInfo& vision = rules.vision;
+    logic::EntityInfo& info = rules.entityInfo;
+    logic::MoveInfo& moves = rules.moves;
     gamerules::LandMovementAbility land{entities, sample.mod.secondaryHexTerrains(), sample.mod.hexSideTerrains(), moves,
         positions, info, combat, sample.mod};
     gamerules::CombatContext context{sample.mod, entities, positions, combat, world.get()};

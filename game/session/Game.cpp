@@ -10,6 +10,7 @@
 #include "gamerules/LongDistancePaths.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "art/ModelResourceManager.h"
+#include "logic/QueryServices.h"
 #include "logic/ScriptQueries.h"
 #include "logic/Spawner.h"
 #include "orders/ActionPointsDisplay.h"
@@ -77,7 +78,6 @@ struct Game::Parts final : private ScenarioObserver {
     components::BlueprintManager blueprints{entityFactory};
     logic::PositionInfo positions{entities, game.m_mod};
     gamerules::Die die;
-    logic::CombatInfo combat{entities, blueprints, game.m_mod, positions};
     scripting::QueryManager queries{entities, game.m_config};
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
@@ -89,23 +89,26 @@ struct Game::Parts final : private ScenarioObserver {
     scripting::EventManager events;
     // The log listens to every event from here on, ahead of the listeners built below.
     const bool logOpened;
-    state::SpawnableManager spawnables{entityFactory};
-    logic::MoveInfo moves{entities, positions, events, game.m_mod};
-    logic::ScriptQueries scriptQueries{queries, entities, positions, die, combat, game.m_mod};
-    state::Spawner spawner{entities, blueprints, events, positions, moves, combat, game.m_mod};
-    scripting::StateCommands stateCommands{entities, spawnables, spawner, commands, events, log};
-    staticmodel::WeaponSpecManager weapons;
     // The player manager asks its factory only when a scenario is loaded; the factory is set once
     // everything the computer players need exists. It comes before the replay system, whose
     // records name the players.
     PlayerFactoryRelay playerFactory;
     PlayerManager players{entities, commands, playerFactory};
     systems::ReplaySystem replaySystem{entityFactory, players, die};
+    // The query services the rules read, linked to one another as the rule tests link them.
+    logic::QueryServices rules{entities, positions, blueprints, game.m_mod, events, &replaySystem};
+    logic::CombatInfo& combat = rules.combat;
+    logic::MoveInfo& moves = rules.moves;
+    logic::VisionInfo& vision = rules.vision;
+    logic::EntityInfo& entityInfo = rules.entityInfo;
+    state::SpawnableManager spawnables{entityFactory};
+    logic::ScriptQueries scriptQueries{queries, entities, positions, die, combat, game.m_mod};
+    state::Spawner spawner{entities, blueprints, events, positions, moves, combat, game.m_mod};
+    scripting::StateCommands stateCommands{entities, spawnables, spawner, commands, events, log};
+    staticmodel::WeaponSpecManager weapons;
     state::ReplayBuilder replayBuilder{entityFactory, replaySystem, blueprints};
     state::StateBuilder builder{state::StateBuilderDeps{entityFactory, worldBuilder, entities, spawnables, blueprints,
         spawner, replayBuilder, commands, queries, events}};
-    logic::VisionInfo vision{entities, positions, game.m_mod, events};
-    logic::EntityInfo entityInfo{entities, &replaySystem, combat, positions, game.m_mod, blueprints, events, vision};
     gamerules::LandMovementAbility land{entities, game.m_mod.secondaryHexTerrains(), game.m_mod.hexSideTerrains(), moves,
         positions, entityInfo, combat, game.m_mod};
     gamerules::AirMovementAbility air{positions, entities};
@@ -245,8 +248,6 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     // Links that point forward, and what each object is told of the ones built after it.
     game.m_config.setCommandManager(commands);
     systems.setEntityManager(entities);
-    entities.setPositionInfo(positions);
-    combat.setEntityInfo(entityInfo);
     entityInfo.registerQueries(queries);
     if (options.seed)
         aiRandom.setSeed(*options.seed);
@@ -257,9 +258,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         ax::FileUtils::getInstance()->getWritablePath()});
 
     // The behaviour trees answer the rules below them.
-    combat.setBehaviourQueries(treeQueries);
-    entityInfo.setBehaviourQueries(&treeQueries);
-    moves.setBehaviourQueries(&treeQueries);
+    rules.setBehaviourQueries(treeQueries);
     factories.registerWith(entityFactory);
 
     speed.setStepObserver([this] {
@@ -353,27 +352,20 @@ bool Game::Parts::sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toH
 void Game::Parts::scenarioLoaded(const staticmodel::World& world)
 {
     scriptQueries.setWorld(&world);
-    entityInfo.setWorld(&world);
-    combat.setWorld(&world);
-    vision.attachWorld(world);
+    rules.scenarioLoaded(world);
     combatContext.world = &world;
     limitedInformation.scenarioLoaded();
 }
 
 void Game::Parts::stateReloaded()
 {
-    positions.reset();
-    entityInfo.resetCache();
-    moves.refresh();
-    vision.refresh();
+    rules.stateReloaded();
 }
 
 void Game::Parts::scenarioClosed()
 {
     scriptQueries.clearWorld();
-    entityInfo.closeScenario();
-    vision.closeScenario();
-    combat.setWorld(nullptr);
+    rules.scenarioClosed();
     combatContext.world = nullptr;
 }
 

@@ -15,9 +15,7 @@
 #include "gamerules/HexPaths.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/LineOfSight.h"
-#include "logic/CombatInfo.h"
-#include "logic/EntityInfo.h"
-#include "logic/MoveInfo.h"
+#include "logic/QueryServices.h"
 #include "logic/PositionInfo.h"
 #include "logic/VisionInfo.h"
 #include "components/BlueprintManager.h"
@@ -53,17 +51,12 @@ struct BigBattle {
         , text(worldText(cols, rows))
         , world(builder.build(text, "bench-world.json"))
         , positions(entities, sample.mod)
-        , combat(entities, blueprints, sample.mod, positions)
-        , moves(entities, positions, events, sample.mod)
-        , vision(entities, positions, sample.mod, events)
-        , entityInfo(entities, nullptr, combat, positions, sample.mod, blueprints, events, vision)
+        , rules(entities, positions, blueprints, sample.mod, events, nullptr)
         , land(entities, sample.mod.secondaryHexTerrains(), sample.mod.hexSideTerrains(), moves, positions, entityInfo,
               combat, sample.mod)
     {
-        entities.setPositionInfo(positions);
         entities.attachWorld(*world);
-        combat.setEntityInfo(entityInfo);
-        combat.setWorld(world.get());
+        rules.scenarioLoaded(*world);
         entities.addComponent(std::make_unique<components::SideComponent>(), 1);
         entities.addComponent(std::make_unique<components::SideComponent>(), 2);
         moves.attachWorld(*world);
@@ -79,10 +72,12 @@ struct BigBattle {
     scripting::EventManager events;
     state::EntityManager entities;
     logic::PositionInfo positions;
-    logic::CombatInfo combat;
-    logic::MoveInfo moves;
-    logic::VisionInfo vision;
-    logic::EntityInfo entityInfo;
+    // The query services as the game builds them.
+    logic::QueryServices rules;
+    logic::CombatInfo& combat = rules.combat;
+    logic::MoveInfo& moves = rules.moves;
+    logic::VisionInfo& vision = rules.vision;
+    logic::EntityInfo& entityInfo = rules.entityInfo;
     gamerules::LandMovementAbility land;
 };
 

@@ -9,10 +9,7 @@
 #include "components/MobilityComponent.h"
 #include "components/BlueprintManager.h"
 #include "components/SideComponent.h"
-#include "logic/CombatInfo.h"
-#include "logic/EntityInfo.h"
-#include "logic/MoveInfo.h"
-#include "logic/VisionInfo.h"
+#include "logic/QueryServices.h"
 #include "scripting/EventManager.h"
 #include "components/EntityFactory.h"
 #include "game/logic/BattleFixture.h"
@@ -37,6 +34,8 @@ struct FilterBattle : Battle {
                           const std::string& extra = "")
         : Battle(cols, rows, special, extra)
     {
+        if (world)
+            rules.scenarioLoaded(*world);
     }
 
     const staticmodel::Mod& mod() const { return worlds.modFixture.mod; }
@@ -101,14 +100,15 @@ struct FilterBattle : Battle {
         return out;
     }
 
-    // The query services the filters hold.
+    // The query services the filters hold, built as the game builds them.
     state::EntityFactory factory;
     components::BlueprintManager blueprints{factory};
     scripting::EventManager events;
-    logic::CombatInfo combat{entities};
-    logic::VisionInfo vision{entities, positions, mod(), events};
-    logic::EntityInfo entityInfo{entities, nullptr, combat, positions, mod(), blueprints, events, vision};
-    logic::MoveInfo moves{entities};
+    logic::QueryServices rules{entities, positions, blueprints, mod(), events, nullptr};
+    logic::CombatInfo& combat = rules.combat;
+    logic::VisionInfo& vision = rules.vision;
+    logic::EntityInfo& entityInfo = rules.entityInfo;
+    logic::MoveInfo& moves = rules.moves;
 
     FakeLandMovement land;
     FakeLandMovement air{gamerules::MovementAbilityType::Air};

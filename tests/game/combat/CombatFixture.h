@@ -19,10 +19,8 @@
 #include "staticmodel/MoraleModifierTable.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "components/BlueprintManager.h"
-#include "logic/CombatInfo.h"
-#include "logic/EntityInfo.h"
-#include "logic/VisionInfo.h"
 #include "logic/PositionInfo.h"
+#include "logic/QueryServices.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "components/EntityFactory.h"
@@ -74,16 +72,11 @@ struct CombatBattle {
           world(staticmodel::WorldBuilder(modFixture.mod, staticItems).build(mapText, "tiny.json")),
           morale(readMorale(resources.folder + "data/mod.json")),
           positions(entities, modFixture.mod),
-          combat(entities, blueprints, modFixture.mod, positions),
-          vision(entities, positions, modFixture.mod, events),
-          entityInfo(entities, nullptr, combat, positions, modFixture.mod, blueprints, events, vision)
+          rules(entities, positions, blueprints, modFixture.mod, events, nullptr)
     {
-        combat.setEntityInfo(entityInfo);
-        entities.setPositionInfo(positions);
         if (world) {
             entities.attachWorld(*world);
-            combat.setWorld(world.get());
-            entityInfo.setWorld(world.get());
+            rules.scenarioLoaded(*world);
         }
         context.world = world.get();
         context.entityInfo = &entityInfo;
@@ -188,9 +181,12 @@ struct CombatBattle {
     scripting::EventManager events;
     state::EntityManager entities;
     logic::PositionInfo positions;
-    logic::CombatInfo combat;
-    logic::VisionInfo vision;
-    logic::EntityInfo entityInfo;
+    // The query services as the game builds them.
+    logic::QueryServices rules;
+    logic::CombatInfo& combat = rules.combat;
+    logic::EntityInfo& entityInfo = rules.entityInfo;
+    logic::MoveInfo& moves = rules.moves;
+    logic::VisionInfo& vision = rules.vision;
     gamerules::CombatContext context{modFixture.mod, entities, positions, combat};
     gamerules::Die die;
     gamerules::ResolutionServices services{events, die};

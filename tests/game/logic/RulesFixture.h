@@ -1,6 +1,6 @@
 // The rule tests' battle on the 10 x 8 test map (tests/data/rules-map/world.json) with the sample
-// mod: the entity store, the query services wired as the composition root wires them, and helpers
-// that put units on hexes.
+// mod: the entity store, the query services built as the game builds them (logic::QueryServices),
+// and helpers that put units on hexes.
 #pragma once
 
 #include "BattleFixture.h"
@@ -13,10 +13,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VisionComponent.h"
 #include "gamerules/LandMovementAbility.h"
-#include "logic/CombatInfo.h"
-#include "logic/EntityInfo.h"
-#include "logic/MoveInfo.h"
-#include "logic/VisionInfo.h"
+#include "logic/QueryServices.h"
 #include "scripting/EventManager.h"
 #include "components/EntityFactory.h"
 #include "staticmodel/InterpenetrationTypeList.h"
@@ -50,18 +47,12 @@ struct RulesBattle {
     explicit RulesBattle(const std::string& worldText = testDataText("rules-map/world.json"))
         : world(worlds.build(worldText))
         , positions(entities, mod())
-        , combat(entities, blueprints, mod(), positions)
-        , moves(entities, positions, events, mod())
-        , vision(entities, positions, mod(), events)
-        , entityInfo(entities, nullptr, combat, positions, mod(), blueprints, events, vision)
+        , rules(entities, positions, blueprints, mod(), events, nullptr)
         , land(entities, mod().secondaryHexTerrains(), mod().hexSideTerrains(), moves, positions, entityInfo, combat, mod())
     {
-        combat.setEntityInfo(entityInfo);
-        entities.setPositionInfo(positions);
         if (world) {
             entities.attachWorld(*world);
-            combat.setWorld(world.get());
-            entityInfo.setWorld(world.get());
+            rules.scenarioLoaded(*world);
         }
     }
 
@@ -117,10 +108,11 @@ struct RulesBattle {
     scripting::EventManager events;
     state::EntityManager entities;
     logic::PositionInfo positions;
-    logic::CombatInfo combat;
-    logic::MoveInfo moves;
-    logic::VisionInfo vision;
-    logic::EntityInfo entityInfo;
+    logic::QueryServices rules;
+    logic::CombatInfo& combat = rules.combat;
+    logic::MoveInfo& moves = rules.moves;
+    logic::VisionInfo& vision = rules.vision;
+    logic::EntityInfo& entityInfo = rules.entityInfo;
     gamerules::LandMovementAbility land;
 };
 

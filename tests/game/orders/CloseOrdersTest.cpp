@@ -69,8 +69,7 @@ struct CloseBattle : vdl::test::CombatBattle {
         turn.firstSide = kBlue;
         for (const uint32_t side : {kBlue, kRed})
             add<components::SideComponent>(side).hexVisibility.assign(static_cast<size_t>(world->hexCount()), true);
-        entityInfo.setBehaviourQueries(&behaviours);
-        combat.setBehaviourQueries(behaviours);
+        rules.setBehaviourQueries(behaviours);
         moves.attachWorld(*world);
         context.behaviours = &behaviours;
     }
@@ -119,7 +118,6 @@ struct CloseBattle : vdl::test::CombatBattle {
 
     vdl::test::TableBehaviours behaviours;
     vdl::test::TableReplay replay;
-    logic::MoveInfo moves{entities, positions, events, modFixture.mod};
     gamerules::LandMovementAbility land{entities, modFixture.mod.secondaryHexTerrains(), modFixture.mod.hexSideTerrains(),
         moves, positions, entityInfo, combat, modFixture.mod};
 };

@@ -12,11 +12,8 @@
 #include "core/AccelerationControl.h"
 #include "gamerules/BattleLogSink.h"
 #include "logic/BehaviourQueries.h"
-#include "logic/CombatInfo.h"
-#include "logic/EntityInfo.h"
-#include "logic/MoveInfo.h"
+#include "logic/QueryServices.h"
 #include "logic/ReplayRecords.h"
-#include "logic/VisionInfo.h"
 #include "orders/ActionPointsDisplay.h"
 #include "orders/Order.h"
 #include "orders/OrderCostDisplay.h"
@@ -111,9 +108,8 @@ struct OrdersBattle {
         turn.firstSide = sides.front();
         for (const uint32_t side : sides)
             battle.add<components::SideComponent>(side).hexVisibility.assign(static_cast<size_t>(cols * rows), false);
-        combat.setEntityInfo(info);
-        info.setBehaviourQueries(&behaviours);
-        info.setWorld(battle.world.get());
+        rules.setBehaviourQueries(behaviours);
+        rules.scenarioLoaded(*battle.world);
         moves.attachWorld(*battle.world);
     }
 
@@ -147,10 +143,12 @@ struct OrdersBattle {
     scripting::EventManager events;
     TableBehaviours behaviours;
     TableReplay replay;
-    logic::CombatInfo combat{battle.entities, blueprints, battle.worlds.modFixture.mod, battle.positions};
-    logic::VisionInfo vision{battle.entities, battle.positions, battle.worlds.modFixture.mod, events};
-    logic::EntityInfo info{battle.entities, &replay, combat, battle.positions, battle.worlds.modFixture.mod, blueprints, events, vision};
-    logic::MoveInfo moves{battle.entities, battle.positions, events, battle.worlds.modFixture.mod};
+    // The query services as the game builds them, over the battle's store and position index.
+    logic::QueryServices rules{battle.entities, battle.positions, blueprints, battle.worlds.modFixture.mod, events, &replay};
+    logic::CombatInfo& combat = rules.combat;
+    logic::VisionInfo& vision = rules.vision;
+    logic::EntityInfo& info = rules.entityInfo;
+    logic::MoveInfo& moves = rules.moves;
 };
 
 } // namespace vdl::test
