@@ -109,7 +109,14 @@ protected:
   void TearDown() override {
     ax::DesktopInput::getInstance().attachView(nullptr);
     ViewFixture::TearDown();
-    ax::AppState::getInstance().becomeActive();
+    // The application state as it was: inactive until a test activates it.
+    ax::AppState& state = ax::AppState::getInstance();
+    if (state.getState() != startState) {
+      state.becomeActive();
+      if (startState == ax::AppState::State::Inactive) {
+        state.resignActive();
+      }
+    }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     SDL_Quit();
   }
@@ -125,6 +132,7 @@ protected:
 
   ax::InputTranslator translator;
   std::vector<std::string> seen;
+  ax::AppState::State startState = ax::AppState::getInstance().getState();
 };
 
 TEST_F(DesktopInputTest, AClickIsOneTouchBeganAndEndedAtItsDesignPoint) {
@@ -214,9 +222,10 @@ TEST_F(DesktopInputTest, AResizeResizesTheViewAndAppliesTheDesignAgain) {
   EXPECT_FLOAT_EQ(view->getScaleX(), 800.0f / 384.0f);
   EXPECT_FLOAT_EQ(view->getViewPortRect().origin.x, (1600.0f - 512.0f * 800.0f / 384.0f) / 2.0f);
   seen.clear();
-  push({sdlButton(true, SDL_BUTTON_LEFT, 400, 200)});
+  push({sdlButton(true, SDL_BUTTON_LEFT, 400, 200), sdlButton(false, SDL_BUTTON_LEFT, 400, 200)});
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen[0], "touch 0 began (256, 192)");
+  EXPECT_FALSE(translator.isTouchDown());
 }
 
 // The key table's numbers are the engine's key codes.

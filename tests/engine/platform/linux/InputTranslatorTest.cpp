@@ -123,11 +123,19 @@ protected:
     view = owned.get();
     ax::Window::getMain().setRootView(std::move(owned));
     ax::Window::getMain().makeKeyAndVisible();
+    startState = ax::AppState::getInstance().getState();
     ax::AppState::getInstance().becomeActive();
   }
   void TearDown() override {
     ax::Window::getMain().setRootView(nullptr);
-    ax::AppState::getInstance().becomeActive();
+    // The application state as it was before the test.
+    ax::AppState& state = ax::AppState::getInstance();
+    state.becomeActive();
+    if (startState == ax::AppState::State::Inactive) {
+      state.resignActive();
+    } else if (startState == ax::AppState::State::Background) {
+      state.enterBackground();
+    }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     SDL_Quit();
   }
@@ -141,6 +149,7 @@ protected:
 
   ax::InputTranslator translator;
   RecordingSink sink;
+  ax::AppState::State startState = ax::AppState::State::Inactive;
   TouchRecordingView* view = nullptr;
 };
 
