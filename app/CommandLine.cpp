@@ -16,7 +16,8 @@ const char* const kUsage =
     "       vandrel --startlocal scenarios/NAME [--all-computer casual|standard|hard[,...]] [--seed N] [--max-steps N]\n"
     "               [--aar-endpoint https://...] [--screenshot PATH [--screen WxH@SCALE]] [--verbose | --log-level LEVEL]\n"
     "       vandrel [--frames N] [--headless | --paced] [--screen WxH@SCALE] [--safe-area TOP,LEFT,BOTTOM,RIGHT]\n"
-    "               [--input LINE]... [--input-file PATH] [--screenshot PATH] [--render-check] [--verbose | --log-level LEVEL]\n"
+    "               [--input LINE]... [--input-file PATH] [--screenshot PATH] [--render-check] [--window-size WxH]\n"
+    "               [--verbose | --log-level LEVEL]\n"
     "  --startlocal NAME   play the scenario NAME (scenarios/NAME or a path under data/) headless to its end\n"
     "  --all-computer D    every side is played by the computer at difficulty D (casual, standard, hard or 0-2);\n"
     "                      D1,D2,... gives one difficulty per side in side order\n"
@@ -28,7 +29,9 @@ const char* const kUsage =
     "  --log-level LEVEL   the same from LEVEL: trace, debug, info, warning, error or fatal\n"
     "  --challenge ID, --forcebuilder, --info-update   launcher parameters (no multiplayer service in this build)\n"
     "  --frames N, --headless, --paced, --screen, --safe-area, --input, --input-file, --render-check\n"
-    "                      run the application's frame loop (the default without --startlocal)\n";
+    "                      run the application's frame loop (the default without --startlocal)\n"
+    "  --window-size WxH   with DISPLAY or WAYLAND_DISPLAY set and without --headless the frames show in a window\n"
+    "                      of that size (default 1024x768), until it is closed unless --frames is given\n";
 
 namespace command_line {
 
@@ -66,7 +69,7 @@ bool readLogLevel(std::string_view text, unsigned& level)
 // --screen sizes a battle's picture).
 constexpr std::string_view kBattleOnly[] = {"--all-computer", "--seed", "--max-steps"};
 constexpr std::string_view kFramesOnly[] = {"--frames", "--headless", "--paced", "--safe-area", "--input",
-    "--input-file", "--render-check"};
+    "--input-file", "--render-check", "--window-size"};
 
 // "hard" (every side) or "hard,casual,..." (one per side).
 bool readDifficulties(std::string_view text, BattleOptions& options)
@@ -172,7 +175,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             frameArgs.push_back(argv[i]);
             // The frame-run switches that take a value keep it; the frame run says when it is missing.
             static const std::string_view kWithValue[] = {"--frames", "--screen", "--safe-area", "--input", "--input-file",
-                "--screenshot"};
+                "--screenshot", "--window-size"};
             for (const std::string_view name : kWithValue) {
                 if (arg == name && hasValue) {
                     frameArgs.push_back(argv[++i]);

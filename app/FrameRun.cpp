@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "AppController.h"
@@ -21,6 +22,7 @@
 #include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"
+#include "platform/linux/window/DesktopWindow.h"
 #include "renderer/RenderCheckScene.h"
 
 
@@ -149,6 +151,7 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
       {"--input", "an input line"},
       {"--input-file", "a file of input lines"},
       {"--screenshot", "the path of a PNG file"},
+      {"--window-size", "WIDTHxHEIGHT in points (at most 16384 a side), such as 1024x768"},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -177,6 +180,19 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
         return badValue(value);
       }
       options.frames = frames;
+      options.framesGiven = true;
+    } else if (arg == "--window-size") {
+      const std::string_view value = argv[++i];
+      const size_t times = value.find('x');
+      int width = 0;
+      int height = 0;
+      if (times == std::string_view::npos || !readNumber(value.substr(0, times), width) ||
+          !readNumber(value.substr(times + 1), height) || width <= 0 || height <= 0 || width > kLargestScreenSide ||
+          height > kLargestScreenSide) {
+        return badValue(value);
+      }
+      options.windowWidth = width;
+      options.windowHeight = height;
     } else if (arg == "--screen") {
       const std::string_view value = argv[++i];
       if (!readScreen(value, options.screen)) {
@@ -214,7 +230,24 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
 FrameRunResult runFrames(const FrameRunOptions& options) {
   FrameRunResult result;
   ax::Application* application = ax::Application::getInstance();
-  if (application == nullptr || !ax::Screen::getMain().configure(options.screen)) {
+  // The window comes first: its context is the one the GPU device then draws through.
+  ax::Screen::Options screen = options.screen;
+  std::unique_ptr<ax::DesktopWindow> window;
+  if (application != nullptr && options.window) {
+    std::string why;
+    window = ax::DesktopWindow::open({options.windowWidth, options.windowHeight, "Vandrel"}, why);
+    if (window == nullptr) {
+      ax::log(ax::LogLevel::Warn, "{}vandrel: no window ({}); drawing off screen instead\n", why);
+    } else {
+      screen = ax::Screen::Options{options.windowWidth, options.windowHeight, 1.0, options.screen.safeAreaInsets};
+      window->setCapturesFrames(!options.screenshotPath.empty());
+      result.windowed = true;
+      ax::log(ax::LogLevel::Info, "{}Window: opened {}x{}, {}{}\n", window->getWidth(), window->getHeight(),
+              window->getRenderer(), window->hasVsync() ? ", vsync" : "");
+    }
+  }
+  const bool untilClosed = window != nullptr && !options.framesGiven;
+  if (application == nullptr || !ax::Screen::getMain().configure(screen)) {
     result.status = 1;
     return result;
   }
@@ -251,16 +284,25 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   if (options.renderCheck) {
     director->replaceScene(ax::createRenderCheckScene());
   }
+  if (window != nullptr) {
+    ax::log(ax::LogLevel::Info, "{}Window: running the frames\n");
+  }
   const uint32_t firstFrame = director->getTotalFrames();
   const uint64_t refreshLimit = runLoop.getRefreshCount() + uint64_t{options.frames} * kRefreshesPerFrameLimit;
   const auto start = std::chrono::steady_clock::now();
-  while (director->getTotalFrames() - firstFrame < options.frames && runLoop.hasDisplayLinks() &&
-         runLoop.getRefreshCount() < refreshLimit) {
+  const auto windowOpen = [&] { return window != nullptr && !window->isCloseRequested(); };
+  while (untilClosed ? windowOpen()
+                     : director->getTotalFrames() - firstFrame < options.frames && runLoop.getRefreshCount() < refreshLimit &&
+                           (window == nullptr || windowOpen())) {
+    if (!runLoop.hasDisplayLinks()) {
+      break;
+    }
     runLoop.refresh();
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.frames = director->getTotalFrames() - firstFrame;
-  result.status = result.frames == options.frames ? 0 : 1;
+  // Closing the window is how a windowed run ends.
+  result.status = result.frames == options.frames || (window != nullptr && window->isCloseRequested()) ? 0 : 1;
   ax::DirectorCaller::getInstance()->stopMainLoop();
 
   if (!options.screenshotPath.empty()) {

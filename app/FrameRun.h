@@ -18,12 +18,20 @@ struct FrameRunOptions {
   std::vector<std::string> inputLines;  // input queued before the first frame (InputQueue lines)
   std::string screenshotPath;           // where to write the last frame as PNG; empty for none
   bool renderCheck = false;             // show the renderer's check scene instead of the game's
+  // A desktop window instead of the device's screen (the program asks for one when a display is
+  // there and --headless is not given): --window-size in points, and without --frames it runs
+  // until the window is closed.
+  bool window = false;
+  int windowWidth = 1024;
+  int windowHeight = 768;
+  bool framesGiven = false;
 };
 
 struct FrameRunResult {
   int status = 0;         // 0 when the frames ran (and the picture was written)
   std::string message;    // why not, for the user
   uint32_t frames = 0;    // frames the director drew
+  bool windowed = false;  // the frames were shown in a desktop window
   double seconds = 0.0;   // wall-clock time of the run
   double averageFrameMilliseconds() const { return frames > 0 ? seconds * 1000.0 / frames : 0.0; }
 };

@@ -13,6 +13,7 @@
 #include "utils/LogSetup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::time_point processStart)
@@ -53,6 +54,9 @@ int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::tim
         }
         return 0;
     }
+    // A desktop opens a window, unless the frames are to run headless.
+    const auto set = [](const char* name) { const char* value = std::getenv(name); return value != nullptr && *value != '\0'; };
+    line.frameOptions.window = line.frameOptions.pacing != ax::RunLoop::Pacing::Headless && (set("DISPLAY") || set("WAYLAND_DISPLAY"));
     // The frame run's launch sets up the log file, as on the device.
     tidyWritableFolder(vdl::utils::getLibraryDirectory());
     const FrameRunResult result = runFrames(line.frameOptions);
@@ -65,6 +69,7 @@ int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::tim
         return result.status;
     }
     std::printf("vandrel: %u frames (%s), average frame time %.3f ms\n", result.frames,
-        line.frameOptions.pacing == ax::RunLoop::Pacing::Headless ? "headless" : "paced", result.averageFrameMilliseconds());
+        result.windowed ? "window" : line.frameOptions.pacing == ax::RunLoop::Pacing::Headless ? "headless" : "paced",
+        result.averageFrameMilliseconds());
     return 0;
 }

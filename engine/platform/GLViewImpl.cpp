@@ -5,6 +5,7 @@
 
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "platform/DesktopInput.h"
 #include "platform/DirectorCaller.h"
 #include "platform/EAGLView.h"
 #include "platform/linux/view/InputQueue.h"
@@ -22,7 +23,11 @@ int32_t multisamplingCount = 0;
 
 GLViewImpl::GLViewImpl() = default;
 
-GLViewImpl::~GLViewImpl() = default;
+GLViewImpl::~GLViewImpl() {
+  if (DesktopInput::getInstance().getView() == this) {
+    DesktopInput::getInstance().attachView(nullptr);
+  }
+}
 
 GLViewImpl* GLViewImpl::finishCreation(GLViewImpl* view, bool initialised) {
   if (!initialised) {
@@ -74,6 +79,8 @@ void GLViewImpl::adopt(EAGLView* nativeView) {
   const auto height = static_cast<float>(nativeView->getHeight());
   _frameSize = Size(width, height);
   _designResolutionSize = Size(width, height);
+  // With a desktop window open, its input reaches this view.
+  DesktopInput::getInstance().attachView(this);
 }
 
 void GLViewImpl::convertAttributes() {
@@ -101,6 +108,9 @@ int32_t GLViewImpl::getMultisamplingCount() { return multisamplingCount; }
 // --- Platform operations ---------------------------------------------------------------------
 
 void GLViewImpl::end() {
+  if (DesktopInput::getInstance().getView() == this) {
+    DesktopInput::getInstance().attachView(nullptr);
+  }
   DirectorCaller::destroy();
   if (_eaglView != nullptr && _ownedView == nullptr) {
     Window::getMain().removeView(_eaglView);

@@ -52,6 +52,41 @@ TEST(FrameRunTest, ParsesTheCommandLine) {
   }
 }
 
+TEST(FrameRunTest, ParsesTheWindowSizeAndWhetherFramesWereGiven) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    int width;
+    int height;
+    bool framesGiven;
+  };
+  const std::vector<Case> cases = {
+      {{"vandrel"}, true, 1024, 768, false},
+      {{"vandrel", "--window-size", "800x600"}, true, 800, 600, false},
+      {{"vandrel", "--window-size", "16384x1", "--frames", "120"}, true, 16384, 1, true},
+      {{"vandrel", "--window-size", "800"}, false, 0, 0, false},
+      {{"vandrel", "--window-size", "800x"}, false, 0, 0, false},
+      {{"vandrel", "--window-size", "0x600"}, false, 0, 0, false},
+      {{"vandrel", "--window-size", "800x-600"}, false, 0, 0, false},
+      {{"vandrel", "--window-size", "16385x600"}, false, 0, 0, false},
+      {{"vandrel", "--window-size"}, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    FrameRunOptions options;
+    std::string message;
+    const bool ok = parseFrameRunOptions(static_cast<int>(c.args.size()), c.args.data(), options, message);
+    EXPECT_EQ(ok, c.ok) << c.args.back();
+    if (c.ok) {
+      EXPECT_EQ(options.windowWidth, c.width);
+      EXPECT_EQ(options.windowHeight, c.height);
+      EXPECT_EQ(options.framesGiven, c.framesGiven);
+      EXPECT_FALSE(options.window) << "the program decides from its environment";
+    } else {
+      EXPECT_NE(message.find("--window-size needs"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(FrameRunTest, ParsesScreenInputAndScreenshot) {
   TempFolder folder;
   const std::string inputFile = folder.write("input.txt", "# a tap\ntouch began 1 10 20\nwait 2\ntouch ended 1 10 20\n");

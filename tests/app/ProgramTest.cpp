@@ -65,13 +65,17 @@ public:
     }
 
     // Runs the program with `args` from the working folder `cwd` (the test's own when empty).
-    ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = std::string()) const
+    // Without a desktop (no DISPLAY or WAYLAND_DISPLAY) unless `desktop` gives variables of one.
+    ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = std::string(),
+        const std::vector<std::string>& desktop = {}) const
     {
         std::vector<std::string> environment{"VANDREL_RESOURCE_DIR=" + resources.path(),
             "VANDREL_DOCUMENTS_DIR=" + home.path()};
+        environment.insert(environment.end(), desktop.begin(), desktop.end());
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string text = *variable;
-            if (text.rfind("VANDREL_RESOURCE_DIR=", 0) != 0 && text.rfind("VANDREL_DOCUMENTS_DIR=", 0) != 0)
+            if (text.rfind("VANDREL_RESOURCE_DIR=", 0) != 0 && text.rfind("VANDREL_DOCUMENTS_DIR=", 0) != 0 &&
+                text.rfind("DISPLAY=", 0) != 0 && text.rfind("WAYLAND_DISPLAY=", 0) != 0)
                 environment.push_back(text);
         }
         std::vector<char*> envp;
@@ -177,6 +181,10 @@ TEST(ProgramTest, RefusesBadCommandLinesWithTheReasonAndTheUsageOnce)
         {{"--aar-endpoint", "https://"}, "--aar-endpoint needs an https:// address with a host"},
         {{"--aar-endpoint", "https://exa mple.org/"}, "--aar-endpoint needs an https:// address with a host"},
         {{"--log-level", "loud"}, "--log-level needs trace, debug, info, warning, error or fatal"},
+        {{"--window-size", "1024x0"}, "--window-size needs WIDTHxHEIGHT in points"},
+        {{"--window-size", "20000x768"}, "--window-size needs WIDTHxHEIGHT in points"},
+        {{"--startlocal", "scenarios/quatre-bras", "--window-size", "800x600"},
+            "--window-size applies to the frame loop, not to a battle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -361,6 +369,24 @@ TEST(ProgramTest, RunsLeaveNothingBehind)
     ASSERT_EQ(logs.size(), 2u) << "the held one and this run's";
     EXPECT_EQ(logs[1].substr(logs[1].size() - 8), ".json.gz") << logs[1];
     EXPECT_GT(fs::file_size(installation.library() + logs[1]), 0u);
+}
+
+// With a display but no window to be had there (SDL's "dummy" video driver has no OpenGL), the
+// frames run off screen after one warning saying why; --headless never asks for a window.
+TEST(ProgramTest, ADisplayWithoutAWindowFallsBackToDrawingOffScreen)
+{
+    Installation installation;
+    const std::vector<std::string> desktop{"DISPLAY=:0", "SDL_VIDEODRIVER=dummy"};
+    const ProgramRun windowless = installation.run({"--frames", "2", "--window-size", "640x480"}, {}, desktop);
+    EXPECT_EQ(windowless.status, 0) << windowless.err;
+    EXPECT_EQ(programLines(windowless.err),
+        (std::vector<std::string>{"vandrel: no window (no window: OpenGL support is either not configured in SDL or not "
+                                  "available in current SDL video driver (dummy) or platform); drawing off screen instead"}));
+    EXPECT_TRUE(std::regex_match(windowless.out, std::regex("vandrel: 2 frames \\(paced\\), average frame time [0-9.]+ ms\n")))
+        << windowless.out;
+    const ProgramRun headless = installation.run({"--frames", "2", "--headless"}, {}, desktop);
+    EXPECT_EQ(headless.status, 0) << headless.err;
+    EXPECT_TRUE(programLines(headless.err).empty()) << headless.err;
 }
 
 } // namespace program_test

@@ -56,6 +56,9 @@ void RunLoop::refresh() {
     } while (_nextRefreshTime <= current);
   }
   ++_refreshCount;
+  if (_inputSource) {
+    _inputSource();
+  }
 
   // Targets may invalidate or attach links while they run: walk a snapshot and skip links
   // that left in the meantime.

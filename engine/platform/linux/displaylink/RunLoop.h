@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace ax {
@@ -33,6 +35,11 @@ public:
   // (starting at 1000 s) when headless.
   double now() const;
 
+  // What the window system has queued (a desktop window's events) is read through `source` at
+  // every refresh, before the display links fire, whether or not they draw a frame; an empty
+  // function removes it.
+  void setInputSource(std::function<void()> source) { _inputSource = std::move(source); }
+
   // Delivers refreshes until `stop` is called or no display link is attached.
   void run();
   // Makes `run` return after the current refresh.
@@ -53,6 +60,7 @@ private:
   uint64_t _refreshCount = 0;
   bool _stopRequested = false;
   std::vector<DisplayLink*> _links;
+  std::function<void()> _inputSource;
 };
 
 }  // namespace ax

@@ -151,6 +151,14 @@ uint32_t levelSize(uint32_t size, uint32_t level) { return std::max(1u, size >> 
 class Context {
 public:
   static std::shared_ptr<Context> make() {
+    // A desktop window made its context current before the device: draw through that one, and
+    // leave it to the window when done.
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+      auto adopted = std::shared_ptr<Context>(new Context(eglGetCurrentDisplay(), eglGetCurrentContext()));
+      adopted->_borrowed = true;
+      adopted->setUp();
+      return adopted;
+    }
     static EGLDisplay display = openDisplay();
     if (display == EGL_NO_DISPLAY) {
       return nullptr;
@@ -185,6 +193,9 @@ public:
     glDeleteFramebuffers(1, &readFramebuffer);
     glDeleteBuffers(2, uniformBuffers);
     glDeleteVertexArrays(1, &vertexArray);
+    if (_borrowed) {
+      return;
+    }
     eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(_display, _context);
     eglReleaseThread();
@@ -258,6 +269,7 @@ private:
 
   EGLDisplay _display;
   EGLContext _context;
+  bool _borrowed = false;
 };
 
 // --- Resources -------------------------------------------------------------------------------
@@ -1185,8 +1197,71 @@ std::shared_ptr<MetalDrawable> MetalLayer::nextDrawable() {
   return std::make_shared<GlDrawable>(_texture, this);
 }
 
+namespace {
+WindowOutput*& metalWindowOutput() {
+  static WindowOutput* output = nullptr;
+  return output;
+}
+
+// Draws the frame into the window's default framebuffer, top row at the top, scaled to the
+// framebuffer's size (which may already have followed a resize the frame has not).
+void drawFrameIntoWindow(const GlTexture& frame, WindowOutput& output, Drawable* capture) {
+  const GLint width = output.framebufferWidth();
+  const GLint height = output.framebufferHeight();
+  if (width <= 0 || height <= 0) {
+    return;
+  }
+  GLint previousRead = 0;
+  GLint previousDraw = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);  // a blit is clipped by the scissor box
+  GLuint readFramebuffer = 0;
+  glGenFramebuffers(1, &readFramebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.name(), 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // Memory row 0 is the frame's top; the window's row 0 is its bottom.
+  const auto frameWidth = static_cast<GLint>(frame.width());
+  const auto frameHeight = static_cast<GLint>(frame.height());
+  glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                    frameWidth == width && frameHeight == height ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &readFramebuffer);
+  if (capture != nullptr && capture->getWidth() == width && capture->getHeight() == height) {
+    // What the window shows, read back before the swap leaves the back buffer undefined.
+    glReadBuffer(GL_BACK);
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (GLint row = 0; row < height; ++row) {
+      std::copy_n(rows.data() + static_cast<size_t>(height - 1 - row) * stride, stride,
+                  capture->getPixels() + static_cast<size_t>(row) * stride);
+    }
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+  if (scissor == GL_TRUE) {
+    glEnable(GL_SCISSOR_TEST);
+  }
+  output.swapBuffers();
+}
+}  // namespace
+
+void setWindowOutput(WindowOutput* output) { metalWindowOutput() = output; }
+
+WindowOutput* getWindowOutput() { return metalWindowOutput(); }
+
 void MetalLayer::present(const MetalDrawable& drawable) {
   const auto texture = drawable.texture();
+  if (WindowOutput* output = metalWindowOutput(); output != nullptr) {
+    if (const auto* frame = dynamic_cast<const GlTexture*>(texture.get())) {
+      drawFrameIntoWindow(*frame, *output, output->capturesFrames() ? _target : nullptr);
+    }
+    return;
+  }
   if (_target == nullptr || texture == nullptr || static_cast<uint32_t>(_target->getWidth()) != texture->width() ||
       static_cast<uint32_t>(_target->getHeight()) != texture->height()) {
     return;

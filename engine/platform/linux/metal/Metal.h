@@ -5,7 +5,9 @@
 // layer and its drawables). Underneath, one EGL context is made current on the main thread: the
 // surfaceless platform (Mesa's software rasteriser when there is no GPU) first, the default
 // display otherwise. No window-system surface is used: the layer's drawable is an off-screen
-// texture whose pixels are copied into the view's `ax::Drawable` when it is presented.
+// texture whose pixels are copied into the view's `ax::Drawable` when it is presented. With a
+// desktop window (WindowOutput below) the context is the window's, made current before the
+// device, and presenting draws the frame into the window instead.
 //
 // Conventions kept from the device this mirrors, so the code above needs no platform cases:
 //  - memory row 0 of a texture or render target is its top row; viewport and scissor origins
@@ -365,6 +367,25 @@ public:
   virtual std::shared_ptr<RenderPipelineState> newRenderPipelineState(const RenderPipelineDescriptor& descriptor,
                                                                       std::string& error) = 0;
 };
+
+// --- The window ------------------------------------------------------------------------------
+
+// A desktop window's side of presenting. While one is set (its GL context being the one the
+// device draws through), presented frames are drawn into the window's default framebuffer and
+// the window swaps; they are copied into a layer's surface only when the window captures frames
+// (for a picture of the last one), read back from what the window shows.
+class WindowOutput {
+public:
+  virtual ~WindowOutput() = default;
+  virtual int framebufferWidth() const = 0;
+  virtual int framebufferHeight() const = 0;
+  virtual bool capturesFrames() const = 0;
+  virtual void swapBuffers() = 0;
+};
+
+// Not owned; null returns to presenting into the layers' surfaces.
+void setWindowOutput(WindowOutput* output);
+WindowOutput* getWindowOutput();
 
 // --- The layer -------------------------------------------------------------------------------
 

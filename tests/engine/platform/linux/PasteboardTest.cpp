@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,47 @@ TEST(PasteboardTest, WritersOnOtherThreadsLeaveOneWholeItem)
   }
   for (std::thread& writer : writers)
     writer.join();
+  board.clear();
+}
+
+// A desktop's clipboard standing behind the pasteboard, as a window installs it.
+class FakeClipboard : public ax::SystemClipboard
+{
+public:
+  std::optional<std::string> text;
+  std::vector<std::string> calls;
+  std::optional<std::string> read() override
+  {
+    calls.push_back("read");
+    return text;
+  }
+  void write(const std::string& written) override
+  {
+    calls.push_back("write " + written);
+    text = written;
+  }
+  void clear() override
+  {
+    calls.push_back("clear");
+    text.reset();
+  }
+};
+
+TEST(PasteboardTest, AnInstalledSystemClipboardStandsBehindThePasteboard)
+{
+  ax::Pasteboard& board = ax::Pasteboard::general();
+  board.setString("kept");
+  FakeClipboard clipboard;
+  clipboard.text = "from another program";
+  board.setSystemClipboard(&clipboard);
+  EXPECT_EQ(board.string().value_or(""), "from another program");
+  board.setString("Wavre");
+  board.clear();
+  EXPECT_FALSE(board.string().has_value());
+  EXPECT_EQ(clipboard.calls, (std::vector<std::string>{"read", "write Wavre", "clear", "read"}));
+  // Without it the pasteboard's own item is back, untouched.
+  board.setSystemClipboard(nullptr);
+  EXPECT_EQ(board.string().value_or(""), "kept");
   board.clear();
 }
 

@@ -87,4 +87,22 @@ TEST(RunLoopTest, PacedRefreshesFollowTheSteadyClock) {
   EXPECT_LE(stamps.back(), run.end);
 }
 
+TEST(RunLoopTest, TheInputSourceIsReadAtEveryRefreshBeforeTheLinksFire) {
+  ax::RunLoop loop;
+  loop.setPacing(ax::RunLoop::Pacing::Headless);
+  std::vector<char> order;
+  loop.setInputSource([&] { order.push_back('i'); });
+  ax::DisplayLink link([&](ax::DisplayLink&) { order.push_back('f'); });
+  link.setFrameInterval(2);
+  link.addToRunLoop(loop);
+  for (int i = 0; i < 4; ++i) {
+    loop.refresh();
+  }
+  // Input is read on refreshes that draw nothing too: an inactive application still hears of focus.
+  EXPECT_EQ(order, (std::vector<char>{'i', 'i', 'f', 'i', 'i', 'f'}));
+  loop.setInputSource(nullptr);
+  loop.refresh();
+  EXPECT_EQ(order.size(), 6u);
+}
+
 }  // namespace
