@@ -28,6 +28,7 @@
 #include "gamerules/MovementContext.h"
 #include "logic/BehaviourQueries.h"
 #include "logic/EntityInfo.h"
+#include "logic/OrderType.h"
 #include "logic/PositionInfo.h"
 #include "logic/Spawner.h"
 #include "scripting/EventManager.h"
@@ -53,8 +54,6 @@ using components::componentBit;
 
 namespace deployer {
 
-// The order type of plans, which a unit's behaviour tree must handle for preplanned turns.
-constexpr int32_t kPlanOrderType = 17;
 constexpr uint32_t kReserveTurn = 2147483647u;
 const ax::Vec3 kDefaultPosition{2.0f, 2.0f, 0.0f};
 const ax::Vec3 kOffMapPosition{-2.0f, 0.0f, 0.0f};
@@ -384,7 +383,7 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
         placeInTransport(id, orders.side);
     if (!group.preplannedTurns.empty() && m_deps.trees != nullptr) {
         const auto* tree = m_deps.entities.getComponent<components::BehaviourTreeComponent>(id);
-        if (tree != nullptr && m_deps.trees->treeHandlesOrder(tree->tree, deployer::kPlanOrderType)) {
+        if (tree != nullptr && m_deps.trees->treeHandlesOrder(tree->tree, orders::OrderType::Plan)) {
             auto* plan = m_deps.entities.getComponent<components::PlanComponent>(id);
             if (plan == nullptr) {
                 auto made = std::make_unique<components::PlanComponent>();
