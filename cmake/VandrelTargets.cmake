@@ -85,9 +85,10 @@ function(vandrel_library name)
   endif()
   add_library(${name} STATIC ${sources})
   _vandrel_unity(${name} ${VANDREL_LIBRARY_UNITY_BATCH})
-  # engine/base is included as "base/...", game/session as "session/...".
+  # engine/base is included as "base/...", game/session as "session/...",
+  # extensions/studio/src/studio as "studio/...".
   file(RELATIVE_PATH prefix "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  string(REGEX REPLACE "^(engine|game)/" "" prefix "${prefix}")
+  string(REGEX REPLACE "^(engine|game|extensions/[^/]+/src)/" "" prefix "${prefix}")
   _vandrel_expose(${name} "${CMAKE_CURRENT_SOURCE_DIR}" "${prefix}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()

@@ -5,7 +5,10 @@
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/LoadingBar.h"
 #include "ui/RadioButton.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
@@ -28,7 +31,10 @@ void registerWidgetTypes() {
         {"CheckBox", &widgettypes::make<CheckBox>},
         {"ImageView", &widgettypes::make<ImageView>},
         {"Layout", &widgettypes::make<Layout>},
+        {"LoadingBar", &widgettypes::make<LoadingBar>},
         {"RadioButton", &widgettypes::make<RadioButton>},
+        {"ScrollView", &widgettypes::make<ScrollView>},
+        {"Slider", &widgettypes::make<Slider>},
         {"Text", &widgettypes::make<Text>},
         {"TextAtlas", &widgettypes::make<TextAtlas>},
         {"TextBMFont", &widgettypes::make<TextBMFont>},

@@ -99,9 +99,8 @@ NodeResult RangedAttackAction::tick(
 
     float duration = 0.0f;
     float release = 0.0f;
-    if (order && (order->getType() == orders::OrderType::RangedAttack || order->getType() == orders::OrderType::AttackHex) &&
-        context.animations != nullptr)
-        duration = context.animations->firingAnimation(entity, AnimationTimes::Action::Shoot, release);
+    if (order && (order->getType() == orders::OrderType::RangedAttack || order->getType() == orders::OrderType::AttackHex))
+        duration = context.animations.firingAnimation(entity, AnimationTimes::Action::Shoot, release);
 
     if (order && order->getType() == orders::OrderType::RangedAttack) {
         const auto& attack = static_cast<const orders::RangedAttackOrder&>(*order);
@@ -292,17 +291,15 @@ NodeResult CloseAttackAction::tick(
     if (data.timer < 0.0f) {
         context.requests.closeAttackNotices.append({entity, target, weapon});
         data.timer = 0.0f;
-        if (context.animations != nullptr) {
-            std::vector<uint32_t> parties{entity};
-            if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
-                for (const auto& link : links->links) {
-                    if (link.entity != kNoEntity)
-                        parties.push_back(link.entity);
-                }
+        std::vector<uint32_t> parties{entity};
+        if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
+            for (const auto& link : links->links) {
+                if (link.entity != kNoEntity)
+                    parties.push_back(link.entity);
             }
-            for (uint32_t party : parties)
-                data.timer = std::max(data.timer, 10.0f * context.animations->meleeAttackTime(party));
         }
+        for (uint32_t party : parties)
+            data.timer = std::max(data.timer, 10.0f * context.animations.meleeAttackTime(party));
         return NodeResult::Running;
     }
     data.timer -= dt;
@@ -390,19 +387,17 @@ void AdvanceOrRecoilAction::pursue(const scripting::EventData& event, components
 
 void AdvanceOrRecoilAction::recoil(AdvanceOrRecoilActionData& data, BehaviourContext& context, uint32_t entity) const
 {
-    if (context.records == nullptr)
-        return;
     // Only a charge has a path to go back along: a unit that fought from where it stood (a melee)
     // holds its ground. A charge's move ends with the unit marked as having charged this turn.
     const auto* mobility = context.entities.getComponent<components::MobilityComponent>(entity);
     if (mobility == nullptr || mobility->moved != components::MovedThisTurn::Charge)
         return;
-    const uint32_t charged = context.records->getLastChargedEntity();
+    const uint32_t charged = context.records.getLastChargedEntity();
     if (charged != entity) {
         logger_log(LOGGER_WARNING, "Expected last charged entity to be %u, but it was actually %u", entity, charged);
         return;
     }
-    const std::vector<int32_t> path = context.records->getLastChargePath();
+    const std::vector<int32_t> path = context.records.getLastChargePath();
     if (path.size() < 2)
         return;
     const uint64_t obstructions = componentMask({ComponentType::Obstruction});
@@ -579,12 +574,12 @@ NodeResult DoorOpenCloseAction::tick(
     }
     float seconds = 0.0f;
     if (entities.getComponent<components::ModelDrawComponent>(entity) != nullptr) {
-        seconds = context.animations != nullptr ? context.animations->doorAnimation(entity) : 0.0f;
-    } else if (links != nullptr && context.animations != nullptr) {
+        seconds = context.animations.doorAnimation(entity);
+    } else if (links != nullptr) {
         for (const auto& link : links->links) {
             if (!link.permanent || link.entity == kNoEntity)
                 continue;
-            const float door = context.animations->doorAnimation(link.entity);
+            const float door = context.animations.doorAnimation(link.entity);
             if (door > kEpsilon) {
                 seconds = door;
                 break;

@@ -136,8 +136,7 @@ NodeResult FaceTargetAction::tick(
         const ax::Vec2 wanted{std::cos(data.angle), std::sin(data.angle)};
         if (angleBetween(wanted, current) >= kFacingTolerance) {
             requestFacing(context, entity, wanted);
-            if (context.records != nullptr)
-                context.records->setLastRotatedEntity(entity);
+            context.records.setLastRotatedEntity(entity);
             return NodeResult::Running;
         }
         data.started = false;
@@ -250,7 +249,7 @@ void FaceAttackerAction::charged(
     const auto* moverTree = entities.getComponent<components::BehaviourTreeComponent>(mover);
     const auto* defence = entities.getComponent<components::NapoleonicDefenceComponent>(entity);
     const auto* space = entities.getComponent<components::SpaceDefenceComponent>(entity);
-    const bool flagged = context.combat != nullptr && context.combat->hasWeaponFlagged(entity);
+    const bool flagged = context.combat.hasWeaponFlagged(entity);
     const bool holdsFire = (defence != nullptr && defence->tc) || flagged;
     auto chargesThisUnit = [&] {
         return moverTree != nullptr && moverTree->currentOrder &&

@@ -216,7 +216,7 @@ void OverwatchFireAction::onEvent(const scripting::EventData& event, components:
 void OverwatchFireAction::checkOverwatch(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, uint32_t mover) const
 {
-    if (context.world == nullptr || context.combat == nullptr)
+    if (context.world == nullptr)
         return;
     int32_t ownLevel = 0;
     int32_t moverLevel = 0;
@@ -226,7 +226,7 @@ void OverwatchFireAction::checkOverwatch(
         return;
     // The weapons are the cheap test; the sight line is traced only for a unit that could fire.
     std::vector<logic::WeaponHolder> groups;
-    context.combat->getRangedWeaponHolders(entity, groups);
+    context.combat.getRangedWeaponHolders(entity, groups);
     if (groups.empty())
         return;
     bool seen = false;
@@ -238,8 +238,8 @@ void OverwatchFireAction::checkOverwatch(
     }
     if (!seen)
         return;
-    gamerules::CombatContext rules{*m_services.mod, context.entities, context.positions, *context.combat, context.world};
-    rules.entityInfo = context.entityInfo;
+    gamerules::CombatContext rules{*m_services.mod, context.entities, context.positions, context.combat, context.world};
+    rules.entityInfo = &context.entityInfo;
     const gamerules::ModernCombat odds(entity, groups.front().first, mover, 0, rules, nullptr, groups.front().second,
         gamerules::ModernCombat::Mode::Evaluation);
     // Below the mod's threshold of hurting the mover, a watching unit holds its fire.
@@ -251,19 +251,17 @@ void OverwatchFireAction::reengage(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, uint32_t target) const
 {
     auto& entities = context.entities;
-    if (context.entityInfo == nullptr || context.combat == nullptr)
-        return;
-    if (!context.entityInfo->isPhasingSide(target) || context.entityInfo->isPhasingSide(entity))
+    if (!context.entityInfo.isPhasingSide(target) || context.entityInfo.isPhasingSide(entity))
         return;
     const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(target);
     if (hitPoints == nullptr || entities.getComponent<components::SpaceDefenceComponent>(target) == nullptr ||
         hitPoints->c == 0)
         return;
     int32_t group = 0;
-    if (context.combat->getWeaponGroupCount(entity) >= 2) {
-        group = context.records != nullptr ? context.records->getLastRangedWeaponGroup() : 0;
+    if (context.combat.getWeaponGroupCount(entity) >= 2) {
+        group = context.records.getLastRangedWeaponGroup();
         std::vector<logic::WeaponRef> weapons;
-        context.combat->getWeaponsInGroup(entity, weapons, group);
+        context.combat.getWeaponsInGroup(entity, weapons, group);
         if (std::all_of(weapons.begin(), weapons.end(), [](const logic::WeaponRef& w) { return w.hasFired(); }))
             return;
     }
@@ -281,7 +279,7 @@ void OverwatchFireAction::chooseWeapon(components::BehaviourTreeComponent& tree,
         return;
     const auto* inventory = entities.getComponent<components::InventoryComponent>(entity);
     std::vector<logic::WeaponHolder> groups;
-    context.combat->getRangedWeaponHolders(entity, groups);
+    context.combat.getRangedWeaponHolders(entity, groups);
     for (const auto& [firer, weapons] : groups) {
         for (size_t i = 0; i < weapons->links.size(); ++i) {
             const auto& link = weapons->links[i];
@@ -410,9 +408,8 @@ void ImpactSupportShootingAction::onEvent(const scripting::EventData& event, com
     const bool inSquare = defence != nullptr && defence->f == NapoleonicFormation::Square;
     const bool cavalry = chargerDefence != nullptr && chargerDefence->f == NapoleonicFormation::Cavalry;
     const int32_t square = static_cast<int32_t>(NapoleonicFormation::Square);
-    const bool canSquare = context.entityInfo != nullptr && context.moves != nullptr &&
-        context.entityInfo->hasMorphFormWithFormation(entity, square) &&
-        context.moves->canEnterHex(context.entityInfo->findMorphFormBlueprint(entity, square),
+    const bool canSquare = context.entityInfo.hasMorphFormWithFormation(entity, square) &&
+        context.moves.canEnterHex(context.entityInfo.findMorphFormBlueprint(entity, square),
             context.positions.getHexIndex(entity));
     auto& data = dataByType<ImpactSupportShootingActionData>(tree, NodeType::ImpactSupportShooting);
     if (!inSquare && cavalry && canSquare) {
@@ -468,15 +465,15 @@ NodeResult ImpactSupportShootingAction::tick(
     const float speed = chargerMove->maxSpeed;
     const float trigger = speed < 0.354f ? 0.8f : speed < 0.531f ? 1.0f : speed < 0.708f ? 1.2f : 1.4f;
     if (flat(chargerPosition->position).distance(chargeHex->centre()) < trigger && m_services.mod != nullptr &&
-        m_services.die != nullptr && context.combat != nullptr) {
+        m_services.die != nullptr) {
         const auto* chargerTree = entities.getComponent<components::BehaviourTreeComponent>(charger);
         const auto* chargerMoveData =
             chargerTree != nullptr ? findDataByType<PathMoveActionData>(*chargerTree, NodeType::PathMove) : nullptr;
         const int32_t routeLength = chargerMoveData != nullptr && chargerMoveData->route
             ? static_cast<int32_t>(chargerMoveData->route->size())
             : 2;
-        gamerules::CombatContext rules{*m_services.mod, entities, context.positions, *context.combat, context.world};
-        rules.entityInfo = context.entityInfo;
+        gamerules::CombatContext rules{*m_services.mod, entities, context.positions, context.combat, context.world};
+        rules.entityInfo = &context.entityInfo;
         rules.morale = m_services.morale;
         const gamerules::ResolutionServices services{context.events, *m_services.die, m_services.players, m_services.battleLog};
         const bool passed = gamerules::leadershipTestWhenCharged(m_services.morale != nullptr ? *m_services.morale : noModifiers(),
@@ -492,8 +489,7 @@ NodeResult ImpactSupportShootingAction::tick(
             return NodeResult::Succeeded;
         } else {
             float release = 0.0f;
-            if (context.animations != nullptr)
-                context.animations->firingAnimation(entity, AnimationTimes::Action::Shoot, release);
+            context.animations.firingAnimation(entity, AnimationTimes::Action::Shoot, release);
             data->delay = release * 0.125f;
             const auto* weapon = weapons->links.empty() ? nullptr : weapons->links.front().weapon;
             context.events.fire(EventData::make(EventTypeId::PreFire, entity, charger,
@@ -602,7 +598,7 @@ NodeResult BombingRunAction::tick(
         } else {
             // How far out it flies before it comes back: the ground its model covers while it
             // turns through its standing frames, 14 without them.
-            const int32_t frames = context.animations != nullptr ? context.animations->standingFrames(entity) : 0;
+            const int32_t frames = context.animations.standingFrames(entity);
             const float outRun =
                 frames > 0 ? move->maxSpeed * static_cast<float>(frames) * 10.0f / 30.0f : 14.0f;
             if (data.turning) {

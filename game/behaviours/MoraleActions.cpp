@@ -47,7 +47,7 @@ bool GoUnformedAction::canGoUnformed(const BehaviourContext& context, uint32_t e
     const auto* defence = entities.getComponent<components::NapoleonicDefenceComponent>(entity);
     if (defence == nullptr || static_cast<int32_t>(defence->f) <= static_cast<int32_t>(NapoleonicFormation::Square)) {
         // One of the forms it may take stands Unformed (none while its morphs are locked).
-        for (const components::Blueprint* form : possibleMorphs(m_services, context.entityInfo, entities, entity)) {
+        for (const components::Blueprint* form : possibleMorphs(m_services, &context.entityInfo, entities, entity)) {
             const auto* formDefence = form->component<components::NapoleonicDefenceComponent>();
             if (formDefence != nullptr && formDefence->f == NapoleonicFormation::Unformed)
                 return true;
@@ -75,9 +75,7 @@ void GoUnformedAction::onEvent(const scripting::EventData& event, components::Be
     }
     if (!start)
         return;
-    const float seconds = context.animations != nullptr
-        ? context.animations->longestAnimation(entity, AnimationTimes::Action::Unformed)
-        : 0.0f;
+    const float seconds = context.animations.longestAnimation(entity, AnimationTimes::Action::Unformed);
     dataByType<GoUnformedActionData>(tree, NodeType::GoUnformed).timer = 10.0f * seconds;
 }
 

@@ -197,7 +197,7 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
     const components::Blueprint* current = entities.getBlueprint(entity);
     const std::string name = current != nullptr ? current->name() : std::string();
     auto firstInFormation = [&](NapoleonicFormation formation) -> const components::Blueprint* {
-        for (const components::Blueprint* candidate : possibleMorphs(m_services, context.entityInfo, entities, entity)) {
+        for (const components::Blueprint* candidate : possibleMorphs(m_services, &context.entityInfo, entities, entity)) {
             if (hasFormation(candidate, formation) || (formation == NapoleonicFormation::Unformed && isUnformedArmour(candidate)))
                 return candidate;
         }
@@ -264,7 +264,7 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
     case kScripted: {
         kind = static_cast<int32_t>(MorphType::Scripting);
         const components::Blueprint* target = given;
-        if (given != nullptr && context.entityInfo != nullptr) {
+        if (given != nullptr) {
             if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
                 // The units it carries must fit the new form's carrying slots.
                 size_t carried = 0;
@@ -276,7 +276,7 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
                     ++carried;
                     if (isLeader(entities, link.entity))
                         leader = true;
-                    else if (context.entityInfo->getTroopCategory(link.entity) == 2)
+                    else if (context.entityInfo.getTroopCategory(link.entity) == 2)
                         gun = true;
                 }
                 const auto* slots = given->component<components::ChildLinksComponent>();
@@ -284,7 +284,7 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
                                                      : static_cast<size_t>(std::count_if(slots->links.begin(),
                                                            slots->links.end(), [](const auto& link) { return !link.permanent; }));
                 if (free < carried) {
-                    const components::Blueprint* adapted = context.entityInfo->getVariantBlueprint(*given, leader, gun);
+                    const components::Blueprint* adapted = context.entityInfo.getVariantBlueprint(*given, leader, gun);
                     if (adapted == nullptr || adapted == given)
                         logger_log(LOGGER_WARNING,
                             "When trying to scripting-morph entity %u to a '%s', couldn't adapt to accommodate non-permanent child entities.",
@@ -299,7 +299,7 @@ const components::Blueprint* MorphAction::chooseTarget(BehaviourContext& context
     }
     default: {
         const components::Blueprint* target =
-            findMorphTarget(context.entities, entity, kind, context.entityInfo, &context.positions, context.moves);
+            findMorphTarget(context.entities, entity, kind, &context.entityInfo, &context.positions, &context.moves);
         if (target == nullptr)
             logger_log(LOGGER_WARNING, "When trying to morph %u, no valid blueprint found.", entity);
         return target;
@@ -332,8 +332,8 @@ NodeResult MorphAction::morph(components::BehaviourTreeComponent& tree, Behaviou
         before = defence->f;
         wasUnformed = before == NapoleonicFormation::Unformed;
         // A broken gun, or a broken limber whose gun form is artillery, is too disordered to change.
-        if (context.entityInfo != nullptr && context.entityInfo->isBroken(entity)) {
-            bool gun = context.entityInfo->getTroopCategory(entity) == 2;
+        if (context.entityInfo.isBroken(entity)) {
+            bool gun = context.entityInfo.getTroopCategory(entity) == 2;
             if (!gun && before == NapoleonicFormation::Vehicle) {
                 const auto* morphable = entities.getComponent<components::MorphableComponent>(entity);
                 gun = morphable != nullptr && morphable->blueprint != nullptr &&
@@ -354,13 +354,11 @@ NodeResult MorphAction::morph(components::BehaviourTreeComponent& tree, Behaviou
         // Morphing back into the form whose state was recorded brings that state back instead of
         // fresh components; a unit's own morph records the state it leaves.
         bool restored = false;
-        if (context.records != nullptr) {
-            if (context.records->getPreMorphEntity() == entity && context.records->getPreMorphBlueprint() == chosen) {
-                restored = restore(context, entity, *chosen);
-            } else if (m_mode == kOwnTarget && context.records->getPreMorphEntity() != entity) {
-                context.records->snapshotEntity(entity);
-                logger_log(LOGGER_INFO, "Recorded pre-morph state of %u", entity);
-            }
+        if (context.records.getPreMorphEntity() == entity && context.records.getPreMorphBlueprint() == chosen) {
+            restored = restore(context, entity, *chosen);
+        } else if (m_mode == kOwnTarget && context.records.getPreMorphEntity() != entity) {
+            context.records.snapshotEntity(entity);
+            logger_log(LOGGER_INFO, "Recorded pre-morph state of %u", entity);
         }
         if (!restored) {
             apply(context, entity, *chosen, kind);
@@ -410,9 +408,8 @@ void MorphAction::apply(BehaviourContext& context, uint32_t entity, const compon
             continue;
         std::unique_ptr<components::Component> copy = templ->clone();
         if (type == ComponentType::BehaviourTree) {
-            if (context.treeSystem != nullptr)
-                context.treeSystem->replaceComponent(entity, std::unique_ptr<components::BehaviourTreeComponent>(
-                    static_cast<components::BehaviourTreeComponent*>(copy.release())));
+            context.treeSystem.replaceComponent(entity, std::unique_ptr<components::BehaviourTreeComponent>(
+                static_cast<components::BehaviourTreeComponent*>(copy.release())));
             continue;
         }
         if (type == ComponentType::ChildLinks) {
@@ -601,7 +598,7 @@ void MorphAction::mergeChildLinks(BehaviourContext& context, uint32_t entity,
 bool MorphAction::restore(BehaviourContext& context, uint32_t entity, const components::Blueprint& blueprint) const
 {
     auto& entities = context.entities;
-    auto recorded = context.records->takeSnapshotComponents();
+    auto recorded = context.records.takeSnapshotComponents();
     if (std::none_of(recorded.begin(), recorded.end(), [](const auto& component) { return component != nullptr; }))
         return false;
     for (uint32_t index = 0; index < components::kComponentTypeCount; ++index) {
@@ -611,8 +608,8 @@ bool MorphAction::restore(BehaviourContext& context, uint32_t entity, const comp
         if (type == ComponentType::Position || type == ComponentType::Facing)
             continue;
         if (type == ComponentType::BehaviourTree) {
-            if (component != nullptr && context.treeSystem != nullptr)
-                context.treeSystem->replaceComponent(entity, std::unique_ptr<components::BehaviourTreeComponent>(
+            if (component != nullptr)
+                context.treeSystem.replaceComponent(entity, std::unique_ptr<components::BehaviourTreeComponent>(
                     static_cast<components::BehaviourTreeComponent*>(component.release())));
             continue;
         }

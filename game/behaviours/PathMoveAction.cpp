@@ -307,7 +307,7 @@ void PathMoveAction::retargetCharge(
 {
     auto& entities = context.entities;
     if (!entities.hasComponents(entity, componentMask({ComponentType::Allegiance, ComponentType::CloseWeapon})) ||
-        !data.hasRoute() || context.world == nullptr || m_services.mod == nullptr || context.combat == nullptr)
+        !data.hasRoute() || context.world == nullptr || m_services.mod == nullptr)
         return;
     const auto& charge = static_cast<const orders::ChargeOrder&>(*tree.currentOrder);
     const uint32_t target = charge.getTarget();
@@ -319,8 +319,8 @@ void PathMoveAction::retargetCharge(
         return;
     const uint32_t side = sideOf(entities, entity);
     const auto* close = entities.getComponent<components::CloseWeaponComponent>(entity);
-    gamerules::CombatContext rules{*m_services.mod, entities, context.positions, *context.combat, context.world};
-    rules.entityInfo = context.entityInfo;
+    gamerules::CombatContext rules{*m_services.mod, entities, context.positions, context.combat, context.world};
+    rules.entityInfo = &context.entityInfo;
     uint32_t best = kNoEntity;
     float bestScore = 0.0f;
     for (uint32_t other : entitiesAround(context, *last, componentMask({ComponentType::Allegiance, ComponentType::HitPoints}))) {
@@ -394,9 +394,8 @@ void changeFormationOnEntry(const NodeServices& services, BehaviourContext& cont
     if (tree == nullptr || to == nullptr)
         return;
     components::MorphTo morphTo = components::MorphTo::Unformed;
-    if (context.moves != nullptr && context.entityInfo != nullptr &&
-        context.moves->getForcedMorphOnEntry(entity, from != nullptr ? from->index() : -1, to->index(), morphTo,
-            *context.entityInfo)) {
+    if (context.moves.getForcedMorphOnEntry(entity, from != nullptr ? from->index() : -1, to->index(), morphTo,
+            context.entityInfo)) {
         MorphAction(0, services, static_cast<int32_t>(morphTo)).morph(*tree, context, entity, nullptr, dt);
         return;
     }
@@ -430,7 +429,7 @@ void PathMoveAction::onEvent(const scripting::EventData& event, components::Beha
             return;
         // A figure's shot is its unit's; a unit carried aboard something fires on its own account.
         const uint32_t shooter = event.unsignedAt(0);
-        data->watchers.erase(context.entityInfo != nullptr ? context.entityInfo->getOuterEntity(shooter) : shooter);
+        data->watchers.erase(context.entityInfo.getOuterEntity(shooter));
         return;
     }
     if (event.id() != EventTypeId::LeadershipTest || event.unsignedAt(0) != entity || event.signedAt(1) != 1 ||

@@ -92,8 +92,6 @@ NodeResult PathfindAction::tick(
         return result;
     };
 
-    if (context.routes == nullptr)
-        return finish(NodeResult::Failed);
     bool highlight = true;
     // The follow-up charge against an enemy met on the way is searched with the true situation.
     if (charging) {
@@ -101,7 +99,7 @@ NodeResult PathfindAction::tick(
             data != nullptr && data->blockingEnemy != -1 && static_cast<uint32_t>(data->blockingEnemy) == target)
             highlight = false;
     }
-    const std::map<int32_t, RouteNode> shown = context.routes->shortestPaths(entity, startHex, highlight, charging);
+    const std::map<int32_t, RouteNode> shown = context.routes.shortestPaths(entity, startHex, highlight, charging);
     const auto shownNode = shown.find(destination);
     if (shownNode == shown.end()) {
         logger_log(LOGGER_WARNING, "Could not find a highlight path to %d for entity %u", destination, entity);
@@ -109,7 +107,7 @@ NodeResult PathfindAction::tick(
         return finish(NodeResult::Failed);
     }
     const std::vector<int32_t> displayed = shownNode->second.route;
-    const std::map<int32_t, RouteNode> actual = context.routes->shortestPaths(entity, startHex, false, charging);
+    const std::map<int32_t, RouteNode> actual = context.routes.shortestPaths(entity, startHex, false, charging);
 
     const RouteNode* node = nullptr;
     for (auto it = displayed.rbegin(); it != displayed.rend() && node == nullptr; ++it) {
@@ -178,8 +176,7 @@ NodeResult PathfindAction::tick(
     }
 
     if (charging) {
-        if (context.records != nullptr)
-            context.records->setLastCharge(entity, route);
+        context.records.setLastCharge(entity, route);
         context.events.fire(EventData::make(EventTypeId::AttackOrdered, entity, target, int32_t{-1}));
     }
 

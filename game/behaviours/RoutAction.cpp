@@ -140,10 +140,8 @@ void RoutAction::afterCloseCombat(
     if (!routs)
         return;
     std::set<int32_t> avoid;
-    if (context.records != nullptr) {
-        const std::vector<int32_t>& path = context.records->getLastChargePath();
-        avoid.insert(path.begin(), path.end());
-    }
+    const std::vector<int32_t>& charge = context.records.getLastChargePath();
+    avoid.insert(charge.begin(), charge.end());
     std::set<int32_t> keepAway;
     const auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
     const staticmodel::Hex* attackerHex = context.positions.getHex(attacker);
@@ -180,8 +178,8 @@ bool RoutAction::rout(BehaviourContext& context, components::BehaviourTreeCompon
     if (side == nullptr)
         return false;
     const bool leader = isLeader(entities, router);
-    if (isEarlyEra(m_services.mod) && !leader && context.moves != nullptr &&
-        context.moves->otherEntityInZone(allegiance->side, routerHex->index()))
+    if (isEarlyEra(m_services.mod) && !leader &&
+        context.moves.otherEntityInZone(allegiance->side, routerHex->index()))
         return false;
     if (threatHex->distanceTo(*routerHex) == 0)
         return false;
@@ -202,7 +200,7 @@ bool RoutAction::rout(BehaviourContext& context, components::BehaviourTreeCompon
     gamerules::RoutEvadeRequest request(mobility->ability, context.world, side,
         obstruction != nullptr ? obstruction->interpenetration : nullptr, &enemies, allegiance->side, 2,
         entities.getComponent<components::QualityComponent>(router),
-        context.entityInfo != nullptr ? context.entityInfo->getTroopCategory(router) : 0,
+        context.entityInfo.getTroopCategory(router),
         hitPoints != nullptr ? static_cast<int32_t>(hitPoints->c) : 0,
         entities.getComponent<components::RangedWeaponComponent>(router), allegiance->sideSpec,
         entities.getBlueprint(router), &context.positions, &entities);
@@ -234,11 +232,9 @@ bool RoutAction::rout(BehaviourContext& context, components::BehaviourTreeCompon
         return false;
     }
     logger_log(LOGGER_INFO, "Destroying entity %u because no path could be found for its compulsory rout move.", router);
-    if (context.treeSystem != nullptr) {
-        context.treeSystem->scheduleDestroy(router, threat);
-        context.treeSystem->queueEvent(std::make_unique<EventData>(
-            EventData::make(EventTypeId::AutoRout, threat, router, routerHex->index())));
-    }
+    context.treeSystem.scheduleDestroy(router, threat);
+    context.treeSystem.queueEvent(std::make_unique<EventData>(
+        EventData::make(EventTypeId::AutoRout, threat, router, routerHex->index())));
     return false;
 }
 

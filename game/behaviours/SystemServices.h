@@ -1,6 +1,5 @@
 // What actions ask of the rule systems above this library. The systems implement these small
-// interfaces and hand them to the behaviour context; every pointer may be null (tests, tools), in
-// which case the action goes without that service.
+// interfaces and hand them to the behaviour context, which holds them for as long as it lives.
 #pragma once
 
 #include "components/Component.h"

@@ -126,27 +126,25 @@ NodeResult LoadAction::load(BehaviourContext& context, uint32_t entity, float dt
         return NodeResult::Succeeded;
     };
     const bool leader = isLeader(entities, entity);
-    if (context.entityInfo != nullptr && mayAttach(context, entity)) {
+    if (mayAttach(context, entity)) {
         if (leader) {
             for (uint32_t holder : candidates) {
-                if (const auto* variant = context.entityInfo->getLeaderVariantBlueprint(holder))
+                if (const auto* variant = context.entityInfo.getLeaderVariantBlueprint(holder))
                     return attach(holder, variant, MorphAction::kWithLeader, true);
             }
-        } else if (context.entityInfo->getTroopCategory(entity) == 2) {
+        } else if (context.entityInfo.getTroopCategory(entity) == 2) {
             for (uint32_t holder : candidates) {
-                if (const auto* variant = context.entityInfo->getArtilleryVariantBlueprint(holder))
+                if (const auto* variant = context.entityInfo.getArtilleryVariantBlueprint(holder))
                     return attach(holder, variant, MorphAction::kWithArtillery, false);
             }
         }
     }
 
     uint32_t mergeInto = kNoEntity;
-    if (context.entityInfo != nullptr) {
-        for (uint32_t other : candidates) {
-            if (context.entityInfo->canMergeUnits(entity, other)) {
-                mergeInto = other;
-                break;
-            }
+    for (uint32_t other : candidates) {
+        if (context.entityInfo.canMergeUnits(entity, other)) {
+            mergeInto = other;
+            break;
         }
     }
     if (mergeInto != kNoEntity)

@@ -58,9 +58,9 @@ std::vector<uint32_t> entitiesAround(BehaviourContext& context, const staticmode
 int32_t evasionOf(const staticmodel::Mod* mod, BehaviourContext& context, uint32_t defender, uint32_t attacker,
     const staticmodel::Hex* hex)
 {
-    if (mod == nullptr || context.combat == nullptr || context.world == nullptr)
+    if (mod == nullptr || context.world == nullptr)
         return 0;
-    gamerules::CombatContext rules{*mod, context.entities, context.positions, *context.combat, context.world};
+    gamerules::CombatContext rules{*mod, context.entities, context.positions, context.combat, context.world};
     return gamerules::getCloseAttackKind(defender, attacker, hex, rules);
 }
 

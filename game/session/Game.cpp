@@ -167,8 +167,9 @@ struct Game::Parts final : private ScenarioObserver {
     // ---- Rule systems (those this build has), added to the system manager in update order ----
     systems::SightLine sightLine;
     systems::DrawSystem draw{entities};
-    systems::BehaviourTreeSystem trees{entities, events, positions, game.m_mod, behaviourTrees, commands, blueprints};
     behaviours::StandardRouteSearch routeSearch{entities, positions, entityInfo, moves, game.m_mod};
+    systems::BehaviourTreeSystem trees{entities, events, rules, game.m_mod, behaviourTrees, commands, blueprints,
+        replaySystem, draw, routeSearch};
     systems::MoveSystem move{entities, game.m_mod, trees, positions, events, speed, players};
     systems::EntityLinkSystem links{entities, game.m_mod, move, speed, events};
     systems::FogOfWarSystem fog{entities, events, positions, game.m_mod, sightLine};
@@ -274,10 +275,6 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
 
 
     entityInfo.setModelAnimations(&draw);
-    trees.context().entityInfo = &entityInfo;
-    trees.context().combat = &combat;
-    trees.context().moves = &moves;
-    trees.context().routes = &routeSearch;
     close.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
     projectiles.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
     projectiles.setModels(&modelSpecs, &modelResources);
@@ -287,7 +284,6 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         systems.addSystem(*system);
     move.setEntityLinkSystem(&links);
     move.setAntiAircraftSystem(&antiAircraft);
-    trees.setRecordsAndAnimations(&replaySystem, &draw);
     trees.setMoveAndAntiAircraft(&move);
     stateCommands.setBehaviourTreeSystem(trees);
     stateCommands.setControlPointSystem(controlPoints);

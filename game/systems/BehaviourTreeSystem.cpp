@@ -15,6 +15,7 @@
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "logic/EntityInfo.h"
+#include "logic/QueryServices.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -51,18 +52,18 @@ std::string joinIds(const std::set<uint32_t>& ids)
 } // namespace
 
 BehaviourTreeSystem::BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events,
-    logic::PositionInfo& positions, const staticmodel::Mod& mod, behaviours::BehaviourTreeLibrary& library,
-    scripting::CommandManager& commands, components::BlueprintManager& blueprints)
+    logic::QueryServices& rules, const staticmodel::Mod& mod, behaviours::BehaviourTreeLibrary& library,
+    scripting::CommandManager& commands, components::BlueprintManager& blueprints, behaviours::ActionRecords& records,
+    behaviours::AnimationTimes& animations, behaviours::RouteSearch& routes)
     : m_entities(entities)
     , m_events(events)
     , m_mod(mod)
     , m_library(library)
     , m_commands(commands)
     , m_blueprints(blueprints)
-    , m_context{entities, positions, nullptr, nullptr, nullptr, nullptr, events, nullptr, nullptr, nullptr, nullptr,
-          m_requests, {}}
+    , m_context{entities, rules.positions, rules.entityInfo, rules.combat, rules.moves, nullptr, events, *this, records,
+          animations, nullptr, m_requests, {}, routes}
 {
-    m_context.treeSystem = this;
     m_commands.registerCommand(
         "removeByAir", [this](uint32_t entity) { m_context.namedSets["removeByAir"].insert(entity); }, "", this);
     m_events.addGlobalListener([this](const EventData& event) { onEvent(event); });
@@ -247,10 +248,8 @@ void BehaviourTreeSystem::morphEntity(uint32_t entity, const std::string& bluepr
     const components::Blueprint* target = m_blueprints.findBlueprint(blueprintName, components::BlueprintManager::Warn::No);
     if (target == nullptr)
         return;
-    if (m_context.entityInfo != nullptr) {
-        if (const components::Blueprint* variant = m_context.entityInfo->findMorphVariant(*target))
-            target = variant;
-    }
+    if (const components::Blueprint* variant = m_context.entityInfo.findMorphVariant(*target))
+        target = variant;
     // A transient action: node id 0, scripted mode; the script runs between steps, so one frame.
     const behaviours::MorphAction action(0, m_library.services(), behaviours::MorphAction::kScripted);
     action.morph(*tree, m_context, entity, target, 1.0f / 60.0f);

@@ -24,6 +24,7 @@
 
 namespace behaviours {
 class BehaviourTreeLibrary;
+class RouteSearch;
 }
 namespace components {
 class BehaviourTreeComponent;
@@ -33,6 +34,7 @@ class TurnCounterComponent;
 }
 namespace logic {
 class PositionInfo;
+class QueryServices;
 }
 namespace scripting {
 class CommandManager;
@@ -51,21 +53,19 @@ namespace systems {
 
 class BehaviourTreeSystem final : public System, public behaviours::TreeSystemHooks {
 public:
-    // Builds the context, listens to every fired event and registers "removeByAir".
-    BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events, logic::PositionInfo& positions,
+    // Builds the context over the query services, the turn records, the animation times and the
+    // route search; listens to every fired event and registers "removeByAir".
+    BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events, logic::QueryServices& rules,
         const staticmodel::Mod& mod, behaviours::BehaviourTreeLibrary& library, scripting::CommandManager& commands,
-        components::BlueprintManager& blueprints);
+        components::BlueprintManager& blueprints, behaviours::ActionRecords& records,
+        behaviours::AnimationTimes& animations, behaviours::RouteSearch& routes);
     ~BehaviourTreeSystem() override;
     BehaviourTreeSystem(const BehaviourTreeSystem&) = delete;
     BehaviourTreeSystem& operator=(const BehaviourTreeSystem&) = delete;
 
     // ---- Wiring (once, by the composition root) ----
     behaviours::BehaviourContext& context() { return m_context; }
-    void setRecordsAndAnimations(behaviours::ActionRecords* records, behaviours::AnimationTimes* animations)
-    {
-        m_context.records = records;
-        m_context.animations = animations;
-    }
+    // The move system, built after this one.
     void setMoveAndAntiAircraft(behaviours::MotionServices* motion) { m_context.motion = motion; }
 
     // ---- System ----

@@ -12,13 +12,17 @@
 #include "components/MoveComponent.h"
 #include "components/PositionComponent.h"
 #include "gamerules/Die.h"
+#include "components/BlueprintManager.h"
+#include "components/EntityFactory.h"
 #include "logic/PositionInfo.h"
+#include "logic/QueryServices.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
+#include "support/AbsentSystems.h"
 #include "support/SampleMod.h"
 #include "support/WorldText.h"
 
@@ -121,7 +125,14 @@ struct Battle {
     gamerules::Die die;
     behaviours::RequestTables requests;
     behaviours::NodeServices services;
-    behaviours::BehaviourContext context{.entities = entities, .positions = positions, .events = events, .requests = requests};
+    // The query services as the game builds them; no rule systems.
+    state::EntityFactory entityFactory;
+    components::BlueprintManager blueprints{entityFactory};
+    logic::QueryServices rules{entities, positions, blueprints, sample.mod, events, nullptr};
+    vdl::bench::AbsentSystems absent;
+    behaviours::BehaviourContext context{.entities = entities, .positions = positions, .entityInfo = rules.entityInfo,
+        .combat = rules.combat, .moves = rules.moves, .events = events, .treeSystem = absent, .records = absent,
+        .animations = absent, .requests = requests, .namedSets = {}, .routes = absent};
     std::unique_ptr<behaviours::BehaviourTreeLibrary> library;
     const behaviours::BehaviourTree* tree = nullptr;
 };

@@ -3,6 +3,7 @@
 // vision and a behaviour tree; each step the moving units ask to drive on and the firing ones ask
 // for an instant shot, as their actions would.
 #include "SystemsFixture.h"
+#include "support/AbsentSystems.h"
 
 #include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
@@ -132,17 +133,19 @@ struct Step : vdl::bench::SystemsBench {
     scripting::CommandManager commands{methods};
     gamerules::NullBattleLogSink battleLog;
 
-    systems::BehaviourTreeSystem trees{entities, events, positions, mod, library, commands, blueprints};
+    // The turn records and animation times the trees read are the replay and drawing systems'.
+    systems::ReplaySystem replay{entityFactory, players, die};
+    systems::DrawSystem draw{entities};
+    vdl::bench::AbsentSystems absent;
+    systems::BehaviourTreeSystem trees{entities, events, rules, mod, library, commands, blueprints, replay, draw, absent};
     systems::MoveSystem move{entities, mod, trees, positions, events, speed, players};
     systems::EntityLinkSystem links{entities, mod, move, speed, events};
     systems::FogOfWarSystem fog{entities, events, positions, mod, [](int32_t, int32_t, int32_t, int32_t) { return true; }};
-    systems::ReplaySystem replay{entityFactory, players, die};
     systems::RangedWeaponSystem ranged{entities, blueprints, mod, trees, events};
     systems::CloseWeaponSystem close{entities, trees, events, mod, combat, positions, players, replay, die};
     systems::ProjectileSystem projectiles{entities, events, mod, combat, positions, spawner, blueprints, players, replay, die};
     systems::ScriptUISystem scriptUI;
     systems::ControlPointSystem controlPoints{entities, events, modelSpecs, modelResources, positions};
-    systems::DrawSystem draw{entities};
     systems::StatsDrawSystem stats;
     systems::SymbolDrawSystem symbols;
     systems::StaticDrawSystem statics;

@@ -18,9 +18,8 @@
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
 #include "gamerules/Die.h"
-#include "logic/CombatInfo.h"
-#include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
+#include "logic/QueryServices.h"
 #include "scripting/EventManager.h"
 #include "components/EntityFactory.h"
 #include "state/EntityManager.h"
@@ -106,13 +105,15 @@ struct SystemsBench {
     systems::SystemManager systems;
     state::EntityManager entities{systems, entityFactory};
     logic::PositionInfo positions{entities};
-    logic::MoveInfo moves{entities};
-    logic::CombatInfo combat{entities};
     scripting::EventManager events;
     gamerules::Die die;
     core::PlayerRoster players;
     // The projectile blueprint "shell" comes from the systems' test data.
     components::BlueprintManager blueprints{entityFactory, benchsupport::sourceRoot() + "tests/data/systems/"};
+    // The query services as the game builds them.
+    logic::QueryServices rules{entities, positions, blueprints, mod, events, nullptr};
+    logic::MoveInfo& moves = rules.moves;
+    logic::CombatInfo& combat = rules.combat;
     state::Spawner spawner{entities, blueprints, events, positions, moves, combat, mod};
 };
 

@@ -12,6 +12,7 @@
 #include "behaviours/NodeServices.h"
 #include "behaviours/RequestTables.h"
 #include "behaviours/RouteSearch.h"
+#include "SystemStandIns.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
@@ -46,7 +47,7 @@ struct GivenRoutes final : behaviours::RouteSearch {
     std::map<int32_t, behaviours::RouteNode> routes;
 };
 
-struct ActionBattle : RulesBattle {
+struct ActionBattle : RulesBattle, AbsentSystems {
     static constexpr float kStep = 1.0f / 6.0f;
 
     // The rules test map, or the world of the text given.
@@ -54,11 +55,8 @@ struct ActionBattle : RulesBattle {
         : RulesBattle(worldText)
     {
         moves.attachWorld(*world);
+        routeSearch.use(routes);
         context.world = world.get();
-        context.entityInfo = &entityInfo;
-        context.combat = &combat;
-        context.moves = &moves;
-        context.routes = &routes;
         events.addGlobalListener([this](const scripting::EventData& event) {
             fired.push_back(event);
             for (uint32_t id : entities.holdersInIdOrder(components::ComponentType::BehaviourTree)) {
@@ -67,6 +65,15 @@ struct ActionBattle : RulesBattle {
                     behaviours::treeOf(*component)->onEvent(event, *component, context, id);
             }
         });
+    }
+
+    // The context reads `info` (the entity questions over other blueprints) instead of the battle's.
+    void useEntityInfo(logic::EntityInfo& info)
+    {
+        const staticmodel::World* shown = context.world;
+        std::destroy_at(&context);
+        std::construct_at(&context, contextOver(entities, positions, info, combat, moves, events, requests));
+        context.world = shown;
     }
 
     // The tree of tests/data/behaviours/data/behaviours/<name>.json, built with this battle's services.
@@ -259,8 +266,9 @@ struct ActionBattle : RulesBattle {
     behaviours::RequestTables requests;
     behaviours::NodeServices services{.blueprints = &blueprints, .mod = &mod(), .events = &events,
         .entities = &entities, .combat = &combat, .die = &die};
-    behaviours::BehaviourContext context{.entities = entities, .positions = positions, .events = events,
-        .requests = requests, .namedSets = {}};
+    // The systems' services answer as absent systems until a test hands its own (AbsentSystems).
+    behaviours::BehaviourContext context =
+        contextOver(entities, positions, entityInfo, combat, moves, events, requests);
     std::vector<scripting::EventData> fired;
     std::vector<std::unique_ptr<behaviours::BehaviourTree>> trees;
 };

@@ -161,7 +161,7 @@ TEST(AdvanceOrRecoilTest, OnlyItsOwnCombatCountsAndARecoilWaitsForAThreat)
         (Route{kChargeHex, kBehind}));
 
     melee.records.charged = 99;
-    melee.battle.context.records = &melee.records;
+    melee.battle.records.use(melee.records);
     auto& data = dataByType<AdvanceOrRecoilActionData>(*melee.attacker, NodeType::AdvanceOrRecoil);
     data.recoilRoute.clear();
     data.attacker = static_cast<int32_t>(kAttacker);

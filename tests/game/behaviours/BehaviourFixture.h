@@ -7,6 +7,10 @@
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "behaviours/RequestTables.h"
+#include "components/BlueprintManager.h"
+#include "components/EntityFactory.h"
+#include "logic/QueryServices.h"
+#include "SystemStandIns.h"
 #include "components/BehaviourTreeComponent.h"
 #include "gamerules/Die.h"
 #include "scripting/EventData.h"
@@ -21,11 +25,12 @@
 
 namespace vdl::test {
 
-struct BehaviourBattle : Battle {
+struct BehaviourBattle : Battle, AbsentSystems {
     explicit BehaviourBattle(int cols = 6, int rows = 6, const std::map<int, std::string>& special = {})
         : Battle(cols, rows, special)
     {
         positions.attachWorld(*world);
+        rules.scenarioLoaded(*world);
         context.world = world.get();
         events.addGlobalListener([this](const scripting::EventData& event) { fired.push_back(event); });
     }
@@ -77,8 +82,13 @@ struct BehaviourBattle : Battle {
     gamerules::Die die;
     behaviours::RequestTables requests;
     behaviours::NodeServices services{.entities = &entities, .die = &die};
-    behaviours::BehaviourContext context{.entities = entities, .positions = positions, .events = events,
-        .requests = requests, .namedSets = {}};
+    // The query services as the game builds them; the systems' services answer as absent systems
+    // until a test hands its own (AbsentSystems).
+    state::EntityFactory entityFactory;
+    components::BlueprintManager blueprints{entityFactory};
+    logic::QueryServices rules{entities, positions, blueprints, worlds.modFixture.mod, events, nullptr};
+    behaviours::BehaviourContext context =
+        contextOver(entities, positions, rules.entityInfo, rules.combat, rules.moves, events, requests);
     std::vector<scripting::EventData> fired;
 
 private:

@@ -1,5 +1,6 @@
 // Near the end of its charge a unit whose target slipped away (moved, or left the hex it was to be
 // attacked in) turns on the best enemy standing beside the charge's last hex instead.
+#include "SystemStandIns.h"
 #include "game/logic/RulesFixture.h"
 #include "support/LogCapture.h"
 
@@ -115,11 +116,10 @@ TEST(ChargeRetargetTest, ANewTargetBesideTheLastHex)
 
         RequestTables requests;
         NodeServices services{.mod = &battle.mod(), .entities = &battle.entities};
-        BehaviourContext context{.entities = battle.entities, .positions = battle.positions, .events = battle.events,
-            .requests = requests, .namedSets = {}};
+        vdl::test::AbsentSystems absent;
+        BehaviourContext context = absent.contextOver(battle.entities, battle.positions, battle.entityInfo, battle.combat,
+            battle.moves, battle.events, requests);
         context.world = battle.world.get();
-        context.combat = &battle.combat;
-        context.entityInfo = &battle.entityInfo;
         vdl::test::LogCapture log;
         PathMoveAction(0, services, false).tick(tree, context, kCharger, 1.0f / 6.0f);
 

@@ -50,7 +50,7 @@ class CombatAndMoraleTest : public ::testing::Test {
 protected:
     CombatAndMoraleTest()
     {
-        battle.context.animations = &animations;
+        battle.animations.use(animations);
         battle.unitAt(kUnit, 14, 1);
         battle.add<components::FacingComponent>(kUnit).direction = {1.0f, 0.0f};
         component = &battle.treeFor(kUnit, nullptr);

@@ -322,7 +322,7 @@ TEST(FireSupportTest, ALineGivesAChargeAVolleyWhenTheChargerComesCloseAndItPasse
         SCOPED_TRACE(c.why);
         ActionBattle battle;
         ShootingAnimation animation;
-        battle.context.animations = &animation;
+        battle.animations.use(animation);
         staticmodel::RangedWeaponSpec musket;
         musket.name = "musket";
         battle.soldierAt(kLine, 44, kBlue);
@@ -488,7 +488,7 @@ struct ChargedLine {
     ChargedLine(components::NapoleonicFormation formation, components::NapoleonicFormation chargerFormation, ax::Vec2 facing)
     {
         battle.services.blueprints = &forms.blueprints;
-        battle.context.entityInfo = &forms.info;
+        battle.useEntityInfo(forms.info);
         musket.name = "musket";
         battle.soldierAt(kLine, 44, kBlue);
         battle.add<components::FacingComponent>(kLine).direction = facing;
@@ -586,7 +586,7 @@ TEST(FireSupportTest, ATurningBomberFliesOutAsFarAsItsModelTurns)
         ActionBattle battle;
         ShootingAnimation animation;
         animation.frames = c.frames;
-        battle.context.animations = &animation;
+        battle.animations.use(animation);
         staticmodel::RangedWeaponSpec bombs;
         sendOvershootingBomber(battle, kBomber, bombs);
         const float gravity = battle.mod().getGravityInMapUnits();

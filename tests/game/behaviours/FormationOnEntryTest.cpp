@@ -1,5 +1,6 @@
 // Entering a hex can break a unit's formation: woods disorder it for good, a farm wall crossed in
 // line or column only for a while (the morph is marked temporary, so the unit re-forms later).
+#include "SystemStandIns.h"
 #include "game/behaviours/MorphFixture.h"
 
 #include "behaviours/BehaviourContext.h"
@@ -64,11 +65,10 @@ TEST(FormationOnEntryTest, WoodsAndWalls)
 
         RequestTables requests;
         NodeServices services{.blueprints = &blueprints, .mod = &battle.mod(), .entities = &battle.entities};
-        BehaviourContext context{.entities = battle.entities, .positions = battle.positions, .events = battle.events,
-            .requests = requests, .namedSets = {}};
+        vdl::test::AbsentSystems absent;
+        BehaviourContext context = absent.contextOver(battle.entities, battle.positions, forms.info, battle.combat,
+            battle.moves, battle.events, requests);
         context.world = battle.world.get();
-        context.moves = &battle.moves;
-        context.entityInfo = &forms.info;
         std::vector<scripting::EventData> changes;
         battle.events.addGlobalListener([&](const scripting::EventData& event) {
             if (event.id() == EventTypeId::FormationChanged)

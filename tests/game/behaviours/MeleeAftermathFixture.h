@@ -81,8 +81,8 @@ struct MeleeAftermath {
         for (uint32_t side : {kBlue, kRed})
             battle.add<components::SideComponent>(side).hexVisibility.assign(
                 static_cast<size_t>(battle.world->hexCount()), true);
-        battle.context.records = &records;
-        battle.context.treeSystem = &deferred;
+        battle.records.use(records);
+        battle.treeHooks.use(deferred);
         records.setLastCharge(kAttacker, {kChargeStart, kBehind, kChargeHex});
         unit(kAttacker, kChargeHex, kBlue);
         // The attacker charged: its move ended marked so.

@@ -28,9 +28,9 @@ TEST(MorphRecordTest, MorphingBackRestoresTheRecordedStateWhereTheUnitNowStands)
     vdl::test::TestForms forms(battle);
     auto& blueprints = forms.blueprints;
     battle.services.blueprints = &blueprints;
-    battle.context.entityInfo = &forms.info;
+    battle.useEntityInfo(forms.info);
     vdl::test::SnapshotRecords records(battle.entities);
-    battle.context.records = &records;
+    battle.records.use(records);
     const components::Blueprint* line = blueprints.findBlueprint("march-line");
     const components::Blueprint* unformed = blueprints.findBlueprint("march-unformed");
     ASSERT_NE(line, nullptr);

@@ -33,7 +33,7 @@ struct MorphBattle {
     {
         battle.services.blueprints = &forms.blueprints;
         battle.services.spawner = &forms.spawner;
-        battle.context.entityInfo = &forms.info;
+        battle.useEntityInfo(forms.info);
     }
     // A unit of side 1 in `form` on `hex`, with the parts the form names.
     void unit(const std::string& form, int32_t hex = 44)
@@ -120,7 +120,7 @@ TEST(MorphTest, RestoringTheRecordedFormKeepsTheChildrenTheUnitStillHas)
 {
     MorphBattle m;
     vdl::test::SnapshotRecords records(m.battle.entities);
-    m.battle.context.records = &records;
+    m.battle.records.use(records);
     m.unit("parts-line");
     const std::vector<uint32_t> line = m.children();
     m.rider(kRider, 3, false);
@@ -263,7 +263,7 @@ TEST(MorphTest, RestoringTheRecordedFormForgetsALeaderWhoHasLeft)
 {
     MorphBattle m;
     vdl::test::SnapshotRecords records(m.battle.entities);
-    m.battle.context.records = &records;
+    m.battle.records.use(records);
     m.unit("parts-line");
     m.rider(kRider, 3, true);
     m.links().leader = kRider;

@@ -48,7 +48,7 @@ class PathfindTest : public ::testing::Test {
 protected:
     PathfindTest()
     {
-        battle.context.routes = &search;
+        battle.routeSearch.use(search);
         const staticmodel::Hex* hex = battle.world->hexAt(kStart);
         for (int i = 0; i < 4 && hex != nullptr; ++i) {
             search.line.push_back(hex->index());

@@ -1,6 +1,7 @@
 // Routs: a defender that lost a melee by enough flees from the attacker along a route the rules'
 // rout search finds; one that must flee and cannot is destroyed; a leader left alone flees to
 // friends. The route goes to the path-move data, and the node runs four ticks.
+#include "SystemStandIns.h"
 #include "MeleeAftermathFixture.h"
 #include "game/logic/RulesFixture.h"
 #include "support/LogCapture.h"
@@ -228,12 +229,10 @@ TEST(RoutEvasionTest, EvadingACharge)
 
         RequestTables requests;
         NodeServices services{.mod = &battle.mod(), .entities = &battle.entities};
-        BehaviourContext context{.entities = battle.entities, .positions = battle.positions, .events = battle.events,
-            .requests = requests, .namedSets = {}};
+        vdl::test::AbsentSystems absent;
+        BehaviourContext context = absent.contextOver(battle.entities, battle.positions, battle.entityInfo, battle.combat,
+            battle.moves, battle.events, requests);
         context.world = battle.world.get();
-        context.combat = &battle.combat;
-        context.moves = &battle.moves;
-        context.entityInfo = &battle.entityInfo;
         auto& chargerTree = battle.add<components::BehaviourTreeComponent>(kCharger);
         dataByType<PathMoveActionData>(chargerTree, NodeType::PathMove).route =
             std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{kChargerHex, kChargeEnd});

@@ -1,6 +1,7 @@
 // The running game's route search on the rule tests' map: the unit's own allowance, what its side
 // sees against the true situation, the charge's need to end in contact, and the path-finding
 // action carrying a Move or Charge order out with it.
+#include "SystemStandIns.h"
 #include "game/logic/RulesFixture.h"
 
 #include "behaviours/BehaviourContext.h"
@@ -132,10 +133,11 @@ TEST_F(StandardRouteSearchTest, PathfindingCarriesOrdersOutWithIt)
     };
     RequestTables requests;
     NodeServices services{.entities = &battle.entities};
-    BehaviourContext context{.entities = battle.entities, .positions = battle.positions, .events = battle.events,
-        .requests = requests, .namedSets = {}};
+    vdl::test::AbsentSystems absent;
+    absent.routeSearch.use(routes);
+    BehaviourContext context = absent.contextOver(battle.entities, battle.positions, battle.entityInfo, battle.combat,
+        battle.moves, battle.events, requests);
     context.world = battle.world.get();
-    context.routes = &routes;
     std::vector<scripting::EventTypeId> fired;
     battle.events.addGlobalListener([&](const scripting::EventData& event) { fired.push_back(event.id()); });
     auto& tree = battle.add<components::BehaviourTreeComponent>(kUnit);

@@ -82,7 +82,8 @@ protected:
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     components::BlueprintManager blueprints{battle.entityFactory};
-    systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
+    vdl::test::TreeSystemServices treeServices{battle, blueprints};
+    systems::BehaviourTreeSystem trees = treeServices.system(library, commands);
 };
 
 TEST_F(BehaviourTreeSystemTest, ABurstStartsWithTheFirstRunningTickAndCompletesTheStepAfterTheLastFails)
@@ -237,7 +238,8 @@ protected:
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     components::BlueprintManager blueprints{battle.entityFactory, vdl::test::systemsData()};
-    systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
+    vdl::test::TreeSystemServices treeServices{battle, blueprints};
+    systems::BehaviourTreeSystem trees = treeServices.system(library, commands);
 };
 
 TEST_F(MorphCommandTest, TheUnitTakesTheNamedBlueprintKeepingItsLosses)

@@ -68,7 +68,8 @@ protected:
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     components::BlueprintManager blueprints{battle.entityFactory};
-    systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
+    vdl::test::TreeSystemServices treeServices{battle, blueprints};
+    systems::BehaviourTreeSystem trees = treeServices.system(library, commands);
     systems::MoveSystem move{battle.entities, battle.mod(), trees, battle.positions, battle.events, speed, players};
 };
 

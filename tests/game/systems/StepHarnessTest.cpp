@@ -42,8 +42,7 @@
 #include "systems/ReplaySteps.h"
 #include "systems/ReplaySystem.h"
 #include "utils/Geometry.h"
-#include "logic/CombatInfo.h"
-#include "logic/MoveInfo.h"
+#include "logic/QueryServices.h"
 #include "logic/Spawner.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +128,6 @@ struct Game {
             battle.systems.addSystem(*system);
         move.setEntityLinkSystem(&links);
         move.setAntiAircraftSystem(&antiAircraft);
-        trees.setRecordsAndAnimations(&replay, &draw);
         trees.setMoveAndAntiAircraft(&move);
         replay.connect({battle.entities, battle.events, timer, commands, client, steps, nullptr});
         battle.recordEvents();
@@ -170,18 +168,23 @@ struct Game {
     NoWeapons weapons;
     systems::RemoteStepQueue steps{weapons};
     components::BlueprintManager blueprints{battle.entityFactory};
-    logic::MoveInfo moves{battle.entities};
-    logic::CombatInfo combat{battle.entities};
+    logic::QueryServices rules{battle.entities, battle.positions, blueprints, battle.mod(), battle.events, nullptr};
+    logic::MoveInfo& moves = rules.moves;
+    logic::CombatInfo& combat = rules.combat;
     state::Spawner spawner{battle.entities, blueprints, battle.events, battle.positions, moves, combat, battle.mod()};
     staticmodel::ModelSpecManager modelSpecs;
     art::ModelResourceManager modelResources;
 
-    systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
+    // The turn records and animation times the trees read are the replay and drawing systems'.
+    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
+    systems::DrawSystem draw{battle.entities};
+    vdl::test::AbsentSystems absent;
+    systems::BehaviourTreeSystem trees{battle.entities, battle.events, rules, battle.mod(), library, commands, blueprints,
+        replay, draw, absent.routeSearch};
     systems::MoveSystem move{battle.entities, battle.mod(), trees, battle.positions, battle.events, speed, players};
     systems::EntityLinkSystem links{battle.entities, battle.mod(), move, speed, battle.events};
     systems::FogOfWarSystem fog{battle.entities, battle.events, battle.positions, battle.mod(),
         [](int32_t, int32_t, int32_t, int32_t) { return true; }};
-    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
     systems::RangedWeaponSystem ranged{battle.entities, blueprints, battle.mod(), trees, battle.events};
     systems::CloseWeaponSystem close{battle.entities, trees, battle.events, battle.mod(), combat, battle.positions, players,
         replay, battle.die};
@@ -189,7 +192,6 @@ struct Game {
         blueprints, players, replay, battle.die};
     systems::ScriptUISystem scriptUI;
     systems::ControlPointSystem controlPoints{battle.entities, battle.events, modelSpecs, modelResources, battle.positions};
-    systems::DrawSystem draw{battle.entities};
     systems::StatsDrawSystem stats;
     systems::SymbolDrawSystem symbols;
     systems::StaticDrawSystem statics;

@@ -19,15 +19,18 @@
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "game/behaviours/SystemStandIns.h"
 #include "game/logic/BattleFixture.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "gamerules/Die.h"
 #include "logic/PositionInfo.h"
+#include "logic/QueryServices.h"
 #include "platform/FileUtils.h"
 #include "scripting/EventManager.h"
 #include "components/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
+#include "systems/BehaviourTreeSystem.h"
 #include "systems/SystemManager.h"
 
 #include <cstdlib>
@@ -196,6 +199,25 @@ struct ComponentFactories {
     gamerules::AirMovementAbility air;
     gamerules::SeaMovementAbility sea;
     components::ComponentFactorySet factories;
+};
+
+// What a behaviour-tree system is built over in these tests: the query services as the game builds
+// them, and the systems' services as absent systems answer them.
+struct TreeSystemServices {
+    TreeSystemServices(SystemsBattle& battle, components::BlueprintManager& blueprints)
+        : battle(battle), blueprints(blueprints), rules(battle.entities, battle.positions, blueprints, battle.mod(), battle.events, nullptr)
+    {
+    }
+    systems::BehaviourTreeSystem system(behaviours::BehaviourTreeLibrary& library, scripting::CommandManager& commands)
+    {
+        return systems::BehaviourTreeSystem{battle.entities, battle.events, rules, battle.mod(), library, commands, blueprints,
+            absent.records, absent.animations, absent.routeSearch};
+    }
+
+    SystemsBattle& battle;
+    components::BlueprintManager& blueprints;
+    logic::QueryServices rules;
+    AbsentSystems absent;
 };
 
 } // namespace vdl::test

@@ -73,7 +73,8 @@ protected:
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     components::BlueprintManager blueprints{battle.entityFactory, vdl::test::systemsData()};
-    systems::BehaviourTreeSystem trees{battle.entities, battle.events, battle.positions, battle.mod(), library, commands, blueprints};
+    vdl::test::TreeSystemServices treeServices{battle, blueprints};
+    systems::BehaviourTreeSystem trees = treeServices.system(library, commands);
     core::PlayerRoster players;
     systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
     logic::CombatInfo combat{battle.entities};
