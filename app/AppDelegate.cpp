@@ -82,6 +82,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     options.hdMode = plan.hdMode;
     options.contentScale = plan.contentScale;
     options.generalScale = plan.generalScale;
+    // The device has a display and sound: the map is drawn and played through them.
+    options.drawMap = true;
+    options.audio = true;
   }
   // A mod that cannot be built leaves the empty scene running (the composition says why).
   m_game = std::make_unique<core::Game>(options);

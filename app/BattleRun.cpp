@@ -17,7 +17,14 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
+#include "base/Director.h"
+#include "base/Scene.h"
+#include "platform/EAGLView.h"
+#include "platform/GLViewImpl.h"
+#include "platform/StandardPlatformServices.h"
 #include "platform/linux/view/Drawable.h"
+#include "renderer/StandardRenderServices.h"
+#include "renderer/backend/ProgramManager.h"
 
 #include <sys/resource.h>
 
@@ -74,13 +81,72 @@ uint64_t drawSeed()
     return ticks ^ (static_cast<uint64_t>(device()) << 32) ^ device();
 }
 
-// The view as the battle leaves it: nothing draws the map without a screen, so it is blank.
-bool writeView(const BattleOptions& options, BattleResult& result)
+// The display of a battle that writes its view: an off-screen view of the screen's size that the
+// director draws into, made before the game (whose sheets need the renderer) and taken down after
+// it. Without a screenshot the battle has none and draws nothing.
+class BattleDisplay {
+public:
+    explicit BattleDisplay(const BattleOptions& options)
+    {
+        if (options.screenshotPath.empty())
+            return;
+        ax::StandardRenderServices::install();
+        ax::StandardPlatformServices::install();
+        m_view = ax::GLViewImpl::createWithRect("vandrel", ax::Rect(0, 0, static_cast<float>(options.screen.pixelWidth),
+            static_cast<float>(options.screen.pixelHeight)));
+        if (m_view == nullptr)
+            return;
+        ax::Director* director = ax::Director::getInstance();
+        director->setOpenGLView(m_view);
+        director->setProjection(ax::Director::Projection::_2D);
+    }
+    ~BattleDisplay()
+    {
+        if (m_view == nullptr)
+            return;
+        ax::Director::destroyInstance();
+        ax::backend::ProgramManager::destroyInstance();
+    }
+    BattleDisplay(const BattleDisplay&) = delete;
+    BattleDisplay& operator=(const BattleDisplay&) = delete;
+
+    bool exists() const { return m_view != nullptr; }
+
+    // The map of `game` fitted to the view and drawn; null without a display.
+    const ax::Drawable* draw(core::Game& game)
+    {
+        ax::Scene* scene = game.presentation().scene();
+        if (m_view == nullptr || scene == nullptr)
+            return nullptr;
+        const ax::Size size = m_view->getFrameSize();
+        game.presentation().fitMapTo(size.width, size.height);
+        ax::Director* director = ax::Director::getInstance();
+        if (director->getRunningScene() == nullptr)
+            director->runWithScene(scene);
+        else
+            director->replaceScene(scene);
+        // The first frame makes the scene the running one, the second draws it whole.
+        director->mainLoop(1.0f / 60.0f);
+        director->mainLoop(1.0f / 60.0f);
+        return &static_cast<ax::EAGLView*>(m_view->getEAGLView())->getDrawable();
+    }
+
+private:
+    ax::GLViewImpl* m_view = nullptr;
+};
+
+// The view as the battle leaves it: the map and its units when the battle has a display, else a
+// blank picture of the screen's size.
+bool writeView(const BattleOptions& options, BattleDisplay& display, core::Game& game, BattleResult& result)
 {
-    ax::Drawable view;
-    view.resize(options.screen.pixelWidth, options.screen.pixelHeight);
+    ax::Drawable blank;
+    const ax::Drawable* view = display.draw(game);
+    if (view == nullptr) {
+        blank.resize(options.screen.pixelWidth, options.screen.pixelHeight);
+        view = &blank;
+    }
     std::string error;
-    if (view.savePng(options.screenshotPath, error))
+    if (view->savePng(options.screenshotPath, error))
         return true;
     result.status = 1;
     result.message = "vandrel: no screenshot: " + error;
@@ -136,8 +202,10 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     result.seed = options.seed ? *options.seed : drawSeed();
 
     BattleShell shell;
+    BattleDisplay display(options);
     core::GameOptions gameOptions;
     gameOptions.shell = &shell;
+    gameOptions.drawMap = display.exists();
     gameOptions.seed = result.seed;
     gameOptions.gameClock = true;
     std::unique_ptr<core::Game> built;
@@ -313,7 +381,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         }
     }
     result.stateHash = game.stateHash();
-    if (!options.screenshotPath.empty() && !writeView(options, result))
+    if (!options.screenshotPath.empty() && !writeView(options, display, game, result))
         return result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     game.session().closeScenario();

@@ -125,8 +125,11 @@ DisplayPlan planDisplay(const DisplayFacts& facts)
     if (facts.ratioName == "13_6")
         plan.searchPaths.push_back("cs_16_9");
     plan.searchPaths.push_back("cs");
-    if (facts.artFolders)
+    if (facts.artFolders) {
         plan.searchPaths.push_back("art");
+        // The sample art the build draws (tools/artgen), linked beside the program.
+        plan.searchPaths.push_back("sample-art/sd");
+    }
     plan.generalScale = plan.largeWindow ? 2.0f : 1.0f;
     const auto flag = [](bool value) { return value ? "true" : "false"; };
     plan.logLines.push_back(std::string("largeWindow=") + flag(plan.largeWindow) + " resSetting=" + facts.textureRes +

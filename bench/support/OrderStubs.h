@@ -18,10 +18,10 @@
 namespace benchsupport {
 
 struct AllTrees final : logic::BehaviourQueries {
-    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, int32_t) const override { return true; }
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, orders::OrderType) const override { return true; }
     bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
     const components::Blueprint* findMorphTarget(uint32_t) const override { return nullptr; }
-    bool hasPendingOrder(uint32_t, int32_t) const override { return false; }
+    bool hasPendingOrder(uint32_t, orders::OrderType) const override { return false; }
     bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
 };
 

@@ -32,4 +32,15 @@ inline std::string openWorldText(int cols, int rows, std::string_view mapMembers
     return worldText(cols, rows, [](int, int) { return std::string(); }, mapMembers);
 }
 
+// A quarter of the hexes, drawn from `random`, with second-layer terrain (woods, fields, ...) of
+// one of three variants; open ground elsewhere.
+template <typename Random>
+std::string mixedWorldText(int cols, int rows, Random& random)
+{
+    return worldText(cols, rows, [&](int, int) {
+        return random() % 4 == 0 ? "\"t2\":" + std::to_string(1 + random() % 8) + ",\"t2v\":" + std::to_string(random() % 3)
+                                 : std::string();
+    });
+}
+
 } // namespace benchsupport

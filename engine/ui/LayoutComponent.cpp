@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "base/Node.h"
+#include "ui/PageView.h"
 
 namespace ax::ui {
 
@@ -257,6 +258,16 @@ void LayoutComponent::applyLayout() {
                                _percentOnly, position.y, size.height);
     _owner->setPosition(position);
     _owner->setContentSize(size);
+    // A page view lays its pages out (each the view's size) before their children follow.
+    if (auto* pages = dynamic_cast<PageView*>(_owner)) {
+        pages->layoutNow();
+        for (Widget* page : pages->getItems()) {
+            page->retain();
+            refreshChildLayouts(page);
+            page->release();
+        }
+        return;
+    }
     refreshChildLayouts(_owner);
 }
 

@@ -5,13 +5,16 @@
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/PageView.h"
 #include "ui/RadioButton.h"
 #include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
+#include "ui/TextField.h"
 
 namespace ax::ui {
 
@@ -31,13 +34,16 @@ void registerWidgetTypes() {
         {"CheckBox", &widgettypes::make<CheckBox>},
         {"ImageView", &widgettypes::make<ImageView>},
         {"Layout", &widgettypes::make<Layout>},
+        {"ListView", &widgettypes::make<ListView>},
         {"LoadingBar", &widgettypes::make<LoadingBar>},
+        {"PageView", &widgettypes::make<PageView>},
         {"RadioButton", &widgettypes::make<RadioButton>},
         {"ScrollView", &widgettypes::make<ScrollView>},
         {"Slider", &widgettypes::make<Slider>},
         {"Text", &widgettypes::make<Text>},
         {"TextAtlas", &widgettypes::make<TextAtlas>},
         {"TextBMFont", &widgettypes::make<TextBMFont>},
+        {"TextField", &widgettypes::make<TextField>},
     };
     for (const ObjectFactory::TInfo& type : kTypes) {
         ObjectFactory::getInstance()->registerType(type);

@@ -291,17 +291,21 @@ void AIPlayer::giveOrder()
                 schedule(1);
             }
         };
-        const uint32_t entity = order->getEntity();
-        auto completion = [this, alive = std::weak_ptr<bool>(m_alive), order, entity, refused]() {
-            if (alive.expired()) {
-                return; // a held order dropped after this player went
+        // The call tells what became of the order; an order held for the camera is told of
+        // through the completion when it ends.
+        auto held = std::make_shared<bool>(false);
+        auto completion = [alive = std::weak_ptr<bool>(m_alive), order, held, refused](orders::DispatchOutcome outcome) {
+            if (alive.expired() || !*held) {
+                return; // answered by the call, or a held order dropped after this player went
             }
-            const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(entity);
-            if (tree == nullptr || tree->currentOrder != order) {
+            if (outcome != orders::DispatchOutcome::Issued) {
                 refused(order);
             }
         };
-        if (!m_possibleOrders.issueOrder(order, completion)) {
+        const orders::DispatchOutcome outcome = m_possibleOrders.issueOrder(order, completion);
+        if (outcome == orders::DispatchOutcome::Held) {
+            *held = true;
+        } else if (outcome != orders::DispatchOutcome::Issued) {
             refused(order);
         }
     } else if (thinking > 99) {

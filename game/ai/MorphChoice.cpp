@@ -355,7 +355,7 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
 
     const auto* treeComponent = m_entities.getComponent<components::BehaviourTreeComponent>(unit);
     const bool treeTakesRangedAttacks = m_possibleOrders.services().behaviours.treeHandlesOrder(
-        treeComponent->tree, static_cast<int32_t>(orders::OrderType::RangedAttack));
+        treeComponent->tree, orders::OrderType::RangedAttack);
     for (const logic::WeaponHolder& holder : holders) {
         const uint32_t owner = holder.first;
         const components::RangedWeaponComponent* component = holder.second;

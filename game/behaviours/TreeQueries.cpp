@@ -8,10 +8,10 @@
 
 namespace behaviours {
 
-bool TreeQueries::treeHandlesOrder(const components::BehaviourTreeIdentity* tree, int32_t orderType) const
+bool TreeQueries::treeHandlesOrder(const components::BehaviourTreeIdentity* tree, orders::OrderType orderType) const
 {
     // Every tree a BehaviourTree component holds is one of ours.
-    return tree != nullptr && static_cast<const BehaviourTree*>(tree)->handlesOrder(orderType);
+    return tree != nullptr && static_cast<const BehaviourTree*>(tree)->handlesOrder(static_cast<int32_t>(orderType));
 }
 
 bool TreeQueries::hasNodeType(const components::BehaviourTreeIdentity* tree, std::string_view nodeType) const
@@ -27,10 +27,10 @@ const components::Blueprint* TreeQueries::findMorphTarget(uint32_t entity) const
         .findMorphTarget(m_entities, entity, kind, m_services.entityInfo, m_services.positions, m_services.moves);
 }
 
-bool TreeQueries::hasPendingOrder(uint32_t entity, int32_t orderType) const
+bool TreeQueries::hasPendingOrder(uint32_t entity, orders::OrderType orderType) const
 {
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(entity);
-    return tree != nullptr && tree->currentOrder && static_cast<int32_t>(tree->currentOrder->getType()) == orderType;
+    return tree != nullptr && tree->currentOrder && tree->currentOrder->getType() == orderType;
 }
 
 bool TreeQueries::hasFlaggedMoveOrder(uint32_t entity) const

@@ -17,10 +17,10 @@ public:
         , m_services(services)
     {
     }
-    bool treeHandlesOrder(const components::BehaviourTreeIdentity* tree, int32_t orderType) const override;
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity* tree, orders::OrderType orderType) const override;
     bool hasNodeType(const components::BehaviourTreeIdentity* tree, std::string_view nodeType) const override;
     const components::Blueprint* findMorphTarget(uint32_t entity) const override;
-    bool hasPendingOrder(uint32_t entity, int32_t orderType) const override;
+    bool hasPendingOrder(uint32_t entity, orders::OrderType orderType) const override;
     bool hasFlaggedMoveOrder(uint32_t entity) const override;
 
 private:

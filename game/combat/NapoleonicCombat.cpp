@@ -43,8 +43,7 @@ bool hasPositionAndHitPoints(const state::EntityManager& entities, uint32_t id)
 // Whether the unit is carrying out a charge (its behaviour tree holds a pending Charge order).
 bool isCharging(const CombatContext& context, uint32_t id)
 {
-    constexpr int32_t kChargeOrder = 4;
-    return context.behaviours != nullptr && context.behaviours->hasPendingOrder(id, kChargeOrder);
+    return context.behaviours != nullptr && context.behaviours->hasPendingOrder(id, orders::OrderType::Charge);
 }
 
 } // namespace napoleonic_combat

@@ -37,7 +37,6 @@ using components::ComponentType;
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr int32_t kFaceOrder = 7;
 
 // The name under which a weapon's ammunition is counted.
 const std::string& ammunitionKey(const staticmodel::RangedWeaponSpec& spec)
@@ -419,7 +418,7 @@ bool CombatInfo::canTakeFaceOrder(uint32_t id) const
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
     if (tree == nullptr || tree->tree == nullptr || m_behaviours == nullptr)
         return false;
-    return m_behaviours->treeHandlesOrder(tree->tree, kFaceOrder);
+    return m_behaviours->treeHandlesOrder(tree->tree, orders::OrderType::Face);
 }
 
 bool CombatInfo::hasIndirectFireWeapon(uint32_t id) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gamerules/MovementQueries.h"
+#include "logic/OrderType.h"
 
 #include <cstdint>
 #include <string>
@@ -130,7 +131,7 @@ public:
     bool hasBehaviourNode(uint32_t id) const;
     // Whether the unit's behaviour tree takes orders of `orderType` (an orders::OrderType value);
     // false without a tree or before the behaviour queries are set.
-    bool treeHandlesOrder(uint32_t id, int32_t orderType) const;
+    bool treeHandlesOrder(uint32_t id, orders::OrderType orderType) const;
     bool hasActedThisTurn(uint32_t id) const;
     // How the unit has fired this turn, over its own and its passengers' working weapons: 0 not
     // at all, 1 with a weapon that needs a line of sight, 2 with one that fires indirectly.

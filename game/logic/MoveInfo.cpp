@@ -37,7 +37,6 @@ using components::NapoleonicFormation;
 
 namespace {
 
-constexpr int32_t kChargeOrder = 4;
 constexpr uint32_t kNoParent = 0xFFFFFFFFu;
 
 // Whether formation `f` may not enter where an obstruction forces `forced` on entry.
@@ -231,7 +230,7 @@ int32_t MoveInfo::getMoveClass(uint32_t id) const
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
     if (tree == nullptr || m_behaviours == nullptr)
         return 0;
-    return m_behaviours->treeHandlesOrder(tree->tree, kChargeOrder) ? 2 : 0;
+    return m_behaviours->treeHandlesOrder(tree->tree, orders::OrderType::Charge) ? 2 : 0;
 }
 
 float MoveInfo::getMovementAllowance(uint32_t id) const

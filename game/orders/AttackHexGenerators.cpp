@@ -47,7 +47,7 @@ bool takesAttackHex(const OrderServices& services, uint32_t unit)
 {
     const auto* tree = services.entities.getComponent<components::BehaviourTreeComponent>(unit);
     return tree != nullptr && !tree->orderInProgress &&
-        services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(OrderType::AttackHex));
+        services.behaviours.treeHandlesOrder(tree->tree, OrderType::AttackHex);
 }
 
 } // namespace

@@ -102,7 +102,7 @@ void addPossibleMelees(uint32_t unit, const OrderServices& services, PossibleOrd
     if (hex == nullptr || close == nullptr || close->weapon == nullptr || allegiance == nullptr || obstruction == nullptr)
         return;
     const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
-    if (tree == nullptr || !services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(OrderType::Melee)))
+    if (tree == nullptr || !services.behaviours.treeHandlesOrder(tree->tree, OrderType::Melee))
         return;
     const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
     if (hasBuff(entities, unit, staticmodel::BuffType::Immobilised) || (counter != nullptr && counter->ceasefire) ||
@@ -261,7 +261,7 @@ void addPossibleCharges(uint32_t unit, const OrderServices& services, PossibleOr
         return;
     const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
     const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
-    if (!services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(OrderType::Charge)) || tree->orderInProgress ||
+    if (!services.behaviours.treeHandlesOrder(tree->tree, OrderType::Charge) || tree->orderInProgress ||
         services.mod.usesActionPoints() || services.entityInfo.isBroken(unit) || (counter != nullptr && counter->ceasefire))
         return;
     const auto* close = entities.getComponent<components::CloseWeaponComponent>(unit);

@@ -61,7 +61,7 @@ inline uint32_t sideOf(const state::EntityManager& entities, uint32_t id)
 inline bool takes(const OrderServices& services, uint32_t id, OrderType type)
 {
     const auto* tree = services.entities.getComponent<components::BehaviourTreeComponent>(id);
-    return tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(type));
+    return tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, type);
 }
 
 // The inventory item a weapon fires: its shared ammunition, or the weapon itself.

@@ -46,7 +46,7 @@ bool mayTake(uint32_t unit, OrderType type, const OrderServices& services)
     if (services.positions.getHex(unit) == nullptr)
         return false;
     const auto* tree = services.entities.getComponent<components::BehaviourTreeComponent>(unit);
-    return tree == nullptr || services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(type));
+    return tree == nullptr || services.behaviours.treeHandlesOrder(tree->tree, type);
 }
 
 } // namespace

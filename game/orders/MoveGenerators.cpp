@@ -63,7 +63,7 @@ void addPossibleMoves(uint32_t unit, const OrderServices& services, PossibleOrde
         services.entityInfo.hasMoraleRunFlag(unit))
         return;
     const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
-    if (!services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(OrderType::Move)) || tree->orderInProgress)
+    if (!services.behaviours.treeHandlesOrder(tree->tree, OrderType::Move) || tree->orderInProgress)
         return;
 
     const uint32_t side = entities.getComponent<components::AllegianceComponent>(unit)->side;

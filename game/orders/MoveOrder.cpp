@@ -41,7 +41,7 @@ bool MoveOrder::deselectsAfterIssue(const state::EntityManager& entities, const 
     if (links == nullptr || !entities.hasComponents(m_entity, components::componentBit(components::ComponentType::BehaviourTree)))
         return true;
     const auto cargo = [&](const components::ChildLink& link) { return link.entity != kNoEntity && !link.permanent; };
-    if (entityInfo.treeHandlesOrder(m_entity, static_cast<int32_t>(OrderType::Unload)))
+    if (entityInfo.treeHandlesOrder(m_entity, OrderType::Unload))
         return std::none_of(links->links.begin(), links->links.end(), cargo);
     const auto* mobility = entities.getComponent<components::MobilityComponent>(m_entity);
     const auto* allegiance = entities.getComponent<components::AllegianceComponent>(m_entity);

@@ -51,34 +51,31 @@ void OrderDispatcher::setCameraAndPlayerManager(CameraControl* camera, const cor
     m_players = players;
 }
 
-void OrderDispatcher::dispatch(std::shared_ptr<Order> order, uint32_t side, bool replayed, Completion completion)
+DispatchOutcome OrderDispatcher::dispatch(std::shared_ptr<Order> order, uint32_t side, bool replayed, Completion completion)
 {
-    const auto finish = [&completion] {
+    const auto finish = [&completion](DispatchOutcome outcome) {
         if (completion)
-            completion();
+            completion(outcome);
+        return outcome;
     };
     if (m_world == nullptr) {
         logger_log(LOGGER_WARNING, "OrderDispatcher: can't dispatch, no world");
-        finish();
-        return;
+        return finish(DispatchOutcome::NoScenario);
     }
     if (m_battleLog.isExiting()) {
         logger_log(LOGGER_INFO, "OrderDispatcher: can't dispatch, engine is shutting down");
-        finish();
-        return;
+        return finish(DispatchOutcome::Exiting);
     }
     if (order == nullptr) {
         logger_log(LOGGER_WARNING, "OrderDispatcher: can't dispatch, no order");
-        finish();
-        return;
+        return finish(DispatchOutcome::NoOrder);
     }
     if (replayed) {
         std::string reason;
         if (!checkReceivedOrder(*order, side, m_entities, *m_world, reason)) {
             logger_log(LOGGER_WARNING, "OrderDispatcher: refused a received %s order for %u from side %u: %s",
                 std::string(orderTypeName(order->getType())).c_str(), order->getEntity(), side, reason.c_str());
-            finish();
-            return;
+            return finish(DispatchOutcome::ReceivedInvalid);
         }
     }
 
@@ -92,22 +89,16 @@ void OrderDispatcher::dispatch(std::shared_ptr<Order> order, uint32_t side, bool
         }
         if (panCameraIfNeeded(hexes, side)) {
             // One order is held at a time: an earlier one is carried out now rather than lost.
-            if (m_pendingOrder != nullptr) {
-                dispatchNow(m_pendingOrder, static_cast<uint32_t>(m_pendingSide), m_pendingReplayed);
-                Completion earlier = std::move(m_completion);
-                resetPending();
-                if (earlier)
-                    earlier();
-            }
+            if (m_pendingOrder != nullptr)
+                finishPending(dispatchNow(m_pendingOrder, static_cast<uint32_t>(m_pendingSide), m_pendingReplayed));
             m_pendingOrder = std::move(order);
             m_pendingSide = side;
             m_pendingReplayed = replayed;
             m_completion = std::move(completion);
-            return;
+            return DispatchOutcome::Held;
         }
     }
-    dispatchNow(order, side, replayed);
-    finish();
+    return finish(dispatchNow(order, side, replayed));
 }
 
 bool OrderDispatcher::panCameraIfNeeded(const std::vector<int32_t>& hexes, uint32_t side)
@@ -156,29 +147,33 @@ void OrderDispatcher::update()
     }
     if (m_pendingSide == -1 || m_pendingOrder == nullptr || (m_camera != nullptr && m_camera->isPanning()))
         return;
-    dispatchNow(m_pendingOrder, static_cast<uint32_t>(m_pendingSide), m_pendingReplayed);
+    finishPending(dispatchNow(m_pendingOrder, static_cast<uint32_t>(m_pendingSide), m_pendingReplayed));
+}
+
+void OrderDispatcher::finishPending(DispatchOutcome outcome)
+{
     Completion completion = std::move(m_completion);
     resetPending();
     if (completion)
-        completion();
+        completion(outcome);
 }
 
-bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t side, bool replayed)
+DispatchOutcome OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t side, bool replayed)
 {
     if (m_battleLog.isExiting()) {
         logger_log(LOGGER_INFO, "OrderDispatcher: can't dispatchNow, engine is shutting down");
-        return false;
+        return DispatchOutcome::Exiting;
     }
     const uint32_t entity = order->getEntity();
     auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(entity);
     if (tree == nullptr) {
         logger_log(LOGGER_WARNING, "Can't dispatch an order for %u: no behaviour tree", entity);
-        return false;
+        return DispatchOutcome::NoTree;
     }
     if (const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(entity)) {
         if (allegiance->side != side) {
             logger_log(LOGGER_WARNING, "Can't dispatch an order for %u: wrong side", entity);
-            return false;
+            return DispatchOutcome::WrongSide;
         }
         // Units of the side that have acted are finished once an order goes to another unit.
         const auto& allegiances = m_entities.componentsOfType(ComponentType::Allegiance);
@@ -208,7 +203,7 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
 
     tree->currentOrder = order;
     logger_log(LOGGER_INFO, "Dispatched an order: %s", std::string(orderTypeName(order->getType())).c_str());
-    return true;
+    return DispatchOutcome::Issued;
 }
 
 void OrderDispatcher::resetPending()
@@ -222,10 +217,7 @@ void OrderDispatcher::resetPending()
 void OrderDispatcher::dropPending()
 {
     // A held order that is dropped still ends with its callback.
-    Completion completion = std::move(m_completion);
-    resetPending();
-    if (completion)
-        completion();
+    finishPending(DispatchOutcome::Dropped);
 }
 
 void OrderDispatcher::scenarioLoaded(const staticmodel::World& world)

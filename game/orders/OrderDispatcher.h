@@ -9,10 +9,11 @@
 // already acted as finished, charges the action points, tells its six listeners and places the
 // order in the unit's BehaviourTree component, from which the tree carries it out.
 //
-// Every order given to `dispatch` ends with its completion callback, called exactly once: when
-// it is refused, right after it is dispatched, or, for a held order, once it is dispatched after
-// the pan or dropped when the scenario is loaded or closed. The replay system schedules its
-// per-step failure check through this callback.
+// `dispatch` returns what became of the order: issued (in the unit's tree), held for the camera,
+// or refused and why. Every order given to it also ends with its completion callback, called
+// exactly once with the order's final outcome: before `dispatch` returns, or, for a held order,
+// once it is dispatched after the pan or dropped when the scenario is loaded or closed. The replay
+// system schedules its per-step failure check through this callback.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +48,24 @@ class OrderCostDisplay;
 class OrderOutcomeView;
 class OrderRecorder;
 
+// What became of a dispatched order.
+enum class DispatchOutcome : uint8_t {
+    Issued,           // placed in the unit's behaviour tree
+    Held,             // waiting for the camera; the completion tells how it ends
+    NoScenario,       // refused: no scenario is loaded
+    Exiting,          // refused: the program is ending
+    NoOrder,          // refused: nothing was given
+    ReceivedInvalid,  // refused: an order from another player failed its checks
+    NoTree,           // refused: the unit has no behaviour tree
+    WrongSide,        // refused: the unit belongs to another side
+    Dropped,          // a held order dropped when the scenario was loaded or closed
+    NotNow,           // refused before the dispatcher: the side may not act now (stage, phasing
+                      // side, an action under way or a replay)
+};
+
 class OrderDispatcher {
 public:
-    using Completion = std::function<void()>;
+    using Completion = std::function<void(DispatchOutcome)>;
 
     // Every reference must outlive the dispatcher.
     OrderDispatcher(state::EntityManager& entities, OrderRecorder& recorder, const logic::EntityInfo& entityInfo,
@@ -63,9 +79,9 @@ public:
     // another player's steps; `completion` (may be empty) is called exactly once, see above.
     // A non-empty completion marks an order the local player did not give: only those wait for
     // a camera pan.
-    void dispatch(std::shared_ptr<Order> order, uint32_t side, bool replayed, Completion completion);
-    // The dispatch itself, without the camera test; true when the order reached the unit's tree.
-    bool dispatchNow(const std::shared_ptr<Order>& order, uint32_t side, bool replayed);
+    DispatchOutcome dispatch(std::shared_ptr<Order> order, uint32_t side, bool replayed, Completion completion);
+    // The dispatch itself, without the camera test: Issued when the order reached the unit's tree.
+    DispatchOutcome dispatchNow(const std::shared_ptr<Order>& order, uint32_t side, bool replayed);
     // Once per simulation step (the replay system's update): dispatches a held order when the
     // camera has arrived.
     void update();
@@ -79,6 +95,8 @@ public:
 private:
     bool panCameraIfNeeded(const std::vector<int32_t>& hexes, uint32_t side);
     void dropPending();
+    // Calls the held order's completion with `outcome` and forgets the order.
+    void finishPending(DispatchOutcome outcome);
     void resetPending();
 
     state::EntityManager& m_entities;

@@ -153,27 +153,26 @@ void PossibleOrders::update()
     }
 }
 
-bool PossibleOrders::issueOrder(std::shared_ptr<Order> order, std::function<void()> completion)
+DispatchOutcome PossibleOrders::issueOrder(std::shared_ptr<Order> order, OrderDispatcher::Completion completion)
 {
     if (order == nullptr)
-        return false;
+        return DispatchOutcome::NoOrder;
     const Counter counter = findTurnCounter(m_services.entities);
     if (counter.component == nullptr)
-        return false;
+        return DispatchOutcome::NoScenario;
     const OrderType type = order->getType();
     if (counter.component->stage == TurnCounterStage::Pregame) {
         if (type != OrderType::Deployment && type != OrderType::EndPhase && type != OrderType::Morph &&
             type != OrderType::Face && type != OrderType::EndTurn)
-            return false;
+            return DispatchOutcome::NotNow;
     } else if (!maySideActNow()) {
-        return false;
+        return DispatchOutcome::NotNow;
     }
     if (m_services.replay.getReplayMode() != 0)
-        return false;
+        return DispatchOutcome::NotNow;
     if (type == OrderType::EndTurn)
         m_suspended = false;
-    m_dispatcher.dispatch(std::move(order), m_side, false, std::move(completion));
-    return true;
+    return m_dispatcher.dispatch(std::move(order), m_side, false, std::move(completion));
 }
 
 void PossibleOrders::collectActiveUnits(std::set<uint32_t>& units, bool broad, bool includePlanned)

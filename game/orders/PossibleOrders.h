@@ -9,6 +9,7 @@
 // candidates are valid until the next `update`.
 #pragma once
 
+#include "orders/OrderDispatcher.h"
 #include "orders/OrderServices.h"
 #include "orders/PossibleOrder.h"
 
@@ -41,10 +42,10 @@ public:
     bool canPlan() const { return m_canPlan; }
 
     // ---- Issuing ----
-    // Issues one order of this player: dropped silently unless the stage, the phasing side, the
-    // side being idle and the replay system allow it; otherwise dispatched with `completion`.
-    // False when the order was dropped here (a computer player then goes on with another unit).
-    bool issueOrder(std::shared_ptr<Order> order, std::function<void()> completion);
+    // Issues one order of this player: refused here (NotNow, and no completion call) unless the
+    // stage, the phasing side, the side being idle and the replay system allow it; otherwise
+    // dispatched with `completion`. What became of it, as the dispatcher tells it.
+    DispatchOutcome issueOrder(std::shared_ptr<Order> order, OrderDispatcher::Completion completion);
 
     // ---- Summaries ----
     // Adds this side's units that can still act (nothing unless this side may act now).

@@ -183,7 +183,7 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
         }
     }
 
-    const bool treeTakes = tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, static_cast<int32_t>(OrderType::RangedAttack));
+    const bool treeTakes = tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, OrderType::RangedAttack);
     const bool fireTeams = mod.usesFireTeamCombat();
     const std::vector<state::EntityID> targets = entities.holdersInIdOrder(ComponentType::HitPoints);
     for (const auto& holder : holders) {

@@ -21,6 +21,8 @@
 #include "scores/LocalPlayerCollection.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
 #include "session/ReplayLinks.h"
 #include "session/StateCommands.h"
@@ -56,6 +58,39 @@
 
 namespace core {
 
+// The shell the session talks to: the map's drawing hears of the art a scenario needs, its
+// loading and its world first, then the program's own shell.
+class PresentationShell final : public SessionShell {
+public:
+    PresentationShell(SessionShell& outer, MapPresentation& presentation) : m_outer(outer), m_presentation(presentation) {}
+
+    void showWindow(const std::string& name) override { m_outer.showWindow(name); }
+    void showWindowClosingOthers(const std::string& name) override { m_outer.showWindowClosingOthers(name); }
+    void closeAllWindows() override { m_outer.closeAllWindows(); }
+    void addRequiredResources(std::set<std::string>& names, const staticmodel::World& world,
+        const std::string& scenario) override
+    {
+        m_presentation.addRequiredResources(names, world, scenario);
+        m_outer.addRequiredResources(names, world, scenario);
+    }
+    void loadResources(const std::vector<std::string>& names, std::function<void()> done) override
+    {
+        m_presentation.loadSheets(names);
+        m_outer.loadResources(names, std::move(done));
+    }
+    void scenarioLoaded(const staticmodel::World& world) override { m_outer.scenarioLoaded(world); }
+    void scenarioClosed() override { m_outer.scenarioClosed(); }
+    void startPlaying() override { m_outer.startPlaying(); }
+    void stateReloaded() override { m_outer.stateReloaded(); }
+    void turnUploaded(bool gameOver) override { m_outer.turnUploaded(gameOver); }
+    bool exitIfLaunchedExternally() override { return m_outer.exitIfLaunchedExternally(); }
+    void endProgram() override { m_outer.endProgram(); }
+
+private:
+    SessionShell& m_outer;
+    MapPresentation& m_presentation;
+};
+
 // Every object past the mod, in the order it is built: each member takes references to members
 // above it. The few links that point forward (to objects built later) are set in the body.
 struct Game::Parts final : private ScenarioObserver {
@@ -70,6 +105,9 @@ struct Game::Parts final : private ScenarioObserver {
     // ---- Scene and mod ----
     staticmodel::StaticItemSpecManager staticItems;
     staticmodel::WorldBuilder worldBuilder{game.m_mod, staticItems};
+    // The map layers and art managers; the session's shell reaches the program through it.
+    MapPresentation presentation;
+    PresentationShell shell;
 
     // ---- Entity store and services ----
     systems::SystemManager systems;
@@ -118,7 +156,7 @@ struct Game::Parts final : private ScenarioObserver {
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
     staticmodel::ModelSpecManager modelSpecs;
-    art::ModelResourceManager modelResources;
+    art::ModelResourceManager modelResources{presentation.animations()};
     ArtCaches artCaches;
     ResourceManager resources{commands, artCaches};
     behaviours::NodeServices nodeServices{&blueprints, &replaySystem, &game.m_mod, &events, &weapons, &entities, &combat,
@@ -180,17 +218,21 @@ struct Game::Parts final : private ScenarioObserver {
         replaySystem, die, &log};
     systems::ScriptUISystem scriptUI;
     systems::ControlPointSystem controlPoints{entities, events, modelSpecs, modelResources, positions};
-    systems::StatsDrawSystem stats;
+    systems::StatsDrawSystem stats{entities};
     systems::SymbolDrawSystem symbols{entities};
     systems::StaticDrawSystem staticDraw;
-    systems::EmitterSystem emitters;
-    // The sound effects of a run without sound.
+    systems::EmitterSystem emitters{entities, events, weapons};
+    // Music and sound effects through the audio device when the run has audio; silent otherwise.
+    std::unique_ptr<sound::MusicPlayer> music;
+    std::unique_ptr<sound::SoundManager> soundManager;
     sound::SilentSoundPlayer silentSounds;
-    systems::SoundSystem sounds{entities, silentSounds, events, weapons};
+    systems::SoundSystem sounds{entities,
+        soundManager ? static_cast<sound::SoundPlayer&>(*soundManager) : static_cast<sound::SoundPlayer&>(silentSounds),
+        events, weapons};
     systems::RemnantSystem remnants{entities, events, game.m_mod, die};
     systems::AntiAircraftSystem antiAircraft{events, entities, positions, die, log, game.m_mod, sightLine};
     systems::DeploymentSystem deployment{events, entities, positions, die};
-    systems::PlanViewSystem plan;
+    systems::PlanViewSystem plan{entities};
 
     // ---- Scores ----
     LocalPlayerHolder localPlayer;
@@ -221,7 +263,7 @@ const ai::AIClock& Game::Parts::clockFor(const GameOptions& options, const Parts
 Session::Deps Game::Parts::sessionDeps(const GameOptions& options)
 {
     Session::Deps deps{builder, systems, players, entities, commands, writer, stateCommands, moves, positions, game.m_mod,
-        game.m_config, events, log, die, options.shell ? *options.shell : game.m_headlessShell};
+        game.m_config, events, log, die, shell};
     deps.observer = this;
     deps.replay = &replaySystem;
     deps.client = &client;
@@ -231,6 +273,9 @@ Session::Deps Game::Parts::sessionDeps(const GameOptions& options)
 
 Game::Parts::Parts(Game& owner, const GameOptions& options)
     : game(owner)
+    , presentation(game.m_mod, game.m_config,
+          MapDisplay{options.drawMap, options.hdMode, options.contentScale, options.generalScale})
+    , shell(options.shell ? *options.shell : game.m_headlessShell, presentation)
     , logOpened(openLog(options))
     , computerPlayers(ComputerPlayerServices{entities, events, game.m_mod, combatFactory, combatContext, combat,
           entityInfo, positions, moves, vision, treeQueries, replaySystem, blueprints, timer, dispatcher, accelerator,
@@ -245,6 +290,8 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     , sightLine([this](int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) {
         return sightLineClear(fromHex, fromLevel, toHex, toLevel);
     })
+    , music(options.audio ? std::make_unique<sound::MusicPlayer>(game.m_config) : nullptr)
+    , soundManager(options.audio ? std::make_unique<sound::SoundManager>(game.m_config, commands) : nullptr)
 {
     // Links that point forward, and what each object is told of the ones built after it.
     game.m_config.setCommandManager(commands);
@@ -275,6 +322,15 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
 
 
     entityInfo.setModelAnimations(&draw);
+    if (presentation.drawing()) {
+        // Units by their models among the map's pieces (L6), their symbols above them (L11).
+        draw.setDrawing(presentation.layer(6), presentation.mapFrames(), game.m_mod);
+        draw.playActions(events);
+        symbols.setDrawing(presentation.layer(11), presentation.mapFrames(), game.m_mod, presentation.animations());
+        stats.setDrawing(presentation.layer(8), presentation.mapFrames(), game.m_mod);
+        emitters.setDrawing(presentation.particles(), presentation.particleSystems());
+        plan.setHexHighlight(&presentation.hexHighlight(), &presentation.selectionRing());
+    }
     close.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
     projectiles.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
     projectiles.setModels(&modelSpecs, &modelResources);
@@ -347,6 +403,8 @@ bool Game::Parts::sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toH
 
 void Game::Parts::scenarioLoaded(const staticmodel::World& world)
 {
+    presentation.scenarioLoaded(world, session.getScenarioPath());
+    staticDraw.setWorldRepresentation(presentation.worldRepresentation());
     scriptQueries.setWorld(&world);
     rules.scenarioLoaded(world);
     combatContext.world = &world;
@@ -360,6 +418,8 @@ void Game::Parts::stateReloaded()
 
 void Game::Parts::scenarioClosed()
 {
+    staticDraw.setWorldRepresentation(nullptr);
+    presentation.scenarioClosed();
     scriptQueries.clearWorld();
     rules.scenarioClosed();
     combatContext.world = nullptr;
@@ -432,6 +492,9 @@ systems::ReplaySystem& Game::replaySystem() { return m_parts->replaySystem; }
 systems::OffMapEntitySystem& Game::offMap() { return m_parts->offMap; }
 systems::DrawSystem& Game::draw() { return m_parts->draw; }
 systems::SymbolDrawSystem& Game::symbols() { return m_parts->symbols; }
+MapPresentation& Game::presentation() { return m_parts->presentation; }
+sound::SoundManager* Game::soundManager() { return m_parts->soundManager.get(); }
+sound::MusicPlayer* Game::musicPlayer() { return m_parts->music.get(); }
 orders::AIAccelerator& Game::accelerator() { return m_parts->accelerator; }
 gamerules::CombatFactory& Game::combatFactory() { return m_parts->combatFactory; }
 gamerules::CombatContext& Game::combatContext() { return m_parts->combatContext; }

@@ -32,6 +32,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
 #include "session/ComputerPlayers.h"
+#include "session/MapPresentation.h"
 #include "session/NetworkTurns.h"
 #include "session/PlayerManager.h"
 #include "session/ResourceManager.h"
@@ -53,6 +54,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace sound {
+class MusicPlayer;
+class SoundManager;
+}
 
 namespace core {
 
@@ -78,6 +84,11 @@ struct GameOptions {
     // The computer players read the game's own clock (simulation steps) instead of the steady
     // clock; always so with a seed.
     bool gameClock = false;
+    // A display exists: the map scene is made, its sheets' textures loaded and the units drawn.
+    // Without it the art index is read all the same, so the battle plays alike.
+    bool drawMap = false;
+    // Sound effects and music through the audio device; without it the systems play silently.
+    bool audio = false;
 };
 
 // The composition root. Its public face is what the program and the tests use; the objects
@@ -132,6 +143,11 @@ public:
     // The drawing systems, which a program with a display hands its layers to.
     systems::DrawSystem& draw();
     systems::SymbolDrawSystem& symbols();
+    // The map's drawing: art index, frames, layers, the map scene when drawing, the world's art.
+    MapPresentation& presentation();
+    // Null without audio.
+    sound::SoundManager* soundManager();
+    sound::MusicPlayer* musicPlayer();
     orders::AIAccelerator& accelerator();
     gamerules::CombatFactory& combatFactory();
     gamerules::CombatContext& combatContext();

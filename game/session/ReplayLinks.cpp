@@ -9,7 +9,11 @@ namespace core {
 void DispatcherForReplay::dispatch(std::shared_ptr<orders::Order> order, uint32_t side, bool replayed,
     std::function<void()> completion)
 {
-    m_dispatcher.dispatch(std::move(order), side, replayed, std::move(completion));
+    // The replay system waits for the end of the order, however it ended.
+    m_dispatcher.dispatch(std::move(order), side, replayed, [done = std::move(completion)](orders::DispatchOutcome) {
+        if (done)
+            done();
+    });
 }
 
 void DispatcherForReplay::update() { m_dispatcher.update(); }

@@ -17,6 +17,18 @@ WorldRepresentation::~WorldRepresentation()
     }
 }
 
+void WorldRepresentation::showOnly(const ax::Rect& area)
+{
+    for (ax::Sprite* sprite : m_sprites)
+        sprite->setVisible(area.containsPoint(sprite->getPosition()));
+}
+
+void WorldRepresentation::showAll()
+{
+    for (ax::Sprite* sprite : m_sprites)
+        sprite->setVisible(true);
+}
+
 void WorldRepresentation::own(ax::Sprite* sprite)
 {
     sprite->retain();

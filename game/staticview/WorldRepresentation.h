@@ -4,6 +4,7 @@
 // out again when it goes. Made by `WorldRepresentationBuilder`; main thread only.
 #pragma once
 
+#include "base/Rect.h"
 #include "base/Vec2.h"
 #include "utils/StringPool.h"
 
@@ -63,6 +64,11 @@ public:
     const TerrainSample& defaultTerrainSample() const { return m_defaultSample; }
     // Every sprite it placed (ground, second layer, hex sides, items, trees), in placing order.
     const std::vector<ax::Sprite*>& sprites() const { return m_sprites; }
+    // Shows only the sprites placed within `area` (layer points; the caller grows it by what a
+    // sprite reaches beyond its position) and hides the others, so that drawing a view of a large
+    // map visits the hidden ones without queueing them. The map's view calls it when it moves.
+    void showOnly(const ax::Rect& area);
+    void showAll();
 
 private:
     friend class WorldRepresentationBuilder;

@@ -1,6 +1,11 @@
 #include "systems/PresentationSystems.h"
 
+#include "2d/DrawNode.h"
 #include "art/FrameAnimation.h"
+#include "art/HexOutlineOverlay.h"
+#include "art/SpriteEmitterParticles.h"
+#include "components/EmittersComponent.h"
+#include "components/HitPointsComponent.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelResources.h"
 #include "2d/Sprite.h"
@@ -15,6 +20,7 @@
 #include "components/SoundComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "orders/Order.h"
+#include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "sound/SoundPlayer.h"
 #include "staticmodel/WeaponSpec.h"
@@ -53,6 +59,12 @@ float releaseTime(const components::ModelDrawComponent& draw, int kind)
     const staticmodel::ModelSpec& spec = draw.model->spec();
     const float attackFrame = kind == 3 ? spec.shootAttackTime : spec.meleeAttackTime;
     return animation->getDuration() * attackFrame / static_cast<float>(animation->getFrameCount() + 1);
+}
+
+// The sheet an art name's frames lie in: its first folder.
+std::string sheetOf(const std::string& name)
+{
+    return name.substr(0, name.find('/'));
 }
 
 } // namespace drawsystem
@@ -115,7 +127,95 @@ ax::Sprite* UnitSprites::place(uint32_t entity, const ax::Vec3& position, const 
     return sprite;
 }
 
-void DrawSystem::update(bool /*moreStepsThisFrame*/, float /*dt*/)
+DrawSystem::~DrawSystem()
+{
+    if (m_self)
+        *m_self = nullptr;
+    if (m_events != nullptr) {
+        using scripting::EventTypeId;
+        for (EventTypeId event : {EventTypeId::Fire, EventTypeId::DoorOpenClose})
+            m_events->unsubscribe(event, this);
+    }
+}
+
+void DrawSystem::playActions(scripting::EventManager& events)
+{
+    using scripting::EventTypeId;
+    m_events = &events;
+    constexpr int kShoot = static_cast<int>(Action::Shoot);
+    constexpr int kMelee = static_cast<int>(Action::Melee);
+    constexpr int kDoor = static_cast<int>(Action::Door);
+    events.subscribe(EventTypeId::Fire, this,
+        [this](uint32_t firer, uint32_t, uint32_t, const std::string&) { startAction(firer, kShoot); });
+    // Close combat has no typed subscription: a listener of every event picks it out, and comes
+    // back here only while this system lives.
+    m_self = std::make_shared<DrawSystem*>(this);
+    events.addGlobalListener([self = m_self](const scripting::EventData& event) {
+        if (*self != nullptr && event.id() == EventTypeId::CloseCombat) {
+            (*self)->startAction(event.unsignedAt(1), kMelee);
+            (*self)->startAction(event.unsignedAt(2), kMelee);
+        }
+    });
+    events.subscribe(EventTypeId::DoorOpenClose, this, [this](uint32_t entity) { startAction(entity, kDoor); });
+}
+
+void DrawSystem::startAction(uint32_t entity, int kind)
+{
+    if (!m_sprites.attached())
+        return;
+    Playing& playing = m_playing[entity];
+    playing.kind = kind;
+    playing.seconds = 0.0f;
+}
+
+int DrawSystem::playingAction(uint32_t entity) const
+{
+    const auto found = m_playing.find(entity);
+    return found != m_playing.end() ? found->second.kind : 0;
+}
+
+ax::SpriteFrame* DrawSystem::actionFrame(uint32_t entity, const components::ModelDrawComponent& draw,
+    const ax::Vec3& position, const ax::Vec2* direction, float seconds)
+{
+    constexpr int kWalk = 1;
+    auto found = m_playing.find(entity);
+    if (found == m_playing.end()) {
+        found = m_playing.emplace(entity, Playing{0, 0.0f, position}).first;
+        return nullptr;
+    }
+    Playing& playing = found->second;
+    const bool moved = playing.lastPosition != position;
+    playing.lastPosition = position;
+    // An action plays to its end; otherwise a unit that moves walks, round and round.
+    if (playing.kind == 0 || (playing.kind == kWalk && !moved)) {
+        playing.kind = moved ? kWalk : 0;
+        playing.seconds = 0.0f;
+    } else {
+        playing.seconds += seconds;
+    }
+    if (playing.kind == 0)
+        return nullptr;
+    constexpr float kTwoPi = 6.2831853f;
+    const float angle = direction != nullptr ? std::atan2(direction->y, direction->x) : 0.0f;
+    int facing = static_cast<int>(std::lround(angle / kTwoPi * art::ModelResources::kFacings)) % art::ModelResources::kFacings;
+    if (facing < 0)
+        facing += art::ModelResources::kFacings;
+    const art::FrameAnimation* animation = draw.model->getActionFrames(playing.kind, facing);
+    if (animation == nullptr || animation->getDuration() <= 0.0f) {
+        playing.kind = 0;
+        return nullptr;
+    }
+    float at = playing.seconds;
+    if (playing.kind == kWalk)
+        at = std::fmod(at, animation->getDuration());
+    if (at >= animation->getDuration()) {
+        playing.kind = 0; // the action ended: standing again
+        return nullptr;
+    }
+    return animation->frameAtTime(at);
+}
+
+void DrawSystem::update(bool /*moreStepsThisFrame*/, float dt)
 {
     if (!m_sprites.attached())
         return;
@@ -132,12 +232,36 @@ void DrawSystem::update(bool /*moreStepsThisFrame*/, float /*dt*/)
         if (draw->model == nullptr || position == nullptr)
             continue;
         const auto* facing = m_entities.getComponent<components::FacingComponent>(id);
-        ax::Sprite* sprite = m_sprites.place(id, position->position, facing ? &facing->direction : nullptr,
-            draw->model->getStandingFrames(), !draw->hidden);
+        const ax::Vec2* direction = facing ? &facing->direction : nullptr;
+        ax::Sprite* sprite = m_sprites.place(id, position->position, direction, draw->model->getStandingFrames(),
+            !draw->hidden);
+        // Game time runs ten units to the second; frames thirty to the second.
+        if (ax::SpriteFrame* frame = actionFrame(id, *draw, position->position, direction, dt * 0.1f))
+            sprite->setSpriteFrame(frame);
         if (const auto* remnant = m_entities.getComponent<components::RemnantComponent>(id)) {
             const float opacity = RemnantSystem::remnantVisual(remnant, draw, RemnantSystem::kVisualOpacity);
             sprite->setOpacity(static_cast<uint8_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f));
         }
+    }
+}
+
+void DrawSystem::addRequiredResources(std::set<std::string>& names)
+{
+    for (const auto& [id, component] : m_entities.componentsOfType(components::ComponentType::ModelDraw)) {
+        const auto& draw = static_cast<const components::ModelDrawComponent&>(*component);
+        if (draw.model != nullptr && !draw.model->spec().name.empty())
+            names.insert(drawsystem::sheetOf(draw.model->spec().name));
+    }
+}
+
+void SymbolDrawSystem::addRequiredResources(std::set<std::string>& names)
+{
+    if (m_entities == nullptr)
+        return;
+    for (const auto& [id, component] : m_entities->componentsOfType(components::ComponentType::SymbolDraw)) {
+        const auto& symbol = static_cast<const components::SymbolDrawComponent&>(*component);
+        if (!symbol.symbol.empty())
+            names.insert(drawsystem::sheetOf(symbol.symbol));
     }
 }
 
@@ -262,6 +386,222 @@ void FloatingItemSystem::update(bool /*moreStepsThisFrame*/, float dt)
 void FloatingItemSystem::entityRemoved(uint32_t entity)
 {
     std::erase_if(m_texts, [entity](const FloatingText& text) { return text.entity == entity; });
+}
+
+StatsDrawSystem::~StatsDrawSystem()
+{
+    if (m_node != nullptr) {
+        m_node->removeFromParent();
+        m_node->release();
+    }
+}
+
+void StatsDrawSystem::setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod)
+{
+    if (m_node != nullptr) {
+        m_node->removeFromParent();
+        m_node->release();
+    }
+    m_frames = &frames;
+    m_mod = &mod;
+    m_node = ax::DrawNode::create(frames.getScale());
+    m_node->retain();
+    layer.addChild(m_node);
+    m_shown.clear();
+}
+
+void StatsDrawSystem::zoomChanged()
+{
+    draw(true);
+}
+
+void StatsDrawSystem::scenarioClosed()
+{
+    m_shown.clear();
+    if (m_node != nullptr)
+        m_node->clear();
+}
+
+void StatsDrawSystem::draw(bool always)
+{
+    if (m_node == nullptr || m_entities == nullptr)
+        return;
+    m_next.clear();
+    for (const auto& [id, component] : m_entities->componentsOfType(components::ComponentType::HitPoints)) {
+        const auto& points = static_cast<const components::HitPointsComponent&>(*component);
+        const auto* position = m_entities->getComponent<components::PositionComponent>(id);
+        if (position == nullptr || std::max(points.c, points.f) == 0)
+            continue;
+        if (const auto* model = m_entities->getComponent<components::ModelDrawComponent>(id); model && model->hidden)
+            continue;
+        m_next.push_back(Shown{id, ax::Vec2(position->position.x, position->position.y), points.c, points.f});
+    }
+    // In id order, so that the same units draw the same triangles every run.
+    std::sort(m_next.begin(), m_next.end(), [](const Shown& a, const Shown& b) { return a.entity < b.entity; });
+    if (!always && m_next == m_shown)
+        return;
+    m_shown.swap(m_next);
+    m_node->clear();
+    const ax::Vec2 spacing = m_mod->getHexSpacing();
+    const float width = spacing.x * 0.6f;
+    const float height = std::max(2.0f, spacing.y * 0.08f);
+    for (const Shown& unit : m_shown) {
+        const float share = static_cast<float>(unit.current) / static_cast<float>(std::max(unit.current, unit.full));
+        const ax::Vec2 at = art::layerPosition(*m_mod, unit.position) + ax::Vec2(-width * 0.5f, -spacing.y * 0.45f);
+        const ax::Color4F colour = share > 0.5f ? ax::Color4F(0.2f, 0.8f, 0.2f, 1.0f)
+            : share > 0.25f                     ? ax::Color4F(0.9f, 0.8f, 0.1f, 1.0f)
+                                                : ax::Color4F(0.9f, 0.15f, 0.1f, 1.0f);
+        m_node->drawSolidRect(at, at + ax::Vec2(width, height), ax::Color4F(0.0f, 0.0f, 0.0f, 0.6f));
+        m_node->drawSolidRect(at, at + ax::Vec2(width * share, height), colour);
+    }
+}
+
+void PlanViewSystem::setHexHighlight(art::HexOutlineOverlay* highlight, ax::Node* selectionRing)
+{
+    if (m_highlight != nullptr)
+        m_highlight->clear();
+    if (m_ring != nullptr)
+        m_ring->setVisible(false);
+    m_highlight = highlight;
+    m_ring = selectionRing;
+    m_shownHex = -1;
+    show();
+}
+
+void PlanViewSystem::select(bool hasPlan, uint32_t entity)
+{
+    m_hasPlan = hasPlan;
+    m_selected = entity;
+    show();
+}
+
+void PlanViewSystem::entityRemoved(uint32_t entity)
+{
+    if (entity == m_selected)
+        select(false, 0xFFFFFFFFu);
+}
+
+void PlanViewSystem::scenarioClosed()
+{
+    select(false, 0xFFFFFFFFu);
+    m_possibleOrders = nullptr;
+}
+
+void PlanViewSystem::show()
+{
+    const components::PositionComponent* position = m_entities != nullptr && m_selected != 0xFFFFFFFFu
+        ? m_entities->getComponent<components::PositionComponent>(m_selected)
+        : nullptr;
+    const ax::Vec2 at = position != nullptr ? ax::Vec2(position->position.x, position->position.y) : ax::Vec2();
+    if (m_highlight != nullptr) {
+        const int32_t hex = position != nullptr ? m_highlight->hexAt(at) : -1;
+        if (hex != m_shownHex) {
+            if (hex >= 0)
+                m_highlight->show({hex});
+            else
+                m_highlight->clear();
+            m_shownHex = hex;
+        }
+    }
+    if (m_ring != nullptr) {
+        m_ring->setVisible(position != nullptr && m_highlight != nullptr);
+        if (position != nullptr && m_highlight != nullptr)
+            m_ring->setPosition(m_highlight->layerPoint(at));
+    }
+}
+
+EmitterSystem::~EmitterSystem()
+{
+    if (m_particles != nullptr && m_events != nullptr) {
+        using scripting::EventTypeId;
+        for (EventTypeId event : {EventTypeId::Fire, EventTypeId::Hit, EventTypeId::EntityWillBeDestroyed})
+            m_events->unsubscribe(event, this);
+    }
+}
+
+void EmitterSystem::setDrawing(art::SpriteEmitterParticles& particles, art::ParticleSystemManager& running)
+{
+    using scripting::EventTypeId;
+    const bool subscribed = m_particles != nullptr;
+    m_particles = &particles;
+    m_running = &running;
+    if (subscribed || m_events == nullptr)
+        return;
+    m_events->subscribe(EventTypeId::Fire, this,
+        [this](uint32_t firer, uint32_t, uint32_t, const std::string& weapon) { onFire(firer, weapon); });
+    m_events->subscribe(EventTypeId::Hit, this,
+        [this](uint32_t, uint32_t target, const std::string&, int32_t, uint32_t, uint32_t, float, float, float, uint32_t,
+            int32_t) { playOnce(target, static_cast<int>(components::EmitterActivation::Hit)); });
+    m_events->subscribe(EventTypeId::EntityWillBeDestroyed, this, [this](uint32_t entity, uint32_t) {
+        playOnce(entity, static_cast<int>(components::EmitterActivation::Destruction));
+    });
+}
+
+void EmitterSystem::playOnce(uint32_t entity, int activation)
+{
+    const auto* emitters = m_entities->getComponent<components::EmittersComponent>(entity);
+    const auto* position = m_entities->getComponent<components::PositionComponent>(entity);
+    if (emitters == nullptr || position == nullptr)
+        return;
+    for (const components::EmitterEntry& entry : emitters->emitters) {
+        if (static_cast<int>(entry.activation) == activation && entry.emitterName != nullptr)
+            m_particles->emit(vdl::utils::StringPool::c_str(entry.emitterName), position->position + entry.position,
+                entry.scale);
+    }
+}
+
+void EmitterSystem::onFire(uint32_t firer, const std::string& weapon)
+{
+    const auto* position = m_entities->getComponent<components::PositionComponent>(firer);
+    const staticmodel::RangedWeaponSpec* spec = weapon.empty() || position == nullptr ? nullptr
+                                                                                      : m_weapons->getForDisplay(weapon);
+    if (spec != nullptr && spec->muzzleFlashName != nullptr)
+        m_particles->emit(vdl::utils::StringPool::c_str(spec->muzzleFlashName), position->position,
+            spec->muzzleFlashEmitterScale);
+}
+
+void EmitterSystem::update(bool /*moreStepsThisFrame*/, float dt)
+{
+    if (m_particles == nullptr || m_entities == nullptr)
+        return;
+    m_keep.clear();
+    for (const auto& [id, component] : m_entities->componentsOfType(components::ComponentType::Emitters)) {
+        const auto& emitters = static_cast<const components::EmittersComponent&>(*component);
+        const auto* position = m_entities->getComponent<components::PositionComponent>(id);
+        if (position == nullptr)
+            continue;
+        auto last = m_lastPositions.find(id);
+        const bool moved = last != m_lastPositions.end() && last->second != position->position;
+        m_lastPositions[id] = position->position;
+        for (size_t i = 0; i < emitters.emitters.size(); ++i) {
+            const components::EmitterEntry& entry = emitters.emitters[i];
+            const bool runs = entry.activation == components::EmitterActivation::Constant ||
+                (entry.activation == components::EmitterActivation::Moving && moved);
+            if (!runs || entry.emitterName == nullptr)
+                continue;
+            const uint64_t key = (uint64_t{id} << 32) | i;
+            m_keep.insert(key);
+            m_running->run(key, vdl::utils::StringPool::c_str(entry.emitterName), position->position + entry.position,
+                entry.scale);
+        }
+    }
+    m_running->keepOnly(m_keep);
+    // Game time runs ten units to the second.
+    m_particles->update(dt * 0.1f);
+}
+
+void EmitterSystem::entityRemoved(uint32_t entity)
+{
+    m_lastPositions.erase(entity);
+}
+
+void EmitterSystem::scenarioClosed()
+{
+    m_lastPositions.clear();
+    if (m_running != nullptr)
+        m_running->clear();
+    if (m_particles != nullptr)
+        m_particles->clear();
 }
 
 SoundSystem::SoundSystem(const state::EntityManager& entities, sound::SoundPlayer& sounds,

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,16 +23,29 @@ namespace art {
 class FrameAnimation;
 class FrameAnimationManager;
 class Frames;
+class HexOutlineOverlay;
+class ParticleSystemManager;
+class SpriteEmitterParticles;
 }
 namespace ax {
+class DrawNode;
 class Node;
 class Sprite;
+}
+namespace orders {
+class PossibleOrders;
 }
 namespace sound {
 class SoundPlayer;
 }
 namespace scripting {
 class EventManager;
+}
+namespace components {
+class ModelDrawComponent;
+}
+namespace ax {
+class SpriteFrame;
 }
 namespace staticmodel {
 class Mod;
@@ -91,13 +106,31 @@ public:
     // by its remnant's opacity and hidden while it rides inside another. A run that draws nothing
     // never calls it; the steps are otherwise the same.
     void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod) { m_sprites.attach(layer, frames, mod); }
+    // While drawing, units play their action animations from what `events` tells: a shot (Fire)
+    // plays the firer's shoot frames, a close combat both parties' melee frames, a door its door
+    // frames, each once for the unit's facing; a unit that moved since the last step walks. Only
+    // what is drawn changes.
+    void playActions(scripting::EventManager& events);
+    ~DrawSystem() override;
     // The sprite of `entity`; null when it has none.
     ax::Sprite* spriteOf(uint32_t entity) const { return m_sprites.spriteOf(entity); }
+    // The action kind `entity` is playing (0 standing, 1 walking, 3 shooting, ...).
+    int playingAction(uint32_t entity) const;
 
     // While drawing: takes every ModelDraw component's changed flag and places the sprites.
     void update(bool moreStepsThisFrame, float dt) override;
-    void entityRemoved(uint32_t entity) override { m_sprites.remove(entity); }
-    void scenarioClosed() override { m_sprites.clear(); }
+    void entityRemoved(uint32_t entity) override
+    {
+        m_sprites.remove(entity);
+        m_playing.erase(entity);
+    }
+    void scenarioClosed() override
+    {
+        m_sprites.clear();
+        m_playing.clear();
+    }
+    // The sheet of every model the loaded entities show (named after the model).
+    void addRequiredResources(std::set<std::string>& names) override;
 
     // Given once by the composition root after both are built.
     void setBehaviourTreeAndMove(BehaviourTreeSystem& behaviourTrees, MoveSystem& moves)
@@ -130,12 +163,62 @@ private:
     const state::EntityManager& m_entities;
     BehaviourTreeSystem* m_behaviourTrees = nullptr;
     MoveSystem* m_moves = nullptr;
+    // An action animation under way: its kind and the seconds it has played.
+    struct Playing {
+        int kind = 0;
+        float seconds = 0.0f;
+        ax::Vec3 lastPosition;
+    };
+    void startAction(uint32_t entity, int kind);
+    // The frame `entity` shows now, advancing its action by `seconds`; null: its standing frame.
+    ax::SpriteFrame* actionFrame(uint32_t entity, const components::ModelDrawComponent& draw, const ax::Vec3& position,
+        const ax::Vec2* direction, float seconds);
+
     UnitSprites m_sprites;
     std::vector<uint32_t> m_ids; // the step's drawn entities, ascending
+    scripting::EventManager* m_events = nullptr;
+    std::shared_ptr<DrawSystem*> m_self; // what the close-combat listener reaches; null once gone
+    std::map<uint32_t, Playing> m_playing;
 };
 
-// Strength and status figures over units (11th).
-class StatsDrawSystem final : public System {};
+// Strength and status figures over units (11th): while drawing, a strength bar under each unit with
+// hit points and a position, as long as the share of hit points left (of the larger of current and
+// full), green above half, yellow above a quarter, red below. Drawn again only when a unit's
+// position or hit points changed, or the zoom did.
+class StatsDrawSystem final : public System {
+public:
+    StatsDrawSystem() = default;
+    explicit StatsDrawSystem(const state::EntityManager& entities) : m_entities(&entities) {}
+    ~StatsDrawSystem() override;
+    StatsDrawSystem(const StatsDrawSystem&) = delete;
+    StatsDrawSystem& operator=(const StatsDrawSystem&) = delete;
+
+    void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod);
+    // Lays every figure out again at once (after the map's zoom changed).
+    void zoomChanged();
+    // The bars drawn, one per unit shown.
+    size_t barCount() const { return m_shown.size(); }
+
+    void update(bool moreStepsThisFrame, float dt) override { draw(false); }
+    void scenarioClosed() override;
+
+private:
+    struct Shown {
+        uint32_t entity;
+        ax::Vec2 position;
+        uint32_t current;
+        uint32_t full;
+        bool operator==(const Shown&) const = default;
+    };
+    void draw(bool always);
+
+    const state::EntityManager* m_entities = nullptr;
+    const art::Frames* m_frames = nullptr;
+    const staticmodel::Mod* m_mod = nullptr;
+    ax::DrawNode* m_node = nullptr; // retained, in the layer
+    std::vector<Shown> m_shown;
+    std::vector<Shown> m_next;
+};
 
 // Map symbols of units in the symbol view (12th): while drawing, one sprite per entity with a
 // symbol and a position, showing the symbol's standing frame ("<symbol>/stand/") nearest its
@@ -159,6 +242,8 @@ public:
     void update(bool moreStepsThisFrame, float dt) override { place(); }
     void entityRemoved(uint32_t entity) override { m_sprites.remove(entity); }
     void scenarioClosed() override { m_sprites.clear(); }
+    // The sheet of every symbol the loaded entities show (named after the symbol).
+    void addRequiredResources(std::set<std::string>& names) override;
 
 private:
     void place();
@@ -181,8 +266,44 @@ private:
     staticview::WorldRepresentation* m_representation = nullptr;
 };
 
-// Particle emitters of units and remnants (15th).
-class EmitterSystem final : public System {};
+// Particle emitters of units and remnants (15th): while drawing, each entity's Emitters entries run
+// by their activation, at its position plus the entry's offset: Constant ones always, Moving ones
+// while it moved since the last step; Hit ones play once when it is hit, Destruction ones when it
+// is about to be destroyed; a shot plays its weapon's muzzle flash at the firer. Nothing of this
+// reaches the rules.
+class EmitterSystem final : public System {
+public:
+    EmitterSystem() = default;
+    EmitterSystem(const state::EntityManager& entities, scripting::EventManager& events,
+        staticmodel::WeaponSpecManager& weapons)
+        : m_entities(&entities), m_events(&events), m_weapons(&weapons)
+    {
+    }
+    ~EmitterSystem() override;
+    EmitterSystem(const EmitterSystem&) = delete;
+    EmitterSystem& operator=(const EmitterSystem&) = delete;
+
+    // Draws from the next step on: one-shot emitters through `particles`, running ones through
+    // `running`.
+    void setDrawing(art::SpriteEmitterParticles& particles, art::ParticleSystemManager& running);
+
+    void update(bool moreStepsThisFrame, float dt) override;
+    void entityRemoved(uint32_t entity) override;
+    void scenarioClosed() override;
+
+private:
+    // Plays once every entry of `entity` run by `activation`.
+    void playOnce(uint32_t entity, int activation);
+    void onFire(uint32_t firer, const std::string& weapon);
+
+    const state::EntityManager* m_entities = nullptr;
+    scripting::EventManager* m_events = nullptr;
+    staticmodel::WeaponSpecManager* m_weapons = nullptr;
+    art::SpriteEmitterParticles* m_particles = nullptr;
+    art::ParticleSystemManager* m_running = nullptr;
+    std::map<uint32_t, ax::Vec3> m_lastPositions;
+    std::set<uint64_t> m_keep; // the running emitters' keys of the step
+};
 
 // Unit and effect sounds (16th): a weapon's shot, the hit on a unit, a unit destroyed, from the
 // unit's Sound component and the weapon's sound lists. Of several sounds in a list each event
@@ -238,25 +359,40 @@ private:
     std::vector<FloatingText> m_texts;
 };
 
-// The plan view of planned orders (22nd).
+// The plan view of planned orders (22nd): the selected unit's hex outlined by the map's hex
+// highlight and the selection ring set under it.
 class PlanViewSystem final : public System {
 public:
+    PlanViewSystem() = default;
+    explicit PlanViewSystem(const state::EntityManager& entities) : m_entities(&entities) {}
+
+    // The highlight and the ring the plan view shows the selected unit with (null: none).
+    void setHexHighlight(art::HexOutlineOverlay* highlight, ax::Node* selectionRing);
+    // The possible orders of the selected unit, which its plan is made from (null: none).
+    void setPossibleOrders(const orders::PossibleOrders* possibleOrders) { m_possibleOrders = possibleOrders; }
+    const orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
     // The unit whose planned orders show (none: 0xFFFFFFFF), and whether it has a plan.
-    void select(bool hasPlan, uint32_t entity)
-    {
-        m_hasPlan = hasPlan;
-        m_selected = entity;
-    }
+    void select(bool hasPlan, uint32_t entity);
     uint32_t selected() const { return m_selected; }
     bool hasPlan() const { return m_hasPlan; }
     // A tap on the map (hex units); true when the plan view takes it. It takes none: the plan's
     // handles come with the in-game interface.
     bool mapTouched(ax::Vec2 /*point*/) { return false; }
-    void scenarioClosed() override { select(false, 0xFFFFFFFFu); }
+    // The ring follows the selected unit.
+    void update(bool moreStepsThisFrame, float dt) override { show(); }
+    void entityRemoved(uint32_t entity) override;
+    void scenarioClosed() override;
 
 private:
+    void show();
+
+    const state::EntityManager* m_entities = nullptr;
+    art::HexOutlineOverlay* m_highlight = nullptr;
+    ax::Node* m_ring = nullptr;
+    const orders::PossibleOrders* m_possibleOrders = nullptr;
     uint32_t m_selected = 0xFFFFFFFFu;
     bool m_hasPlan = false;
+    int32_t m_shownHex = -1;
 };
 
 } // namespace systems

@@ -90,9 +90,9 @@ TEST(StartupTest, PlansTheDisplayFromWindowSettingAndMemory)
         float generalScale;
     } cases[] = {
         {"a large window with 1 GiB", 1920, 1080, "auto", kGiB, true, "16_9",
-            {"art/sd", "art/hd", "cs_16_9", "cs", "art"}, false, true, false, 2.0f},
+            {"art/sd", "art/hd", "cs_16_9", "cs", "art", "sample-art/sd"}, false, true, false, 2.0f},
         {"a large window with 4 GiB", 1920, 1080, "auto", 4 * kGiB, true, "16_9",
-            {"art/hd", "art/sd", "cs_16_9", "cs", "art"}, true, false, false, 2.0f},
+            {"art/hd", "art/sd", "cs_16_9", "cs", "art", "sample-art/sd"}, true, false, false, 2.0f},
         {"high asked on a small window", 1024, 768, "high", 4 * kGiB, false, "4_3", {"hd", "sd", "cs_4_3", "cs"}, true,
             false, false, 1.0f},
         {"standard asked on a large window", 2048, 1536, "standard", 4 * kGiB, false, "4_3",

@@ -1,7 +1,7 @@
 // Building the static art of a 100 x 100 map: a ground sprite per hex, woods with their trees on a
 // quarter of the hexes, from a tile set whose frames are loaded.
 #include "support/SampleMod.h"
-#include "support/WorldText.h"
+#include "support/MixedWorld.h"
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
@@ -26,14 +26,8 @@ namespace {
 void BM_BuildWorldRepresentation100x100(benchmark::State& state)
 {
     benchsupport::SampleMod sample;
-    staticmodel::StaticItemSpecManager staticItems;
-    staticmodel::WorldBuilder worlds(sample.mod, staticItems);
-    std::mt19937 random(1815);
-    std::string text = benchsupport::worldText(100, 100, [&](int, int) {
-        return random() % 4 == 0 ? "\"t2\":" + std::to_string(1 + random() % 8) + ",\"t2v\":" + std::to_string(random() % 3)
-                                 : std::string();
-    });
-    const auto world = worlds.build(text, "big.json");
+    const benchsupport::MixedWorld map(sample.mod, 100, 100, 1815);
+    const auto& world = map.world;
     if (!world) {
         state.SkipWithError("the world did not build");
         return;

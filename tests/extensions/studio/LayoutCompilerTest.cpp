@@ -8,7 +8,9 @@
 #include <pugixml.hpp>
 
 #include "StudioScene.h"
+#include "base/ActionManager.h"
 #include "studio/ComAudio.h"
+#include "studio/LayoutFormat.h"
 #include "studio/ProjectNodeReader.h"
 #include "support/TempFolder.h"
 
@@ -86,6 +88,61 @@ TEST(ProjectNodeNames, TheNestedFileIsTheCompiledOne) {
     }
 }
 
+// The options table of the root's first child in a compiled layout.
+studio::format::TableView firstChildOptions(const std::vector<uint8_t>& bytes) {
+    namespace format = studio::format;
+    const format::TableView root(flatbuffers::GetRoot<flatbuffers::Table>(bytes.data()));
+    const auto* children = root.table(format::scene_file::nodeTree).tables(format::node_tree::children);
+    return format::TableView(children->Get(0)).table(format::node_tree::options).table(0);
+}
+
+TEST(ProjectNodeAndAudioXml, OptionsAsTheEditorWritesThem) {
+    namespace format = studio::format;
+    std::vector<uint8_t> keep;
+    {
+        keep = compile(layout("NodeObjectData", "", R"(<Children><A ctype="ProjectNodeObjectData"><FileData Path="ui/panel.lyd"/></A></Children>)"));
+        const format::TableView project = firstChildOptions(keep);
+        EXPECT_EQ(project.string(studio::project_node_options::fileName), "ui/panel.lyb");
+        EXPECT_EQ(project.scalar<float>(studio::project_node_options::innerActionSpeed, 0), 1.0f);
+    }
+    {
+        keep = compile(layout("NodeObjectData", "", R"(<Children><A ctype="ProjectNodeObjectData" InnerActionSpeed="0"/></Children>)"));
+        const format::TableView project = firstChildOptions(keep);
+        EXPECT_EQ(project.string(studio::project_node_options::fileName), "");
+        EXPECT_FALSE(project.has(studio::project_node_options::innerActionSpeed));
+    }
+    {
+        keep = compile(layout("NodeObjectData", "",
+                              R"(<Children><A ctype="SimpleAudioObjectData" Name="click" Volume="0.8" Loop="true">)"
+                              R"(<FileData Path="a.ogg" Plist="x"/></A></Children>)"));
+        const format::TableView audio = firstChildOptions(keep);
+        EXPECT_EQ(audio.scalar<int32_t>(studio::com_audio_options::volume, 0), 0);
+        EXPECT_FALSE(audio.boolean(studio::com_audio_options::loop));
+        EXPECT_EQ(audio.string(studio::com_audio_options::name), "click");
+        const format::ResourceValues file = format::readResourceData(audio.table(studio::com_audio_options::fileNameData));
+        EXPECT_EQ(file.path, "a.ogg");
+        EXPECT_EQ(file.resourceType, 0);
+    }
+}
+
+TEST(ComAudioTables, ASheetFrameGivesNoFileButKeepsLoopAndName) {
+    namespace format = studio::format;
+    flatbuffers::FlatBufferBuilder builder;
+    const auto resource = format::writeResourceData(builder, {"click.ogg", "sheet.plist", 1});
+    const auto name = builder.CreateString("click");
+    const auto start = builder.StartTable();
+    builder.AddOffset(format::slot(studio::com_audio_options::name), name);
+    builder.AddElement<uint8_t>(format::slot(studio::com_audio_options::loop), 1, 0);
+    builder.AddOffset(format::slot(studio::com_audio_options::fileNameData), resource);
+    builder.Finish(flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start)));
+    studio::ComAudio* audio = studio::ComAudioReader::getInstance()->createComAudio(
+        flatbuffers::GetRoot<flatbuffers::Table>(builder.GetBufferPointer()));
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->getFile(), "");
+    EXPECT_TRUE(audio->isLoop());
+    EXPECT_EQ(audio->getName(), "click");
+}
+
 TEST_F(LayoutCompilerTest, NestedLayoutsLoadInsideTheirProjectNodes) {
     vdl::test::TempFolder temp;
     auto writeCompiled = [&](const std::string& name, const std::string& xml) {
@@ -112,12 +169,15 @@ TEST_F(LayoutCompilerTest, NestedLayoutsLoadInsideTheirProjectNodes) {
     EXPECT_EQ(found->getPosition(), ax::Vec2(7, 8));
     EXPECT_NE(found->getChildByName("leaf"), nullptr);
     EXPECT_NE(found->getChildByName("extra"), nullptr);
+    // The nested file's timeline runs on the project node; a missing file has none.
+    EXPECT_EQ(found->getActionManager()->countActionsOfNode(found), 1u);
 
     ax::Node* missing = root->getChildByName("missing");
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(studiotest::customProperty(missing), "outer");
     EXPECT_EQ(missing->getPosition(), ax::Vec2(7, 8));
     EXPECT_EQ(missing->getChildrenCount(), 1u);
+    EXPECT_EQ(missing->getActionManager()->countActionsOfNode(missing), 0u);
 }
 
 TEST_F(LayoutCompilerTest, ALayoutThatNestsItselfIsCutWithALogLine) {

@@ -183,10 +183,13 @@ namespace {
 // Trees that answer only which unit is charging.
 struct ChargingUnits final : logic::BehaviourQueries {
     explicit ChargingUnits(uint32_t charging) : charging(charging) {}
-    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, int32_t) const override { return false; }
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, orders::OrderType) const override { return false; }
     bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
     const components::Blueprint* findMorphTarget(uint32_t) const override { return nullptr; }
-    bool hasPendingOrder(uint32_t entity, int32_t orderType) const override { return entity == charging && orderType == 4; }
+    bool hasPendingOrder(uint32_t entity, orders::OrderType orderType) const override
+    {
+        return entity == charging && orderType == orders::OrderType::Charge;
+    }
     bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
     uint32_t charging;
 };

@@ -137,7 +137,7 @@ TEST(AttackHex, NoSpawningOnceTheHoldersFirstWeaponHasFiredOrWithoutPoints)
         {"moved strategically",
             [](HexAttack& b) { b.fixture.battle.add<components::MobilityComponent>(10).moved = components::MovedThisTurn::Strategic; }},
         {"no action points", [](HexAttack& b) { b.fixture.battle.entities.getSideActionPoints(kBlue)->points = 0; }},
-        {"tree refuses", [](HexAttack& b) { b.fixture.behaviours.kinds = {static_cast<int32_t>(OrderType::Move)}; }},
+        {"tree refuses", [](HexAttack& b) { b.fixture.behaviours.kinds = {OrderType::Move}; }},
         {"finished", [](HexAttack& b) { b.fixture.battle.entities.getComponent<components::BehaviourTreeComponent>(10)->orderInProgress = true; }},
     };
     for (const Case& c : cases) {

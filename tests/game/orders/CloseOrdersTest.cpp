@@ -177,7 +177,7 @@ TEST(Melee, AUnitThatFoughtFiredOrIsHeldOffersNone)
         {"immobilised", [](CloseBattle& b) { b.add<components::BuffComponent>(10).addBuff(staticmodel::BuffType::Immobilised, 1); }},
         {"ceasefire", [](CloseBattle& b) { b.get<components::TurnCounterComponent>(kCounter)->ceasefire = true; }},
         {"no close weapon", [](CloseBattle& b) { b.get<components::CloseWeaponComponent>(10)->weapon = nullptr; }},
-        {"tree refuses melee", [](CloseBattle& b) { b.behaviours.kinds = {static_cast<int32_t>(OrderType::Move)}; }},
+        {"tree refuses melee", [](CloseBattle& b) { b.behaviours.kinds = {OrderType::Move}; }},
         {"target inside a carrier", [](CloseBattle& b) { b.add<components::ParentLinkComponent>(21).parent = 99; }},
     };
     for (const Case& c : cases) {
@@ -342,7 +342,7 @@ TEST(Charge, NotOfferedWhenTheUnitMovedFiredFirstFoughtOrIsHeld)
         {"crew stunned", [](CloseBattle& b) { b.add<components::BuffComponent>(10).addBuff(staticmodel::BuffType::CrewStunned, 1); }, false},
         {"finished", [](CloseBattle& b) { b.get<components::BehaviourTreeComponent>(10)->orderInProgress = true; }, false},
         {"ceasefire", [](CloseBattle& b) { b.get<components::TurnCounterComponent>(kCounter)->ceasefire = true; }, false},
-        {"tree refuses charges", [](CloseBattle& b) { b.behaviours.kinds = {static_cast<int32_t>(OrderType::Melee)}; }, false},
+        {"tree refuses charges", [](CloseBattle& b) { b.behaviours.kinds = {OrderType::Melee}; }, false},
         {"target unseen", [](CloseBattle& b) { b.get<components::SideComponent>(kBlue)->hexVisibility[28] = false; }, false},
         {"target beaten", [](CloseBattle& b) { b.get<components::HitPointsComponent>(21)->c = 0; }, false},
     };

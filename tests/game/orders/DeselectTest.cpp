@@ -24,7 +24,7 @@ struct Selected {
     {
         fixture.unit(10, 27, kBlue);
         fixture.combat.setBehaviourQueries(fixture.behaviours);
-        fixture.behaviours.kinds = {static_cast<int32_t>(OrderType::Move), static_cast<int32_t>(OrderType::RangedAttack)};
+        fixture.behaviours.kinds = {OrderType::Move, OrderType::RangedAttack};
         for (auto* weapon : {&musket, &pistol, &drone}) {
             weapon->name = weapon == &musket ? "musket" : weapon == &pistol ? "pistol" : "drone";
             weapon->projectile = "ball";
@@ -154,7 +154,7 @@ TEST(Deselect, AMoveDeselectsUnlessTheUnitMayStillFireMorphOrTurn)
                 static const int standIn = 0;
                 auto& tree = *s.fixture.battle.entities.getComponent<components::BehaviourTreeComponent>(10);
                 tree.tree = reinterpret_cast<decltype(tree.tree)>(&standIn);
-                s.fixture.behaviours.kinds.insert(static_cast<int32_t>(OrderType::Face));
+                s.fixture.behaviours.kinds.insert(OrderType::Face);
             },
             false},
     };

@@ -64,8 +64,14 @@ struct Dispatching : ::testing::Test {
     {
         return fixture.battle.entities.getComponent<components::BehaviourTreeComponent>(id)->orderInProgress;
     }
-    // A completion that counts its calls.
-    OrderDispatcher::Completion counting() { return [this] { ++completions; }; }
+    // A completion that counts its calls and keeps the outcomes it is told.
+    OrderDispatcher::Completion counting()
+    {
+        return [this](DispatchOutcome outcome) {
+            ++completions;
+            outcomes.push_back(outcome);
+        };
+    }
 
     vdl::test::OrdersBattle fixture{6, 10};
     vdl::test::Listeners listeners;
@@ -76,6 +82,7 @@ struct Dispatching : ::testing::Test {
     OrderDispatcher dispatcher{fixture.battle.entities, listeners, fixture.info, accelerator, listeners, listeners,
         listeners, listeners, fixture.battle.positions};
     int completions = 0;
+    std::vector<DispatchOutcome> outcomes;
 };
 
 TEST_F(Dispatching, TellsTheListenersInOrderAndHandsTheOrderToTheTree)
@@ -93,43 +100,50 @@ TEST_F(Dispatching, TellsTheListenersInOrderAndHandsTheOrderToTheTree)
     EXPECT_TRUE(log.contains("info: Dispatched an order: AttackHex"));
 }
 
-TEST_F(Dispatching, RefusalsAreLoggedAndChangeNothing)
+// A refused order says why, from the call and to its callback (once), is logged and changes
+// nothing.
+TEST_F(Dispatching, RefusalsSayWhyAreLoggedAndChangeNothing)
 {
     fixture.actionPoints(kBlue, 5);
     struct Case {
+        std::shared_ptr<Order> order;
+        bool exiting;
+        bool closed;
+        DispatchOutcome outcome;
         const char* line;
-        std::function<void()> act;
     };
-    {
+    const Case cases[] = {
+        {std::make_shared<MoveOrder>(99, 3), false, false, DispatchOutcome::NoTree,
+            "warning: Can't dispatch an order for 99: no behaviour tree"},
+        {std::make_shared<MoveOrder>(20, 3), false, false, DispatchOutcome::WrongSide,
+            "warning: Can't dispatch an order for 20: wrong side"},
+        {std::make_shared<MoveOrder>(10, 3), true, false, DispatchOutcome::Exiting,
+            "info: OrderDispatcher: can't dispatch, engine is shutting down"},
+        {nullptr, false, false, DispatchOutcome::NoOrder, "warning: OrderDispatcher: can't dispatch, no order"},
+        {std::make_shared<MoveOrder>(10, 3), false, true, DispatchOutcome::NoScenario,
+            "warning: OrderDispatcher: can't dispatch, no world"},
+    };
+    for (const Case& c : cases) {
         vdl::test::LogCapture log;
-        dispatcher.dispatch(std::make_shared<MoveOrder>(99, 3), kBlue, false, counting());
-        EXPECT_TRUE(log.contains("warning: Can't dispatch an order for 99: no behaviour tree"));
-    }
-    {
-        vdl::test::LogCapture log;
-        dispatcher.dispatch(std::make_shared<MoveOrder>(20, 3), kBlue, false, counting());
-        EXPECT_TRUE(log.contains("warning: Can't dispatch an order for 20: wrong side"));
+        listeners.exiting = c.exiting;
+        if (c.closed)
+            dispatcher.scenarioClosed();
+        outcomes.clear();
+        EXPECT_EQ(dispatcher.dispatch(c.order, kBlue, false, counting()), c.outcome) << c.line;
+        EXPECT_EQ(outcomes, std::vector<DispatchOutcome>{c.outcome}) << c.line;
+        EXPECT_TRUE(log.contains(c.line)) << c.line;
     }
     {
         vdl::test::LogCapture log;
         listeners.exiting = true;
-        dispatcher.dispatch(std::make_shared<MoveOrder>(10, 3), kBlue, false, counting());
-        EXPECT_TRUE(log.contains("info: OrderDispatcher: can't dispatch, engine is shutting down"));
-        EXPECT_FALSE(dispatcher.dispatchNow(std::make_shared<MoveOrder>(10, 3), kBlue, false));
+        EXPECT_EQ(dispatcher.dispatchNow(std::make_shared<MoveOrder>(10, 3), kBlue, false), DispatchOutcome::Exiting);
         EXPECT_TRUE(log.contains("info: OrderDispatcher: can't dispatchNow, engine is shutting down"));
         listeners.exiting = false;
-    }
-    {
-        vdl::test::LogCapture log;
-        dispatcher.scenarioClosed();
-        dispatcher.dispatch(std::make_shared<MoveOrder>(10, 3), kBlue, false, counting());
-        EXPECT_TRUE(log.contains("warning: OrderDispatcher: can't dispatch, no world"));
     }
     EXPECT_TRUE(listeners.journal.empty());
     EXPECT_EQ(fixture.battle.entities.getSideActionPoints(kBlue)->points, 5u);
     EXPECT_EQ(currentOrder(10), nullptr);
-    // Every refused order still ended with its callback, once.
-    EXPECT_EQ(completions, 4);
+    EXPECT_EQ(completions, 5);
 }
 
 TEST_F(Dispatching, ActionPointsNeverGoBelowZero)
@@ -175,18 +189,20 @@ struct CameraHold : Dispatching {
 
 TEST_F(CameraHold, AComputerMoveOnScreenOrUnseenIsDispatchedAtOnce)
 {
-    dispatcher.dispatch(std::make_shared<MoveOrder>(20, 7), kRed, false, counting()); // rows 1 and 1: on screen
+    // rows 1 and 1: on screen
+    EXPECT_EQ(dispatcher.dispatch(std::make_shared<MoveOrder>(20, 7), kRed, false, counting()), DispatchOutcome::Issued);
     EXPECT_NE(currentOrder(20), nullptr);
-    dispatcher.dispatch(std::make_shared<MoveOrder>(20, 50), kRed, false, counting()); // off screen, unseen
+    // off screen, unseen
+    EXPECT_EQ(dispatcher.dispatch(std::make_shared<MoveOrder>(20, 50), kRed, false, counting()), DispatchOutcome::Issued);
     EXPECT_EQ(currentOrder(20)->describe(), "Move 20 to 50");
     EXPECT_TRUE(camera.pannedFor.empty());
-    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(outcomes, (std::vector<DispatchOutcome>{DispatchOutcome::Issued, DispatchOutcome::Issued}));
 }
 
 TEST_F(CameraHold, AComputerMoveIntoASeenHexOffScreenWaitsForThePan)
 {
     blueSees(50);
-    dispatcher.dispatch(std::make_shared<MoveOrder>(20, 50), kRed, false, counting());
+    EXPECT_EQ(dispatcher.dispatch(std::make_shared<MoveOrder>(20, 50), kRed, false, counting()), DispatchOutcome::Held);
     EXPECT_TRUE(dispatcher.isHolding());
     EXPECT_EQ(currentOrder(20), nullptr);
     EXPECT_EQ(camera.pannedFor, std::vector<uint32_t>{kBlue}); // no local player: the phasing side's camera
@@ -197,7 +213,7 @@ TEST_F(CameraHold, AComputerMoveIntoASeenHexOffScreenWaitsForThePan)
     camera.panning = false;
     dispatcher.update();
     EXPECT_EQ(currentOrder(20)->describe(), "Move 20 to 50");
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(outcomes, std::vector<DispatchOutcome>{DispatchOutcome::Issued});
     dispatcher.update();
     EXPECT_EQ(completions, 1);
 }
@@ -217,7 +233,7 @@ TEST_F(CameraHold, AHeldOrderDroppedByAScenarioChangeStillEndsWithItsCallback)
     dispatcher.dispatch(std::make_shared<MoveOrder>(20, 50), kRed, false, counting());
     dispatcher.scenarioClosed();
     EXPECT_FALSE(dispatcher.isHolding());
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(outcomes, std::vector<DispatchOutcome>{DispatchOutcome::Dropped});
     dispatcher.scenarioLoaded(*fixture.battle.world);
     EXPECT_EQ(completions, 1);
 }
@@ -226,15 +242,16 @@ TEST_F(CameraHold, ASecondHeldOrderDoesNotLoseTheFirst)
 {
     blueSees(50);
     blueSees(51);
-    int first = 0;
-    int second = 0;
-    dispatcher.dispatch(std::make_shared<MoveOrder>(20, 50), kRed, false, [&] { ++first; });
-    dispatcher.dispatch(std::make_shared<MoveOrder>(20, 51), kRed, false, [&] { ++second; });
-    EXPECT_EQ(first, 1); // carried out when the second came
+    std::vector<DispatchOutcome> first;
+    std::vector<DispatchOutcome> second;
+    dispatcher.dispatch(std::make_shared<MoveOrder>(20, 50), kRed, false, [&](DispatchOutcome o) { first.push_back(o); });
+    dispatcher.dispatch(std::make_shared<MoveOrder>(20, 51), kRed, false, [&](DispatchOutcome o) { second.push_back(o); });
+    // carried out when the second came
+    EXPECT_EQ(first, std::vector<DispatchOutcome>{DispatchOutcome::Issued});
     EXPECT_EQ(currentOrder(20)->describe(), "Move 20 to 50");
     camera.panning = false;
     dispatcher.update();
-    EXPECT_EQ(second, 1);
+    EXPECT_EQ(second, std::vector<DispatchOutcome>{DispatchOutcome::Issued});
     EXPECT_EQ(currentOrder(20)->describe(), "Move 20 to 51");
 }
 
@@ -260,7 +277,8 @@ TEST_F(Dispatching, ReceivedOrdersAreCheckedAndAlwaysComplete)
     dispatcher.dispatch(std::make_shared<MoveOrder>(20, 3), kRed, true, counting());
     EXPECT_EQ(currentOrder(20)->describe(), "Move 20 to 3");
     EXPECT_EQ(listeners.journal.front(), "record Move 20 to 3 side 2 replayed");
-    EXPECT_EQ(completions, 3);
+    EXPECT_EQ(outcomes, (std::vector<DispatchOutcome>{DispatchOutcome::ReceivedInvalid, DispatchOutcome::ReceivedInvalid,
+                            DispatchOutcome::Issued}));
 }
 
 } // namespace

@@ -33,15 +33,15 @@ namespace vdl::test {
 // Every tree takes the order kinds in `kinds` (all kinds unless narrowed); no morph targets
 // unless `morphTarget` is set.
 struct TableBehaviours final : logic::BehaviourQueries {
-    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, int32_t orderType) const override
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, orders::OrderType orderType) const override
     {
         return kinds.empty() || kinds.count(orderType) != 0;
     }
     bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
     const components::Blueprint* findMorphTarget(uint32_t) const override { return morphTarget; }
-    bool hasPendingOrder(uint32_t, int32_t) const override { return false; }
+    bool hasPendingOrder(uint32_t, orders::OrderType) const override { return false; }
     bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
-    std::set<int32_t> kinds;
+    std::set<orders::OrderType> kinds;
     const components::Blueprint* morphTarget = nullptr;
 };
 

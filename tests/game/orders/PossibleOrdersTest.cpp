@@ -128,7 +128,7 @@ TEST_F(Possible, AfterTheGameNothingIsOfferedOrIssued)
     PossibleOrders& blue = list(kBlue);
     blue.selectEntity(10);
     EXPECT_TRUE(blue.getOrders().empty());
-    blue.issueOrder(std::make_shared<MorphOrder>(10), {});
+    EXPECT_EQ(blue.issueOrder(std::make_shared<MorphOrder>(10), {}), DispatchOutcome::NotNow);
     EXPECT_EQ(currentOrder(10), nullptr);
 }
 
@@ -138,19 +138,19 @@ TEST_F(Possible, IssuingFollowsTheStageThePhasingSideAndTheReplay)
     fixture.unit(20, 30, kRed);
     PossibleOrders& blue = list(kBlue);
     PossibleOrders& red = list(kRed);
-    red.issueOrder(std::make_shared<MorphOrder>(20), {});
+    EXPECT_EQ(red.issueOrder(std::make_shared<MorphOrder>(20), {}), DispatchOutcome::NotNow);
     EXPECT_EQ(currentOrder(20), nullptr); // not red's turn
     fixture.replay.mode = 2;
-    blue.issueOrder(std::make_shared<MorphOrder>(10), {});
+    EXPECT_EQ(blue.issueOrder(std::make_shared<MorphOrder>(10), {}), DispatchOutcome::NotNow);
     EXPECT_EQ(currentOrder(10), nullptr); // a remote turn is being replayed
     fixture.replay.mode = 0;
-    blue.issueOrder(std::make_shared<MorphOrder>(10), {});
+    EXPECT_EQ(blue.issueOrder(std::make_shared<MorphOrder>(10), {}), DispatchOutcome::Issued);
     EXPECT_NE(currentOrder(10), nullptr);
 
     fixture.turn().stage = components::TurnCounterStage::Pregame;
-    red.issueOrder(std::make_shared<ChargeOrder>(20, 1, 2, 10), {});
+    EXPECT_EQ(red.issueOrder(std::make_shared<ChargeOrder>(20, 1, 2, 10), {}), DispatchOutcome::NotNow);
     EXPECT_EQ(currentOrder(20), nullptr);
-    red.issueOrder(std::make_shared<FaceOrder>(20, 1.0f), {});
+    EXPECT_EQ(red.issueOrder(std::make_shared<FaceOrder>(20, 1.0f), {}), DispatchOutcome::Issued);
     EXPECT_NE(currentOrder(20), nullptr); // any side before the game
 }
 

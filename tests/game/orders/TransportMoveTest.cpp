@@ -50,7 +50,7 @@ struct ShipBattle {
         links.links[0].permanent = true;
         links.links[1].permanent = false;
         // The ship's tree takes moves but no unload orders unless a case says so.
-        fixture.behaviours.kinds = {static_cast<int32_t>(OrderType::Move)};
+        fixture.behaviours.kinds = {OrderType::Move};
     }
     void board(gamerules::MovementAbility* ability)
     {
@@ -123,7 +123,7 @@ TEST(Transport, OnlyLandCargoOfASeaTransportCounts)
 TEST(Transport, ACarrierWhoseTreeUnloadsStaysSelectedWhileCargoIsAboard)
 {
     ShipBattle t;
-    t.fixture.behaviours.kinds.insert(static_cast<int32_t>(OrderType::Unload));
+    t.fixture.behaviours.kinds.insert(OrderType::Unload);
     EXPECT_TRUE(t.deselects(13)); // only its own part aboard
     t.board(&t.airAbility);         // any cargo, anywhere
     EXPECT_FALSE(t.deselects(13));

@@ -66,7 +66,7 @@ TEST(Deployment, FreeHexesOfTheSidesZoneInHexOrder)
 {
     Deploying battle;
     EXPECT_EQ(battle.hexes(), (std::vector<int32_t>{9, 10}));
-    battle.fixture.behaviours.kinds = {static_cast<int32_t>(OrderType::Move)};
+    battle.fixture.behaviours.kinds = {OrderType::Move};
     EXPECT_TRUE(battle.hexes().empty());
 }
 
@@ -181,7 +181,7 @@ TEST(Morph, OfferedUntilTheUnitAttacksOrMovedLastOrHasNoOtherForm)
     };
     const Case cases[] = {
         {"no other form", [](Morphing& m) { m.fixture.behaviours.morphTarget = nullptr; }},
-        {"tree refuses morph", [](Morphing& m) { m.fixture.behaviours.kinds = {static_cast<int32_t>(OrderType::Move)}; }},
+        {"tree refuses morph", [](Morphing& m) { m.fixture.behaviours.kinds = {OrderType::Move}; }},
         {"close attack made", [](Morphing& m) { m.fixture.battle.add<components::CloseWeaponComponent>(10).a = true; }},
         {"weapon fired",
             [](Morphing& m) {

@@ -138,6 +138,26 @@ TEST_F(WorldRepresentationTest, HexesTakeTheirTileSetFramesAndWoodsTheirTrees)
     EXPECT_EQ(units->getChildrenCount(), 0u);
 }
 
+// A view of part of the map shows the art placed within it and hides the rest; the whole map again
+// shows everything.
+TEST_F(WorldRepresentationTest, AViewShowsOnlyTheArtWithinIt)
+{
+    addArt({"open01.png"}, true);
+    const auto world = fixture.build(vdl::test::worldText(6, 1, R"({},{},{},{},{},{})"));
+    ASSERT_NE(world, nullptr);
+    auto representation = build(*world);
+    ASSERT_EQ(representation->sprites().size(), 6u);
+    const ax::Vec2 third = representation->groundSprite(2)->getPosition();
+    const ax::Vec2 fourth = representation->groundSprite(3)->getPosition();
+    // From just before the third hex's centre to just past the fourth's.
+    representation->showOnly(ax::Rect(third.x - 0.5f, third.y - 0.5f, fourth.x - third.x + 1.0f, 1.0f));
+    for (int32_t index = 0; index < 6; ++index)
+        EXPECT_EQ(representation->groundSprite(index)->isVisible(), index == 2 || index == 3) << index;
+    representation->showAll();
+    for (int32_t index = 0; index < 6; ++index)
+        EXPECT_TRUE(representation->groundSprite(index)->isVisible()) << index;
+}
+
 TEST_F(WorldRepresentationTest, WithoutTexturesTheFramesAreNamedAndNothingIsPlaced)
 {
     addArt({"open01.png", "tree01.png", "lightwoods01.png"}, false);

@@ -27,8 +27,17 @@
 #include "orders/MoveOrder.h"
 #include "staticmodel/ModelSpec.h"
 #include "systems/PresentationSystems.h"
+#include "2d/DrawNode.h"
+#include "art/HexOutlineOverlay.h"
+#include "art/SpriteEmitterParticles.h"
+#include "components/EmittersComponent.h"
+#include "support/LogCapture.h"
+
+#include "scripting/EventData.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -255,6 +264,270 @@ TEST_F(DrawSystemAnimationTest, DrawingPlacesOneSpritePerModelShowingItsFacing)
     ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     ax::PoolManager::getInstance()->getCurrentPool()->clear();
     texture->release();
+}
+
+// Units play their actions' frames for their facing while drawing: a shot plays the shoot frames
+// once, then the unit stands again; close combat plays both parties' melee frames; a unit without
+// frames for an action keeps standing.
+TEST_F(DrawSystemAnimationTest, ShotsAndMeleePlayTheirFramesOnceThenTheUnitStands)
+{
+    const uint8_t pixels[16] = {};
+    auto* texture = new ax::Texture2D();
+    texture->initWithData(pixels, sizeof(pixels), ax::backend::PixelFormat::RGBA8, ax::backend::PixelFormat::RGBA8, 4, 1);
+    std::map<std::string, ax::SpriteFrame*> made;
+    std::vector<std::string> names = framesOf("inf/stand/", 6);
+    for (const std::string& name : framesOf("inf/shoot/0/", 9))
+        names.push_back(name);
+    for (const std::string& name : framesOf("inf/melee/3/", 3))
+        names.push_back(name);
+    for (const std::string& name : names) {
+        made[name] = ax::SpriteFrame::createWithTexture(texture, ax::Rect(0.0f, 0.0f, 1.0f, 1.0f));
+        ax::SpriteFrameCache::getInstance()->addSpriteFrame(made[name], name);
+    }
+    battle.add<components::PositionComponent>(1).position = ax::Vec3(2.0f, 1.0f, 0.0f);
+    auto& facing = battle.add<components::FacingComponent>(1);
+    facing.direction = ax::Vec2(1.0f, 0.0f); // facing 0
+    battle.add<components::PositionComponent>(3).position = ax::Vec3(1.0f, 2.0f, 0.0f);
+
+    ax::Node* layer = ax::Node::create();
+    layer->retain();
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    draw.setDrawing(*layer, frames, battle.mod());
+    draw.playActions(battle.events);
+    constexpr float kStep = 1.0f / 6.0f; // a step of game time: 1/60 s
+    draw.update(false, kStep);
+    ax::Sprite* unit = draw.spriteOf(1);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->getSpriteFrame(), made["inf/stand/00.png"]);
+
+    using scripting::EventData;
+    using scripting::EventTypeId;
+    battle.events.fire(EventData::make(EventTypeId::Fire, uint32_t{1}, uint32_t{5}, uint32_t{0}, std::string("musket")));
+    EXPECT_EQ(draw.playingAction(1), 3);
+    draw.update(false, kStep);
+    EXPECT_EQ(unit->getSpriteFrame(), made["inf/shoot/0/00.png"]) << "the first frame at once";
+    for (int step = 0; step < 8; ++step)
+        draw.update(false, kStep); // 8/60 s more: frame 4
+    EXPECT_EQ(unit->getSpriteFrame(), made["inf/shoot/0/04.png"]);
+    for (int step = 0; step < 10; ++step)
+        draw.update(false, kStep); // 18/60 s: the nine frames have played
+    EXPECT_EQ(unit->getSpriteFrame(), made["inf/stand/00.png"]);
+    EXPECT_EQ(draw.playingAction(1), 0);
+
+    // Facing 3 (half way round) has melee frames, facing 0 none: the unit keeps standing there.
+    battle.events.fire(EventData::make(EventTypeId::CloseCombat, int32_t{4}, uint32_t{1}, uint32_t{3}, int32_t{1},
+        int32_t{0}, int32_t{0}));
+    draw.update(false, kStep);
+    EXPECT_EQ(unit->getSpriteFrame(), made["inf/stand/00.png"]);
+    facing.direction = ax::Vec2(-1.0f, 0.0f);
+    battle.events.fire(EventData::make(EventTypeId::CloseCombat, int32_t{4}, uint32_t{1}, uint32_t{3}, int32_t{1},
+        int32_t{0}, int32_t{0}));
+    draw.update(false, kStep);
+    EXPECT_EQ(unit->getSpriteFrame(), made["inf/melee/3/00.png"]);
+    EXPECT_EQ(draw.playingAction(3), 0) << "the gun has no melee frames";
+
+    // Moving without walk frames: standing, still placed where it went.
+    battle.entities.getComponent<components::PositionComponent>(3)->position = ax::Vec3(1.5f, 2.0f, 0.0f);
+    draw.update(false, kStep);
+    EXPECT_EQ(draw.playingAction(3), 0);
+    EXPECT_EQ(draw.spriteOf(3)->getPosition(), art::layerPosition(battle.mod(), {1.5f, 2.0f}));
+
+    draw.scenarioClosed();
+    layer->release();
+    ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+    texture->release();
+}
+
+// Emitters: Constant ones run while the unit stands, Moving ones while it moves, each following it;
+// Hit and Destruction ones play their frames once; an emitter without frames is logged once.
+TEST(EmitterSystemTest, EmittersRunByTheirActivationAndOneShotsPlayOnce)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    staticmodel::WeaponSpecManager weapons;
+    art::ArtInfo info;
+    info.addFrameNames(framesOf("smoke/", 3));
+    info.addFrameNames(framesOf("sparks/", 2));
+    art::FrameAnimationManager animations(info);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    ax::Node* ground = ax::Node::create();
+    ax::Node* units = ax::Node::create();
+    ground->retain();
+    units->retain();
+    art::SpriteEmitterParticles particles(battle.mod(), *ground, frames, animations);
+    art::ParticleSystemManager running(*units, particles);
+    systems::EmitterSystem emitters(battle.entities, battle.events, weapons);
+
+    auto& list = battle.add<components::EmittersComponent>(1);
+    const auto entry = [](const char* name, components::EmitterActivation activation) {
+        components::EmitterEntry e;
+        e.emitterName = vdl::utils::StringPool::intern(name);
+        e.activation = activation;
+        return e;
+    };
+    list.emitters = {entry("smoke", components::EmitterActivation::Constant),
+        entry("smoke", components::EmitterActivation::Moving), entry("sparks", components::EmitterActivation::Hit),
+        entry("sparks", components::EmitterActivation::Destruction), entry("nothing", components::EmitterActivation::Hit)};
+    list.emitters[0].position = ax::Vec3(0.5f, 0.0f, 0.0f);
+    battle.add<components::PositionComponent>(1).position = ax::Vec3(1.0f, 1.0f, 0.0f);
+
+    constexpr float kStep = 1.0f / 6.0f;
+    emitters.update(false, kStep);
+    EXPECT_EQ(particles.playing(), 0u) << "nothing while not drawing";
+    emitters.setDrawing(particles, running);
+    emitters.update(false, kStep);
+    EXPECT_EQ(running.runningCount(), 1u) << "the constant smoke, not the moving one";
+    ASSERT_EQ(units->getChildrenCount(), 1u);
+    EXPECT_EQ(units->getChildren().at(0)->getPosition(), art::layerPosition(battle.mod(), {1.5f, 1.0f}));
+
+    battle.entities.getComponent<components::PositionComponent>(1)->position = ax::Vec3(2.0f, 1.0f, 0.0f);
+    emitters.update(false, kStep);
+    EXPECT_EQ(running.runningCount(), 2u) << "moving: the dust of the move too";
+    EXPECT_EQ(units->getChildren().at(0)->getPosition(), art::layerPosition(battle.mod(), {2.5f, 1.0f}));
+    emitters.update(false, kStep);
+    EXPECT_EQ(running.runningCount(), 1u) << "standing again";
+
+    vdl::test::LogCapture log;
+    using scripting::EventData;
+    using scripting::EventTypeId;
+    const auto hit = [&] {
+        battle.events.fire(EventData::make(EventTypeId::Hit, uint32_t{2}, uint32_t{1}, std::string("musket"), int32_t{0},
+            uint32_t{0}, uint32_t{0}, 0.0f, 0.0f, 0.0f, uint32_t{0}, int32_t{0}));
+    };
+    hit();
+    hit();
+    EXPECT_EQ(ground->getChildrenCount(), 2u) << "the sparks of each hit";
+    EXPECT_EQ(log.count("warning: Emitter 'nothing' has no frames, not shown"), 1u) << ::testing::PrintToString(log.lines());
+    for (int step = 0; step < 4; ++step)
+        emitters.update(false, kStep); // 4/60 s: the two frames (2/30 s) have played
+    EXPECT_EQ(ground->getChildrenCount(), 0u);
+    EXPECT_EQ(running.runningCount(), 1u) << "the constant smoke runs on";
+
+    battle.events.fire(EventData::make(EventTypeId::EntityWillBeDestroyed, uint32_t{1}, uint32_t{2}));
+    EXPECT_EQ(ground->getChildrenCount(), 1u);
+    battle.entities.destroyEntity(1, systems::kRemovedDestroyed);
+    emitters.entityRemoved(1);
+    emitters.update(false, kStep);
+    EXPECT_EQ(running.runningCount(), 0u) << "a unit gone takes its emitters along";
+    emitters.scenarioClosed();
+    EXPECT_EQ(particles.playing(), 0u);
+    ground->release();
+    units->release();
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Strength bars: one per unit with hit points and a position, as long as the share left; drawn
+// again only when a unit moved or was hit, or the zoom changed.
+TEST(StatsDrawSystemTest, OneStrengthBarPerUnitRedrawnWhenSomethingChanged)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    systems::StatsDrawSystem stats(battle.entities);
+    // 1: full strength; 2: at a quarter; 3: hit points but no position; 4: carried inside another.
+    auto& full = battle.add<components::HitPointsComponent>(1);
+    full.c = full.f = 4;
+    battle.add<components::PositionComponent>(1).position = ax::Vec3(1.0f, 1.0f, 0.0f);
+    auto& hurt = battle.add<components::HitPointsComponent>(2);
+    hurt.c = 1;
+    hurt.f = 4;
+    battle.add<components::PositionComponent>(2).position = ax::Vec3(2.0f, 1.0f, 0.0f);
+    battle.add<components::HitPointsComponent>(3).c = 2;
+    battle.add<components::HitPointsComponent>(4).c = 2;
+    battle.add<components::PositionComponent>(4).position = ax::Vec3(2.0f, 2.0f, 0.0f);
+    battle.add<components::ModelDrawComponent>(4).hidden = true;
+
+    stats.update(false, 0.1f);
+    EXPECT_EQ(stats.barCount(), 0u) << "nothing drawn without a layer";
+
+    ax::Node* layer = ax::Node::create();
+    layer->retain();
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    stats.setDrawing(*layer, frames, battle.mod());
+    ASSERT_EQ(layer->getChildrenCount(), 1u);
+    auto* node = dynamic_cast<ax::DrawNode*>(layer->getChildren().at(0));
+    ASSERT_NE(node, nullptr);
+    stats.update(false, 0.1f);
+    EXPECT_EQ(stats.barCount(), 2u);
+    // Each bar is a backing and a strength rectangle, two triangles each.
+    ASSERT_EQ(node->getVertices().size(), 2u * 2u * 2u * 3u);
+    const auto width = [&](size_t rectangle) {
+        float low = 1e9f, high = -1e9f;
+        for (size_t v = rectangle * 6; v < rectangle * 6 + 6; ++v) {
+            low = std::min(low, node->getVertices()[v].vertices.x);
+            high = std::max(high, node->getVertices()[v].vertices.x);
+        }
+        return high - low;
+    };
+    EXPECT_NEAR(width(1), width(0), 1e-3f) << "full strength fills its bar";
+    EXPECT_NEAR(width(3), width(2) * 0.25f, 1e-3f) << "a quarter left fills a quarter";
+
+    // Nothing changed: nothing drawn again (the triangles stay those of before).
+    node->drawLine(ax::Vec2(0, 0), ax::Vec2(1, 1), ax::Color4F(1, 1, 1, 1));
+    const size_t marked = node->getVertices().size();
+    stats.update(false, 0.1f);
+    EXPECT_EQ(node->getVertices().size(), marked);
+    // A hit redraws; so does a zoom change.
+    hurt.c = 2;
+    stats.update(false, 0.1f);
+    EXPECT_EQ(node->getVertices().size(), 2u * 2u * 2u * 3u);
+    EXPECT_NEAR(width(3), width(2) * 0.5f, 1e-3f);
+    node->drawLine(ax::Vec2(0, 0), ax::Vec2(1, 1), ax::Color4F(1, 1, 1, 1));
+    stats.zoomChanged();
+    EXPECT_EQ(node->getVertices().size(), 2u * 2u * 2u * 3u);
+
+    stats.scenarioClosed();
+    EXPECT_EQ(stats.barCount(), 0u);
+    EXPECT_TRUE(node->getVertices().empty());
+    layer->release();
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The hex outline overlay outlines the map's hexes it is given and nothing off the map; the plan
+// view outlines its selected unit's hex and sets its ring there, following the unit.
+TEST(PlanViewSystemTest, TheSelectedUnitsHexIsOutlinedAndRingedWhereverItGoes)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    ASSERT_NE(battle.world, nullptr);
+    ax::Node* layer = ax::Node::create();
+    layer->retain();
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    art::HexOutlineOverlay highlight(*layer, battle.mod(), frames);
+    highlight.show({0});
+    EXPECT_TRUE(highlight.shown().empty()) << "nothing without a map";
+    highlight.setWorld(battle.world.get());
+    highlight.show({0, 4, -1, 9, 12});
+    EXPECT_EQ(highlight.shown(), (std::set<int32_t>{0, 4})) << "hexes off the map are skipped";
+    EXPECT_FALSE(highlight.node().getVertices().empty());
+    for (int32_t index : {0, 4, 8}) {
+        const ax::Vec2 centre = battle.world->hexAt(index)->centre();
+        EXPECT_EQ(highlight.hexAt(centre), index);
+    }
+    EXPECT_EQ(highlight.hexAt(ax::Vec2(-50.0f, -50.0f)), -1);
+    highlight.clear();
+    EXPECT_TRUE(highlight.node().getVertices().empty());
+
+    ax::Node* ring = ax::Node::create();
+    layer->addChild(ring);
+    systems::PlanViewSystem plan(battle.entities);
+    plan.setHexHighlight(&highlight, ring);
+    EXPECT_FALSE(ring->isVisible()) << "no unit selected";
+    const ax::Vec2 first = battle.world->hexAt(4)->centre();
+    battle.add<components::PositionComponent>(7).position = ax::Vec3(first.x, first.y, 0.0f);
+    plan.select(true, 7);
+    EXPECT_EQ(highlight.shown(), (std::set<int32_t>{4}));
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->getPosition(), art::layerPosition(battle.mod(), first));
+    const ax::Vec2 next = battle.world->hexAt(5)->centre();
+    battle.entities.getComponent<components::PositionComponent>(7)->position = ax::Vec3(next.x, next.y, 0.0f);
+    plan.update(false, 0.1f);
+    EXPECT_EQ(highlight.shown(), (std::set<int32_t>{5}));
+    EXPECT_EQ(ring->getPosition(), art::layerPosition(battle.mod(), next));
+    EXPECT_FALSE(plan.mapTouched(next)) << "the plan view claims no tap";
+    plan.entityRemoved(7);
+    EXPECT_TRUE(highlight.shown().empty());
+    EXPECT_FALSE(ring->isVisible());
+    plan.setHexHighlight(nullptr, nullptr);
+    layer->release();
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace studio::format {
 
@@ -406,6 +407,21 @@ flatbuffers::Offset<flatbuffers::Table> writeNodeOptionsOnly(flatbuffers::FlatBu
     const auto start = builder.StartTable();
     builder.AddOffset(slot(0), nodeOptions);
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
+}
+
+// --- Type names --------------------------------------------------------------------------------
+
+std::string_view widgetTypeName(std::string_view typeName) {
+    static constexpr std::pair<std::string_view, std::string_view> kOlderNames[] = {
+        {"Panel", "Layout"},         {"Label", "Text"},          {"TextArea", "Text"},
+        {"TextButton", "Button"},    {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"},
+    };
+    for (const auto& [older, widget] : kOlderNames) {
+        if (typeName == older) {
+            return widget;
+        }
+    }
+    return typeName;
 }
 
 // --- Versions ----------------------------------------------------------------------------------

@@ -278,6 +278,12 @@ flatbuffers::Offset<flatbuffers::Table> writeResourceData(flatbuffers::FlatBuffe
 flatbuffers::Offset<flatbuffers::Table> writeNodeOptionsOnly(flatbuffers::FlatBufferBuilder& builder,
                                                              flatbuffers::Offset<flatbuffers::Table> nodeOptions);
 
+// --- Type names --------------------------------------------------------------------------------
+
+// The widget type an older editor type name stands for ("Panel" is "Layout", "Label" and
+// "TextArea" are "Text", ...); any other name unchanged.
+std::string_view widgetTypeName(std::string_view typeName);
+
 // --- Versions ----------------------------------------------------------------------------------
 
 // The third non-empty dot-separated piece of a version text, read as atoi reads it; 0 when there

@@ -25,22 +25,7 @@ void LayoutSerializer::registerReaders() const {
 }
 
 std::string_view LayoutSerializer::getGUIClassName(std::string_view className) {
-    if (className == "Panel") {
-        return "Layout";
-    }
-    if (className == "Label" || className == "TextArea") {
-        return "Text";
-    }
-    if (className == "TextButton") {
-        return "Button";
-    }
-    if (className == "LabelAtlas") {
-        return "TextAtlas";
-    }
-    if (className == "LabelBMFont") {
-        return "TextBMFont";
-    }
-    return className;
+    return format::widgetTypeName(className);
 }
 
 void LayoutSerializer::addSheetFile(std::string_view sheet) {

@@ -30,6 +30,16 @@ int32_t toInt(const char* text) {
 
 float toFloat(const char* text) { return static_cast<float>(ax::utils::atof(text)); }
 
+float floatAttribute(pugi::xml_node element, const char* name, float fallback) {
+    const pugi::xml_attribute value = element.attribute(name);
+    return value ? toFloat(value.value()) : fallback;
+}
+
+uint8_t byteAttribute(pugi::xml_node element, const char* name) {
+    const pugi::xml_attribute value = element.attribute(name);
+    return static_cast<uint8_t>(value ? (toInt(value.value()) & 0xFF) : 255);
+}
+
 }  // namespace xml
 
 NodeReader* NodeReader::getInstance() {
@@ -168,14 +178,8 @@ format::WidgetOptionsValues NodeReader::readXmlOptions(pugi::xml_node element) {
             layout.bottomMargin = xml::toFloat(text);
         }
     }
-    auto number = [](pugi::xml_node child, const char* attribute, float fallback) {
-        const pugi::xml_attribute value = child.attribute(attribute);
-        return value ? xml::toFloat(value.value()) : fallback;
-    };
-    auto byte = [](pugi::xml_node child, const char* attribute) {
-        const pugi::xml_attribute value = child.attribute(attribute);
-        return static_cast<uint8_t>(value ? (xml::toInt(value.value()) & 0xFF) : 255);
-    };
+    using xml::byteAttribute;
+    const auto number = xml::floatAttribute;
     for (pugi::xml_node child : element.children()) {
         const std::string_view name = child.name();
         if (name == "Size") {
@@ -183,7 +187,8 @@ format::WidgetOptionsValues NodeReader::readXmlOptions(pugi::xml_node element) {
         } else if (name == "Scale") {
             values.scale = {number(child, "ScaleX", 1), number(child, "ScaleY", 1)};
         } else if (name == "ColorValue") {
-            values.color = {byte(child, "A"), byte(child, "R"), byte(child, "G"), byte(child, "B")};
+            values.color = {byteAttribute(child, "A"), byteAttribute(child, "R"), byteAttribute(child, "G"),
+                            byteAttribute(child, "B")};
         } else if (name == "Position") {
             values.position = {number(child, "X", 0), number(child, "Y", 0)};
         } else if (name == "AnchorPoint") {

@@ -43,6 +43,10 @@ namespace xml {
 bool isTrue(pugi::xml_attribute attribute);
 int32_t toInt(const char* text);
 float toFloat(const char* text);
+// The attribute of a child element as a float, or `fallback` when it is missing.
+float floatAttribute(pugi::xml_node element, const char* name, float fallback);
+// The attribute's low 8 bits, or 255 when it is missing.
+uint8_t byteAttribute(pugi::xml_node element, const char* name);
 }  // namespace xml
 
 }  // namespace studio

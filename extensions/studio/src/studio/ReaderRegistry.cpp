@@ -2,6 +2,8 @@
 
 #include "studio/NodeReader.h"
 #include "studio/SpriteReaders.h"
+#include "studio/UserCameraReader.h"
+#include "studio/WidgetReader.h"
 
 namespace studio {
 
@@ -12,6 +14,9 @@ std::span<const ReaderRecord> readerRecords() {
         {"SpriteReader", &SpriteReader::createInstance},
         {"ParticleReader", &ParticleReader::createInstance},
         {"GameMapReader", &GameMapReader::createInstance},
+        {"UserCameraReader", &UserCameraReader::createInstance},
+        // Filed by the loader too, so that a factory emptied by a director's reset finds it.
+        {"WidgetReader", &WidgetReader::createInstance},
     };
     return records;
 }

@@ -17,6 +17,7 @@
 #include "studio/ProjectNodeReader.h"
 #include "studio/ReaderRegistry.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
+#include "ui/RadioButton.h"
 #include "ui/Widget.h"
 
 namespace ax {
@@ -29,6 +30,19 @@ constexpr size_t kMaxNestedFiles = 16;
 
 std::string_view classnameOf(const flatbuffers::Table* tree) {
     return studio::format::TableView(tree).string(studio::format::node_tree::classname);
+}
+
+// Node types whose readers come with the armatures, the 3D scene and the lights: until then a
+// node of these types is left out, with its subtree, rather than refusing the whole window.
+bool isReadLater(std::string_view typeName) {
+    static constexpr std::string_view kLater[] = {"ArmatureNode", "BoneNode", "SkeletonNode", "SpineSkeleton", "Node3D",
+                                                  "Mesh",         "Particle3D", "Light3D",    "GameNode3D"};
+    for (std::string_view later : kLater) {
+        if (typeName == later) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const flatbuffers::Table* optionsOf(const flatbuffers::Table* tree) {
@@ -73,24 +87,7 @@ std::string_view SceneLoader::extensionOf(std::string_view fileName) {
     return dot == std::string_view::npos ? fileName : fileName.substr(dot + 1);
 }
 
-std::string_view SceneLoader::mappedTypeName(std::string_view typeName) {
-    if (typeName == "Panel") {
-        return "Layout";
-    }
-    if (typeName == "Label" || typeName == "TextArea") {
-        return "Text";
-    }
-    if (typeName == "TextButton") {
-        return "Button";
-    }
-    if (typeName == "LabelAtlas") {
-        return "TextAtlas";
-    }
-    if (typeName == "LabelBMFont") {
-        return "TextBMFont";
-    }
-    return typeName;
-}
+std::string_view SceneLoader::mappedTypeName(std::string_view typeName) { return studio::format::widgetTypeName(typeName); }
 
 studio::NodeReaderProtocol* SceneLoader::findReader(std::string_view typeName) const {
     const std::string readerName = std::string(mappedTypeName(typeName)) + "Reader";
@@ -271,6 +268,10 @@ Node* SceneLoader::buildNodeFromTree(const flatbuffers::Table* tree, const Child
             typeName = customClassName;
         }
         studio::NodeReaderProtocol* reader = findReader(typeName);
+        if (!reader && scene_loader::isReadLater(typeName)) {
+            log(LogLevel::Warn, "{}Layout node of type '{}' left out: that type is not read yet\n", typeName);
+            return nullptr;
+        }
         if (!reader) {
             const std::string readerName = std::string(mappedTypeName(typeName)) + "Reader";
             throw std::logic_error(fmt::format(
@@ -308,7 +309,12 @@ Node* SceneLoader::buildNodeFromTree(const flatbuffers::Table* tree, const Child
     return node;
 }
 
-void SceneLoader::attachChild(Node* parent, Node* child) { parent->addChild(child); }
+void SceneLoader::attachChild(Node* parent, Node* child) {
+    if (auto* group = dynamic_cast<ui::RadioButtonGroup*>(parent)) {
+        group->addRadioButton(dynamic_cast<ui::RadioButton*>(child));
+    }
+    parent->addChild(child);
+}
 
 bool SceneLoader::bindWidgetCallback(std::string_view callbackName, std::string_view callbackType, ui::Widget* widget,
                                      Node* handler) {

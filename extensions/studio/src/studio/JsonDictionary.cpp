@@ -1,0 +1,52 @@
+#include "studio/JsonDictionary.h"
+
+namespace studio {
+
+namespace json_dictionary {
+
+const rapidjson::Value* find(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) {
+        return nullptr;
+    }
+    const auto it = object.FindMember(key);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+}  // namespace json_dictionary
+
+JsonDictionary* JsonDictionary::getInstance() {
+    static JsonDictionary* instance = new JsonDictionary();
+    return instance;
+}
+
+bool JsonDictionary::hasJsonMember(const rapidjson::Value& object, const char* key) const {
+    return json_dictionary::find(object, key) != nullptr;
+}
+
+int32_t JsonDictionary::getJsonInt(const rapidjson::Value& object, const char* key, int32_t fallback) const {
+    const rapidjson::Value* value = json_dictionary::find(object, key);
+    return value && value->IsInt() ? value->GetInt() : fallback;
+}
+
+float JsonDictionary::getJsonFloat(const rapidjson::Value& object, const char* key, float fallback) const {
+    const rapidjson::Value* value = json_dictionary::find(object, key);
+    return value && value->IsNumber() ? static_cast<float>(value->GetDouble()) : fallback;
+}
+
+bool JsonDictionary::getJsonBool(const rapidjson::Value& object, const char* key, bool fallback) const {
+    const rapidjson::Value* value = json_dictionary::find(object, key);
+    return value && value->IsBool() ? value->GetBool() : fallback;
+}
+
+const char* JsonDictionary::getJsonString(const rapidjson::Value& object, const char* key, const char* fallback) const {
+    const rapidjson::Value* value = json_dictionary::find(object, key);
+    return value && value->IsString() ? value->GetString() : fallback;
+}
+
+const rapidjson::Value& JsonDictionary::getJsonObject(const rapidjson::Value& object, const char* key) const {
+    static const rapidjson::Value* empty = new rapidjson::Value(rapidjson::kObjectType);
+    const rapidjson::Value* value = json_dictionary::find(object, key);
+    return value ? *value : *empty;
+}
+
+}  // namespace studio

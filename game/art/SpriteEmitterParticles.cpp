@@ -1,0 +1,142 @@
+#include "art/SpriteEmitterParticles.h"
+
+#include "2d/Sprite.h"
+#include "art/FrameAnimation.h"
+#include "art/FrameAnimationManager.h"
+#include "art/Frames.h"
+#include "art/MapLayout.h"
+#include "utils/Log.h"
+
+#include <cmath>
+
+namespace art {
+
+SpriteEmitterParticles::SpriteEmitterParticles(const staticmodel::Mod& mod, ax::Node& layer, const Frames& frames,
+    FrameAnimationManager& animations)
+    : m_mod(mod), m_layer(layer), m_frames(frames), m_animations(animations)
+{
+}
+
+SpriteEmitterParticles::~SpriteEmitterParticles()
+{
+    clear();
+}
+
+bool SpriteEmitterParticles::hasEmitter(std::string_view name)
+{
+    const FrameAnimation* animation = name.empty() ? nullptr : m_animations.get(std::string(name) + "/");
+    return animation != nullptr && animation->getFrameCount() > 0;
+}
+
+uint32_t SpriteEmitterParticles::add(std::string_view name, const ax::Vec3& mapPoint, float scale, bool loops,
+    ax::Node& layer)
+{
+    const FrameAnimation* animation = name.empty() ? nullptr : m_animations.get(std::string(name) + "/");
+    if (animation == nullptr || animation->getFrameCount() == 0) {
+        if (m_reported.insert(std::string(name)).second)
+            logger_log(LOGGER_WARNING, "Emitter '%.*s' has no frames, not shown", static_cast<int>(name.size()), name.data());
+        return 0;
+    }
+    ax::Sprite* sprite = m_frames.createSpriteFromFrame(animation->frameAtTime(0.0f));
+    if (sprite == nullptr)
+        sprite = m_frames.createEmptySprite();
+    sprite->retain();
+    sprite->setScale(sprite->getScale() * scale);
+    sprite->setPosition(layerPosition(m_mod, {mapPoint.x, mapPoint.y}));
+    layer.addChild(sprite);
+    const uint32_t handle = m_next++;
+    m_playing.emplace(handle, Playing{sprite, animation, 0.0f, loops});
+    return handle;
+}
+
+bool SpriteEmitterParticles::emit(std::string_view name, const ax::Vec3& mapPoint, float scale)
+{
+    return add(name, mapPoint, scale, false, m_layer) != 0;
+}
+
+uint32_t SpriteEmitterParticles::start(std::string_view name, const ax::Vec3& mapPoint, float scale, ax::Node* layer)
+{
+    return add(name, mapPoint, scale, true, layer != nullptr ? *layer : m_layer);
+}
+
+void SpriteEmitterParticles::moveTo(uint32_t handle, const ax::Vec3& mapPoint)
+{
+    if (const auto found = m_playing.find(handle); found != m_playing.end())
+        found->second.sprite->setPosition(layerPosition(m_mod, {mapPoint.x, mapPoint.y}));
+}
+
+void SpriteEmitterParticles::stop(uint32_t handle)
+{
+    if (const auto found = m_playing.find(handle); found != m_playing.end()) {
+        found->second.sprite->removeFromParent();
+        found->second.sprite->release();
+        m_playing.erase(found);
+    }
+}
+
+ax::Sprite* SpriteEmitterParticles::spriteOf(uint32_t handle) const
+{
+    const auto found = m_playing.find(handle);
+    return found != m_playing.end() ? found->second.sprite : nullptr;
+}
+
+void SpriteEmitterParticles::update(float seconds)
+{
+    for (auto it = m_playing.begin(); it != m_playing.end();) {
+        Playing& playing = it->second;
+        playing.seconds += seconds;
+        const float duration = playing.animation->getDuration();
+        if (playing.loops && duration > 0.0f)
+            playing.seconds = std::fmod(playing.seconds, duration);
+        if (!playing.loops && playing.seconds >= duration) {
+            playing.sprite->removeFromParent();
+            playing.sprite->release();
+            it = m_playing.erase(it);
+            continue;
+        }
+        // A frame whose texture is not loaded leaves the last one shown.
+        if (ax::SpriteFrame* frame = playing.animation->frameAtTime(playing.seconds))
+            playing.sprite->setSpriteFrame(frame);
+        ++it;
+    }
+}
+
+void SpriteEmitterParticles::clear()
+{
+    for (auto& [handle, playing] : m_playing) {
+        playing.sprite->removeFromParent();
+        playing.sprite->release();
+    }
+    m_playing.clear();
+}
+
+ParticleSystemManager::ParticleSystemManager(ax::Node& layer, SpriteEmitterParticles& particles)
+    : m_layer(layer), m_particles(particles)
+{
+}
+
+void ParticleSystemManager::run(uint64_t key, std::string_view name, const ax::Vec3& mapPoint, float scale)
+{
+    if (const auto found = m_running.find(key); found != m_running.end()) {
+        m_particles.moveTo(found->second, mapPoint);
+        return;
+    }
+    m_running.emplace(key, m_particles.start(name, mapPoint, scale, &m_layer));
+}
+
+void ParticleSystemManager::stop(uint64_t key)
+{
+    if (const auto found = m_running.find(key); found != m_running.end()) {
+        m_particles.stop(found->second);
+        m_running.erase(found);
+    }
+}
+
+void ParticleSystemManager::clear()
+{
+    for (const auto& [key, handle] : m_running)
+        m_particles.stop(handle);
+    m_running.clear();
+}
+
+} // namespace art
