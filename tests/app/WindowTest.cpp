@@ -32,7 +32,8 @@ using Clock = std::chrono::steady_clock;
 struct Started {
     pid_t pid = -1;
     int read = -1;
-    std::string text;  // what was read so far
+    std::string text;    // what was read so far
+    bool ended = false;  // the pipe's end was read: the child is exiting
 };
 
 // Starts `argv` with `environment` added to this process's own (names given there replace ours);
@@ -87,8 +88,10 @@ bool readUntil(Started& child, const std::string& text, std::chrono::seconds lim
             return false;
         char buffer[4096];
         const ssize_t got = ::read(child.read, buffer, sizeof buffer);
-        if (got <= 0)
+        if (got <= 0) {
+            child.ended = got == 0;
             return false;
+        }
         child.text.append(buffer, static_cast<size_t>(got));
     }
     return true;
@@ -100,7 +103,8 @@ int finish(Started& child, std::chrono::seconds limit)
 {
     readUntil(child, std::string(1, '\0'), limit);  // to the pipe's end: text never holds a NUL
     int status = 0;
-    if (::waitpid(child.pid, &status, WNOHANG) != child.pid) {
+    // A child whose pipe ended is exiting (its descriptors close before it can be waited for).
+    if (!child.ended || ::waitpid(child.pid, &status, 0) != child.pid) {
         ::kill(child.pid, SIGKILL);
         ::waitpid(child.pid, &status, 0);
         status = -1;
@@ -191,22 +195,41 @@ TEST(WindowTest, TheProgramOpensAWindowTakesAClickAsTouchZeroAndShowsWhatHeadles
                                 windowShot},
         desktop, 2, folder / "program.out");
     ASSERT_GT(program.pid, 0);
+    bool programFinished = false;
+    struct ProgramStop {
+        Started& program;
+        bool& finished;
+        ~ProgramStop()
+        {
+            if (!finished) {
+                ::kill(program.pid, SIGKILL);
+                finish(program, std::chrono::seconds(30));
+            }
+        }
+    } programStop{program, programFinished};
     ASSERT_TRUE(readUntil(program, "Window: opened 640x480", std::chrono::seconds(120))) << program.text;
     // A click while the application is still launching may not reach the window yet.
     ASSERT_TRUE(readUntil(program, "Window: running the frames", std::chrono::seconds(120))) << program.text;
 
-    std::string clickErr;
-    EXPECT_EQ(runToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vandrel$", "mousemove", "--window", "%1", "320", "240",
-                           "click", "1"},
-                  desktop, clickErr, folder / "xdotool.out"),
-        0)
-        << clickErr;
-    // The window's centre is the design area's: 1024 x 768 units in a 640 x 480 window.
-    EXPECT_TRUE(readUntil(program, "Window: touch 0 began at (512, 384)", std::chrono::seconds(120))) << program.text;
+    // The window's centre is the design area's: 1024 x 768 units in a 640 x 480 window. A click
+    // the X server delivers before the new window takes pointer events is lost (no window manager
+    // here to settle it), so an unanswered click is given again, a few times.
+    bool touched = false;
+    for (int attempt = 0; attempt < 8 && !touched; ++attempt) {
+        std::string clickErr;
+        ASSERT_EQ(runToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vandrel$", "mousemove",
+                               "--window", "%1", "320", "240", "click", "1"},
+                      desktop, clickErr, folder / "xdotool.out"),
+            0)
+            << clickErr;
+        touched = readUntil(program, "Window: touch 0 began at (512, 384)", std::chrono::seconds(15));
+    }
+    EXPECT_TRUE(touched) << program.text;
 
     // A desktop asks a program to close (SDL hears the termination signal as that request).
     ::kill(program.pid, SIGTERM);
     EXPECT_EQ(finish(program, std::chrono::seconds(120)), 0) << program.text;
+    programFinished = true;
     const std::string out = TempFolder::read(folder / "program.out");
     EXPECT_NE(out.find("frames (window)"), std::string::npos) << out;
 
