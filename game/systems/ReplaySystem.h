@@ -179,12 +179,12 @@ public:
 
     // ---- Pre-morph snapshot ----
     // Clones every component of `entity` and notes its blueprint.
-    void snapshotEntity(uint32_t entity);
+    void snapshotEntity(uint32_t entity) override;
     uint32_t getSnapshotEntity() const { return m_rememberedId; }
     const components::Blueprint* getSnapshotBlueprint() const { return m_rememberedBlueprint; }
     // Hands the held components over (the morph action restores the entity from them); the
     // snapshot is cleared.
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents();
+    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents() override;
     // Forgets the snapshot (its components deleted).
     void clearSnapshot();
     // Holds `components` (non-null slots) as the snapshot of `entity`.
