@@ -37,6 +37,11 @@ void QuadPass::queue(Renderer* renderer, Texture2D* texture, const BlendFunc& bl
     const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     _state->setUniform(_state->getUniformLocation(backend::Uniform::MVP_MATRIX), projection.m, sizeof(projection.m));
     _state->setTexture(texture->getBackendTexture());
+    // The renderer merges neighbouring commands of equal material and draws the merge with one
+    // command's uniforms; a built-in program's state batches by its program alone, so passes
+    // whose uniforms differ (a label's text colour, its shadow colour) would take one another's.
+    // The batch id of the uniform bytes lets only passes that draw alike merge.
+    _state->updateBatchId();
     _command.getPipelineDescriptor().programState = _state;
     _command.init(globalOrder, texture, blend, quads, count, transform, flags);
     renderer->addCommand(&_command);

@@ -29,7 +29,8 @@ public:
     backend::ProgramState* getProgramState() const { return _state; }
 
     // Queues `count` quads of the texture (positions in node space, moved by `transform` on the
-    // CPU; the program gets the projection alone). Nothing for no quads or no texture.
+    // CPU; the program gets the projection alone). Nothing for no quads or no texture. The pass
+    // batches with others only when their uniform values are the same as its own.
     void queue(Renderer* renderer, Texture2D* texture, const BlendFunc& blend, V3F_C4B_T2F_Quad* quads, int count,
                float globalOrder, const Mat4& transform, uint32_t flags);
 

@@ -2,7 +2,9 @@
 // font with an outline and a shadow over a coloured background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -101,6 +103,81 @@ TEST_F(LabelDrawTest, CharacterMapWithOutlineAndShadow) {
     label->enableShadow(Color4B(0, 0, 0, 200), Size(3.0f, -3.0f), 0);
     return label;
   });
+}
+
+// Labels of one TrueType font share a glyph atlas, so their passes meet in the renderer's
+// batching; each must still draw in its own text colour (and its own shadow colour). Four labels
+// side by side over black: the summed channels of each label's column show its colour.
+TEST_F(LabelDrawTest, TrueTypeLabelsSharingAnAtlasKeepTheirOwnColours) {
+  struct Case {
+    Color4B text;
+    bool shadow;
+    Color4B shadowColour;
+  };
+  // The colours in drawing order; the last white label used to colour all of them.
+  const Case cases[] = {
+      {Color4B(255, 0, 0, 255), false, Color4B()},
+      {Color4B(0, 255, 0, 255), false, Color4B()},
+      {Color4B(0, 0, 255, 255), true, Color4B(0, 0, 255, 255)},
+      {Color4B(255, 255, 255, 255), true, Color4B(255, 0, 0, 255)},
+  };
+  constexpr int kColumn = 60;
+  constexpr int kWidth = kColumn * 4;
+  constexpr int kHeight = 40;
+  Director* director = Director::getInstance();
+  GLViewImpl* view = GLViewImpl::createWithRect("labels", Rect(0, 0, kWidth, kHeight));
+  director->setOpenGLView(view);
+  director->setProjection(Director::Projection::_2D);
+  Scene* scene = Scene::create();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Label* label = Label::createWithTTF("HH", kDejaVuSansBold, 24.0f);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(cases[i].text);
+    if (cases[i].shadow) {
+      label->enableShadow(cases[i].shadowColour, Size(4.0f, 0.0f), 0);
+    }
+    label->setPosition(Vec2(static_cast<float>(kColumn) * (static_cast<float>(i) + 0.5f) - 2.0f, kHeight / 2.0f));
+    scene->addChild(label);
+  }
+  director->runWithScene(scene);
+  director->mainLoop(0.016f);
+  director->mainLoop(0.016f);
+  const Drawable& drawn = static_cast<EAGLView*>(view->getEAGLView())->getDrawable();
+  // Sums of red, green and blue in each column; the shadow's colour shows only right of the text
+  // (offset 4), so the sums say both which text and which shadow colour were drawn.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    long sum[3] = {0, 0, 0};
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = static_cast<int>(i) * kColumn; x < (static_cast<int>(i) + 1) * kColumn; ++x) {
+        const uint32_t pixel = drawn.getPixel(x, y);
+        sum[0] += (pixel >> 24) & 0xff;
+        sum[1] += (pixel >> 16) & 0xff;
+        sum[2] += (pixel >> 8) & 0xff;
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "label " << i << ": sums " << sum[0] << ", " << sum[1] << ", " << sum[2]);
+    const Color4B& text = cases[i].text;
+    const bool shadowRed = cases[i].shadow && cases[i].shadowColour.r > 0;
+    const bool shadowBlue = cases[i].shadow && cases[i].shadowColour.b > 0;
+    const long most = std::max({sum[0], sum[1], sum[2]});
+    ASSERT_GT(most, 255L * 20) << "the label drew nothing";
+    // A channel neither the text nor the shadow has stays dark; one they have is well lit.
+    const bool lit[3] = {text.r > 0 || shadowRed, text.g > 0, text.b > 0 || shadowBlue};
+    for (int c = 0; c < 3; ++c) {
+      if (lit[c]) {
+        EXPECT_GT(sum[c], most / 4) << "channel " << c;
+      } else {
+        EXPECT_LT(sum[c], most / 50) << "channel " << c;
+      }
+    }
+    // The white label's red shadow makes its red sum clearly the largest.
+    if (text.r == 255 && text.g == 255 && shadowRed) {
+      EXPECT_GT(sum[0], sum[1] + sum[1] / 5);
+    }
+  }
+  Director::destroyInstance();
+  backend::ProgramManager::destroyInstance();
+  FontAtlasCache::purgeCachedData();
 }
 
 }  // namespace
