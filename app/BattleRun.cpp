@@ -10,6 +10,7 @@
 #include "orders/OrderType.h"
 #include "scores/BattleReport.h"
 #include "scores/LocalPlayerCollection.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/SideSpec.h"
@@ -45,8 +46,7 @@ public:
 
 components::TurnCounterComponent* turnCounter(core::Game& game)
 {
-    return game.entities().getComponent<components::TurnCounterComponent>(
-        game.entities().firstHolder(components::ComponentType::TurnCounter));
+    return state::turnCounter(game.entities());
 }
 
 bool fileUnderResources(const std::string& path)

@@ -29,6 +29,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
 
@@ -41,11 +42,6 @@ using components::componentBit;
 using orders::OrderType;
 
 namespace {
-
-const components::TurnCounterComponent* turnCounter(const state::EntityManager& entities)
-{
-    return entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
-}
 
 bool isOfType(const Candidate& candidate, std::initializer_list<OrderType> types)
 {
@@ -120,7 +116,7 @@ void AIPlayer::schedule(int32_t delaySteps)
 
 void AIPlayer::wake(int32_t delaySteps, bool resetTurnStartAlways)
 {
-    const components::TurnCounterComponent* counter = turnCounter(m_entities);
+    const components::TurnCounterComponent* counter = state::turnCounter(m_entities);
     if (counter == nullptr) {
         return;
     }
@@ -215,7 +211,7 @@ void AIPlayer::giveOrder()
     m_monitor.thinkingStarted();
     const int64_t t0 = m_clock.nowMilliseconds();
     m_pendingTimer = -1;
-    const components::TurnCounterComponent* counter = turnCounter(m_entities);
+    const components::TurnCounterComponent* counter = state::turnCounter(m_entities);
     if (counter == nullptr || counter->phasingSide != m_side) {
         return;
     }

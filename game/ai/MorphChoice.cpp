@@ -18,6 +18,7 @@
 #include "orders/OrderServices.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BuffComponent.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/SymbolLayout.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
@@ -332,7 +333,7 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
     const uint64_t unitNeeds = componentBit(ComponentType::Position) | componentBit(ComponentType::Allegiance) |
                                componentBit(ComponentType::BehaviourTree);
     const components::TurnCounterComponent* counter =
-        m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+        state::turnCounter(m_entities);
     if ((blueprint.mask() & formNeeds) != formNeeds || !m_entities.hasComponents(unit, unitNeeds) ||
         isSuppressed(m_entities, m_mod, unit) || m_entityInfo.isBroken(unit) ||
         m_entityInfo.isAttachedToAirborneParent(unit) || (counter != nullptr && counter->ceasefire) ||

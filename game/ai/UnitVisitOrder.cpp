@@ -8,6 +8,7 @@
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/World.h"
 
 #include <algorithm>
@@ -36,8 +37,7 @@ UnitVisitOrder::UnitVisitOrder(const state::EntityManager& entities, const stati
 
 bool UnitVisitOrder::refresh()
 {
-    const uint32_t counterId = m_entities.firstHolder(ComponentType::TurnCounter);
-    const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(counterId);
+    const auto* counter = state::turnCounter(m_entities);
     if (counter == nullptr || counter->gameTurn == m_turn) {
         return false;
     }

@@ -33,6 +33,7 @@
 #include "logic/Spawner.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
@@ -128,8 +129,7 @@ void Deployer::deploy(const ArmySpecChoice& choice, uint32_t side)
 std::set<int32_t> Deployer::chooseReserves(const ArmySpecChoice& choice)
 {
     float percentage = 0.0f;
-    const uint32_t counter = m_deps.entities.firstHolder(ComponentType::TurnCounter);
-    if (const auto* turn = m_deps.entities.getComponent<components::TurnCounterComponent>(counter))
+    if (const auto* turn = state::turnCounter(m_deps.entities))
         percentage = turn->reservesPercentage;
     // A share outside 0 to 100 % (or not a number) has no meaning: it is held to the nearest end.
     percentage = std::isnan(percentage) ? 0.0f : std::clamp(percentage, 0.0f, 100.0f);

@@ -45,6 +45,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/MapGrid.h"
 #include "staticmodel/Mod.h"
@@ -75,12 +76,6 @@ uint64_t maskOf(std::initializer_list<ComponentType> types)
     for (ComponentType type : types)
         mask |= uint64_t{1} << static_cast<uint32_t>(type);
     return mask;
-}
-
-components::TurnCounterComponent* firstTurnCounter(const state::EntityManager& entities)
-{
-    const state::EntityID holder = entities.firstHolder(ComponentType::TurnCounter);
-    return holder == state::kNoEntity ? nullptr : entities.getComponent<components::TurnCounterComponent>(holder);
 }
 
 
@@ -688,7 +683,7 @@ bool PointsDeterminationAction::determine(BehaviourContext& context, uint32_t si
 NodeResult PointsDeterminationAction::tick(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
 {
-    const auto* counter = firstTurnCounter(context.entities);
+    const auto* counter = state::turnCounter(context.entities);
     if (counter == nullptr || context.entities.componentsOfType(ComponentType::ActionPoints).empty())
         return NodeResult::Invalid;
     return determine(context, counter->phasingSide, counter->phasingSide) ? NodeResult::Succeeded : NodeResult::Invalid;
@@ -699,7 +694,7 @@ void PointsDeterminationAction::onEvent(const scripting::EventData& event, compo
 {
     if (event.id() != EventTypeId::StartGame)
         return;
-    if (const auto* counter = firstTurnCounter(context.entities))
+    if (const auto* counter = state::turnCounter(context.entities))
         determine(context, counter->firstSide, counter->phasingSide);
 }
 
@@ -708,7 +703,7 @@ void PointsDeterminationAction::onEvent(const scripting::EventData& event, compo
 NodeResult PreGameDeploymentAction::tick(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
 {
-    auto* counter = firstTurnCounter(context.entities);
+    auto* counter = state::turnCounter(context.entities);
     if (counter == nullptr || counter->stage != components::TurnCounterStage::Pregame || counter->deploymentPending != 0)
         return NodeResult::Invalid;
     const uint32_t local = m_services.players != nullptr ? m_services.players->getLocalPlayer() : kNoEntity;

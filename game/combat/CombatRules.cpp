@@ -7,6 +7,7 @@
 #include "gamerules/Die.h"
 #include "gamerules/LineOfSight.h"
 #include "combat/CombatContext.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/MoraleModifierTable.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
@@ -25,8 +26,7 @@ const staticmodel::Hex* hexOf(const CombatContext& context, uint32_t id)
 
 bool usesRolledHits(const CombatContext& context)
 {
-    const uint32_t counter = context.entities.firstHolder(components::ComponentType::TurnCounter);
-    const auto* turns = context.entities.getComponent<components::TurnCounterComponent>(counter);
+    const auto* turns = state::turnCounter(context.entities);
     return turns != nullptr && turns->startFlag;
 }
 

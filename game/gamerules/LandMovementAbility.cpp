@@ -106,6 +106,25 @@ bool anyNeighbourOpenOrBeach(const staticmodel::Hex& hex)
 
 } // namespace
 
+// What checkStep learns about a step before judging it; the parts below read it, and leaving
+// the start hex settles the carrier, the road and whether the destination counts as water.
+struct LandMovementAbility::Step {
+    const StepRequest& request;
+    const staticmodel::World& world;
+    const staticmodel::Hex* from;
+    const staticmodel::Hex* to;
+    int k;
+    bool largeMover;
+    bool toEmpty;
+    bool fromEmpty;
+    bool aligned;
+    bool water;
+    const staticmodel::InterpenetrationType* moverType;
+    uint32_t toSides;
+    uint32_t carrier;
+    bool road;
+};
+
 LandMovementAbility::LandMovementAbility(const state::EntityManager& entities,
     const staticmodel::SecondaryHexTerrainList& secondaryTerrains, const staticmodel::HexSideTerrainList& hexSideTerrains,
     const ZoneQueries& zones, PositionQueries& positions, const UnitFormQueries& units, const WeaponQueries& weapons,
@@ -156,7 +175,6 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
     action = StepAction::None;
     if (m_entities == nullptr || request.world == nullptr)
         return StepAccess::Forbidden;
-    const state::EntityManager& entities = *m_entities;
     const staticmodel::World& world = *request.world;
     const staticmodel::Hex* from = world.hexAt(request.fromHex);
     const staticmodel::Hex* to = world.hexAt(request.toHex);
@@ -174,7 +192,7 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
     const bool toEmpty = m_positions->isHexEmpty(request.toHex);
     const bool fromEmpty = from == nullptr || m_positions->isHexEmpty(request.fromHex);
     const bool aligned = !toEmpty && bridgeAligned(request.toHex, k);
-    bool water = to->terrainType() == HexTerrainType::Water && !aligned;
+    const bool water = to->terrainType() == HexTerrainType::Water && !aligned;
     const staticmodel::InterpenetrationType* moverType = request.moverType;
     const uint32_t toSides = detail::anySideFlags(*to);
 
@@ -185,10 +203,39 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
             edge = edge || detail::isImpassableOrBlocked(to->neighbour(side));
     }
 
-    // Leaving the start hex, and the vessel the mover leaves or boards.
+    Step step{request, world, from, to, k, largeMover, toEmpty, fromEmpty, aligned, water, moverType, toSides, kNone, false};
+    const StepAccess leaving = leavingAccess(step, action);
+    if (edge || step.water || detail::isImpassableOrBlocked(to))
+        return StepAccess::Forbidden;
+    const StepAccess entering = enteringAccess(step, action);
+    if (entering == StepAccess::Forbidden)
+        return StepAccess::Forbidden;
+    const StepAccess terrain = terrainAccess(step);
+
+    StepAccess result = combineStepAccess(leaving, combineStepAccess(entering, terrain));
+    if (result == StepAccess::Forbidden)
+        return StepAccess::Forbidden;
+    return withZones(step, result, action);
+}
+
+// Leaving the start hex, and the vessel the mover leaves or boards.
+StepAccess LandMovementAbility::leavingAccess(Step& step, StepAction& action) const
+{
+    const StepRequest& request = step.request;
+    const state::EntityManager& entities = *m_entities;
+    const staticmodel::World& world = step.world;
+    const staticmodel::Hex* from = step.from;
+    const staticmodel::Hex* to = step.to;
+    const int k = step.k;
+    const bool largeMover = step.largeMover;
+    const bool toEmpty = step.toEmpty;
+    const bool fromEmpty = step.fromEmpty;
+    const staticmodel::InterpenetrationType* moverType = step.moverType;
+    const uint32_t toSides = step.toSides;
+    bool& water = step.water;
+    uint32_t& carrier = step.carrier;
+    bool& road = step.road;
     StepAccess leaving = StepAccess::Free;
-    uint32_t carrier = kNone;
-    bool road = false;
     if (from == nullptr) {
         road = (toSides & kRoadTypes) != 0;
         if (to->terrainType() == HexTerrainType::Water && !toEmpty) {
@@ -276,11 +323,22 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
         }
         road = carriesRoad(*from, request.direction);
     }
+    return leaving;
+}
 
-    if (edge || water || detail::isImpassableOrBlocked(to))
-        return StepAccess::Forbidden;
-
-    // Entering: the obstructions that stand in the destination.
+// Entering: the obstructions that stand in the destination.
+StepAccess LandMovementAbility::enteringAccess(const Step& step, StepAction& action) const
+{
+    const StepRequest& request = step.request;
+    const state::EntityManager& entities = *m_entities;
+    const staticmodel::World& world = step.world;
+    const staticmodel::Hex* from = step.from;
+    const int k = step.k;
+    const bool largeMover = step.largeMover;
+    const bool toEmpty = step.toEmpty;
+    const staticmodel::InterpenetrationType* moverType = step.moverType;
+    const uint32_t carrier = step.carrier;
+    const bool road = step.road;
     StepAccess entering = StepAccess::Free;
     if (moverType != nullptr) {
         const bool moverIsLeader = request.moverQuality != nullptr && request.moverQuality->l;
@@ -390,8 +448,17 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
         if (entering == StepAccess::Forbidden)
             return StepAccess::Forbidden;
     }
+    return entering;
+}
 
-    // The terrain of both hexes.
+// The terrain of both hexes.
+StepAccess LandMovementAbility::terrainAccess(const Step& step) const
+{
+    const staticmodel::Hex* from = step.from;
+    const staticmodel::Hex* to = step.to;
+    const bool aligned = step.aligned;
+    const staticmodel::InterpenetrationType* moverType = step.moverType;
+    const uint32_t toSides = step.toSides;
     StepAccess terrain = StepAccess::Free;
     if (from != nullptr) {
         const staticmodel::SecondaryHexTerrain& start = from->secondaryTerrain();
@@ -419,12 +486,16 @@ StepAccess LandMovementAbility::checkStep(const StepRequest& request, StepAction
     }
     if (m_mod->hillsEndMovement() && from != nullptr && to->height() > from->height())
         terrain = StepAccess::MustStop;
+    return terrain;
+}
 
-    StepAccess result = combineStepAccess(leaving, combineStepAccess(entering, terrain));
-    if (result == StepAccess::Forbidden)
-        return StepAccess::Forbidden;
-
-    // Zones of control.
+// Zones of control.
+StepAccess LandMovementAbility::withZones(const Step& step, StepAccess result, StepAction action) const
+{
+    const StepRequest& request = step.request;
+    const state::EntityManager& entities = *m_entities;
+    const staticmodel::Hex* to = step.to;
+    const bool largeMover = step.largeMover;
     bool zone = false;
     if (!largeMover) {
         zone = request.limitedInfo ? m_zones->isInVisibleEnemyZone(request.side, request.toHex)

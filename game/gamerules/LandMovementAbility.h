@@ -61,6 +61,13 @@ public:
         PositionQueries& positions, int32_t hexIndex, uint32_t side, uint32_t except);
 
 private:
+    // The parts of `checkStep`, in the order it judges them.
+    struct Step;
+    StepAccess leavingAccess(Step& step, StepAction& action) const;
+    StepAccess enteringAccess(const Step& step, StepAction& action) const;
+    StepAccess terrainAccess(const Step& step) const;
+    StepAccess withZones(const Step& step, StepAccess result, StepAction action) const;
+
     bool bridgeAligned(int32_t hexIndex, int side) const;
     void obstructionsOf(int32_t hexIndex, bool withNeighbours, const staticmodel::World& world,
         std::vector<uint32_t>& out) const;

@@ -5,6 +5,7 @@
 #include "core/PlayerRoster.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Mod.h"
 
 namespace gamerules {
@@ -34,7 +35,7 @@ LimitedInformation::~LimitedInformation()
 void LimitedInformation::updateViewer()
 {
     const auto* counter =
-        m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+        state::turnCounter(m_entities);
     if (counter == nullptr) {
         m_viewingSide = -1;
         m_showAll = false;

@@ -32,6 +32,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
@@ -503,8 +504,7 @@ float EntityInfo::getActionDuration(uint32_t id, int32_t actionKind, float& scal
 
 void EntityInfo::getSideTurnOrder(std::vector<uint32_t>& out) const
 {
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
-    const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(holder);
+    const auto* counter = state::turnCounter(m_entities);
     if (counter == nullptr)
         return;
     out = m_entities.holdersInIdOrder(ComponentType::Side);

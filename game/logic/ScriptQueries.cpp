@@ -24,6 +24,7 @@
 #include "logic/PositionInfo.h"
 #include "scripting/QueryManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Area.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
@@ -129,7 +130,7 @@ float ScriptQueries::canSeeEnemy(uint32_t id) const
     if (from == nullptr)
         return 0.0f;
     const auto* counter =
-        m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+        state::turnCounter(m_entities);
     const int32_t reach = std::min(counter != nullptr ? counter->sightRange : std::numeric_limits<int32_t>::max(),
         m_entities.getComponent<components::VisionComponent>(id)->r);
     const bool needsSight = m_mod.uses3DLineOfSight() || !m_positions.isAboveGround(id);

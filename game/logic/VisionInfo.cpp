@@ -8,6 +8,7 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 
@@ -100,7 +101,7 @@ void VisionInfo::update(uint32_t side, SideRecord& record)
             candidates.push_back(id);
     }
     const auto* counter =
-        m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+        state::turnCounter(m_entities);
     const int32_t limit = counter != nullptr ? counter->sightRange : std::numeric_limits<int32_t>::max();
 
     // Low sight blocks and smoke do not hide aircraft.

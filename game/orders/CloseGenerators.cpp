@@ -33,6 +33,7 @@
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
@@ -104,7 +105,7 @@ void addPossibleMelees(uint32_t unit, const OrderServices& services, PossibleOrd
     const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
     if (tree == nullptr || !services.behaviours.treeHandlesOrder(tree->tree, OrderType::Melee))
         return;
-    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(entities);
     if (hasBuff(entities, unit, staticmodel::BuffType::Immobilised) || (counter != nullptr && counter->ceasefire) ||
         services.entityInfo.isBroken(unit) || close->a || services.combat.hasWeaponFlagged(unit))
         return;
@@ -260,7 +261,7 @@ void addPossibleCharges(uint32_t unit, const OrderServices& services, PossibleOr
     if (!entities.hasComponents(unit, needs) || services.entityInfo.hasMorphedThisTurn(unit) || services.moves.isInEnemyZone(unit))
         return;
     const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
-    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(entities);
     if (!services.behaviours.treeHandlesOrder(tree->tree, OrderType::Charge) || tree->orderInProgress ||
         services.mod.usesActionPoints() || services.entityInfo.isBroken(unit) || (counter != nullptr && counter->ceasefire))
         return;

@@ -22,6 +22,7 @@
 #include "components/MovementAbility.h"
 #include "logic/MoveInfo.h"
 #include "orders/GeneratorSupport.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/WeaponSpec.h"
@@ -235,7 +236,7 @@ void applyMoveCostRule(uint32_t unit, int32_t hex, bool eligible, MoveOrder& ord
 void findUnitsAbleToMove(std::set<uint32_t>& units, const OrderServices& services)
 {
     const state::EntityManager& entities = services.entities;
-    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(entities);
     if (counter == nullptr)
         return;
     const uint32_t followUp = services.replay.getFollowUpMoveEntity();

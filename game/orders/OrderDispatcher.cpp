@@ -19,6 +19,7 @@
 #include "orders/RangedAttackOrder.h"
 #include "orders/ReceivedOrderCheck.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
 
@@ -131,8 +132,7 @@ bool OrderDispatcher::panCameraIfNeeded(const std::vector<int32_t>& hexes, uint3
     const ax::Vec2 position = m_camera->fitPointsInView(centres, 0.5f);
     uint32_t viewer = m_players->getLocalPlayer();
     if (viewer == core::PlayerRoster::kNoPlayer) {
-        const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(
-            m_entities.firstHolder(ComponentType::TurnCounter));
+        const auto* counter = state::turnCounter(m_entities);
         viewer = counter != nullptr ? counter->phasingSide : side;
     }
     m_camera->startPan(viewer, position);

@@ -40,6 +40,7 @@
 #include "orders/OffMapEntities.h"
 #include "orders/RangedAttackOrder.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/TransporterSpec.h"
@@ -89,7 +90,7 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
     uint32_t carrier = kNoEntity;
     if (const staticmodel::TransporterSpec* spec = info.getParentLinkData(unit, carrier); spec != nullptr && !spec->containedUnitsCanShoot)
         return;
-    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(entities);
     if (counter != nullptr && counter->ceasefire)
         return;
     const uint32_t side = sideOf(entities, unit);
@@ -326,7 +327,7 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
 void findUnitsWithRangedTargets(std::set<uint32_t>& units, const OrderServices& services)
 {
     const state::EntityManager& entities = services.entities;
-    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(entities);
     if (counter == nullptr || counter->ceasefire)
         return;
     PossibleOrderList scratch;
@@ -485,7 +486,7 @@ void collectVisibleHexesFrom(int32_t hex, const OrderServices& services, std::se
 {
     const state::EntityManager& entities = services.entities;
     const staticmodel::Hex* from = services.world.hexAt(hex);
-    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(entities);
     if (from == nullptr || counter == nullptr)
         return;
     gamerules::ScopedLineOfSightRule rule(services.mod, services.world, entities, services.positions, false, false);

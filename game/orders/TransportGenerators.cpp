@@ -24,6 +24,7 @@
 #include "orders/LoadOrder.h"
 #include "orders/UnitOrders.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/Mod.h"
@@ -164,7 +165,7 @@ void addPossibleUnloads(uint32_t unit, const OrderServices& services, PossibleOr
 void findTransportersAbleToUnload(std::set<uint32_t>& units, bool broad, const OrderServices& services)
 {
     const state::EntityManager& entities = services.entities;
-    const auto* counter = entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(entities);
     if (!broad || counter == nullptr)
         return;
     for (const uint32_t transporter : entities.holdersInIdOrder(ComponentType::ChildLinks)) {

@@ -30,6 +30,7 @@
 #include "orders/RallyOrder.h"
 #include "orders/UnitOrders.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Area.h"
 #include "staticmodel/DeploymentPoint.h"
 #include "staticmodel/Mod.h"
@@ -43,11 +44,6 @@ namespace orders {
 namespace {
 
 using components::ComponentType;
-
-const components::TurnCounterComponent* turnCounter(const state::EntityManager& entities)
-{
-    return entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(ComponentType::TurnCounter));
-}
 
 bool suppressed(const OrderServices& services, uint32_t id)
 {
@@ -120,7 +116,7 @@ void addPossibleDeployments(uint32_t unit, const OrderServices& services, Possib
     const state::EntityManager& entities = services.entities;
     const uint64_t needs = bit(ComponentType::Allegiance) | bit(ComponentType::BehaviourTree) |
         bit(ComponentType::Obstruction) | bit(ComponentType::Deployment);
-    const components::TurnCounterComponent* counter = turnCounter(entities);
+    const components::TurnCounterComponent* counter = state::turnCounter(entities);
     if (!entities.hasComponents(unit, needs) || counter == nullptr || !takes(services, unit, OrderType::Deployment))
         return;
     const auto& deployment = *entities.getComponent<components::DeploymentComponent>(unit);
@@ -179,7 +175,7 @@ void addPossibleMorph(uint32_t unit, const OrderServices& services, PossibleOrde
 void findUnitsAbleToMorph(std::set<uint32_t>& units, bool broad, const OrderServices& services)
 {
     const state::EntityManager& entities = services.entities;
-    const components::TurnCounterComponent* counter = turnCounter(entities);
+    const components::TurnCounterComponent* counter = state::turnCounter(entities);
     if (counter == nullptr)
         return;
     for (const uint32_t id : entities.holdersInIdOrder(ComponentType::BehaviourTree)) {
@@ -242,7 +238,7 @@ bool canBeRallied(const OrderServices& services, uint32_t id)
 void addPossibleRally(uint32_t unit, const OrderServices& services, PossibleOrderList& out)
 {
     const state::EntityManager& entities = services.entities;
-    const components::TurnCounterComponent* counter = turnCounter(entities);
+    const components::TurnCounterComponent* counter = state::turnCounter(entities);
     if (counter == nullptr)
         return;
     const auto* points = entities.getSideActionPoints(counter->phasingSide);

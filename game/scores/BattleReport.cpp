@@ -6,6 +6,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "core/PlayerRoster.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Mod.h"
 
 #include <cmath>
@@ -84,8 +85,7 @@ BattleReport::BattleReport(const state::EntityManager& entities, const core::Pla
     , m_networkGame(players.isNetworkGame())
 {
     const uint32_t local = players.getLocalPlayer();
-    const uint32_t counterEntity = entities.firstHolder(components::ComponentType::TurnCounter);
-    if (const auto* counter = entities.getComponent<components::TurnCounterComponent>(counterEntity)) {
+    if (const auto* counter = state::turnCounter(entities)) {
         if (counter->winner == 0xFFFFFFFFu)
             m_localOutcome = GameOutcome::Draw;
         else

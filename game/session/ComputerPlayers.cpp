@@ -9,6 +9,7 @@
 #include "orders/OrderServices.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "utils/JsonWriter.h"
 
 #include <rapidjson/document.h>
@@ -198,8 +199,7 @@ public:
         ai::AIPlayerMemory read = readAIMemory(memory);
         // A phasing player always has a wake-up pending at a moment a game is saved; a memory
         // without one would leave the side waiting for good.
-        const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(
-            m_entities.firstHolder(components::ComponentType::TurnCounter));
+        const auto* counter = state::turnCounter(m_entities);
         if (read.wakeUpInSteps < 0 && counter && counter->phasingSide == m_side)
             read.wakeUpInSteps = 1;
         m_player.restoreMemory(read);

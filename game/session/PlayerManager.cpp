@@ -4,6 +4,7 @@
 #include "components/TurnCounterComponent.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
@@ -128,8 +129,7 @@ uint32_t PlayerManager::getLocalPlayer() const
         }
         return kNoPlayer;
     }
-    const uint32_t counterEntity = m_entities.firstHolder(components::ComponentType::TurnCounter);
-    const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(counterEntity);
+    const auto* counter = state::turnCounter(m_entities);
     if (!counter || m_possibleOrders.count(counter->phasingSide) == 0)
         return kNoPlayer;
     return counter->phasingSide;

@@ -21,6 +21,7 @@
 #include "state/EntityManager.h"
 #include "state/SaveFiles.h"
 #include "state/StateWriter.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/Mod.h"
@@ -517,8 +518,7 @@ void Session::loadGame(const std::string& name)
 
 void Session::saveGame(const std::string& name)
 {
-    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
-        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(m_deps.entities);
     const scripting::TriggerRunner* script = m_deps.events.triggerRunner();
     if (!counter || !m_world || !script || m_scenarioPath.empty())
         return;
@@ -570,8 +570,7 @@ bool Session::isQuiet() const
 {
     if (m_actionUnderWay)
         return false;
-    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
-        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(m_deps.entities);
     if (counter && (!counter->pendingEntities.empty() || !counter->pendingEntities2.empty()))
         return false;
     for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::BehaviourTree)) {
@@ -608,8 +607,7 @@ void Session::autosave()
     const bool turnSent = challenge && m_deps.turns && m_deps.turns->hasSentTurn(*challenge);
     if (m_deps.replay && m_deps.replay->getReplayMode() == 1 && turnSent)
         return;
-    const auto* counter = m_deps.entities.getComponent<components::TurnCounterComponent>(
-        m_deps.entities.firstHolder(components::ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(m_deps.entities);
     if (!counter)
         return;
     if (network && challenge) {

@@ -17,6 +17,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "replay/GameLog.h"
+#include "state/TurnCounter.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/ControlPointSystem.h"
 #include "scripting/CommandManager.h"
@@ -78,7 +79,7 @@ void StateCommands::scenarioClosed()
 
 void StateCommands::endGame(uint32_t winner)
 {
-    auto* counter = m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+    auto* counter = state::turnCounter(m_entities);
     counter->stage = components::TurnCounterStage::Over;
     counter->winner = winner;
     m_events.fire(EventData(EventTypeId::GameOver));
@@ -86,7 +87,7 @@ void StateCommands::endGame(uint32_t winner)
 
 void StateCommands::victory(uint32_t side)
 {
-    const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(m_entities);
     if (counter && m_entities.getComponent<components::SideComponent>(side) &&
         counter->stage != components::TurnCounterStage::Over)
         endGame(side);
@@ -94,14 +95,14 @@ void StateCommands::victory(uint32_t side)
 
 void StateCommands::draw()
 {
-    const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(m_entities);
     if (counter && counter->stage == components::TurnCounterStage::Playing)
         endGame(kNone);
 }
 
 void StateCommands::gameOver()
 {
-    const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(m_entities);
     const std::vector<uint32_t> sides = m_entities.holdersInIdOrder(ComponentType::Side);
     if (!counter || counter->stage == components::TurnCounterStage::Over || sides.empty())
         return;
@@ -184,7 +185,7 @@ void StateCommands::registerCommands()
 {
     auto* const self = this;
     auto counter = [this]() {
-        return m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+        return state::turnCounter(m_entities);
     };
     auto sideOf = [this](uint32_t side) { return m_entities.getComponent<components::SideComponent>(side); };
     const uint64_t treeMask = maskOf({ComponentType::BehaviourTree});

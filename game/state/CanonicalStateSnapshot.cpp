@@ -16,6 +16,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/MapGrid.h"
 
@@ -131,8 +132,7 @@ bool build(const EntityManager& entities, const staticmodel::MapGrid& grid, std:
     writer.StartObject();
     writer.Key("e");
     writer.StartArray();
-    const EntityID counterHolder = entities.firstHolder(ComponentType::TurnCounter);
-    const auto* counter = entities.getComponent<components::TurnCounterComponent>(counterHolder);
+    const auto* counter = state::turnCounter(entities);
     if (counter == nullptr)
         return false;
     writeTurnCounter(writer, *counter);

@@ -11,6 +11,7 @@
 #include "components/TurnCounterComponent.h"
 #include "state/EntityListener.h"
 #include "state/PositionListener.h"
+#include "state/TurnCounter.h"
 #include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
@@ -496,15 +497,6 @@ void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
 
 // ---- What scripts read ----
 
-namespace {
-
-const components::TurnCounterComponent* turnCounterOf(const EntityManager& entities)
-{
-    return entities.getComponent<components::TurnCounterComponent>(entities.firstHolder(components::ComponentType::TurnCounter));
-}
-
-} // namespace
-
 bool EntityManager::hasTurnCounter() const
 {
     return firstHolder(components::ComponentType::TurnCounter) != kNoEntity;
@@ -512,20 +504,20 @@ bool EntityManager::hasTurnCounter() const
 
 int32_t EntityManager::gameTurn() const
 {
-    const auto* turnCounter = turnCounterOf(*this);
-    return turnCounter ? turnCounter->gameTurn : 0;
+    const auto* counter = turnCounter(*this);
+    return counter ? counter->gameTurn : 0;
 }
 
 uint32_t EntityManager::phasingSide() const
 {
-    const auto* turnCounter = turnCounterOf(*this);
-    return turnCounter ? turnCounter->phasingSide : 0;
+    const auto* counter = turnCounter(*this);
+    return counter ? counter->phasingSide : 0;
 }
 
 bool EntityManager::isGameOver() const
 {
-    const auto* turnCounter = turnCounterOf(*this);
-    return turnCounter && turnCounter->stage == components::TurnCounterStage::Over;
+    const auto* counter = turnCounter(*this);
+    return counter && counter->stage == components::TurnCounterStage::Over;
 }
 
 const scripting::TriggerVariables* EntityManager::triggerVariables() const

@@ -21,6 +21,7 @@
 #include "state/ReplayBuilder.h"
 #include "state/SpawnableManager.h"
 #include "state/LoadCompletion.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "utils/Files.h"
@@ -716,8 +717,7 @@ void StateBuilder::complete()
     }
     if (!m_success)
         return;
-    const EntityID counterHolder = m_entities.firstHolder(ComponentType::TurnCounter);
-    auto* counter = counterHolder == kNoEntity ? nullptr : m_entities.getComponent<components::TurnCounterComponent>(counterHolder);
+    auto* counter = turnCounter(m_entities);
     if (counter == nullptr)
         return;
     if (world->isHumanFirst() && !m_aiSides.empty() && counter->stage == components::TurnCounterStage::Pregame) {

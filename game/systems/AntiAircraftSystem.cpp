@@ -21,6 +21,7 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/FormationLayout.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SymbolLayout.h"
@@ -118,10 +119,10 @@ std::string AntiAircraftSystem::displayName(uint32_t entity) const
 void AntiAircraftSystem::rebuildAntiAircraftUnits()
 {
     m_units.clear();
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
-    if (holder == state::kNoEntity)
+    const auto* counter = state::turnCounter(m_entities);
+    if (counter == nullptr)
         return;
-    const uint32_t phasing = m_entities.getComponent<components::TurnCounterComponent>(holder)->phasingSide;
+    const uint32_t phasing = counter->phasingSide;
     for (uint32_t shooter : m_entities.holdersInIdOrder(ComponentType::RangedWeapon)) {
         const uint32_t outer = outerEntity(shooter);
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(outer);
@@ -152,9 +153,9 @@ void AntiAircraftSystem::onAircraftChangedHex(uint32_t aircraft, int32_t, int32_
     if (!m_entities.hasComponents(aircraft, needed) || !m_entities.hasAnyComponent(aircraft, defences)
         || !isAboveGround(m_entities, *m_world, aircraft))
         return;
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
+    const auto* counter = state::turnCounter(m_entities);
     const uint32_t side = m_entities.getComponent<components::AllegianceComponent>(aircraft)->side;
-    if (holder == state::kNoEntity || m_entities.getComponent<components::TurnCounterComponent>(holder)->phasingSide != side)
+    if (counter == nullptr || counter->phasingSide != side)
         return;
     const staticmodel::Hex* target = m_world->hexAt(newHex);
     if (target == nullptr)

@@ -3,6 +3,7 @@
 // order, each looked up again because an earlier tick may have removed it, then the duration
 // limit, then the deferred replacements, destructions and events, the arrival sets and the
 // finishing set. Deferred entries are kept in ordered maps, so they are applied in id order.
+#include "state/TurnCounter.h"
 #include "systems/BehaviourTreeSystem.h"
 
 #include "behaviours/BehaviourNode.h"
@@ -73,8 +74,7 @@ BehaviourTreeSystem::~BehaviourTreeSystem() { m_commands.unregisterOwner(this); 
 
 components::TurnCounterComponent* BehaviourTreeSystem::turnCounter() const
 {
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
-    return holder != state::kNoEntity ? m_entities.getComponent<components::TurnCounterComponent>(holder) : nullptr;
+    return state::turnCounter(m_entities);
 }
 
 void BehaviourTreeSystem::onEvent(const EventData& event)

@@ -2,6 +2,7 @@
 // arrival name, taken in ascending id order (the world keeps them in no defined order). The
 // random phase draws one die value per attempt, so two machines that start from the same die
 // state place the same entities on the same hexes.
+#include "state/TurnCounter.h"
 #include "systems/DeploymentSystem.h"
 
 #include "components/AllegianceComponent.h"
@@ -79,10 +80,10 @@ void DeploymentSystem::deployArrivals(bool afterMove)
 {
     if (m_world == nullptr)
         return;
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
-    if (holder == state::kNoEntity)
+    const auto* counterOrNull = state::turnCounter(m_entities);
+    if (counterOrNull == nullptr)
         return;
-    const auto& counter = *m_entities.getComponent<components::TurnCounterComponent>(holder);
+    const auto& counter = *counterOrNull;
     std::map<std::string, size_t> counts;
     std::set<int32_t> usedMarkers;
     for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::Deployment)) {
@@ -215,8 +216,8 @@ void DeploymentSystem::updateArrivalMarkers(const std::set<int32_t>& usedMarkers
 {
     if (m_world == nullptr)
         return;
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
-    const int32_t turn = holder != state::kNoEntity ? m_entities.getComponent<components::TurnCounterComponent>(holder)->gameTurn : 0;
+    const auto* counter = state::turnCounter(m_entities);
+    const int32_t turn = counter != nullptr ? counter->gameTurn : 0;
     std::set<int32_t> markers = usedMarkers;
     std::set<int32_t> due;
     for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::Deployment)) {

@@ -6,6 +6,7 @@
 // accelerated). A rider (a figure without attachment points of its own) sits on the attachment
 // point of the member it shares a slot with. Nested parents put their members in place at once
 // and are laid out after their parent, through the queue.
+#include "state/TurnCounter.h"
 #include "systems/EntityLinkSystem.h"
 
 #include "behaviours/NodeDataAccess.h"
@@ -196,7 +197,7 @@ void EntityLinkSystem::placeOnAttachmentPoints(uint32_t parent)
     const auto* parentFacing = m_entities.getComponent<components::FacingComponent>(parent);
     const staticmodel::ModelSpec* model = modelOf(m_entities, parent);
     const components::TurnCounterComponent* counter =
-        m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+        state::turnCounter(m_entities);
     for (const components::ChildLink& link : links->links) {
         auto* memberPosition = m_entities.getComponent<components::PositionComponent>(link.entity);
         if (memberPosition == nullptr)
@@ -444,7 +445,7 @@ void EntityLinkSystem::moveMembers(uint32_t parent, float dt, const std::vector<
     const float speed = m_speed.isAccelerated() ? 20.0f : move != nullptr ? move->maxSpeed : kStillSpeed;
     const float stepLength = dt * 1.5f * speed;
     const components::TurnCounterComponent* counter =
-        m_entities.getComponent<components::TurnCounterComponent>(m_entities.firstHolder(ComponentType::TurnCounter));
+        state::turnCounter(m_entities);
 
     if (nested && showOnlyFiringFigure(parent))
         return;

@@ -13,6 +13,7 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "systems/Airborne.h"
@@ -78,10 +79,9 @@ FogOfWarSystem::~FogOfWarSystem()
 
 int32_t FogOfWarSystem::maxRange() const
 {
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
-    if (holder == state::kNoEntity)
+    const auto* counter = state::turnCounter(m_entities);
+    if (counter == nullptr)
         return std::numeric_limits<int32_t>::max();
-    const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(holder);
     return std::min(counter->sightRange, components::TurnCounterComponent::kMaxSightRange);
 }
 
@@ -237,9 +237,8 @@ void FogOfWarSystem::revealAllForDeployingSide(uint32_t side)
 {
     if (m_world == nullptr)
         return;
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
-    if (holder != state::kNoEntity
-        && m_entities.getComponent<components::TurnCounterComponent>(holder)->stage != components::TurnCounterStage::Pregame)
+    const auto* counter = state::turnCounter(m_entities);
+    if (counter != nullptr && counter->stage != components::TurnCounterStage::Pregame)
         return;
     if (auto* component = m_entities.getComponent<components::SideComponent>(side)) {
         std::vector<bool>& flags = flagsOf(*component, m_world->hexCount());

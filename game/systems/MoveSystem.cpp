@@ -21,6 +21,7 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "systems/AntiAircraftSystem.h"
@@ -356,9 +357,7 @@ void MoveSystem::applyClimbAndPointRequests(float dt)
 
 void MoveSystem::integrate(float dt, bool instant)
 {
-    const components::TurnCounterComponent* counter = nullptr;
-    if (const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter); holder != state::kNoEntity)
-        counter = m_entities.getComponent<components::TurnCounterComponent>(holder);
+    const components::TurnCounterComponent* counter = state::turnCounter(m_entities);
     std::set<uint32_t> bobbing;
     bool moved = false;
     for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::Move)) {

@@ -33,6 +33,7 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "logic/Spawner.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpecManager.h"
@@ -187,8 +188,8 @@ void ProjectileSystem::arrive(uint32_t projectile, components::ProjectileCompone
     } else {
         hexImpact(projectile, fields, fields.targetHex, flight);
     }
-    if (const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter); holder != state::kNoEntity)
-        m_entities.getComponent<components::TurnCounterComponent>(holder)->pendingEntities2.insert(projectile);
+    if (auto* counter = state::turnCounter(m_entities))
+        counter->pendingEntities2.insert(projectile);
     m_entities.destroyEntity(projectile, kRemovedLeftGame);
 }
 

@@ -22,6 +22,7 @@
 #include "components/TurnCounterComponent.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/FormationLayout.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpec.h"
@@ -286,8 +287,8 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
                 const uint32_t id = createProjectile(components);
                 lastImmediateMuzzle = muzzle;
                 if (k == 0 && id != state::kNoEntity) {
-                    if (const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter); holder != state::kNoEntity)
-                        m_entities.getComponent<components::TurnCounterComponent>(holder)->pendingEntities.insert(id);
+                    if (auto* counter = state::turnCounter(m_entities))
+                        counter->pendingEntities.insert(id);
                 }
             }
             if (k == 0 && weapon.loiteringMunition) {

@@ -2,6 +2,7 @@
 // that arms it cancels the previous one), `actionCompleted` after every burst of actions, and
 // `netMessages` and `resyncResponse` from the client's callbacks. A step is played only while no
 // entity is busy and no resynchronisation is pending.
+#include "state/TurnCounter.h"
 #include "systems/ReplaySystem.h"
 
 #include "components/Blueprint.h"
@@ -227,8 +228,7 @@ components::TurnCounterComponent* ReplaySystem::turnCounter() const
 {
     if (!m_services)
         return nullptr;
-    const uint32_t holder = m_services->entities.firstHolder(components::ComponentType::TurnCounter);
-    return holder != kNone ? m_services->entities.getComponent<components::TurnCounterComponent>(holder) : nullptr;
+    return state::turnCounter(m_services->entities);
 }
 
 uint64_t ReplaySystem::localStateHash() const

@@ -4,6 +4,7 @@
 // starting the scenario (part of the 0.2 s from process start to the first step).
 #include "components/TurnCounterComponent.h"
 #include "session/Game.h"
+#include "state/TurnCounter.h"
 #include "utils/Log.h"
 
 #include <benchmark/benchmark.h>
@@ -40,8 +41,7 @@ std::unique_ptr<core::Game> startBattle()
 
 bool battleOver(core::Game& game)
 {
-    const auto* counter = game.entities().getComponent<components::TurnCounterComponent>(
-        game.entities().firstHolder(components::ComponentType::TurnCounter));
+    const auto* counter = state::turnCounter(game.entities());
     return counter == nullptr || counter->stage == components::TurnCounterStage::Over;
 }
 

@@ -17,6 +17,7 @@
 #include "orders/MoveOrder.h"
 #include "orders/OrderServices.h"
 #include "orders/PossibleOrders.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
@@ -106,8 +107,7 @@ struct CheckedBattle {
     }
     const components::TurnCounterComponent* counter() const
     {
-        return game->entities().getComponent<components::TurnCounterComponent>(
-            game->entities().firstHolder(components::ComponentType::TurnCounter));
+        return state::turnCounter(game->entities());
     }
     // Frames until `gameTurns` more game turns have begun (or the battle ended, or `maxFrames`).
     void playTurns(int32_t gameTurns, int maxFrames)

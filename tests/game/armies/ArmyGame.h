@@ -6,6 +6,7 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "session/Game.h"
+#include "state/TurnCounter.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -48,8 +49,7 @@ struct ArmyGame {
     }
     components::TurnCounterComponent* turnCounter()
     {
-        return game->entities().getComponent<components::TurnCounterComponent>(
-            game->entities().firstHolder(components::ComponentType::TurnCounter));
+        return state::turnCounter(game->entities());
     }
 
     TempFolder folder;

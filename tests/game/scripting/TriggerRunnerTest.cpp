@@ -1,5 +1,6 @@
 #include "scripting/TriggerRunner.h"
 
+#include "state/TurnCounter.h"
 #include "support/LogCapture.h"
 #include "ScriptTestSupport.h"
 #include "core/Config.h"
@@ -68,8 +69,7 @@ protected:
 
     components::TurnCounterComponent& turnCounter()
     {
-        return *entities.getComponent<components::TurnCounterComponent>(
-            entities.firstHolder(components::ComponentType::TurnCounter));
+        return *state::turnCounter(entities);
     }
     components::ScriptComponent& script()
     {

@@ -8,6 +8,7 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "state/TurnCounter.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -139,8 +140,7 @@ protected:
     }
     components::TurnCounterComponent* counter() const
     {
-        return game->entities().getComponent<components::TurnCounterComponent>(
-            game->entities().firstHolder(components::ComponentType::TurnCounter));
+        return state::turnCounter(game->entities());
     }
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;
