@@ -1,0 +1,89 @@
+// The readers of the individual widget kinds. Each is a WidgetReader over one widget class and one
+// options table: the template below gives every one its single instance, its creator for the
+// object factory, its node creation and its field list, so a reader writes only what differs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "studio/LayoutFormat.h"
+#include "studio/WidgetReader.h"
+#include "ui/ImageView.h"
+#include "ui/Text.h"
+#include "ui/Widget.h"
+
+namespace studio {
+
+// Reader: the final class, with `static const format::TableSpec& spec()` and
+// `void apply(WidgetType*, format::TableView)`; WidgetType has a static create().
+template <typename Reader, typename WidgetType>
+class WidgetReaderOf : public WidgetReader {
+public:
+    static Reader* getInstance() {
+        static Reader* instance = new Reader();
+        return instance;
+    }
+    static ax::Object* createInstance() { return getInstance(); }
+
+    void applyOptions(ax::Node* node, const flatbuffers::Table* options) override {
+        if (auto* widget = dynamic_cast<WidgetType*>(node)) {
+            static_cast<Reader*>(this)->apply(widget, format::TableView(options));
+        }
+    }
+    ax::Node* createNodeFromOptions(const flatbuffers::Table* options) override {
+        WidgetType* widget = WidgetType::create();
+        applyOptions(widget, options);
+        return widget;
+    }
+    const format::TableSpec& optionsSpec() const override { return Reader::spec(); }
+};
+
+// The shared rules of the image-holding readers.
+namespace widget_images {
+// An image entry onto a load: a plain file that exists, or a cached sprite frame (also for a
+// missing plain file when `frameFallback`); nothing when it does not resolve.
+std::optional<std::pair<std::string, ax::ui::Widget::TextureResType>> resolve(const format::ResourceValues& image,
+                                                                               bool frameFallback);
+// "Default" and "Normal" name a plain file (0); every other text a sprite frame (1).
+int32_t resourceTypeFromText(std::string_view text);
+// An image child element ("Path", "Plist", "Type") as a ResourceData table; a sheet (type 1)
+// joins the compiled file's sheet list.
+flatbuffers::Offset<flatbuffers::Table> writeXmlImage(pugi::xml_node element, flatbuffers::FlatBufferBuilder& builder);
+// A colour child element ("A", "R", "G", "B"), or `fallback` when it is missing.
+format::ColorBytes xmlColor(pugi::xml_node element, format::ColorBytes fallback);
+}  // namespace widget_images
+
+class ImageViewReader : public WidgetReaderOf<ImageViewReader, ax::ui::ImageView> {
+public:
+    enum Field { widgetOptions = 0, fileNameData = 1, capInsets = 2, scale9Size = 3, scale9Enabled = 4 };
+    static const format::TableSpec& spec();
+    void apply(ax::ui::ImageView* view, format::TableView options);
+    flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
+                                                                 flatbuffers::FlatBufferBuilder& builder) override;
+
+private:
+    friend class WidgetReaderOf<ImageViewReader, ax::ui::ImageView>;
+    ImageViewReader() = default;
+};
+
+class TextReader : public WidgetReaderOf<TextReader, ax::ui::Text> {
+public:
+    enum Field {
+        widgetOptions = 0, fontResource = 1, fontName = 2, fontSize = 3, text = 4, areaWidth = 5, areaHeight = 6,
+        hAlignment = 7, vAlignment = 8, touchScaleEnable = 9, isCustomSize = 10, outlineEnabled = 11,
+        outlineColor = 12, outlineSize = 13, shadowEnabled = 14, shadowColor = 15, shadowOffsetX = 16,
+        shadowOffsetY = 17, shadowBlurRadius = 18, isLocalized = 19, glowEnabled = 20, glowColor = 21,
+        boldEnabled = 22, underlineEnabled = 23, italicsEnabled = 24, strikethroughEnabled = 25
+    };
+    static const format::TableSpec& spec();
+    void apply(ax::ui::Text* label, format::TableView options);
+    flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
+                                                                 flatbuffers::FlatBufferBuilder& builder) override;
+
+private:
+    friend class WidgetReaderOf<TextReader, ax::ui::Text>;
+    TextReader() = default;
+};
+
+}  // namespace studio
