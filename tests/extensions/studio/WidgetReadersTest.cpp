@@ -1,16 +1,21 @@
 // The per-widget readers: each layout source compiled and loaded gives the widget that the same
 // calls made in code give, and an options table without a field its reader reads unchecked is
 // refused by the verifier before any reader sees it.
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "2d/Label.h"
 #include "StudioScene.h"
 #include "platform/FontDefinition.h"
 #include "studio/LayoutFormat.h"
 #include "studio/WidgetReaders.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 
@@ -165,6 +170,95 @@ TEST_F(WidgetReadersTest, TextSourcesLoadAsTheLabelBuiltInCode) {
     }
 }
 
+TEST_F(WidgetReadersTest, ButtonSourcesLoadAsTheButtonBuiltInCode) {
+    const std::string ui = std::string(VANDREL_SOURCE_DIR) + "tests/data/ui/";
+    const std::string images = "<NormalFileData Type=\"Normal\" Path=\"" + ui + "button-normal.png\"/>" +
+                               "<PressedFileData Type=\"Normal\" Path=\"" + ui + "button-pressed.png\"/>" +
+                               "<DisabledFileData Type=\"Default\" Path=\"" + ui + "nowhere.png\"/>";
+    struct Case {
+        const char* what;
+        std::string attributes;
+        std::string inner;
+        std::function<void(ax::ui::Button&)> build;
+    };
+    const std::string common = R"(<Size X="100" Y="40"/><Position X="5" Y="6"/>)";
+    const Case cases[] = {
+        {"editor defaults: title size 14, white, bright", "", common + images,
+         [&](ax::ui::Button& b) {
+             b.setTitleFontSize(14);
+             b.setContentSize(ax::Size(100, 40));
+         }},
+        {"nine-slice, dimmed, coloured and outlined title",
+         R"(Scale9Enable="True" Scale9OriginX="4" Scale9OriginY="5" Scale9Width="6" Scale9Height="7" )"
+         R"(DisplayState="False" ButtonText="Quit" FontName="Arial" FontSize="18" OutlineEnabled="True" )"
+         R"(OutlineSize="2" ItalicsEnabled="True")",
+         R"(<Size X="150" Y="50"/><Position X="5" Y="6"/><TextColor A="7" R="9" G="8" B="7"/>)"
+         R"(<OutlineColor A="255" R="1" G="2" B="3"/>)" + images,
+         [&](ax::ui::Button& b) {
+             b.setScale9Enabled(true);
+             b.setTitleText("Quit");
+             b.setTitleColor(ax::Color3B(9, 8, 7));
+             b.setTitleFontName("Arial");
+             b.setTitleFontSize(18);
+             b.setBright(false);
+             b.setEnabled(false);
+             b.getTitleLabel()->enableOutline(ax::Color4B(1, 2, 3, 255), 2);
+             b.setCapInsets(ax::Rect(4, 5, 6, 7));
+             b.setContentSize(ax::Size(150, 50));
+             b.getTitleLabel()->enableItalics();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* loaded = loadOne<ax::ui::Button>("ButtonObjectData", c.attributes, c.inner);
+        ASSERT_NE(loaded, nullptr);
+        ax::ui::Button* built = ax::ui::Button::create();
+        built->loadNormalImage(ui + "button-normal.png");
+        built->loadPressedImage(ui + "button-pressed.png");
+        built->setTitleText("");
+        built->setTitleColor(ax::Color3B(255, 255, 255));
+        built->setTitleFontName("");
+        built->setName("it");
+        built->setAnchorPoint(ax::Vec2(0, 0));
+        built->setPosition(ax::Vec2(5, 6));
+        built->setIgnoreSize(false);
+        c.build(*built);
+        expectSameWidget(*loaded, *built);
+        EXPECT_EQ(loaded->isScale9Enabled(), built->isScale9Enabled());
+        EXPECT_EQ(loaded->getNormalImageName(), built->getNormalImageName());
+        EXPECT_EQ(loaded->isPressedImageLoaded(), built->isPressedImageLoaded());
+        EXPECT_EQ(loaded->isDisabledImageLoaded(), built->isDisabledImageLoaded());
+        EXPECT_EQ(loaded->getCapInsetsNormalRenderer(), built->getCapInsetsNormalRenderer());
+        EXPECT_EQ(loaded->isBright(), built->isBright());
+        EXPECT_EQ(loaded->isEnabled(), built->isEnabled());
+        EXPECT_EQ(loaded->getTitleText(), built->getTitleText());
+        EXPECT_EQ(loaded->getTitleFontName(), built->getTitleFontName());
+        ASSERT_NE(loaded->getTitleLabel(), nullptr);
+        const ax::Label& a = *loaded->getTitleLabel();
+        const ax::Label& b = *built->getTitleLabel();
+        EXPECT_EQ(a.getColor(), b.getColor());
+        EXPECT_EQ(a.getLabelEffectType(), b.getLabelEffectType());
+        EXPECT_EQ(a.getOutlineSize(), b.getOutlineSize());
+        EXPECT_EQ(a.isItalics(), b.isItalics());
+        EXPECT_EQ(a.isBold(), b.isBold());
+    }
+}
+
+TEST_F(WidgetReadersTest, TheLegacyButtonImageNamesBelongToTheButton) {
+    rapidjson::Document record;
+    record.Parse(R"({"normalData": {"path": "n.png", "resourceType": 1}, "pressedData": {"path": "p.png", "resourceType": 1},
+                     "disabledData": {"path": "d.png", "resourceType": 7}, "fontName": "Arial"})");
+    ASSERT_FALSE(record.HasParseError());
+    ax::ui::Button* button = ax::ui::Button::create();
+    studio::ButtonReader::getInstance()->applyJsonOptions(button, record);
+    auto* list = static_cast<studio::ImageNameList*>(button->getUserData());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->names, (std::array<std::string, 4>{"n.png", "p.png", "", "Arial"}));
+    // The button holds the only reference: dropping its user object frees the list.
+    EXPECT_EQ(button->getUserObject(), list);
+    EXPECT_EQ(list->getReferenceCount(), 1u);
+}
+
 // An options table holding the given fields (each an empty string, table or zero struct as its
 // kind asks), verified against a reader's field list.
 bool verifies(const format::TableSpec& spec, const std::vector<int>& present, bool scale9 = false) {
@@ -204,6 +298,14 @@ bool verifies(const format::TableSpec& spec, const std::vector<int>& present, bo
 TEST_F(WidgetReadersTest, ATableWithoutAFieldItsReaderReadsUncheckedIsRefused) {
     using IV = studio::ImageViewReader;
     using T = studio::TextReader;
+    using B = studio::ButtonReader;
+    const format::TableSpec& button = B::getInstance()->optionsSpec();
+    const std::vector<int> allButton = {B::normalData, B::pressedData, B::disabledData, B::fontResource, B::text,
+                                        B::fontName};
+    auto without = [](std::vector<int> fields, int field) {
+        fields.erase(std::find(fields.begin(), fields.end(), field));
+        return fields;
+    };
     const format::TableSpec& image = IV::getInstance()->optionsSpec();
     const format::TableSpec& text = T::getInstance()->optionsSpec();
     struct Case {
@@ -226,6 +328,13 @@ TEST_F(WidgetReadersTest, ATableWithoutAFieldItsReaderReadsUncheckedIsRefused) {
         {"text without font resource", text, {T::widgetOptions, T::fontName, T::text}, false, false},
         {"text without font name", text, {T::widgetOptions, T::fontResource, T::text}, false, false},
         {"text without its text", text, {T::widgetOptions, T::fontResource, T::fontName}, false, false},
+        {"button with its six", button, allButton, false, true},
+        {"button without normal image", button, without(allButton, B::normalData), false, false},
+        {"button without pressed image", button, without(allButton, B::pressedData), false, false},
+        {"button without disabled image", button, without(allButton, B::disabledData), false, false},
+        {"button without font resource", button, without(allButton, B::fontResource), false, false},
+        {"button without title", button, without(allButton, B::text), false, false},
+        {"button without font name", button, without(allButton, B::fontName), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,6 +20,7 @@ std::span<const ReaderRecord> readerRecords() {
         {"WidgetReader", &WidgetReader::createInstance},
         {"ImageViewReader", &ImageViewReader::createInstance},
         {"TextReader", &TextReader::createInstance},
+        {"ButtonReader", &ButtonReader::createInstance},
     };
     return records;
 }

@@ -9,6 +9,10 @@
 
 #include "studio/LayoutFormat.h"
 #include "studio/WidgetReader.h"
+#include <array>
+
+#include "base/Color4B.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
@@ -54,6 +58,39 @@ flatbuffers::Offset<flatbuffers::Table> writeXmlImage(pugi::xml_node element, fl
 format::ColorBytes xmlColor(pugi::xml_node element, format::ColorBytes fallback);
 }  // namespace widget_images
 
+// The title effects the label-holding readers share, stored as fifteen fields in one order from
+// `first`: outlineEnabled, outlineColor, outlineSize, shadowEnabled, shadowColor, shadowOffsetX,
+// shadowOffsetY, shadowBlurRadius, isLocalized, glowEnabled, glowColor, bold, underline, italics,
+// strike-through.
+namespace label_effects {
+struct Values {
+    std::optional<ax::Color4B> outline;  // only when enabled and its colour is present
+    int32_t outlineSize = 1;
+    std::optional<ax::Color4B> shadow;
+    ax::Size shadowOffset{2, -2};
+    int32_t shadowBlurRadius = 0;
+    bool localized = false;
+    std::optional<ax::Color4B> glow;
+    bool bold = false;
+    bool underline = false;
+    bool italics = false;
+    bool strikethrough = false;
+};
+Values read(format::TableView options, int first);
+// Adds the fifteen fields from the element's attributes and colour children; call between the
+// table's start and end.
+void writeXml(pugi::xml_node element, flatbuffers::FlatBufferBuilder& builder, int first);
+// Bold, underline, italics and strike-through onto a label (a false flag calls nothing).
+void applyStyle(ax::Label* label, const Values& values);
+}  // namespace label_effects
+
+// The image names a legacy JSON button read attaches as its user data. The widget holds it as its
+// user object too, so the list goes with the widget.
+class ImageNameList : public ax::Object {
+public:
+    std::array<std::string, 4> names;  // normal, pressed, disabled image; title font
+};
+
 class ImageViewReader : public WidgetReaderOf<ImageViewReader, ax::ui::ImageView> {
 public:
     enum Field { widgetOptions = 0, fileNameData = 1, capInsets = 2, scale9Size = 3, scale9Enabled = 4 };
@@ -84,6 +121,24 @@ public:
 private:
     friend class WidgetReaderOf<TextReader, ax::ui::Text>;
     TextReader() = default;
+};
+
+class ButtonReader : public WidgetReaderOf<ButtonReader, ax::ui::Button> {
+public:
+    enum Field {
+        widgetOptions = 0, normalData = 1, pressedData = 2, disabledData = 3, fontResource = 4, text = 5,
+        fontName = 6, fontSize = 7, textColor = 8, capInsets = 9, scale9Size = 10, scale9Enabled = 11,
+        displaystate = 12, outlineEnabled = 13
+    };
+    static const format::TableSpec& spec();
+    void apply(ax::ui::Button* button, format::TableView options);
+    flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
+                                                                 flatbuffers::FlatBufferBuilder& builder) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
+
+private:
+    friend class WidgetReaderOf<ButtonReader, ax::ui::Button>;
+    ButtonReader() = default;
 };
 
 }  // namespace studio
