@@ -98,6 +98,8 @@ void Deployer::deploy(const ArmySpecChoice& choice, uint32_t side)
 {
     if (m_world == nullptr)
         return;
+    if (m_deps.log != nullptr)
+        m_deps.log->logDeployForce(side, choice);
     m_deployed = true;
     const std::set<int32_t> reserves = chooseReserves(choice);
     int32_t unitCount = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "armies/ArmyHistory.h"
+#include "armies/ForceLog.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 
@@ -69,6 +70,7 @@ public:
         const staticmodel::Mod& mod;
         const logic::BehaviourQueries* trees = nullptr; // air strikes and preplanned turns; none: neither
         scripting::EventManager& events;
+        ForceLog* log = nullptr; // the battle log; none: deployments are not recorded
     };
 
     // Where a side deploys: its own candidate hexes ranked by distance to the enemy.

@@ -1,5 +1,8 @@
 #include "replay/GameLog.h"
 
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "armies/EntityGroup.h"
 #include "base/Base64.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -1275,6 +1278,51 @@ void GameLog::logNotificationToAllPlayers(const std::string& text)
     begin("eventType", "NotificationToAllPlayers");
     key("text");
     string(text);
+    end();
+}
+
+void GameLog::logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice)
+{
+    if (!m_writer)
+        return;
+    begin("eventType", "DeployForce");
+    key("side");
+    uint(side);
+    key("force");
+    m_writer->StartObject();
+    key("spec");
+    string(choice.spec().name());
+    key("maxPointsSize");
+    integer(choice.maxPointsSize());
+    key("parts");
+    m_writer->StartArray();
+    for (int32_t index = 0; index < choice.spec().groupCount(); ++index) {
+        const int32_t state = choice.stateAt(index);
+        const armies::ArmySpecGroup* group = choice.spec().groupAt(index);
+        if (state == 0 || group == nullptr)
+            continue;
+        m_writer->StartObject();
+        key("points");
+        integer(group->points);
+        key("name");
+        string(group->name);
+        key("reserve");
+        m_writer->Bool(state == 2);
+        // A group without an entity list still gives "units" a value: an empty list.
+        key("units");
+        m_writer->StartArray();
+        const armies::EntityGroup* units = group->entityGroup;
+        for (int32_t entry = 0; units != nullptr && entry < units->entryCount(); ++entry) {
+            m_writer->StartObject();
+            key(units->entryAt(entry).c_str());
+            integer(units->countAt(entry));
+            m_writer->EndObject();
+        }
+        m_writer->EndArray();
+        m_writer->EndObject();
+    }
+    m_writer->EndArray();
+    m_writer->EndObject();
     end();
 }
 

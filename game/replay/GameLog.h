@@ -8,6 +8,7 @@
 // GameOver and EndTurn record, and at exit; no document tree is built.
 #pragma once
 
+#include "armies/ForceLog.h"
 #include "gamerules/BattleLogSink.h"
 #include "orders/OrderType.h"
 #include "replay/AttackSequenceSummary.h"
@@ -84,7 +85,7 @@ struct RangedAttackRecord {
     float chance = 0.0f;             // the chance of no loss; the record writes 1 - chance
 };
 
-class GameLog final : public gamerules::BattleLogSink {
+class GameLog final : public gamerules::BattleLogSink, public armies::ForceLog {
 public:
     static constexpr size_t kBufferSize = 65536;
 
@@ -132,6 +133,7 @@ public:
     void logObjectiveStateChange(uint32_t objective);
     void logAttackSequenceSummary(uint32_t side);
     void logOpenMenu(const std::string& window);
+    void logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice) override;
     // Closes, compresses and (with an endpoint) uploads the log. True: the program may end now.
     bool logEngineExit();
 

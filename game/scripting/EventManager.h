@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace gamerules {
-class EventReport;
+struct EventReport;
 }
 
 namespace scripting {

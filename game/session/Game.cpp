@@ -202,7 +202,7 @@ struct Game::Parts final : private ScenarioObserver {
     armies::FixedArmies fixedArmies{blueprints};
     armies::RecentCampaignSaves recentSaves{game.m_config};
     armies::Deployer deployer{armies::Deployer::Deps{entities, spawner, players, blueprints, positions, &entityInfo, die,
-        armyRandom, game.m_mod, &treeQueries, events}};
+        armyRandom, game.m_mod, &treeQueries, events, &log}};
     armies::ArmySession armySession{armies::ArmySession::Deps{game.m_mod, deployer, blueprints, armySpecs, armyRandom,
         players, entities, &client, recentSaves, &playerContent}};
 

@@ -3,6 +3,7 @@
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
 #include "armies/Deployer.h"
+#include "armies/EntityGroup.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CoreForceComponent.h"
@@ -18,6 +19,7 @@
 #include "armies/ArmyFiles.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
+#include "support/Gunzip.h"
 #include "support/LogCapture.h"
 #include "scripting/EventManager.h"
 
@@ -94,6 +96,45 @@ TEST_F(DeployerTest, ReservesAtNoneAndAtAll)
     for (const int32_t index : some)
         moved += gb().groupAt(index)->points;
     EXPECT_LE(moved, static_cast<int32_t>(std::nearbyint(choice.points() * 0.4f)));
+}
+
+TEST_F(DeployerTest, EachDeployedArmyIsRecordedInTheBattleLog)
+{
+    army.turnCounter()->reservesPercentage = 0.0f;
+    const armies::ArmySpecChoice choice = everything();
+    deploy(choice, 1);
+    ASSERT_TRUE(game().log().logEngineExit());
+    rapidjson::Document records;
+    records.Parse(vdl::test::gunzip(game().log().compressedPath()).c_str());
+    ASSERT_TRUE(records.IsArray());
+    const rapidjson::Value* force = nullptr;
+    for (const auto& record : records.GetArray())
+        if (record.HasMember("eventType") && std::string(record["eventType"].GetString()) == "DeployForce" &&
+            record["side"].GetUint() == 1 && record["force"]["maxPointsSize"].GetInt() == 1000)
+            force = &record["force"];
+    ASSERT_NE(force, nullptr);
+    EXPECT_EQ(std::string((*force)["spec"].GetString()), "napoleonic/gb");
+    // One part per taken group, in leaf order, with its points, reserve flag and units by name.
+    std::vector<int32_t> taken;
+    for (int32_t i = 0; i < gb().groupCount(); ++i)
+        if (choice.stateAt(i) != 0)
+            taken.push_back(i);
+    const auto& parts = (*force)["parts"];
+    ASSERT_EQ(parts.Size(), taken.size());
+    for (size_t p = 0; p < taken.size(); ++p) {
+        const armies::ArmySpecGroup& group = *gb().groupAt(taken[p]);
+        EXPECT_EQ(std::string(parts[p]["name"].GetString()), group.name);
+        EXPECT_EQ(parts[p]["points"].GetInt(), group.points) << group.name;
+        EXPECT_EQ(parts[p]["reserve"].GetBool(), choice.stateAt(taken[p]) == 2) << group.name;
+        const int32_t entries = group.entityGroup == nullptr ? 0 : group.entityGroup->entryCount();
+        ASSERT_EQ(parts[p]["units"].Size(), static_cast<rapidjson::SizeType>(entries)) << group.name;
+        for (int32_t e = 0; e < entries; ++e) {
+            const auto& unit = parts[p]["units"][static_cast<rapidjson::SizeType>(e)];
+            const std::string& name = group.entityGroup->entryAt(e);
+            ASSERT_TRUE(unit.HasMember(name.c_str())) << group.name;
+            EXPECT_EQ(unit[name.c_str()].GetInt(), group.entityGroup->countAt(e));
+        }
+    }
 }
 
 TEST_F(DeployerTest, EachGroupStandsInItsAreaWithItsRecord)

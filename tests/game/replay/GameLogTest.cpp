@@ -1,3 +1,4 @@
+#include "support/Gunzip.h"
 #include "replay/AttackSequenceSummary.h"
 #include "replay/GameLog.h"
 
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <regex>
@@ -34,20 +34,6 @@ namespace {
 
 using scripting::EventData;
 using scripting::EventTypeId;
-
-std::string gunzip(const std::string& path)
-{
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (!file)
-        return {};
-    std::string text;
-    char buffer[4096];
-    int read = 0;
-    while ((read = gzread(file, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(read));
-    gzclose(file);
-    return text;
-}
 
 // Posts nothing; answers each attempt as told.
 class FakeUploader final : public LogUploader {
@@ -93,7 +79,7 @@ protected:
     {
         EXPECT_TRUE(log.logEngineExit());
         rapidjson::Document document;
-        document.Parse(gunzip(log.compressedPath()).c_str());
+        document.Parse(vdl::test::gunzip(log.compressedPath()).c_str());
         EXPECT_TRUE(document.IsArray());
         return document;
     }

@@ -163,8 +163,7 @@ TEST(EventManagerTest, ChangesDuringDelivery)
 }
 
 namespace gamerules {
-class EventReport {
-public:
+struct EventReport {
     int value = 0;
 };
 } // namespace gamerules

@@ -1,5 +1,6 @@
 // What the composition wires between objects built apart: the battle log's questions about units,
 // and the script commands that reach the rule systems built after them.
+#include "support/Gunzip.h"
 #include "session/Game.h"
 
 #include "components/AllegianceComponent.h"
@@ -13,27 +14,12 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <zlib.h>
 
 #include <string>
 
 namespace core::composition_test {
 
 const char* const kSampleBattle = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
-
-std::string gunzipFile(const std::string& path)
-{
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (!file)
-        return {};
-    std::string text;
-    char buffer[4096];
-    int read = 0;
-    while ((read = gzread(file, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(read));
-    gzclose(file);
-    return text;
-}
 
 class ComposedGameTest : public ::testing::Test {
 protected:
@@ -104,7 +90,7 @@ TEST_F(ComposedGameTest, TheBattleLogTellsAircraftByTheirTrees)
     }
     ASSERT_TRUE(game->log().logEngineExit());
     rapidjson::Document records;
-    records.Parse(gunzipFile(game->log().compressedPath()).c_str());
+    records.Parse(vdl::test::gunzip(game->log().compressedPath()).c_str());
     ASSERT_TRUE(records.IsArray());
     for (size_t i = 0; i < ids.size(); ++i) {
         std::string type;
