@@ -200,6 +200,13 @@ bool verifyTable(flatbuffers::Verifier& verifier, const flatbuffers::Table* tabl
             return false;
         }
     }
+    // After every field is checked, so the switch a condition reads lies inside the buffer.
+    for (const FieldSpec& field : spec.fields) {
+        if (field.required && table->GetOptionalFieldOffset(slot(field.number)) == 0 &&
+            (field.requiredWhen < 0 || table->GetField<uint8_t>(slot(field.requiredWhen), 0) != 0)) {
+            return false;
+        }
+    }
     return verifier.EndTable();
 }
 

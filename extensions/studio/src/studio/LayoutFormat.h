@@ -81,6 +81,10 @@ struct FieldSpec {
     uint16_t size = 0;
     uint16_t align = 1;
     const TableSpec* table = nullptr;
+    // A field a reader reads without testing its presence: a table without it is refused. With
+    // `requiredWhen` >= 0 only when that bool field of the same table is true.
+    bool required = false;
+    int requiredWhen = -1;
 };
 
 struct TableSpec {
@@ -91,6 +95,12 @@ struct TableSpec {
 template <typename S>
 constexpr FieldSpec structField(int number) {
     return {number, FieldKind::Struct, sizeof(S), alignof(S), nullptr};
+}
+
+constexpr FieldSpec requiredField(FieldSpec field, int whenTrue = -1) {
+    field.required = true;
+    field.requiredWhen = whenTrue;
+    return field;
 }
 
 // The shared tables.

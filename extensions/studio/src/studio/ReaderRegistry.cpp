@@ -4,6 +4,7 @@
 #include "studio/SpriteReaders.h"
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetReader.h"
+#include "studio/WidgetReaders.h"
 
 namespace studio {
 
@@ -17,6 +18,9 @@ std::span<const ReaderRecord> readerRecords() {
         {"UserCameraReader", &UserCameraReader::createInstance},
         // Filed by the loader too, so that a factory emptied by a director's reset finds it.
         {"WidgetReader", &WidgetReader::createInstance},
+        {"ImageViewReader", &ImageViewReader::createInstance},
+        {"TextReader", &TextReader::createInstance},
+        {"ButtonReader", &ButtonReader::createInstance},
     };
     return records;
 }

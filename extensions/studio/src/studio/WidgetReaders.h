@@ -1,0 +1,144 @@
+// The readers of the individual widget kinds. Each is a WidgetReader over one widget class and one
+// options table: the template below gives every one its single instance, its creator for the
+// object factory, its node creation and its field list, so a reader writes only what differs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "studio/LayoutFormat.h"
+#include "studio/WidgetReader.h"
+#include <array>
+
+#include "base/Color4B.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Text.h"
+#include "ui/Widget.h"
+
+namespace studio {
+
+// Reader: the final class, with `static const format::TableSpec& spec()` and
+// `void apply(WidgetType*, format::TableView)`; WidgetType has a static create().
+template <typename Reader, typename WidgetType>
+class WidgetReaderOf : public WidgetReader {
+public:
+    static Reader* getInstance() {
+        static Reader* instance = new Reader();
+        return instance;
+    }
+    static ax::Object* createInstance() { return getInstance(); }
+
+    void applyOptions(ax::Node* node, const flatbuffers::Table* options) override {
+        if (auto* widget = dynamic_cast<WidgetType*>(node)) {
+            static_cast<Reader*>(this)->apply(widget, format::TableView(options));
+        }
+    }
+    ax::Node* createNodeFromOptions(const flatbuffers::Table* options) override {
+        WidgetType* widget = WidgetType::create();
+        applyOptions(widget, options);
+        return widget;
+    }
+    const format::TableSpec& optionsSpec() const override { return Reader::spec(); }
+};
+
+// The shared rules of the image-holding readers.
+namespace widget_images {
+// An image entry onto a load: a plain file that exists, or a cached sprite frame (also for a
+// missing plain file when `frameFallback`); nothing when it does not resolve.
+std::optional<std::pair<std::string, ax::ui::Widget::TextureResType>> resolve(const format::ResourceValues& image,
+                                                                               bool frameFallback);
+// "Default" and "Normal" name a plain file (0); every other text a sprite frame (1).
+int32_t resourceTypeFromText(std::string_view text);
+// An image child element ("Path", "Plist", "Type") as a ResourceData table; a sheet (type 1)
+// joins the compiled file's sheet list.
+flatbuffers::Offset<flatbuffers::Table> writeXmlImage(pugi::xml_node element, flatbuffers::FlatBufferBuilder& builder);
+// A colour child element ("A", "R", "G", "B"), or `fallback` when it is missing.
+format::ColorBytes xmlColor(pugi::xml_node element, format::ColorBytes fallback);
+}  // namespace widget_images
+
+// The title effects the label-holding readers share, stored as fifteen fields in one order from
+// `first`: outlineEnabled, outlineColor, outlineSize, shadowEnabled, shadowColor, shadowOffsetX,
+// shadowOffsetY, shadowBlurRadius, isLocalized, glowEnabled, glowColor, bold, underline, italics,
+// strike-through.
+namespace label_effects {
+struct Values {
+    std::optional<ax::Color4B> outline;  // only when enabled and its colour is present
+    int32_t outlineSize = 1;
+    std::optional<ax::Color4B> shadow;
+    ax::Size shadowOffset{2, -2};
+    int32_t shadowBlurRadius = 0;
+    bool localized = false;
+    std::optional<ax::Color4B> glow;
+    bool bold = false;
+    bool underline = false;
+    bool italics = false;
+    bool strikethrough = false;
+};
+Values read(format::TableView options, int first);
+// Adds the fifteen fields from the element's attributes and colour children; call between the
+// table's start and end.
+void writeXml(pugi::xml_node element, flatbuffers::FlatBufferBuilder& builder, int first);
+// Bold, underline, italics and strike-through onto a label (a false flag calls nothing).
+void applyStyle(ax::Label* label, const Values& values);
+}  // namespace label_effects
+
+// The image names a legacy JSON button read attaches as its user data. The widget holds it as its
+// user object too, so the list goes with the widget.
+class ImageNameList : public ax::Object {
+public:
+    std::array<std::string, 4> names;  // normal, pressed, disabled image; title font
+};
+
+class ImageViewReader : public WidgetReaderOf<ImageViewReader, ax::ui::ImageView> {
+public:
+    enum Field { widgetOptions = 0, fileNameData = 1, capInsets = 2, scale9Size = 3, scale9Enabled = 4 };
+    static const format::TableSpec& spec();
+    void apply(ax::ui::ImageView* view, format::TableView options);
+    flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
+                                                                 flatbuffers::FlatBufferBuilder& builder) override;
+
+private:
+    friend class WidgetReaderOf<ImageViewReader, ax::ui::ImageView>;
+    ImageViewReader() = default;
+};
+
+class TextReader : public WidgetReaderOf<TextReader, ax::ui::Text> {
+public:
+    enum Field {
+        widgetOptions = 0, fontResource = 1, fontName = 2, fontSize = 3, text = 4, areaWidth = 5, areaHeight = 6,
+        hAlignment = 7, vAlignment = 8, touchScaleEnable = 9, isCustomSize = 10, outlineEnabled = 11,
+        outlineColor = 12, outlineSize = 13, shadowEnabled = 14, shadowColor = 15, shadowOffsetX = 16,
+        shadowOffsetY = 17, shadowBlurRadius = 18, isLocalized = 19, glowEnabled = 20, glowColor = 21,
+        boldEnabled = 22, underlineEnabled = 23, italicsEnabled = 24, strikethroughEnabled = 25
+    };
+    static const format::TableSpec& spec();
+    void apply(ax::ui::Text* label, format::TableView options);
+    flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
+                                                                 flatbuffers::FlatBufferBuilder& builder) override;
+
+private:
+    friend class WidgetReaderOf<TextReader, ax::ui::Text>;
+    TextReader() = default;
+};
+
+class ButtonReader : public WidgetReaderOf<ButtonReader, ax::ui::Button> {
+public:
+    enum Field {
+        widgetOptions = 0, normalData = 1, pressedData = 2, disabledData = 3, fontResource = 4, text = 5,
+        fontName = 6, fontSize = 7, textColor = 8, capInsets = 9, scale9Size = 10, scale9Enabled = 11,
+        displaystate = 12, outlineEnabled = 13
+    };
+    static const format::TableSpec& spec();
+    void apply(ax::ui::Button* button, format::TableView options);
+    flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
+                                                                 flatbuffers::FlatBufferBuilder& builder) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
+
+private:
+    friend class WidgetReaderOf<ButtonReader, ax::ui::Button>;
+    ButtonReader() = default;
+};
+
+}  // namespace studio
