@@ -17,6 +17,7 @@
 #include "studio/WidgetReaders.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Layout.h"
 #include "ui/Text.h"
 
 namespace studiotest_widget_readers {
@@ -259,6 +260,73 @@ TEST_F(WidgetReadersTest, TheLegacyButtonImageNamesBelongToTheButton) {
     EXPECT_EQ(list->getReferenceCount(), 1u);
 }
 
+TEST_F(WidgetReadersTest, PanelSourcesLoadAsThePanelBuiltInCode) {
+    const std::string file = "<FileData Type=\"Normal\" Path=\"" + kImage + "\"/>";
+    struct Case {
+        const char* what;
+        std::string attributes;
+        std::string inner;
+        std::function<void(ax::ui::Layout&)> build;
+    };
+    const std::string common = R"(<Size X="200" Y="100"/><Position X="5" Y="6"/>)";
+    const Case cases[] = {
+        {"editor defaults: no background, the common size", "", common,
+         [](ax::ui::Layout& p) {
+             p.setBackGroundColorVector(ax::Vec2(0, -0.5F));
+             p.setBackGroundGradientColors(ax::Color3B(0, 0, 0), ax::Color3B(0, 0, 0));
+             p.setBackGroundColor(ax::Color3B(0, 0, 0));
+             p.setContentSize(ax::Size(200, 100));
+         }},
+        {"gradient, clipped, half opaque, a vector without ScaleY",
+         R"(ClipAble="True" ComboBoxIndex="2" BackColorAlpha="384")",
+         common + R"(<SingleColor A="9" R="1" G="2" B="3"/><FirstColor R="4" G="5" B="6"/><EndColor R="7" G="8" B="9"/>)"
+                  R"(<ColorVector ScaleX="1"/>)",
+         [](ax::ui::Layout& p) {
+             p.setClippingEnabled(true);
+             p.setBackGroundColorVector(ax::Vec2(1, -0.5F));
+             p.setBackGroundColorType(ax::ui::Layout::BackGroundColorType::GRADIENT);
+             p.setBackGroundGradientColors(ax::Color3B(4, 5, 6), ax::Color3B(7, 8, 9));
+             p.setBackGroundColor(ax::Color3B(1, 2, 3));
+             p.setBackGroundColorOpacity(128);
+             p.setContentSize(ax::Size(200, 100));
+         }},
+        {"nine-slice image: its own size wins",
+         R"(Scale9Enable="True" Scale9OriginX="3" Scale9OriginY="4" Scale9Width="5" Scale9Height="6")",
+         R"(<Size X="150" Y="90"/><Position X="5" Y="6"/>)" + file,
+         [](ax::ui::Layout& p) {
+             p.setBackGroundImageScale9Enabled(true);
+             p.setBackGroundColorVector(ax::Vec2(0, -0.5F));
+             p.setBackGroundGradientColors(ax::Color3B(0, 0, 0), ax::Color3B(0, 0, 0));
+             p.setBackGroundColor(ax::Color3B(0, 0, 0));
+             p.setBackGroundImage(kImage);
+             p.setBackGroundImageCapInsets(ax::Rect(3, 4, 5, 6));
+             p.setContentSize(ax::Size(150, 90));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* loaded = loadOne<ax::ui::Layout>("PanelObjectData", c.attributes, c.inner);
+        ASSERT_NE(loaded, nullptr);
+        ax::ui::Layout* built = ax::ui::Layout::create();
+        built->setName("it");
+        built->setAnchorPoint(ax::Vec2(0, 0));
+        built->setPosition(ax::Vec2(5, 6));
+        built->setIgnoreSize(false);
+        c.build(*built);
+        expectSameWidget(*loaded, *built);
+        EXPECT_EQ(loaded->isClippingEnabled(), built->isClippingEnabled());
+        EXPECT_EQ(loaded->getBackGroundColorType(), built->getBackGroundColorType());
+        EXPECT_EQ(loaded->getBackGroundColor(), built->getBackGroundColor());
+        EXPECT_EQ(loaded->getBackGroundStartColor(), built->getBackGroundStartColor());
+        EXPECT_EQ(loaded->getBackGroundEndColor(), built->getBackGroundEndColor());
+        EXPECT_EQ(loaded->getBackGroundColorVector(), built->getBackGroundColorVector());
+        EXPECT_EQ(loaded->getBackGroundColorOpacity(), built->getBackGroundColorOpacity());
+        EXPECT_EQ(loaded->isBackGroundImageScale9Enabled(), built->isBackGroundImageScale9Enabled());
+        EXPECT_EQ(loaded->getBackGroundImageFileName(), built->getBackGroundImageFileName());
+        EXPECT_EQ(loaded->getBackGroundImageCapInsets(), built->getBackGroundImageCapInsets());
+    }
+}
+
 // An options table holding the given fields (each an empty string, table or zero struct as its
 // kind asks), verified against a reader's field list.
 bool verifies(const format::TableSpec& spec, const std::vector<int>& present, bool scale9 = false) {
@@ -302,6 +370,9 @@ TEST_F(WidgetReadersTest, ATableWithoutAFieldItsReaderReadsUncheckedIsRefused) {
     const format::TableSpec& button = B::getInstance()->optionsSpec();
     const std::vector<int> allButton = {B::normalData, B::pressedData, B::disabledData, B::fontResource, B::text,
                                         B::fontName};
+    using P = studio::panel_fields::Field;
+    const format::TableSpec& panel = studio::LayoutReader::getInstance()->optionsSpec();
+    const std::vector<int> allPanel = {P::bgColor, P::bgStartColor, P::bgEndColor, P::colorVector};
     auto without = [](std::vector<int> fields, int field) {
         fields.erase(std::find(fields.begin(), fields.end(), field));
         return fields;
@@ -335,6 +406,10 @@ TEST_F(WidgetReadersTest, ATableWithoutAFieldItsReaderReadsUncheckedIsRefused) {
         {"button without font resource", button, without(allButton, B::fontResource), false, false},
         {"button without title", button, without(allButton, B::text), false, false},
         {"button without font name", button, without(allButton, B::fontName), false, false},
+        {"panel with its colours and vector", panel, allPanel, false, true},
+        {"panel without its colour", panel, without(allPanel, P::bgColor), false, false},
+        {"panel without its gradient end", panel, without(allPanel, P::bgEndColor), false, false},
+        {"panel without its vector", panel, without(allPanel, P::colorVector), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

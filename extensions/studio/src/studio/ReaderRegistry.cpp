@@ -21,6 +21,7 @@ std::span<const ReaderRecord> readerRecords() {
         {"ImageViewReader", &ImageViewReader::createInstance},
         {"TextReader", &TextReader::createInstance},
         {"ButtonReader", &ButtonReader::createInstance},
+        {"LayoutReader", &LayoutReader::createInstance},
     };
     return records;
 }

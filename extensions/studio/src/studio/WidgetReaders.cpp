@@ -530,4 +530,136 @@ void ButtonReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
     applyJsonColorOptions(widget, options);
 }
 
+// --- Panel -------------------------------------------------------------------------------------
+
+namespace panel_fields {
+
+namespace layout_fields {
+using K = format::FieldKind;
+using format::requiredField;
+using format::structField;
+const format::FieldSpec kFields[] = {
+    {widgetOptions, K::Table, 0, 1, &format::kWidgetOptions},
+    {backGroundImageData, K::Table, 0, 1, &format::kResourceData},
+    {clipAble, K::Bool},
+    requiredField(structField<format::ColorBytes>(bgColor)),
+    requiredField(structField<format::ColorBytes>(bgStartColor)),
+    requiredField(structField<format::ColorBytes>(bgEndColor)),
+    {colorType, K::Int32},
+    {bgColorOpacity, K::UInt8},
+    requiredField(structField<format::Vec2Value>(colorVector)),
+    requiredField(structField<format::CapInsets>(capInsets), backGroundScale9Enable),
+    requiredField(structField<format::SizeValue>(scale9Size), backGroundScale9Enable),
+    {backGroundScale9Enable, K::Bool},
+};
+const format::TableSpec kLayoutOptions{"LayoutOptions", kFields};
+const ax::ObjectFactory::TInfo layoutRegistration("LayoutReader", &LayoutReader::createInstance);
+
+ax::Color3B colour3(const format::ColorBytes& c) { return ax::Color3B(c.r, c.g, c.b); }
+}  // namespace layout_fields
+
+std::span<const format::FieldSpec> fields() { return layout_fields::kFields; }
+
+void apply(ax::ui::Layout* panel, format::TableView options) {
+    using layout_fields::colour3;
+    const bool scale9 = options.boolean(backGroundScale9Enable);
+    panel->setClippingEnabled(options.boolean(clipAble));
+    panel->setBackGroundImageScale9Enabled(scale9);
+    const auto single = options.structOr<format::ColorBytes>(bgColor, {});
+    const auto start = options.structOr<format::ColorBytes>(bgStartColor, {});
+    const auto end = options.structOr<format::ColorBytes>(bgEndColor, {});
+    const auto vector = options.structOr<format::Vec2Value>(colorVector, {});
+    panel->setBackGroundColorVector(ax::Vec2(vector.x, vector.y));
+    panel->setBackGroundColorType(static_cast<ax::ui::Layout::BackGroundColorType>(options.scalar<int32_t>(colorType, 0)));
+    panel->setBackGroundGradientColors(colour3(start), colour3(end));
+    panel->setBackGroundColor(colour3(single));
+    panel->setBackGroundColorOpacity(options.scalar<uint8_t>(bgColorOpacity, 255));
+    if (options.has(backGroundImageData)) {
+        const format::ResourceValues image = format::readResourceData(options.table(backGroundImageData));
+        if (!image.path.empty()) {
+            if (auto resolved = widget_images::resolve(image, false)) {
+                panel->setBackGroundImage(resolved->first, resolved->second);
+            }
+        }
+    }
+    const format::TableView common = options.table(widgetOptions);
+    const format::WidgetOptionsValues values = format::readWidgetOptions(common);
+    panel->setColor(colour3(values.color));
+    panel->setOpacity(values.alpha);
+    WidgetReader::getInstance()->applyOptions(panel, common.get());
+    if (scale9) {
+        const auto insets = options.structOr<format::CapInsets>(capInsets, {});
+        const auto size = options.structOr<format::SizeValue>(scale9Size, {});
+        panel->setBackGroundImageCapInsets(ax::Rect(insets.x, insets.y, insets.width, insets.height));
+        panel->setContentSize(ax::Size(size.width, size.height));
+    } else if (!panel->isIgnoringSize()) {
+        panel->setContentSize(ax::Size(values.size.width, values.size.height));
+    }
+}
+
+XmlValues prepareXml(pugi::xml_node element, flatbuffers::FlatBufferBuilder& builder) {
+    XmlValues values;
+    values.widgetOptions = WidgetReader::getInstance()->createOptionsFromXml(element, builder);
+    values.clipAble = xml::isTrue(element.attribute("ClipAble"));
+    values.scale9 = xml::isTrue(element.attribute("Scale9Enable"));
+    values.insets = {xml::toFloat(element.attribute("Scale9OriginX").value()),
+                     xml::toFloat(element.attribute("Scale9OriginY").value()),
+                     xml::toFloat(element.attribute("Scale9Width").value()),
+                     xml::toFloat(element.attribute("Scale9Height").value())};
+    values.colorType = xml::toInt(element.attribute("ComboBoxIndex").value());
+    if (pugi::xml_attribute alpha = element.attribute("BackColorAlpha")) {
+        values.opacity = static_cast<uint8_t>(xml::toInt(alpha.value()));
+    }
+    auto rgb = [](pugi::xml_node child) {
+        return format::ColorBytes{255, xml::byteAttribute(child, "R"), xml::byteAttribute(child, "G"),
+                                  xml::byteAttribute(child, "B")};
+    };
+    pugi::xml_node file;
+    for (pugi::xml_node child : element.children()) {
+        const std::string_view name = child.name();
+        if (name == "Size" && values.scale9) {
+            values.size = {xml::toFloat(child.attribute("X").value()), xml::toFloat(child.attribute("Y").value())};
+        } else if (name == "SingleColor") {
+            values.single = rgb(child);
+        } else if (name == "FirstColor") {
+            values.first = rgb(child);
+        } else if (name == "EndColor") {
+            values.end = rgb(child);
+        } else if (name == "ColorVector") {
+            values.vector = {xml::floatAttribute(child, "ScaleX", 0), xml::floatAttribute(child, "ScaleY", -0.5F)};
+        } else if (name == "FileData") {
+            file = child;
+        }
+    }
+    values.image = widget_images::writeXmlImage(file, builder);
+    return values;
+}
+
+void addXml(flatbuffers::FlatBufferBuilder& builder, const XmlValues& values) {
+    builder.AddOffset(format::slot(widgetOptions), values.widgetOptions);
+    builder.AddOffset(format::slot(backGroundImageData), values.image);
+    widget_readers::putBool(builder, clipAble, values.clipAble);
+    builder.AddStruct(format::slot(bgColor), &values.single);
+    builder.AddStruct(format::slot(bgStartColor), &values.first);
+    builder.AddStruct(format::slot(bgEndColor), &values.end);
+    builder.AddElement<int32_t>(format::slot(colorType), values.colorType, 0);
+    builder.AddElement<uint8_t>(format::slot(bgColorOpacity), values.opacity, 255);
+    builder.AddStruct(format::slot(colorVector), &values.vector);
+    builder.AddStruct(format::slot(capInsets), &values.insets);
+    builder.AddStruct(format::slot(scale9Size), &values.size);
+    widget_readers::putBool(builder, backGroundScale9Enable, values.scale9);
+}
+
+}  // namespace panel_fields
+
+const format::TableSpec& LayoutReader::spec() { return panel_fields::layout_fields::kLayoutOptions; }
+
+flatbuffers::Offset<flatbuffers::Table> LayoutReader::createOptionsFromXml(pugi::xml_node element,
+                                                                           flatbuffers::FlatBufferBuilder& builder) {
+    const panel_fields::XmlValues values = panel_fields::prepareXml(element, builder);
+    const auto start = builder.StartTable();
+    panel_fields::addXml(builder, values);
+    return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
+}
+
 }  // namespace studio

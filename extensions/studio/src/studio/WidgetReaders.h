@@ -10,10 +10,12 @@
 #include "studio/LayoutFormat.h"
 #include "studio/WidgetReader.h"
 #include <array>
+#include <span>
 
 #include "base/Color4B.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Layout.h"
 #include "ui/Text.h"
 #include "ui/Widget.h"
 
@@ -139,6 +141,48 @@ public:
 private:
     friend class WidgetReaderOf<ButtonReader, ax::ui::Button>;
     ButtonReader() = default;
+};
+
+// The twelve fields every panel-like options table opens with (panel, scroll view, list view,
+// page view): one list, one application and one XML conversion for all of them.
+namespace panel_fields {
+enum Field {
+    widgetOptions = 0, backGroundImageData = 1, clipAble = 2, bgColor = 3, bgStartColor = 4, bgEndColor = 5,
+    colorType = 6, bgColorOpacity = 7, colorVector = 8, capInsets = 9, scale9Size = 10, backGroundScale9Enable = 11
+};
+// The field list of the twelve.
+std::span<const format::FieldSpec> fields();
+void apply(ax::ui::Layout* panel, format::TableView options);
+// The values of the editor's element; `prepareXml` writes the strings and tables (before the
+// options table starts), `addXml` the twelve fields (between its start and end).
+struct XmlValues {
+    flatbuffers::Offset<flatbuffers::Table> widgetOptions;
+    flatbuffers::Offset<flatbuffers::Table> image;
+    bool clipAble = false;
+    bool scale9 = false;
+    int32_t colorType = 0;
+    uint8_t opacity = 255;
+    format::ColorBytes single{255, 0, 0, 0};
+    format::ColorBytes first{255, 0, 0, 0};
+    format::ColorBytes end{255, 0, 0, 0};
+    format::Vec2Value vector{0, -0.5F};
+    format::CapInsets insets;
+    format::SizeValue size;
+};
+XmlValues prepareXml(pugi::xml_node element, flatbuffers::FlatBufferBuilder& builder);
+void addXml(flatbuffers::FlatBufferBuilder& builder, const XmlValues& values);
+}  // namespace panel_fields
+
+class LayoutReader : public WidgetReaderOf<LayoutReader, ax::ui::Layout> {
+public:
+    static const format::TableSpec& spec();
+    void apply(ax::ui::Layout* panel, format::TableView options) { panel_fields::apply(panel, options); }
+    flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
+                                                                 flatbuffers::FlatBufferBuilder& builder) override;
+
+private:
+    friend class WidgetReaderOf<LayoutReader, ax::ui::Layout>;
+    LayoutReader() = default;
 };
 
 }  // namespace studio
