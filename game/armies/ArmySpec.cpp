@@ -175,7 +175,7 @@ const ArmySpec* ArmySpecList::getSpec(const std::string& name)
         return nullptr;
     if (const auto found = m_specs.find(name); found != m_specs.end())
         return found->second.get();
-    // Names come from army files and from peers: only names inside the spec folder are read.
+    // Names come from army files and from peers: only names inside the army specification folder are read.
     if (!isSafeDataName(name)) {
         logger_log(LOGGER_WARNING, "ArmySpecList: refusing spec name '%s'", name.c_str());
         m_failed.insert(name);

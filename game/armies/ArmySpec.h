@@ -62,7 +62,7 @@ class ArmySpec {
 public:
     explicit ArmySpec(std::string name) : m_name(std::move(name)) {}
 
-    // Reads the "army" object of a spec file; false when the spec is not valid.
+    // Reads the "army" object of a spec file; false when the army specification is not valid.
     bool read(const rapidjson::Value& document, EntityGroupList& groups, staticmodel::SideSpecList& sides);
 
     const std::string& name() const { return m_name; }
@@ -93,7 +93,7 @@ public:
         std::string root = std::string());
     ~ArmySpecList();
 
-    // The spec, or null; an unsafe name is refused before any read.
+    // The army specification, or null; an unsafe name is refused before any read.
     const ArmySpec* getSpec(const std::string& name);
     void loadIndex();
     void eraDirs(std::vector<std::string>& out);
@@ -103,7 +103,7 @@ public:
     void specsFor(std::vector<const ArmySpec*>& out, const staticmodel::SideSpec* side, const std::string& era);
     // The player's army files, without ".json", in byte order.
     void listArmyFiles(std::vector<std::string>& out) const;
-    // The spec's title and the next free number among the army files named like it.
+    // The army specification's title and the next free number among the army files named like it.
     std::string newChoiceName(const ArmySpec& spec) const;
 
     const core::PlayerFolder* playerFolder() const { return m_playerFolder; }

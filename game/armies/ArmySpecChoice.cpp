@@ -40,7 +40,7 @@ std::vector<int32_t> readStates(const rapidjson::Value& state, const std::string
     return states;
 }
 
-// Reads the shared part of an army file or army text: the spec and the "state" array.
+// Reads the shared part of an army file or army text: the army specification and the "state" array.
 struct ChoiceDocument {
     const ArmySpec* spec = nullptr;
     const rapidjson::Value* state = nullptr;
