@@ -6,6 +6,8 @@
 // handler, which the composition hands over once both exist. Main thread only.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "orders/CameraControl.h"
@@ -15,23 +17,7 @@
 #include <functional>
 #include <vector>
 
-namespace core {
-class PlayerRoster;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class MapGrid;
-}
-namespace state {
-class EntityManager;
-}
-
 namespace gameui {
-
-class InputHandler;
-class MapKeys;
 
 class CameraHandler final : public orders::CameraControl {
 public:

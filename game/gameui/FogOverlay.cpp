@@ -29,7 +29,6 @@
 namespace gameui {
 
 namespace fog_overlay {
-constexpr const char* kHeightTexture = "core-ingame-alpha-height.png";
 constexpr float kEpsilon = 1.1920929e-7f;
 constexpr int kSideWeights[6] = {4, 8, 16, 32, 1, 2};
 constexpr int kEvenRow[6][2] = {{1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, 0}}; // (row, column) steps
@@ -61,31 +60,21 @@ uint32_t seedOf(const std::string& text)
 
 FogOverlay::FogOverlay(ax::Node& parent, const staticmodel::Mod& mod, vdl::utils::ShaderManager& shaders,
     const art::Frames& frames, art::FrameAnimationManager& animations)
-    : m_mod(mod), m_shaders(shaders), m_parent(parent), m_animations(animations), m_frames(frames)
+    : m_mod(mod), m_shaders(shaders), m_parent(parent), m_animations(animations), m_programs(shaders), m_frames(frames)
 {
     using namespace fog_overlay;
-    m_heightProgram = m_shaders.getProgram(vdl::utils::ShaderManager::HEIGHT_MASK);
-    m_flatProgram = m_shaders.getProgram(vdl::utils::ShaderManager::MASK);
-    if (m_heightProgram != nullptr)
-        m_heightProgram->retain();
-    if (m_flatProgram != nullptr) {
-        m_flatProgram->retain();
-        m_flatState = new ax::backend::ProgramState(m_flatProgram);
-    }
     for (const auto name : mod.getFogOfWarAnimations())
         if (m_animations.get(std::string(vdl::utils::StringPool::c_str(name)) + "/") != nullptr)
             m_nearAnimations.push_back(std::string(vdl::utils::StringPool::c_str(name)) + "/");
     for (const auto name : mod.getFogOfWarAnimationsFar())
         if (m_animations.get(std::string(vdl::utils::StringPool::c_str(name)) + "/") != nullptr)
             m_farAnimations.push_back(std::string(vdl::utils::StringPool::c_str(name)) + "/");
-    ax::TextureCache* textures = ax::Director::getInstance()->getTextureCache();
-    m_heightTexture = textures != nullptr ? textures->addImage(kHeightTexture) : nullptr;
+    m_heightTexture = retainHeightTexture();
     if (m_heightTexture == nullptr) {
         // Tiles placed with zero sizes would land on the map's origin: draw none at all.
-        logger_log(LOGGER_WARNING, "FogOverlay: missing texture '%s'; the fog is not drawn", kHeightTexture);
+        logger_log(LOGGER_WARNING, "FogOverlay: missing texture '%s'; the fog is not drawn", kHeightTextureName);
         return;
     }
-    m_heightTexture->retain();
     m_hexSpacing = usableHexSpacing(mod);
     m_hillHeight = mod.getHillHeight();
     m_heightFactor = mod.getHeightFactor();
@@ -94,12 +83,6 @@ FogOverlay::FogOverlay(ax::Node& parent, const staticmodel::Mod& mod, vdl::utils
 
 FogOverlay::~FogOverlay()
 {
-    if (m_flatState != nullptr)
-        m_flatState->release();
-    if (m_flatProgram != nullptr)
-        m_flatProgram->release();
-    if (m_heightProgram != nullptr)
-        m_heightProgram->release();
     if (m_heightTexture != nullptr)
         m_heightTexture->release();
 }
@@ -176,7 +159,7 @@ void FogOverlay::drawTile(int32_t tile, int32_t level, bool lower, ax::Vec2 poin
     }
     const float y = point.y + (m_hillHeight * static_cast<float>(level) - (lower ? m_hillHeight : 0.0f)) * m_heightFactor;
     const ax::Vec2 position = roundedMapPixel({point.x, y}, m_hexSpacing);
-    const bool height = lower && m_heightMode && m_heightProgram != nullptr;
+    const bool height = lower && m_heightMode && m_programs.height() != nullptr;
     bool reused = false;
     SpritePool& pool = height ? m_height : m_flat;
     ax::Sprite* sprite = pool.take(frame, m_parent, m_frames, reused);
@@ -186,14 +169,14 @@ void FogOverlay::drawTile(int32_t tile, int32_t level, bool lower, ax::Vec2 poin
     sprite->setPosition(position);
     if (height) {
         if (!reused)
-            sprite->setProgramState(new ax::backend::ProgramState(m_heightProgram), true);
+            sprite->setProgramState(m_programs.newHeightState(), true);
         if (ax::SpriteFrame* heightFrame =
                 m_frames.findFrame(numberedFrameName("core-ingame-alpha-height/height", heightMask))) {
             const HeightShading shading{m_heightTexture, m_hillHeight, m_hexSpacing.y, m_heightFactor};
             shading.apply(*sprite->getProgramState(), *frame, *heightFrame, 0.5f);
         }
-    } else if (m_flatState != nullptr && sprite->getProgramState() != m_flatState) {
-        sprite->setProgramState(m_flatState);
+    } else if (m_programs.flatState() != nullptr && sprite->getProgramState() != m_programs.flatState()) {
+        sprite->setProgramState(m_programs.flatState());
     }
     pool.show(sprite);
     m_shownNames.push_back(name);
@@ -299,8 +282,8 @@ void FogOverlay::showVisibility(const std::vector<bool>& visible)
                 drawTile(mask, 0, false, cell.centre, 63);
         }
     }
-    if (m_flatState != nullptr)
-        setFloatUniform(*m_flatState, "u_opacity", 0.5f);
+    if (m_programs.flatState() != nullptr)
+        setFloatUniform(*m_programs.flatState(), "u_opacity", 0.5f);
 }
 
 float FogOverlay::randomUnit()

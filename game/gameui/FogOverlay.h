@@ -7,6 +7,8 @@
 // Sprites are reused, never destroyed. Main thread only.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "base/Vec2.h"
 #include "gameui/OverlaySupport.h"
 
@@ -15,28 +17,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-class Sprite;
-class Texture2D;
-namespace backend {
-class Program;
-class ProgramState;
-}
-}
-namespace art {
-class FrameAnimation;
-class FrameAnimationManager;
-class Frames;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace vdl::utils {
-class ShaderManager;
-}
 
 namespace gameui {
 
@@ -101,10 +81,8 @@ private:
     art::FrameAnimationManager& m_animations;
     SpritePool m_height;
     SpritePool m_flat;
-    ax::backend::ProgramState* m_flatState = nullptr; // retained
+    OverlayPrograms m_programs;
     ax::Vec2 m_hexSpacing;
-    ax::backend::Program* m_heightProgram = nullptr; // retained
-    ax::backend::Program* m_flatProgram = nullptr;   // retained
     float m_hillHeight = 0.0f;
     ax::Texture2D* m_heightTexture = nullptr; // retained
     float m_heightFactor = 0.0f;

@@ -30,7 +30,6 @@
 namespace gameui {
 
 namespace hex_highlight {
-constexpr const char* kHeightTexture = "core-ingame-alpha-height.png";
 constexpr float kEpsilon = 1.1920929e-7f;
 
 ax::SpriteFrame* retainedFrame(const art::Frames& frames, const char* name)
@@ -53,6 +52,7 @@ HexHighlight::HexHighlight(ax::Node& parent, const staticmodel::Mod& mod, vdl::u
     : m_shaders(shaders)
     , m_mod(mod)
     , m_parent(parent)
+    , m_programs(shaders)
     , m_pulse(pulse)
     , m_frames(frames)
     , m_positions(positions)
@@ -60,19 +60,9 @@ HexHighlight::HexHighlight(ax::Node& parent, const staticmodel::Mod& mod, vdl::u
     , m_colours(mod.getColours())
 {
     using namespace hex_highlight;
-    ax::TextureCache* textures = ax::Director::getInstance()->getTextureCache();
-    m_heightTexture = textures != nullptr ? textures->addImage(kHeightTexture) : nullptr;
+    m_heightTexture = retainHeightTexture();
     if (m_heightTexture == nullptr)
-        throw std::runtime_error(std::string("Missing texture ") + kHeightTexture);
-    m_heightTexture->retain();
-    m_heightProgram = m_shaders.getProgram(vdl::utils::ShaderManager::HEIGHT_MASK);
-    m_flatProgram = m_shaders.getProgram(vdl::utils::ShaderManager::MASK);
-    if (m_heightProgram != nullptr)
-        m_heightProgram->retain();
-    if (m_flatProgram != nullptr) {
-        m_flatProgram->retain();
-        m_flatState = new ax::backend::ProgramState(m_flatProgram);
-    }
+        throw std::runtime_error(std::string("Missing texture ") + kHeightTextureName);
     m_plainFrame = retainedFrame(frames, "core-ingame-alpha/hex-highlight.png");
     m_noShootFrame = retainedFrame(frames, "core-ingame-alpha/hex-highlight-no-shoot.png");
     if (mod.getEra() == staticmodel::Era::Space || mod.getEra() == staticmodel::Era::Modern)
@@ -88,12 +78,6 @@ HexHighlight::~HexHighlight()
     releaseFrame(m_plainFrame);
     releaseFrame(m_noShootFrame);
     releaseFrame(m_chargeFrame);
-    if (m_flatState != nullptr)
-        m_flatState->release();
-    if (m_flatProgram != nullptr)
-        m_flatProgram->release();
-    if (m_heightProgram != nullptr)
-        m_heightProgram->release();
     m_heightTexture->release();
 }
 
@@ -127,12 +111,12 @@ void HexHighlight::highlightHex(int32_t index, ax::Color3B colour, ax::SpriteFra
     const ax::Vec2 position =
         roundedMapPixel({hex->centre().x, hex->centre().y + d * m_heightFactor}, m_hexSpacing);
     bool reused = false;
-    if (lower && m_hillHeight > hex_highlight::kEpsilon && m_heightProgram != nullptr) {
+    if (lower && m_hillHeight > hex_highlight::kEpsilon && m_programs.height() != nullptr) {
         ax::Sprite* sprite = m_height.take(frame, m_parent, m_frames, reused);
         if (sprite == nullptr)
             return;
         if (!reused) {
-            auto* state = new ax::backend::ProgramState(m_heightProgram);
+            auto* state = m_programs.newHeightState();
             sprite->setProgramState(state, true);
             m_heightStates.push_back(state);
         }
@@ -149,8 +133,8 @@ void HexHighlight::highlightHex(int32_t index, ax::Color3B colour, ax::SpriteFra
     ax::Sprite* sprite = m_flat.take(frame, m_parent, m_frames, reused);
     if (sprite == nullptr)
         return;
-    if (m_flatState != nullptr && sprite->getProgramState() != m_flatState)
-        sprite->setProgramState(m_flatState);
+    if (m_programs.flatState() != nullptr && sprite->getProgramState() != m_programs.flatState())
+        sprite->setProgramState(m_programs.flatState());
     sprite->setColor(colour);
     sprite->setPosition(position);
     m_flat.show(sprite);
@@ -236,8 +220,8 @@ void HexHighlight::showPossibleOrders(const std::vector<HexOrderEntry>& entries,
 void HexHighlight::applyPulse()
 {
     const float opacity = m_pulse.value();
-    if (m_flatState != nullptr)
-        setFloatUniform(*m_flatState, "u_opacity", opacity);
+    if (m_programs.flatState() != nullptr)
+        setFloatUniform(*m_programs.flatState(), "u_opacity", opacity);
     for (ax::backend::ProgramState* state : m_heightStates)
         setFloatUniform(*state, "u_opacity", opacity);
 }

@@ -5,6 +5,8 @@
 // spare lists and are reused with their program states. Main thread only.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "base/Color3B.h"
 #include "base/Vec2.h"
 #include "gameui/OverlaySupport.h"
@@ -14,35 +16,7 @@
 #include <set>
 #include <vector>
 
-namespace ax {
-class Node;
-class SpriteFrame;
-class Texture2D;
-namespace backend {
-class Program;
-class ProgramState;
-}
-}
-namespace art {
-class Frames;
-}
-namespace logic {
-class PositionInfo;
-}
-namespace orders {
-struct PossibleOrder;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace vdl::utils {
-class ShaderManager;
-}
-
 namespace gameui {
-
-class PulseValue;
 
 // The mod's colour table's highlight colours.
 enum class HighlightColour : int32_t {
@@ -87,7 +61,7 @@ public:
     void showPossibleOrders(const std::vector<HexOrderEntry>& orders, const std::set<int32_t>& extraAttackHexes);
     // The pulse's value as every highlight's opacity.
     void applyPulse();
-    ax::backend::ProgramState* getFlatState() const { return m_flatState; }
+    ax::backend::ProgramState* getFlatState() const { return m_programs.flatState(); }
 
     // ---- For tests ----
     const SpritePool& heightSprites() const { return m_height; }
@@ -104,10 +78,8 @@ private:
     ax::Node& m_parent;
     SpritePool m_height;
     SpritePool m_flat;
-    ax::backend::Program* m_heightProgram = nullptr; // retained
-    ax::backend::Program* m_flatProgram = nullptr;   // retained
-    ax::backend::ProgramState* m_flatState = nullptr; // retained
-    ax::Texture2D* m_heightTexture = nullptr;         // retained
+    OverlayPrograms m_programs;
+    ax::Texture2D* m_heightTexture = nullptr; // retained
     ax::SpriteFrame* m_plainFrame = nullptr;          // retained, like the two below
     ax::SpriteFrame* m_noShootFrame = nullptr;
     ax::SpriteFrame* m_chargeFrame = nullptr; // Space and Modern eras only

@@ -3,14 +3,12 @@
 // keyboard settings screen searches by label.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "menuui/KeyDescriptions.h"
 
 #include <string_view>
 #include <vector>
-
-namespace staticmodel {
-class Mod;
-}
 
 namespace gameui {
 

@@ -10,35 +10,14 @@
 // Main thread only.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "base/Vec2.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace ax {
-class Camera;
-class EventListenerMouse;
-class EventMouse;
-class Event;
-class Node;
-class Touch;
-}
-namespace core {
-class Config;
-}
-namespace staticmodel {
-class Mod;
-}
-namespace vdl::utils {
-class PerformanceMonitor;
-}
-
 namespace gameui {
-
-class BattleFrame;
-class InGameUIInput;
-class MapKeys;
-class MapWindows;
 
 // The mod's hex spacing, or (86.6025, 75) with a warning once when the mod's is not a positive
 // finite pair (the camera arithmetic divides by it).

@@ -41,22 +41,13 @@ std::string frameName(const char* piece, bool outline)
 
 MoveArrows::MoveArrows(const staticmodel::Mod& mod, ax::Node& outlineLayer, ax::Node& arrowLayer,
     const art::Frames& frames, vdl::utils::ShaderManager& shaders)
-    : m_mod(mod), m_outlineLayer(outlineLayer), m_arrowLayer(arrowLayer), m_frames(frames)
+    : m_mod(mod), m_outlineLayer(outlineLayer), m_arrowLayer(arrowLayer), m_frames(frames), m_programs(shaders)
 {
-    m_flatProgram = shaders.getProgram(vdl::utils::ShaderManager::MASK);
-    if (m_flatProgram != nullptr) {
-        m_flatProgram->retain();
-        m_state = new ax::backend::ProgramState(m_flatProgram);
-    }
 }
 
 MoveArrows::~MoveArrows()
 {
     hide();
-    if (m_state != nullptr)
-        m_state->release();
-    if (m_flatProgram != nullptr)
-        m_flatProgram->release();
 }
 
 void MoveArrows::hide()
@@ -153,15 +144,16 @@ void MoveArrows::showPath(const std::vector<const staticmodel::Hex*>& path,
         meanZ += piece.centre.z;
     meanZ /= static_cast<float>(m_pieces.size());
     const ax::Vec2 spacing = usableHexSpacing(m_mod);
-    if (m_state != nullptr)
-        setFloatUniform(*m_state, "u_opacity", 1.0f);
+    ax::backend::ProgramState* state = m_programs.flatState();
+    if (state != nullptr)
+        setFloatUniform(*state, "u_opacity", 1.0f);
     for (Piece& piece : m_pieces) {
         const ax::Vec2 position = roundedMapPixel(
             {piece.centre.x, piece.centre.y + meanZ * m_mod.getHeightFactor()}, spacing);
         for (ax::Sprite* sprite : {piece.outline, piece.arrow}) {
             sprite->setPosition(position);
-            if (m_state != nullptr)
-                sprite->setProgramState(m_state);
+            if (state != nullptr)
+                sprite->setProgramState(state);
             const ax::Vec2 anchor = sprite->getAnchorPointInPoints();
             ax::Mat4 transform;
             ax::Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &transform);

@@ -3,31 +3,15 @@
 // height. Pieces live from one showPath to the next showPath or hide. Main thread only.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "base/Vec3.h"
+#include "gameui/OverlaySupport.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-class Sprite;
-namespace backend {
-class Program;
-class ProgramState;
-}
-}
-namespace art {
-class Frames;
-}
-namespace staticmodel {
-class Hex;
-class Mod;
-}
-namespace vdl::utils {
-class ShaderManager;
-}
 
 namespace gameui {
 
@@ -62,8 +46,7 @@ private:
     ax::Node& m_arrowLayer;
     const art::Frames& m_frames;
     std::vector<Piece> m_pieces;
-    ax::backend::Program* m_flatProgram = nullptr; // retained
-    ax::backend::ProgramState* m_state = nullptr;   // retained
+    OverlayPrograms m_programs; // the flat state is every piece's
     std::vector<const staticmodel::Hex*> m_path;
     std::map<int32_t, const staticmodel::Hex*> m_targets;
 };

@@ -77,7 +77,8 @@ int32_t LogicUnitQueries::fireModeClass(uint32_t id) const
 OffScreenArrows::OffScreenArrows(const staticmodel::Mod& mod, const state::EntityManager& entities,
     const CameraHandler& camera, const PulseValue& pulse, const art::Frames& frames, ax::Node& layer,
     vdl::utils::ShaderManager& shaders, const core::PlayerRoster& players, const UnitQueries& units)
-    : m_mod(mod), m_entities(entities), m_camera(camera), m_pulse(pulse), m_players(players), m_units(units)
+    : m_mod(mod), m_entities(entities), m_camera(camera), m_pulse(pulse), m_players(players), m_units(units),
+      m_programs(shaders)
 {
     m_arrow = frames.createSprite("core-ingame-alpha/off-screen-unit-arrow.png");
     if (m_arrow == nullptr)
@@ -85,10 +86,8 @@ OffScreenArrows::OffScreenArrows(const staticmodel::Mod& mod, const state::Entit
     m_arrow->retain();
     layer.addChild(m_arrow);
     m_arrow->setColor(ax::Color3B(0, 0, 255));
-    if (ax::backend::Program* program = shaders.getProgram(vdl::utils::ShaderManager::MASK)) {
-        m_state = new ax::backend::ProgramState(program);
-        m_arrow->setProgramState(m_state);
-    }
+    if (m_programs.flatState() != nullptr)
+        m_arrow->setProgramState(m_programs.flatState());
 }
 
 OffScreenArrows::~OffScreenArrows()
@@ -97,8 +96,6 @@ OffScreenArrows::~OffScreenArrows()
         m_arrow->removeFromParent();
         m_arrow->release();
     }
-    if (m_state != nullptr)
-        m_state->release();
 }
 
 void OffScreenArrows::update()
@@ -110,8 +107,8 @@ void OffScreenArrows::update()
         m_arrow->setVisible(false);
         return;
     }
-    if (m_state != nullptr)
-        setFloatUniform(*m_state, "u_opacity", m_pulse.value());
+    if (m_programs.flatState() != nullptr)
+        setFloatUniform(*m_programs.flatState(), "u_opacity", m_pulse.value());
     m_showing = true;
     const ax::Vec2 c = m_camera.currentPosition();
     const ax::Vec2 spacing = usableHexSpacing(m_mod);

@@ -3,43 +3,14 @@
 // fifty, weighted towards the nearest. Main thread only.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "base/Vec2.h"
+#include "gameui/OverlaySupport.h"
 
 #include <cstdint>
 
-namespace ax {
-class Node;
-class Sprite;
-namespace backend {
-class Program;
-class ProgramState;
-}
-}
-namespace art {
-class Frames;
-}
-namespace core {
-class PlayerRoster;
-}
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-}
-namespace vdl::utils {
-class ShaderManager;
-}
-
 namespace gameui {
-
-class CameraHandler;
-class PulseValue;
 
 // What the arrow asks about a unit beyond its components.
 class UnitQueries {
@@ -97,7 +68,7 @@ private:
     const UnitQueries& m_units;
     const staticmodel::World* m_world = nullptr;
     ax::Sprite* m_arrow = nullptr;            // retained, in the layer
-    ax::backend::ProgramState* m_state = nullptr; // retained
+    OverlayPrograms m_programs; // the flat state is the arrow's own
     bool m_showing = false;
     ax::Vec2 m_target;
     float m_angle = 0.0f;

@@ -3,9 +3,13 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
+#include "base/Director.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramState.h"
 #include "renderer/backend/Texture.h"
+#include "utils/ShaderManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,6 +42,42 @@ void SpritePool::hideAll()
         m_spare.push_back(sprite);
     }
     m_shown.clear();
+}
+
+OverlayPrograms::OverlayPrograms(vdl::utils::ShaderManager& shaders)
+    : m_height(shaders.getProgram(vdl::utils::ShaderManager::HEIGHT_MASK))
+    , m_flat(shaders.getProgram(vdl::utils::ShaderManager::MASK))
+{
+    if (m_height != nullptr)
+        m_height->retain();
+    if (m_flat != nullptr) {
+        m_flat->retain();
+        m_flatState = new ax::backend::ProgramState(m_flat);
+    }
+}
+
+OverlayPrograms::~OverlayPrograms()
+{
+    if (m_flatState != nullptr)
+        m_flatState->release();
+    if (m_flat != nullptr)
+        m_flat->release();
+    if (m_height != nullptr)
+        m_height->release();
+}
+
+ax::backend::ProgramState* OverlayPrograms::newHeightState() const
+{
+    return m_height != nullptr ? new ax::backend::ProgramState(m_height) : nullptr;
+}
+
+ax::Texture2D* retainHeightTexture()
+{
+    ax::TextureCache* textures = ax::Director::getInstance()->getTextureCache();
+    ax::Texture2D* texture = textures != nullptr ? textures->addImage(kHeightTextureName) : nullptr;
+    if (texture != nullptr)
+        texture->retain();
+    return texture;
 }
 
 std::string numberedFrameName(const char* prefix, int number)

@@ -3,24 +3,13 @@
 // overlay frame with the height mask of a hex that has a lower neighbour.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "base/Vec2.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-class Sprite;
-class SpriteFrame;
-class Texture2D;
-namespace backend {
-class ProgramState;
-}
-}
-namespace art {
-class Frames;
-}
 
 namespace gameui {
 
@@ -59,6 +48,31 @@ struct HeightShading {
     void apply(ax::backend::ProgramState& state, ax::SpriteFrame& frame, ax::SpriteFrame& heightFrame,
         float opacity) const;
 };
+
+// The shader manager's two overlay programs (retained; null when the driver cannot make them) and
+// one program state of the flat program that the owner's flat sprites share.
+class OverlayPrograms {
+public:
+    explicit OverlayPrograms(vdl::utils::ShaderManager& shaders);
+    ~OverlayPrograms();
+    OverlayPrograms(const OverlayPrograms&) = delete;
+    OverlayPrograms& operator=(const OverlayPrograms&) = delete;
+
+    ax::backend::Program* height() const { return m_height; }
+    ax::backend::ProgramState* flatState() const { return m_flatState; }
+    // A new state of the height program, owned by the caller; null without the program.
+    ax::backend::ProgramState* newHeightState() const;
+
+private:
+    ax::backend::Program* m_height = nullptr;
+    ax::backend::Program* m_flat = nullptr;
+    ax::backend::ProgramState* m_flatState = nullptr;
+};
+
+// The height texture "core-ingame-alpha-height.png" from the texture cache, retained by the
+// caller's release; null when it cannot be loaded.
+ax::Texture2D* retainHeightTexture();
+inline constexpr const char* kHeightTextureName = "core-ingame-alpha-height.png";
 
 // Writes a float uniform by name when the program has it.
 void setFloatUniform(ax::backend::ProgramState& state, const char* name, float value);

@@ -5,12 +5,10 @@
 // read from the interface clock (ui/UIClock.h), which tests replace.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include <cstdint>
 #include <vector>
-
-namespace core {
-class Config;
-}
 
 namespace vdl::utils {
 

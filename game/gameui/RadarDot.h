@@ -3,31 +3,13 @@
 // hidden and dropped. Main thread only.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace ax {
-class Node;
-class Sprite;
-}
-namespace art {
-class FrameAnimation;
-class FrameAnimationManager;
-class Frames;
-}
-namespace orders {
-class PossibleOrders;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace gameui {
 

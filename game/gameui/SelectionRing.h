@@ -4,32 +4,13 @@
 // unit waits off the map. The pulse's phase is its angle. Main thread only.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
 
-namespace ax {
-class Node;
-class Sprite;
-}
-namespace art {
-class Frames;
-}
-namespace orders {
-class OffMapEntities;
-class PossibleOrders;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-}
-
 namespace gameui {
-
-class PulseValue;
 
 class SelectionRing {
 public:

@@ -3,20 +3,11 @@
 // it. The owner makes it on first need and keeps it; the sprite stays a child of its parent.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include "base/Vec2.h"
 
 #include <string>
-
-namespace ax {
-class Node;
-class Sprite;
-}
-namespace art {
-class Frames;
-}
-namespace scripting {
-class CommandManager;
-}
 
 namespace gameui {
 

@@ -6,21 +6,12 @@
 // order, without inner units (a ParentLink to a parent); the top is stack[count - 1 - cursor].
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include <cstdint>
 #include <set>
 #include <unordered_map>
 #include <vector>
-
-namespace staticmodel {
-class Hex;
-class World;
-}
-namespace state {
-class EntityManager;
-}
-namespace logic {
-class PositionInfo;
-}
 
 namespace gameui {
 
