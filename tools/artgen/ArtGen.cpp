@@ -3,6 +3,10 @@
 //                                          trees
 //   sd/static-items.{plist,png}            the static items of the sample battle
 //   sd/<model>.{plist,png}                 unit counters, one standing frame per direction
+//   sd/core-ingame-alpha{,-height,-fow}.*  the battle HUD's overlay shapes (white, drawn tinted by
+//   sd/core-ingame-la8.*, core-ingame.*    the overlays): hex highlights, move-arrow pieces, the
+//                                          off-screen arrow, height masks, fog tiles and blocks,
+//                                          selection rings, the radar dot
 //   sounds/victory.wav, sounds/defeat.wav  short tunes
 // Every picture is plain geometry in flat colours; nothing is read from anywhere.
 //
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -377,6 +382,243 @@ bool writeModelSheet(const std::string& folder, const Entry& e)
     return writeSheet(folder, e.name, p, frames);
 }
 
+// ---- The battle HUD's shapes ----
+// White pictures whose alpha is the shape; the overlays tint them. Hex shapes share the terrain
+// tile's size, and the fog blocks cover 2 x 2 and 4 x 4 hexes of the sample map's spacing (48
+// pixels a column, 32 a row).
+
+struct HudFrame {
+    std::string name;
+    int w, h;
+    std::function<void(Picture&, int, int)> draw; // at the frame's top-left corner
+};
+
+// The middle of hex side s (0 upper right, then clockwise on screen) from the tile's centre, y down.
+void sideMiddle(int side, float& x, float& y)
+{
+    float x0, y0, x1, y1;
+    corner((6 - side) % 6, x0, y0);
+    corner((5 - side) % 6, x1, y1);
+    x = (x0 + x1) * 0.5f;
+    y = (y0 + y1) * 0.5f;
+}
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+
+Rgba whiteAlpha(float alpha)
+{
+    return Rgba{255, 255, 255, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)};
+}
+
+// Fills the tile's hex with the alpha `shade` gives for each pixel (offsets from the centre, y down).
+void fillHex(Picture& p, int ox, int oy, const std::function<float(float, float)>& shade)
+{
+    for (int y = 0; y < kTileHeight; ++y)
+        for (int x = 0; x < kTileWidth; ++x) {
+            const float fx = x + 0.5f - kTileWidth / 2.0f;
+            const float fy = y + 0.5f - kTileHeight / 2.0f;
+            if (insideHex(fx, fy))
+                p.blend(ox + x, oy + y, whiteAlpha(shade(fx, fy)));
+        }
+}
+
+// How far (0 centre, 1 edge) a pixel lies towards side s.
+float towardsSide(float fx, float fy, int side)
+{
+    float mx, my;
+    sideMiddle(side, mx, my);
+    return (fx * mx + fy * my) / (mx * mx + my * my);
+}
+
+// The fog tile of mask m: dark towards every side whose bit (weights 4, 8, 16, 32, 1, 2 for sides
+// 0 to 5) is clear; 63 is the whole hex.
+constexpr int kSideWeights[6] = {4, 8, 16, 32, 1, 2};
+
+void drawFogTile(Picture& p, int ox, int oy, int mask)
+{
+    fillHex(p, ox, oy, [mask](float fx, float fy) {
+        if (mask == 63)
+            return 1.0f;
+        float alpha = 0.0f;
+        for (int side = 0; side < 6; ++side)
+            if ((mask & kSideWeights[side]) == 0)
+                alpha = std::max(alpha, (towardsSide(fx, fy, side) - 0.35f) / 0.65f);
+        return alpha;
+    });
+}
+
+// A block of cols x rows whole hexes (rows from the bottom, odd rows half a column left), centred
+// on the block's mean hex centre.
+void drawFogBlock(Picture& p, int ox, int oy, int cols, int rows, int w, int h)
+{
+    const float meanX = 48.0f * (cols - 1) * 0.5f - 24.0f * (rows / 2) / static_cast<float>(rows);
+    const float meanY = 32.0f * (rows - 1) * 0.5f;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const float hx = 48.0f * c - 24.0f * (r & 1) - meanX;
+            const float hy = 32.0f * r - meanY;
+            const int tx = ox + static_cast<int>(std::lround(w / 2.0f + hx - kTileWidth / 2.0f));
+            const int ty = oy + static_cast<int>(std::lround(h / 2.0f - hy - kTileHeight / 2.0f));
+            for (int y = 0; y < kTileHeight; ++y)
+                for (int x = 0; x < kTileWidth; ++x)
+                    if (insideHex(x + 0.5f - kTileWidth / 2.0f, y + 0.5f - kTileHeight / 2.0f)) {
+                        const int px = tx + x, py = ty + y;
+                        if (px >= ox && py >= oy && px < ox + w && py < oy + h)
+                            p.pixels[static_cast<size_t>(py * p.width + px)] = kWhite;
+                    }
+        }
+}
+
+// The height mask of mask m: full where the hex stands level with its neighbours, fading towards
+// each side whose bit is clear (a lower neighbour there).
+void drawHeightMask(Picture& p, int ox, int oy, int mask)
+{
+    fillHex(p, ox, oy, [mask](float fx, float fy) {
+        float alpha = 1.0f;
+        for (int side = 0; side < 6; ++side)
+            if ((mask & kSideWeights[side]) == 0)
+                alpha = std::min(alpha, 1.0f - std::max(0.0f, towardsSide(fx, fy, side) - 0.6f) / 0.4f);
+        return alpha;
+    });
+}
+
+// A move-arrow piece: a band from the middle of side `from` (or the centre for -1) to side `to`,
+// ending in a head when asked; the outline ("t") form is the same shape two pixels wider.
+void drawArrowPiece(Picture& p, int ox, int oy, int from, int to, bool head, bool outline)
+{
+    const float cx = ox + kTileWidth / 2.0f;
+    const float cy = oy + kTileHeight / 2.0f;
+    const float thickness = outline ? 4.0f : 2.0f;
+    float fx = 0.0f, fy = 0.0f, tx, ty;
+    if (from >= 0)
+        sideMiddle(from, fx, fy);
+    sideMiddle(to, tx, ty);
+    if (from >= 0) {
+        line(p, cx, cy, fx, fy, 0.0f, 0.0f, thickness, kWhite);
+        line(p, cx, cy, 0.0f, 0.0f, head ? tx * 0.5f : tx, head ? ty * 0.5f : ty, thickness, kWhite);
+    } else {
+        line(p, cx, cy, 0.0f, 0.0f, tx, ty, thickness, kWhite);
+        line(p, cx, cy, 0.0f, 0.0f, 0.0f, 0.0f, thickness + 2.0f, kWhite);
+    }
+    if (head) {
+        // A triangle from half way to the side's middle.
+        const float nx = -ty, ny = tx;
+        const float grow = outline ? 1.25f : 1.0f;
+        for (float t = 0.0f; t <= 1.0f; t += 0.02f) {
+            const float width = (1.0f - t) * 0.35f * grow;
+            const float bx = tx * (0.5f + 0.5f * t), by = ty * (0.5f + 0.5f * t);
+            line(p, cx, cy, bx - nx * width, by - ny * width, bx + nx * width, by + ny * width, outline ? 1.5f : 0.8f, kWhite);
+        }
+    }
+}
+
+void drawRing(Picture& p, int ox, int oy, int size, float thickness)
+{
+    const float r = size / 2.0f - 1.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f);
+            const float edge = std::min(r - d, d - (r - thickness));
+            if (edge > -1.0f)
+                p.blend(ox + x, oy + y, whiteAlpha(std::min(1.0f, edge + 1.0f)));
+        }
+}
+
+bool writeHudSheet(const std::string& folder, const std::string& sheet, const std::vector<HudFrame>& hud, int columns)
+{
+    std::vector<Frame> frames;
+    int x = 0, y = 0, rowHeight = 0, width = 0, column = 0;
+    for (const HudFrame& f : hud) {
+        if (column == columns) {
+            column = 0;
+            x = 0;
+            y += rowHeight + 2;
+            rowHeight = 0;
+        }
+        frames.push_back({f.name, x, y, f.w, f.h});
+        x += f.w + 2;
+        width = std::max(width, x);
+        rowHeight = std::max(rowHeight, f.h);
+        ++column;
+    }
+    Picture p(width, y + rowHeight);
+    for (size_t i = 0; i < hud.size(); ++i)
+        hud[i].draw(p, frames[i].x, frames[i].y);
+    return writeSheet(folder, sheet, p, frames);
+}
+
+bool writeHudSheets(const std::string& folder)
+{
+    using namespace std::placeholders;
+    const auto hexShape = [](float rim, float inside) {
+        return [rim, inside](Picture& p, int ox, int oy) {
+            fillHex(p, ox, oy, [rim, inside](float fx, float fy) {
+                const bool edge = !insideHex(fx * 1.18f, fy * 1.18f);
+                return edge ? rim : inside;
+            });
+        };
+    };
+    std::vector<HudFrame> alpha = {
+        {"core-ingame-alpha/hex-highlight.png", kTileWidth, kTileHeight, hexShape(1.0f, 0.45f)},
+        {"core-ingame-alpha/hex-highlight-no-shoot.png", kTileWidth, kTileHeight, hexShape(1.0f, 0.15f)},
+        {"core-ingame-alpha/hex-highlight-charge.png", kTileWidth, kTileHeight,
+            [](Picture& p, int ox, int oy) {
+                fillHex(p, ox, oy, [](float fx, float fy) {
+                    return !insideHex(fx * 1.18f, fy * 1.18f) || insideHex(fx * 2.5f, fy * 2.5f) ? 1.0f : 0.2f;
+                });
+            }},
+        {"core-ingame-alpha/off-screen-unit-arrow.png", 32, 32,
+            [](Picture& p, int ox, int oy) {
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x)
+                        if (std::abs(x + 0.5f - 16.0f) <= (y + 0.5f) * 0.5f && y < 22)
+                            p.blend(ox + x, oy + y, kWhite);
+                for (int y = 22; y < 31; ++y)
+                    for (int x = 11; x < 21; ++x)
+                        p.blend(ox + x, oy + y, kWhite);
+            }},
+    };
+    // Pieces: 0 straight (sides 0 and 3), 1 a wide turn (0 and 2), 2 a sharp turn (0 and 1), 3 the
+    // start (centre to side 0), 4 the straight end (side 0 to a head at 3), 5 a turning end (side 2
+    // to a head at 0) and 5-f its mirror (side 3 to a head at 5).
+    struct Piece {
+        const char* digit;
+        const char* ending;
+        int from, to;
+        bool head;
+    };
+    constexpr Piece kPieces[] = {{"0", "", 0, 3, false}, {"1", "", 0, 2, false}, {"2", "", 0, 1, false},
+        {"3", "", -1, 0, false}, {"4", "", 0, 3, true}, {"5", "", 2, 0, true}, {"5", "-f", 3, 5, true}};
+    for (const Piece& piece : kPieces)
+        for (const bool outline : {false, true})
+            alpha.push_back({std::string("core-ingame-alpha/arrow") + piece.digit + (outline ? "t" : "") + piece.ending +
+                    ".png",
+                kTileWidth, kTileHeight, std::bind(drawArrowPiece, _1, _2, _3, piece.from, piece.to, piece.head, outline)});
+
+    std::vector<HudFrame> height;
+    std::vector<HudFrame> fog;
+    for (int mask = 0; mask < 64; ++mask) {
+        height.push_back({"core-ingame-alpha-height/height" + twoDigits(mask) + ".png", kTileWidth, kTileHeight,
+            std::bind(drawHeightMask, _1, _2, _3, mask)});
+        fog.push_back({"core-ingame-alpha-fow/fow" + twoDigits(mask) + ".png", kTileWidth, kTileHeight,
+            std::bind(drawFogTile, _1, _2, _3, mask)});
+    }
+    fog.push_back({"core-ingame-alpha-fow/fow63-04.png", 120, 75, std::bind(drawFogBlock, _1, _2, _3, 2, 2, 120, 75)});
+    fog.push_back({"core-ingame-alpha-fow/fow63-16.png", 216, 139, std::bind(drawFogBlock, _1, _2, _3, 4, 4, 216, 139)});
+
+    const std::vector<HudFrame> rings = {
+        {"core-ingame-la8/unit-selection-ring.png", 40, 40, std::bind(drawRing, _1, _2, _3, 40, 3.0f)},
+        {"core-ingame-la8/unit-selection-ring-large.png", 64, 64, std::bind(drawRing, _1, _2, _3, 64, 4.0f)},
+    };
+    const std::vector<HudFrame> core = {
+        {"core-ingame-4444/radar-dot.png", 9, 9, std::bind(drawRing, _1, _2, _3, 9, 5.0f)},
+    };
+    return writeHudSheet(folder, "core-ingame-alpha", alpha, 6) &&
+        writeHudSheet(folder, "core-ingame-alpha-height", height, 8) &&
+        writeHudSheet(folder, "core-ingame-alpha-fow", fog, 8) && writeHudSheet(folder, "core-ingame-la8", rings, 2) &&
+        writeHudSheet(folder, "core-ingame", core, 1);
+}
+
 // A 16-bit mono WAV of the given notes (Hz), each `seconds` long, with a short fade at both ends.
 bool writeTune(const std::string& path, const std::vector<float>& notes, float seconds)
 {
@@ -424,6 +666,7 @@ int main(int argc, char** argv)
     ok = writeItemSheet(root + "sd/") && ok;
     for (const Entry& e : kModels)
         ok = writeModelSheet(root + "sd/", e) && ok;
+    ok = writeHudSheets(root + "sd/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     if (!ok) {

@@ -1,0 +1,71 @@
+// What the battle input and camera handlers ask of the layers above them, each as a small
+// interface that the in-game UI, the window manager, the key handler and the composition
+// implement. Tests hand in recording fakes.
+#pragma once
+
+#include "base/Vec2.h"
+
+#include <cstdint>
+
+namespace gameui {
+
+// The in-game UI as the input handler reaches it: taps, the frame update, hover, and the camera
+// arithmetic it forwards to the camera handler.
+class InGameUIInput {
+public:
+    // The end of a touch, a long press or a mouse click at `mapPoint` (map pixels); `moved`: the
+    // touch left its 16-unit circle; `mouse`: a mouse click (the right button); `held`: seconds.
+    virtual void mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held) = 0;
+    virtual void update(float dt) = 0;
+    virtual void mouseHover(ax::Vec2 mapPoint) = 0;
+    // The camera forwards (zoomed pixels, viewport pixels).
+    virtual void clampCameraPosition(ax::Vec2& position, ax::Vec2 viewport) = 0;
+    virtual void cameraMoved(ax::Vec2 position) = 0;
+    virtual float minimumZoom(ax::Vec2 viewport) = 0;
+    virtual void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor) = 0;
+
+protected:
+    ~InGameUIInput() = default;
+};
+
+// The windows over the map: pinches, hover and scrolls go to them first.
+class MapWindows {
+public:
+    // A pinch while the map is not active.
+    virtual void gesture(ax::Vec2 point, float scale) = 0;
+    virtual void mouseMoved(ax::Vec2 point) = 0;
+    // True when the console or the topmost window used the scroll (or drag).
+    virtual bool mouseScrolled(ax::Vec2 point, ax::Vec2 delta) = 0;
+
+protected:
+    ~MapWindows() = default;
+};
+
+// The key handler's state.
+class MapKeys {
+public:
+    // Key code 12 is shift.
+    virtual bool isKeyDown(int32_t keyCode) const = 0;
+    // Whether either key bound to the action (1 up, 2 down, 3 left, 4 right) is held; false while
+    // a text entry has the keyboard.
+    virtual bool isActionHeld(int32_t action) const = 0;
+
+protected:
+    ~MapKeys() = default;
+};
+
+// The session and the simulation as the frame sees them.
+class BattleFrame {
+public:
+    // 0 when no load is under way (the session's load state).
+    virtual int32_t loadState() const = 0;
+    // The speed controller's simulation steps of this frame.
+    virtual void stepSimulation(float dt, bool active) = 0;
+    // The symbol and stats drawing re-lay themselves after a zoom change.
+    virtual void zoomChanged() = 0;
+
+protected:
+    ~BattleFrame() = default;
+};
+
+} // namespace gameui
