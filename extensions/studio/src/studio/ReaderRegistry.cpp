@@ -3,6 +3,7 @@
 #include "studio/NodeReader.h"
 #include "studio/PanelReaders.h"
 #include "studio/SpriteReaders.h"
+#include "studio/TabReaders.h"
 #include "studio/ToggleReaders.h"
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetReader.h"
@@ -30,6 +31,7 @@ std::span<const ReaderRecord> readerRecords() {
         {"PageViewReader", &PageViewReader::createInstance},
         {"RadioButtonReader", &RadioButtonReader::createInstance},
         {"RadioButtonGroupReader", &RadioButtonGroupReader::createInstance},
+        {"TabControlReader", &TabControlReader::createInstance},
     };
     return records;
 }
