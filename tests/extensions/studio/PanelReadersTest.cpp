@@ -21,18 +21,7 @@ namespace studiotest_panel_readers {
 using studiotest::layout;
 namespace format = studio::format;
 
-class PanelReadersTest : public studiotest::StudioScene {
-protected:
-    // The root's child "it" of a layout holding one object of the given type.
-    template <typename W>
-    W* loadOne(const std::string& ctype, const std::string& attributes, const std::string& inner) {
-        ax::Node* root = loadXml(layout("NodeObjectData", "",
-                                        "<Children><AbstractNodeData Name=\"it\" ctype=\"" + ctype + "\" " +
-                                            attributes + ">" + inner + "</AbstractNodeData></Children>"));
-        EXPECT_NE(root, nullptr);
-        return root ? dynamic_cast<W*>(root->getChildByName("it")) : nullptr;
-    }
-};
+class PanelReadersTest : public studiotest::StudioScene {};
 
 // The common part every view is built with: named, at (5, 6), sized by the common options.
 template <typename W>
@@ -185,13 +174,8 @@ TEST_F(PanelReadersTest, ListViewSourcesLoadAsTheListBuiltInCode) {
 }
 
 TEST_F(PanelReadersTest, AListTakesItsWidgetChildrenAsItemsSpacedByItsMargin) {
-    const std::string item = R"(<AbstractNodeData Name="row%" ctype="PanelObjectData"><Size X="100" Y="20"/></AbstractNodeData>)";
-    std::string rows;
-    for (char n : std::string("012")) {
-        std::string one = item;
-        one.replace(one.find('%'), 1, 1, n);
-        rows += one;
-    }
+    const std::string rows = studiotest::numbered(
+        R"(<AbstractNodeData Name="row%" ctype="PanelObjectData"><Size X="100" Y="20"/></AbstractNodeData>)", "012");
     auto* list = loadOne<ax::ui::ListView>(
         "ListViewObjectData", R"(DirectionType="Vertical" ItemMargin="12")",
         R"(<Size X="100" Y="80"/><Children>)" + rows + R"(<AbstractNodeData Name="plain" ctype="SingleNodeObjectData"/></Children>)");

@@ -23,19 +23,7 @@ using Image = ax::ui::AbstractCheckButton::Image;
 
 const std::string kUi = std::string(VANDREL_SOURCE_DIR) + "tests/data/ui/";
 
-class ToggleReadersTest : public studiotest::StudioScene {
-protected:
-    ax::Node* loadObjects(const std::string& objects) {
-        return loadXml(layout("NodeObjectData", "", "<Children>" + objects + "</Children>"));
-    }
-    template <typename W>
-    W* loadOne(const std::string& ctype, const std::string& attributes, const std::string& inner) {
-        ax::Node* root = loadObjects("<AbstractNodeData Name=\"it\" ctype=\"" + ctype + "\" " + attributes + ">" +
-                                     inner + "</AbstractNodeData>");
-        EXPECT_NE(root, nullptr);
-        return root ? dynamic_cast<W*>(root->getChildByName("it")) : nullptr;
-    }
-};
+class ToggleReadersTest : public studiotest::StudioScene {};
 
 void expectSameButton(const ax::ui::AbstractCheckButton& loaded, const ax::ui::AbstractCheckButton& built) {
     EXPECT_EQ(loaded.getName(), built.getName());
@@ -130,13 +118,8 @@ TEST_F(ToggleReadersTest, TablesWithoutTheFlagsGiveEachReadersDefaults) {
 }
 
 TEST_F(ToggleReadersTest, AGroupSelectsItsFirstButtonUnlessItMayHaveNone) {
-    const std::string button = R"(<AbstractNodeData Name="b%" ctype="RadioButtonObjectData"><Size X="20" Y="20"/></AbstractNodeData>)";
-    std::string buttons;
-    for (char n : std::string("01")) {
-        std::string one = button;
-        one.replace(one.find('%'), 1, 1, n);
-        buttons += one;
-    }
+    const std::string buttons = studiotest::numbered(
+        R"(<AbstractNodeData Name="b%" ctype="RadioButtonObjectData"><Size X="20" Y="20"/></AbstractNodeData>)", "01");
     struct Case {
         const char* what;
         std::string attributes;

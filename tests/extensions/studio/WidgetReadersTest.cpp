@@ -28,17 +28,7 @@ namespace format = studio::format;
 
 const std::string kImage = std::string(VANDREL_SOURCE_DIR) + "tests/data/ui/panel-90x60.png";
 
-class WidgetReadersTest : public studiotest::StudioScene {
-protected:
-    template <typename W>
-    W* loadOne(const std::string& ctype, const std::string& attributes, const std::string& inner) {
-        ax::Node* root = loadXml(layout("NodeObjectData", "",
-                                        "<Children><AbstractNodeData Name=\"it\" ctype=\"" + ctype + "\" " +
-                                            attributes + ">" + inner + "</AbstractNodeData></Children>"));
-        EXPECT_NE(root, nullptr);
-        return root ? dynamic_cast<W*>(root->getChildByName("it")) : nullptr;
-    }
-};
+class WidgetReadersTest : public studiotest::StudioScene {};
 
 void expectSameWidget(const ax::ui::Widget& loaded, const ax::ui::Widget& built) {
     EXPECT_EQ(loaded.getName(), built.getName());

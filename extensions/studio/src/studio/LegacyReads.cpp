@@ -35,6 +35,26 @@ void alignVertically(ax::ui::Text* label, int32_t value) {
 
 }  // namespace legacy_reads
 
+namespace legacy_keys {
+
+bool capInsets(const WidgetReader& reader, const LegacyBinaryNode& child, ax::Rect& insets) {
+    const std::string_view value = child.value;
+    if (child.key == "capInsetsX") {
+        insets.origin.x = reader.textToFloat(value);
+    } else if (child.key == "capInsetsY") {
+        insets.origin.y = reader.textToFloat(value);
+    } else if (child.key == "capInsetsWidth") {
+        insets.size.width = reader.textToFloat(value);
+    } else if (child.key == "capInsetsHeight") {
+        insets.size.height = reader.textToFloat(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace legacy_keys
+
 // --- Image view --------------------------------------------------------------------------------
 
 void ImageViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
@@ -75,7 +95,7 @@ void ImageViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBin
     beginBasicOptions(widget);
     ax::Rect insets;
     for (const LegacyBinaryNode& child : record.children) {
-        if (applyDerivedBasicOption(widget, child)) {
+        if (applyDerivedBasicOption(widget, child) || legacy_keys::capInsets(*this, child, insets)) {
             continue;
         }
         const std::string_view value = child.value;
@@ -88,14 +108,6 @@ void ImageViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBin
             view->setContentSize(ax::Size(textToFloat(value), view->getContentSize().height));
         } else if (child.key == "scale9Height") {
             view->setContentSize(ax::Size(view->getContentSize().width, textToFloat(value)));
-        } else if (child.key == "capInsetsX") {
-            insets.origin.x = textToFloat(value);
-        } else if (child.key == "capInsetsY") {
-            insets.origin.y = textToFloat(value);
-        } else if (child.key == "capInsetsWidth") {
-            insets.size.width = textToFloat(value);
-        } else if (child.key == "capInsetsHeight") {
-            insets.size.height = textToFloat(value);
         }
     }
     if (view->isScale9Enabled()) {
@@ -177,7 +189,7 @@ void ButtonReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinary
     ax::Size size;
     ax::Color3B title(255, 255, 255);
     for (const LegacyBinaryNode& child : record.children) {
-        if (applyDerivedBasicOption(widget, child)) {
+        if (applyDerivedBasicOption(widget, child) || legacy_keys::capInsets(*this, child, insets)) {
             continue;
         }
         const std::string& key = child.key;
@@ -196,14 +208,6 @@ void ButtonReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinary
             }
         } else if (key == "text") {
             button->setTitleText(value);
-        } else if (key == "capInsetsX") {
-            insets.origin.x = textToFloat(value);
-        } else if (key == "capInsetsY") {
-            insets.origin.y = textToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            insets.size.width = textToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            insets.size.height = textToFloat(value);
         } else if (key == "scale9Width") {
             size.width = textToFloat(value);
         } else if (key == "scale9Height") {

@@ -110,7 +110,7 @@ void LayoutReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinary
     ax::Rect insets;
     int32_t layoutType = 0;
     for (const LegacyBinaryNode& child : record.children) {
-        if (applyDerivedBasicOption(widget, child)) {
+        if (applyDerivedBasicOption(widget, child) || legacy_keys::capInsets(*this, child, insets)) {
             continue;
         }
         const std::string& key = child.key;
@@ -146,14 +146,6 @@ void LayoutReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinary
             vector.y = textToFloat(value);
         } else if (key == "bgColorOpacity") {
             opacity = textToInt(value);
-        } else if (key == "capInsetsX") {
-            insets.origin.x = textToFloat(value);
-        } else if (key == "capInsetsY") {
-            insets.origin.y = textToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            insets.size.width = textToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            insets.size.height = textToFloat(value);
         } else if (key == "layoutType") {
             layoutType = textToInt(value);
         } else if (key == "backGroundImageData") {

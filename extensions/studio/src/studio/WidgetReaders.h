@@ -15,6 +15,7 @@
 
 #include "base/Color4B.h"
 #include "base/Component.h"
+#include "base/Rect.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
@@ -87,6 +88,13 @@ void writeXml(pugi::xml_node element, flatbuffers::FlatBufferBuilder& builder, i
 // Bold, underline, italics and strike-through onto a label (a false flag calls nothing).
 void applyStyle(ax::Label* label, const Values& values);
 }  // namespace label_effects
+
+// The legacy binary keys the nine-slice readers share.
+namespace legacy_keys {
+// "capInsetsX", "capInsetsY", "capInsetsWidth" and "capInsetsHeight" into `insets`; false for any
+// other key.
+bool capInsets(const WidgetReader& reader, const LegacyBinaryNode& child, ax::Rect& insets);
+}  // namespace legacy_keys
 
 // The image names a legacy JSON button or check-box read attaches as the widget's user data. The
 // widget holds the list as one of its components, so it goes with the widget, and the JSON
