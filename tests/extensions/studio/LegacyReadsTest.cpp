@@ -178,6 +178,12 @@ TEST_F(LegacyReadsTest, JsonRecordsReadAsTheirReadersSay) {
              EXPECT_EQ(l.getGravity(), ax::ui::ListView::Gravity::CENTER_HORIZONTAL);
              EXPECT_EQ(l.getItemMargin(), 6.5F);
          }},
+        {"radio button: only the common keys, no images", make<ax::ui::RadioButton>, studio::RadioButtonReader::getInstance(),
+         R"({"name": "r", "backGroundBoxData": {"path": "panel-90x60.png", "resourceType": 0}})", {},
+         [](ax::ui::Widget& w) {
+             EXPECT_EQ(w.getName(), "r");
+             EXPECT_EQ(as<ax::ui::RadioButton>(w).getImageName(ax::ui::AbstractCheckButton::BACKGROUND), "");
+         }},
         {"button: a title of the wrong type is not set", make<ax::ui::Button>, studio::ButtonReader::getInstance(),
          R"({"text": ["Quit"], "fontSize": 9})", {},
          [](ax::ui::Widget& w) {

@@ -87,6 +87,18 @@ TEST_F(ToggleReadersTest, CheckBoxAndRadioButtonSourcesLoadAsTheButtonsBuiltInCo
     }
 }
 
+// Only a button's normal image falls back from a missing file to a sprite frame of that name.
+TEST_F(ToggleReadersTest, AMissingCrossFileIsNotTakenFromASpriteFrame) {
+    const std::string sheet = std::string(VANDREL_GENERATED_SHEETS) + "units.plist";
+    auto* box = loadOne<ax::ui::CheckBox>(
+        "CheckBoxObjectData", "",
+        R"(<NormalBackFileData Type="PlistSubImage" Path="flag.png" Plist=")" + sheet + R"("/>)"
+        R"(<NodeNormalFileData Type="Normal" Path="flag.png"/>)");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getImageName(Image::BACKGROUND), "flag.png");
+    EXPECT_EQ(box->getImageName(Image::CROSS), "");
+}
+
 TEST_F(ToggleReadersTest, TablesWithoutTheFlagsGiveEachReadersDefaults) {
     using F = studio::check_button_fields::Field;
     const std::vector<int> images = {F::backGroundBoxData, F::backGroundBoxSelectedData, F::frontCrossData,
