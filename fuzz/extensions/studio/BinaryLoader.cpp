@@ -5,14 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
-#include "base/AutoreleasePool.h"
+#include "LoadLayout.h"
 #include "base/Data.h"
 #include "base/Log.h"
-#include "base/Node.h"
-#include "base/PoolManager.h"
-#include "studio/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
@@ -20,14 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ax::setLogOutput(static_cast<ax::LogLevel>(5), false);
   ax::Data buffer;
   if (size > 0) std::memcpy(buffer.resize(size), data, size);
-  try {
-    if (ax::Node* root = ax::SceneLoader::getInstance()->createNodeFromBinaryData(buffer)) {
-      root->retain();
-      root->release();
-    }
-  } catch (const std::logic_error&) {
-    // A type without reader: the loader's own refusal.
-  }
-  ax::PoolManager::getInstance()->getCurrentPool()->clear();
+  studio_fuzz::loadLayout(buffer);
   return 0;
 }

@@ -48,6 +48,17 @@ inline std::string layout(std::string_view ctype, std::string_view attributes, s
     return text;
 }
 
+// The element text once for each of `marks`, its '%' replaced by the mark ("row%" → "row0"...).
+inline std::string numbered(const std::string& element, std::string_view marks) {
+    std::string all;
+    for (char mark : marks) {
+        std::string one = element;
+        one.replace(one.find('%'), 1, 1, mark);
+        all += one;
+    }
+    return all;
+}
+
 inline std::string customProperty(ax::Node* node) {
     auto* data = node ? dynamic_cast<studio::ComExtensionData*>(node->getComponent("ComExtensionData")) : nullptr;
     return data ? data->getCustomProperty() : "<none>";
@@ -81,6 +92,15 @@ protected:
         return root;
     }
     ax::Node* loadXml(std::string_view xml) { return load(compile(xml)); }
+    // The child "it" of a loaded layout holding one object of the given editor type, as a W.
+    template <typename W>
+    W* loadOne(const std::string& ctype, const std::string& attributes, const std::string& inner) {
+        ax::Node* root = loadXml(layout("NodeObjectData", "",
+                                        "<Children><AbstractNodeData Name=\"it\" ctype=\"" + ctype + "\" " +
+                                            attributes + ">" + inner + "</AbstractNodeData></Children>"));
+        EXPECT_NE(root, nullptr);
+        return root ? dynamic_cast<W*>(root->getChildByName("it")) : nullptr;
+    }
 
     ax::Director* director = nullptr;
     ax::GLView* view = nullptr;
