@@ -7,31 +7,35 @@
 
 namespace net {
 
+namespace force_builder {
+
+// The member `key`, or null after "ForceBuilderChallenge: '<key>' not found.".
+const rapidjson::Value* required(const rapidjson::Value& record, const char* key)
+{
+    const auto it = record.FindMember(key);
+    if (it != record.MemberEnd())
+        return &it->value;
+    logger_log(LOGGER_WARNING, "ForceBuilderChallenge: '%s' not found.", key);
+    return nullptr;
+}
+
+} // namespace force_builder
+
 bool ForceBuilderChallenge::read(const rapidjson::Value& record, ArmyChoiceParser& choices)
 {
     if (!record.IsObject())
         return false;
-    const auto pointsMember = record.FindMember("points");
-    if (pointsMember == record.MemberEnd()) {
-        logger_log(LOGGER_WARNING, "ForceBuilderChallenge: 'points' not found.");
+    const rapidjson::Value* pointsValue = force_builder::required(record, "points");
+    const rapidjson::Value* eraValue = pointsValue ? force_builder::required(record, "era") : nullptr;
+    if (eraValue == nullptr)
+        return false;
+    // Values of another type are outside the record format: refused, not guessed.
+    if (!pointsValue->IsInt() || !eraValue->IsString()) {
+        logger_log(LOGGER_WARNING, "ForceBuilderChallenge: 'points' is not an integer or 'era' not a string.");
         return false;
     }
-    // A limit that is no 32-bit integer is outside the record format: refused, not guessed.
-    if (!pointsMember->value.IsInt()) {
-        logger_log(LOGGER_WARNING, "ForceBuilderChallenge: 'points' is not an integer.");
-        return false;
-    }
-    points = pointsMember->value.GetInt();
-    const auto eraMember = record.FindMember("era");
-    if (eraMember == record.MemberEnd()) {
-        logger_log(LOGGER_WARNING, "ForceBuilderChallenge: 'era' not found.");
-        return false;
-    }
-    if (!eraMember->value.IsString()) {
-        logger_log(LOGGER_WARNING, "ForceBuilderChallenge: 'era' is not a string.");
-        return false;
-    }
-    era = eraMember->value.GetString();
+    points = pointsValue->GetInt();
+    era = eraValue->GetString();
 
     for (int32_t n = 0; n < 2; ++n) {
         if (sides.size() <= static_cast<size_t>(n))

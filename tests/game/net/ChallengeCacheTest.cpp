@@ -127,7 +127,10 @@ TEST(ChallengeCacheTest, ForceBuilderRecordsAttachToTheChallengeTheyName)
             "warning: ChallengeCache: Have Force Builder challenge with challengeId that does not match a known Challenge"},
         {R"({"challengeId":"fb","era":"x"})", "warning: ForceBuilderChallenge: 'points' not found."},
         {R"({"challengeId":"fb","points":900})", "warning: ForceBuilderChallenge: 'era' not found."},
-        {R"({"challengeId":"fb","points":"900","era":"x"})", "warning: ForceBuilderChallenge: 'points' is not an integer."},
+        {R"({"challengeId":"fb","points":"900","era":"x"})",
+            "warning: ForceBuilderChallenge: 'points' is not an integer or 'era' not a string."},
+        {R"({"challengeId":"fb","points":900,"era":7})",
+            "warning: ForceBuilderChallenge: 'points' is not an integer or 'era' not a string."},
         {R"({"challengeId":"fb","points":900,"era":"x","side0Nation":"gb"})",
             "warning: ForceBuilderChallenge: no 'nation' for side 1"},
     };
