@@ -97,7 +97,7 @@ bool SideComponentFactory::validateAll(const EntityAccess& entities) const
     // Visited in identifier order, so the log reads the same on every run.
     for (uint32_t id : entities.holdersInIdOrder(ComponentType::Side)) {
         auto* side = entities.getComponent<SideComponent>(id);
-        if (side->resigned || !challenge->hasResigned(id))
+        if (side->resigned || !challenge->isResigned(id))
             continue;
         logger_log(LOGGER_INFO,
             "Side %u had not resigned in state, but has resigned according to the network challenge. Overriding state.",

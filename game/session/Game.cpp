@@ -55,7 +55,7 @@
 #include "systems/ProjectileSystem.h"
 #include "systems/RangedWeaponSystem.h"
 #include "systems/RemnantSystem.h"
-#include "systems/ReplaySteps.h"
+#include "replay/RemoteStep.h"
 #include "utils/AppVersion.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
@@ -213,7 +213,7 @@ struct Game::Parts final : private ScenarioObserver {
     // The replay system's neighbours: no network here, orders go through the dispatcher.
     OfflineClient offlineClient;
     orders::WeaponManagerLookup weaponLookup{weapons};
-    systems::RemoteStepQueue remoteSteps{weaponLookup};
+    replay::RemoteStepQueue remoteSteps{weaponLookup};
     DispatcherForReplay replayDispatcher{dispatcher};
     HeadlessReplayPresenter replayPresenter;
     // Connected before the rule systems subscribe, so that it hears each event ahead of them.

@@ -42,7 +42,7 @@ public:
     bool hasActiveChallenge() const override { return false; }
     int32_t gameStateStepIndex() const override { return 0; }
     bool hasOldGameState() const override { return false; }
-    void queueStep(const systems::ReplayStep&, int32_t) override {}
+    void queueStep(const replay::RemoteStep&, int32_t) override {}
     bool hasPendingSteps() const override { return false; }
     void checkMessages(int32_t, MessagesCallback) override {}
     void requestResync(int32_t, ResyncCallback) override {}

@@ -639,10 +639,7 @@ void Session::autosave()
         return;
     }
     saveGame(outbound);
-    const auto indexOf = [challenge](uint32_t side) -> int32_t {
-        const auto found = std::find(challenge->sides.begin(), challenge->sides.end(), side);
-        return found == challenge->sides.end() ? -1 : static_cast<int32_t>(found - challenge->sides.begin());
-    };
+    const auto indexOf = [challenge](uint32_t side) { return challenge->findParticipantBySideEntity(side); };
     NetworkTurn turn;
     turn.outboundFile = state::savedGamePath(outbound.substr(0, outbound.size() - 5) + ".bin");
     turn.instanceId = m_deps.players.getNetInstanceId();

@@ -696,8 +696,8 @@ void StateBuilder::complete()
         m_netSides.clear();
         m_netInstanceID.clear();
         if (options.challenge != nullptr) {
-            for (uint32_t side : options.challenge->sides)
-                m_netSides[side] = options.challenge->getParticipantUserName(side);
+            for (const net::Participant& participant : options.challenge->participants)
+                m_netSides[participant.sideEntity] = participant.userName;
             m_netInstanceID = options.challenge->id;
         }
     }

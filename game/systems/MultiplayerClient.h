@@ -6,20 +6,18 @@
 // the client says otherwise (a fake may answer at once; the replay system copes with both).
 #pragma once
 
+#include "net/StepMessage.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+namespace replay {
+struct RemoteStep;
+}
+
 namespace systems {
-
-struct ReplayStep;
-
-// One message fetched from the service: its step index and the bytes of one encoded step.
-struct StepMessage {
-    int32_t stepIndex = 0;
-    std::vector<uint8_t> content;
-};
 
 // Answer codes of a resynchronisation request.
 enum ResyncCode : int32_t {
@@ -29,7 +27,7 @@ enum ResyncCode : int32_t {
 
 class MultiplayerClient {
 public:
-    using MessagesCallback = std::function<void(const std::vector<StepMessage>& messages, bool versionMismatch)>;
+    using MessagesCallback = std::function<void(const std::vector<net::StepMessage>& messages, bool versionMismatch)>;
     using ResyncCallback = std::function<void(int32_t code, const std::string& text)>;
     using DownloadCallback = std::function<void(const std::string& path)>;
 
@@ -43,7 +41,7 @@ public:
 
     // ---- Steps ----
     // Encodes and queues the local side's step under `stepIndex`.
-    virtual void queueStep(const ReplayStep& step, int32_t stepIndex) = 0;
+    virtual void queueStep(const replay::RemoteStep& step, int32_t stepIndex) = 0;
     // Whether steps wait to be sent or sent batches wait for their acknowledgement.
     virtual bool hasPendingSteps() const = 0;
     // Asks for the step messages from `stepIndex` on.

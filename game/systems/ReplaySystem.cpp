@@ -24,7 +24,7 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
 #include "systems/ReplayServices.h"
-#include "systems/ReplaySteps.h"
+#include "replay/RemoteStep.h"
 #include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
@@ -246,9 +246,7 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
     }
     const components::TurnCounterComponent* counter = turnCounter();
     if (!replayed && counter != nullptr && isNetworkGame() && side == m_players.getLocalPlayer()) {
-        ReplayStep step;
-        step.stateHash = localStateHash();
-        step.order = order.clone();
+        const replay::RemoteStep step(order, localStateHash());
         const int32_t stepIndex = counter->stepIndex + 1;
         m_services->client.queueStep(step, stepIndex);
         if (order.getType() == orders::OrderType::EndTurn)
@@ -305,7 +303,7 @@ void ReplaySystem::requestResync(int32_t stepIndex)
     m_services->client.requestResync(stepIndex, [this](int32_t code, const std::string& text) { resyncResponse(code, text); });
 }
 
-bool ReplaySystem::playStep(const ReplayStep& step, int32_t stepIndex, uint32_t side, bool noteIndex)
+bool ReplaySystem::playStep(const replay::RemoteStep& step, int32_t stepIndex, uint32_t side, bool noteIndex)
 {
     const uint64_t local = localStateHash();
     if (local != step.stateHash) {
@@ -337,13 +335,13 @@ void ReplaySystem::next()
     bool dispatched = false;
     const int32_t stepIndex = counter->stepIndex + 1;
     if (counter->pendingEntities.empty() && !m_resyncPending) {
-        const ReplayStep* step = m_services->remoteSteps.getStep(stepIndex);
+        const replay::RemoteStep* step = m_services->remoteSteps.getStep(stepIndex);
         if (step != nullptr && step->order) {
             if (!localPhasing && !m_caughtUp) {
                 m_caughtUp = true;
                 onCaughtUp();
             }
-            const ReplayStep copy = *step;
+            const replay::RemoteStep copy = *step;
             dispatched = playStep(copy, stepIndex, counter->phasingSide, false);
         }
     }
@@ -356,7 +354,7 @@ void ReplaySystem::next()
         return;
     }
     m_services->client.checkMessages(stepIndex,
-        [this](const std::vector<StepMessage>& messages, bool mismatch) { netMessages(messages, mismatch); });
+        [this](const std::vector<net::StepMessage>& messages, bool mismatch) { netMessages(messages, mismatch); });
 }
 
 void ReplaySystem::dispatchOrder(const std::shared_ptr<orders::Order>& order, uint32_t side, int32_t stepIndex)
@@ -411,7 +409,7 @@ void ReplaySystem::actionCompleted()
     const int32_t g = client.gameStateStepIndex();
     const bool localPhasing = counter->phasingSide == m_players.getLocalPlayer();
     const int32_t stepIndex = counter->stepIndex + 1;
-    const ReplayStep* step = m_services->remoteSteps.getStep(stepIndex);
+    const replay::RemoteStep* step = m_services->remoteSteps.getStep(stepIndex);
     if ((!localPhasing || !m_caughtUp) && step != nullptr && step->order) {
         const bool before = counter->stepIndex < g;
         static const char* const kMessages[2][2] = {
@@ -427,10 +425,10 @@ void ReplaySystem::actionCompleted()
         armPacing(true, kSendingDelayFrames);
         return;
     }
-    client.checkMessages(stepIndex, [this](const std::vector<StepMessage>& messages, bool mismatch) { netMessages(messages, mismatch); });
+    client.checkMessages(stepIndex, [this](const std::vector<net::StepMessage>& messages, bool mismatch) { netMessages(messages, mismatch); });
 }
 
-void ReplaySystem::netMessages(const std::vector<StepMessage>& messages, bool versionMismatch)
+void ReplaySystem::netMessages(const std::vector<net::StepMessage>& messages, bool versionMismatch)
 {
     if (!m_services)
         return;
@@ -447,10 +445,10 @@ void ReplaySystem::netMessages(const std::vector<StepMessage>& messages, bool ve
     const components::TurnCounterComponent* counter = turnCounter();
     if (counter != nullptr && counter->pendingEntities.empty() && !m_resyncPending) {
         const int32_t stepIndex = counter->stepIndex + 1;
-        const ReplayStep* step = m_services->remoteSteps.getStep(stepIndex);
+        const replay::RemoteStep* step = m_services->remoteSteps.getStep(stepIndex);
         if (step != nullptr) {
             if (step->order) {
-                const ReplayStep copy = *step;
+                const replay::RemoteStep copy = *step;
                 playStep(copy, stepIndex, counter->phasingSide, true);
             }
         } else if (!m_caughtUp) {

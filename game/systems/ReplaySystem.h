@@ -65,12 +65,14 @@ namespace staticmodel {
 class WeaponSpecManager;
 class World;
 }
+namespace replay {
+class RemoteStepQueue;
+struct RemoteStep;
+}
 
 namespace systems {
 
 class GameLoader;
-class RemoteStepQueue;
-struct ReplayStep;
 class ReplayDispatcher;
 class ReplayPresenter;
 
@@ -94,7 +96,7 @@ public:
         scripting::Timer& timer;
         scripting::CommandManager& commands;
         MultiplayerClient& client;
-        RemoteStepQueue& remoteSteps;
+        replay::RemoteStepQueue& remoteSteps;
         staticmodel::WeaponSpecManager* weapons = nullptr; // null: every Fire counts as weapon group 0
     };
 
@@ -171,7 +173,7 @@ public:
     // ---- Replay cycle (entered from timers, events and client callbacks) ----
     void next();
     void actionCompleted();
-    void netMessages(const std::vector<StepMessage>& messages, bool versionMismatch);
+    void netMessages(const std::vector<net::StepMessage>& messages, bool versionMismatch);
     void checkForOrderFailure(int32_t stepIndex);
     void prepareToReplayRemoteTurn();
     void replayRemoteTurn(const std::string& path);
@@ -243,7 +245,7 @@ private:
     void requestResync(int32_t stepIndex);
     // Compares the hashes and plays the step (or, once caught up, asks for a resync); true when
     // it was dispatched. `noteIndex` records it as the last remote step dispatched from a batch.
-    bool playStep(const ReplayStep& step, int32_t stepIndex, uint32_t side, bool noteIndex);
+    bool playStep(const replay::RemoteStep& step, int32_t stepIndex, uint32_t side, bool noteIndex);
 
 private:
     const state::EntityFactory& m_entityFactory;

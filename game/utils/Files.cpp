@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -135,6 +136,50 @@ bool removeFile(const std::string& path)
 int renameFile(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str());
+}
+
+bool replaceFileContents(const std::string& path, const void* bytes, size_t size)
+{
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || renameFile(temporary, path) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- Names that come from outside ----
+
+bool isPlainFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos)
+        return false;
+    for (const char c : name) {
+        if (c == '/' || c == '\\' || c == ':' || std::iscntrl(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+bool isPlainRelativePath(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!isPlainFileName(part))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        start = slash + 1;
+    }
 }
 
 // ---- Path cutting ----

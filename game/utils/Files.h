@@ -60,6 +60,18 @@ int makeDirectory(const std::string& path);
 bool removeFile(const std::string& path);
 // Renames a file; 0 on success.
 int renameFile(const std::string& from, const std::string& to);
+// Writes `size` bytes as the whole file at `path` through a temporary file beside it (named
+// after the process) that is renamed over the path, so readers never see half a file. False
+// when any part failed; the old file is then left as it was.
+bool replaceFileContents(const std::string& path, const void* bytes, size_t size);
+
+// ---- Names that come from outside ----
+
+// A plain file name: not empty, not "." or "..", no "..", no '/', '\\' or ':', no control
+// character. Names received from a service or a peer must pass before they become a path.
+bool isPlainFileName(std::string_view name);
+// A relative path of plain names joined by single '/' (no empty part, no "." or ".." part).
+bool isPlainRelativePath(std::string_view path);
 
 // ---- Path cutting ----
 

@@ -14,7 +14,7 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "systems/MultiplayerClient.h"
-#include "systems/ReplaySteps.h"
+#include "replay/RemoteStep.h"
 #include "systems/ReplaySystem.h"
 #include "orders/StepDecoding.h"
 
@@ -30,7 +30,7 @@ public:
     bool hasActiveChallenge() const override { return false; }
     int32_t gameStateStepIndex() const override { return 0; }
     bool hasOldGameState() const override { return false; }
-    void queueStep(const systems::ReplayStep&, int32_t) override {}
+    void queueStep(const replay::RemoteStep&, int32_t) override {}
     bool hasPendingSteps() const override { return false; }
     void checkMessages(int32_t, MessagesCallback) override {}
     void requestResync(int32_t, ResyncCallback) override {}
@@ -73,7 +73,7 @@ void BM_ReplayStateHash2000Entities(benchmark::State& state)
     scripting::Timer timer{commands};
     NoClient client;
     NoWeapons weapons;
-    systems::RemoteStepQueue steps{weapons};
+    replay::RemoteStepQueue steps{weapons};
     systems::ReplaySystem replay{bench.entityFactory, bench.players, bench.die};
     replay.connect({bench.entities, bench.events, timer, commands, client, steps, nullptr});
     replay.scenarioLoaded(*bench.world);

@@ -295,7 +295,6 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
         auto made = std::make_unique<net::Challenge>();
         made->id = "inst-7";
         made->stage = stage;
-        made->sides = {1u, 2u};
         made->participants = {{"me", 1u, false}, {"them", 2u, false}};
         game->client().setActiveChallenge(std::move(made));
     };

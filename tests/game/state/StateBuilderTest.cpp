@@ -248,8 +248,7 @@ TEST_F(StateBuilderTest, SidesOfTheDocumentAndTheStartOptions)
 
     net::Challenge challenge;
     challenge.id = "c-42";
-    challenge.sides = {1, 2};
-    challenge.participants = {{"ann", 2, false}};
+    challenge.participants = {{"", 1, false}, {"ann", 2, false}};
     options.challenge = &challenge;
     game.builder.setStartOptions(options);
     game.entities.clear();

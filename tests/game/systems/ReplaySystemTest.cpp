@@ -18,7 +18,7 @@
 #include "scripting/Timer.h"
 #include "state/CanonicalStateSnapshot.h"
 #include "systems/ReplayServices.h"
-#include "systems/ReplaySteps.h"
+#include "replay/RemoteStep.h"
 #include "systems/ReplaySystem.h"
 
 #include "logic/ReplayRecords.h"
@@ -55,16 +55,16 @@ public:
     bool hasActiveChallenge() const override { return challenge; }
     int32_t gameStateStepIndex() const override { return m_service.gameStateStepIndex; }
     bool hasOldGameState() const override { return m_service.oldState; }
-    void queueStep(const systems::ReplayStep& step, int32_t stepIndex) override
+    void queueStep(const replay::RemoteStep& step, int32_t stepIndex) override
     {
-        m_service.steps[stepIndex] = systems::encodeStep(step);
+        m_service.steps[stepIndex] = replay::encodeStep(step);
         ++queued;
     }
     bool hasPendingSteps() const override { return false; }
     void checkMessages(int32_t stepIndex, MessagesCallback callback) override
     {
         ++checks;
-        std::vector<systems::StepMessage> messages;
+        std::vector<net::StepMessage> messages;
         for (auto it = m_service.steps.lower_bound(stepIndex); it != m_service.steps.end(); ++it)
             messages.push_back({it->first, it->second});
         callback(messages, m_service.newerVersion);
@@ -184,7 +184,7 @@ struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::Replay
     Players players;
     FakeClient client;
     NoWeapons weapons;
-    systems::RemoteStepQueue steps{weapons};
+    replay::RemoteStepQueue steps{weapons};
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
@@ -470,26 +470,6 @@ TEST(ReplaySystemRecords, AnOrderForAnotherEntityDropsThePreMorphSnapshot)
     blue.replay.recordOrder(orders::FaceOrder(11, 1.0f), kBlue, false);
     EXPECT_EQ(blue.replay.getSnapshotEntity(), systems::ReplaySystem::kNone);
     EXPECT_EQ(blue.replay.rememberedComponent(components::ComponentType::HitPoints), nullptr);
-}
-
-TEST(ReplaySteps, AStepSurvivesItsEncodingAndAShortMessageIsRefused)
-{
-    NoWeapons weapons;
-    systems::ReplayStep step;
-    step.stateHash = 0x0123456789abcdefull;
-    step.order = std::make_shared<orders::FaceOrder>(12, 1.5f);
-    systems::ReplayStep back;
-    ASSERT_TRUE(systems::decodeStep(systems::encodeStep(step), weapons, back));
-    EXPECT_EQ(back.stateHash, step.stateHash);
-    ASSERT_TRUE(back.order);
-    EXPECT_TRUE(back.order->equals(*step.order));
-
-    vdl::test::LogCapture log;
-    systems::RemoteStepQueue queue(weapons);
-    queue.storeSteps({{1, {1, 2, 3}}, {2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}}});
-    EXPECT_EQ(queue.getStep(1), nullptr);
-    ASSERT_NE(queue.getStep(2), nullptr);
-    EXPECT_FALSE(queue.getStep(2)->order) << "a garbled order is kept as a step without an order";
 }
 
 } // namespace

@@ -39,7 +39,7 @@
 #include "systems/ProjectileSystem.h"
 #include "systems/RangedWeaponSystem.h"
 #include "systems/RemnantSystem.h"
-#include "systems/ReplaySteps.h"
+#include "replay/RemoteStep.h"
 #include "systems/ReplaySystem.h"
 #include "utils/Geometry.h"
 #include "logic/QueryServices.h"
@@ -92,7 +92,7 @@ public:
     bool hasActiveChallenge() const override { return false; }
     int32_t gameStateStepIndex() const override { return 0; }
     bool hasOldGameState() const override { return false; }
-    void queueStep(const systems::ReplayStep&, int32_t) override {}
+    void queueStep(const replay::RemoteStep&, int32_t) override {}
     bool hasPendingSteps() const override { return false; }
     void checkMessages(int32_t, MessagesCallback) override {}
     void requestResync(int32_t, ResyncCallback) override {}
@@ -166,7 +166,7 @@ struct Game {
     scripting::Timer timer{commands};
     NoClient client;
     NoWeapons weapons;
-    systems::RemoteStepQueue steps{weapons};
+    replay::RemoteStepQueue steps{weapons};
     components::BlueprintManager blueprints{battle.entityFactory};
     logic::QueryServices rules{battle.entities, battle.positions, blueprints, battle.mod(), battle.events, nullptr};
     logic::MoveInfo& moves = rules.moves;
