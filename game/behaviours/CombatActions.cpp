@@ -227,8 +227,8 @@ NodeResult RangedAttackAction::tick(
             {entity, firer, 0, kNoEntity, attack.getHex(), weapon, static_cast<uint8_t>(attack.isSmoke() ? 1 : 0), 0});
         data.postAttackCountdown = 0;
         if (auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
-            mobility != nullptr && m_services.blueprints != nullptr && weapon != nullptr && !attack.isSmoke() &&
-            m_services.blueprints->findBlueprint(weapon->name, components::BlueprintManager::Warn::No) != nullptr)
+            mobility != nullptr && weapon != nullptr && !attack.isSmoke() &&
+            m_services.blueprints.findBlueprint(weapon->name, components::BlueprintManager::Warn::No) != nullptr)
             mobility->moved = components::MovedThisTurn::Normal;
         return NodeResult::Running;
     }

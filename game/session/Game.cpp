@@ -163,9 +163,8 @@ struct Game::Parts final : private ScenarioObserver {
     art::ModelResourceManager modelResources{presentation.animations()};
     ArtCaches artCaches;
     ResourceManager resources{commands, artCaches};
-    behaviours::NodeServices nodeServices{&blueprints, &replaySystem, &game.m_mod, &events, &weapons, &entities, &combat,
-        &spawner, &die, nullptr, &log, &players, &game.m_mod.getLeadershipTestModifiers(), &entityInfo, &positions,
-        &moves};
+    behaviours::NodeServices nodeServices{blueprints, game.m_mod, weapons, spawner, die, nullptr, log, players,
+        game.m_mod.getLeadershipTestModifiers(), entityInfo, positions, moves};
     behaviours::BehaviourTreeLibrary behaviourTrees{nodeServices};
     behaviours::TreeQueries treeQueries{entities, nodeServices};
     components::ComponentFactorySet factories{factoryDeps()};
