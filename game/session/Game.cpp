@@ -490,6 +490,7 @@ const ThinkingTimes* Game::thinkingTimes() const
 Session& Game::session() { return m_parts->session; }
 SpeedController& Game::speed() { return m_parts->speed; }
 PlayerManager& Game::players() { return m_parts->players; }
+ComputerPlayers& Game::computerPlayers() { return m_parts->computerPlayers; }
 ResourceManager& Game::resources() { return m_parts->resources; }
 scripting::TestCommands& Game::testCommands() { return m_parts->testCommands; }
 state::EntityManager& Game::entities() { return m_parts->entities; }
