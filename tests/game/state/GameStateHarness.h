@@ -9,7 +9,7 @@
 #include "components/ComponentFactorySet.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
-#include "game/behaviours/NodeServiceStandIns.h"
+#include "../behaviours/NodeServiceStandIns.h" // also read by the state fuzzer, outside the tests
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
 #include "gamerules/AirMovementAbility.h"
