@@ -4,10 +4,17 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/BehaviourNode.h"
+#include "behaviours/NodeServices.h"
 #include "behaviours/RouteSearch.h"
 #include "behaviours/SystemServices.h"
 #include "components/BehaviourTreeComponent.h"
+#include "core/PlayerRoster.h"
+#include "gamerules/BattleLogSink.h"
+#include "logic/QueryServices.h"
+#include "logic/Spawner.h"
 #include "scripting/EventData.h"
+#include "staticmodel/MoraleModifierTable.h"
+#include "staticmodel/WeaponSpecManager.h"
 
 #include <map>
 #include <memory>
@@ -38,6 +45,26 @@ struct AbsentSystems final : behaviours::TreeSystemHooks, behaviours::ActionReco
     std::map<int32_t, behaviours::RouteNode> shortestPaths(uint32_t, int32_t, bool, bool) override { return {}; }
 
     std::vector<int32_t> noPath;
+};
+
+// The tree library's services over a benchmark's battle: its mod, die, blueprints, store and query
+// services; no computer or network sides, a battle log that keeps nothing, zero leadership-test
+// modifiers, a spawner over the store.
+struct AbsentNodeServices {
+    AbsentNodeServices(const staticmodel::Mod& mod, gamerules::Die& die, components::BlueprintManager& blueprints,
+        state::EntityManager& entities, scripting::EventManager& events, logic::QueryServices& rules)
+        : spawner(entities, blueprints, events, rules.positions, rules.moves, rules.combat, mod)
+        , services{blueprints, mod, weapons, spawner, die, nullptr, battleLog, players, morale, rules.entityInfo,
+              rules.positions, rules.moves}
+    {
+    }
+
+    staticmodel::WeaponSpecManager weapons;
+    gamerules::NullBattleLogSink battleLog;
+    core::PlayerRoster players;
+    gamerules::MoraleModifierTable morale = gamerules::readMoraleModifiers(nullptr);
+    state::Spawner spawner;
+    behaviours::NodeServices services;
 };
 
 } // namespace vdl::bench

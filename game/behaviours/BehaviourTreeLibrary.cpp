@@ -42,7 +42,7 @@ public:
             return fail(parameters.error);
         ++m_nextId;
 
-        if (type == NodeType::GoDisrupted && m_services.mod != nullptr && !m_services.mod->unitsBecomeDisrupted())
+        if (type == NodeType::GoDisrupted && !m_services.mod.unitsBecomeDisrupted())
             logger_log(LOGGER_WARNING,
                 "Found a BehaviourTree with a GoDisrupted node, but unitsBecomeDisrupted is set to false.");
 
@@ -81,8 +81,6 @@ private:
 };
 
 } // namespace
-
-BehaviourTreeLibrary::BehaviourTreeLibrary() = default;
 
 BehaviourTreeLibrary::BehaviourTreeLibrary(const NodeServices& services)
     : m_services(services)

@@ -16,8 +16,6 @@ namespace behaviours {
 
 class BehaviourTreeLibrary final : public components::BehaviourTreeLookup {
 public:
-    // Nodes built by a library without services get none (tools and tests that only name trees).
-    BehaviourTreeLibrary();
     explicit BehaviourTreeLibrary(const NodeServices& services);
     ~BehaviourTreeLibrary();
     BehaviourTreeLibrary(const BehaviourTreeLibrary&) = delete;
@@ -30,8 +28,6 @@ public:
     const components::BehaviourTreeIdentity* findTree(const std::string& name) override { return getTree(name); }
     // Whether any tree loaded so far listens to the event type.
     bool listensTo(uint32_t eventType) const { return eventType < m_eventTypes.size() && m_eventTypes.test(eventType); }
-    // Handed over by the composition root before any tree is loaded.
-    void setPlayerManager(const core::PlayerRoster& players) { m_services.players = &players; }
     const NodeServices& services() const { return m_services; }
 
     // Builds one tree from a parsed document (its shape: {"root", "arrival"} or a root node).

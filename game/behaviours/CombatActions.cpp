@@ -102,136 +102,12 @@ NodeResult RangedAttackAction::tick(
     if (order && (order->getType() == orders::OrderType::RangedAttack || order->getType() == orders::OrderType::AttackHex))
         duration = context.animations.firingAnimation(entity, AnimationTimes::Action::Shoot, release);
 
-    if (order && order->getType() == orders::OrderType::RangedAttack) {
-        const auto& attack = static_cast<const orders::RangedAttackOrder&>(*order);
-        auto& data = dataById<RangedAttackActionData>(tree, nodeId());
-        const staticmodel::RangedWeaponSpec* weapon = attack.getWeapon();
-        const std::string weaponName = weapon != nullptr ? weapon->name : std::string();
-        NodeResult result = NodeResult::Running;
-        bool requestNow = false;
-        if (data.endAt < 0.0f) {
-            int32_t muzzle = 0;
-            if (const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(attack.getFirer())) {
-                for (const auto& link : weapons->links) {
-                    if (link.weapon != weapon)
-                        continue;
-                    if (link.fired) {
-                        logger_log(LOGGER_WARNING, "RangedAttackAction: Entity %u weapon %s has already fired.", entity,
-                            weaponName.c_str());
-                        tree.currentOrder.reset();
-                        return NodeResult::Failed;
-                    }
-                    if (!link.muzzles.empty()) {
-                        muzzle = link.muzzles.front();
-                        break;
-                    }
-                }
-            }
-            const float flash = weapon != nullptr ? static_cast<float>(weapon->muzzleFlashReleaseFrame) / 30.0f : 0.0f;
-            if (flash <= kEpsilon) {
-                if (duration + flash <= kEpsilon) {
-                    requestNow = true;
-                    result = NodeResult::Succeeded;
-                } else {
-                    context.events.fire(EventData::make(
-                        EventTypeId::PreFire, entity, attack.getTarget(), weaponName, int32_t{0}, int32_t{1}));
-                }
-            } else {
-                release = flash;
-                startMuzzleFlash(context, entity, attack.getTarget(), weaponName, muzzle);
-            }
-            if (!requestNow) {
-                data.elapsed = 0.0f;
-                data.fireAt = 10.0f * std::min(duration + flash, release);
-                data.endAt = 10.0f * (duration + flash);
-            }
-        } else {
-            data.elapsed += dt;
-            if (data.fireAt <= data.elapsed) {
-                data.fireAt = kNever;
-                requestNow = true;
-                if (data.endAt <= data.elapsed) {
-                    resetTimers(data);
-                    result = NodeResult::Succeeded;
-                }
-            } else if (data.endAt <= data.elapsed) {
-                resetTimers(data);
-                return NodeResult::Succeeded;
-            }
-        }
-        if (requestNow) {
-            context.requests.shotRequests.append({entity, attack.getFirer(), static_cast<uint32_t>(attack.getWeaponIndex()),
-                attack.getTarget(), -1, weapon, 0, 0});
-            tree.currentOrder.reset();
-        }
-        return result;
-    }
-
-    if (order && order->getType() == orders::OrderType::AttackHex) {
-        const auto& attack = static_cast<const orders::AttackHexOrder&>(*order);
-        auto& data = dataById<RangedAttackActionData>(tree, nodeId());
-        const staticmodel::RangedWeaponSpec* weapon = attack.getWeapon();
-        const std::string weaponName = weapon != nullptr ? weapon->name : std::string();
-        bool fireNow = false;
-        if (data.endAt < 0.0f) {
-            int32_t muzzle = 0;
-            if (const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(entity)) {
-                for (const auto& link : weapons->links) {
-                    if (link.weapon == weapon && !link.muzzles.empty()) {
-                        muzzle = link.muzzles.front();
-                        break;
-                    }
-                }
-            }
-            const bool hasFlash = weapon != nullptr && weapon->muzzleFlashName != nullptr;
-            const float flash = hasFlash ? static_cast<float>(weapon->muzzleFlashReleaseFrame) / 30.0f : 0.0f;
-            const float total = duration + flash;
-            if (hasFlash)
-                release = flash;
-            if (total <= kEpsilon) {
-                fireNow = true;
-            } else {
-                if (hasFlash && flash > kEpsilon)
-                    startMuzzleFlash(context, entity, kNoEntity, weaponName, muzzle);
-                else
-                    context.events.fire(
-                        EventData::make(EventTypeId::PreFire, entity, kNoEntity, weaponName, int32_t{0}, int32_t{1}));
-                data.elapsed = 0.0f;
-                data.fireAt = 10.0f * std::min(total, release);
-                data.endAt = 10.0f * total;
-            }
-        } else {
-            data.elapsed += dt;
-            fireNow = data.fireAt <= data.elapsed;
-            if (fireNow)
-                data.fireAt = kNever;
-            if (data.endAt <= data.elapsed)
-                resetTimers(data);
-        }
-        if (!fireNow)
-            return data.endAt < 0.0f ? NodeResult::Succeeded : NodeResult::Running;
-
-        // The last figure that carries the weapon fires it; the unit itself otherwise.
-        uint32_t firer = entity;
-        if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
-            for (const auto& link : links->links) {
-                if (!link.permanent || link.entity == kNoEntity)
-                    continue;
-                const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(link.entity);
-                if (weapons != nullptr &&
-                    std::any_of(weapons->links.begin(), weapons->links.end(), [&](const auto& l) { return l.weapon == weapon; }))
-                    firer = link.entity;
-            }
-        }
-        context.requests.shotRequests.append(
-            {entity, firer, 0, kNoEntity, attack.getHex(), weapon, static_cast<uint8_t>(attack.isSmoke() ? 1 : 0), 0});
-        data.postAttackCountdown = 0;
-        if (auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
-            mobility != nullptr && m_services.blueprints != nullptr && weapon != nullptr && !attack.isSmoke() &&
-            m_services.blueprints->findBlueprint(weapon->name, components::BlueprintManager::Warn::No) != nullptr)
-            mobility->moved = components::MovedThisTurn::Normal;
-        return NodeResult::Running;
-    }
+    if (order && order->getType() == orders::OrderType::RangedAttack)
+        return tickRangedAttack(
+            tree, context, entity, dt, static_cast<const orders::RangedAttackOrder&>(*order), duration, release);
+    if (order && order->getType() == orders::OrderType::AttackHex)
+        return tickAttackHex(
+            tree, context, entity, dt, static_cast<const orders::AttackHexOrder&>(*order), duration, release);
 
     auto* data = findDataById<RangedAttackActionData>(tree, nodeId());
     if (data == nullptr) {
@@ -243,6 +119,141 @@ NodeResult RangedAttackAction::tick(
         resetTimers(*data);
         return NodeResult::Succeeded;
     }
+    return NodeResult::Running;
+}
+
+NodeResult RangedAttackAction::tickRangedAttack(components::BehaviourTreeComponent& tree, BehaviourContext& context,
+    uint32_t entity, float dt, const orders::RangedAttackOrder& attack, float duration, float release) const
+{
+    auto& entities = context.entities;
+    auto& data = dataById<RangedAttackActionData>(tree, nodeId());
+    const staticmodel::RangedWeaponSpec* weapon = attack.getWeapon();
+    const std::string weaponName = weapon != nullptr ? weapon->name : std::string();
+    NodeResult result = NodeResult::Running;
+    bool requestNow = false;
+    if (data.endAt < 0.0f) {
+        int32_t muzzle = 0;
+        if (const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(attack.getFirer())) {
+            for (const auto& link : weapons->links) {
+                if (link.weapon != weapon)
+                    continue;
+                if (link.fired) {
+                    logger_log(LOGGER_WARNING, "RangedAttackAction: Entity %u weapon %s has already fired.", entity,
+                        weaponName.c_str());
+                    tree.currentOrder.reset();
+                    return NodeResult::Failed;
+                }
+                if (!link.muzzles.empty()) {
+                    muzzle = link.muzzles.front();
+                    break;
+                }
+            }
+        }
+        const float flash = weapon != nullptr ? static_cast<float>(weapon->muzzleFlashReleaseFrame) / 30.0f : 0.0f;
+        if (flash <= kEpsilon) {
+            if (duration + flash <= kEpsilon) {
+                requestNow = true;
+                result = NodeResult::Succeeded;
+            } else {
+                context.events.fire(EventData::make(
+                    EventTypeId::PreFire, entity, attack.getTarget(), weaponName, int32_t{0}, int32_t{1}));
+            }
+        } else {
+            release = flash;
+            startMuzzleFlash(context, entity, attack.getTarget(), weaponName, muzzle);
+        }
+        if (!requestNow) {
+            data.elapsed = 0.0f;
+            data.fireAt = 10.0f * std::min(duration + flash, release);
+            data.endAt = 10.0f * (duration + flash);
+        }
+    } else {
+        data.elapsed += dt;
+        if (data.fireAt <= data.elapsed) {
+            data.fireAt = kNever;
+            requestNow = true;
+            if (data.endAt <= data.elapsed) {
+                resetTimers(data);
+                result = NodeResult::Succeeded;
+            }
+        } else if (data.endAt <= data.elapsed) {
+            resetTimers(data);
+            return NodeResult::Succeeded;
+        }
+    }
+    if (requestNow) {
+        context.requests.shotRequests.append({entity, attack.getFirer(), static_cast<uint32_t>(attack.getWeaponIndex()),
+            attack.getTarget(), -1, weapon, 0, 0});
+        tree.currentOrder.reset();
+    }
+    return result;
+}
+
+NodeResult RangedAttackAction::tickAttackHex(components::BehaviourTreeComponent& tree, BehaviourContext& context,
+    uint32_t entity, float dt, const orders::AttackHexOrder& attack, float duration, float release) const
+{
+    auto& entities = context.entities;
+    auto& data = dataById<RangedAttackActionData>(tree, nodeId());
+    const staticmodel::RangedWeaponSpec* weapon = attack.getWeapon();
+    const std::string weaponName = weapon != nullptr ? weapon->name : std::string();
+    bool fireNow = false;
+    if (data.endAt < 0.0f) {
+        int32_t muzzle = 0;
+        if (const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(entity)) {
+            for (const auto& link : weapons->links) {
+                if (link.weapon == weapon && !link.muzzles.empty()) {
+                    muzzle = link.muzzles.front();
+                    break;
+                }
+            }
+        }
+        const bool hasFlash = weapon != nullptr && weapon->muzzleFlashName != nullptr;
+        const float flash = hasFlash ? static_cast<float>(weapon->muzzleFlashReleaseFrame) / 30.0f : 0.0f;
+        const float total = duration + flash;
+        if (hasFlash)
+            release = flash;
+        if (total <= kEpsilon) {
+            fireNow = true;
+        } else {
+            if (hasFlash && flash > kEpsilon)
+                startMuzzleFlash(context, entity, kNoEntity, weaponName, muzzle);
+            else
+                context.events.fire(
+                    EventData::make(EventTypeId::PreFire, entity, kNoEntity, weaponName, int32_t{0}, int32_t{1}));
+            data.elapsed = 0.0f;
+            data.fireAt = 10.0f * std::min(total, release);
+            data.endAt = 10.0f * total;
+        }
+    } else {
+        data.elapsed += dt;
+        fireNow = data.fireAt <= data.elapsed;
+        if (fireNow)
+            data.fireAt = kNever;
+        if (data.endAt <= data.elapsed)
+            resetTimers(data);
+    }
+    if (!fireNow)
+        return data.endAt < 0.0f ? NodeResult::Succeeded : NodeResult::Running;
+
+    // The last figure that carries the weapon fires it; the unit itself otherwise.
+    uint32_t firer = entity;
+    if (const auto* links = entities.getComponent<components::ChildLinksComponent>(entity)) {
+        for (const auto& link : links->links) {
+            if (!link.permanent || link.entity == kNoEntity)
+                continue;
+            const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(link.entity);
+            if (weapons != nullptr &&
+                std::any_of(weapons->links.begin(), weapons->links.end(), [&](const auto& l) { return l.weapon == weapon; }))
+                firer = link.entity;
+        }
+    }
+    context.requests.shotRequests.append(
+        {entity, firer, 0, kNoEntity, attack.getHex(), weapon, static_cast<uint8_t>(attack.isSmoke() ? 1 : 0), 0});
+    data.postAttackCountdown = 0;
+    if (auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
+        mobility != nullptr && weapon != nullptr && !attack.isSmoke() &&
+        m_services.blueprints.findBlueprint(weapon->name, components::BlueprintManager::Warn::No) != nullptr)
+        mobility->moved = components::MovedThisTurn::Normal;
     return NodeResult::Running;
 }
 

@@ -8,6 +8,11 @@
 
 #include <vector>
 
+namespace orders {
+class AttackHexOrder;
+class RangedAttackOrder;
+} // namespace orders
+
 namespace behaviours {
 
 struct RangedAttackActionData final : NodeData {
@@ -29,6 +34,14 @@ public:
         float dt) const override;
 
 private:
+    // A shot at a unit: the flash or the pre-fire, the wait, then the request. `duration` and
+    // `release` are the shooting animation's length and release moment.
+    NodeResult tickRangedAttack(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        float dt, const orders::RangedAttackOrder& attack, float duration, float release) const;
+    // A shot at a hex: the same, fired by the last figure carrying the weapon.
+    NodeResult tickAttackHex(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+        float dt, const orders::AttackHexOrder& attack, float duration, float release) const;
+
     NodeServices m_services;
 };
 

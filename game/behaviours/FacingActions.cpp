@@ -211,9 +211,9 @@ void FaceAttackerAction::shotAt(components::BehaviourTreeComponent& tree, Behavi
 {
     auto& entities = context.entities;
     const auto* shooterPosition = entities.getComponent<components::PositionComponent>(shooter);
-    if (weaponName.empty() || shooterPosition == nullptr || m_services.weapons == nullptr)
+    if (weaponName.empty() || shooterPosition == nullptr)
         return;
-    const staticmodel::RangedWeaponSpec* weapon = m_services.weapons->getForDisplay(weaponName);
+    const staticmodel::RangedWeaponSpec* weapon = m_services.weapons.getForDisplay(weaponName);
     if (weapon == nullptr || weapon->isAirbomb() || indirect)
         return;
     const auto* tank = entities.getComponent<components::TankDefenceComponent>(victim);

@@ -90,12 +90,6 @@ bool findTurret(const state::EntityManager& entities, uint32_t unit, const stati
     return false;
 }
 
-const gamerules::MoraleModifierTable& noModifiers()
-{
-    static const gamerules::MoraleModifierTable table = gamerules::readMoraleModifiers(nullptr);
-    return table;
-}
-
 } // namespace
 
 // ---- AimTurret ----
@@ -190,7 +184,7 @@ void OverwatchFireAction::addEventTypes(EventTypeSet& types) const
 void OverwatchFireAction::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
     BehaviourContext& context, uint32_t entity) const
 {
-    if (m_services.mod == nullptr || m_services.mod->getEra() != staticmodel::Era::Modern)
+    if (m_services.mod.getEra() != staticmodel::Era::Modern)
         return;
     switch (event.id()) {
     case EventTypeId::CheckOverwatch:
@@ -232,18 +226,18 @@ void OverwatchFireAction::checkOverwatch(
     bool seen = false;
     {
         gamerules::ScopedLineOfSightRule rule(
-            *m_services.mod, *context.world, context.entities, context.positions, true, false);
+            m_services.mod, *context.world, context.entities, context.positions, true, false);
         seen = gamerules::LineOfSightRule::traceBetweenHexes(
             *context.world, own->index(), ownLevel, moverHex->index(), moverLevel, *rule);
     }
     if (!seen)
         return;
-    gamerules::CombatContext rules{*m_services.mod, context.entities, context.positions, context.combat, context.world};
+    gamerules::CombatContext rules{m_services.mod, context.entities, context.positions, context.combat, context.world};
     rules.entityInfo = &context.entityInfo;
     const gamerules::ModernCombat odds(entity, groups.front().first, mover, 0, rules, nullptr, groups.front().second,
         gamerules::ModernCombat::Mode::Evaluation);
     // Below the mod's threshold of hurting the mover, a watching unit holds its fire.
-    if (1.0f - odds.chance >= m_services.mod->getOverwatchProbabilityThreshold())
+    if (1.0f - odds.chance >= m_services.mod.getOverwatchProbabilityThreshold())
         chooseWeapon(tree, context, entity, mover, 0);
 }
 
@@ -366,8 +360,7 @@ NodeResult OverwatchFireAction::tick(
         context.requests.shotRequests.append({entity, firer, static_cast<uint32_t>(index),
             static_cast<uint32_t>(data->target), -1, weapons->links[static_cast<size_t>(index)].weapon, 0, 1});
         data->countdown = 2;
-        if (m_services.battleLog != nullptr)
-            m_services.battleLog->markOverwatchAttack();
+        m_services.battleLog.markOverwatchAttack();
         forget();
         return NodeResult::Running;
     }
@@ -464,19 +457,18 @@ NodeResult ImpactSupportShootingAction::tick(
     // The faster the charger, the further out the volley goes.
     const float speed = chargerMove->maxSpeed;
     const float trigger = speed < 0.354f ? 0.8f : speed < 0.531f ? 1.0f : speed < 0.708f ? 1.2f : 1.4f;
-    if (flat(chargerPosition->position).distance(chargeHex->centre()) < trigger && m_services.mod != nullptr &&
-        m_services.die != nullptr) {
+    if (flat(chargerPosition->position).distance(chargeHex->centre()) < trigger) {
         const auto* chargerTree = entities.getComponent<components::BehaviourTreeComponent>(charger);
         const auto* chargerMoveData =
             chargerTree != nullptr ? findDataByType<PathMoveActionData>(*chargerTree, NodeType::PathMove) : nullptr;
         const int32_t routeLength = chargerMoveData != nullptr && chargerMoveData->route
             ? static_cast<int32_t>(chargerMoveData->route->size())
             : 2;
-        gamerules::CombatContext rules{*m_services.mod, entities, context.positions, context.combat, context.world};
+        gamerules::CombatContext rules{m_services.mod, entities, context.positions, context.combat, context.world};
         rules.entityInfo = &context.entityInfo;
-        rules.morale = m_services.morale;
-        const gamerules::ResolutionServices services{context.events, *m_services.die, m_services.players, m_services.battleLog};
-        const bool passed = gamerules::leadershipTestWhenCharged(m_services.morale != nullptr ? *m_services.morale : noModifiers(),
+        rules.morale = &m_services.morale;
+        const gamerules::ResolutionServices services{context.events, m_services.die, &m_services.players, &m_services.battleLog};
+        const bool passed = gamerules::leadershipTestWhenCharged(m_services.morale,
             entity, charger, routeLength, data->formSquare, rules, services);
         const bool formSquare = data->formSquare;
         if (!passed) {
@@ -575,7 +567,7 @@ NodeResult BombingRunAction::tick(
         const float distance = flat(at).distance(point);
         const float off = angleBetween((point - flat(at)).getNormalized(), velocity.getNormalized());
         const float speed = move->velocity.length();
-        const float gravity = m_services.mod != nullptr ? m_services.mod->getGravityInMapUnits() : 0.0f;
+        const float gravity = m_services.mod.getGravityInMapUnits();
         // How far a bomb travels forward while it falls from this height.
         const float fall = gravity > 0.0f ? std::sqrt(2.0f * at.z / gravity) * speed : 0.0f;
         if (off < 0.1745f && fall - 0.75f * speed < distance && distance < fall + 0.5f * speed) {

@@ -93,7 +93,7 @@ NodeResult PathFlyAction::tick(
     const int32_t hexIndexNow = hexNow != nullptr ? hexNow->index() : -1;
     auto& data = dataByType<PathFlyActionData>(tree, NodeType::PathFly);
     auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
-    const float hillHeight = m_services.mod != nullptr ? m_services.mod->getHillHeight() : world.heightModel().hillHeight();
+    const float hillHeight = m_services.mod.getHillHeight();
     const FlightAltitude altitude = flightAltitude(mobility, hillHeight);
     const bool lands = altitude.lands || data.landAtEnd;
     auto ground = [&](ax::Vec2 point) { return world.groundHeightAt(point, staticmodel::HeightScale::MapUnits); };

@@ -49,7 +49,7 @@ uint32_t JoinAction::unitToJoin(BehaviourContext& context, uint32_t leader) cons
 {
     auto& entities = context.entities;
     const uint32_t side = sideOf(entities, leader);
-    if (side == kNoEntity || m_services.players == nullptr || !m_services.players->isAI(side))
+    if (side == kNoEntity || !m_services.players.isAI(side))
         return kNoEntity;
     const int32_t hex = context.positions.getHexIndex(leader);
     if (hex < 0)

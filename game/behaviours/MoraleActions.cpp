@@ -101,8 +101,8 @@ NodeResult GoDisruptedAction::tick(
     auto* morale = entities.getComponent<components::MoralePointsComponent>(entity);
     if (morale == nullptr) {
         if (entities.getComponent<components::PositionComponent>(entity) == nullptr ||
-            entities.getComponent<components::AllegianceComponent>(entity) == nullptr || m_services.mod == nullptr ||
-            !m_services.mod->unitsBecomeDisrupted())
+            entities.getComponent<components::AllegianceComponent>(entity) == nullptr ||
+            !m_services.mod.unitsBecomeDisrupted())
             return NodeResult::Succeeded;
         auto added = std::make_unique<components::MoralePointsComponent>();
         added->c = 1;
@@ -189,8 +189,8 @@ NodeResult ForceMarchRollAction::tick(
     bool granted = false;
     int32_t roll = 0;
     if (const auto* morale = context.entities.getComponent<components::MoralePointsComponent>(entity);
-        morale != nullptr && m_services.die != nullptr) {
-        roll = m_services.die->rollD6();
+        morale != nullptr) {
+        roll = m_services.die.rollD6();
         if (tree.currentOrder->getType() == orders::OrderType::ForceMarchRoll)
             static_cast<const orders::ForceMarchRollOrder&>(*tree.currentOrder).setRoll(roll);
         logger_log(LOGGER_DEBUG, "Force March Entity: %u, rolls: %d, current MP: %d", entity, roll,
@@ -214,11 +214,11 @@ NodeResult PostForceMarchRollAction::tick(
     auto& entities = context.entities;
     const auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
     auto* morale = entities.getComponent<components::MoralePointsComponent>(entity);
-    if (mobility == nullptr || morale == nullptr || m_services.die == nullptr)
+    if (mobility == nullptr || morale == nullptr)
         return NodeResult::Failed;
     if (!mobility->forceMarched)
         return NodeResult::Succeeded;
-    const int32_t roll = m_services.die->rollD6();
+    const int32_t roll = m_services.die.rollD6();
     NodeResult result = NodeResult::Invalid;
     if (roll >= 4) {
         logger_log(LOGGER_INFO, "PostForceMarchRoll: Entity %u, rolls: %d, entity will be depleted", entity, roll);

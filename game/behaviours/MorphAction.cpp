@@ -55,8 +55,7 @@ using vdl::utils::endsWith;
 
 const components::Blueprint* findNamed(const NodeServices& services, const std::string& name)
 {
-    return services.blueprints == nullptr ? nullptr
-                                          : services.blueprints->findBlueprint(name, components::BlueprintManager::Warn::No);
+    return services.blueprints.findBlueprint(name, components::BlueprintManager::Warn::No);
 }
 
 const components::MorphableComponent* morphableOf(const components::Blueprint* blueprint)
@@ -457,7 +456,7 @@ void MorphAction::apply(BehaviourContext& context, uint32_t entity, const compon
         } else if (type == ComponentType::Selectable) {
             // Units keep the names they were given, except where the name says what the unit is.
             if (const auto* old = entities.getComponent<components::SelectableComponent>(entity);
-                old != nullptr && (m_services.mod == nullptr || m_services.mod->getEra() != staticmodel::Era::Modern))
+                old != nullptr && m_services.mod.getEra() != staticmodel::Era::Modern)
                 static_cast<components::SelectableComponent&>(*copy).name = old->name;
         } else if (type == ComponentType::Morphable) {
             if (const auto* old = entities.getComponent<components::MorphableComponent>(entity))
@@ -508,8 +507,7 @@ void MorphAction::mergeChildLinks(BehaviourContext& context, uint32_t entity,
             }
         }
         entities.addComponent(std::move(links), entity);
-        if (m_services.spawner != nullptr)
-            m_services.spawner->spawnChildren(entity, state::SpawnType::Morph, &blueprint);
+        m_services.spawner.spawnChildren(entity, state::SpawnType::Morph, &blueprint);
         return;
     }
     // The units it carries, in id order, and its own parts with where they stood.
@@ -591,8 +589,7 @@ void MorphAction::mergeChildLinks(BehaviourContext& context, uint32_t entity,
         if (!part.used && entities.exists(part.id))
             entities.destroyEntity(part.id, 3);
     }
-    if (m_services.spawner != nullptr)
-        m_services.spawner->spawnChildren(entity, state::SpawnType::Morph, &blueprint);
+    m_services.spawner.spawnChildren(entity, state::SpawnType::Morph, &blueprint);
 }
 
 bool MorphAction::restore(BehaviourContext& context, uint32_t entity, const components::Blueprint& blueprint) const

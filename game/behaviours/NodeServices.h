@@ -1,5 +1,5 @@
-// The long-lived services the tree library builds nodes with. Any of them may be absent (null);
-// a node then goes without it.
+// The long-lived services the tree library builds nodes with. Every one exists for as long as the
+// library, except the in-game event-log view, which a game may go without.
 #pragma once
 
 namespace components {
@@ -35,8 +35,6 @@ class WeaponSpecManager;
 
 namespace behaviours {
 
-class ActionRecords;
-
 // What the in-game event-log view is told about rolls; optional.
 class EventLogNotes {
 public:
@@ -50,26 +48,23 @@ public:
 };
 
 struct NodeServices {
-    components::BlueprintManager* blueprints = nullptr;
-    ActionRecords* records = nullptr;
-    const staticmodel::Mod* mod = nullptr;
-    scripting::EventManager* events = nullptr;
-    staticmodel::WeaponSpecManager* weapons = nullptr;
-    state::EntityManager* entities = nullptr;
-    logic::CombatInfo* combat = nullptr;
-    state::Spawner* spawner = nullptr;
-    gamerules::Die* die = nullptr;
-    EventLogNotes* eventLog = nullptr;
-    gamerules::BattleLogSink* battleLog = nullptr;
-    const core::PlayerRoster* players = nullptr;
+    components::BlueprintManager& blueprints;
+    const staticmodel::Mod& mod;
+    staticmodel::WeaponSpecManager& weapons;
+    state::Spawner& spawner;
+    gamerules::Die& die;
+    // Optional: a game without the in-game event-log view leaves it null.
+    EventLogNotes* eventLog;
+    gamerules::BattleLogSink& battleLog;
+    const core::PlayerRoster& players;
     // The leadership-test modifiers of the horse-and-musket rules (the impact test of a unit
-    // charged); null reads as a table of zero amounts.
-    const gamerules::MoraleModifierTable* morale = nullptr;
+    // charged).
+    const gamerules::MoraleModifierTable& morale;
     // The rule queries a unit's own morph target reads outside a tick (the orders asking whether
-    // a unit may morph); null ones leave the candidates unfiltered.
-    const logic::EntityInfo* entityInfo = nullptr;
-    logic::PositionInfo* positions = nullptr;
-    logic::MoveInfo* moves = nullptr;
+    // a unit may morph).
+    const logic::EntityInfo& entityInfo;
+    logic::PositionInfo& positions;
+    logic::MoveInfo& moves;
 };
 
 } // namespace behaviours

@@ -263,7 +263,7 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
     changeFormationOnEntry(m_services, context, entity, from, to, dt, true);
 
     // A lone enemy leader in the entered hex is captured where action points are used.
-    if (to != nullptr && side != kNoEntity && m_services.mod != nullptr && m_services.mod->usesActionPoints()) {
+    if (to != nullptr && side != kNoEntity && m_services.mod.usesActionPoints()) {
         std::vector<uint32_t> present;
         const uint64_t mask = (uint64_t{1} << static_cast<uint32_t>(ComponentType::BehaviourTree)) |
             (uint64_t{1} << static_cast<uint32_t>(ComponentType::MoralePoints));
@@ -307,7 +307,7 @@ void PathMoveAction::retargetCharge(
 {
     auto& entities = context.entities;
     if (!entities.hasComponents(entity, componentMask({ComponentType::Allegiance, ComponentType::CloseWeapon})) ||
-        !data.hasRoute() || context.world == nullptr || m_services.mod == nullptr)
+        !data.hasRoute() || context.world == nullptr)
         return;
     const auto& charge = static_cast<const orders::ChargeOrder&>(*tree.currentOrder);
     const uint32_t target = charge.getTarget();
@@ -319,7 +319,7 @@ void PathMoveAction::retargetCharge(
         return;
     const uint32_t side = sideOf(entities, entity);
     const auto* close = entities.getComponent<components::CloseWeaponComponent>(entity);
-    gamerules::CombatContext rules{*m_services.mod, entities, context.positions, context.combat, context.world};
+    gamerules::CombatContext rules{m_services.mod, entities, context.positions, context.combat, context.world};
     rules.entityInfo = &context.entityInfo;
     uint32_t best = kNoEntity;
     float bestScore = 0.0f;

@@ -45,6 +45,43 @@ namespace {
 
 using vdl::utils::endsWith;
 
+// What a ground move watches on its way: the enemies beside the route's hexes (and the charge's
+// target), and the cautious, unsuppressed enemies with ranged weapons and their longest range.
+void noteRouteThreats(BehaviourContext& context, uint32_t entity, const std::vector<int32_t>& route, uint32_t target,
+    PathMoveActionData& moveData)
+{
+    auto& entities = context.entities;
+    const uint32_t side = sideOf(entities, entity);
+    moveData.nearbyEnemies.clear();
+    if (target != kNoEntity)
+        moveData.nearbyEnemies.insert(target);
+    const uint64_t obstruction = componentMask({ComponentType::Allegiance, ComponentType::Obstruction});
+    for (size_t i = 1; i < route.size(); ++i) {
+        const staticmodel::Hex* hex = context.world->hexAt(route[i]);
+        if (hex == nullptr)
+            continue;
+        for (uint32_t other : entitiesAround(context, *hex, obstruction)) {
+            if (sideOf(entities, other) != side && !hasParent(entities, other))
+                moveData.nearbyEnemies.insert(other);
+        }
+    }
+    moveData.watchers.clear();
+    for (uint32_t other : entities.holdersInIdOrder(ComponentType::Buff)) {
+        const auto* buffs = entities.getComponent<components::BuffComponent>(other);
+        if (sideOf(entities, other) == side ||
+            !entities.hasComponents(other, componentMask({ComponentType::Position, ComponentType::BehaviourTree})) ||
+            !buffs->hasBuff(staticmodel::BuffType::Cautious) || buffs->hasBuff(staticmodel::BuffType::Suppressed))
+            continue;
+        const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(other);
+        if (weapons == nullptr || weapons->links.empty())
+            continue;
+        int32_t range = 0;
+        for (const auto& link : weapons->links)
+            range = std::max(range, link.weapon != nullptr ? link.weapon->maximumRange : 0);
+        moveData.watchers[other] = range;
+    }
+}
+
 } // namespace
 
 NodeResult PathfindAction::tick(
@@ -142,45 +179,46 @@ NodeResult PathfindAction::tick(
     auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
     const bool overAllowance = mobility != nullptr && node->cost - mobility->movement > kEpsilon;
     const bool air = mobility != nullptr && mobility->abilityKind() == gamerules::MovementAbilityType::Air;
-    const uint32_t side = sideOf(entities, entity);
 
-    if (!air) {
-        moveData.nearbyEnemies.clear();
-        if (target != kNoEntity)
-            moveData.nearbyEnemies.insert(target);
-        const uint64_t obstruction = componentMask({ComponentType::Allegiance, ComponentType::Obstruction});
-        for (size_t i = 1; i < route.size(); ++i) {
-            const staticmodel::Hex* hex = context.world->hexAt(route[i]);
-            if (hex == nullptr)
-                continue;
-            for (uint32_t other : entitiesAround(context, *hex, obstruction)) {
-                if (sideOf(entities, other) != side && !hasParent(entities, other))
-                    moveData.nearbyEnemies.insert(other);
-            }
-        }
-        moveData.watchers.clear();
-        for (uint32_t other : entities.holdersInIdOrder(ComponentType::Buff)) {
-            const auto* buffs = entities.getComponent<components::BuffComponent>(other);
-            if (sideOf(entities, other) == side ||
-                !entities.hasComponents(other, componentMask({ComponentType::Position, ComponentType::BehaviourTree})) ||
-                !buffs->hasBuff(staticmodel::BuffType::Cautious) || buffs->hasBuff(staticmodel::BuffType::Suppressed))
-                continue;
-            const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(other);
-            if (weapons == nullptr || weapons->links.empty())
-                continue;
-            int32_t range = 0;
-            for (const auto& link : weapons->links)
-                range = std::max(range, link.weapon != nullptr ? link.weapon->maximumRange : 0);
-            moveData.watchers[other] = range;
-        }
-    }
+    if (!air)
+        noteRouteThreats(context, entity, route, target, moveData);
 
     if (charging) {
         context.records.setLastCharge(entity, route);
         context.events.fire(EventData::make(EventTypeId::AttackOrdered, entity, target, int32_t{-1}));
     }
 
-    // Leaving whatever carried or held it.
+    leaveCarrier(context, entity, dt);
+
+    if (!air) {
+        moveData.overAllowance = overAllowance;
+        moveData.route = std::make_unique<std::vector<int32_t>>(route);
+        moveData.threatEntity = -1;
+        moveData.currentHex = startHex;
+    }
+    if (air) {
+        auto& flyData = dataByType<PathFlyActionData>(tree, NodeType::PathFly);
+        flyData.overAllowance = overAllowance;
+        flyData.route = std::make_unique<std::vector<int32_t>>(route);
+        flyData.phase = PathFlyActionData::kTakeOff;
+        flyData.currentHex = startHex;
+        flyData.track.reset();
+        flyData.arrived = false;
+        flyData.progress = 0.0f;
+        flyData.speedFactor = 1.0f;
+    }
+
+    if (auto* buffs = entities.getComponent<components::BuffComponent>(entity)) {
+        const auto* space = entities.getComponent<components::SpaceDefenceComponent>(entity);
+        if (space == nullptr || !space->r)
+            buffs->removeBuff(staticmodel::BuffType::Cautious, entity, context.events);
+    }
+    return finish(NodeResult::Succeeded);
+}
+
+void PathfindAction::leaveCarrier(BehaviourContext& context, uint32_t entity, float dt) const
+{
+    auto& entities = context.entities;
     auto* parentLink = entities.getComponent<components::ParentLinkComponent>(entity);
     if (parentLink == nullptr || parentLink->parent == kNoEntity) {
         for (uint32_t owner : entities.holdersInIdOrder(ComponentType::ChildLinks)) {
@@ -215,31 +253,6 @@ NodeResult PathfindAction::tick(
         }
         parentLink->parent = kNoEntity;
     }
-
-    if (!air) {
-        moveData.overAllowance = overAllowance;
-        moveData.route = std::make_unique<std::vector<int32_t>>(route);
-        moveData.threatEntity = -1;
-        moveData.currentHex = startHex;
-    }
-    if (air) {
-        auto& flyData = dataByType<PathFlyActionData>(tree, NodeType::PathFly);
-        flyData.overAllowance = overAllowance;
-        flyData.route = std::make_unique<std::vector<int32_t>>(route);
-        flyData.phase = PathFlyActionData::kTakeOff;
-        flyData.currentHex = startHex;
-        flyData.track.reset();
-        flyData.arrived = false;
-        flyData.progress = 0.0f;
-        flyData.speedFactor = 1.0f;
-    }
-
-    if (auto* buffs = entities.getComponent<components::BuffComponent>(entity)) {
-        const auto* space = entities.getComponent<components::SpaceDefenceComponent>(entity);
-        if (space == nullptr || !space->r)
-            buffs->removeBuff(staticmodel::BuffType::Cautious, entity, context.events);
-    }
-    return finish(NodeResult::Succeeded);
 }
 
 const RouteNode* PathfindAction::checkRoute(BehaviourContext& context, uint32_t entity,

@@ -26,6 +26,9 @@ private:
     // The stopping node when the displayed route's end cannot be reached in truth.
     const RouteNode* checkRoute(BehaviourContext& context, uint32_t entity, const std::vector<int32_t>& displayed,
         const std::map<int32_t, RouteNode>& actual, bool charging, PathMoveActionData& data) const;
+    // The unit leaves whatever carried or held it (a carrier that loses its leader or artillery
+    // morphs), or drops links to it that its parent link does not answer.
+    void leaveCarrier(BehaviourContext& context, uint32_t entity, float dt) const;
 
     NodeServices m_services;
 };

@@ -37,9 +37,9 @@ namespace {
 
 constexpr int32_t kRoutCountdown = 4;
 
-bool isEarlyEra(const staticmodel::Mod* mod)
+bool isEarlyEra(const staticmodel::Mod& mod)
 {
-    return mod != nullptr && static_cast<int32_t>(mod->getEra()) <= static_cast<int32_t>(staticmodel::Era::Renaissance);
+    return static_cast<int32_t>(mod.getEra()) <= static_cast<int32_t>(staticmodel::Era::Renaissance);
 }
 
 } // namespace

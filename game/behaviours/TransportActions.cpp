@@ -391,7 +391,7 @@ void CrashAction::onEvent(const scripting::EventData& event, components::Behavio
         if (!immobilised || hitPoints == nullptr || hitPoints->c == 0 || data == nullptr)
             return;
         data->attacker = event.unsignedAt(0);
-        data->weapon = m_services.weapons != nullptr ? m_services.weapons->getForDisplay(event.text()) : nullptr;
+        data->weapon = m_services.weapons.getForDisplay(event.text());
     }
 }
 

@@ -24,7 +24,7 @@ const components::Blueprint* TreeQueries::findMorphTarget(uint32_t entity) const
 {
     int32_t kind = 0;
     return MorphAction(0, m_services, MorphAction::kOwnTarget)
-        .findMorphTarget(m_entities, entity, kind, m_services.entityInfo, m_services.positions, m_services.moves);
+        .findMorphTarget(m_entities, entity, kind, &m_services.entityInfo, &m_services.positions, &m_services.moves);
 }
 
 bool TreeQueries::hasPendingOrder(uint32_t entity, orders::OrderType orderType) const

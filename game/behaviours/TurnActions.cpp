@@ -232,9 +232,9 @@ bool EndTurnAction::airSupportDepartures(BehaviourContext& context, uint32_t sid
     for (uint32_t unit : entities.holdersInIdOrder(ComponentType::AirSupport)) {
         auto* air = entities.getComponent<components::AirSupportComponent>(unit);
         if (!entities.hasComponents(unit, needed) || sideOf(entities, unit) != side ||
-            context.positions.getHexIndex(unit) < 0 || !air->hasAttacked || m_services.die == nullptr)
+            context.positions.getHexIndex(unit) < 0 || !air->hasAttacked)
             continue;
-        const int32_t roll = m_services.die->rollD6();
+        const int32_t roll = m_services.die.rollD6();
         const int32_t stays = air->frequency == components::AirSupportFrequency::Dedicated ? 4
             : air->frequency == components::AirSupportFrequency::Normal                   ? 3
                                                                                            : 2;
@@ -242,7 +242,7 @@ bool EndTurnAction::airSupportDepartures(BehaviourContext& context, uint32_t sid
             continue;
         logger_log(LOGGER_INFO, "Air support departure: %u", unit);
         context.events.fire(EventData::make(EventTypeId::AirSupportDeparture, unit));
-        air->returnCountdown = m_services.die->rollD6();
+        air->returnCountdown = m_services.die.rollD6();
         air->hasAttacked = false;
         departed = true;
     }
@@ -297,9 +297,9 @@ void EndTurnAction::endTurn(BehaviourContext& context, components::TurnCounterCo
     logger_log(LOGGER_INFO, "It is now Turn %d, Side %u phasing", nextTurn, nextSide);
     counter.deploymentPending = 0;
 
-    if (m_services.mod != nullptr && m_services.mod->usesCautious())
+    if (m_services.mod.usesCautious())
         applyCautious(context, endedSide);
-    if (m_services.mod != nullptr && m_services.mod->usesSuppressed())
+    if (m_services.mod.usesSuppressed())
         recoverFromSuppression(context, endedSide);
     resetTurnState(context, endedSide);
     rollReserves(context, counter, nextSide);
@@ -321,9 +321,7 @@ void EndTurnAction::removeSmoke(BehaviourContext& context) const
             remnant->countdown -= 1.0f;
             continue;
         }
-        if (m_services.die == nullptr)
-            continue;
-        const int32_t roll = m_services.die->rollD6();
+        const int32_t roll = m_services.die.rollD6();
         logger_log(LOGGER_INFO, "Removing smoke on a D6 roll of 4 or greater. Roll: %i", roll);
         if (roll >= 4)
             cleared.push_back(id);
@@ -373,26 +371,24 @@ void EndTurnAction::recoverFromSuppression(BehaviourContext& context, uint32_t s
     for (uint32_t unit : entities.holdersInIdOrder(ComponentType::Buff)) {
         auto* buffs = entities.getComponent<components::BuffComponent>(unit);
         if (sideOf(entities, unit) != side || !entities.hasComponents(unit, needed) ||
-            !buffs->hasBuff(staticmodel::BuffType::Suppressed) || m_services.die == nullptr)
+            !buffs->hasBuff(staticmodel::BuffType::Suppressed))
             continue;
         const auto* quality = entities.getComponent<components::QualityComponent>(unit);
         const int32_t grade = quality == nullptr ? 2 : static_cast<int32_t>(quality->q);
         static constexpr int32_t kNeeded[] = {5, 5, 4, 3, 2};
         const int32_t needed = grade >= 0 && grade < 5 ? kNeeded[grade] : 4;
-        const int32_t roll = m_services.die->rollD6();
+        const int32_t roll = m_services.die.rollD6();
         logger_log(LOGGER_INFO, "Entity %u roll to recover from Suppressed=%d, needed %d", unit, roll, needed);
-        if (m_services.battleLog != nullptr) {
-            replay::RandomValuesRecord record;
-            record.purpose = replay::RandomValuePurpose::RecoverFromSuppressed;
-            record.rangeMin = 1.0f;
-            record.rangeMax = 6.0f;
-            record.rollingSide = static_cast<int32_t>(side);
-            record.rollingSideEntity = static_cast<int32_t>(unit);
-            record.threshold = static_cast<float>(needed);
-            record.addModifier(static_cast<float>(needed - 2), false, false, qualityName(grade));
-            record.addRandomValue(roll < needed ? "did not recover" : "recover", static_cast<float>(roll));
-            m_services.battleLog->logRandomValues(record);
-        }
+        replay::RandomValuesRecord record;
+        record.purpose = replay::RandomValuePurpose::RecoverFromSuppressed;
+        record.rangeMin = 1.0f;
+        record.rangeMax = 6.0f;
+        record.rollingSide = static_cast<int32_t>(side);
+        record.rollingSideEntity = static_cast<int32_t>(unit);
+        record.threshold = static_cast<float>(needed);
+        record.addModifier(static_cast<float>(needed - 2), false, false, qualityName(grade));
+        record.addRandomValue(roll < needed ? "did not recover" : "recover", static_cast<float>(roll));
+        m_services.battleLog.logRandomValues(record);
         if (roll >= needed)
             buffs->removeBuff(staticmodel::BuffType::Suppressed, unit, context.events);
     }
@@ -411,7 +407,7 @@ void EndTurnAction::resetTurnState(BehaviourContext& context, uint32_t side) con
 
     // Ammunition comes back one round at a time, more easily to weapons that did not fire.
     for (uint32_t unit : entities.holdersInIdOrder(ComponentType::Inventory)) {
-        if (sideOf(entities, unit) != side || m_services.die == nullptr)
+        if (sideOf(entities, unit) != side)
             continue;
         auto* inventory = entities.getComponent<components::InventoryComponent>(unit);
         std::set<const staticmodel::RangedWeaponSpec*> done;
@@ -426,22 +422,20 @@ void EndTurnAction::resetTurnState(BehaviourContext& context, uint32_t side) con
                 const int32_t count = held == inventory->a.end() ? 0 : held->second;
                 if (count < 0 || count >= spec->maxAmmoLevel)
                     continue;
-                const int32_t roll = m_services.die->rollD12();
+                const int32_t roll = m_services.die.rollD12();
                 const int32_t threshold = link.fired ? 10 : 7;
                 logger_log(LOGGER_INFO, "%u ammo recovery (%s): D12 roll=%d, threshold=%d", unit, spec->name.c_str(),
                     roll, threshold);
-                if (m_services.battleLog != nullptr) {
-                    replay::RandomValuesRecord record;
-                    record.purpose = replay::RandomValuePurpose::AmmoRecovery;
-                    record.rangeMin = 1.0f;
-                    record.rangeMax = 12.0f;
-                    record.rollingSide = static_cast<int32_t>(side);
-                    record.rollingSideEntity = static_cast<int32_t>(unit);
-                    record.threshold = static_cast<float>(threshold);
-                    record.weapon = spec->name;
-                    record.addRandomValue(roll < threshold ? "+0" : "+1", static_cast<float>(roll));
-                    m_services.battleLog->logRandomValues(record);
-                }
+                replay::RandomValuesRecord record;
+                record.purpose = replay::RandomValuePurpose::AmmoRecovery;
+                record.rangeMin = 1.0f;
+                record.rangeMax = 12.0f;
+                record.rollingSide = static_cast<int32_t>(side);
+                record.rollingSideEntity = static_cast<int32_t>(unit);
+                record.threshold = static_cast<float>(threshold);
+                record.weapon = spec->name;
+                record.addRandomValue(roll < threshold ? "+0" : "+1", static_cast<float>(roll));
+                m_services.battleLog.logRandomValues(record);
                 if (roll < threshold)
                     continue;
                 inventory->a[spec->name] = count + 1;
@@ -519,10 +513,9 @@ void EndTurnAction::rollReserves(
     const std::vector<uint32_t> holders = entities.holdersInIdOrder(ComponentType::Deployment);
     for (uint32_t unit : holders) {
         auto* deployment = entities.getComponent<components::DeploymentComponent>(unit);
-        if (sideOf(entities, unit) != side || deployment->arrivalChance <= 0 || deployment->mayDeploy ||
-            m_services.die == nullptr)
+        if (sideOf(entities, unit) != side || deployment->arrivalChance <= 0 || deployment->mayDeploy)
             continue;
-        if (static_cast<int32_t>(m_services.die->next() % 100) < deployment->arrivalChance)
+        if (static_cast<int32_t>(m_services.die.next() % 100) < deployment->arrivalChance)
             deployment->mayDeploy = true;
     }
     for (uint32_t unit : holders) {
@@ -546,9 +539,9 @@ void EndTurnAction::airSupportArrivals(BehaviourContext& context, uint32_t side)
     for (uint32_t unit : entities.holdersInIdOrder(ComponentType::AirSupport)) {
         auto* air = entities.getComponent<components::AirSupportComponent>(unit);
         if (!entities.hasComponents(unit, needed) || sideOf(entities, unit) != side ||
-            context.positions.getHexIndex(unit) >= 0 || m_services.die == nullptr || world == nullptr)
+            context.positions.getHexIndex(unit) >= 0 || world == nullptr)
             continue;
-        const int32_t roll = m_services.die->rollD6();
+        const int32_t roll = m_services.die.rollD6();
         if (air->returnCountdown > 0) {
             --air->returnCountdown;
             continue;
@@ -667,10 +660,10 @@ bool PointsDeterminationAction::determine(BehaviourContext& context, uint32_t si
     bool found = false;
     for (uint32_t id : context.entities.holdersInIdOrder(ComponentType::ActionPoints)) {
         auto* points = context.entities.getComponent<components::ActionPointsComponent>(id);
-        if (points->s != side || m_services.die == nullptr)
+        if (points->s != side)
             continue;
         found = true;
-        const int32_t roll = m_services.die->rollD3();
+        const int32_t roll = m_services.die.rollD3();
         const int32_t base = std::max(0, static_cast<int32_t>(points->i) - static_cast<int32_t>(points->l));
         points->points = static_cast<uint32_t>(base + roll);
         logger_log(LOGGER_INFO, "Side %u, Rolled: %d, Available Action Points: %d", phasingSide, roll, base + roll);
@@ -706,7 +699,7 @@ NodeResult PreGameDeploymentAction::tick(
     auto* counter = state::turnCounter(context.entities);
     if (counter == nullptr || counter->stage != components::TurnCounterStage::Pregame || counter->deploymentPending != 0)
         return NodeResult::Invalid;
-    const uint32_t local = m_services.players != nullptr ? m_services.players->getLocalPlayer() : kNoEntity;
+    const uint32_t local = m_services.players.getLocalPlayer();
     bool any = false;
     bool localQualifies = false;
     for (uint32_t unit : context.entities.holdersInIdOrder(ComponentType::Deployment)) {
@@ -720,7 +713,7 @@ NodeResult PreGameDeploymentAction::tick(
     }
     if (!any)
         return NodeResult::Invalid;
-    if (m_services.players != nullptr && m_services.players->isNetworkGame() && !localQualifies)
+    if (m_services.players.isNetworkGame() && !localQualifies)
         return NodeResult::Invalid;
     counter->deploymentPhase = true;
     counter->deploymentPending = 1;

@@ -55,12 +55,12 @@ std::vector<uint32_t> entitiesAround(BehaviourContext& context, const staticmode
     return found;
 }
 
-int32_t evasionOf(const staticmodel::Mod* mod, BehaviourContext& context, uint32_t defender, uint32_t attacker,
+int32_t evasionOf(const staticmodel::Mod& mod, BehaviourContext& context, uint32_t defender, uint32_t attacker,
     const staticmodel::Hex* hex)
 {
-    if (mod == nullptr || context.world == nullptr)
+    if (context.world == nullptr)
         return 0;
-    gamerules::CombatContext rules{*mod, context.entities, context.positions, context.combat, context.world};
+    gamerules::CombatContext rules{mod, context.entities, context.positions, context.combat, context.world};
     return gamerules::getCloseAttackKind(defender, attacker, hex, rules);
 }
 

@@ -33,8 +33,8 @@ bool hasParent(const state::EntityManager& entities, uint32_t entity);
 // The entities in the six hexes around `hex` with every component of `mask`.
 std::vector<uint32_t> entitiesAround(BehaviourContext& context, const staticmodel::Hex& hex, uint64_t mask);
 // The close-combat rules' evasion answer (0: no evasion; 1 or 2: evades) for `defender` attacked by
-// `attacker` from `hex`; 0 without the mod, the combat queries or a world.
-int32_t evasionOf(const staticmodel::Mod* mod, BehaviourContext& context, uint32_t defender, uint32_t attacker,
+// `attacker` from `hex`; 0 without a world.
+int32_t evasionOf(const staticmodel::Mod& mod, BehaviourContext& context, uint32_t defender, uint32_t attacker,
     const staticmodel::Hex* hex);
 
 } // namespace behaviours

@@ -41,13 +41,14 @@ std::map<uint32_t, ThinkingTimes::Figures> ThinkingTimes::figures() const
     return out;
 }
 
-std::unique_ptr<PlayerOrders> PlayerFactoryRelay::createPlayerOrders(uint32_t player, const staticmodel::World& world)
+std::unique_ptr<orders::PossibleOrders> PlayerFactoryRelay::createPlayerOrders(uint32_t player,
+    const staticmodel::World& world)
 {
-    return m_target ? m_target->createPlayerOrders(player, world) : std::make_unique<PlayerOrders>();
+    return m_target ? m_target->createPlayerOrders(player, world) : nullptr;
 }
 
 std::unique_ptr<ComputerPlayer> PlayerFactoryRelay::createComputerPlayer(uint32_t player,
-    const staticmodel::World& world, PlayerOrders& orders)
+    const staticmodel::World& world, orders::PossibleOrders& orders)
 {
     return m_target ? m_target->createComputerPlayer(player, world, orders) : nullptr;
 }
@@ -170,15 +171,6 @@ ai::AIPlayerMemory readAIMemory(const rapidjson::Value& value)
 
 } // namespace
 
-class ComputerPlayers::SideOrders final : public PlayerOrders {
-public:
-    SideOrders(uint32_t side, const orders::OrderServices& services, orders::OrderDispatcher& dispatcher)
-        : possible(side, services, dispatcher)
-    {
-    }
-    orders::PossibleOrders possible;
-};
-
 // One side's computer player with its own watch on the time it thinks.
 class ComputerPlayers::SidePlayer final : public ComputerPlayer, private ai::ThinkingTimeMonitor {
 public:
@@ -227,19 +219,20 @@ ComputerPlayers::ComputerPlayers(const ComputerPlayerServices& services)
 
 ComputerPlayers::~ComputerPlayers() = default;
 
-std::unique_ptr<PlayerOrders> ComputerPlayers::createPlayerOrders(uint32_t player, const staticmodel::World& world)
+std::unique_ptr<orders::PossibleOrders> ComputerPlayers::createPlayerOrders(uint32_t player,
+    const staticmodel::World& world)
 {
     const orders::OrderServices services{m_services.entities, m_services.mod, world, m_services.combat,
         m_services.entityInfo, m_services.positions, m_services.moves, m_services.vision, m_services.behaviours,
         m_services.replay, m_services.blueprints, &m_services.combatFactory, &m_services.combatContext,
         m_services.offMap};
-    return std::make_unique<SideOrders>(player, services, m_services.dispatcher);
+    return std::make_unique<orders::PossibleOrders>(player, services, m_services.dispatcher);
 }
 
 std::unique_ptr<ComputerPlayer> ComputerPlayers::createComputerPlayer(uint32_t, const staticmodel::World& world,
-    PlayerOrders& orders)
+    orders::PossibleOrders& orders)
 {
-    return std::make_unique<SidePlayer>(m_services, world, static_cast<SideOrders&>(orders).possible, m_thinking);
+    return std::make_unique<SidePlayer>(m_services, world, orders, m_thinking);
 }
 
 void ComputerPlayers::scenarioLoaded(const staticmodel::World& world)

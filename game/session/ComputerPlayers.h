@@ -94,14 +94,14 @@ struct ComputerPlayerServices {
 };
 
 // Hands the player manager's requests on to a factory set later: the composition builds the player
-// manager before what the computer players need. Without a target a side has an empty list and no
+// manager before what the computer players need. Without a target a side has no list and no
 // computer player.
 class PlayerFactoryRelay final : public PlayerFactory {
 public:
     void setTarget(PlayerFactory* target) { m_target = target; }
-    std::unique_ptr<PlayerOrders> createPlayerOrders(uint32_t player, const staticmodel::World& world) override;
+    std::unique_ptr<orders::PossibleOrders> createPlayerOrders(uint32_t player, const staticmodel::World& world) override;
     std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t player, const staticmodel::World& world,
-        PlayerOrders& orders) override;
+        orders::PossibleOrders& orders) override;
     void scenarioLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override;
     void writeSharedMemory(vdl::utils::JsonWriter& writer) const override;
@@ -118,9 +118,9 @@ public:
     ComputerPlayers(const ComputerPlayers&) = delete;
     ComputerPlayers& operator=(const ComputerPlayers&) = delete;
 
-    std::unique_ptr<PlayerOrders> createPlayerOrders(uint32_t player, const staticmodel::World& world) override;
+    std::unique_ptr<orders::PossibleOrders> createPlayerOrders(uint32_t player, const staticmodel::World& world) override;
     std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t player, const staticmodel::World& world,
-        PlayerOrders& orders) override;
+        orders::PossibleOrders& orders) override;
     void scenarioLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override;
     // The seeded random source's position ("random"; nothing while unseeded).
@@ -130,7 +130,6 @@ public:
     const ThinkingTimes& thinkingTimes() const { return m_thinking; }
 
 private:
-    class SideOrders;
     class SidePlayer;
 
     ComputerPlayerServices m_services;

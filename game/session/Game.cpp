@@ -163,9 +163,8 @@ struct Game::Parts final : private ScenarioObserver {
     art::ModelResourceManager modelResources{presentation.animations()};
     ArtCaches artCaches;
     ResourceManager resources{commands, artCaches};
-    behaviours::NodeServices nodeServices{&blueprints, &replaySystem, &game.m_mod, &events, &weapons, &entities, &combat,
-        &spawner, &die, nullptr, &log, &players, &game.m_mod.getLeadershipTestModifiers(), &entityInfo, &positions,
-        &moves};
+    behaviours::NodeServices nodeServices{blueprints, game.m_mod, weapons, spawner, die, nullptr, log, players,
+        game.m_mod.getLeadershipTestModifiers(), entityInfo, positions, moves};
     behaviours::BehaviourTreeLibrary behaviourTrees{nodeServices};
     behaviours::TreeQueries treeQueries{entities, nodeServices};
     components::ComponentFactorySet factories{factoryDeps()};
@@ -491,6 +490,7 @@ const ThinkingTimes* Game::thinkingTimes() const
 Session& Game::session() { return m_parts->session; }
 SpeedController& Game::speed() { return m_parts->speed; }
 PlayerManager& Game::players() { return m_parts->players; }
+ComputerPlayers& Game::computerPlayers() { return m_parts->computerPlayers; }
 ResourceManager& Game::resources() { return m_parts->resources; }
 scripting::TestCommands& Game::testCommands() { return m_parts->testCommands; }
 state::EntityManager& Game::entities() { return m_parts->entities; }

@@ -123,6 +123,8 @@ public:
     Session& session();
     SpeedController& speed();
     PlayerManager& players();
+    // The game's own possible-orders lists and computer players, whichever factory the options name.
+    ComputerPlayers& computerPlayers();
     ResourceManager& resources();
     scripting::TestCommands& testCommands();
     state::EntityManager& entities();

@@ -2,6 +2,7 @@
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "orders/PossibleOrders.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityManager.h"
 #include "state/TurnCounter.h"
@@ -135,13 +136,13 @@ uint32_t PlayerManager::getLocalPlayer() const
     return counter->phasingSide;
 }
 
-PlayerOrders* PlayerManager::possibleOrdersOf(uint32_t player) const
+orders::PossibleOrders* PlayerManager::possibleOrdersOf(uint32_t player) const
 {
     const auto found = m_possibleOrders.find(player);
     return found == m_possibleOrders.end() ? nullptr : found->second.get();
 }
 
-PlayerOrders* PlayerManager::getLocalPossibleOrders() const
+orders::PossibleOrders* PlayerManager::getLocalPossibleOrders() const
 {
     return possibleOrdersOf(getLocalPlayer());
 }
@@ -170,7 +171,7 @@ void PlayerManager::applyAITest()
         }
         if (isAI(side) || m_testAIPlayers.count(side) != 0)
             continue;
-        PlayerOrders* orders = possibleOrdersOf(side);
+        orders::PossibleOrders* orders = possibleOrdersOf(side);
         if (!orders)
             continue;
         m_testAIPlayers[side] = m_factory.createComputerPlayer(side, *m_world, *orders);

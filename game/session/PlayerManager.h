@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace orders {
+class PossibleOrders;
+}
 namespace state {
 class EntityManager;
 }
@@ -31,12 +34,6 @@ class JsonWriter;
 }
 
 namespace core {
-
-// A player's list of the orders it may give (orders::PossibleOrders behind it).
-class PlayerOrders {
-public:
-    virtual ~PlayerOrders() = default;
-};
 
 // A computer player (ai::AIPlayer behind it).
 class ComputerPlayer {
@@ -53,9 +50,11 @@ public:
 class PlayerFactory {
 public:
     virtual ~PlayerFactory() = default;
-    virtual std::unique_ptr<PlayerOrders> createPlayerOrders(uint32_t player, const staticmodel::World& world) = 0;
+    // The list of the orders `player` may give; null when the factory has none to give.
+    virtual std::unique_ptr<orders::PossibleOrders> createPlayerOrders(uint32_t player, const staticmodel::World& world) = 0;
+    // The computer player of `player`, giving its orders from `orders`.
     virtual std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t player, const staticmodel::World& world,
-        PlayerOrders& orders) = 0;
+        orders::PossibleOrders& orders) = 0;
     // The scenario loaded or closed: the order dispatcher and the shared AI cache hear of it.
     virtual void scenarioLoaded(const staticmodel::World&) {}
     virtual void scenarioClosed() {}
@@ -80,8 +79,8 @@ public:
     void scenarioClosed();
 
     uint32_t getLocalPlayer() const override;
-    PlayerOrders* getLocalPossibleOrders() const;
-    PlayerOrders* possibleOrdersOf(uint32_t player) const;
+    orders::PossibleOrders* getLocalPossibleOrders() const;
+    orders::PossibleOrders* possibleOrdersOf(uint32_t player) const;
     // A scenario's computer player (test computer players do not count).
     bool isAI(uint32_t player) const override { return m_aiPlayers.count(player) != 0; }
 
@@ -114,7 +113,7 @@ private:
     scripting::CommandManager& m_commands;
     PlayerFactory& m_factory;
     const staticmodel::World* m_world = nullptr;
-    std::map<uint32_t, std::unique_ptr<PlayerOrders>> m_possibleOrders;
+    std::map<uint32_t, std::unique_ptr<orders::PossibleOrders>> m_possibleOrders;
     std::map<uint32_t, std::unique_ptr<ComputerPlayer>> m_aiPlayers;
     std::map<uint32_t, std::unique_ptr<ComputerPlayer>> m_testAIPlayers;
     bool m_aiTest = false;

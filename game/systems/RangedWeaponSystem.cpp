@@ -64,6 +64,152 @@ bool figureShoots(const components::ChildLinksComponent& links, const components
         && links.formation->figures[static_cast<size_t>(link.a)].rangedCombat;
 }
 
+// Where the shots start: the unit's shooting figures, else the unit itself; empty when the unit
+// stands nowhere.
+std::vector<Source> rangedShotSources(const state::EntityManager& entities, const behaviours::RangedFireRequest& request,
+    const components::ChildLinksComponent* unitLinks, const components::PositionComponent* unitPosition)
+{
+    std::vector<Source> sources;
+    if ((request.firer != request.entity || weaponModelOf(entities, request.entity) == nullptr) && unitLinks != nullptr) {
+        for (const components::ChildLink& link : unitLinks->links) {
+            const auto* position = entities.getComponent<components::PositionComponent>(link.entity);
+            if (figureShoots(*unitLinks, link) && position != nullptr) {
+                const auto* facing = entities.getComponent<components::FacingComponent>(link.entity);
+                sources.push_back({position->position, facing != nullptr ? &facing->direction : nullptr});
+            }
+        }
+    }
+    if (sources.empty()) {
+        if (unitPosition == nullptr)
+            return sources;
+        const auto* facing = entities.getComponent<components::FacingComponent>(request.entity);
+        sources.push_back({unitPosition->position, facing != nullptr ? &facing->direction : nullptr});
+    }
+    return sources;
+}
+
+// The model whose muzzle offsets apply: the firer's, else that of the one shooting figure with a
+// model.
+const staticmodel::ModelSpec* rangedShotModel(const state::EntityManager& entities,
+    const behaviours::RangedFireRequest& request, const components::ChildLinksComponent* unitLinks)
+{
+    const staticmodel::ModelSpec* model = weaponModelOf(entities, request.firer);
+    if (model == nullptr && unitLinks != nullptr) {
+        int withModel = 0;
+        const staticmodel::ModelSpec* only = nullptr;
+        for (const components::ChildLink& link : unitLinks->links) {
+            if (figureShoots(*unitLinks, link) && weaponModelOf(entities, link.entity) != nullptr) {
+                ++withModel;
+                only = weaponModelOf(entities, link.entity);
+            }
+        }
+        model = withModel == 1 ? only : nullptr;
+    }
+    return model;
+}
+
+// The projectile's launch: a bomb keeps the aircraft's velocity, a guided one flies straight and
+// level, any other flies the ballistic arc (low, or high for a high-angle weapon) that reaches the
+// target at the weapon's speed, raised a little at a time when the speed falls short.
+void aimRangedShot(const state::EntityManager& entities, const staticmodel::Mod& mod,
+    const staticmodel::RangedWeaponSpec& weapon, const behaviours::RangedFireRequest& request, const Source& source,
+    const ax::Vec3& target, const ax::Vec3& unitAt, ax::Vec3& velocity, ax::Vec3& acceleration)
+{
+    const float g = mod.getAccelerationDueToGravity();
+    const float s = mod.getPhysicsGroundScale();
+    acceleration = ax::Vec3{0.0f, 0.0f, -g / s};
+    const ax::Vec2 flat{target.x - unitAt.x, target.y - unitAt.y};
+    const ax::Vec2 u = flat.getNormalized();
+    const float V0 = weapon.projectileSpeed / s;
+    if (weapon.airbomb) {
+        if (const auto* move = entities.getComponent<components::MoveComponent>(request.entity))
+            velocity = move->velocity;
+    } else if (weapon.guided) {
+        velocity = ax::Vec3{u.x * V0, u.y * V0, 0.0f};
+        acceleration = ax::Vec3{};
+    } else {
+        const float d = flat.length();
+        const float dz = target.z - source.position.z;
+        float V = V0;
+        const float G = g / s;
+        const float sigma = weapon.highAngle ? 1.0f : -1.0f;
+        const auto solve = [&](float v) {
+            return std::atan((v * v + sigma * std::sqrt(v * v * v * v - G * (G * d * d + 2.0f * dz * v * v))) / (G * d));
+        };
+        float theta = solve(V);
+        for (int retry = 0; std::isnan(theta) && retry < kRetries; ++retry) {
+            V *= kRetryFactor;
+            theta = solve(V);
+        }
+        if (std::isnan(theta)) {
+            logger_log(LOGGER_WARNING, "Tried to fire the weapon '%s' at a target %fm away and %fm up, which is beyond its range.",
+                weapon.displayName.c_str(), static_cast<double>(d * s), static_cast<double>(dz * s));
+            theta = kFallbackAngle;
+        }
+        velocity = ax::Vec3{std::cos(theta) * V * u.x, std::cos(theta) * V * u.y, std::sin(theta) * V};
+    }
+}
+
+// The first projectile of a request spends one round of the weapon's (or its shared) ammunition,
+// of smoke when the shot is smoke; with none left it carries no ammunition.
+void spendRangedShotAmmunition(state::EntityManager& entities, scripting::EventManager& events,
+    const staticmodel::RangedWeaponSpec& weapon, const behaviours::RangedFireRequest& request,
+    components::ProjectileComponent* projectileFields)
+{
+    if ((weapon.maxAmmoLevel > 0 || !weapon.sharedAmmo.empty())) {
+        if (auto* inventory = entities.getComponent<components::InventoryComponent>(request.entity)) {
+            std::string key = weapon.sharedAmmo.empty() ? weapon.name : weapon.sharedAmmo;
+            if (request.smoke != 0) {
+                key += "__s";
+                projectileFields->smoke = true;
+            }
+            const auto it = inventory->a.find(key);
+            if (it == inventory->a.end() || it->second == 0) {
+                projectileFields->noAmmunition = true;
+            } else if (it->second > 0) {
+                const int32_t old = it->second--;
+                events.fire(EventData::make(it->second == 0 ? EventTypeId::AmmoStatusChange : EventTypeId::AmmoLevelChange,
+                    request.entity, static_cast<uint32_t>(old), key));
+            }
+        }
+    }
+}
+
+// "Fire" for every shooting figure of a unit without a model of its own, else for every muzzle of
+// the firer's entries of the weapon (only the last immediate muzzle when some shots wait); each
+// drops the unit's caution.
+void announceRangedFire(state::EntityManager& entities, scripting::EventManager& events,
+    const staticmodel::RangedWeaponSpec& weapon, const behaviours::RangedFireRequest& request,
+    const components::ChildLinksComponent* unitLinks, bool anyDelayed, int32_t lastImmediateMuzzle)
+{
+    auto* buffs = entities.getComponent<components::BuffComponent>(request.entity);
+    const auto dropCautious = [&] {
+        if (buffs != nullptr && buffs->hasBuff(staticmodel::BuffType::Cautious))
+            buffs->removeBuff(staticmodel::BuffType::Cautious, request.entity, events);
+    };
+    if (weaponModelOf(entities, request.firer) == nullptr) {
+        if (unitLinks != nullptr) {
+            for (const components::ChildLink& link : unitLinks->links) {
+                if (figureShoots(*unitLinks, link)) {
+                    events.fire(EventData::make(EventTypeId::Fire, link.entity, request.target, uint32_t{0}, weapon.name));
+                    dropCautious();
+                }
+            }
+        }
+    } else if (const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(request.firer); weapons != nullptr) {
+        for (const components::RangedWeaponLink& link : weapons->links) {
+            if (link.weapon != &weapon)
+                continue;
+            for (int32_t muzzle : link.muzzles) {
+                if (anyDelayed && muzzle != lastImmediateMuzzle)
+                    continue;
+                events.fire(EventData::make(EventTypeId::Fire, request.firer, request.target, static_cast<uint32_t>(muzzle), weapon.name));
+                dropCautious();
+            }
+        }
+    }
+}
+
 } // namespace
 
 RangedWeaponSystem::RangedWeaponSystem(state::EntityManager& entities, components::BlueprintManager& blueprints,
@@ -134,40 +280,13 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
         return;
     }
 
-    // Shooting figures.
-    std::vector<Source> sources;
     const auto* unitLinks = m_entities.getComponent<components::ChildLinksComponent>(request.entity);
-    if ((request.firer != request.entity || weaponModelOf(m_entities, request.entity) == nullptr) && unitLinks != nullptr) {
-        for (const components::ChildLink& link : unitLinks->links) {
-            const auto* position = m_entities.getComponent<components::PositionComponent>(link.entity);
-            if (figureShoots(*unitLinks, link) && position != nullptr) {
-                const auto* facing = m_entities.getComponent<components::FacingComponent>(link.entity);
-                sources.push_back({position->position, facing != nullptr ? &facing->direction : nullptr});
-            }
-        }
-    }
     const auto* unitPosition = m_entities.getComponent<components::PositionComponent>(request.entity);
-    if (sources.empty()) {
-        if (unitPosition == nullptr)
-            return;
-        const auto* facing = m_entities.getComponent<components::FacingComponent>(request.entity);
-        sources.push_back({unitPosition->position, facing != nullptr ? &facing->direction : nullptr});
-    }
-    const staticmodel::ModelSpec* model = weaponModelOf(m_entities, request.firer);
-    if (model == nullptr && unitLinks != nullptr) {
-        int withModel = 0;
-        const staticmodel::ModelSpec* only = nullptr;
-        for (const components::ChildLink& link : unitLinks->links) {
-            if (figureShoots(*unitLinks, link) && weaponModelOf(m_entities, link.entity) != nullptr) {
-                ++withModel;
-                only = weaponModelOf(m_entities, link.entity);
-            }
-        }
-        model = withModel == 1 ? only : nullptr;
-    }
+    const std::vector<Source> sources = rangedShotSources(m_entities, request, unitLinks, unitPosition);
+    if (sources.empty())
+        return;
+    const staticmodel::ModelSpec* model = rangedShotModel(m_entities, request, unitLinks);
 
-    const float g = m_mod.getAccelerationDueToGravity();
-    const float s = m_mod.getPhysicsGroundScale();
     const ax::Vec3 unitAt = unitPosition != nullptr ? unitPosition->position : sources.front().position;
     int k = 0;
     int32_t delay = 0;
@@ -198,38 +317,9 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
             } else {
                 continue;
             }
-            ax::Vec3 acceleration{0.0f, 0.0f, -g / s};
+            ax::Vec3 acceleration;
             ax::Vec3 velocity;
-            const ax::Vec2 flat{target.x - unitAt.x, target.y - unitAt.y};
-            const ax::Vec2 u = flat.getNormalized();
-            const float V0 = weapon.projectileSpeed / s;
-            if (weapon.airbomb) {
-                if (const auto* move = m_entities.getComponent<components::MoveComponent>(request.entity))
-                    velocity = move->velocity;
-            } else if (weapon.guided) {
-                velocity = ax::Vec3{u.x * V0, u.y * V0, 0.0f};
-                acceleration = ax::Vec3{};
-            } else {
-                const float d = flat.length();
-                const float dz = target.z - source.position.z;
-                float V = V0;
-                const float G = g / s;
-                const float sigma = weapon.highAngle ? 1.0f : -1.0f;
-                const auto solve = [&](float v) {
-                    return std::atan((v * v + sigma * std::sqrt(v * v * v * v - G * (G * d * d + 2.0f * dz * v * v))) / (G * d));
-                };
-                float theta = solve(V);
-                for (int retry = 0; std::isnan(theta) && retry < kRetries; ++retry) {
-                    V *= kRetryFactor;
-                    theta = solve(V);
-                }
-                if (std::isnan(theta)) {
-                    logger_log(LOGGER_WARNING, "Tried to fire the weapon '%s' at a target %fm away and %fm up, which is beyond its range.",
-                        weapon.displayName.c_str(), static_cast<double>(d * s), static_cast<double>(dz * s));
-                    theta = kFallbackAngle;
-                }
-                velocity = ax::Vec3{std::cos(theta) * V * u.x, std::cos(theta) * V * u.y, std::sin(theta) * V};
-            }
+            aimRangedShot(m_entities, m_mod, weapon, request, source, target, unitAt, velocity, acceleration);
             if (request.instant != 0) {
                 position = target;
                 velocity = ax::Vec3{};
@@ -259,25 +349,8 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
             components::ProjectileComponent* projectileFields = projectile.get();
             components[static_cast<size_t>(ComponentType::Projectile)] = std::move(projectile);
 
-            if (k == 0) {
-                if ((weapon.maxAmmoLevel > 0 || !weapon.sharedAmmo.empty())) {
-                    if (auto* inventory = m_entities.getComponent<components::InventoryComponent>(request.entity)) {
-                        std::string key = weapon.sharedAmmo.empty() ? weapon.name : weapon.sharedAmmo;
-                        if (request.smoke != 0) {
-                            key += "__s";
-                            projectileFields->smoke = true;
-                        }
-                        const auto it = inventory->a.find(key);
-                        if (it == inventory->a.end() || it->second == 0) {
-                            projectileFields->noAmmunition = true;
-                        } else if (it->second > 0) {
-                            const int32_t old = it->second--;
-                            m_events.fire(EventData::make(it->second == 0 ? EventTypeId::AmmoStatusChange : EventTypeId::AmmoLevelChange,
-                                request.entity, static_cast<uint32_t>(old), key));
-                        }
-                    }
-                }
-            }
+            if (k == 0)
+                spendRangedShotAmmunition(m_entities, m_events, weapon, request, projectileFields);
             const bool delayed = muzzleApplies && model->delayMultiMuzzleFirings && k > 0;
             if (delayed) {
                 delay += kMuzzleDelay;
@@ -302,32 +375,7 @@ void RangedWeaponSystem::fire(const behaviours::RangedFireRequest& request)
         }
     }
 
-    auto* buffs = m_entities.getComponent<components::BuffComponent>(request.entity);
-    const auto dropCautious = [&] {
-        if (buffs != nullptr && buffs->hasBuff(staticmodel::BuffType::Cautious))
-            buffs->removeBuff(staticmodel::BuffType::Cautious, request.entity, m_events);
-    };
-    if (weaponModelOf(m_entities, request.firer) == nullptr) {
-        if (unitLinks != nullptr) {
-            for (const components::ChildLink& link : unitLinks->links) {
-                if (figureShoots(*unitLinks, link)) {
-                    m_events.fire(EventData::make(EventTypeId::Fire, link.entity, request.target, uint32_t{0}, weapon.name));
-                    dropCautious();
-                }
-            }
-        }
-    } else if (weapons = m_entities.getComponent<components::RangedWeaponComponent>(request.firer); weapons != nullptr) {
-        for (const components::RangedWeaponLink& link : weapons->links) {
-            if (link.weapon != &weapon)
-                continue;
-            for (int32_t muzzle : link.muzzles) {
-                if (anyDelayed && muzzle != lastImmediateMuzzle)
-                    continue;
-                m_events.fire(EventData::make(EventTypeId::Fire, request.firer, request.target, static_cast<uint32_t>(muzzle), weapon.name));
-                dropCautious();
-            }
-        }
-    }
+    announceRangedFire(m_entities, m_events, weapon, request, unitLinks, anyDelayed, lastImmediateMuzzle);
     if (auto* airSupport = m_entities.getComponent<components::AirSupportComponent>(request.entity))
         airSupport->hasAttacked = true;
 }

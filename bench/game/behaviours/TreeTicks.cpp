@@ -47,10 +47,7 @@ struct Battle {
         entities.attachWorld(*world);
         positions.attachWorld(*world);
         context.world = world.get();
-        services.mod = &sample.mod;
-        services.entities = &entities;
-        services.die = &die;
-        library = std::make_unique<behaviours::BehaviourTreeLibrary>(services);
+        library = std::make_unique<behaviours::BehaviourTreeLibrary>(nodeServices.services);
         tree = library->getTree("infantry");
         for (uint32_t i = 0; i < kUnits; ++i) {
             const uint32_t id = 100 + i;
@@ -124,11 +121,11 @@ struct Battle {
     scripting::EventManager events;
     gamerules::Die die;
     behaviours::RequestTables requests;
-    behaviours::NodeServices services;
     // The query services as the game builds them; no rule systems.
     state::EntityFactory entityFactory;
     components::BlueprintManager blueprints{entityFactory};
     logic::QueryServices rules{entities, positions, blueprints, sample.mod, events, nullptr};
+    vdl::bench::AbsentNodeServices nodeServices{sample.mod, die, blueprints, entities, events, rules};
     vdl::bench::AbsentSystems absent;
     behaviours::BehaviourContext context{.entities = entities, .positions = positions, .entityInfo = rules.entityInfo,
         .combat = rules.combat, .moves = rules.moves, .events = events, .treeSystem = absent, .records = absent,

@@ -127,7 +127,6 @@ struct Step : vdl::bench::SystemsBench {
     NormalSpeed speed;
     staticmodel::RangedWeaponSpec shell;
     behaviours::BehaviourTree emptyTree{"idle"};
-    behaviours::BehaviourTreeLibrary library;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
@@ -137,7 +136,7 @@ struct Step : vdl::bench::SystemsBench {
     systems::ReplaySystem replay{entityFactory, players, die};
     systems::DrawSystem draw{entities};
     vdl::bench::AbsentSystems absent;
-    systems::BehaviourTreeSystem trees{entities, events, rules, mod, library, commands, blueprints, replay, draw, absent};
+    systems::BehaviourTreeSystem trees{entities, events, rules, mod, behaviourTrees, commands, blueprints, replay, draw, absent};
     systems::MoveSystem move{entities, mod, trees, positions, events, speed, players};
     systems::EntityLinkSystem links{entities, mod, move, speed, events};
     systems::FogOfWarSystem fog{entities, events, positions, mod, [](int32_t, int32_t, int32_t, int32_t) { return true; }};

@@ -31,6 +31,7 @@
 #include "staticmodel/WorldBuilder.h"
 #include "systems/SystemManager.h"
 
+#include "support/AbsentSystems.h"
 #include "support/SourceTree.h"
 #include "support/WorldText.h"
 
@@ -96,7 +97,6 @@ struct SystemsBench {
     staticmodel::TransporterSpecManager transporters;
     staticmodel::ModelSpecManager modelSpecs;
     art::ModelResourceManager modelResources;
-    behaviours::BehaviourTreeLibrary behaviourTrees;
     gamerules::LandMovementAbility land;
     gamerules::AirMovementAbility air;
     gamerules::SeaMovementAbility sea;
@@ -115,6 +115,9 @@ struct SystemsBench {
     logic::MoveInfo& moves = rules.moves;
     logic::CombatInfo& combat = rules.combat;
     state::Spawner spawner{entities, blueprints, events, positions, moves, combat, mod};
+    // The trees the blueprints name; the benchmarks tick their own.
+    AbsentNodeServices nodeServices{mod, die, blueprints, entities, events, rules};
+    behaviours::BehaviourTreeLibrary behaviourTrees{nodeServices.services};
 };
 
 } // namespace vdl::bench

@@ -9,9 +9,9 @@
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
-#include "behaviours/NodeServices.h"
 #include "behaviours/RequestTables.h"
 #include "behaviours/RouteSearch.h"
+#include "NodeServiceStandIns.h"
 #include "SystemStandIns.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -81,7 +81,7 @@ struct ActionBattle : RulesBattle, AbsentSystems {
     {
         rapidjson::Document document;
         document.Parse(testDataText("behaviours/data/behaviours/" + name + ".json").c_str());
-        trees.push_back(behaviours::BehaviourTreeLibrary(services).buildTree(document, name));
+        trees.push_back(behaviours::BehaviourTreeLibrary(services()).buildTree(document, name));
         return trees.back().get();
     }
     components::BehaviourTreeComponent& give(state::EntityID id, const behaviours::BehaviourTree* tree)
@@ -264,8 +264,8 @@ struct ActionBattle : RulesBattle, AbsentSystems {
     gamerules::AirMovementAbility air{positions, entities};
     GivenRoutes routes;
     behaviours::RequestTables requests;
-    behaviours::NodeServices services{.blueprints = &blueprints, .mod = &mod(), .events = &events,
-        .entities = &entities, .combat = &combat, .die = &die};
+    NodeServiceStandIns nodeServices{mod(), die, blueprints, entities, events, rules};
+    const behaviours::NodeServices& services() const { return nodeServices.services(); }
     // The systems' services answer as absent systems until a test hands its own (AbsentSystems).
     behaviours::BehaviourContext context =
         contextOver(entities, positions, entityInfo, combat, moves, events, requests);

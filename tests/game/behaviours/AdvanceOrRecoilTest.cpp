@@ -119,7 +119,7 @@ TEST(AdvanceOrRecoilTest, CloseCombatOutcomes)
         if (c.setUp)
             c.setUp(melee);
         melee.battle.positions.markDirty();
-        const AdvanceOrRecoilAction node(0, melee.battle.services, c.recoil);
+        const AdvanceOrRecoilAction node(0, melee.battle.services(), c.recoil);
         EXPECT_EQ(node.tick(*melee.attacker, melee.battle.context, kAttacker, 1.0f / 6.0f), NodeResult::Failed)
             << "no combat yet: " << c.why;
         node.onEvent(EventData::make(EventTypeId::CloseCombat, kCombatHex, kAttacker, kDefender, c.attackerHits,
@@ -142,7 +142,7 @@ TEST(AdvanceOrRecoilTest, CloseCombatOutcomes)
 TEST(AdvanceOrRecoilTest, OnlyItsOwnCombatCountsAndARecoilWaitsForAThreat)
 {
     MeleeAftermath melee;
-    const AdvanceOrRecoilAction node(0, melee.battle.services, true);
+    const AdvanceOrRecoilAction node(0, melee.battle.services(), true);
     node.onEvent(EventData::make(EventTypeId::CloseCombat, kCombatHex, uint32_t{77}, kDefender, int32_t{1},
                      int32_t{3}, int32_t{0}),
         *melee.attacker, melee.battle.context, kAttacker);
@@ -192,7 +192,7 @@ TEST(AdvanceOrRecoilTest, AMeleeThatLostHoldsItsGround)
         MeleeAftermath melee;
         melee.battle.entities.getComponent<components::MobilityComponent>(kAttacker)->moved = c.moved;
         melee.records.charged = c.lastCharged;
-        const AdvanceOrRecoilAction node(0, melee.battle.services, true);
+        const AdvanceOrRecoilAction node(0, melee.battle.services(), true);
         vdl::test::LogCapture log;
         node.onEvent(EventData::make(EventTypeId::CloseCombat, kCombatHex, kAttacker, kDefender, int32_t{2},
                          int32_t{1}, int32_t{0}),
@@ -243,7 +243,7 @@ TEST(AdvanceOrRecoilTest, PursuitOfADefenderThatRoutedAway)
         if (c.setUp)
             c.setUp(melee);
         melee.battle.positions.markDirty();
-        const AdvanceOrRecoilAction node(0, melee.battle.services, true);
+        const AdvanceOrRecoilAction node(0, melee.battle.services(), true);
         node.onEvent(EventData::make(EventTypeId::AutoRout, kAttacker, kDefender, kCombatHex), *melee.attacker,
             melee.battle.context, kAttacker);
         EXPECT_EQ(node.tick(*melee.attacker, melee.battle.context, kAttacker, 1.0f / 6.0f),

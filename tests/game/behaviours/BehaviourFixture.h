@@ -10,6 +10,7 @@
 #include "components/BlueprintManager.h"
 #include "components/EntityFactory.h"
 #include "logic/QueryServices.h"
+#include "NodeServiceStandIns.h"
 #include "SystemStandIns.h"
 #include "components/BehaviourTreeComponent.h"
 #include "gamerules/Die.h"
@@ -61,7 +62,7 @@ struct BehaviourBattle : Battle, AbsentSystems {
     behaviours::BehaviourTreeLibrary& library()
     {
         if (!m_library)
-            m_library = std::make_unique<behaviours::BehaviourTreeLibrary>(services);
+            m_library = std::make_unique<behaviours::BehaviourTreeLibrary>(services());
         return *m_library;
     }
 
@@ -81,12 +82,13 @@ struct BehaviourBattle : Battle, AbsentSystems {
     scripting::EventManager events;
     gamerules::Die die;
     behaviours::RequestTables requests;
-    behaviours::NodeServices services{.entities = &entities, .die = &die};
     // The query services as the game builds them; the systems' services answer as absent systems
     // until a test hands its own (AbsentSystems).
     state::EntityFactory entityFactory;
     components::BlueprintManager blueprints{entityFactory};
     logic::QueryServices rules{entities, positions, blueprints, worlds.modFixture.mod, events, nullptr};
+    NodeServiceStandIns nodeServices{worlds.modFixture.mod, die, blueprints, entities, events, rules};
+    const behaviours::NodeServices& services() const { return nodeServices.services(); }
     behaviours::BehaviourContext context =
         contextOver(entities, positions, rules.entityInfo, rules.combat, rules.moves, events, requests);
     std::vector<scripting::EventData> fired;

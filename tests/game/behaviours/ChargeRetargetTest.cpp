@@ -1,12 +1,12 @@
 // Near the end of its charge a unit whose target slipped away (moved, or left the hex it was to be
 // attacked in) turns on the best enemy standing beside the charge's last hex instead.
+#include "NodeServiceStandIns.h"
 #include "SystemStandIns.h"
 #include "game/logic/RulesFixture.h"
 #include "support/LogCapture.h"
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/NodeDataAccess.h"
-#include "behaviours/NodeServices.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/RequestTables.h"
 #include "components/BehaviourTreeComponent.h"
@@ -115,13 +115,14 @@ TEST(ChargeRetargetTest, ANewTargetBesideTheLastHex)
         battle.positions.markDirty();
 
         RequestTables requests;
-        NodeServices services{.mod = &battle.mod(), .entities = &battle.entities};
+        gamerules::Die die;
+        const vdl::test::NodeServiceStandIns standIns{battle.mod(), die, battle.blueprints, battle.entities, battle.events, battle.rules};
         vdl::test::AbsentSystems absent;
         BehaviourContext context = absent.contextOver(battle.entities, battle.positions, battle.entityInfo, battle.combat,
             battle.moves, battle.events, requests);
         context.world = battle.world.get();
         vdl::test::LogCapture log;
-        PathMoveAction(0, services, false).tick(tree, context, kCharger, 1.0f / 6.0f);
+        PathMoveAction(0, standIns.services(), false).tick(tree, context, kCharger, 1.0f / 6.0f);
 
         ASSERT_NE(tree.currentOrder, nullptr) << c.why;
         ASSERT_EQ(tree.currentOrder->getType(), orders::OrderType::Charge) << c.why;

@@ -114,7 +114,7 @@ TEST_F(CombatAndMoraleTest, RangedAttackWithoutAnimationShootsAtOnce)
     weapons.links[0].weapon = &musket;
     battle.unitAt(2, 30, 2);
     component->currentOrder = std::make_shared<orders::RangedAttackOrder>(kUnit, kUnit, 2u, 0, &musket);
-    RangedAttackAction attack(0, battle.services);
+    RangedAttackAction attack(0, battle.services());
     EXPECT_EQ(tick(attack), NodeResult::Succeeded);
     ASSERT_EQ(battle.requests.shotRequests.count, 1u);
     EXPECT_EQ(battle.requests.shotRequests[0].target, 2u);
@@ -139,7 +139,7 @@ TEST_F(CombatAndMoraleTest, RangedAttackWaitsForTheReleaseOfItsAnimation)
     animations.shoot = 1.03f;        // 10.3 time units
     animations.shootRelease = 0.52f; // the shot leaves after 5.2
     component->currentOrder = std::make_shared<orders::RangedAttackOrder>(kUnit, kUnit, 2u, 0, &musket);
-    RangedAttackAction attack(0, battle.services);
+    RangedAttackAction attack(0, battle.services());
     EXPECT_EQ(tick(attack), NodeResult::Running);
     EXPECT_EQ(battle.countFired(EventTypeId::PreFire), 1u);
     int steps = 0;
@@ -194,7 +194,7 @@ TEST_F(CombatAndMoraleTest, ForceMarchIsGrantedOnARollUpToTheMorale)
         const int32_t roll = peekD6();
         auto order = std::make_shared<orders::ForceMarchRollOrder>(kUnit);
         component->currentOrder = order;
-        EXPECT_EQ(tick(ForceMarchRollAction(0, battle.services)), NodeResult::Succeeded);
+        EXPECT_EQ(tick(ForceMarchRollAction(0, battle.services())), NodeResult::Succeeded);
         EXPECT_EQ(order->getRoll(), roll);
         EXPECT_EQ(mobility.forceMarched, roll <= 3) << roll;
         EXPECT_TRUE(mobility.forceMarchRolled);
@@ -206,7 +206,7 @@ TEST_F(CombatAndMoraleTest, AfterAForceMarchAFourOrMoreCostsMorale)
 {
     auto& mobility = battle.add<components::MobilityComponent>(kUnit);
     auto& morale = battle.add<components::MoralePointsComponent>(kUnit);
-    PostForceMarchRollAction after(0, battle.services);
+    PostForceMarchRollAction after(0, battle.services());
     EXPECT_EQ(tick(after), NodeResult::Succeeded); // no force march: nothing rolled
     mobility.forceMarched = true;
     bool sawLoss = false;
@@ -244,12 +244,12 @@ TEST_F(CombatAndMoraleTest, DisruptionRallyAndReform)
     auto& morale = battle.add<components::MoralePointsComponent>(kUnit);
     morale.c = 1;
     morale.f = 1;
-    EXPECT_EQ(tick(GoDisruptedAction(0, battle.services)), NodeResult::Succeeded);
+    EXPECT_EQ(tick(GoDisruptedAction(0, battle.services())), NodeResult::Succeeded);
     EXPECT_EQ(morale.c, 0u);
     EXPECT_EQ(battle.countFired(EventTypeId::ChangeMorale), 1u);
     morale.c = 2;
     morale.f = 3;
-    EXPECT_EQ(tick(GoDisruptedAction(0, battle.services)), NodeResult::Succeeded);
+    EXPECT_EQ(tick(GoDisruptedAction(0, battle.services())), NodeResult::Succeeded);
     EXPECT_EQ(morale.c, 2u);
 
     battle.add<components::MoralePointsComponent>(7);
@@ -262,7 +262,7 @@ TEST_F(CombatAndMoraleTest, DisruptionRallyAndReform)
 
     // AutoReform waits five ticks after a formation taken for a move.
     battle.add<components::NapoleonicDefenceComponent>(kUnit).f = components::NapoleonicFormation::Line;
-    AutoReformAction reform(0, battle.services);
+    AutoReformAction reform(0, battle.services());
     EXPECT_EQ(tick(reform), NodeResult::Failed);
     reform.onEvent(scripting::EventData::make(EventTypeId::FormationChanged, kUnit, int32_t{1}, int32_t{0}), *component,
         battle.context, kUnit);

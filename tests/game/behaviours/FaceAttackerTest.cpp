@@ -78,7 +78,7 @@ TEST(FaceAttackerTest, WhichShotsTurnTheUnit)
     for (const Case& c : cases) {
         vdl::test::BehaviourBattle battle{8, 8};
         staticmodel::WeaponSpecManager weapons;
-        battle.services.weapons = &weapons;
+        battle.nodeServices.use(weapons);
         battle.unitAt(kVictim, kVictimHex, 1);
         battle.add<components::FacingComponent>(kVictim).direction = {1.0f, 0.0f};
         battle.add<components::NapoleonicDefenceComponent>(kVictim);

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(FacingAndMoveTest, FaceOrderTurnsUntilAlignedThenIsConsumed)
 {
-    FaceTargetAction face(0, battle.services);
+    FaceTargetAction face(0, battle.services());
     component->currentOrder = std::make_shared<orders::FaceOrder>(kUnit, 1.5707964f);
     EXPECT_EQ(tick(face), NodeResult::Running);
     ASSERT_EQ(battle.requests.facingRequests.count, 1u);
@@ -60,7 +60,7 @@ TEST_F(FacingAndMoveTest, FaceOrderTurnsUntilAlignedThenIsConsumed)
 TEST_F(FacingAndMoveTest, MeleeTargetIsFacedAndTheOrderStaysForTheAttack)
 {
     battle.unitAt(2, 15, 2);
-    FaceTargetAction face(0, battle.services);
+    FaceTargetAction face(0, battle.services());
     component->currentOrder = std::make_shared<orders::MeleeOrder>(kUnit, 2u);
     const NodeResult first = tick(face);
     EXPECT_EQ(battle.countFired(EventTypeId::AttackOrdered), 1u);
@@ -75,7 +75,7 @@ TEST_F(FacingAndMoveTest, MeleeTargetIsFacedAndTheOrderStaysForTheAttack)
 // A target that is gone, or no order at all, ends the action instead of turning to stale data.
 TEST_F(FacingAndMoveTest, FaceTargetEndsWithAGoneTargetOrWithoutAnOrder)
 {
-    FaceTargetAction face(0, battle.services);
+    FaceTargetAction face(0, battle.services());
     {
         vdl::test::LogCapture log;
         EXPECT_EQ(tick(face), NodeResult::Failed);
@@ -121,7 +121,7 @@ TEST_F(FacingAndMoveTest, EmptyRouteFailsWithoutMovingTheUnit)
              Case{"an empty route handed over for a move", false}}) {
         SCOPED_TRACE(c.why);
         battle.fired.clear();
-        PathMoveAction move(0, battle.services, false);
+        PathMoveAction move(0, battle.services(), false);
         auto& data = dataByType<PathMoveActionData>(*component, NodeType::PathMove);
         data.route = std::make_unique<std::vector<int32_t>>();
         data.arrived = c.arrived;
@@ -142,7 +142,7 @@ TEST_F(FacingAndMoveTest, RouteIsDrivenToItsEndAndRecorded)
     const staticmodel::Hex* start = battle.world->hexAt(14);
     const staticmodel::Hex* next = start->neighbour(vdl::utils::facingFromVector({1.0f, 0.0f}));
     ASSERT_NE(next, nullptr);
-    PathMoveAction move(0, battle.services, false);
+    PathMoveAction move(0, battle.services(), false);
     auto& data = dataByType<PathMoveActionData>(*component, NodeType::PathMove);
     data.route = std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{14, next->index()});
     data.overAllowance = true;
@@ -174,7 +174,7 @@ TEST_F(FacingAndMoveTest, UnitFacingAwayTurnsOnTheSpotFirst)
     ASSERT_NE(first, nullptr);
     const staticmodel::Hex* second = first->neighbour(west);
     ASSERT_NE(second, nullptr);
-    PathMoveAction move(0, battle.services, false);
+    PathMoveAction move(0, battle.services(), false);
     auto& data = dataByType<PathMoveActionData>(*component, NodeType::PathMove);
     data.route = std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{14, first->index(), second->index()});
     facing().direction = {1.0f, 0.0f};
@@ -187,7 +187,7 @@ TEST_F(FacingAndMoveTest, UnitFacingAwayTurnsOnTheSpotFirst)
 
 TEST_F(FacingAndMoveTest, ShortTrackIsPushedStraight)
 {
-    PathMoveAction move(0, battle.services, false);
+    PathMoveAction move(0, battle.services(), false);
     auto& data = dataByType<PathMoveActionData>(*component, NodeType::PathMove);
     const ax::Vec2 at{position().position.x, position().position.y};
     data.track = PathTrack::line(at, at + ax::Vec2{0.4f, 0.0f});

@@ -145,8 +145,8 @@ TEST(FireSupportTest, OverwatchKeepsFiringAtTheEnemyItEngagedUnderTheModernRules
         vdl::test::ModText text(modText(era));
         vdl::test::ModFixture rules(text.path());
         OverwatchLog log;
-        battle.services.mod = &rules.mod;
-        battle.services.battleLog = &log;
+        battle.nodeServices.use(rules.mod);
+        battle.nodeServices.use(log);
         battle.add<components::TurnCounterComponent>(kCounter).phasingSide = kRed;
         staticmodel::RangedWeaponSpec rifle;
         rifle.name = "rifle";
@@ -233,8 +233,8 @@ TEST(FireSupportTest, AnEnemyMovingInViewDrawsOverwatchWhenTheModsThresholdAllow
         vdl::test::ModText text(modText("Modern", std::string(R"("overwatchProbabilityThreshold": )") + c.threshold + ","));
         vdl::test::ModFixture rules(text.path());
         OverwatchLog log;
-        battle.services.mod = &rules.mod;
-        battle.services.battleLog = &log;
+        battle.nodeServices.use(rules.mod);
+        battle.nodeServices.use(log);
         staticmodel::RangedWeaponSpec rifle;
         rifle.name = "rifle";
         battle.unitAt(kWatcher, c.watcherHex, kBlue);
@@ -487,7 +487,7 @@ struct ChargedLine {
 
     ChargedLine(components::NapoleonicFormation formation, components::NapoleonicFormation chargerFormation, ax::Vec2 facing)
     {
-        battle.services.blueprints = &forms.blueprints;
+        battle.nodeServices.use(forms.blueprints);
         battle.useEntityInfo(forms.info);
         musket.name = "musket";
         battle.soldierAt(kLine, 44, kBlue);

@@ -1,11 +1,11 @@
 // Entering a hex can break a unit's formation: woods disorder it for good, a farm wall crossed in
 // line or column only for a while (the morph is marked temporary, so the unit re-forms later).
+#include "NodeServiceStandIns.h"
 #include "SystemStandIns.h"
 #include "game/behaviours/MorphFixture.h"
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/NodeDataAccess.h"
-#include "behaviours/NodeServices.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/RequestTables.h"
 #include "components/BehaviourTreeComponent.h"
@@ -64,7 +64,9 @@ TEST(FormationOnEntryTest, WoodsAndWalls)
         dataByType<PathMoveActionData>(tree, NodeType::PathMove).currentHex = c.from;
 
         RequestTables requests;
-        NodeServices services{.blueprints = &blueprints, .mod = &battle.mod(), .entities = &battle.entities};
+        gamerules::Die die;
+        const vdl::test::NodeServiceStandIns standIns{battle.mod(), die, blueprints, battle.entities, battle.positions,
+            battle.events, forms.info, battle.combat, battle.moves};
         vdl::test::AbsentSystems absent;
         BehaviourContext context = absent.contextOver(battle.entities, battle.positions, forms.info, battle.combat,
             battle.moves, battle.events, requests);
@@ -75,7 +77,7 @@ TEST(FormationOnEntryTest, WoodsAndWalls)
                 changes.push_back(event);
         });
 
-        PathMoveAction(0, services, false).tick(tree, context, kUnit, 1.0f / 6.0f);
+        PathMoveAction(0, standIns.services(), false).tick(tree, context, kUnit, 1.0f / 6.0f);
         const auto* defence = battle.entities.getComponent<components::NapoleonicDefenceComponent>(kUnit);
         EXPECT_EQ(defence->f, c.morphs ? NapoleonicFormation::Unformed : c.formation) << c.why;
         ASSERT_EQ(changes.size(), c.morphs ? 1u : 0u) << c.why;

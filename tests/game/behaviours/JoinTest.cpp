@@ -25,7 +25,7 @@ constexpr int32_t kHex = 14;
 struct JoinTest : ::testing::Test {
     JoinTest()
     {
-        battle.services.players = &players;
+        battle.nodeServices.use(players);
         battle.unitAt(kLeader, kHex, 1);
         battle.add<components::QualityComponent>(kLeader).l = true;
         leaderTree = &battle.treeFor(kLeader, nullptr);
@@ -61,7 +61,7 @@ struct JoinTest : ::testing::Test {
 TEST_F(JoinTest, JoiningAndLeavingByOrder)
 {
     leaderTree->currentOrder = std::make_shared<orders::JoinOrder>(kLeader, kUnit);
-    EXPECT_EQ(JoinAction(0, battle.services).tick(*leaderTree, battle.context, kLeader, 1.0f / 6.0f),
+    EXPECT_EQ(JoinAction(0, battle.services()).tick(*leaderTree, battle.context, kLeader, 1.0f / 6.0f),
         NodeResult::Succeeded);
     EXPECT_EQ(parentOf(kLeader), kUnit);
     EXPECT_EQ(links(kUnit).leader, kLeader);
@@ -74,9 +74,9 @@ TEST_F(JoinTest, JoiningAndLeavingByOrder)
     for (state::EntityID actor : {kLeader, kUnit}) {
         auto& tree = *battle.entities.getComponent<components::BehaviourTreeComponent>(actor);
         leaderTree->currentOrder = std::make_shared<orders::JoinOrder>(kLeader, kUnit);
-        JoinAction(0, battle.services).tick(*leaderTree, battle.context, kLeader, 1.0f / 6.0f);
+        JoinAction(0, battle.services()).tick(*leaderTree, battle.context, kLeader, 1.0f / 6.0f);
         tree.currentOrder = std::make_shared<orders::UnjoinOrder>(actor);
-        EXPECT_EQ(UnjoinAction(0, battle.services).tick(tree, battle.context, actor, 1.0f / 6.0f), NodeResult::Succeeded);
+        EXPECT_EQ(UnjoinAction(0, battle.services()).tick(tree, battle.context, actor, 1.0f / 6.0f), NodeResult::Succeeded);
         EXPECT_EQ(parentOf(kLeader), kNoEntity) << actor;
         EXPECT_EQ(links(kUnit).leader, kNoEntity) << actor;
         EXPECT_EQ(links(kUnit).links[1].entity, kNoEntity) << actor;
@@ -94,7 +94,7 @@ TEST_F(JoinTest, WithoutAnOrderOnlyAComputerPlayersLeaderJoinsAndPrefersTroopsTo
     };
     for (const Case c : {Case{false, kNoEntity}, Case{true, kUnit}}) {
         players.setPlayers(c.ai ? std::map<uint32_t, int32_t>{{1, 1}} : std::map<uint32_t, int32_t>{}, {}, "");
-        EXPECT_EQ(JoinAction(0, battle.services).tick(*leaderTree, battle.context, kLeader, 1.0f / 6.0f),
+        EXPECT_EQ(JoinAction(0, battle.services()).tick(*leaderTree, battle.context, kLeader, 1.0f / 6.0f),
             NodeResult::Succeeded);
         EXPECT_EQ(parentOf(kLeader), c.joined) << "ai " << c.ai;
     }
@@ -104,7 +104,7 @@ TEST_F(JoinTest, WithoutAnOrderOnlyAComputerPlayersLeaderJoinsAndPrefersTroopsTo
 TEST_F(JoinTest, AnotherOrderIsLeftAlone)
 {
     leaderTree->currentOrder = std::make_shared<orders::UnjoinOrder>(kLeader);
-    EXPECT_EQ(JoinAction(0, battle.services).tick(*leaderTree, battle.context, kLeader, 1.0f / 6.0f),
+    EXPECT_EQ(JoinAction(0, battle.services()).tick(*leaderTree, battle.context, kLeader, 1.0f / 6.0f),
         NodeResult::Succeeded);
     EXPECT_EQ(parentOf(kLeader), kNoEntity);
     EXPECT_NE(leaderTree->currentOrder, nullptr);

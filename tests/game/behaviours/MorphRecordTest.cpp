@@ -27,7 +27,7 @@ TEST(MorphRecordTest, MorphingBackRestoresTheRecordedStateWhereTheUnitNowStands)
     ActionBattle battle;
     vdl::test::TestForms forms(battle);
     auto& blueprints = forms.blueprints;
-    battle.services.blueprints = &blueprints;
+    battle.nodeServices.use(blueprints);
     battle.useEntityInfo(forms.info);
     vdl::test::SnapshotRecords records(battle.entities);
     battle.records.use(records);
@@ -44,7 +44,7 @@ TEST(MorphRecordTest, MorphingBackRestoresTheRecordedStateWhereTheUnitNowStands)
     battle.add<components::MorphableComponent>(kUnit).blueprint = vdl::utils::StringPool::intern("march-unformed");
     battle.add<components::FacingComponent>(kUnit).direction = {1.0f, 0.0f};
     auto& tree = battle.give(kUnit, nullptr);
-    const MorphAction morph(0, battle.services, MorphAction::kOwnTarget);
+    const MorphAction morph(0, battle.services(), MorphAction::kOwnTarget);
 
     vdl::test::LogCapture log;
     ASSERT_EQ(morph.morph(tree, battle.context, kUnit, nullptr, ActionBattle::kStep), NodeResult::Succeeded);

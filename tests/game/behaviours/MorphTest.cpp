@@ -31,8 +31,8 @@ constexpr state::EntityID kUnit = 500, kRider = 600, kOtherRider = 601;
 struct MorphBattle {
     MorphBattle()
     {
-        battle.services.blueprints = &forms.blueprints;
-        battle.services.spawner = &forms.spawner;
+        battle.nodeServices.use(forms.blueprints);
+        battle.nodeServices.use(forms.spawner);
         battle.useEntityInfo(forms.info);
     }
     // A unit of side 1 in `form` on `hex`, with the parts the form names.
@@ -68,7 +68,7 @@ struct MorphBattle {
     }
     NodeResult morph(int32_t mode, const components::Blueprint* given = nullptr)
     {
-        return MorphAction(0, battle.services, mode).morph(battle.treeOf(kUnit), battle.context, kUnit, given, ActionBattle::kStep);
+        return MorphAction(0, battle.services(), mode).morph(battle.treeOf(kUnit), battle.context, kUnit, given, ActionBattle::kStep);
     }
     const components::Blueprint* form(const std::string& name) { return forms.blueprints.findBlueprint(name); }
     std::string formName() { return battle.entities.getBlueprint(kUnit)->name(); }
@@ -339,7 +339,7 @@ TEST(MorphTest, AUnitWhoseMorphsAreLockedCannotFallOutOfOrder)
         MorphBattle m;
         m.unit("wood-line");
         m.battle.entities.getComponent<components::MorphableComponent>(kUnit)->morphLock = c.lock;
-        const GoUnformedAction unformed(0, m.battle.services, false);
+        const GoUnformedAction unformed(0, m.battle.services(), false);
         // It lost a melee, taking more hits than its attacker.
         unformed.onEvent(scripting::EventData::make(EventTypeId::CloseCombat, int32_t{44}, uint32_t{7}, kUnit,
                              int32_t{1}, int32_t{2}, uint32_t{0}),

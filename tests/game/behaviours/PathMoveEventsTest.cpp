@@ -67,7 +67,7 @@ TEST(PathMoveEventsTest, AShotTakesItsOuterUnitOffTheWatchers)
         auto& tree = battle.give(kMover, nullptr);
         auto& data = dataByType<PathMoveActionData>(tree, NodeType::PathMove);
         data.watchers = {{kHolder, 3}, {kShooter, 3}};
-        const PathMoveAction move(0, battle.services, false);
+        const PathMoveAction move(0, battle.services(), false);
         move.onEvent(EventData::make(EventTypeId::Fire, kShooter, kMover, uint32_t{0}, std::string("musket")), tree,
             battle.context, kMover);
         std::set<uint32_t> left;
@@ -82,7 +82,7 @@ struct Walker {
     static constexpr state::EntityID kUnit = 1;
     explicit Walker(ActionBattle& battle, bool minesweeper = false)
         : battle(battle)
-        , node(0, battle.services, minesweeper)
+        , node(0, battle.services(), minesweeper)
     {
         battle.unitAt(kUnit, 41, 1);
         battle.add<components::FacingComponent>(kUnit).direction = {1.0f, 0.0f};
@@ -339,7 +339,7 @@ TEST(PathMoveEventsTest, AnEnemyLeaderAloneInTheEnteredHexIsCaptured)
         vdl::test::ModText text(sampleModWithActionPoints(c.actionPoints));
         vdl::test::ModFixture rules(text.path());
         ASSERT_EQ(rules.mod.usesActionPoints(), c.actionPoints);
-        battle.services.mod = &rules.mod;
+        battle.nodeServices.use(rules.mod);
         Walker walker(battle);
         for (const Occupant& o : c.occupants) {
             battle.unitAt(o.id, 41, o.side);

@@ -58,7 +58,7 @@ protected:
         battle.add<components::MobilityComponent>(kUnit).movement = 2.0f;
         component = &battle.treeFor(kUnit, nullptr);
     }
-    NodeResult tick() { return PathfindAction(0, battle.services).tick(*component, battle.context, kUnit, 1.0f / 6.0f); }
+    NodeResult tick() { return PathfindAction(0, battle.services()).tick(*component, battle.context, kUnit, 1.0f / 6.0f); }
     PathMoveActionData& moveData() { return dataByType<PathMoveActionData>(*component, NodeType::PathMove); }
 
     static constexpr state::EntityID kUnit = 1;

@@ -1,6 +1,7 @@
 // Routs: a defender that lost a melee by enough flees from the attacker along a route the rules'
 // rout search finds; one that must flee and cannot is destroyed; a leader left alone flees to
 // friends. The route goes to the path-move data, and the node runs four ticks.
+#include "NodeServiceStandIns.h"
 #include "SystemStandIns.h"
 #include "MeleeAftermathFixture.h"
 #include "game/logic/RulesFixture.h"
@@ -48,7 +49,7 @@ struct RoutTest : ::testing::Test {
     }
 
     MeleeAftermath melee;
-    RoutAction node{0, melee.battle.services};
+    RoutAction node{0, melee.battle.services()};
 };
 
 TEST_F(RoutTest, TheLossDifferenceAgainstQualityDecides)
@@ -228,7 +229,8 @@ TEST(RoutEvasionTest, EvadingACharge)
         battle.moves.attachWorld(*battle.world);
 
         RequestTables requests;
-        NodeServices services{.mod = &battle.mod(), .entities = &battle.entities};
+        gamerules::Die die;
+        const vdl::test::NodeServiceStandIns standIns{battle.mod(), die, battle.blueprints, battle.entities, battle.events, battle.rules};
         vdl::test::AbsentSystems absent;
         BehaviourContext context = absent.contextOver(battle.entities, battle.positions, battle.entityInfo, battle.combat,
             battle.moves, battle.events, requests);
@@ -241,7 +243,7 @@ TEST(RoutEvasionTest, EvadingACharge)
             dataByType<PathMoveActionData>(tree, NodeType::PathMove).route =
                 std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{kUnitHex, kUnitHex + 1});
 
-        const RoutAction node(0, services);
+        const RoutAction node(0, standIns.services());
         node.onEvent(EventData::make(EventTypeId::CollisionWarning, kCharger, kUnit), tree, context, kUnit);
         const auto* move = findDataByType<PathMoveActionData>(tree, NodeType::PathMove);
         const bool fled = move != nullptr && move->hasRoute() && move->threatEntity == static_cast<int32_t>(kCharger);

@@ -1,5 +1,7 @@
 // The sample mod's behaviour trees: every tree a blueprint or scenario names loads, and each unit's
 // tree handles every kind of order the unit can be given.
+#include "NodeServiceStandIns.h"
+#include "game/staticmodel/StaticModelFixtures.h"
 #include "support/LogCapture.h"
 
 #include "behaviours/BehaviourTreeLibrary.h"
@@ -102,8 +104,10 @@ std::vector<std::string> blueprintNames()
 
 TEST(SampleTrees, EveryUnitsTreeHandlesEveryOrderItCanBeGiven)
 {
+    const vdl::test::ModFixture modFixture; // its art warnings are not the trees'
+    const vdl::test::DetachedNodeServices services{modFixture.mod};
     vdl::test::LogCapture log;
-    BehaviourTreeLibrary library;
+    BehaviourTreeLibrary library{services.services()};
     size_t units = 0;
     for (const std::string& name : blueprintNames()) {
         const auto components = blueprintComponents(name);
@@ -123,8 +127,10 @@ TEST(SampleTrees, EveryUnitsTreeHandlesEveryOrderItCanBeGiven)
 
 TEST(SampleTrees, EveryScenarioTurnCounterHasTheTurnTree)
 {
+    const vdl::test::ModFixture modFixture; // its art warnings are not the trees'
+    const vdl::test::DetachedNodeServices services{modFixture.mod};
     vdl::test::LogCapture log;
-    BehaviourTreeLibrary library;
+    BehaviourTreeLibrary library{services.services()};
     const std::regex named(R"re("TurnCounter"[^\n]*"BehaviourTree": \{"t": "([^"]+)"\})re");
     size_t scenarios = 0;
     for (const char* scenario : {"ligny", "quatre-bras"}) {

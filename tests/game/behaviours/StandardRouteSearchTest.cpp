@@ -1,12 +1,12 @@
 // The running game's route search on the rule tests' map: the unit's own allowance, what its side
 // sees against the true situation, the charge's need to end in contact, and the path-finding
 // action carrying a Move or Charge order out with it.
+#include "NodeServiceStandIns.h"
 #include "SystemStandIns.h"
 #include "game/logic/RulesFixture.h"
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/NodeDataAccess.h"
-#include "behaviours/NodeServices.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
 #include "behaviours/RequestTables.h"
@@ -132,7 +132,8 @@ TEST_F(StandardRouteSearchTest, PathfindingCarriesOrdersOutWithIt)
         std::vector<int32_t> route;
     };
     RequestTables requests;
-    NodeServices services{.entities = &battle.entities};
+    gamerules::Die die;
+    const vdl::test::NodeServiceStandIns standIns{battle.mod(), die, battle.blueprints, battle.entities, battle.events, battle.rules};
     vdl::test::AbsentSystems absent;
     absent.routeSearch.use(routes);
     BehaviourContext context = absent.contextOver(battle.entities, battle.positions, battle.entityInfo, battle.combat,
@@ -150,7 +151,7 @@ TEST_F(StandardRouteSearchTest, PathfindingCarriesOrdersOutWithIt)
             tree.currentOrder = std::make_shared<orders::MoveOrder>(kUnit, c.destination);
         }
         fired.clear();
-        EXPECT_EQ(PathfindAction(0, services).tick(tree, context, kUnit, 1.0f / 6.0f), NodeResult::Succeeded);
+        EXPECT_EQ(PathfindAction(0, standIns.services()).tick(tree, context, kUnit, 1.0f / 6.0f), NodeResult::Succeeded);
         const auto& data = dataByType<PathMoveActionData>(tree, NodeType::PathMove);
         ASSERT_NE(data.route, nullptr);
         EXPECT_EQ(*data.route, c.route);

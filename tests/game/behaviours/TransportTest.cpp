@@ -304,7 +304,7 @@ TEST(TransportTest, AnImmobilisedAircraftHighEnoughCrashesAndIsDestroyed)
         SCOPED_TRACE(c.why);
         ActionBattle battle;
         staticmodel::WeaponSpecManager weapons;
-        battle.services.weapons = &weapons;
+        battle.nodeServices.use(weapons);
         battle.add<components::TurnCounterComponent>(kCounter);
         battle.aircraft(kPlane, 44, kBlue, c.lift);
         battle.add<components::HitPointsComponent>(kPlane).c = 2;

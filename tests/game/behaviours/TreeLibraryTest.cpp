@@ -99,9 +99,11 @@ TEST(TreeLibrary, SequenceAndScriptParameters)
 
 TEST(TreeLibrary, FilesAreReadOnceAndFailuresStayNull)
 {
+    const vdl::test::ModFixture modFixture;
+    const vdl::test::DetachedNodeServices services{modFixture.mod};
     vdl::test::ResourceFolder resources;
     resources.write("data/behaviours/soldier.json", R"({"type": "Priority"})");
-    behaviours::BehaviourTreeLibrary library;
+    behaviours::BehaviourTreeLibrary library{services.services()};
     const BehaviourTree* first = library.getTree("soldier");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->name(), "soldier");

@@ -17,7 +17,7 @@ TEST(TreeQueries, AnswerFromTheTreeAndTheCurrentOrder)
         {"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Face"}, {"type": "FaceTarget"}]},
         {"type": "FaceAttacker"}]})");
     ASSERT_TRUE(tree);
-    TreeQueries queries(battle.entities, battle.services);
+    TreeQueries queries(battle.entities, battle.services());
     EXPECT_TRUE(queries.treeHandlesOrder(tree.get(), orders::OrderType::Face));
     EXPECT_FALSE(queries.treeHandlesOrder(tree.get(), orders::OrderType::Charge));
     EXPECT_FALSE(queries.treeHandlesOrder(nullptr, orders::OrderType::Face));

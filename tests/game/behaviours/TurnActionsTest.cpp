@@ -35,7 +35,7 @@ class TurnActionsTest : public ::testing::Test {
 protected:
     TurnActionsTest()
     {
-        battle.services.battleLog = &log;
+        battle.nodeServices.use(log);
         for (uint32_t side : {2u, 5u, 9u})
             battle.add<components::SideComponent>(side);
         counter.phasingSide = 5;
@@ -140,7 +140,7 @@ TEST_F(TurnActionsTest, SuppressionRecoveryNeedsTheQualitysRoll)
     battle.add<components::MobilityComponent>(unit);
     auto& quality = battle.add<components::QualityComponent>(unit);
     auto& buffs = battle.add<components::BuffComponent>(unit);
-    EndTurnAction action(0, battle.services);
+    EndTurnAction action(0, battle.services());
     for (const Case& c : cases) {
         bool sawRecovery = false;
         bool sawFailure = false;
@@ -188,7 +188,7 @@ TEST_F(TurnActionsTest, AmmunitionComesBackOnAD12AndNeverPastTheMaximum)
     weapons.links.resize(1);
     weapons.links[0].weapon = &spec;
     auto& inventory = battle.add<components::InventoryComponent>(unit);
-    EndTurnAction action(0, battle.services);
+    EndTurnAction action(0, battle.services());
     for (bool fired : {false, true}) {
         const int32_t threshold = fired ? 10 : 7;
         for (uint32_t seed = 1; seed < 40; ++seed) {
@@ -223,7 +223,7 @@ TEST_F(TurnActionsTest, SmokeCountsDownThenClearsOnAFourOrMore)
     auto& remnant = battle.add<components::RemnantComponent>(smoke);
     remnant.smoke = true;
     remnant.countdown = 2.0f;
-    EndTurnAction action(0, battle.services);
+    EndTurnAction action(0, battle.services());
     action.removeSmoke(battle.context);
     action.removeSmoke(battle.context);
     EXPECT_TRUE(battle.entities.exists(smoke));

@@ -1,4 +1,5 @@
 #include "ComponentCases.h"
+#include "game/behaviours/NodeServiceStandIns.h"
 #include "support/LogCapture.h"
 
 #include "behaviours/BehaviourTree.h"
@@ -12,7 +13,9 @@ struct TestNodeData final : behaviours::NodeData {};
 
 class BehaviourTreeComponentTest : public ::testing::Test {
 protected:
-    behaviours::BehaviourTreeLibrary library;
+    vdl::test::ModFixture modFixture;
+    vdl::test::DetachedNodeServices nodeServices{modFixture.mod};
+    behaviours::BehaviourTreeLibrary library{nodeServices.services()};
     BehaviourTreeComponentFactory factory{&library};
 };
 

@@ -9,6 +9,7 @@
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
+#include "game/behaviours/NodeServiceStandIns.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "support/LogCapture.h"
 #include "staticmodel/FormationLayoutManager.h"
@@ -28,7 +29,8 @@ struct SampleMod {
     staticmodel::FormationLayoutManager formations;
     staticmodel::TransporterSpecManager transporters;
     staticmodel::WeaponSpecManager weapons;
-    behaviours::BehaviourTreeLibrary trees;
+    vdl::test::DetachedNodeServices nodeServices{modFixture.mod};
+    behaviours::BehaviourTreeLibrary trees{nodeServices.services()};
     gamerules::LandMovementAbility land;
     gamerules::AirMovementAbility air;
     gamerules::SeaMovementAbility sea;

@@ -14,6 +14,7 @@
 #include "support/TempFolder.h"
 #include "net/Challenge.h"
 #include "orders/MoveOrder.h"
+#include "orders/PossibleOrders.h"
 #include "scripting/EventData.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -526,7 +527,7 @@ TEST_F(GameTest, GameOverDecidesByScore)
     }
 }
 
-// Records which players were given orders and computer players.
+// Records which players were given computer players; their orders lists are the game's own.
 class FakePlayers final : public PlayerFactory {
 public:
     class Computer final : public ComputerPlayer {
@@ -536,15 +537,17 @@ public:
     private:
         int& m_loads;
     };
-    std::unique_ptr<PlayerOrders> createPlayerOrders(uint32_t, const staticmodel::World&) override
+    std::unique_ptr<orders::PossibleOrders> createPlayerOrders(uint32_t player, const staticmodel::World& world) override
     {
-        return std::make_unique<PlayerOrders>();
+        return lists->createPlayerOrders(player, world);
     }
-    std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t player, const staticmodel::World&, PlayerOrders&) override
+    std::unique_ptr<ComputerPlayer> createComputerPlayer(uint32_t player, const staticmodel::World&,
+        orders::PossibleOrders&) override
     {
         computers.push_back(player);
         return std::make_unique<Computer>(loads);
     }
+    PlayerFactory* lists = nullptr;
     std::vector<uint32_t> computers;
     int loads = 0;
 };
@@ -557,6 +560,7 @@ struct FakePlayersGame {
         options.logFilePath = folder.file("gamelog.json");
         options.players = &fake;
         game = std::make_unique<Game>(options);
+        fake.lists = &game->computerPlayers();
     }
     bool start()
     {

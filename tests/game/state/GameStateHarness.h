@@ -9,6 +9,7 @@
 #include "components/ComponentFactorySet.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
+#include "../behaviours/NodeServiceStandIns.h" // also read by the state fuzzer, outside the tests
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
 #include "gamerules/AirMovementAbility.h"
@@ -63,6 +64,8 @@ struct GameStateHarness {
     explicit GameStateHarness(const std::string& settingsFolder, const std::string& blueprintRoot = std::string())
         : config(settingsFolder)
         , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, "data/mod.json")
+        , nodeServices(mod)
+        , behaviourTrees(nodeServices.services())
         , worldBuilder(mod, staticItems)
         , factories(factoryDeps())
         , entities(systems, entityFactory)
@@ -150,6 +153,8 @@ struct GameStateHarness {
     staticmodel::TransporterSpecManager transporters;
     staticmodel::ModelSpecManager modelSpecs;
     art::ModelResourceManager modelResources;
+    // The trees the state's blueprints name are read, not run.
+    DetachedNodeServices nodeServices;
     behaviours::BehaviourTreeLibrary behaviourTrees;
     gamerules::LandMovementAbility land;
     gamerules::AirMovementAbility air;

@@ -77,13 +77,12 @@ protected:
     std::map<uint32_t, int> ticks;
     std::map<uint32_t, int> arrivalTicks;
     behaviours::BehaviourTree tree{std::make_unique<ScriptedNode>(results, ticks), std::make_unique<ScriptedNode>(results, arrivalTicks), "scripted"};
-    behaviours::BehaviourTreeLibrary library;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     components::BlueprintManager blueprints{battle.entityFactory};
     vdl::test::TreeSystemServices treeServices{battle, blueprints};
-    systems::BehaviourTreeSystem trees = treeServices.system(library, commands);
+    systems::BehaviourTreeSystem trees = treeServices.system(commands);
 };
 
 TEST_F(BehaviourTreeSystemTest, ABurstStartsWithTheFirstRunningTickAndCompletesTheStepAfterTheLastFails)
@@ -233,13 +232,12 @@ protected:
     vdl::test::SystemsBattle battle{3, 3};
     vdl::test::ComponentFactories factories{battle};
     behaviours::BehaviourTree tree{"empty"};
-    behaviours::BehaviourTreeLibrary library;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     components::BlueprintManager blueprints{battle.entityFactory, vdl::test::systemsData()};
     vdl::test::TreeSystemServices treeServices{battle, blueprints};
-    systems::BehaviourTreeSystem trees = treeServices.system(library, commands);
+    systems::BehaviourTreeSystem trees = treeServices.system(commands);
 };
 
 TEST_F(MorphCommandTest, TheUnitTakesTheNamedBlueprintKeepingItsLosses)

@@ -99,13 +99,12 @@ protected:
     staticmodel::FormationLayout layout;
     Speed speed;
     core::PlayerRoster players;
-    behaviours::BehaviourTreeLibrary library;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     components::BlueprintManager blueprints{battle.entityFactory};
     vdl::test::TreeSystemServices treeServices{battle, blueprints};
-    systems::BehaviourTreeSystem trees = treeServices.system(library, commands);
+    systems::BehaviourTreeSystem trees = treeServices.system(commands);
     systems::MoveSystem move{battle.entities, battle.mod(), trees, battle.positions, battle.events, speed, players};
     systems::EntityLinkSystem links{battle.entities, battle.mod(), move, speed, battle.events};
 };

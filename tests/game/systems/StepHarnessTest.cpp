@@ -159,7 +159,6 @@ struct Game {
     NormalSpeed speed;
     core::PlayerRoster players;
     gamerules::NullBattleLogSink battleLog;
-    behaviours::BehaviourTreeLibrary library;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
@@ -172,6 +171,8 @@ struct Game {
     logic::MoveInfo& moves = rules.moves;
     logic::CombatInfo& combat = rules.combat;
     state::Spawner spawner{battle.entities, blueprints, battle.events, battle.positions, moves, combat, battle.mod()};
+    vdl::test::NodeServiceStandIns nodeServices{battle.mod(), battle.die, blueprints, battle.entities, battle.events, rules};
+    behaviours::BehaviourTreeLibrary library{nodeServices.services()};
     staticmodel::ModelSpecManager modelSpecs;
     art::ModelResourceManager modelResources;
 

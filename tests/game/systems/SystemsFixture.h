@@ -19,6 +19,7 @@
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "game/behaviours/NodeServiceStandIns.h"
 #include "game/behaviours/SystemStandIns.h"
 #include "game/logic/BattleFixture.h"
 #include "game/staticmodel/StaticModelFixtures.h"
@@ -168,7 +169,9 @@ struct SystemsBattle {
 // can be read.
 struct ComponentFactories {
     explicit ComponentFactories(SystemsBattle& battle)
-        : factories(deps(battle))
+        : nodeServices(battle.mod())
+        , behaviourTrees(nodeServices.services())
+        , factories(deps(battle))
     {
         factories.registerWith(battle.entityFactory);
     }
@@ -194,6 +197,9 @@ struct ComponentFactories {
     staticmodel::TransporterSpecManager transporters;
     staticmodel::ModelSpecManager modelSpecs;
     art::ModelResourceManager modelResources;
+    // The trees the blueprints name only to be read here; a test that ticks them hands them to its
+    // own tree system.
+    DetachedNodeServices nodeServices;
     behaviours::BehaviourTreeLibrary behaviourTrees;
     gamerules::LandMovementAbility land;
     gamerules::AirMovementAbility air;
@@ -206,9 +212,10 @@ struct ComponentFactories {
 struct TreeSystemServices {
     TreeSystemServices(SystemsBattle& battle, components::BlueprintManager& blueprints)
         : battle(battle), blueprints(blueprints), rules(battle.entities, battle.positions, blueprints, battle.mod(), battle.events, nullptr)
+        , nodeServices(battle.mod(), battle.die, blueprints, battle.entities, battle.events, rules)
     {
     }
-    systems::BehaviourTreeSystem system(behaviours::BehaviourTreeLibrary& library, scripting::CommandManager& commands)
+    systems::BehaviourTreeSystem system(scripting::CommandManager& commands)
     {
         return systems::BehaviourTreeSystem{battle.entities, battle.events, rules, battle.mod(), library, commands, blueprints,
             absent.records, absent.animations, absent.routeSearch};
@@ -217,6 +224,8 @@ struct TreeSystemServices {
     SystemsBattle& battle;
     components::BlueprintManager& blueprints;
     logic::QueryServices rules;
+    NodeServiceStandIns nodeServices;
+    behaviours::BehaviourTreeLibrary library{nodeServices.services()};
     AbsentSystems absent;
 };
 

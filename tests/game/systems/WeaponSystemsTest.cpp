@@ -68,13 +68,12 @@ protected:
     vdl::test::ComponentFactories factories{battle};
     staticmodel::RangedWeaponSpec shell;
     staticmodel::RangedWeaponSpec missing;
-    behaviours::BehaviourTreeLibrary library;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     components::BlueprintManager blueprints{battle.entityFactory, vdl::test::systemsData()};
     vdl::test::TreeSystemServices treeServices{battle, blueprints};
-    systems::BehaviourTreeSystem trees = treeServices.system(library, commands);
+    systems::BehaviourTreeSystem trees = treeServices.system(commands);
     core::PlayerRoster players;
     systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
     logic::CombatInfo combat{battle.entities};
