@@ -104,6 +104,9 @@ void FogOverlay::setWorld(const staticmodel::World* world)
         !world->safFlag();
     m_pending.assign(world != nullptr ? static_cast<size_t>(world->hexCount()) : 0, false);
     m_random.seed(world != nullptr ? fog_overlay::seedOf(world->name()) : 0u);
+    m_tileFrames.assign(66, nullptr);
+    m_tileLooked.assign(66, false);
+    m_heightFrames.assign(64, nullptr);
 }
 
 void FogOverlay::clear()
@@ -122,7 +125,15 @@ void FogOverlay::hideAll()
 {
     m_height.hideAll();
     m_flat.hideAll();
-    m_shownNames.clear();
+    m_shownTiles.clear();
+}
+
+std::vector<std::string> FogOverlay::shownTileNames() const
+{
+    std::vector<std::string> names;
+    for (const int32_t tile : m_shownTiles)
+        names.push_back(fog_overlay::tileName(tile));
+    return names;
 }
 
 bool FogOverlay::inMap(int32_t col, int32_t row) const
@@ -151,10 +162,14 @@ int32_t FogOverlay::fogMask(int32_t col, int32_t row, const std::vector<bool>& v
 
 void FogOverlay::drawTile(int32_t tile, int32_t level, bool lower, ax::Vec2 point, int32_t heightMask)
 {
-    const std::string name = fog_overlay::tileName(tile);
-    ax::SpriteFrame* frame = m_frames.findFrame(name);
+    const size_t slot = static_cast<size_t>(tile);
+    if (!m_tileLooked[slot]) {
+        m_tileLooked[slot] = true;
+        m_tileFrames[slot] = m_frames.findFrame(fog_overlay::tileName(tile));
+    }
+    ax::SpriteFrame* frame = m_tileFrames[slot];
     if (frame == nullptr) {
-        logger_log(LOGGER_WARNING, "Missing tile %s", name.c_str());
+        logger_log(LOGGER_WARNING, "Missing tile %s", fog_overlay::tileName(tile).c_str());
         return;
     }
     const float y = point.y + (m_hillHeight * static_cast<float>(level) - (lower ? m_hillHeight : 0.0f)) * m_heightFactor;
@@ -170,16 +185,18 @@ void FogOverlay::drawTile(int32_t tile, int32_t level, bool lower, ax::Vec2 poin
     if (height) {
         if (!reused)
             sprite->setProgramState(m_programs.newHeightState(), true);
-        if (ax::SpriteFrame* heightFrame =
-                m_frames.findFrame(numberedFrameName("core-ingame-alpha-height/height", heightMask))) {
-            const HeightShading shading{m_heightTexture, m_hillHeight, m_hexSpacing.y, m_heightFactor};
+        ax::SpriteFrame*& heightFrame = m_heightFrames[static_cast<size_t>(heightMask & 63)];
+        if (heightFrame == nullptr)
+            heightFrame = m_frames.findFrame(numberedFrameName("core-ingame-alpha-height/height", heightMask & 63));
+        if (heightFrame != nullptr) {
+            const HeightShading shading{m_heightTexture, m_hillHeight, m_hexSpacing.y, m_heightFactor, &m_programs.uniforms()};
             shading.apply(*sprite->getProgramState(), *frame, *heightFrame, 0.5f);
         }
     } else if (m_programs.flatState() != nullptr && sprite->getProgramState() != m_programs.flatState()) {
         sprite->setProgramState(m_programs.flatState());
     }
     pool.show(sprite);
-    m_shownNames.push_back(name);
+    m_shownTiles.push_back(tile);
 }
 
 void FogOverlay::borderCells(std::vector<Cell>& out) const
@@ -283,7 +300,7 @@ void FogOverlay::showVisibility(const std::vector<bool>& visible)
         }
     }
     if (m_programs.flatState() != nullptr)
-        setFloatUniform(*m_programs.flatState(), "u_opacity", 0.5f);
+        setFloatAt(*m_programs.flatState(), m_programs.uniforms().flatOpacity, 0.5f);
 }
 
 float FogOverlay::randomUnit()

@@ -46,7 +46,7 @@ public:
     const SpritePool& heightTiles() const { return m_height; }
     const SpritePool& flatTiles() const { return m_flat; }
     // The frame names of the shown tiles, in drawing order.
-    const std::vector<std::string>& shownTileNames() const { return m_shownNames; }
+    std::vector<std::string> shownTileNames() const;
 
 private:
     struct Record {
@@ -95,7 +95,10 @@ private:
     std::vector<bool> m_pending;
     bool m_heightMode = false;
     std::mt19937 m_random;
-    std::vector<std::string> m_shownNames;
+    std::vector<int32_t> m_shownTiles; // tile numbers, in drawing order
+    std::vector<ax::SpriteFrame*> m_tileFrames;   // tiles 0 to 65, found once per world; held by the cache
+    std::vector<ax::SpriteFrame*> m_heightFrames; // masks 0 to 63, likewise
+    std::vector<bool> m_tileLooked;               // whether the tile was looked up (and warned about)
 };
 
 } // namespace gameui

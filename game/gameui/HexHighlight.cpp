@@ -81,6 +81,12 @@ HexHighlight::~HexHighlight()
     m_heightTexture->release();
 }
 
+void HexHighlight::setWorld(const staticmodel::World* world)
+{
+    m_world = world;
+    m_heightFrames.assign(64, nullptr);
+}
+
 ax::Color3B HexHighlight::colourOf(HighlightColour colour) const
 {
     const auto index = static_cast<size_t>(colour);
@@ -122,9 +128,14 @@ void HexHighlight::highlightHex(int32_t index, ax::Color3B colour, ax::SpriteFra
         }
         sprite->setColor(colour);
         sprite->setPosition(position);
-        if (ax::SpriteFrame* heightFrame =
-                m_frames.findFrame(numberedFrameName("core-ingame-alpha-height/height", hex->sameHeightMask()))) {
-            const HeightShading shading{m_heightTexture, m_hillHeight, m_hexSpacing.y, m_heightFactor};
+        const int mask = hex->sameHeightMask() & 63;
+        if (m_heightFrames.size() != 64)
+            m_heightFrames.assign(64, nullptr);
+        ax::SpriteFrame*& heightFrame = m_heightFrames[static_cast<size_t>(mask)];
+        if (heightFrame == nullptr)
+            heightFrame = m_frames.findFrame(numberedFrameName("core-ingame-alpha-height/height", mask));
+        if (heightFrame != nullptr) {
+            const HeightShading shading{m_heightTexture, m_hillHeight, m_hexSpacing.y, m_heightFactor, &m_programs.uniforms()};
             shading.apply(*sprite->getProgramState(), *frame, *heightFrame, -1.0f);
         }
         m_height.show(sprite);
@@ -220,10 +231,11 @@ void HexHighlight::showPossibleOrders(const std::vector<HexOrderEntry>& entries,
 void HexHighlight::applyPulse()
 {
     const float opacity = m_pulse.value();
+    const OverlayUniforms& uniforms = m_programs.uniforms();
     if (m_programs.flatState() != nullptr)
-        setFloatUniform(*m_programs.flatState(), "u_opacity", opacity);
+        setFloatAt(*m_programs.flatState(), uniforms.flatOpacity, opacity);
     for (ax::backend::ProgramState* state : m_heightStates)
-        setFloatUniform(*state, "u_opacity", opacity);
+        setFloatAt(*state, uniforms.heightOpacity, opacity);
 }
 
 } // namespace gameui

@@ -51,7 +51,8 @@ public:
     HexHighlight(const HexHighlight&) = delete;
     HexHighlight& operator=(const HexHighlight&) = delete;
 
-    void setWorld(const staticmodel::World* world) { m_world = world; }
+    // Also looks the height masks up again (once per scenario).
+    void setWorld(const staticmodel::World* world);
     // Hides everything and forgets the world.
     void clear();
     void hideAll();
@@ -88,6 +89,7 @@ private:
     ax::Vec2 m_hexSpacing;
     const PulseValue& m_pulse;
     std::vector<ax::backend::ProgramState*> m_heightStates; // retained by their sprites
+    std::vector<ax::SpriteFrame*> m_heightFrames;           // by mask, found on first use; held by the cache
     const art::Frames& m_frames;
     logic::PositionInfo& m_positions;
     ax::Color3B m_chargeColour;

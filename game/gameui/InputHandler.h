@@ -13,6 +13,7 @@
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
+#include "platform/linux/touches/Multitouch.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,8 @@ ax::Vec2 usableHexSpacing(const staticmodel::Mod& mod);
 // and down by 0.8 while at most about 6,144 hexes fit (at most 12 levels).
 std::vector<float> buildZoomLevels(ax::Vec2 viewport, ax::Vec2 hexSpacing);
 
-class InputHandler {
+// The pinch recogniser (ax::Multitouch) reports to it as its gesture delegate.
+class InputHandler final : public ax::GestureDelegate {
 public:
     // Binds to the director's dispatcher (mouse, fixed priority 1) and scheduler (update,
     // priority 0) and to `inputRoot`'s enter and exit; reads the viewport once.
@@ -50,6 +52,11 @@ public:
     void onMouseScroll(ax::EventMouse* event);
     // A pinch at `location` (view pixels) by `scale` since the last call.
     void pinch(ax::Vec2 location, float scale);
+    // ax::GestureDelegate: the recogniser's report, as `pinch`.
+    void pinchZoom(double x, double y, double scale) override
+    {
+        pinch({static_cast<float>(x), static_cast<float>(y)}, static_cast<float>(scale));
+    }
     void activate();
     void deactivate();
     bool isActive() const { return m_active; }
@@ -91,7 +98,6 @@ private:
     float scrollSensitivity(const char* name);
     bool acceptsTouchOnCamera(bool allowNullWithMouse) const;
 
-    void* m_multitouch = nullptr; // the pinch bridge; set by the composition, never read here
     std::vector<float> m_zoomLevels;
     ax::Vec2 m_touchStart;
     ax::Vec2 m_lastTouch;

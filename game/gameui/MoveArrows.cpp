@@ -152,8 +152,10 @@ void MoveArrows::showPath(const std::vector<const staticmodel::Hex*>& path,
             {piece.centre.x, piece.centre.y + meanZ * m_mod.getHeightFactor()}, spacing);
         for (ax::Sprite* sprite : {piece.outline, piece.arrow}) {
             sprite->setPosition(position);
-            if (state != nullptr)
+            if (state != nullptr) {
                 sprite->setProgramState(state);
+                useMaskBlending(*sprite);
+            }
             const ax::Vec2 anchor = sprite->getAnchorPointInPoints();
             ax::Mat4 transform;
             ax::Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &transform);

@@ -86,8 +86,10 @@ OffScreenArrows::OffScreenArrows(const staticmodel::Mod& mod, const state::Entit
     m_arrow->retain();
     layer.addChild(m_arrow);
     m_arrow->setColor(ax::Color3B(0, 0, 255));
-    if (m_programs.flatState() != nullptr)
+    if (m_programs.flatState() != nullptr) {
         m_arrow->setProgramState(m_programs.flatState());
+        useMaskBlending(*m_arrow);
+    }
 }
 
 OffScreenArrows::~OffScreenArrows()
@@ -140,7 +142,8 @@ void OffScreenArrows::update()
             if (m_world->hexAtPoint({p.x, p.y}) == nullptr)
                 continue;
             const ax::Vec2 at{p.x, p.y};
-            if (m_camera.isPointVisible(at)) {
+            // The camera handler's visibility test, with the view centre read once.
+            if (std::fabs(at.x - c.x) <= view.x * 0.5f && std::fabs(at.y - c.y) <= view.y * 0.5f) {
                 m_showing = false;
                 break;
             }

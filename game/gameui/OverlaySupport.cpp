@@ -4,6 +4,7 @@
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
 #include "base/Director.h"
+#include "renderer/BlendFunc.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "renderer/backend/Program.h"
@@ -30,9 +31,16 @@ ax::Sprite* SpritePool::take(ax::SpriteFrame* frame, ax::Node& parent, const art
         return sprite;
     }
     ax::Sprite* sprite = frames.createSpriteFromFrame(frame);
-    if (sprite != nullptr)
+    if (sprite != nullptr) {
+        useMaskBlending(*sprite);
         parent.addChild(sprite);
+    }
     return sprite;
+}
+
+void useMaskBlending(ax::Sprite& sprite)
+{
+    sprite.setBlendFunc(ax::BlendFunc{ax::backend::BlendFactor::SRC_ALPHA, ax::backend::BlendFactor::ONE_MINUS_SRC_ALPHA});
 }
 
 void SpritePool::hideAll()
@@ -48,11 +56,19 @@ OverlayPrograms::OverlayPrograms(vdl::utils::ShaderManager& shaders)
     : m_height(shaders.getProgram(vdl::utils::ShaderManager::HEIGHT_MASK))
     , m_flat(shaders.getProgram(vdl::utils::ShaderManager::MASK))
 {
-    if (m_height != nullptr)
+    if (m_height != nullptr) {
         m_height->retain();
+        m_uniforms.tex1 = m_height->getUniformLocation("u_tex1");
+        m_uniforms.textureScale = m_height->getUniformLocation("u_heightTextureScale");
+        m_uniforms.offset = m_height->getUniformLocation("u_heightOffset");
+        m_uniforms.heightScale = m_height->getUniformLocation("u_heightScale");
+        m_uniforms.minimumY = m_height->getUniformLocation("u_minimumY");
+        m_uniforms.heightOpacity = m_height->getUniformLocation("u_opacity");
+    }
     if (m_flat != nullptr) {
         m_flat->retain();
         m_flatState = new ax::backend::ProgramState(m_flat);
+        m_uniforms.flatOpacity = m_flat->getUniformLocation("u_opacity");
     }
 }
 
@@ -99,10 +115,15 @@ void setFloatUniform(ax::backend::ProgramState& state, const char* name, float v
         state.setUniform(location, &value, sizeof value);
 }
 
-namespace overlay_support {
-void setVec2Uniform(ax::backend::ProgramState& state, const char* name, ax::Vec2 value)
+void setFloatAt(ax::backend::ProgramState& state, const ax::backend::UniformLocation& location, float value)
 {
-    const auto location = state.getUniformLocation(name);
+    if (location)
+        state.setUniform(location, &value, sizeof value);
+}
+
+namespace overlay_support {
+void setVec2At(ax::backend::ProgramState& state, const ax::backend::UniformLocation& location, ax::Vec2 value)
+{
     if (location) {
         const float data[2] = {value.x, value.y};
         state.setUniform(location, data, sizeof data);
@@ -113,29 +134,29 @@ void setVec2Uniform(ax::backend::ProgramState& state, const char* name, ax::Vec2
 void HeightShading::apply(ax::backend::ProgramState& state, ax::SpriteFrame& frame, ax::SpriteFrame& heightFrame,
     float opacity) const
 {
-    using overlay_support::setVec2Uniform;
+    using overlay_support::setVec2At;
     const ax::Texture2D* frameTexture = frame.getTexture();
-    if (heightTexture == nullptr || frameTexture == nullptr)
+    if (heightTexture == nullptr || frameTexture == nullptr || uniforms == nullptr)
         return;
+    const OverlayUniforms& u = *uniforms;
     const ax::Vec2 heightSize{static_cast<float>(heightTexture->getPixelsWide()),
         static_cast<float>(heightTexture->getPixelsHigh())};
     const ax::Vec2 frameSize{static_cast<float>(frameTexture->getPixelsWide()),
         static_cast<float>(frameTexture->getPixelsHigh())};
     if (heightSize.x <= 0.0f || heightSize.y <= 0.0f || frameSize.x <= 0.0f || frameSize.y <= 0.0f)
         return;
-    const auto tex1 = state.getUniformLocation("u_tex1");
-    if (tex1)
-        state.setTexture(tex1, 1, heightTexture->getBackendTexture());
-    setVec2Uniform(state, "u_heightTextureScale", {frameSize.x / heightSize.x, frameSize.y / heightSize.y});
+    if (u.tex1)
+        state.setTexture(u.tex1, 1, heightTexture->getBackendTexture());
+    setVec2At(state, u.textureScale, {frameSize.x / heightSize.x, frameSize.y / heightSize.y});
     const ax::Rect& h = heightFrame.getRectInPixels();
     const ax::Rect& f = frame.getRectInPixels();
-    setVec2Uniform(state, "u_heightOffset",
+    setVec2At(state, u.offset,
         {(h.origin.x + (h.size.width - f.size.width) * 0.5f) / heightSize.x - f.origin.x / frameSize.x,
             (h.origin.y + (h.size.height - f.size.height) * 0.5f) / heightSize.y - f.origin.y / frameSize.y});
-    setFloatUniform(state, "u_heightScale", hillHeight * rowSpacing * heightFactor / frameSize.y);
-    setFloatUniform(state, "u_minimumY", (h.origin.y + 1.0f) / heightSize.y);
+    setFloatAt(state, u.heightScale, hillHeight * rowSpacing * heightFactor / frameSize.y);
+    setFloatAt(state, u.minimumY, (h.origin.y + 1.0f) / heightSize.y);
     if (opacity >= 0.0f)
-        setFloatUniform(state, "u_opacity", opacity);
+        setFloatAt(state, u.heightOpacity, opacity);
 }
 
 } // namespace gameui

@@ -6,6 +6,7 @@
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
+#include "renderer/backend/Types.h"
 
 #include <cstdint>
 #include <string>
@@ -31,11 +32,25 @@ private:
     std::vector<ax::Sprite*> m_spare;
 };
 
+// The overlay programs put out straight (not premultiplied) alpha: their sprites blend so.
+void useMaskBlending(ax::Sprite& sprite);
+
 // "<prefix><nn>.png" with a two-digit number.
 std::string numberedFrameName(const char* prefix, int number);
 
 // round-to-nearest((x, y) x spacing).
 ax::Vec2 roundedMapPixel(ax::Vec2 mapUnits, ax::Vec2 spacing);
+
+// Where the overlay programs keep their uniforms, looked up once per program.
+struct OverlayUniforms {
+    ax::backend::UniformLocation tex1;
+    ax::backend::UniformLocation textureScale;
+    ax::backend::UniformLocation offset;
+    ax::backend::UniformLocation heightScale;
+    ax::backend::UniformLocation minimumY;
+    ax::backend::UniformLocation heightOpacity;
+    ax::backend::UniformLocation flatOpacity;
+};
 
 // The height shader's uniforms for `frame` (an overlay frame of `frameTexture`) over the height
 // mask `heightFrame` of `heightTexture`, with opacity `opacity` when it is 0 or more.
@@ -44,6 +59,7 @@ struct HeightShading {
     float hillHeight = 0.0f;
     float rowSpacing = 0.0f;
     float heightFactor = 0.0f;
+    const OverlayUniforms* uniforms = nullptr;
 
     void apply(ax::backend::ProgramState& state, ax::SpriteFrame& frame, ax::SpriteFrame& heightFrame,
         float opacity) const;
@@ -62,12 +78,17 @@ public:
     ax::backend::ProgramState* flatState() const { return m_flatState; }
     // A new state of the height program, owned by the caller; null without the program.
     ax::backend::ProgramState* newHeightState() const;
+    const OverlayUniforms& uniforms() const { return m_uniforms; }
 
 private:
     ax::backend::Program* m_height = nullptr;
     ax::backend::Program* m_flat = nullptr;
     ax::backend::ProgramState* m_flatState = nullptr;
+    OverlayUniforms m_uniforms;
 };
+
+// Writes one float at a known location (nothing for a location the program lacks).
+void setFloatAt(ax::backend::ProgramState& state, const ax::backend::UniformLocation& location, float value);
 
 // The height texture "core-ingame-alpha-height.png" from the texture cache, retained by the
 // caller's release; null when it cannot be loaded.

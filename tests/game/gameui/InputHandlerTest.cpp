@@ -292,7 +292,11 @@ TEST(InputHandlerTest, TheRightButtonClicksAsATapWithTheMouseFlagAndTheLeftIsNot
 TEST(InputHandlerTest, APinchZoomsTheActiveMapAndOtherwiseGoesToTheWindows)
 {
     Handler h;
-    h.handler->pinch({512.0f, 384.0f}, 1.25f);
+    // Two fingers moving apart on the view reach the handler through the pinch recogniser.
+    ax::Multitouch fingers;
+    fingers.setDelegate(h.handler.get());
+    fingers.touches(ax::TouchPhase::Began, {ax::NativeTouch{1, 412.0, 384.0, 0.0, 0.0}, ax::NativeTouch{2, 612.0, 384.0, 0.0, 0.0}});
+    fingers.touches(ax::TouchPhase::Moved, {ax::NativeTouch{2, 662.0, 384.0, 0.0, 0.0}});
     EXPECT_FLOAT_EQ(h.handler->getZoom(), 1.25f);
     EXPECT_TRUE(h.ui.anchors.empty()) << "a pinch keeps the centre";
     h.root->removeFromParent();
