@@ -16,6 +16,11 @@
 #include <rapidjson/writer.h>
 
 #include <chrono>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -386,6 +391,17 @@ FakeService::~FakeService()
     }
     m_frameCondition.notify_all();
     m_state->server->stop();
+    // Connections kept alive by clients would hold the server's threads for its keep-alive time:
+    // shut the server's ends down so they finish now.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 && address.sin_family == AF_INET
+            && ntohs(address.sin_port) == m_port)
+            ::shutdown(fd, SHUT_RDWR);
+    }
     if (m_thread.joinable())
         m_thread.join();
     std::error_code ignored;
