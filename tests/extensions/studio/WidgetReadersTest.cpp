@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "2d/Label.h"
+#include "OptionsTables.h"
 #include "StudioScene.h"
 #include "platform/FontDefinition.h"
 #include "studio/LayoutFormat.h"
@@ -39,15 +40,7 @@ protected:
     }
 };
 
-void expectSameWidget(const ax::ui::Widget& loaded, const ax::ui::Widget& built) {
-    EXPECT_EQ(loaded.getName(), built.getName());
-    EXPECT_EQ(loaded.getPosition(), built.getPosition());
-    EXPECT_EQ(loaded.getAnchorPoint(), built.getAnchorPoint());
-    EXPECT_EQ(loaded.getContentSize(), built.getContentSize());
-    EXPECT_EQ(loaded.getColor(), built.getColor());
-    EXPECT_EQ(loaded.getOpacity(), built.getOpacity());
-    EXPECT_EQ(loaded.isIgnoringSize(), built.isIgnoringSize());
-}
+using studiotest::expectSameWidget;
 
 TEST_F(WidgetReadersTest, ImageViewSourcesLoadAsTheViewBuiltInCode) {
     struct Case {
@@ -330,37 +323,8 @@ TEST_F(WidgetReadersTest, PanelSourcesLoadAsThePanelBuiltInCode) {
 // An options table holding the given fields (each an empty string, table or zero struct as its
 // kind asks), verified against a reader's field list.
 bool verifies(const format::TableSpec& spec, const std::vector<int>& present, bool scale9 = false) {
-    flatbuffers::FlatBufferBuilder builder;
-    std::vector<std::pair<int, flatbuffers::uoffset_t>> offsets;
-    for (const format::FieldSpec& field : spec.fields) {
-        if (std::find(present.begin(), present.end(), field.number) == present.end()) {
-            continue;
-        }
-        if (field.kind == format::FieldKind::String) {
-            offsets.emplace_back(field.number, builder.CreateString("").o);
-        } else if (field.kind == format::FieldKind::Table) {
-            const auto start = builder.StartTable();
-            offsets.emplace_back(field.number, builder.EndTable(start));
-        }
-    }
-    const auto start = builder.StartTable();
-    for (const auto& [number, offset] : offsets) {
-        builder.AddOffset(format::slot(number), flatbuffers::Offset<void>(offset));
-    }
-    const format::CapInsets zero;
-    for (const format::FieldSpec& field : spec.fields) {
-        const bool wanted = std::find(present.begin(), present.end(), field.number) != present.end();
-        if (wanted && field.kind == format::FieldKind::Struct) {
-            builder.AddStruct(format::slot(field.number), &zero);  // every struct here fits in 16 bytes
-        }
-    }
-    if (scale9) {
-        builder.AddElement<uint8_t>(format::slot(studio::ImageViewReader::scale9Enabled), 1, 0);
-    }
-    builder.Finish(flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start)));
-    flatbuffers::Verifier verifier(builder.GetBufferPointer(), builder.GetSize());
-    const auto* table = flatbuffers::GetRoot<flatbuffers::Table>(builder.GetBufferPointer());
-    return format::verifyTable(verifier, table, spec, nullptr);
+    return studiotest::verifiesWith(spec, present,
+                                    scale9 ? std::vector<int>{studio::ImageViewReader::scale9Enabled} : std::vector<int>{});
 }
 
 TEST_F(WidgetReadersTest, ATableWithoutAFieldItsReaderReadsUncheckedIsRefused) {

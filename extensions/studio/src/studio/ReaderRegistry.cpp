@@ -1,7 +1,9 @@
 #include "studio/ReaderRegistry.h"
 
+#include "studio/BarReaders.h"
 #include "studio/NodeReader.h"
 #include "studio/SpriteReaders.h"
+#include "studio/TextReaders.h"
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetReader.h"
 #include "studio/WidgetReaders.h"
@@ -22,6 +24,13 @@ std::span<const ReaderRecord> readerRecords() {
         {"TextReader", &TextReader::createInstance},
         {"ButtonReader", &ButtonReader::createInstance},
         {"LayoutReader", &LayoutReader::createInstance},
+        {"LoadingBarReader", &LoadingBarReader::createInstance},
+        {"SliderReader", &SliderReader::createInstance},
+        {"RichTextReader", &RichTextReader::createInstance},
+        {"TextFieldReader", &TextFieldReader::createInstance},
+        {"TextFieldExReader", &TextFieldExReader::createInstance},
+        {"TextBMFontReader", &TextBMFontReader::createInstance},
+        {"TextAtlasReader", &TextAtlasReader::createInstance},
     };
     return records;
 }
