@@ -347,9 +347,12 @@ TEST_F(BarAndTextReadersTest, RichTextIsMadeFromItsMarkup) {
 }
 
 TEST_F(BarAndTextReadersTest, RichTextMarkupThatDoesNotParseDropsOnlyThatNode) {
+    testing::internal::CaptureStdout();
     ax::Node* root = loadRoot(R"(<AbstractNodeData Name="bad" ctype="RichTextObjectData" XmlDefinition="&lt;b&gt;open"/>)"
                               R"(<AbstractNodeData Name="next" ctype="TextObjectData"/>)");
+    const std::string said = testing::internal::GetCapturedStdout();
     ASSERT_NE(root, nullptr);
+    EXPECT_NE(said.find("Rich text markup that does not parse left out"), std::string::npos) << said;
     EXPECT_EQ(root->getChildByName("bad"), nullptr);
     EXPECT_NE(root->getChildByName("next"), nullptr);
 }
@@ -485,9 +488,13 @@ TEST_F(BarAndTextReadersTest, LegacyTextFieldsReadTheirKeys) {
     EXPECT_EQ(field->getFontSize(), 20);
 
     ax::ui::TextField* fallback = ax::ui::TextField::create();
+    testing::internal::CaptureStdout();
     studio::TextFieldReader::getInstance()->applyJsonOptions(fallback, parsed(R"({"text": 5, "fontSize": "big"})"));
+    const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(fallback->getString(), "Text Tield") << "values of the wrong type read as the defaults";
     EXPECT_EQ(fallback->getFontSize(), 20);
+    EXPECT_NE(said.find("Legacy UI value \"text\" is not a text"), std::string::npos) << said;
+    EXPECT_NE(said.find("Legacy UI value \"fontSize\" is not an integer"), std::string::npos) << said;
 
     const LegacyBinaryNode record = entry("options", "",
                                           {entry("text", "hello"), entry("fontSize", "18"), entry("touchSizeWidth", "40"),
@@ -620,8 +627,12 @@ TEST_F(BarAndTextReadersTest, LegacyCharacterMapRecordsNeedTheirCellSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ax::ui::TextAtlas* label = ax::ui::TextAtlas::create();
+        testing::internal::CaptureStdout();
         studio::TextAtlasReader::getInstance()->applyBinaryOptions(label, record(c.width, c.height));
+        const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_EQ(label->getString(), c.shown);
+        EXPECT_EQ(said.find("without \"itemWidth\" or \"itemHeight\" refused") != std::string::npos, c.shown.empty())
+            << said;
     }
     const rapidjson::Document json = parsed(R"({"charMapFileData": {"path": "dejavu-digits-16x24.png"},
         "stringValue": "77", "itemWidth": 16, "itemHeight": 24, "startCharMap": "0"})");
