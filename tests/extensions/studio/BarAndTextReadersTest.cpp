@@ -13,7 +13,8 @@
 #include "2d/SpriteFrame.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
-#include "OptionsTables.h"
+#include "WidgetChecks.h"
+#include "ReaderTables.h"
 #include "StudioScene.h"
 #include "base/Director.h"
 #include "renderer/Texture2D.h"
@@ -493,8 +494,8 @@ TEST_F(BarAndTextReadersTest, LegacyTextFieldsReadTheirKeys) {
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(fallback->getString(), "Text Tield") << "values of the wrong type read as the defaults";
     EXPECT_EQ(fallback->getFontSize(), 20);
-    EXPECT_NE(said.find("Legacy UI value \"text\" is not a text"), std::string::npos) << said;
-    EXPECT_NE(said.find("Legacy UI value \"fontSize\" is not an integer"), std::string::npos) << said;
+    EXPECT_NE(said.find("Legacy JSON key 'text' is not a text"), std::string::npos) << said;
+    EXPECT_NE(said.find("Legacy JSON key 'fontSize' is not an integer"), std::string::npos) << said;
 
     const LegacyBinaryNode record = entry("options", "",
                                           {entry("text", "hello"), entry("fontSize", "18"), entry("touchSizeWidth", "40"),

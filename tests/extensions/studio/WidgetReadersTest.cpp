@@ -11,8 +11,9 @@
 #include <rapidjson/document.h>
 
 #include "2d/Label.h"
-#include "OptionsTables.h"
+#include "ReaderTables.h"
 #include "StudioScene.h"
+#include "WidgetChecks.h"
 #include "platform/FontDefinition.h"
 #include "studio/LayoutFormat.h"
 #include "studio/WidgetReaders.h"
@@ -320,8 +321,7 @@ TEST_F(WidgetReadersTest, PanelSourcesLoadAsThePanelBuiltInCode) {
     }
 }
 
-// An options table holding the given fields (each an empty string, table or zero struct as its
-// kind asks), verified against a reader's field list.
+// An options table holding the given fields, verified against a reader's field list.
 bool verifies(const format::TableSpec& spec, const std::vector<int>& present, bool scale9 = false) {
     return studiotest::verifiesWith(spec, present,
                                     scale9 ? std::vector<int>{studio::ImageViewReader::scale9Enabled} : std::vector<int>{});

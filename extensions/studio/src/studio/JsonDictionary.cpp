@@ -14,12 +14,13 @@ const rapidjson::Value* find(const rapidjson::Value& object, const char* key) {
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-// A member of another type than asked reads as the caller's value, with a warning line.
+// The member when it has the asked type; a member of another type reads as missing, with a log
+// line, so a damaged record takes its defaults.
 const rapidjson::Value* typed(const rapidjson::Value& object, const char* key, bool (rapidjson::Value::*is)() const,
                               const char* kind) {
     const rapidjson::Value* value = find(object, key);
     if (value && !(value->*is)()) {
-        ax::log(ax::LogLevel::Warn, "{}Legacy UI value \"{}\" is not {}; its default is used\n", key, kind);
+        ax::log(ax::LogLevel::Warn, "{}Legacy JSON key '{}' is not {}; its default is used\n", key, kind);
         return nullptr;
     }
     return value;
@@ -47,12 +48,12 @@ float JsonDictionary::getJsonFloat(const rapidjson::Value& object, const char* k
 }
 
 bool JsonDictionary::getJsonBool(const rapidjson::Value& object, const char* key, bool fallback) const {
-    const rapidjson::Value* value = json_dictionary::typed(object, key, &rapidjson::Value::IsBool, "a boolean");
+    const rapidjson::Value* value = json_dictionary::typed(object, key, &rapidjson::Value::IsBool, "a bool");
     return value ? value->GetBool() : fallback;
 }
 
 const char* JsonDictionary::getJsonString(const rapidjson::Value& object, const char* key, const char* fallback) const {
-    const rapidjson::Value* value = json_dictionary::typed(object, key, &rapidjson::Value::IsString, "a text");
+    const rapidjson::Value* value = json_dictionary::typed(object, key, &rapidjson::Value::IsString, "a string");
     return value ? value->GetString() : fallback;
 }
 
