@@ -494,7 +494,7 @@ TEST_F(BarAndTextReadersTest, LegacyTextFieldsReadTheirKeys) {
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(fallback->getString(), "Text Tield") << "values of the wrong type read as the defaults";
     EXPECT_EQ(fallback->getFontSize(), 20);
-    EXPECT_NE(said.find("Legacy JSON key 'text' is not a text"), std::string::npos) << said;
+    EXPECT_NE(said.find("Legacy JSON key 'text' is not a string"), std::string::npos) << said;
     EXPECT_NE(said.find("Legacy JSON key 'fontSize' is not an integer"), std::string::npos) << said;
 
     const LegacyBinaryNode record = entry("options", "",
