@@ -2,6 +2,7 @@
 // calls give in code; their children become items or pages; a table without a field its reader
 // reads unchecked is refused.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,24 @@ TEST_F(PanelReadersTest, ATableWithoutAFieldItsReaderReadsUncheckedIsRefused) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(studiotest::verifiesWith(c.spec, c.present, c.flags), c.ok);
     }
+}
+
+}  // namespace studiotest_panel_readers
+
+namespace studiotest_panel_readers {
+
+// A damaged direction never reaches the gradient layer, which turns it into colour bytes.
+TEST_F(PanelReadersTest, AGradientDirectionThatIsNoNumberOrTooLongIsMended) {
+    auto* panel = loadOne<ax::ui::Layout>("PanelObjectData", R"(ComboBoxIndex="2")",
+                                          R"(<Size X="50" Y="50"/><ColorVector ScaleX="3e30" ScaleY="4e30"/>)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NEAR(panel->getBackGroundColorVector().x, 0.6F, 1e-6F);
+    EXPECT_NEAR(panel->getBackGroundColorVector().y, 0.8F, 1e-6F);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(studio::panel_fields::colourVector(nan, 1), ax::Vec2(0, -0.5F));
+    EXPECT_EQ(studio::panel_fields::colourVector(2, -inf), ax::Vec2(0, -0.5F));
+    EXPECT_EQ(studio::panel_fields::colourVector(2, -3), ax::Vec2(2, -3));
 }
 
 }  // namespace studiotest_panel_readers

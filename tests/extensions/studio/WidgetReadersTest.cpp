@@ -13,6 +13,7 @@
 #include "2d/Label.h"
 #include "ReaderTables.h"
 #include "StudioScene.h"
+#include "WidgetChecks.h"
 #include "platform/FontDefinition.h"
 #include "studio/LayoutFormat.h"
 #include "studio/WidgetReaders.h"
@@ -30,15 +31,7 @@ const std::string kImage = std::string(VANDREL_SOURCE_DIR) + "tests/data/ui/pane
 
 class WidgetReadersTest : public studiotest::StudioScene {};
 
-void expectSameWidget(const ax::ui::Widget& loaded, const ax::ui::Widget& built) {
-    EXPECT_EQ(loaded.getName(), built.getName());
-    EXPECT_EQ(loaded.getPosition(), built.getPosition());
-    EXPECT_EQ(loaded.getAnchorPoint(), built.getAnchorPoint());
-    EXPECT_EQ(loaded.getContentSize(), built.getContentSize());
-    EXPECT_EQ(loaded.getColor(), built.getColor());
-    EXPECT_EQ(loaded.getOpacity(), built.getOpacity());
-    EXPECT_EQ(loaded.isIgnoringSize(), built.isIgnoringSize());
-}
+using studiotest::expectSameWidget;
 
 TEST_F(WidgetReadersTest, ImageViewSourcesLoadAsTheViewBuiltInCode) {
     struct Case {

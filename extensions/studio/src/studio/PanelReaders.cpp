@@ -67,7 +67,7 @@ void LayoutReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
     end = jsonColour(options, "bgEndColorR", "bgEndColorG", "bgEndColorB", end);
     const ax::Color3B start = jsonColour(options, "bgStartColorR", "bgStartColorG", "bgStartColorB", ax::Color3B(255, 255, 255));
     panel->setBackGroundColorVector(
-        ax::Vec2(json().getJsonFloat(options, "vectorX", 0), json().getJsonFloat(options, "vectorY", -0.5F)));
+        panel_fields::colourVector(json().getJsonFloat(options, "vectorX", 0), json().getJsonFloat(options, "vectorY", -0.5F)));
     const int32_t opacity = json().getJsonInt(options, "bgColorOpacity", 100);
     panel->setBackGroundColorType(
         static_cast<ax::ui::Layout::BackGroundColorType>(json().getJsonInt(options, "colorType", 1)));
@@ -159,7 +159,7 @@ void LayoutReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinary
     }
     panel->setBackGroundGradientColors(start, end);
     panel->setBackGroundColor(single);
-    panel->setBackGroundColorVector(vector);
+    panel->setBackGroundColorVector(panel_fields::colourVector(vector.x, vector.y));
     panel->setBackGroundColorOpacity(static_cast<uint8_t>(opacity));
     panel->setBackGroundImageColor(_color);
     panel->setBackGroundImageOpacity(static_cast<uint8_t>(_opacity));

@@ -1,10 +1,12 @@
 #include "studio/ReaderRegistry.h"
 
+#include "studio/BarReaders.h"
 #include "studio/NodeReader.h"
 #include "studio/PanelReaders.h"
 #include "studio/SpriteReaders.h"
 #include "studio/TabReaders.h"
 #include "studio/ToggleReaders.h"
+#include "studio/TextReaders.h"
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetReader.h"
 #include "studio/WidgetReaders.h"
@@ -32,6 +34,13 @@ std::span<const ReaderRecord> readerRecords() {
         {"RadioButtonReader", &RadioButtonReader::createInstance},
         {"RadioButtonGroupReader", &RadioButtonGroupReader::createInstance},
         {"TabControlReader", &TabControlReader::createInstance},
+        {"LoadingBarReader", &LoadingBarReader::createInstance},
+        {"SliderReader", &SliderReader::createInstance},
+        {"RichTextReader", &RichTextReader::createInstance},
+        {"TextFieldReader", &TextFieldReader::createInstance},
+        {"TextFieldExReader", &TextFieldExReader::createInstance},
+        {"TextBMFontReader", &TextBMFontReader::createInstance},
+        {"TextAtlasReader", &TextAtlasReader::createInstance},
     };
     return records;
 }

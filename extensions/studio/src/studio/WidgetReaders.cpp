@@ -1,5 +1,7 @@
 #include "studio/WidgetReaders.h"
 
+#include <cmath>
+
 #include "2d/Label.h"
 #include "studio/JsonDictionary.h"
 #include "2d/SpriteFrameCache.h"
@@ -573,6 +575,18 @@ std::vector<format::FieldSpec> fieldsWith(std::initializer_list<format::FieldSpe
     return all;
 }
 
+ax::Vec2 colourVector(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        return ax::Vec2(0, -0.5F);
+    }
+    // The layer divides by the length: one whose square overflows a float keeps only its direction.
+    if (!std::isfinite(x * x + y * y)) {
+        const double length = std::hypot(static_cast<double>(x), static_cast<double>(y));
+        return ax::Vec2(static_cast<float>(x / length), static_cast<float>(y / length));
+    }
+    return ax::Vec2(x, y);
+}
+
 void apply(ax::ui::Layout* panel, format::TableView options) {
     applyBackground(panel, options);
     applyCommonAndSize(panel, options);
@@ -587,7 +601,7 @@ void applyBackground(ax::ui::Layout* panel, format::TableView options) {
     const auto start = options.structOr<format::ColorBytes>(bgStartColor, {});
     const auto end = options.structOr<format::ColorBytes>(bgEndColor, {});
     const auto vector = options.structOr<format::Vec2Value>(colorVector, {});
-    panel->setBackGroundColorVector(ax::Vec2(vector.x, vector.y));
+    panel->setBackGroundColorVector(colourVector(vector.x, vector.y));
     panel->setBackGroundColorType(static_cast<ax::ui::Layout::BackGroundColorType>(options.scalar<int32_t>(colorType, 0)));
     panel->setBackGroundGradientColors(colour3(start), colour3(end));
     panel->setBackGroundColor(colour3(single));

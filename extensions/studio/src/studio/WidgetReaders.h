@@ -182,6 +182,10 @@ void apply(ax::ui::Layout* panel, format::TableView options);
 // and the size.
 void applyBackground(ax::ui::Layout* panel, format::TableView options);
 void applyCommonAndSize(ax::ui::Layout* panel, format::TableView options);
+// A gradient direction for the panel, which the gradient layer turns into colour bytes: one that
+// is not finite in either part (a damaged file) is the editor's default (0, -0.5); one too long for
+// the layer to measure keeps only its direction.
+ax::Vec2 colourVector(float x, float y);
 // The twelve fields followed by a derived table's own.
 std::vector<format::FieldSpec> fieldsWith(std::initializer_list<format::FieldSpec> own);
 // The values of the editor's element; `prepareXml` writes the strings and tables (before the

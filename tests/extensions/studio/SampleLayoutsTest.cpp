@@ -1,0 +1,338 @@
+// The sample mod's window layouts: every compiled layout under data/ui loads, and every control
+// that a screen looks up by name is there with the widget class the screen expects.
+//
+// One row per control; a window's rows stand together. To add a window, add its rows.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "2d/Sprite.h"
+#include "StudioScene.h"
+#include "base/ObjectFactory.h"
+#include "studio/LayoutFormat.h"
+#include "studio/LayoutSerializer.h"
+#include "studio/SceneLoader.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+#include "ui/TextBMFont.h"
+
+namespace studiotest_sample_layouts {
+
+enum class Kind { Button, Text, TextOrBitmapText, CheckBox, ImageView, Layout, ListView, ScrollView, PageView,
+                  Slider, Sprite };
+
+struct KindInfo {
+    const char* what;
+    std::function<bool(ax::Node*)> is;
+};
+
+template <typename T>
+bool isA(ax::Node* node) {
+    return dynamic_cast<T*>(node) != nullptr;
+}
+
+const std::map<Kind, KindInfo>& kinds() {
+    static const std::map<Kind, KindInfo> table = {
+        {Kind::Button, {"button", isA<ax::ui::Button>}},
+        {Kind::Text, {"text", isA<ax::ui::Text>}},
+        {Kind::TextOrBitmapText,
+         {"text or bitmap-font text", [](ax::Node* n) { return isA<ax::ui::Text>(n) || isA<ax::ui::TextBMFont>(n); }}},
+        {Kind::CheckBox, {"check box", isA<ax::ui::CheckBox>}},
+        {Kind::ImageView, {"image view", isA<ax::ui::ImageView>}},
+        // Scroll, list and page views are layouts too; a "layout" control is a plain panel.
+        {Kind::Layout,
+         {"layout", [](ax::Node* n) { return isA<ax::ui::Layout>(n) && !isA<ax::ui::ScrollView>(n); }}},
+        {Kind::ListView, {"list view", isA<ax::ui::ListView>}},
+        {Kind::ScrollView,
+         {"scroll view", [](ax::Node* n) { return isA<ax::ui::ScrollView>(n) && !isA<ax::ui::ListView>(n); }}},
+        {Kind::PageView, {"page view", isA<ax::ui::PageView>}},
+        {Kind::Slider, {"slider", isA<ax::ui::Slider>}},
+        {Kind::Sprite, {"sprite", isA<ax::Sprite>}},
+    };
+    return table;
+}
+
+struct Control {
+    const char* window;
+    std::string name;
+    Kind kind;
+};
+
+// The rows of the windows whose controls are numbered.
+std::vector<Control> numbered(const char* window, const std::vector<std::pair<std::string, Kind>>& stems, int first,
+                              int last) {
+    std::vector<Control> rows;
+    for (int n = first; n <= last; ++n) {
+        for (const auto& [stem, kind] : stems) {
+            rows.push_back({window, stem + std::to_string(n), kind});
+        }
+    }
+    return rows;
+}
+
+const std::vector<Control>& controls() {
+    static const std::vector<Control> table = [] {
+        std::vector<Control> rows = {
+            // The in-game menu (the mod's "mainMenuWindow") is driven by its buttons' scripts only.
+            {"main-menu", "resumeButton", Kind::Button},
+            {"main-menu", "saveGameButton", Kind::Button},
+            {"main-menu", "loadGameButton", Kind::Button},
+            {"main-menu", "settingsButton", Kind::Button},
+            {"main-menu", "quitButton", Kind::Button},
+
+            {"choose-scenario", "textTitle", Kind::Text},
+            {"choose-scenario", "textScenarioTitle", Kind::Text},
+            {"choose-scenario", "textScenarioDesc", Kind::Text},
+            {"choose-scenario", "textFactionFriendly", Kind::Text},
+            {"choose-scenario", "textFactionEnemy", Kind::Text},
+            {"choose-scenario", "panelPlayerSide", Kind::ImageView},
+            {"choose-scenario", "panelEnemySide", Kind::ImageView},
+
+            {"scenario-menu-battles-of-1815", "quatreBrasButton", Kind::Button},
+            {"scenario-menu-battles-of-1815", "lignyButton", Kind::Button},
+
+            {"scenario-briefing", "titleLabel", Kind::TextOrBitmapText},
+            {"scenario-briefing", "descriptionLabel", Kind::Text},
+            {"scenario-briefing", "scroll", Kind::ScrollView},
+            {"scenario-briefing", "mainSlider", Kind::Slider},
+            {"scenario-briefing", "spriteMapPreview", Kind::Sprite},
+            {"scenario-briefing", "imgBorder", Kind::ImageView},
+
+            {"choose-difficulty-level", "check-disable-loss-smoothing", Kind::CheckBox},
+            {"choose-difficulty-level", "alreadyCompletedText", Kind::Text},
+
+            {"objectives", "continueButton", Kind::Button},
+            {"objectives", "backButton", Kind::Button},
+            {"objectives", "viewReplayButton", Kind::Button},
+            {"objectives", "skipReplayButton", Kind::Button},
+
+            {"unit-info", "titleLabel", Kind::TextOrBitmapText},
+            {"unit-info", "unitSprite", Kind::Sprite},
+            {"unit-info", "previousButton", Kind::Button},
+            {"unit-info", "nextButton", Kind::Button},
+            {"unit-info", "mainScrollView", Kind::ScrollView},
+            {"unit-info", "speedLabel", Kind::Text},
+            {"unit-info", "armourLabel", Kind::Text},
+            {"unit-info", "defenceLabel", Kind::Text},
+            {"unit-info", "defenceLabel2", Kind::Text},
+            {"unit-info", "mainHelpLabel", Kind::Text},
+            {"unit-info", "weaponNameLabel", Kind::Text},
+            {"unit-info", "weaponAfterMovingLabel", Kind::Text},
+            {"unit-info", "weaponSprite", Kind::Sprite},
+            {"unit-info", "weaponRow1Col1", Kind::Text},
+            {"unit-info", "weaponRow1Col2", Kind::Text},
+            {"unit-info", "weaponRow1Col3", Kind::Text},
+            {"unit-info", "weaponColHeader1", Kind::Text},
+            {"unit-info", "weaponColHeader2", Kind::Text},
+            {"unit-info", "weaponColHeader3", Kind::Text},
+
+            {"chart-ranged-weapons", "weaponNameText0", Kind::Text},
+            {"chart-ranged-weapons", "heading1", Kind::Text},
+            {"chart-ranged-weapons", "heading2", Kind::Text},
+            {"chart-ranged-weapons", "vsSoftText0", Kind::Text},
+            {"chart-ranged-weapons", "vsArmouredText0", Kind::Text},
+            {"chart-ranged-weapons", "cell1", Kind::Text},
+            {"chart-ranged-weapons", "mainScrollView", Kind::ScrollView},
+            {"chart-ranged-weapons", "mainSlider", Kind::Slider},
+
+            {"documentation", "panelSection0", Kind::Layout},
+            {"documentation", "txtSectionTitle", Kind::Text},
+            {"documentation", "txtTitle", Kind::Text},
+            {"documentation", "txtContent", Kind::Text},
+            {"documentation", "imgContent", Kind::ImageView},
+            {"documentation", "listContent", Kind::ListView},
+            {"documentation", "listLinks", Kind::ListView},
+            {"documentation", "panelLink0", Kind::Layout},
+            {"documentation", "txt", Kind::Text},
+            {"documentation", "mainSlider", Kind::Slider},
+            {"documentation", "titleLabel", Kind::Text},
+
+            {"how-to-overlay", "Portal", Kind::PageView},
+
+            {"map-overlay", "textNotify", Kind::Text},
+            {"map-overlay", "selectedEntityName", Kind::Text},
+            {"map-overlay", "selectedEntityNameBackground", Kind::ImageView},
+            {"map-overlay", "formationButton", Kind::Button},
+            {"map-overlay", "selectOffMapButton", Kind::Button},
+            {"map-overlay", "selectOffMapButtonHighlight", Kind::Sprite},
+            {"map-overlay", "selectedUnitInfoButton", Kind::Button},
+            {"map-overlay", "lossesMeters", Kind::Layout},
+            {"map-overlay", "panelAttacker", Kind::Layout},
+            {"map-overlay", "panelAttackerClose", Kind::Layout},
+            {"map-overlay", "panelDefender", Kind::Layout},
+            {"map-overlay", "panelDefenderClose", Kind::Layout},
+            {"map-overlay", "spriteCombatAnalysisLeftArrow", Kind::Sprite},
+            {"map-overlay", "spriteCombatAnalysisRightArrow", Kind::Sprite},
+            {"map-overlay", "endTurnButton", Kind::Button},
+            {"map-overlay", "endTurnButtonHighlight", Kind::Sprite},
+            {"map-overlay", "objectivesButton", Kind::Button},
+            {"map-overlay", "objectivesHighlight", Kind::Sprite},
+            {"map-overlay", "combatConfirmButton", Kind::Button},
+            {"map-overlay", "combatCancelButton", Kind::Button},
+            {"map-overlay", "mainMenuButton", Kind::Button},
+            {"map-overlay", "attackHexButton", Kind::Button},
+            {"map-overlay", "deploymentList", Kind::ListView},
+        };
+        auto add = [&rows](std::vector<Control> more) { rows.insert(rows.end(), more.begin(), more.end()); };
+        add(numbered("choose-scenario", {{"btnScenario", Kind::Button}, {"textBtn", Kind::Text}}, 1, 6));
+        for (const char* window : {"save-game", "load-game"}) {
+            const std::string mode = std::string(window) == "save-game" ? "Save" : "Load";
+            add(numbered(window,
+                         {{"panel" + mode, Kind::ImageView},
+                          {"textScenarioTitle", Kind::Text},
+                          {"textCampaign", Kind::Text},
+                          {"textSide", Kind::Text},
+                          {"textTurn", Kind::Text},
+                          {"textDifficulty", Kind::Text},
+                          {"buttonLocal", Kind::Button},
+                          {"buttonCloud", Kind::Button},
+                          {"textCloud", Kind::Text}},
+                         1, 4));
+        }
+        for (const char* window : {"score-screen-victory", "score-screen-defeat", "score-screen-draw"}) {
+            add({{window, "scoreLabel", Kind::TextOrBitmapText},
+                 {window, "campaignNameLabel", Kind::Text},
+                 {window, "scoreSide0", Kind::Text},
+                 {window, "scoreSide1", Kind::Text},
+                 {window, "sideSpecificOutcomeSprite", Kind::Sprite},
+                 {window, "buttonsPanel", Kind::Layout},
+                 {window, "buttonsPanelMultiplayer", Kind::Layout}});
+        }
+        add(numbered("objectives", {{"objective", Kind::Text}, {"objective_image", Kind::Sprite}}, 0, 5));
+        return rows;
+    }();
+    return table;
+}
+
+// Windows whose controls are all made in code: the layout gives only the root.
+const char* const kRootOnly[] = {"test-scenario"};
+
+ax::Node* findDescendant(ax::Node* node, const std::string& name) {
+    for (ax::Node* child : node->getChildren()) {
+        if (child->getName() == name) {
+            return child;
+        }
+        if (ax::Node* found = findDescendant(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::string compiledPath(const std::string& window) { return std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/" + window + ".lyb"; }
+
+namespace format = studio::format;
+
+void collectTypes(format::TableView tree, std::set<std::string>& types) {
+    types.insert(std::string(tree.string(format::node_tree::classname)));
+    if (const auto* children = tree.tables(format::node_tree::children)) {
+        for (flatbuffers::uoffset_t i = 0; i < children->size(); ++i) {
+            collectTypes(format::TableView(children->Get(i)), types);
+        }
+    }
+}
+
+// The readers a compiled layout needs that are not built yet (the loader refuses such a file).
+std::set<std::string> missingReaders(const std::string& path) {
+    // A director's reset empties the object factory; the loader files its readers again.
+    studio::LayoutSerializer::getInstance()->registerReaders();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::set<std::string> missing;
+    if (bytes.empty()) {
+        return missing;
+    }
+    std::set<std::string> types;
+    const auto* file = flatbuffers::GetRoot<flatbuffers::Table>(bytes.data());
+    collectTypes(format::TableView(file).table(format::scene_file::nodeTree), types);
+    for (const std::string& type : types) {
+        if (type == "ProjectNode" || type == "SimpleAudio") {
+            continue;
+        }
+        const std::string reader = std::string(ax::SceneLoader::mappedTypeName(type)) + "Reader";
+        if (ax::ObjectFactory::getInstance()->createObject(reader) == nullptr) {
+            missing.insert(reader);
+        }
+    }
+    return missing;
+}
+
+class SampleLayoutsTest : public studiotest::StudioScene {};
+
+TEST_F(SampleLayoutsTest, EveryCompiledLayoutLoads) {
+    size_t files = 0;
+    size_t loaded = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VANDREL_SAMPLE_LAYOUTS)) {
+        if (entry.path().extension() != ".lyb") {
+            continue;
+        }
+        ++files;
+        SCOPED_TRACE(entry.path().string());
+        ax::Node* root = ax::SceneLoader::getInstance()->createNode(entry.path().string());
+        // A window that needs a reader not built yet is listed by the control test.
+        if (missingReaders(entry.path().string()).empty()) {
+            EXPECT_NE(root, nullptr);
+        }
+        if (root) {
+            ++loaded;
+            scene->addChild(root);
+        }
+    }
+    EXPECT_GT(files, 0u);
+    EXPECT_GT(loaded, 0u);
+}
+
+TEST_F(SampleLayoutsTest, EveryControlAScreenLooksUpIsThereWithItsClass) {
+    std::map<std::string, std::vector<const Control*>> byWindow;
+    for (const Control& control : controls()) {
+        byWindow[control.window].push_back(&control);
+    }
+    for (const char* window : kRootOnly) {
+        byWindow[window];
+    }
+    std::set<std::string> waiting;
+    for (const auto& [window, rows] : byWindow) {
+        SCOPED_TRACE(window);
+        const std::set<std::string> missing = missingReaders(compiledPath(window));
+        if (!missing.empty()) {
+            for (const std::string& reader : missing) {
+                waiting.insert(window + " (" + reader + ")");
+            }
+            continue;
+        }
+        ax::Node* root = ax::SceneLoader::getInstance()->createNode(compiledPath(window));
+        ASSERT_NE(root, nullptr) << compiledPath(window);
+        scene->addChild(root);
+        for (const Control* control : rows) {
+            const KindInfo& kind = kinds().at(control->kind);
+            ax::Node* found = findDescendant(root, control->name);
+            EXPECT_NE(found, nullptr) << "missing control '" << control->name << "'";
+            if (found) {
+                EXPECT_TRUE(kind.is(found)) << "control '" << control->name << "' is no " << kind.what;
+            }
+        }
+    }
+    if (!waiting.empty()) {
+        std::string list;
+        for (const std::string& item : waiting) {
+            list += " " + item;
+        }
+        GTEST_SKIP() << "windows waiting for their readers:" << list;
+    }
+}
+
+}  // namespace studiotest_sample_layouts
