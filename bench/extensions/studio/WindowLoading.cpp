@@ -43,6 +43,8 @@ void BM_LoadWindow(benchmark::State& state, const std::string& window) {
     director->mainLoop(0.016f);
     // "fonts/..." resolves beside the build, as beside the program.
     ax::FileUtils::getInstance()->addSearchPath(std::filesystem::path(VANDREL_FONTS_DIR).parent_path().parent_path().string() + "/");
+    // Layouts name their images from the program's folder ("data/ui/images/...") or from data/.
+    ax::FileUtils::getInstance()->addSearchPath(benchsupport::sourceRoot());
     ax::FileUtils::getInstance()->addSearchPath(benchsupport::sourceRoot() + "data/");
 
     ax::Data data;
