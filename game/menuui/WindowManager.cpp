@@ -86,15 +86,19 @@ WindowManager::~WindowManager()
         ax::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
     if (m_services.commands != nullptr)
         m_services.commands->unregisterOwner(this);
-    for (auto& [name, controller] : m_open) {
+    std::vector<std::unique_ptr<wincontrollers::WindowController>> all = std::move(m_toDelete);
+    for (auto& [name, controller] : m_open)
+        all.push_back(std::move(controller));
+    for (auto& controller : m_afterTransition)
+        all.push_back(std::move(controller));
+    for (auto& controller : all) {
         m_services.commands->unregisterOwner(controller.get());
-        if (ax::Node* root = controller->getRootNode())
+        ax::Node* root = controller->getRootNode();
+        if (root != nullptr)
             root->removeFromParentAndCleanup(true);
-    }
-    for (auto& controller : m_afterTransition) {
-        m_services.commands->unregisterOwner(controller.get());
-        if (ax::Node* root = controller->getRootNode())
-            root->removeFromParentAndCleanup(true);
+        controller.reset();
+        if (root != nullptr)
+            root->release();
     }
     if (m_consoleLayer != nullptr)
         m_consoleLayer->release();
@@ -251,6 +255,8 @@ bool WindowManager::openWindow(const std::string& name)
         logger_log(LOGGER_WARNING, "Window '%s' was not opened: its layout %s built nothing", name.c_str(), path.c_str());
         return false;
     }
+    // Held until the controller is gone, which may be after the scene let the tree go.
+    root->retain();
     if (m_services.gameLog != nullptr)
         m_services.gameLog->logOpenMenu(name);
     if (m_services.mod->isHudWindow(name)) {
@@ -276,7 +282,8 @@ bool WindowManager::openWindow(const std::string& name)
     if (error.has_value())
         logger_log(LOGGER_WARNING, "In window \"%s\": %s", name.c_str(), error->c_str());
     controller->order = m_nextWindowOrder++;
-    m_open.emplace(name, std::move(controller));
+    if (!m_open.emplace(name, std::move(controller)).second)
+        root->release();
     return true;
 }
 
@@ -452,9 +459,13 @@ void WindowManager::applyWindowKeyBindings()
 
 void WindowManager::update(float dt)
 {
-    // Last first, as they were queued.
-    while (!m_toDelete.empty())
+    // Last first, as they were queued; each root lives as long as its controller.
+    while (!m_toDelete.empty()) {
+        ax::Node* root = m_toDelete.back()->getRootNode();
         m_toDelete.pop_back();
+        if (root != nullptr)
+            root->release();
+    }
     if (m_console != nullptr)
         m_console->update(dt);
     // A controller's update may open or close windows: walk a snapshot of the names, and skip a
