@@ -1,0 +1,94 @@
+#include "ProgramWindows.h"
+
+#include "base/Node.h"
+#include "base/Scene.h"
+#include "menuui/MessageWindows.h"
+#include "platform/FileUtils.h"
+#include "session/Game.h"
+#include "ui/WidgetTypes.h"
+#include "utils/Platform.h"
+
+#include <algorithm>
+
+void WindowShell::showWindow(const std::string& name)
+{
+    if (m_windows != nullptr)
+        m_windows->showWindow(name);
+}
+
+void WindowShell::showWindowClosingOthers(const std::string& name)
+{
+    if (m_windows != nullptr)
+        m_windows->showWindowClosingOthers(name);
+}
+
+void WindowShell::closeAllWindows()
+{
+    if (m_windows != nullptr)
+        m_windows->closeAllWindows();
+}
+
+ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShell& shell)
+    : m_shell(shell)
+    , m_menuScene(menuScene)
+    , m_gameScene(game.presentation().scene() != nullptr ? game.presentation().scene() : ax::Scene::create())
+    , m_menuLayer(ax::Node::create())
+    , m_hudLayer(ax::Node::create())
+{
+    m_menuScene->retain();
+    m_gameScene->retain();
+    m_menuLayer->retain();
+    m_hudLayer->retain();
+    ax::ui::registerWidgetTypes();
+    auto* files = ax::FileUtils::getInstance();
+    const auto& given = files->getGivenSearchPaths();
+    if (std::find(given.begin(), given.end(), kLayoutFolder) == given.end())
+        files->addSearchPath(kLayoutFolder, ax::FileUtils::SearchPathPosition::Front);
+
+    m_menuScene->addChild(m_menuLayer);
+    m_gameScene->addChild(m_hudLayer);
+    // Above the windows of either scene; the window manager moves them with the running scene.
+    ax::Node* consoleLayer = ax::Node::create();
+    ax::Node* topLayer = ax::Node::create();
+    consoleLayer->setLocalZOrder(1000);
+    topLayer->setLocalZOrder(1001);
+    m_menuScene->addChild(consoleLayer);
+    m_menuScene->addChild(topLayer);
+
+    menuui::WindowManagerServices services;
+    services.hudLayer = m_hudLayer;
+    services.menuLayer = m_menuLayer;
+    services.gameScene = m_gameScene;
+    services.menuScene = m_menuScene;
+    services.commands = &game.commands();
+    services.scriptFactory = &game.scriptMethods();
+    services.timer = &game.timer();
+    services.speed = &game.speed();
+    services.mod = &game.mod();
+    services.config = &game.config();
+    services.keyNames = &m_keyNames;
+    services.shaders = &m_shaders;
+    services.gameLog = &game.log();
+    services.frames = &game.presentation().interfaceFrames();
+    services.sound = game.soundManager();
+    m_manager = std::make_unique<menuui::WindowManager>(services);
+    m_manager->setDeviceFlags({vdl::utils::isIPad(), vdl::utils::hasLargeSafeArea()});
+    wincontrollers::MessageController::setWindowManager(m_manager.get());
+    m_factory = std::make_unique<wincontrollers::WindowControllerFactory>(
+        wincontrollers::WindowControllerServices{game, *m_manager, m_keyNames, m_shaders});
+    m_manager->setWindowControllerFactory(*m_factory);
+    m_manager->setOverlayLayers(consoleLayer, topLayer, nullptr);
+    m_shell.setWindows(m_manager.get());
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    m_shell.setWindows(nullptr);
+    wincontrollers::MessageController::setWindowManager(nullptr);
+    m_manager.reset();
+    m_factory.reset();
+    m_hudLayer->release();
+    m_menuLayer->release();
+    m_gameScene->release();
+    m_menuScene->release();
+}
