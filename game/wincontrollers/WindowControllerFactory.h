@@ -5,17 +5,20 @@
 // handed to the window manager.
 #pragma once
 
+#include "menuui/KeyDescriptions.h"
 #include "menuui/WindowManager.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace core {
 class Game;
 }
 namespace menuui {
+class KeyHandler;
 class KeyMap;
-}
+} // namespace menuui
 namespace vdl::utils {
 class ShaderManager;
 }
@@ -29,6 +32,10 @@ struct WindowControllerServices {
     menuui::WindowManager& windows;
     const menuui::KeyMap& keyNames;
     vdl::utils::ShaderManager& shaders;
+    // Optional: the keyboard settings window edits the battle screen's bindings through these.
+    menuui::KeyHandler* keyHandler = nullptr;
+    vdl::utils::KeyDescriptions* inGameBindings = nullptr;
+    const std::vector<vdl::utils::ConfigurableKey>* configurableKeys = nullptr;
 };
 
 class WindowControllerFactory final : public menuui::WindowControllerMaker {

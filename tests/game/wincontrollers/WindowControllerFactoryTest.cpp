@@ -5,6 +5,11 @@
 #include "menuui/KeyMap.h"
 #include "menuui/MessageWindows.h"
 #include "menuui/TooltipCollection.h"
+#include "wincontrollers/AboutController.h"
+#include "wincontrollers/ChangeLogController.h"
+#include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/ScreenResController.h"
+#include "wincontrollers/SettingsController.h"
 
 #include "base/Director.h"
 #include "base/Node.h"
@@ -80,6 +85,14 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         const std::type_info& type;
     } cases[] = {
         {"message", typeid(MessageController)},
+        {"settings", typeid(SettingsController)},
+        {"settings-general", typeid(SettingsController)},
+        {"confirm-end-turn", typeid(SettingsController)},
+        {"screen-res", typeid(ScreenResController)},
+        {"settings-mouse", typeid(MouseSettingsController)},
+        {"settings-keyboard", typeid(StandardWindowController)}, // no key handler in these services
+        {"changelog", typeid(ChangeLogController)},
+        {"about", typeid(AboutController)},
         {"message-small", typeid(StandardWindowController)},
         {"no-such-window", typeid(StandardWindowController)},
         {"", typeid(StandardWindowController)},
@@ -91,6 +104,7 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         EXPECT_EQ(typeid(*controller), c.type) << c.name;
         EXPECT_EQ(controller->getRootNode(), node);
         EXPECT_NE(controller->tooltips, nullptr) << "every controller gets one";
+        game->commands().unregisterOwner(controller.get());
     }
 }
 
