@@ -54,23 +54,13 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     topLayer->setLocalZOrder(1001);
     m_menuScene->addChild(consoleLayer);
     m_menuScene->addChild(topLayer);
-
-    menuui::WindowManagerServices services;
+    menuui::WindowManagerServices services = menuui::gameWindowServices(game);
     services.hudLayer = m_hudLayer;
     services.menuLayer = m_menuLayer;
     services.gameScene = m_gameScene;
     services.menuScene = m_menuScene;
-    services.commands = &game.commands();
-    services.scriptFactory = &game.scriptMethods();
-    services.timer = &game.timer();
-    services.speed = &game.speed();
-    services.mod = &game.mod();
-    services.config = &game.config();
     services.keyNames = &m_keyNames;
     services.shaders = &m_shaders;
-    services.gameLog = &game.log();
-    services.frames = &game.presentation().interfaceFrames();
-    services.sound = game.soundManager();
     m_manager = std::make_unique<menuui::WindowManager>(services);
     m_manager->setDeviceFlags({vdl::utils::isIPad(), vdl::utils::hasLargeSafeArea()});
     wincontrollers::MessageController::setWindowManager(m_manager.get());

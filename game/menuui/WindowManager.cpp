@@ -15,6 +15,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "session/Game.h"
 #include "session/SpeedController.h"
 #include "staticmodel/Mod.h"
 #include "studio/SceneLoader.h"
@@ -66,6 +67,21 @@ void restorePlainProgram(ax::ui::Button* button)
 }
 
 } // namespace windowmanager
+
+WindowManagerServices gameWindowServices(core::Game& game)
+{
+    WindowManagerServices services;
+    services.commands = &game.commands();
+    services.scriptFactory = &game.scriptMethods();
+    services.timer = &game.timer();
+    services.speed = &game.speed();
+    services.mod = &game.mod();
+    services.config = &game.config();
+    services.gameLog = &game.log();
+    services.frames = &game.presentation().interfaceFrames();
+    services.sound = game.soundManager();
+    return services;
+}
 
 WindowManager::WindowManager(const WindowManagerServices& services)
     : m_services(services)

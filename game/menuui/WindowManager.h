@@ -38,6 +38,7 @@ class Frames;
 }
 namespace core {
 class Config;
+class Game;
 class SpeedController;
 } // namespace core
 namespace replay {
@@ -94,6 +95,11 @@ struct WindowManagerServices {
     sound::SoundManager* sound = nullptr;
     WindowKeyRouting* keys = nullptr;
 };
+
+// The services of the game's composition filled in (commands, scripts, timer, speed, mod,
+// settings, log, frames, sound); the layers, scenes, key tables, shaders and key routing are left
+// to the caller.
+WindowManagerServices gameWindowServices(core::Game& game);
 
 // The device's facts that choose a window's layout variant.
 struct DeviceFlags {

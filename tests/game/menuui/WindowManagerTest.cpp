@@ -341,6 +341,13 @@ TEST_F(WindowManagerTest, TheWindowCommandsOpenAndCloseWindows)
     EXPECT_EQ(windows->openWindowCount(), 1u);
     ASSERT_TRUE(game->commands().runText("closeAllWindows();", error)) << error;
     EXPECT_EQ(windows->openWindowCount(), 0u);
+    // The completion of an operation that may fail reopens its window only on failure.
+    windows->showWindowUnlessLoaded("about", true);
+    EXPECT_FALSE(windows->isOpen("about"));
+    windows->showWindowUnlessLoaded("about", false);
+    EXPECT_TRUE(windows->isOpen("about"));
+    EXPECT_TRUE(windows->windowExists("about"));
+    EXPECT_FALSE(windows->windowExists("nowhere"));
 }
 
 } // namespace menuui::test

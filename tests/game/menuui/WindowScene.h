@@ -171,22 +171,13 @@ protected:
         hudLayer = ax::Node::create();
         menuScene->addChild(menuLayer);
         gameScene->addChild(hudLayer);
-
-        WindowManagerServices services;
+        WindowManagerServices services = gameWindowServices(*game);
         services.hudLayer = hudLayer;
         services.menuLayer = menuLayer;
         services.gameScene = gameScene;
         services.menuScene = menuScene;
-        services.commands = &game->commands();
-        services.scriptFactory = &game->scriptMethods();
-        services.timer = &game->timer();
-        services.speed = &game->speed();
-        services.mod = &game->mod();
-        services.config = &game->config();
         services.keyNames = &keyNames;
         services.shaders = &shaders;
-        services.gameLog = &game->log();
-        services.frames = &game->presentation().interfaceFrames();
         services.keys = &keys;
         windows = std::make_unique<WindowManager>(services);
         windows->setWindowControllerFactory(factory);

@@ -36,16 +36,11 @@ protected:
         options.settingsFolder = folder.path();
         options.logFilePath = folder.file("gamelog.json");
         game = std::make_unique<core::Game>(options);
-        menuui::WindowManagerServices services;
         menuLayer = ax::Node::create();
         menuLayer->retain();
+        menuui::WindowManagerServices services = menuui::gameWindowServices(*game);
         services.menuLayer = menuLayer;
         services.hudLayer = menuLayer;
-        services.commands = &game->commands();
-        services.scriptFactory = &game->scriptMethods();
-        services.timer = &game->timer();
-        services.mod = &game->mod();
-        services.config = &game->config();
         services.keyNames = &keyNames;
         windows = std::make_unique<menuui::WindowManager>(services);
         factory = std::make_unique<WindowControllerFactory>(WindowControllerServices{*game, *windows, keyNames, shaders});
