@@ -1,11 +1,14 @@
 #include "ProgramWindows.h"
 
+#include "base/Director.h"
+#include "base/Layer.h"
 #include "base/Node.h"
 #include "base/Scene.h"
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
 #include "session/Game.h"
 #include "ui/WidgetTypes.h"
+#include "utils/LogHistory.h"
 #include "utils/Platform.h"
 
 #include <algorithm>
@@ -48,7 +51,8 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_menuScene->addChild(m_menuLayer);
     m_gameScene->addChild(m_hudLayer);
     // Above the windows of either scene; the window manager moves them with the running scene.
-    ax::Node* consoleLayer = ax::Node::create();
+    ax::Layer* consoleLayer = ax::Layer::create();
+    consoleLayer->setVisible(false);
     ax::Node* topLayer = ax::Node::create();
     consoleLayer->setLocalZOrder(1000);
     topLayer->setLocalZOrder(1001);
@@ -61,13 +65,22 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     services.menuScene = m_menuScene;
     services.keyNames = &m_keyNames;
     services.shaders = &m_shaders;
+    ax::EventDispatcher* dispatcher = ax::Director::getInstance()->getEventDispatcher();
+    m_keys = std::make_unique<menuui::KeyHandler>(dispatcher);
+    services.keys = m_keys.get();
     m_manager = std::make_unique<menuui::WindowManager>(services);
     m_manager->setDeviceFlags({vdl::utils::isIPad(), vdl::utils::hasLargeSafeArea()});
     wincontrollers::MessageController::setWindowManager(m_manager.get());
-    m_factory = std::make_unique<wincontrollers::WindowControllerFactory>(
-        wincontrollers::WindowControllerServices{game, *m_manager, m_keyNames, m_shaders});
+    wincontrollers::WindowControllerServices controllerServices{game, *m_manager, m_keyNames, m_shaders};
+    controllerServices.keyHandler = m_keys.get();
+    m_factory = std::make_unique<wincontrollers::WindowControllerFactory>(controllerServices);
     m_manager->setWindowControllerFactory(*m_factory);
-    m_manager->setOverlayLayers(consoleLayer, topLayer, nullptr);
+    // The console shows the process's log history; without one there is nothing to show.
+    if (vdl::utils::LogHistory* history = vdl::utils::LogHistory::current())
+        m_console = std::make_unique<menuui::CommandInterface>(*consoleLayer, game.scriptMethods(), game.commands(),
+                                                               *m_keys, game.config(), m_keyNames, *history);
+    m_manager->setOverlayLayers(consoleLayer, topLayer, m_console.get());
+    m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager);
     m_shell.setWindows(m_manager.get());
 }
 
@@ -75,8 +88,11 @@ ProgramWindows::~ProgramWindows()
 {
     m_shell.setWindows(nullptr);
     wincontrollers::MessageController::setWindowManager(nullptr);
+    m_mouse.reset();
     m_manager.reset();
     m_factory.reset();
+    m_console.reset();
+    m_keys.reset();
     m_hudLayer->release();
     m_menuLayer->release();
     m_gameScene->release();

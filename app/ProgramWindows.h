@@ -5,8 +5,11 @@
 // menu.
 #pragma once
 
+#include "menuui/CommandInterface.h"
+#include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
 #include "menuui/WindowManager.h"
+#include "menuui/WindowMouseInput.h"
 #include "session/SessionShell.h"
 #include "utils/ShaderManager.h"
 #include "wincontrollers/WindowControllerFactory.h"
@@ -59,6 +62,9 @@ private:
     ax::Scene* m_gameScene;   // retained
     ax::Node* m_menuLayer;    // retained
     ax::Node* m_hudLayer;     // retained
+    std::unique_ptr<menuui::KeyHandler> m_keys;
+    std::unique_ptr<menuui::CommandInterface> m_console;
     std::unique_ptr<menuui::WindowManager> m_manager;
     std::unique_ptr<wincontrollers::WindowControllerFactory> m_factory;
+    std::unique_ptr<menuui::WindowMouseInput> m_mouse;
 };

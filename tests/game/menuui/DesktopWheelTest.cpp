@@ -10,6 +10,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 namespace desktopwheeltest {
 
 // A window controller that notes the wheel turns it is offered.
@@ -23,8 +25,8 @@ public:
     ax::Node* getRootNode() override { return m_root; }
     bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) override
     {
-        m_seen.push_back("wheel at (" + std::to_string(static_cast<int>(point.x)) + ", " +
-                         std::to_string(static_cast<int>(point.y)) + ") by " + std::to_string(scroll.y));
+        m_seen.push_back("wheel at (" + std::to_string(std::lround(point.x)) + ", " +
+                         std::to_string(std::lround(point.y)) + ") by " + std::to_string(scroll.y));
         return true;
     }
 

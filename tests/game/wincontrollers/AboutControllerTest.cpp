@@ -20,10 +20,11 @@ protected:
         background->setIgnoreSize(false);
         background->setContentSize(ax::Size(480.0f, 320.0f));
         version = add<ax::ui::Text>("versionLabel", background);
-        game->commands().registerCommand("sysInfo", [this] {
-            ++sysInfoRuns;
-            logger_log(LOGGER_INFO, "system: headless");
-        }, "", this);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        ControllerScene::TearDown();
     }
     void open()
     {
@@ -34,7 +35,6 @@ protected:
     ax::ui::Text* other = nullptr;
     ax::ui::ImageView* background = nullptr;
     ax::ui::Text* version = nullptr;
-    int sysInfoRuns = 0;
     wincontrollerstest::Opened<AboutController> controller;
 };
 
@@ -53,9 +53,10 @@ TEST_F(AboutControllerTest, FiveChangesOfWheelDirectionRevealTheLogOnce)
         EXPECT_EQ(controller->sysInfoView(), nullptr);
     }
     controller->mouseScrolled(point, ax::Vec2(0.0f, 0.0f)); // no direction: not a swing
+    logger_log(LOGGER_INFO, "system: headless");
     controller->mouseScrolled(point, ax::Vec2(0.0f, -1.0f));
     ASSERT_NE(controller->sysInfoView(), nullptr);
-    EXPECT_EQ(sysInfoRuns, 1);
+    ax::ui::ScrollView* shown = controller->sysInfoView();
     EXPECT_EQ(controller->sysInfoView()->getParent(), background);
     EXPECT_FALSE(other->isVisible());
     EXPECT_FALSE(version->isVisible());
@@ -66,7 +67,8 @@ TEST_F(AboutControllerTest, FiveChangesOfWheelDirectionRevealTheLogOnce)
 
     for (float amount : {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f})
         controller->mouseScrolled(point, ax::Vec2(0.0f, amount));
-    EXPECT_EQ(sysInfoRuns, 1) << "once only";
+    EXPECT_EQ(controller->sysInfoView(), shown) << "once only";
+    EXPECT_EQ(background->getChildrenCount(), 2u) << "the label and one log view";
 }
 
 TEST_F(AboutControllerTest, PinchesCountWithTheWheel)

@@ -96,8 +96,9 @@ TEST_F(SettingsControllerTest, SpeedAndDetailStepFromZeroToThreeAndRoundAgain)
     const Case cases[] = {
         {"game-speed", 3, 0, "Slow"},
         {"game-speed", 0, 1, "Standard"},
-        {"game-speed", 7, 0, "Slow"},
-        {"game-speed", -1, -1, ""},
+        // The speed controller keeps "game-speed" within 0 to 3; the detail threshold shows the rest.
+        {"detailed-view-threshold", 7, 0, "Close"},
+        {"detailed-view-threshold", -1, -1, ""},
         {"detailed-view-threshold", 1, 2, "Far"},
         {"detailed-view-threshold", 2, 3, "Never"},
         {"detailed-view-threshold", 3, 0, "Close"},
