@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "2d/Label.h"
+#include "ReaderTables.h"
 #include "StudioScene.h"
 #include "platform/FontDefinition.h"
 #include "studio/LayoutFormat.h"
@@ -254,9 +255,10 @@ TEST_F(WidgetReadersTest, TheLegacyButtonImageNamesBelongToTheButton) {
     studio::ButtonReader::getInstance()->applyJsonOptions(button, record);
     auto* list = static_cast<studio::ImageNameList*>(button->getUserData());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->names, (std::array<std::string, 4>{"n.png", "p.png", "", "Arial"}));
-    // The button holds the only reference: dropping its user object frees the list.
-    EXPECT_EQ(button->getUserObject(), list);
+    EXPECT_EQ(list->names, (std::vector<std::string>{"n.png", "p.png", "", "Arial"}));
+    // The button holds the only reference, as a component: the list goes with the button, and a
+    // later user object (the JSON scene form's action tag) does not free it.
+    EXPECT_EQ(button->getComponent(studio::ImageNameList::COMPONENT_NAME), list);
     EXPECT_EQ(list->getReferenceCount(), 1u);
 }
 
@@ -327,40 +329,10 @@ TEST_F(WidgetReadersTest, PanelSourcesLoadAsThePanelBuiltInCode) {
     }
 }
 
-// An options table holding the given fields (each an empty string, table or zero struct as its
-// kind asks), verified against a reader's field list.
+// An options table holding the given fields, verified against a reader's field list.
 bool verifies(const format::TableSpec& spec, const std::vector<int>& present, bool scale9 = false) {
-    flatbuffers::FlatBufferBuilder builder;
-    std::vector<std::pair<int, flatbuffers::uoffset_t>> offsets;
-    for (const format::FieldSpec& field : spec.fields) {
-        if (std::find(present.begin(), present.end(), field.number) == present.end()) {
-            continue;
-        }
-        if (field.kind == format::FieldKind::String) {
-            offsets.emplace_back(field.number, builder.CreateString("").o);
-        } else if (field.kind == format::FieldKind::Table) {
-            const auto start = builder.StartTable();
-            offsets.emplace_back(field.number, builder.EndTable(start));
-        }
-    }
-    const auto start = builder.StartTable();
-    for (const auto& [number, offset] : offsets) {
-        builder.AddOffset(format::slot(number), flatbuffers::Offset<void>(offset));
-    }
-    const format::CapInsets zero;
-    for (const format::FieldSpec& field : spec.fields) {
-        const bool wanted = std::find(present.begin(), present.end(), field.number) != present.end();
-        if (wanted && field.kind == format::FieldKind::Struct) {
-            builder.AddStruct(format::slot(field.number), &zero);  // every struct here fits in 16 bytes
-        }
-    }
-    if (scale9) {
-        builder.AddElement<uint8_t>(format::slot(studio::ImageViewReader::scale9Enabled), 1, 0);
-    }
-    builder.Finish(flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start)));
-    flatbuffers::Verifier verifier(builder.GetBufferPointer(), builder.GetSize());
-    const auto* table = flatbuffers::GetRoot<flatbuffers::Table>(builder.GetBufferPointer());
-    return format::verifyTable(verifier, table, spec, nullptr);
+    return studiotest::verifiesWith(spec, present,
+                                    scale9 ? std::vector<int>{studio::ImageViewReader::scale9Enabled} : std::vector<int>{});
 }
 
 TEST_F(WidgetReadersTest, ATableWithoutAFieldItsReaderReadsUncheckedIsRefused) {

@@ -60,8 +60,12 @@ flatbuffers::Offset<flatbuffers::Table> LayoutSerializer::createNodeTree(pugi::x
     }
 
     std::vector<flatbuffers::Offset<flatbuffers::Table>> children;
+    // A tab control's "Children" are its tabs, which its reader has already written into its
+    // options (each header and container with the tab's content): they are no nodes of their own,
+    // and as nodes of type "TabItem", which no reader reads, they would make the file unloadable.
+    const pugi::xml_node childElements = className == "TabControl" ? pugi::xml_node() : element.child("Children");
     ++_depth;
-    for (pugi::xml_node child : element.child("Children").children()) {
+    for (pugi::xml_node child : childElements.children()) {
         if (child.type() != pugi::node_element) {
             continue;
         }

@@ -1,7 +1,10 @@
 #include "studio/ReaderRegistry.h"
 
 #include "studio/NodeReader.h"
+#include "studio/PanelReaders.h"
 #include "studio/SpriteReaders.h"
+#include "studio/TabReaders.h"
+#include "studio/ToggleReaders.h"
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetReader.h"
 #include "studio/WidgetReaders.h"
@@ -22,6 +25,13 @@ std::span<const ReaderRecord> readerRecords() {
         {"TextReader", &TextReader::createInstance},
         {"ButtonReader", &ButtonReader::createInstance},
         {"LayoutReader", &LayoutReader::createInstance},
+        {"CheckBoxReader", &CheckBoxReader::createInstance},
+        {"ScrollViewReader", &ScrollViewReader::createInstance},
+        {"ListViewReader", &ListViewReader::createInstance},
+        {"PageViewReader", &PageViewReader::createInstance},
+        {"RadioButtonReader", &RadioButtonReader::createInstance},
+        {"RadioButtonGroupReader", &RadioButtonGroupReader::createInstance},
+        {"TabControlReader", &TabControlReader::createInstance},
     };
     return records;
 }

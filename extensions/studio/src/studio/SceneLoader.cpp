@@ -17,6 +17,8 @@
 #include "studio/ProjectNodeReader.h"
 #include "studio/ReaderRegistry.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
 #include "ui/RadioButton.h"
 #include "ui/Widget.h"
 
@@ -309,7 +311,27 @@ Node* SceneLoader::buildNodeFromTree(const flatbuffers::Table* tree, const Child
     return node;
 }
 
+bool SceneLoader::attachItem(Node* parent, Node* child) {
+    // A page view takes only panels, as pages; a list view only widgets, as items.
+    if (auto* pages = dynamic_cast<ui::PageView*>(parent)) {
+        if (auto* page = dynamic_cast<ui::Layout*>(child)) {
+            pages->addPage(page);
+        }
+        return true;
+    }
+    if (auto* list = dynamic_cast<ui::ListView*>(parent)) {
+        if (auto* item = dynamic_cast<ui::Widget*>(child)) {
+            list->addItem(item);
+        }
+        return true;
+    }
+    return false;
+}
+
 void SceneLoader::attachChild(Node* parent, Node* child) {
+    if (attachItem(parent, child)) {
+        return;
+    }
     if (auto* group = dynamic_cast<ui::RadioButtonGroup*>(parent)) {
         group->addRadioButton(dynamic_cast<ui::RadioButton*>(child));
     }

@@ -66,6 +66,10 @@ public:
     // Files every reader's name with the object factory (a name filed already keeps its creator).
     void registerReaders() const;
 
+    // A page view's child panel becomes a page and a list view's child widget an item (any other
+    // child of theirs is dropped): true when the parent is one of them.
+    static bool attachItem(Node* parent, Node* child);
+
     // The widget type name an older editor name stands for ("Panel" is "Layout", ...).
     static std::string_view mappedTypeName(std::string_view typeName);
     // The text after the last '.', or the whole name without one.

@@ -160,6 +160,9 @@ Node* SceneLoaderJson::loadNode(SceneLoader& loader, const rapidjson::Value& obj
         if (!child) {
             continue;
         }
+        if (SceneLoader::attachItem(node, child)) {
+            continue;
+        }
         auto* parentWidget = dynamic_cast<ui::Widget*>(node);
         auto* childWidget = dynamic_cast<ui::Widget*>(child);
         if (loader._jsonVersion != "3.x" && parentWidget && childWidget && !dynamic_cast<ui::Layout*>(node)) {
@@ -266,6 +269,9 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
 
 Node* SceneLoader::createNodeFromJson(std::string_view fileName) {
     using namespace scene_loader_json;
+    // The widget readers are found by name, as in the binary form: file them again after a
+    // director's reset emptied the factory.
+    registerReaders();
     const size_t slash = fileName.rfind('/');
     const std::string folder(slash == std::string_view::npos ? std::string_view() : fileName.substr(0, slash + 1));
     if (_recordJsonPath) {

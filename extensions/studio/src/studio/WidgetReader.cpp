@@ -326,6 +326,36 @@ bool WidgetReader::applyBasicOption(ax::ui::Widget* widget, const LegacyBinaryNo
     return true;
 }
 
+bool WidgetReader::applyDerivedBasicOption(ax::ui::Widget* widget, const LegacyBinaryNode& child) {
+    if (applyBasicOption(widget, child)) {
+        return true;
+    }
+    const std::string& key = child.key;
+    const std::string_view value = child.value;
+    if (key == "opacity") {
+        _opacity = textToInt(value);
+    } else if (key == "colorR") {
+        _color.r = static_cast<uint8_t>(textToInt(value));
+    } else if (key == "colorG") {
+        _color.g = static_cast<uint8_t>(textToInt(value));
+    } else if (key == "colorB") {
+        _color.b = static_cast<uint8_t>(textToInt(value));
+    } else if (key == "flipX") {
+        widget->setFlippedX(textToBool(value));
+    } else if (key == "flipY") {
+        widget->setFlippedY(textToBool(value));
+    } else if (key == "anchorPointX") {
+        _anchorPoint.x = textToFloat(value);
+    } else if (key == "anchorPointY") {
+        _anchorPoint.y = textToFloat(value);
+    } else if (key == "adaptScreen") {
+        _adaptScreen = textToBool(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void WidgetReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
     if (!widget) {
         return;

@@ -75,6 +75,9 @@ public:
     void endBasicOptions(ax::ui::Widget* widget);
     // Whether a derived reader's binary pass key was one of the common ones (and applied).
     bool applyBasicOption(ax::ui::Widget* widget, const LegacyBinaryNode& child);
+    // The same for the widget readers' own passes, which also take the colour, opacity, flips,
+    // anchor point and "adaptScreen" of the record.
+    bool applyDerivedBasicOption(ax::ui::Widget* widget, const LegacyBinaryNode& child);
 
     // A resource name of a legacy record: type 0 relative to the legacy file's folder, type 1
     // unchanged, any other type (and a missing key) empty.

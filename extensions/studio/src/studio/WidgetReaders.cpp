@@ -487,11 +487,7 @@ void ButtonReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
         return;
     }
     const JsonDictionary& json = *JsonDictionary::getInstance();
-    // The widget owns the list: held as its user object, released with it.
-    auto* list = new ImageNameList();
-    button->setUserObject(list);
-    list->release();
-    button->setUserData(list);
+    ImageNameList* list = ImageNameList::attachTo(button, 4);
     const bool scale9 = json.getJsonBool(options, "scale9Enable", false);
     button->setScale9Enabled(scale9);
     const char* const keys[] = {"normalData", "pressedData", "disabledData"};
@@ -530,6 +526,17 @@ void ButtonReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
     applyJsonColorOptions(widget, options);
 }
 
+ImageNameList* ImageNameList::attachTo(ax::ui::Widget* widget, size_t count) {
+    auto* list = new ImageNameList();
+    list->setName(COMPONENT_NAME);
+    list->names.resize(count);
+    widget->removeComponent(COMPONENT_NAME);
+    widget->addComponent(list);
+    list->release();
+    widget->setUserData(list);
+    return list;
+}
+
 // --- Panel -------------------------------------------------------------------------------------
 
 namespace panel_fields {
@@ -560,7 +567,18 @@ ax::Color3B colour3(const format::ColorBytes& c) { return ax::Color3B(c.r, c.g, 
 
 std::span<const format::FieldSpec> fields() { return layout_fields::kFields; }
 
+std::vector<format::FieldSpec> fieldsWith(std::initializer_list<format::FieldSpec> own) {
+    std::vector<format::FieldSpec> all(std::begin(layout_fields::kFields), std::end(layout_fields::kFields));
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
 void apply(ax::ui::Layout* panel, format::TableView options) {
+    applyBackground(panel, options);
+    applyCommonAndSize(panel, options);
+}
+
+void applyBackground(ax::ui::Layout* panel, format::TableView options) {
     using layout_fields::colour3;
     const bool scale9 = options.boolean(backGroundScale9Enable);
     panel->setClippingEnabled(options.boolean(clipAble));
@@ -586,6 +604,12 @@ void apply(ax::ui::Layout* panel, format::TableView options) {
     const format::WidgetOptionsValues values = format::readWidgetOptions(common);
     panel->setColor(colour3(values.color));
     panel->setOpacity(values.alpha);
+}
+
+void applyCommonAndSize(ax::ui::Layout* panel, format::TableView options) {
+    const bool scale9 = options.boolean(backGroundScale9Enable);
+    const format::TableView common = options.table(widgetOptions);
+    const format::WidgetOptionsValues values = format::readWidgetOptions(common);
     WidgetReader::getInstance()->applyOptions(panel, common.get());
     if (scale9) {
         const auto insets = options.structOr<format::CapInsets>(capInsets, {});

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "studio/LayoutFormat.h"
 #include "studio/WidgetReader.h"
@@ -13,6 +14,7 @@
 #include <span>
 
 #include "base/Color4B.h"
+#include "base/Component.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
@@ -86,11 +88,20 @@ void writeXml(pugi::xml_node element, flatbuffers::FlatBufferBuilder& builder, i
 void applyStyle(ax::Label* label, const Values& values);
 }  // namespace label_effects
 
-// The image names a legacy JSON button read attaches as its user data. The widget holds it as its
-// user object too, so the list goes with the widget.
-class ImageNameList : public ax::Object {
+// The image names a legacy JSON button or check-box read attaches as the widget's user data. The
+// widget holds the list as one of its components, so it goes with the widget, and the JSON
+// scene loader's later user object (the action tag) does not free it under the user data.
+class ImageNameList : public ax::Component {
 public:
-    std::array<std::string, 4> names;  // normal, pressed, disabled image; title font
+    static constexpr const char* COMPONENT_NAME = "ImageNameList";
+    // A list of `count` empty names, attached to the widget and set as its user data.
+    static ImageNameList* attachTo(ax::ui::Widget* widget, size_t count);
+
+    // Button: normal, pressed, disabled image and title font; check box: its five images.
+    std::vector<std::string> names;
+
+private:
+    ImageNameList() = default;
 };
 
 class ImageViewReader : public WidgetReaderOf<ImageViewReader, ax::ui::ImageView> {
@@ -100,6 +111,8 @@ public:
     void apply(ax::ui::ImageView* view, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
 
 private:
     friend class WidgetReaderOf<ImageViewReader, ax::ui::ImageView>;
@@ -119,6 +132,8 @@ public:
     void apply(ax::ui::Text* label, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
 
 private:
     friend class WidgetReaderOf<TextReader, ax::ui::Text>;
@@ -137,6 +152,7 @@ public:
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
     void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
 
 private:
     friend class WidgetReaderOf<ButtonReader, ax::ui::Button>;
@@ -153,6 +169,13 @@ enum Field {
 // The field list of the twelve.
 std::span<const format::FieldSpec> fields();
 void apply(ax::ui::Layout* panel, format::TableView options);
+// The two halves of `apply`, between which a derived reader applies its own fields: the
+// background (clipping, colours, image, the common colour and alpha), then the common options
+// and the size.
+void applyBackground(ax::ui::Layout* panel, format::TableView options);
+void applyCommonAndSize(ax::ui::Layout* panel, format::TableView options);
+// The twelve fields followed by a derived table's own.
+std::vector<format::FieldSpec> fieldsWith(std::initializer_list<format::FieldSpec> own);
 // The values of the editor's element; `prepareXml` writes the strings and tables (before the
 // options table starts), `addXml` the twelve fields (between its start and end).
 struct XmlValues {
@@ -179,6 +202,8 @@ public:
     void apply(ax::ui::Layout* panel, format::TableView options) { panel_fields::apply(panel, options); }
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
 
 private:
     friend class WidgetReaderOf<LayoutReader, ax::ui::Layout>;
