@@ -77,7 +77,9 @@ void ChangeLogController::layOut(const ChangeLog& changeLog)
             firstLine = false;
             if (item == nullptr || bullet == nullptr)
                 continue;
+            // Wrapped at the width, as tall as its lines: the label sizes the widget.
             item->setTextAreaSize(ax::Size(wrap, 0.0f));
+            item->setIgnoreSize(true);
             item->setString(line);
             item->setPositionY(m);
             bullet->setPositionY(m);

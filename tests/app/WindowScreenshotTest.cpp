@@ -54,6 +54,13 @@ std::vector<Shown> windowsToShow()
     };
     return {
         {"start-menu", byName("start-menu")},
+        {"settings", byName("settings")},
+        {"settings-general", byName("settings-general")},
+        {"settings-mouse", byName("settings-mouse")},
+        {"settings-keyboard", byName("settings-keyboard")},
+        {"screen-res", byName("screen-res")},
+        {"about", byName("about")},
+        {"changelog", byName("changelog")},
         {"message",
             [](menuui::WindowManager& windows) {
                 windows.showWindowClosingOthers("start-menu");
