@@ -5,7 +5,6 @@
 // menu.
 #pragma once
 
-#include "menuui/CommandInterface.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
 #include "menuui/WindowManager.h"
@@ -63,7 +62,6 @@ private:
     ax::Node* m_menuLayer;    // retained
     ax::Node* m_hudLayer;     // retained
     std::unique_ptr<menuui::KeyHandler> m_keys;
-    std::unique_ptr<menuui::CommandInterface> m_console;
     std::unique_ptr<menuui::WindowManager> m_manager;
     std::unique_ptr<wincontrollers::WindowControllerFactory> m_factory;
     std::unique_ptr<menuui::WindowMouseInput> m_mouse;
