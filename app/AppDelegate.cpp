@@ -20,6 +20,7 @@ constexpr const char* kFrameKey = "game-frame";
 AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() {
+  m_windows.reset();
   if (m_game != nullptr) {
     ax::Director::getInstance()->getScheduler()->unschedule(kFrameKey, this);
   }
@@ -36,6 +37,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   const std::string library = vdl::utils::getLibraryDirectory();
   std::string textureRes;
   core::GameOptions options;
+  ax::Scene* scene = nullptr;  // the start-up scene, where the menu windows open
   {
     // The launch's own reading of the settings; the composition keeps the settings for the game.
     core::Config config(library);
@@ -70,7 +72,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The art folders come first; the resource folder itself stays searched after them.
     prependSearchPaths(plan.searchPaths);
 
-    ax::Scene* scene = ax::Scene::create();
+    scene = ax::Scene::create();
     if (scene == nullptr) {
       return false;
     }
@@ -85,12 +87,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The device has a display and sound: the map is drawn and played through them.
     options.drawMap = true;
     options.audio = true;
+    options.shell = &m_shell;
   }
   // A mod that cannot be built leaves the empty scene running (the composition says why).
   m_game = std::make_unique<core::Game>(options);
   if (m_game->isBuilt()) {
     // The input handler's per-frame update drives the game: its simulation steps, then the rest.
     director->getScheduler()->schedule([this](float) { m_game->frame(); }, this, 0.0f, false, kFrameKey);
+    m_windows = std::make_unique<ProgramWindows>(*m_game, scene, m_shell);
+    m_windows->manager().showWindow(ProgramWindows::kStartWindow);
   }
   return true;
 }

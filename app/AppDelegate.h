@@ -1,9 +1,10 @@
 // The game's application delegate: its launch prepares logging, the settings' display choices, the
 // mod named by "data/start.json", the message catalogue and the display (design ratio, frame
 // interval, art search paths by definition and memory), runs an empty first scene and builds the
-// game's composition, which the frame loop then drives.
+// game's composition, which the frame loop then drives, and its windows, opening on the start menu.
 #pragma once
 
+#include "ProgramWindows.h"
 #include "platform/Application.h"
 
 #include <memory>
@@ -32,10 +33,16 @@ public:
 
   // The composition built by the launch; null before it or when the mod could not be built.
   core::Game* game() const { return m_game.get(); }
+  // The windows over it; null when there is no game.
+  ProgramWindows* windows() const { return m_windows.get(); }
   // The lines collected during the launch (for "sysInfo").
   const std::vector<std::string>& startupLines() const { return m_startupLines; }
 
 private:
+  // Declared in the order they are built: the shell before the game that calls it, the windows
+  // after the game they stand on.
+  WindowShell m_shell;
   std::unique_ptr<core::Game> m_game;
+  std::unique_ptr<ProgramWindows> m_windows;
   std::vector<std::string> m_startupLines;
 };

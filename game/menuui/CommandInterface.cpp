@@ -169,7 +169,7 @@ size_t CommandInterface::shownLineCount() const
     return m_logHistory.lineCount(m_verbose);
 }
 
-void CommandInterface::update()
+void CommandInterface::update(float /*dt*/)
 {
     redraw();
     m_skipNextText = false;

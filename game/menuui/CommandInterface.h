@@ -12,6 +12,7 @@
 
 #include "base/Vec2.h"
 #include "menuui/KeyDescriptions.h"
+#include "menuui/WindowInput.h"
 #include "platform/IMEDelegate.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ namespace menuui {
 class KeyHandler;
 class KeyMap;
 
-class CommandInterface final : public ax::IMEDelegate {
+class CommandInterface final : public ax::IMEDelegate, public ConsoleOverlay {
 public:
     // Font and size of the console's lines.
     static constexpr const char* kFontName = "Monaco";
@@ -66,10 +67,10 @@ public:
 
     // --- Per frame and input -------------------------------------------------------------------
     // Redraws the lines when the log changed; drops the "skip the next text" mark.
-    void update();
+    void update(float dt) override;
     // A wheel turn at `position` (layer coordinates): scrolls the lines when open and the point is
     // on the band; true when consumed.
-    bool mouseScrolled(const ax::Vec2& position, const ax::Vec2& amount);
+    bool mouseScrolled(const ax::Vec2& position, const ax::Vec2& amount) override;
     // Tab completion of the input against the registered command names.
     void complete();
     // Runs the input line: echoes "> " + line to the log, runs it through the command manager

@@ -8,6 +8,8 @@
 // tables (or a capture) whose owners outlive every use. Main thread only.
 #pragma once
 
+#include "menuui/WindowInput.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -16,13 +18,9 @@ namespace ax {
 class EventDispatcher;
 class EventListener;
 } // namespace ax
-namespace vdl::utils {
-class KeyDescriptions;
-}
-
 namespace menuui {
 
-class KeyHandler {
+class KeyHandler final : public WindowKeyRouting {
 public:
     // Receives every key press while installed: key code, ctrl held, cmd held.
     using KeyCapture = std::function<void(int32_t code, bool ctrl, bool cmd)>;
@@ -35,13 +33,13 @@ public:
     // Listens on `dispatcher` (retained) for keyboard events and the text keyboard's
     // "iOSKeyboard" events; null listens to nothing (the calls below still work).
     explicit KeyHandler(ax::EventDispatcher* dispatcher);
-    ~KeyHandler();
+    ~KeyHandler() override;
     KeyHandler(const KeyHandler&) = delete;
     KeyHandler& operator=(const KeyHandler&) = delete;
 
     // --- Bindings (not owned; null removes) ----------------------------------------------------
-    void setBaseBindings(vdl::utils::KeyDescriptions* bindings) { m_baseBindings = bindings; }
-    void setWindowBindings(vdl::utils::KeyDescriptions* bindings) { m_windowBindings = bindings; }
+    void setBaseBindings(vdl::utils::KeyDescriptions* bindings) override { m_baseBindings = bindings; }
+    void setWindowBindings(vdl::utils::KeyDescriptions* bindings) override { m_windowBindings = bindings; }
     void setConsoleBindings(vdl::utils::KeyDescriptions* bindings) { m_consoleBindings = bindings; }
     vdl::utils::KeyDescriptions* baseBindings() const { return m_baseBindings; }
     vdl::utils::KeyDescriptions* windowBindings() const { return m_windowBindings; }

@@ -515,6 +515,7 @@ systems::OffMapEntitySystem& Game::offMap() { return m_parts->offMap; }
 systems::DrawSystem& Game::draw() { return m_parts->draw; }
 systems::SymbolDrawSystem& Game::symbols() { return m_parts->symbols; }
 MapPresentation& Game::presentation() { return m_parts->presentation; }
+const scripting::ScriptMethodFactory& Game::scriptMethods() const { return m_parts->methods; }
 sound::SoundManager* Game::soundManager() { return m_parts->soundManager.get(); }
 sound::MusicPlayer* Game::musicPlayer() { return m_parts->music.get(); }
 orders::AIAccelerator& Game::accelerator() { return m_parts->accelerator; }

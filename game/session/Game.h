@@ -130,6 +130,8 @@ public:
     state::EntityManager& entities();
     components::BlueprintManager& blueprints();
     scripting::CommandManager& commands();
+    // Parses command text (windows' node scripts and actions, key bindings).
+    const scripting::ScriptMethodFactory& scriptMethods() const;
     scripting::EventManager& events();
     scripting::Timer& timer();
     replay::GameLog& log();

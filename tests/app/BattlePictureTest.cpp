@@ -9,7 +9,7 @@
 #include "Startup.h"
 
 #include "platform/FileUtils.h"
-#include "renderer/Image.h"
+#include "support/PictureCompare.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,29 +49,7 @@ BattleOptions sampleBattle(uint64_t seed, uint64_t steps)
     return options;
 }
 
-// How many pixels of the two pictures differ by more than `levels` in a channel; -1 when their sizes
-// or formats differ or one cannot be read.
-int pixelsOff(const std::string& drawn, const std::string& reference, int levels)
-{
-    auto* got = new ax::Image();
-    auto* want = new ax::Image();
-    int off = -1;
-    if (got->initWithImageFile(drawn) && want->initWithImageFile(reference) && got->getWidth() == want->getWidth() &&
-        got->getHeight() == want->getHeight() && got->getPixelFormat() == want->getPixelFormat() &&
-        got->getDataLen() == want->getDataLen()) {
-        const size_t channels = got->getDataLen() / static_cast<size_t>(got->getWidth() * got->getHeight());
-        off = 0;
-        for (size_t at = 0; at < got->getDataLen(); at += channels) {
-            int difference = 0;
-            for (size_t c = 0; c < channels; ++c)
-                difference = std::max(difference, std::abs(int(got->getData()[at + c]) - int(want->getData()[at + c])));
-            off += difference > levels ? 1 : 0;
-        }
-    }
-    got->release();
-    want->release();
-    return off;
-}
+using vdl::test::pixelsOff;
 
 TEST(BattlePictureTest, TheSampleBattleAfterSixtyFramesMatchesTheReferencePicture)
 {

@@ -52,7 +52,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(commands.runText("showCommandInterface();", error)) << error;
-        console->update(); // the opening frame ends
+        console->update(0.0f); // the opening frame ends
     }
 
     void type(const std::string& text) { console->insertText(text.data(), text.size()); }
@@ -90,7 +90,7 @@ TEST_F(CommandInterfaceTest, OpensByCommandTakesTheKeyboardAndGivesItBack)
     EXPECT_GT(console->maxLines(), 0);
     type("`"); // the opening key's own text, in the same frame
     EXPECT_EQ(console->input(), "");
-    console->update();
+    console->update(0.0f);
 
     keys.textKeyEvent(u'a');
     keys.textKeyEvent(u'b');
@@ -225,12 +225,12 @@ TEST_F(CommandInterfaceTest, LinesShowTheLogsTailInTheirLevelsColours)
 
     std::string error;
     ASSERT_TRUE(commands.runText("verbose();", error));
-    console->update();
+    console->update(0.0f);
     ASSERT_EQ(console->lineLabels().size(), 4u);
     EXPECT_EQ(console->lineLabels()[3]->getString(), "debug: detail");
     EXPECT_EQ(console->lineLabels()[3]->getTextColor(), ax::Color4B(204, 204, 204, 255));
     ASSERT_TRUE(commands.runText("verbose();", error));
-    console->update();
+    console->update(0.0f);
     EXPECT_FALSE(console->isVerbose());
     EXPECT_FALSE(console->lineLabels()[3]->isVisible());
 }
@@ -253,7 +253,7 @@ TEST_F(CommandInterfaceTest, WheelScrollsBackOnlyOverTheOpenBand)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(console->mouseScrolled(onBand, ax::Vec2(0.0f, -40.0f)));
     EXPECT_EQ(console->lineOffset(), -1);
-    console->update();
+    console->update(0.0f);
     EXPECT_EQ(console->lineLabels().back()->getString(), "line 38");
     // Far back stops at the oldest line; forward past the newest stops there.
     EXPECT_TRUE(console->mouseScrolled(onBand, ax::Vec2(0.0f, -100000.0f)));

@@ -1,6 +1,6 @@
-// Every test of this program runs with the director's services installed, as the program has them.
+// Every test of this program runs with the director's services installed before it starts.
 #include "engine/EngineServices.h"
 
-namespace menuuitest_services {
+namespace enginetest_ui_services {
 [[maybe_unused]] const bool installed = enginetest::installEngineServices();
-} // namespace menuuitest_services
+}  // namespace enginetest_ui_services

@@ -1,0 +1,96 @@
+#include "ProgramWindows.h"
+
+#include "base/Director.h"
+#include "base/Layer.h"
+#include "base/Node.h"
+#include "base/Scene.h"
+#include "menuui/MessageWindows.h"
+#include "platform/FileUtils.h"
+#include "session/Game.h"
+#include "ui/WidgetTypes.h"
+#include "utils/Platform.h"
+
+#include <algorithm>
+
+void WindowShell::showWindow(const std::string& name)
+{
+    if (m_windows != nullptr)
+        m_windows->showWindow(name);
+}
+
+void WindowShell::showWindowClosingOthers(const std::string& name)
+{
+    if (m_windows != nullptr)
+        m_windows->showWindowClosingOthers(name);
+}
+
+void WindowShell::closeAllWindows()
+{
+    if (m_windows != nullptr)
+        m_windows->closeAllWindows();
+}
+
+ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShell& shell)
+    : m_shell(shell)
+    , m_menuScene(menuScene)
+    , m_gameScene(game.presentation().scene() != nullptr ? game.presentation().scene() : ax::Scene::create())
+    , m_menuLayer(ax::Node::create())
+    , m_hudLayer(ax::Node::create())
+{
+    m_menuScene->retain();
+    m_gameScene->retain();
+    m_menuLayer->retain();
+    m_hudLayer->retain();
+    ax::ui::registerWidgetTypes();
+    auto* files = ax::FileUtils::getInstance();
+    const auto& given = files->getGivenSearchPaths();
+    if (std::find(given.begin(), given.end(), kLayoutFolder) == given.end())
+        files->addSearchPath(kLayoutFolder, ax::FileUtils::SearchPathPosition::Front);
+
+    m_menuScene->addChild(m_menuLayer);
+    m_gameScene->addChild(m_hudLayer);
+    // Above the windows of either scene; the window manager moves them with the running scene.
+    ax::Layer* consoleLayer = ax::Layer::create();
+    consoleLayer->setVisible(false);
+    ax::Node* topLayer = ax::Node::create();
+    consoleLayer->setLocalZOrder(1000);
+    topLayer->setLocalZOrder(1001);
+    m_menuScene->addChild(consoleLayer);
+    m_menuScene->addChild(topLayer);
+    menuui::WindowManagerServices services = menuui::gameWindowServices(game);
+    services.hudLayer = m_hudLayer;
+    services.menuLayer = m_menuLayer;
+    services.gameScene = m_gameScene;
+    services.menuScene = m_menuScene;
+    services.keyNames = &m_keyNames;
+    services.shaders = &m_shaders;
+    ax::EventDispatcher* dispatcher = ax::Director::getInstance()->getEventDispatcher();
+    m_keys = std::make_unique<menuui::KeyHandler>(dispatcher);
+    services.keys = m_keys.get();
+    m_manager = std::make_unique<menuui::WindowManager>(services);
+    m_manager->setDeviceFlags({vdl::utils::isIPad(), vdl::utils::hasLargeSafeArea()});
+    wincontrollers::MessageController::setWindowManager(m_manager.get());
+    wincontrollers::WindowControllerServices controllerServices{game, *m_manager, m_keyNames, m_shaders};
+    controllerServices.keyHandler = m_keys.get();
+    m_factory = std::make_unique<wincontrollers::WindowControllerFactory>(controllerServices);
+    m_manager->setWindowControllerFactory(*m_factory);
+    // The command console is not built here yet: as a text-input client it must end before the
+    // input-method dispatcher does, and this object ends after it, at the program's exit.
+    m_manager->setOverlayLayers(consoleLayer, topLayer, nullptr);
+    m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager);
+    m_shell.setWindows(m_manager.get());
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    m_shell.setWindows(nullptr);
+    wincontrollers::MessageController::setWindowManager(nullptr);
+    m_mouse.reset();
+    m_manager.reset();
+    m_factory.reset();
+    m_keys.reset();
+    m_hudLayer->release();
+    m_menuLayer->release();
+    m_gameScene->release();
+    m_menuScene->release();
+}

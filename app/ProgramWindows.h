@@ -1,0 +1,68 @@
+// The program's windows: the layers windows hang in (menu windows in the start-up scene, HUD
+// windows in the map scene, and the console's and the top layer that follow the running scene),
+// the window manager, the controllers' factory, and the session shell that passes the session's
+// window requests on to them. Built after the game's composition; the first window is the start
+// menu.
+#pragma once
+
+#include "menuui/KeyHandler.h"
+#include "menuui/KeyMap.h"
+#include "menuui/WindowManager.h"
+#include "menuui/WindowMouseInput.h"
+#include "session/SessionShell.h"
+#include "utils/ShaderManager.h"
+#include "wincontrollers/WindowControllerFactory.h"
+
+#include <memory>
+#include <string>
+
+namespace ax {
+class Node;
+class Scene;
+} // namespace ax
+namespace core {
+class Game;
+}
+
+// The session's window requests, passed on once the windows exist (dropped before).
+class WindowShell final : public core::SessionShell {
+public:
+    void setWindows(menuui::WindowManager* windows) { m_windows = windows; }
+    void showWindow(const std::string& name) override;
+    void showWindowClosingOthers(const std::string& name) override;
+    void closeAllWindows() override;
+
+private:
+    menuui::WindowManager* m_windows = nullptr;
+};
+
+class ProgramWindows {
+public:
+    // The folder searched first for a window's layout "<name>.lyb": the compiled layouts beside
+    // the program.
+    static constexpr const char* kLayoutFolder = "layouts/ui";
+    static constexpr const char* kStartWindow = "start-menu";
+
+    // `menuScene` is the running scene of the launch; the map scene is the game's (or a scene of
+    // its own without one).
+    ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShell& shell);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    menuui::WindowManager& manager() { return *m_manager; }
+    wincontrollers::WindowControllerFactory& factory() { return *m_factory; }
+
+private:
+    WindowShell& m_shell;
+    menuui::KeyMap m_keyNames;
+    vdl::utils::ShaderManager m_shaders;
+    ax::Scene* m_menuScene;   // retained
+    ax::Scene* m_gameScene;   // retained
+    ax::Node* m_menuLayer;    // retained
+    ax::Node* m_hudLayer;     // retained
+    std::unique_ptr<menuui::KeyHandler> m_keys;
+    std::unique_ptr<menuui::WindowManager> m_manager;
+    std::unique_ptr<wincontrollers::WindowControllerFactory> m_factory;
+    std::unique_ptr<menuui::WindowMouseInput> m_mouse;
+};

@@ -1,0 +1,74 @@
+#include "menuui/MessageWindows.h"
+
+#include "menuui/UILookup.h"
+#include "menuui/WindowManager.h"
+
+#include "scripting/Timer.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+
+namespace wincontrollers {
+
+namespace messagewindows {
+
+menuui::WindowManager* g_windows = nullptr;
+
+void show(const std::string& text, const std::string& followUp)
+{
+    if (g_windows == nullptr)
+        return;
+    g_windows->showWindow("message");
+    auto* message = g_windows->getController<MessageController>("message");
+    if (message == nullptr)
+        return;
+    message->setMessage(text);
+    message->setFollowUp(followUp);
+}
+
+} // namespace messagewindows
+
+MessageController::MessageController(ax::Node* root, scripting::Timer& timer)
+    : m_root(root)
+    , m_timer(timer)
+{
+}
+
+void MessageController::setWindowManager(menuui::WindowManager* windows) { messagewindows::g_windows = windows; }
+
+void MessageController::showMessage(const std::string& text) { messagewindows::show(text, ""); }
+
+void MessageController::showMessageThenRun(const std::string& text, const std::string& command)
+{
+    messagewindows::show(text, command);
+}
+
+void MessageController::setMessage(const std::string& text)
+{
+    if (ax::ui::Text* label = menuui::findChildText(m_root, "titleLabel"))
+        label->setString(text);
+}
+
+void MessageController::windowClosing()
+{
+    if (!m_followUp.empty())
+        m_timer.addFrameTimerCommand(1, m_followUp);
+}
+
+StandardWindowController::StandardWindowController(ax::Node* root)
+    : m_root(root)
+    , m_mainScrollView(menuui::findChildScrollView(root, "mainScrollView"))
+    , m_mainSlider(menuui::findChildSlider(root, "mainSlider"))
+{
+    if (m_mainSlider != nullptr)
+        m_mainSlider->setVisible(false);
+}
+
+bool StandardWindowController::mouseScrolled(const ax::Vec2&, const ax::Vec2& scroll)
+{
+    if (scroll.y == 0.0f)
+        return false;
+    return menuui::scrollContentBy(m_mainScrollView, scroll.y);
+}
+
+} // namespace wincontrollers

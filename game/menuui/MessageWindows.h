@@ -1,0 +1,64 @@
+// The two controllers every window set needs. The message window ("message") shows one line to
+// the player and may run a command once the player closes it; any part of the program raises it
+// without holding the window manager. The standard controller drives every window the factory has
+// no controller for: it only scrolls the window's "mainScrollView" with the wheel.
+#pragma once
+
+#include "menuui/WindowController.h"
+
+#include <string>
+
+namespace scripting {
+class Timer;
+}
+namespace ax::ui {
+class ScrollView;
+class Slider;
+} // namespace ax::ui
+
+namespace menuui {
+class WindowManager;
+}
+
+namespace wincontrollers {
+
+class MessageController final : public WindowController {
+public:
+    MessageController(ax::Node* root, scripting::Timer& timer);
+
+    // The window manager the two functions below open the window through; set once by the
+    // composition (null: messages are dropped).
+    static void setWindowManager(menuui::WindowManager* windows);
+    // Shows "message" with the (already translated) text and no follow-up command.
+    static void showMessage(const std::string& text);
+    // The same, and `command` runs one frame after the window closes (e.g. "exit();").
+    static void showMessageThenRun(const std::string& text, const std::string& command);
+
+    // Sets "titleLabel" as it is (no translation).
+    void setMessage(const std::string& text);
+    void setFollowUp(const std::string& command) { m_followUp = command; }
+
+    ax::Node* getRootNode() override { return m_root; }
+    void windowClosing() override;
+
+private:
+    ax::Node* m_root;
+    scripting::Timer& m_timer;
+    std::string m_followUp;
+};
+
+class StandardWindowController final : public WindowController {
+public:
+    explicit StandardWindowController(ax::Node* root);
+
+    ax::Node* getRootNode() override { return m_root; }
+    // Scrolls "mainScrollView" wherever the pointer is; false without one or when its content fits.
+    bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) override;
+
+private:
+    ax::Node* m_root;
+    ax::ui::ScrollView* m_mainScrollView = nullptr;
+    ax::ui::Slider* m_mainSlider = nullptr;
+};
+
+} // namespace wincontrollers

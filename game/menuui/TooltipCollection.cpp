@@ -1,0 +1,94 @@
+#include "menuui/TooltipCollection.h"
+
+#include "menuui/UILookup.h"
+
+#include "base/Node.h"
+#include "ui/ImageView.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wincontrollers {
+
+TooltipCollection::TooltipCollection(ax::Node* root)
+    : m_root(root)
+    , m_text(menuui::findChildText(root, "toolTipText"))
+    , m_background(menuui::findChildImageView(root, "toolTipBackground"))
+{
+    if (m_text != nullptr)
+        m_text->setString("");
+    if (m_background != nullptr)
+        m_background->setVisible(false);
+}
+
+void TooltipCollection::setTooltip(ax::Node* node, const std::string& text)
+{
+    if (node == nullptr)
+        return;
+    for (auto& [owner, tooltip] : m_entries) {
+        if (owner == node) {
+            tooltip = text;
+            return;
+        }
+    }
+    m_entries.emplace_back(node, text);
+}
+
+const std::string* TooltipCollection::tooltipOf(const ax::Node* node) const
+{
+    for (const auto& [owner, tooltip] : m_entries) {
+        if (owner == node)
+            return &tooltip;
+    }
+    return nullptr;
+}
+
+bool TooltipCollection::isDynamicMultiline(const ax::Node* node) const
+{
+    return std::find(m_dynamicMultiline.begin(), m_dynamicMultiline.end(), node) != m_dynamicMultiline.end();
+}
+
+void TooltipCollection::selectTooltip(const ax::Node* node, int& state)
+{
+    if (m_text == nullptr)
+        return;
+    const std::string* tooltip = tooltipOf(node);
+    if (tooltip == nullptr || tooltip->empty())
+        return;
+    if (m_text->getString() == *tooltip) {
+        state = kSame;
+    } else {
+        m_text->setString(*tooltip);
+        state = kChanged;
+    }
+}
+
+void TooltipCollection::placeTooltip(int state, const ax::Vec2& point)
+{
+    if (state == kNone) {
+        if (m_text != nullptr)
+            m_text->setString("");
+        if (m_background != nullptr)
+            m_background->setVisible(false);
+        return;
+    }
+    if (m_text == nullptr)
+        return;
+    const ax::Size size = m_text->getContentSize();
+    if (state == kChanged) {
+        // Beside the pointer, kept inside the window: never past its right edge, never below its
+        // bottom, never left of its left edge.
+        const float rootWidth = m_root != nullptr ? m_root->getContentSize().width : 0.0f;
+        const float x = std::round(std::min(rootWidth - size.width / 2.0f, std::round(std::max(point.x, size.width / 2.0f))));
+        const float y = std::round(std::max(point.y - size.height, size.height / 2.0f));
+        m_text->setPosition(x, y);
+    }
+    if (m_background != nullptr) {
+        m_background->setVisible(true);
+        m_background->setContentSize(ax::Size(size.width + 8.0f, size.height + 8.0f));
+        m_background->setPosition(m_text->getPosition());
+    }
+}
+
+} // namespace wincontrollers

@@ -1,0 +1,295 @@
+#include "menuui/WidgetHelpers.h"
+
+#include "menuui/UILookup.h"
+
+#include "2d/DrawNode.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+#include "art/FrameAnimation.h"
+#include "art/FrameAnimationManager.h"
+#include "base/Node.h"
+#include "renderer/Texture2D.h"
+#include "staticmodel/Mod.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace menuui {
+
+// ---- SelectionList ----
+
+SelectionList::SelectionList(ax::Node* root, std::string_view listName, std::string_view templateName,
+    std::string_view highlightName)
+{
+    ax::ui::ListView* list = findChildListView(root, listName);
+    ax::ui::Layout* rowTemplate = findChildLayout(root, templateName);
+    ax::ui::ImageView* highlight = findChildImageView(root, highlightName);
+    if (list == nullptr || rowTemplate == nullptr || highlight == nullptr)
+        return;
+    m_list = list;
+    m_template = rowTemplate;
+    m_highlight = highlight;
+    m_template->retain();
+    m_highlight->retain();
+    m_template->removeFromParentAndCleanup(false);
+    m_highlight->removeFromParentAndCleanup(false);
+}
+
+SelectionList::~SelectionList()
+{
+    if (m_template != nullptr)
+        m_template->release();
+    if (m_highlight != nullptr)
+        m_highlight->release();
+    for (ax::ui::Widget* row : m_pool)
+        row->release();
+}
+
+ax::ui::Widget* SelectionList::row(int index)
+{
+    if (index < 0 || !isValid())
+        return nullptr;
+    while (m_pool.size() <= static_cast<size_t>(index)) {
+        ax::ui::Widget* made = m_template->clone();
+        made->retain();
+        made->setTag(static_cast<int>(m_pool.size()));
+        m_pool.push_back(made);
+    }
+    while (m_rowCount <= index) {
+        m_list->addItem(m_pool[static_cast<size_t>(m_rowCount)]);
+        ++m_rowCount;
+    }
+    return m_pool[static_cast<size_t>(index)];
+}
+
+void SelectionList::clear()
+{
+    if (!isValid())
+        return;
+    m_list->removeAllItems();
+    m_rowCount = 0;
+}
+
+void SelectionList::select(int index)
+{
+    if (!isValid())
+        return;
+    int clamped = index < m_rowCount ? index : m_rowCount - 1;
+    if (clamped < 0)
+        clamped = -1;
+    if (clamped == m_selected)
+        return;
+    m_selected = clamped;
+    if (m_selected < 0 || m_selected >= m_rowCount) {
+        m_highlight->setVisible(false);
+        return;
+    }
+    m_highlight->setVisible(true);
+    m_highlight->removeFromParentAndCleanup(false);
+    m_pool[static_cast<size_t>(m_selected)]->addChild(m_highlight);
+    m_highlight->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
+    m_highlight->setLocalZOrder(5);
+    m_highlight->setPosition(ax::Vec2(0.0f, 5.0f));
+}
+
+bool SelectionList::mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll)
+{
+    if (m_list == nullptr || scroll.y == 0.0f || !isPointOverNode(m_list, point))
+        return false;
+    return scrollContentBy(m_list, scroll.y);
+}
+
+// ---- AnimatedSprite ----
+
+AnimatedSprite::AnimatedSprite(ax::Node* root, std::string_view spriteName, art::FrameAnimationManager& animations)
+    : m_sprite(findChildSprite(root, spriteName))
+{
+    if (m_sprite == nullptr || m_sprite->getSpriteFrame() == nullptr || m_sprite->getSpriteFrame()->getTexture() == nullptr)
+        return;
+    // The animation is named after the folder the frame's sheet lies in: ".../spinner/sheet.png"
+    // plays "spinner/".
+    std::string path = m_sprite->getSpriteFrame()->getTexture()->getPath();
+    const std::string bundle = vdl::utils::getExecutableDirectory();
+    if (path.rfind(bundle, 0) == 0)
+        path = path.substr(bundle.size());
+    std::string folder = vdl::utils::directoryOf(path);
+    if (folder.empty() || folder.back() != '/')
+        return;
+    folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    m_animation = animations.get(folder.substr(slash + 1) + "/");
+}
+
+void AnimatedSprite::update(float dt)
+{
+    if (m_sprite == nullptr || m_animation == nullptr || !m_sprite->isVisible())
+        return;
+    const float duration = m_animation->getDuration();
+    if (!(duration > FLT_MIN))
+        return;
+    m_time += dt;
+    if (m_time >= duration)
+        m_time = 0.0f;
+    if (ax::SpriteFrame* frame = m_animation->frameAtTime(m_time))
+        m_sprite->setSpriteFrame(frame);
+}
+
+void AnimatedSprite::setVisible(bool visible)
+{
+    if (m_sprite != nullptr)
+        m_sprite->setVisible(visible);
+}
+
+void AnimatedSprite::setOpacity(float opacity)
+{
+    if (m_sprite != nullptr)
+        m_sprite->setOpacity(static_cast<uint8_t>(std::clamp(static_cast<int>(opacity), 0, 255)));
+}
+
+// ---- EightPieceFrame ----
+
+EightPieceFrame::EightPieceFrame(ax::Node* root, std::string_view baseName)
+{
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        const std::string name = std::string(baseName) + static_cast<char>('0' + i);
+        m_pieces[i] = findChildImageView(root, name);
+        if (m_pieces[i] == nullptr) {
+            logger_log(LOGGER_WARNING, "Missing ImageView: '%s'", name.c_str());
+            return;
+        }
+        m_pieces[i]->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
+    }
+    m_valid = true;
+}
+
+void EightPieceFrame::setFrame(const ax::Vec2& origin, const ax::Size& size)
+{
+    if (!m_valid)
+        return;
+    const ax::Size corner = m_pieces[0]->getContentSize();
+    const float x = origin.x;
+    const float y = origin.y;
+    const float cw = corner.width;
+    const float ch = corner.height;
+    const float right = x + size.width - cw;
+    const float top = y + size.height - ch;
+    const ax::Size across(size.width - 2.0f * cw, ch);
+    const ax::Size down(cw, size.height - 2.0f * ch);
+    m_pieces[5]->setPosition(ax::Vec2(x, y));
+    m_pieces[7]->setPosition(ax::Vec2(right, y));
+    m_pieces[0]->setPosition(ax::Vec2(x, top));
+    m_pieces[2]->setPosition(ax::Vec2(right, top));
+    m_pieces[6]->setContentSize(across);
+    m_pieces[6]->setPosition(ax::Vec2(x + cw, y));
+    m_pieces[3]->setPosition(ax::Vec2(x, y + ch));
+    m_pieces[3]->setContentSize(down);
+    m_pieces[4]->setPosition(ax::Vec2(right, y + ch));
+    m_pieces[4]->setContentSize(down);
+    m_pieces[1]->setPosition(ax::Vec2(x + cw, top));
+    m_pieces[1]->setContentSize(across);
+}
+
+void EightPieceFrame::surround(const ax::Vec2& origin, const ax::Size& size)
+{
+    if (!m_valid)
+        return;
+    const float left = m_pieces[3]->getContentSize().width;
+    const float right = m_pieces[4]->getContentSize().width;
+    const float bottom = m_pieces[6]->getContentSize().height;
+    const float top = m_pieces[1]->getContentSize().height;
+    setFrame(ax::Vec2(origin.x - left, origin.y - bottom),
+        ax::Size(left + right + size.width, bottom + top + size.height));
+}
+
+void EightPieceFrame::moveTo(ax::Node* parent)
+{
+    if (!m_valid || parent == nullptr)
+        return;
+    for (ax::ui::ImageView* piece : m_pieces) {
+        piece->retain();
+        piece->removeFromParentAndCleanup(false);
+        parent->addChild(piece);
+        piece->release();
+    }
+}
+
+void EightPieceFrame::setVisible(bool visible)
+{
+    if (!m_valid)
+        return;
+    for (ax::ui::ImageView* piece : m_pieces)
+        piece->setVisible(visible);
+}
+
+EightPieceFrame EightPieceFrame::clone() const
+{
+    EightPieceFrame copy;
+    if (!m_valid)
+        return copy;
+    ax::Node* parent = m_pieces[0]->getParent();
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        copy.m_pieces[i] = dynamic_cast<ax::ui::ImageView*>(m_pieces[i]->clone());
+        if (copy.m_pieces[i] == nullptr)
+            return EightPieceFrame();
+        if (parent != nullptr)
+            parent->addChild(copy.m_pieces[i]);
+    }
+    copy.m_valid = true;
+    return copy;
+}
+
+} // namespace menuui
+
+namespace vdl::utils {
+
+namespace widgethelpers {
+OnMapDiagnostics* g_current = nullptr;
+}
+
+OnMapDiagnostics::OnMapDiagnostics(ax::Node* mapNode, const staticmodel::Mod& mod)
+    : m_mapNode(mapNode)
+    , m_mod(mod)
+{
+    widgethelpers::g_current = this;
+}
+
+OnMapDiagnostics::~OnMapDiagnostics()
+{
+    if (widgethelpers::g_current == this)
+        widgethelpers::g_current = nullptr;
+}
+
+OnMapDiagnostics* OnMapDiagnostics::current() { return widgethelpers::g_current; }
+
+void OnMapDiagnostics::addSegment(const ax::Vec2& from, const ax::Vec2& to) { m_segments.push_back({from, to, m_colour}); }
+
+void OnMapDiagnostics::redraw()
+{
+    if (!m_dirty)
+        return;
+    if (m_drawNode == nullptr && m_mapNode != nullptr) {
+        m_drawNode = ax::DrawNode::create();
+        m_drawNode->setLineWidth(2.0f);
+        m_mapNode->addChild(m_drawNode);
+    }
+    if (m_drawNode != nullptr) {
+        m_drawNode->clear();
+        const ax::Vec2 spacing = m_mod.getHexSpacing();
+        const auto place = [&spacing](const ax::Vec2& at) {
+            return ax::Vec2(std::round(spacing.x * at.x), std::round(spacing.y * at.y));
+        };
+        for (const Segment& segment : m_segments)
+            m_drawNode->drawLine(place(segment.from), place(segment.to), segment.colour);
+    }
+    m_dirty = false;
+}
+
+} // namespace vdl::utils

@@ -1,0 +1,55 @@
+// Makes each window's controller from the window's logical name (before the device's variant, so
+// "settings" and "settings-small" share one controller) with the services it needs, then gives it
+// the window's continue and cancel actions from the root's property and a tooltip collection.
+// A name no row matches gets the standard window controller. Built once by the composition and
+// handed to the window manager.
+#pragma once
+
+#include "menuui/KeyDescriptions.h"
+#include "menuui/WindowManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace core {
+class Game;
+}
+namespace menuui {
+class KeyHandler;
+class KeyMap;
+} // namespace menuui
+namespace vdl::utils {
+class ShaderManager;
+}
+
+namespace wincontrollers {
+
+// The services the controllers are built with; all outlive the factory. The game's composition
+// answers for the session, the rules' services, the settings, the mod, the scripting and the art.
+struct WindowControllerServices {
+    core::Game& game;
+    menuui::WindowManager& windows;
+    const menuui::KeyMap& keyNames;
+    vdl::utils::ShaderManager& shaders;
+    // Optional: the keyboard settings window edits the battle screen's bindings through these.
+    menuui::KeyHandler* keyHandler = nullptr;
+    vdl::utils::KeyDescriptions* inGameBindings = nullptr;
+    const std::vector<vdl::utils::ConfigurableKey>* configurableKeys = nullptr;
+};
+
+class WindowControllerFactory final : public menuui::WindowControllerMaker {
+public:
+    explicit WindowControllerFactory(const WindowControllerServices& services);
+
+    // Never null.
+    std::unique_ptr<WindowController> createController(const std::string& name, ax::Node* root, bool variant,
+        bool mobile) override;
+
+    const WindowControllerServices& services() const { return m_services; }
+
+private:
+    WindowControllerServices m_services;
+};
+
+} // namespace wincontrollers

@@ -1,0 +1,141 @@
+// Every window of the program, shown by name in the composition the program builds, drawn headless
+// for 30 frames on a 1024 x 768 screen and compared with its picture in tests/reference/windows/
+// (at most one pixel in 500 may differ by more than 8 levels in a channel). A window that does not
+// match leaves its drawing and a picture of the differences (red where they differ) in
+// window-screenshots/ of the test's working folder, and says how many pixels differ.
+//
+// To draw the references again, then look at every one of them before committing it:
+//   VANDREL_UPDATE_REFERENCE=1 VANDREL_RESOURCE_DIR=$PWD/ VANDREL_TEST_DATA=$PWD/tests/data/ \
+//     build/asan/tests/app/test_app --gtest_filter='WindowScreenshotTest.*'
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "ProgramWindows.h"
+
+#include "base/Director.h"
+#include "menuui/MessageWindows.h"
+#include "platform/DirectorCaller.h"
+#include "platform/FileUtils.h"
+#include "platform/linux/appstate/AppState.h"
+#include "platform/linux/displaylink/RunLoop.h"
+#include "platform/linux/view/NativeView.h"
+#include "platform/linux/view/Screen.h"
+#include "platform/linux/view/Window.h"
+#include "support/PictureCompare.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace windowscreenshots {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr uint32_t kFrames = 30;
+constexpr int kLevels = 8;
+constexpr int kMostPixelsOff = kWidth * kHeight / 500;
+
+const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/windows/";
+
+// How each window is shown: most by name alone, the message with a text over the start menu.
+struct Shown {
+    const char* name;
+    std::function<void(menuui::WindowManager&)> show;
+};
+
+std::vector<Shown> windowsToShow()
+{
+    const auto byName = [](const char* name) {
+        return [name](menuui::WindowManager& windows) { windows.showWindowClosingOthers(name); };
+    };
+    return {
+        {"start-menu", byName("start-menu")},
+        {"settings", byName("settings")},
+        {"settings-general", byName("settings-general")},
+        {"settings-mouse", byName("settings-mouse")},
+        {"settings-keyboard", byName("settings-keyboard")},
+        {"screen-res", byName("screen-res")},
+        {"about", byName("about")},
+        {"changelog", byName("changelog")},
+        {"message",
+            [](menuui::WindowManager& windows) {
+                windows.showWindowClosingOthers("start-menu");
+                wincontrollers::MessageController::showMessage("The saved game could not be read.");
+            }},
+    };
+}
+
+// The compiled layouts, found as the program finds them beside itself.
+class LayoutSearchPath {
+public:
+    LayoutSearchPath()
+        : m_saved(ax::FileUtils::getInstance()->getGivenSearchPaths())
+    {
+        ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
+            ax::FileUtils::SearchPathPosition::Front);
+    }
+    ~LayoutSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
+
+private:
+    std::vector<std::string> m_saved;
+};
+
+// Runs frames on the headless clock until the director has drawn `frames` more.
+void runFrames(uint32_t frames)
+{
+    ax::Director* director = ax::Director::getInstance();
+    ax::RunLoop& runLoop = ax::RunLoop::getMain();
+    const uint32_t first = director->getTotalFrames();
+    for (uint32_t refreshes = 0; director->getTotalFrames() - first < frames && refreshes < frames * 8; ++refreshes)
+        runLoop.refresh();
+}
+
+TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
+{
+    vdl::test::TempFolder folder;
+    LayoutSearchPath layouts;
+    ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
+    ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+    AppDelegate application;
+    AppController controller(application);
+    ASSERT_EQ(controller.didFinishLaunching(ax::Size(kWidth, kHeight)), 0);
+    ax::AppState::getInstance().becomeActive();
+    ASSERT_NE(application.windows(), nullptr);
+    menuui::WindowManager& windows = application.windows()->manager();
+    EXPECT_TRUE(windows.isOpen("start-menu")) << "the program opens on the start menu";
+
+    const bool update = std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr;
+    const std::string failures = (std::filesystem::current_path() / "window-screenshots/").string();
+    for (const Shown& window : windowsToShow()) {
+        SCOPED_TRACE(window.name);
+        window.show(windows);
+        ASSERT_TRUE(windows.isOpen(window.name));
+        runFrames(kFrames);
+        const std::string drawn = folder.file(std::string(window.name) + ".png");
+        const std::string reference = kReferences + window.name + ".png";
+        std::string error;
+        const ax::NativeView* view = ax::Window::getMain().getRootView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->getDrawable().savePng(drawn, error)) << error;
+        if (update) {
+            std::filesystem::create_directories(kReferences);
+            std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
+        }
+        const int off = vdl::test::pixelsOff(drawn, reference, kLevels);
+        if (off < 0 || off > kMostPixelsOff) {
+            std::filesystem::create_directories(failures);
+            std::filesystem::copy_file(drawn, failures + window.name + "-actual.png",
+                std::filesystem::copy_options::overwrite_existing);
+            vdl::test::pixelsOff(drawn, reference, kLevels, failures + window.name + "-difference.png");
+        }
+        EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
+        EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing and the differences are in " << failures;
+    }
+    ax::DirectorCaller::getInstance()->stopMainLoop();
+}
+
+} // namespace windowscreenshots

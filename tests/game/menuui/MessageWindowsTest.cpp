@@ -1,0 +1,106 @@
+// The message window raised from anywhere, its follow-up command, and the standard window's wheel.
+#include "WindowScene.h"
+
+#include "menuui/MessageWindows.h"
+#include "scripting/CommandManager.h"
+#include "ui/Layout.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+
+namespace menuui::test {
+
+class MessageWindowsTest : public WindowScene {
+protected:
+    void SetUp() override
+    {
+        WindowScene::SetUp();
+        game->commands().registerCommand("say", [this](const std::string& text) { said.push_back(text); }, "", this);
+        writeLayout("message", windowXml("message", node("TextObjectData", "titleLabel", 10, 10, 200, 20)));
+        // The recording factory stands in for the real one; "message" gets its controller here.
+        factory.make = [this](const std::string& name, ax::Node* root) -> std::unique_ptr<wincontrollers::WindowController> {
+            if (name != "message")
+                return nullptr;
+            return std::make_unique<wincontrollers::MessageController>(root, game->timer());
+        };
+    }
+    void TearDown() override
+    {
+        wincontrollers::MessageController::setWindowManager(nullptr);
+        WindowScene::TearDown();
+    }
+    std::string shownText()
+    {
+        auto* message = windows->getController<wincontrollers::MessageController>("message");
+        auto* label = message != nullptr
+            ? dynamic_cast<ax::ui::Text*>(message->getRootNode()->getChildByName("titleLabel"))
+            : nullptr;
+        return label != nullptr ? label->getString() : "<none>";
+    }
+    std::vector<std::string> said;
+};
+
+TEST_F(MessageWindowsTest, WithoutAWindowManagerMessagesAreDropped)
+{
+    wincontrollers::MessageController::showMessage("Lost");
+    EXPECT_FALSE(windows->isOpen("message"));
+}
+
+TEST_F(MessageWindowsTest, TheFollowUpRunsAFrameAfterTheWindowCloses)
+{
+    wincontrollers::MessageController::setWindowManager(windows.get());
+    wincontrollers::MessageController::showMessageThenRun("Connection lost", "say(\"after\");");
+    EXPECT_EQ(shownText(), "Connection lost");
+    game->frame();
+    EXPECT_TRUE(said.empty()) << "not while the message shows";
+    windows->closeWindow("message");
+    EXPECT_TRUE(said.empty());
+    game->frame();
+    EXPECT_EQ(said, (std::vector<std::string>{"after"}));
+}
+
+TEST_F(MessageWindowsTest, ASecondMessageReplacesTheTextAndDropsTheFollowUp)
+{
+    wincontrollers::MessageController::setWindowManager(windows.get());
+    wincontrollers::MessageController::showMessageThenRun("First", "say(\"never\");");
+    wincontrollers::MessageController::showMessage("Second");
+    EXPECT_EQ(shownText(), "Second");
+    windows->closeWindow("message");
+    game->frame();
+    game->frame();
+    EXPECT_TRUE(said.empty());
+}
+
+TEST_F(MessageWindowsTest, TheWheelScrollsTheMainScrollViewOnlyWhenItsContentIsTaller)
+{
+    ax::Node* root = ax::Node::create();
+    root->retain();
+    {
+        wincontrollers::StandardWindowController none(root);
+        EXPECT_FALSE(none.mouseScrolled(ax::Vec2(), ax::Vec2(0, 10))) << "no main scroll view";
+    }
+    ax::ui::ScrollView* view = ax::ui::ScrollView::create();
+    view->setName("mainScrollView");
+    view->setContentSize(ax::Size(100, 100));
+    view->setInnerContainerSize(ax::Size(100, 100));
+    root->addChild(view);
+    ax::ui::Slider* slider = ax::ui::Slider::create();
+    slider->setName("mainSlider");
+    root->addChild(slider);
+    wincontrollers::StandardWindowController standard(root);
+    EXPECT_FALSE(slider->isVisible());
+    EXPECT_FALSE(standard.mouseScrolled(ax::Vec2(), ax::Vec2(0, 10))) << "the content fits";
+    view->setInnerContainerSize(ax::Size(100, 300));
+    EXPECT_FALSE(standard.mouseScrolled(ax::Vec2(), ax::Vec2(0, 0))) << "no vertical amount";
+    const float top = view->getInnerContainerPosition().y;
+    EXPECT_EQ(top, -200.0f) << "the content starts at its top";
+    EXPECT_TRUE(standard.mouseScrolled(ax::Vec2(9999, 9999), ax::Vec2(0, 50))) << "wherever the pointer is";
+    EXPECT_EQ(view->getInnerContainerPosition().y, -150.0f);
+    EXPECT_TRUE(standard.mouseScrolled(ax::Vec2(), ax::Vec2(0, 1000)));
+    EXPECT_EQ(view->getInnerContainerPosition().y, 0.0f) << "clamped at the bottom";
+    EXPECT_TRUE(standard.mouseScrolled(ax::Vec2(), ax::Vec2(0, -5000)));
+    EXPECT_EQ(view->getInnerContainerPosition().y, -200.0f) << "clamped at the top";
+    root->release();
+}
+
+} // namespace menuui::test

@@ -1,0 +1,194 @@
+// Finding controls by name, the image setters' warnings, point tests, the wheel over a list and
+// the tooltip's placement.
+#include "WindowScene.h"
+
+#include "menuui/TooltipCollection.h"
+#include "menuui/UILookup.h"
+#include "renderer/backend/ProgramState.h"
+#include "ui/Button.h"
+#include "ui/Scale9Sprite.h"
+#include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/Text.h"
+
+namespace menuui::test {
+
+namespace {
+
+ax::Node* named(const char* name, ax::Node* parent)
+{
+    ax::Node* node = ax::Node::create();
+    node->setName(name);
+    parent->addChild(node);
+    return node;
+}
+
+} // namespace
+
+using UILookupTest = WindowScene;
+
+// Buttons without pictures keep the size their layout gives them.
+constexpr const char* kScale9 = R"( Scale9Enable="True" Scale9Width="1" Scale9Height="1")";
+
+TEST_F(UILookupTest, FindChildByNameTakesTheFirstMatchInPreOrderAndNeverTheRoot)
+{
+    ax::Node* root = named("target", menuLayer);
+    ax::Node* first = named("first", root);
+    ax::Node* deep = named("target", named("middle", first));
+    named("target", root);
+    EXPECT_EQ(findChildByName(root, "target"), deep);
+    EXPECT_EQ(findChildByName(root, "nothing"), nullptr);
+    EXPECT_EQ(findChildByName(nullptr, "target"), nullptr);
+}
+
+TEST_F(UILookupTest, TypedLookupsWarnOnlyWhenAskedTo)
+{
+    ax::Node* root = named("root", menuLayer);
+    auto* label = ax::ui::Text::create();
+    label->setName("label");
+    root->addChild(label);
+    named("plain", root);
+    EXPECT_EQ(findChildText(root, "label"), label);
+    EXPECT_EQ(findChildButton(root, "label"), nullptr);
+    const int warnings = capture.warnings();
+    EXPECT_EQ(findChildTextOrWarn(root, "label", "ChooseMapController"), label);
+    EXPECT_EQ(capture.warnings(), warnings);
+    struct Case {
+        const char* name;
+        const char* warning;
+    } cases[] = {
+        {"missing", "warning: In ChooseMapController, missing control 'missing'"},
+        {"plain", "warning: In ChooseMapController, wrong type control 'plain'"},
+        {"label", "warning: In ChooseMapController, wrong type control 'label'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(findChildButtonOrWarn(root, c.name, "ChooseMapController"), nullptr) << c.name;
+        EXPECT_TRUE(capture.has(c.warning)) << c.name;
+    }
+}
+
+TEST_F(UILookupTest, ImageSettersWarnOfFramesTheCacheDoesNotHold)
+{
+    ax::ui::Button* button = ax::ui::Button::create();
+    ax::ui::ImageView* image = ax::ui::ImageView::create();
+    setButtonImages(button, "no-such-frame", true);
+    EXPECT_TRUE(capture.has("warning: Missing button image: 'no-such-frame'"));
+    setButtonDisabledImage(button, "no-disabled-frame");
+    EXPECT_TRUE(capture.has("warning: Missing button image: 'no-disabled-frame'"));
+    EXPECT_FALSE(button->isNormalImageLoaded());
+    const int warnings = capture.warnings();
+    EXPECT_FALSE(trySetButtonImages(button, "no-such-frame", false));
+    EXPECT_TRUE(trySetButtonImages(nullptr, "no-such-frame", false));
+    EXPECT_EQ(capture.warnings(), warnings) << "the quiet form";
+    EXPECT_FALSE(setImageViewImage(image, "no-image-frame"));
+    EXPECT_TRUE(capture.has("warning: Missing ImageView image: 'no-image-frame'"));
+    EXPECT_FALSE(setImageViewImage(nullptr, "no-image-frame"));
+}
+
+TEST_F(UILookupTest, APointIsOverANodeOnItsEdgesToo)
+{
+    ax::Node* node = named("box", menuLayer);
+    node->setContentSize(ax::Size(40, 20));
+    node->setAnchorPoint(ax::Vec2(0.5f, 0.5f));
+    node->setPosition(ax::Vec2(100, 100));
+    struct Case {
+        ax::Vec2 point;
+        bool over;
+    } cases[] = {{{100, 100}, true}, {{80, 90}, true}, {{120, 110}, true}, {{79, 100}, false}, {{100, 111}, false},
+        {{130, 115}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(isPointOverNode(node, c.point), c.over) << c.point.x << "," << c.point.y;
+    EXPECT_FALSE(isPointOverNode(nullptr, ax::Vec2(100, 100)));
+}
+
+TEST_F(UILookupTest, TheWheelScrollsAListOnlyUnderThePointer)
+{
+    ax::ui::ListView* list = ax::ui::ListView::create();
+    list->setContentSize(ax::Size(100, 100));
+    list->setAnchorPoint(ax::Vec2(0, 0));
+    list->setPosition(ax::Vec2(50, 50));
+    menuLayer->addChild(list);
+    for (int i = 0; i < 5; ++i) {
+        ax::ui::Widget* row = ax::ui::Widget::create();
+        row->setIgnoreSize(false);
+        row->setContentSize(ax::Size(100, 60));
+        list->addItem(row);
+    }
+    list->layoutNow();
+    ASSERT_EQ(list->getInnerContainerSize().height, 300.0f);
+    EXPECT_FALSE(scrollOnMouseWheel(list, ax::Vec2(10, 10), 30.0f)) << "outside the list";
+    EXPECT_FALSE(scrollOnMouseWheel(list, ax::Vec2(100, 100), 0.0f)) << "no amount";
+    EXPECT_FALSE(scrollOnMouseWheel(nullptr, ax::Vec2(100, 100), 30.0f));
+    EXPECT_TRUE(scrollOnMouseWheel(list, ax::Vec2(100, 100), 30.0f));
+    EXPECT_EQ(list->getInnerContainerPosition().y, -170.0f);
+}
+
+TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
+{
+    ax::Node* root = named("root", menuLayer);
+    root->setContentSize(ax::Size(480, 320));
+    auto* text = ax::ui::Text::createWithText("x", "", 20);
+    text->setName("toolTipText");
+    root->addChild(text);
+    ax::ui::ImageView* background = ax::ui::ImageView::create();
+    background->setName("toolTipBackground");
+    background->setIgnoreSize(false);
+    root->addChild(background);
+    ax::Node* hovered = named("hovered", root);
+    wincontrollers::TooltipCollection tooltips(root);
+    EXPECT_EQ(text->getString(), "");
+    EXPECT_FALSE(background->isVisible());
+    tooltips.setTooltip(hovered, "A tooltip wider than the pointer's distance from the edge");
+    tooltips.setTooltip(hovered, "Wide tooltip text here");
+    int state = wincontrollers::TooltipCollection::kNone;
+    tooltips.selectTooltip(hovered, state);
+    EXPECT_EQ(state, wincontrollers::TooltipCollection::kChanged);
+    EXPECT_EQ(text->getString(), "Wide tooltip text here");
+    const ax::Size size = text->getContentSize();
+    tooltips.placeTooltip(state, ax::Vec2(3, 2));
+    EXPECT_EQ(text->getPosition().x, std::round(size.width / 2)) << "whole inside the left edge";
+    EXPECT_EQ(text->getPosition().y, std::round(size.height / 2)) << "half its height above the bottom";
+    EXPECT_TRUE(background->isVisible());
+    EXPECT_EQ(background->getContentSize(), ax::Size(size.width + 8, size.height + 8));
+    tooltips.placeTooltip(state, ax::Vec2(479, 300));
+    EXPECT_EQ(text->getPosition().x, std::round(480 - size.width / 2)) << "whole inside the right edge";
+    state = wincontrollers::TooltipCollection::kNone;
+    tooltips.selectTooltip(hovered, state);
+    EXPECT_EQ(state, wincontrollers::TooltipCollection::kSame);
+    tooltips.placeTooltip(wincontrollers::TooltipCollection::kNone, ax::Vec2());
+    EXPECT_EQ(text->getString(), "");
+    EXPECT_FALSE(background->isVisible());
+}
+
+TEST_F(UILookupTest, HoverHighlightsTheEnabledButtonUnderThePointerAndShowsItsTooltip)
+{
+    writeLayout("hover", windowXml("hover",
+        node("ButtonObjectData", "enabled", 10, 10, 60, 30, "tooltip(\"Go\");", kScale9) +
+            node("ButtonObjectData", "disabled", 100, 10, 60, 30, "tooltip(\"Off\");", std::string(kScale9) + R"( DisplayState="False")",
+                node("TextObjectData", "inside", 0, 0, 60, 30, "tooltip(\"Inside\");", R"( LabelText="in")")) +
+            node("TextObjectData", "toolTipText", 200, 200, 100, 20)));
+    windows->showWindow("hover");
+    ax::Node* root = controller("hover")->getRootNode();
+    auto* tip = dynamic_cast<ax::ui::Text*>(root->getChildByName("toolTipText"));
+    ASSERT_NE(tip, nullptr);
+    auto* enabled = dynamic_cast<ax::ui::Button*>(root->getChildByName("enabled"));
+    ASSERT_NE(enabled, nullptr);
+    const auto program = [&] {
+        ax::backend::ProgramState* state = enabled->getRendererNormal()->getProgramState();
+        return state != nullptr ? state->getProgram() : nullptr;
+    };
+    windows->mouseMoved(ax::Vec2(20, 20));
+    EXPECT_EQ(windows->highlightedButton(), enabled);
+    EXPECT_EQ(tip->getString(), "Go");
+    if (shaders.getProgram(vdl::utils::ShaderManager::BRIGHTEN) != nullptr)
+        EXPECT_EQ(program(), shaders.getProgram(vdl::utils::ShaderManager::BRIGHTEN)) << "the button wears the highlight";
+    windows->mouseMoved(ax::Vec2(105, 15));
+    EXPECT_EQ(windows->highlightedButton(), nullptr) << "a disabled button is not highlighted";
+    EXPECT_NE(program(), nullptr) << "the pointer left: a plain program is back";
+    EXPECT_NE(program(), shaders.getProgram(vdl::utils::ShaderManager::BRIGHTEN));
+    EXPECT_EQ(tip->getString(), "Inside") << "but what lies in it is examined";
+    windows->mouseMoved(ax::Vec2(400, 300));
+    EXPECT_EQ(tip->getString(), "");
+}
+
+} // namespace menuui::test

@@ -1,0 +1,71 @@
+// The screens' controllers over the window tests' headless composition: a window manager on a
+// running scene, the game's settings, commands, mod and timers, and window roots built in code.
+#pragma once
+
+#include "game/menuui/WindowScene.h"
+
+#include "base/Node.h"
+#include "scripting/CommandManager.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+
+namespace wincontrollerstest {
+
+// Ends a controller as the window manager does: its commands go first.
+struct ControllerCloser {
+    scripting::CommandManager* commands = nullptr;
+    void operator()(wincontrollers::WindowController* controller) const
+    {
+        commands->unregisterOwner(controller);
+        delete controller;
+    }
+};
+template <typename T>
+using Opened = std::unique_ptr<T, ControllerCloser>;
+
+class ControllerScene : public menuui::test::WindowScene {
+protected:
+    void SetUp() override
+    {
+        WindowScene::SetUp();
+        root = ax::Node::create();
+        root->retain();
+    }
+    void TearDown() override
+    {
+        root->release();
+        WindowScene::TearDown();
+    }
+
+    // A control of the window root, named.
+    template <typename W>
+    W* add(const std::string& name, ax::Node* parent = nullptr)
+    {
+        W* widget = W::create();
+        widget->setName(name);
+        (parent != nullptr ? parent : root)->addChild(widget);
+        return widget;
+    }
+    template <typename T, typename... Arguments>
+    Opened<T> openController(Arguments&&... arguments)
+    {
+        return Opened<T>(new T(std::forward<Arguments>(arguments)...), ControllerCloser{&game->commands()});
+    }
+    bool run(const std::string& text)
+    {
+        std::string error;
+        const bool ran = game->commands().runText(text, error);
+        EXPECT_TRUE(error.empty()) << error;
+        return ran;
+    }
+    core::Config& config() { return game->config(); }
+
+    ax::Node* root = nullptr;
+};
+
+} // namespace wincontrollerstest

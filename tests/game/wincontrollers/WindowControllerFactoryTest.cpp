@@ -1,0 +1,129 @@
+// The factory: the controller class by window name, the window's actions from its root's property
+// and the tooltip collection every controller gets.
+#include "wincontrollers/WindowControllerFactory.h"
+
+#include "menuui/KeyMap.h"
+#include "menuui/MessageWindows.h"
+#include "menuui/TooltipCollection.h"
+#include "wincontrollers/AboutController.h"
+#include "wincontrollers/ChangeLogController.h"
+#include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/ScreenResController.h"
+#include "wincontrollers/SettingsController.h"
+
+#include "base/Director.h"
+#include "base/Node.h"
+#include "base/Scene.h"
+#include "platform/GLViewImpl.h"
+#include "session/Game.h"
+#include "studio/ComExtensionData.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "utils/ShaderManager.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace wincontrollers::test {
+
+class WindowControllerFactoryTest : public ::testing::Test {
+protected:
+    WindowControllerFactoryTest()
+        : documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/"))
+    {
+        core::GameOptions options;
+        options.settingsFolder = folder.path();
+        options.logFilePath = folder.file("gamelog.json");
+        game = std::make_unique<core::Game>(options);
+        menuLayer = ax::Node::create();
+        menuLayer->retain();
+        menuui::WindowManagerServices services = menuui::gameWindowServices(*game);
+        services.menuLayer = menuLayer;
+        services.hudLayer = menuLayer;
+        services.keyNames = &keyNames;
+        windows = std::make_unique<menuui::WindowManager>(services);
+        factory = std::make_unique<WindowControllerFactory>(WindowControllerServices{*game, *windows, keyNames, shaders});
+    }
+    ~WindowControllerFactoryTest() override
+    {
+        factory.reset();
+        windows.reset();
+        menuLayer->release();
+    }
+    // A root node with the property text (none when null).
+    static ax::Node* root(const char* property)
+    {
+        ax::Node* node = ax::Node::create();
+        if (property != nullptr) {
+            auto* data = studio::ComExtensionData::create();
+            data->setCustomProperty(property);
+            node->addComponent(data);
+        }
+        return node;
+    }
+
+    vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment documents;
+    std::unique_ptr<core::Game> game;
+    menuui::KeyMap keyNames;
+    vdl::utils::ShaderManager shaders;
+    ax::Node* menuLayer = nullptr;
+    std::unique_ptr<menuui::WindowManager> windows;
+    std::unique_ptr<WindowControllerFactory> factory;
+};
+
+TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsAStandardWindow)
+{
+    struct Case {
+        const char* name;
+        const std::type_info& type;
+    } cases[] = {
+        {"message", typeid(MessageController)},
+        {"settings", typeid(SettingsController)},
+        {"settings-general", typeid(SettingsController)},
+        {"confirm-end-turn", typeid(SettingsController)},
+        {"screen-res", typeid(ScreenResController)},
+        {"settings-mouse", typeid(MouseSettingsController)},
+        {"settings-keyboard", typeid(StandardWindowController)}, // no key handler in these services
+        {"changelog", typeid(ChangeLogController)},
+        {"about", typeid(AboutController)},
+        {"message-small", typeid(StandardWindowController)},
+        {"no-such-window", typeid(StandardWindowController)},
+        {"", typeid(StandardWindowController)},
+    };
+    for (const Case& c : cases) {
+        ax::Node* node = root(nullptr);
+        std::unique_ptr<WindowController> controller = factory->createController(c.name, node, false, false);
+        ASSERT_NE(controller, nullptr) << c.name;
+        EXPECT_EQ(typeid(*controller), c.type) << c.name;
+        EXPECT_EQ(controller->getRootNode(), node);
+        EXPECT_NE(controller->tooltips, nullptr) << "every controller gets one";
+        game->commands().unregisterOwner(controller.get());
+    }
+}
+
+TEST_F(WindowControllerFactoryTest, TheRootsPropertyGivesTheContinueAndCancelActions)
+{
+    struct Case {
+        const char* property; // null: no component
+        const char* continueAction;
+        const char* cancelAction;
+    } cases[] = {
+        {R"({"continueAction": "next();", "cancelAction": "back();"})", "next();", "back();"},
+        {R"({"cancelAction": "closeCurrentWindow();", "other": 1})", "", "closeCurrentWindow();"},
+        {R"({"continueAction": 5, "cancelAction": "back();"})", "", "back();"},
+        {R"(["continueAction", "next();"])", "", ""},
+        {R"({"continueAction": "next();")", "", ""},
+        {"showWindow(\"about\");", "", ""},
+        {"", "", ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<WindowController> controller = factory->createController("about", root(c.property), false, false);
+        EXPECT_EQ(controller->continueAction, c.continueAction) << (c.property ? c.property : "<none>");
+        EXPECT_EQ(controller->cancelAction, c.cancelAction) << (c.property ? c.property : "<none>");
+    }
+}
+
+} // namespace wincontrollers::test

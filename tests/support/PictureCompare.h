@@ -1,0 +1,59 @@
+// Compares a drawn picture with a reference picture of the repository, pixel by pixel within a
+// tolerance, and can write a picture of where they differ.
+#pragma once
+
+#include "platform/linux/view/Drawable.h"
+#include "renderer/Image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace vdl::test {
+
+// How many pixels of the two pictures differ by more than `levels` in some channel; -1 when their
+// sizes or formats differ or one cannot be read. With `differencePath`, a picture of the
+// differences is written there: differing pixels red, the others a faded grey of the drawn one.
+inline int pixelsOff(const std::string& drawn, const std::string& reference, int levels,
+    const std::string& differencePath = std::string())
+{
+    auto* got = new ax::Image();
+    auto* want = new ax::Image();
+    int off = -1;
+    if (got->initWithImageFile(drawn) && want->initWithImageFile(reference) && got->getWidth() == want->getWidth() &&
+        got->getHeight() == want->getHeight() && got->getPixelFormat() == want->getPixelFormat() &&
+        got->getDataLen() == want->getDataLen()) {
+        const int width = got->getWidth();
+        const size_t channels = got->getDataLen() / static_cast<size_t>(width * got->getHeight());
+        ax::Drawable difference;
+        if (!differencePath.empty())
+            difference.resize(width, got->getHeight());
+        off = 0;
+        for (size_t at = 0, pixel = 0; at < got->getDataLen(); at += channels, ++pixel) {
+            int most = 0;
+            int sum = 0;
+            for (size_t c = 0; c < channels; ++c) {
+                most = std::max(most, std::abs(int(got->getData()[at + c]) - int(want->getData()[at + c])));
+                sum += c < 3 ? got->getData()[at + c] : 0;
+            }
+            off += most > levels ? 1 : 0;
+            if (!differencePath.empty()) {
+                const int x = static_cast<int>(pixel % static_cast<size_t>(width));
+                const int y = static_cast<int>(pixel / static_cast<size_t>(width));
+                const auto grey = static_cast<uint8_t>(192 + sum / 12);
+                if (most > levels)
+                    difference.setPixel(x, y, 255, 0, 0, 255);
+                else
+                    difference.setPixel(x, y, grey, grey, grey, 255);
+            }
+        }
+        std::string error;
+        if (!differencePath.empty())
+            difference.savePng(differencePath, error);
+    }
+    got->release();
+    want->release();
+    return off;
+}
+
+} // namespace vdl::test
