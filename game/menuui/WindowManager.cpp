@@ -6,6 +6,7 @@
 
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/Mat4.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
@@ -26,6 +27,8 @@
 #include "ui/ImageView.h"
 #include "utils/Log.h"
 #include "utils/ShaderManager.h"
+
+#include <algorithm>
 
 namespace menuui {
 
@@ -601,8 +604,19 @@ void WindowManager::hoverWalk(ax::Node* node, const ax::Vec2& point, wincontroll
     if (node == nullptr || !node->isVisible())
         return;
     const auto contains = [&point](ax::Node* over) {
-        const ax::Vec2 local = over->convertToNodeSpace(point);
         const ax::Size& size = over->getContentSize();
+        const ax::Mat4 world = over->getNodeToWorldTransform();
+        const float* m = world.m;
+        // Nodes are seldom rotated: an axis-aligned transform needs no inverse.
+        if (m[1] == 0.0f && m[4] == 0.0f && m[3] == 0.0f && m[7] == 0.0f && m[15] == 1.0f) {
+            const float x0 = m[12];
+            const float x1 = m[12] + m[0] * size.width;
+            const float y0 = m[13];
+            const float y1 = m[13] + m[5] * size.height;
+            return point.x >= std::min(x0, x1) && point.x <= std::max(x0, x1) && point.y >= std::min(y0, y1) &&
+                   point.y <= std::max(y0, y1);
+        }
+        const ax::Vec2 local = over->convertToNodeSpace(point);
         return local.x >= 0.0f && local.x <= size.width && local.y >= 0.0f && local.y <= size.height;
     };
     const auto select = [&] {

@@ -4,9 +4,11 @@
 // match leaves its drawing and a picture of the differences (red where they differ) in
 // window-screenshots/ of the test's working folder, and says how many pixels differ.
 //
-// To draw the references again, then look at every one of them before committing it:
-//   VANDREL_UPDATE_REFERENCE=1 VANDREL_RESOURCE_DIR=$PWD/ VANDREL_TEST_DATA=$PWD/tests/data/ \
-//     build/asan/tests/app/test_app --gtest_filter='WindowScreenshotTest.*'
+// To draw the references again (then look at every one of them before committing it), from the
+// repository's root:
+//   VANDREL_UPDATE_REFERENCE=1 VANDREL_RESOURCE_DIR=$PWD/ VANDREL_TEST_DATA=$PWD/tests/data/
+//   build/asan/tests/app/test_app --gtest_filter='WindowScreenshotTest.*'
+// (one command line).
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ProgramWindows.h"
@@ -69,7 +71,7 @@ std::vector<Shown> windowsToShow()
     };
 }
 
-// The compiled layouts, found as the program finds them beside itself.
+// The compiled layouts and the fonts, found as the program finds them beside itself.
 class LayoutSearchPath {
 public:
     LayoutSearchPath()
@@ -77,6 +79,8 @@ public:
     {
         ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
             ax::FileUtils::SearchPathPosition::Front);
+        // The build's folder, which holds fonts/ as the program's folder does.
+        ax::FileUtils::getInstance()->addSearchPath(VANDREL_BUILD_DIR, ax::FileUtils::SearchPathPosition::Back);
     }
     ~LayoutSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
 

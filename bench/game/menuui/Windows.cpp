@@ -60,6 +60,7 @@ struct Windows {
         ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
             ax::FileUtils::SearchPathPosition::Front);
         ax::FileUtils::getInstance()->addSearchPath(scratch, ax::FileUtils::SearchPathPosition::Front);
+        ax::FileUtils::getInstance()->addSearchPath(VANDREL_BUILD_DIR);
         core::GameOptions options;
         options.settingsFolder = scratch;
         options.logFilePath = scratch + "gamelog.json";

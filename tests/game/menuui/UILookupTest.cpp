@@ -180,8 +180,9 @@ TEST_F(UILookupTest, HoverHighlightsTheEnabledButtonUnderThePointerAndShowsItsTo
     windows->mouseMoved(ax::Vec2(20, 20));
     EXPECT_EQ(windows->highlightedButton(), enabled);
     EXPECT_EQ(tip->getString(), "Go");
-    if (shaders.getProgram(vdl::utils::ShaderManager::BRIGHTEN) != nullptr)
+    if (shaders.getProgram(vdl::utils::ShaderManager::BRIGHTEN) != nullptr) {
         EXPECT_EQ(program(), shaders.getProgram(vdl::utils::ShaderManager::BRIGHTEN)) << "the button wears the highlight";
+    }
     windows->mouseMoved(ax::Vec2(105, 15));
     EXPECT_EQ(windows->highlightedButton(), nullptr) << "a disabled button is not highlighted";
     EXPECT_NE(program(), nullptr) << "the pointer left: a plain program is back";
