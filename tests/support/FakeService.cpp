@@ -370,6 +370,9 @@ FakeService::FakeService()
         const bool json = !answer.body.empty() && (answer.body[0] == '{' || answer.body[0] == '[');
         out.set_content(answer.body, json ? "application/json" : "application/octet-stream");
     };
+    // Answers go out at once: with Nagle's algorithm a header and body written apart wait for
+    // the client's delayed acknowledgement (40 ms a round trip).
+    m_state->server->set_tcp_nodelay(true);
     m_state->server->Get(".*", route);
     m_state->server->Post(".*", route);
     m_state->server->Delete(".*", route);

@@ -48,7 +48,13 @@ struct FakeRequest {
 };
 
 struct FakeAnswer {
-    int status = 200;
+    FakeAnswer(int status = 200, std::string body = std::string(), std::map<std::string, std::string> headers = {})
+        : status(status)
+        , body(std::move(body))
+        , headers(std::move(headers))
+    {
+    }
+    int status;
     std::string body;
     std::map<std::string, std::string> headers; // extra header lines ("Location")
 };
