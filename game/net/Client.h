@@ -1,15 +1,121 @@
-// The client of the multiplayer web service. Holds the challenge the player is playing, if any;
-// the game state readers ask it whether the server already knows of a resignation or an end.
+// The client of the multiplayer web service. Every service operation is one method; each builds a
+// `net::Request` from the client's pool, sends it through the HTTP client on one shared
+// connection and gets the answer on the main thread. Each operation keeps one pending callback,
+// which a newer call of the same operation replaces (the older one is then never called).
+//
+// It also holds the challenge the player is playing, if any; the game state readers ask it
+// whether the server already knows of a resignation or an end.
+//
+// Sections: the request layer; accounts and log-in; versions and content information; synced
+// files; the challenge lists and the active challenge.
+//
+// The service is reached at the launch parameter `serviceAddress` when it is an https address,
+// else at the built-in address. Session identifiers and passwords are never logged.
 #pragma once
 
 #include "net/Challenge.h"
+#include "net/PlayerList.h"
+#include "net/Request.h"
+#include "net/SyncedFile.h"
+#include "utils/VersionNumber.h"
 
+#include <rapidjson/fwd.h>
+
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace wrappers {
+struct SharedConnection;
+}
 
 namespace net {
 
 class Client {
 public:
+    using RegisterCallback = std::function<void(bool ok, const std::string& message)>;
+    using LogInCallback = std::function<void(bool ok, bool versionMissing, const std::string& message, int result)>;
+    using VersionUploadCallback = std::function<void(bool ok, const std::string& error)>;
+    using VersionDownloadCallback = std::function<void(bool ok)>;
+    using InfoCallback = std::function<void(const std::string& message)>;
+    using ListingCallback = std::function<void(bool ok, const SyncedFileMap& files)>;
+    using FileCallback = std::function<void(bool ok, const std::string& relativePath)>;
+
+    // Without a product or version (tests and headless runs that never reach the service).
+    Client();
+    // `product` and `version`: the mod's "multiplayerProduct" and "multiplayerVersion".
+    // `players`: the run's user list (the client keeps its own when null).
+    Client(std::string product, vdl::utils::VersionNumber version, PlayerList* players = nullptr);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // ---- The request layer ----
+    // A request ready to be filled: a pooled one whose answer was handled, else a new one.
+    Request& createRequest();
+    // The address every operation path is appended to, ending with "/".
+    const std::string& getBaseAddress() const { return m_baseAddress; }
+    const std::string& getProduct() const { return m_product; }
+    const vdl::utils::VersionNumber& getVersion() const { return m_version; }
+    PlayerList& players() { return *m_players; }
+
+    // ---- Accounts and log-in ----
+    void registerUser(std::string_view userName, std::string_view password, std::string_view email, RegisterCallback callback);
+    // `altAuth` "1": the user name came from an external launcher and no password is sent.
+    // `singleChallenge`: the one challenge the service should answer for ("" for all).
+    void logIn(const std::string& userName, const std::string& password, const std::string& altAuth,
+        const vdl::utils::VersionNumber& version, const std::string& singleChallenge, LogInCallback callback);
+    void logOut();
+    const std::string& getUserName() const { return m_userName; }
+    bool isLoggedIn() const { return !m_sessionId.empty(); }
+    bool isLoggedOut() const { return m_loggedOut; }
+    void clearLoggedOut() { m_loggedOut = false; }
+    // Whether a log-in answer or one of the screens' operations is pending.
+    bool isBusy() const;
+    // Drops the pending callbacks of `isBusy` without calling them.
+    void clearCallbacks();
+
+    // ---- Versions and content information ----
+    // Uploads this version's packed hash list; `packed` must stay alive until the answer.
+    void addVersion(const vdl::utils::VersionNumber& version, const uint8_t* packed, size_t length, uint64_t checksum,
+        VersionUploadCallback callback);
+    // Downloads a version's list into "versions/v<version>.bin" of the library folder.
+    void downloadVersion(const vdl::utils::VersionNumber& version, VersionDownloadCallback callback);
+    void sendContentInfo(const std::string& json, InfoCallback callback);
+    void sendForceBuilderInfo(const std::string& json, InfoCallback callback);
+    // The checksum the service reported for `version` ("major.minor.patch"), or 0.
+    uint64_t getVersionChecksum(const std::string& version) const;
+    // The versions folder (library folder + "versions/"); tests move it.
+    void setVersionsFolder(std::string folder) { m_versionsFolder = std::move(folder); }
+    std::string versionFilePath(const vdl::utils::VersionNumber& version) const;
+
+    // ---- Synced files ----
+    void listSyncedFiles(ListingCallback callback);
+    // Nothing is sent (and the callback hears false) for a path other than "armies/" + a plain
+    // name, or a file whose body could not be prepared.
+    void uploadFile(OutboundFile& file, FileCallback callback);
+    void downloadFile(const std::string& relativePath, const std::string& serverRelativePath, FileCallback callback);
+    void deleteFile(const std::string& relativePath, FileCallback callback);
+    const SyncedFileMap& syncedFiles() const { return m_syncedFiles; }
+    // Where downloaded files are written (the writable data folder by default; tests move it).
+    void setDataFolder(std::string folder) { m_dataFolder = std::move(folder); }
+
+    // ---- The challenge lists ----
+    int32_t ownOpenChallengeCount() const { return static_cast<int32_t>(m_ownOpenChallenges.size()); }
+    Challenge* ownOpenChallenge(int32_t index) const { return at(m_ownOpenChallenges, index); }
+    int32_t othersOpenChallengeCount() const { return static_cast<int32_t>(m_othersOpenChallenges.size()); }
+    Challenge* othersOpenChallenge(int32_t index) const { return at(m_othersOpenChallenges, index); }
+    int32_t playingChallengeCount(bool myTurn) const;
+    Challenge* playingChallenge(bool myTurn, int32_t index) const;
+    int32_t completeChallengeCount() const { return static_cast<int32_t>(m_completeChallenges.size()); }
+    Challenge* completeChallenge(int32_t index) const { return at(m_completeChallenges, index); }
+    // Searches the pregame, playing and complete lists, in that order; null when none matches.
+    Challenge* findChallenge(const std::string& id) const;
+
     // ---- The active challenge ----
     // The challenge being played, or null when no multiplayer challenge is loaded.
     const Challenge* getActiveChallenge() const { return m_activeChallenge.get(); }
@@ -19,6 +125,60 @@ public:
     void clearActiveChallenge() { m_activeChallenge.reset(); }
 
 private:
+    static Challenge* at(const std::vector<Challenge*>& list, int32_t index);
+    void logInResponse(int64_t status, const rapidjson::Value* value, int result, const std::string& error);
+    // Reads "users" and "versionChecks" of a log-in, listing or version answer.
+    void readUsers(const rapidjson::Value& answer);
+    void readVersionChecks(const rapidjson::Value& answer);
+    // The log-in answer's "challenges": empties the seven lists and refills them.
+    void readChallengeLists(const rapidjson::Value& challenges);
+    void clearChallengeLists();
+    void infoResponse(int64_t status, int result, const std::string& error);
+    void listingResponse(const rapidjson::Value* value);
+    void downloadResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length);
+    // "SyncedFiles/" + session + "/" + product + "/" + the encoded relative path.
+    std::string syncedFileUrl(const std::string& relativePath) const;
+
+    std::string m_product;
+    vdl::utils::VersionNumber m_version;
+    PlayerList m_ownPlayers;
+    PlayerList* m_players;
+    std::string m_baseAddress;
+    std::string m_sessionId;
+    std::string m_pendingUserName;
+    std::string m_userName;
+    bool m_loggedOut = false;
+    uint32_t m_logOutCount = 0;
+
+    wrappers::SharedConnection* m_connection = nullptr;
+    int32_t m_jsonHeaderList = -1;
+    int32_t m_formHeaderList = -1;
+    std::vector<std::unique_ptr<Request>> m_requestPool;
+
+    // Callback slots.
+    RegisterCallback m_registerCallback;
+    LogInCallback m_logInCallback;
+    VersionUploadCallback m_versionUploadCallback;
+    VersionDownloadCallback m_versionDownloadCallback;
+    InfoCallback m_infoCallback;
+    ListingCallback m_listingCallback;
+    FileCallback m_uploadCallback;
+    FileCallback m_downloadCallback;
+    FileCallback m_deleteCallback;
+
+    std::unordered_map<std::string, uint64_t> m_versionChecks;
+    SyncedFileMap m_syncedFiles;
+    std::string m_versionsFolder;
+    std::string m_dataFolder;
+
+    std::vector<Challenge*> m_pregameChallenges;
+    std::vector<Challenge*> m_ownOpenChallenges;
+    std::vector<Challenge*> m_othersOpenChallenges;
+    std::vector<Challenge*> m_playingChallenges;
+    std::vector<Challenge*> m_myTurnChallenges;
+    std::vector<Challenge*> m_theirTurnChallenges;
+    std::vector<Challenge*> m_completeChallenges;
+
     std::unique_ptr<Challenge> m_activeChallenge;
 };
 

@@ -1,0 +1,534 @@
+#include "net/Client.h"
+
+#include "core/LaunchParameters.h"
+#include "net/PathRules.h"
+#include "net/ServiceResult.h"
+#include "platform/FileUtils.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+#include "utils/Strings.h"
+#include "wrappers/WHttpClient.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
+#include <initializer_list>
+
+namespace net {
+
+namespace client {
+
+// The built-in address of the service; a launch parameter may replace it with another https one.
+constexpr const char* kServiceHost = "multiplayer.vandrel.example";
+
+std::string serviceAddress()
+{
+    std::string address = core::launchParameters().serviceAddress;
+    if (!address.empty()) {
+        constexpr std::string_view scheme = "https://";
+        if (address.size() <= scheme.size() || address.compare(0, scheme.size(), scheme) != 0) {
+            logger_log(LOGGER_WARNING, "Client: the service address must be an https address; using the built-in one");
+            address.clear();
+        } else if (address.back() != '/') {
+            address += '/';
+        }
+    }
+    return address.empty() ? std::string("https://") + kServiceHost + ":5000/api/" : address;
+}
+
+// A compact JSON object of string members, in the order given (absent members left out).
+struct Member {
+    const char* name;
+    std::string_view value;
+    bool present = true;
+};
+
+std::string jsonObject(std::initializer_list<Member> members)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    for (const Member& member : members) {
+        if (!member.present)
+            continue;
+        writer.Key(member.name);
+        writer.String(member.value.data(), static_cast<rapidjson::SizeType>(member.value.size()));
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string stringMember(const rapidjson::Value& object, const char* name)
+{
+    auto member = object.FindMember(name);
+    return member != object.MemberEnd() && member->value.IsString()
+        ? std::string(member->value.GetString(), member->value.GetStringLength())
+        : std::string();
+}
+
+// Takes the callback out of its slot, so that calling it may start the same operation again.
+template <typename Callback>
+Callback take(Callback& slot)
+{
+    Callback taken = std::move(slot);
+    slot = nullptr;
+    return taken;
+}
+
+} // namespace client
+
+// ---- Construction and the request layer ----
+
+Client::Client()
+    : Client(std::string(), vdl::utils::VersionNumber())
+{
+}
+
+Client::Client(std::string product, vdl::utils::VersionNumber version, PlayerList* players)
+    : m_product(std::move(product))
+    , m_version(version)
+    , m_players(players ? players : &m_ownPlayers)
+    , m_baseAddress(client::serviceAddress())
+{
+}
+
+Client::~Client() = default;
+
+Request& Client::createRequest()
+{
+    for (const std::unique_ptr<Request>& request : m_requestPool) {
+        if (request->isDone()) {
+            request->reset();
+            return *request;
+        }
+    }
+    if (!m_connection) {
+        wrappers::WHttpClient* http = wrappers::WHttpClient::getInstance();
+        m_connection = http->createSharedConnection();
+        m_jsonHeaderList = http->addHeaderList(m_connection, {"Content-Type: application/json"});
+        m_formHeaderList = http->addHeaderList(m_connection, {"Content-Type: multipart/form-data"});
+    }
+    m_requestPool.push_back(std::make_unique<Request>(m_connection, m_jsonHeaderList, m_formHeaderList));
+    return *m_requestPool.back();
+}
+
+// ---- Accounts and log-in ----
+
+void Client::registerUser(std::string_view userName, std::string_view password, std::string_view email, RegisterCallback callback)
+{
+    m_registerCallback = std::move(callback);
+    Request& request = createRequest();
+    request.setUrl(m_baseAddress + "GameSession/register");
+    const std::string version = m_version.toString();
+    request.setJsonBody(client::jsonObject({{"UserName", userName}, {"Password", password}, {"Email", email},
+        {"MultiplayerProduct", m_product}, {"Version", version}}));
+    request.setJsonHandler("register", [this](int64_t, const rapidjson::Value* value, int result, const std::string&) {
+        const bool isObject = value && value->IsObject();
+        const bool ok = isObject && result == 0;
+        const std::string message = isObject && result != 0 ? client::stringMember(*value, "message") : std::string();
+        if (RegisterCallback callback = client::take(m_registerCallback))
+            callback(ok, message);
+    });
+    request.send();
+}
+
+void Client::logIn(const std::string& userName, const std::string& password, const std::string& altAuth,
+    const vdl::utils::VersionNumber& version, const std::string& singleChallenge, LogInCallback callback)
+{
+    m_pendingUserName = userName;
+    m_logInCallback = std::move(callback);
+    Request& request = createRequest();
+    request.setUrl(m_baseAddress + "GameSession/login");
+    const std::string versionText = version.toString();
+    request.setJsonBody(client::jsonObject({{"UserName", userName}, {"Password", altAuth == "1" ? std::string_view(".") : password},
+        {"AltAuth", altAuth, !altAuth.empty()}, {"MultiplayerProduct", m_product}, {"Version", versionText},
+        {"SingleChallenge", singleChallenge, !singleChallenge.empty()}}));
+    // An answer to a log-in sent before a log-out belongs to the account that left: dropped.
+    const uint32_t logOuts = m_logOutCount;
+    request.setJsonHandler("login", [this, logOuts](int64_t status, const rapidjson::Value* value, int result,
+                                        const std::string& error) {
+        if (logOuts != m_logOutCount) {
+            logger_log(LOGGER_INFO, "Client: log-in answer after log-out ignored");
+            return;
+        }
+        logInResponse(status, value, result, error);
+    });
+    request.send();
+}
+
+void Client::logInResponse(int64_t status, const rapidjson::Value* value, int result, const std::string& error)
+{
+    bool ok = false;
+    bool versionMissing = false;
+    std::string failure;
+    const std::string session = value && value->IsObject() ? client::stringMember(*value, "sessionID") : std::string();
+    if (!session.empty() && (result == 0 || result == static_cast<int>(ServiceResult::VersionNotFound))) {
+        ok = true;
+        m_sessionId = session;
+        versionMissing = result == static_cast<int>(ServiceResult::VersionNotFound);
+        m_userName = m_pendingUserName;
+        m_pendingUserName.clear();
+        readUsers(*value);
+        readVersionChecks(*value);
+        auto challenges = value->FindMember("challenges");
+        if (challenges != value->MemberEnd())
+            readChallengeLists(challenges->value);
+    } else if (!session.empty()) {
+        failure = resultName(result);
+    }
+    if (!m_logInCallback)
+        return;
+    std::string message = error;
+    if (!ok && message.empty()) {
+        if (result == static_cast<int>(ServiceResult::UnknownUsernameOrPassword))
+            message = "Unknown username or password";
+        else if (!failure.empty())
+            message = "Sorry, can't log in. " + failure;
+        else
+            message = "Sorry, can't log in. HTTP " + std::to_string(status);
+    }
+    m_logInCallback(ok, versionMissing, message, result);
+    m_logInCallback = nullptr;
+}
+
+void Client::readUsers(const rapidjson::Value& answer)
+{
+    auto users = answer.FindMember("users");
+    if (users == answer.MemberEnd() || !users->value.IsArray())
+        return;
+    for (const rapidjson::Value& user : users->value.GetArray()) {
+        if (!user.IsObject())
+            continue;
+        const std::string name = client::stringMember(user, "userName");
+        const std::string display = client::stringMember(user, "displayName");
+        if (!name.empty() && !display.empty())
+            m_players->setDisplayName(name, display);
+    }
+}
+
+void Client::readVersionChecks(const rapidjson::Value& answer)
+{
+    auto checks = answer.FindMember("versionChecks");
+    if (checks == answer.MemberEnd() || !checks->value.IsArray())
+        return;
+    for (const rapidjson::Value& check : checks->value.GetArray()) {
+        if (!check.IsObject())
+            continue;
+        auto checksum = check.FindMember("checksum");
+        if (checksum != check.MemberEnd() && checksum->value.IsUint64())
+            m_versionChecks[client::stringMember(check, "version")] = checksum->value.GetUint64();
+    }
+}
+
+void Client::logOut()
+{
+    m_pendingUserName.clear();
+    m_userName.clear();
+    m_logInCallback = nullptr;
+    ++m_logOutCount;
+    if (!m_sessionId.empty()) {
+        Request& request = createRequest();
+        request.setUrl(m_baseAddress + "GameSession/logout");
+        request.setJsonBody(client::jsonObject({{"SessionID", m_sessionId}}));
+        request.setJsonHandler("logout", [](int64_t, const rapidjson::Value*, int, const std::string&) {});
+        request.send();
+        m_sessionId.clear();
+    }
+    m_loggedOut = true;
+    m_registerCallback = nullptr;
+    m_versionDownloadCallback = nullptr;
+    clearCallbacks();
+    clearChallengeLists();
+    // The active challenge belonged to the account that just left.
+    m_activeChallenge.reset();
+}
+
+bool Client::isBusy() const
+{
+    return static_cast<bool>(m_logInCallback);
+}
+
+void Client::clearCallbacks()
+{
+    m_logInCallback = nullptr;
+}
+
+// ---- Versions and content information ----
+
+std::string Client::versionFilePath(const vdl::utils::VersionNumber& version) const
+{
+    const std::string folder = m_versionsFolder.empty() ? vdl::utils::getLibraryDirectory() + "versions/" : m_versionsFolder;
+    return folder + "v" + version.toString() + ".bin";
+}
+
+uint64_t Client::getVersionChecksum(const std::string& version) const
+{
+    auto found = m_versionChecks.find(version);
+    return found == m_versionChecks.end() ? 0 : found->second;
+}
+
+void Client::addVersion(const vdl::utils::VersionNumber& version, const uint8_t* packed, size_t length, uint64_t checksum,
+    VersionUploadCallback callback)
+{
+    m_versionUploadCallback = std::move(callback);
+    Request& request = createRequest();
+    request.setUrl(m_baseAddress + "GameVersion/add");
+    request.setFormBuffer("Content", packed, length,
+        {{"SessionID", m_sessionId}, {"MultiplayerProduct", m_product}, {"Version", version.toString()},
+            {"Checksum", std::to_string(checksum)}});
+    request.setJsonHandler("add-version", [this](int64_t, const rapidjson::Value* value, int result, const std::string& error) {
+        if (result == 0 && value && value->IsObject())
+            readVersionChecks(*value);
+        if (VersionUploadCallback callback = client::take(m_versionUploadCallback))
+            callback(result == 0, error);
+    });
+    request.send();
+}
+
+void Client::downloadVersion(const vdl::utils::VersionNumber& version, VersionDownloadCallback callback)
+{
+    m_versionDownloadCallback = std::move(callback);
+    Request& request = createRequest();
+    const std::string versionText = version.toString();
+    request.setUrl(m_baseAddress + "GameVersion/download/" + m_sessionId + "/" + m_product + "/" + versionText);
+    request.setGet();
+    request.setRawHandler(versionText, [this](int64_t status, const std::string& tag, const uint8_t* body, size_t length,
+                                           const std::string&) {
+        if (!m_versionDownloadCallback)
+            return;
+        bool ok = false;
+        if (status == 200 && body && length > 0) {
+            const std::string path = versionFilePath(vdl::utils::VersionNumber(tag));
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+            ok = ax::FileUtils::getInstance()->writeStringToFile(
+                std::string_view(reinterpret_cast<const char*>(body), length), path);
+            if (!ok)
+                logger_log(LOGGER_WARNING, "Client: can't write the version list '%s'", path.c_str());
+        }
+        m_versionDownloadCallback(ok);
+        m_versionDownloadCallback = nullptr;
+    });
+    request.send();
+}
+
+void Client::sendContentInfo(const std::string& json, InfoCallback callback)
+{
+    m_infoCallback = std::move(callback);
+    Request& request = createRequest();
+    request.setUrl(m_baseAddress + "GameVersion/content-info");
+    request.setJsonBody(client::jsonObject({{"ContentInfoJson", json}}));
+    request.setJsonHandler("content-info", [this](int64_t status, const rapidjson::Value*, int result, const std::string& error) {
+        infoResponse(status, result, error);
+    });
+    request.send();
+}
+
+void Client::sendForceBuilderInfo(const std::string& json, InfoCallback callback)
+{
+    m_infoCallback = std::move(callback);
+    Request& request = createRequest();
+    request.setUrl(m_baseAddress + "GameVersion/forcebuilder-info");
+    request.setJsonBody(client::jsonObject({{"ForceBuilderInfoJson", json}}));
+    request.setJsonHandler("forcebuilder-info", [this](int64_t status, const rapidjson::Value*, int result, const std::string& error) {
+        infoResponse(status, result, error);
+    });
+    request.send();
+}
+
+void Client::infoResponse(int64_t status, int result, const std::string& error)
+{
+    std::string message = "Status Code: [" + std::to_string(status) + "], Result: [" + std::to_string(result)
+        + "], Error Message: [" + error + "]";
+    if (result == 0)
+        message += ", sent content info update successfully.";
+    else if (result == static_cast<int>(ServiceResult::NoContent))
+        message += ", sent content info and received response, External Launcher was configured on, but received erroneous response.";
+    else if (status == 500)
+        message += ", possible timeout on server call to external launcher.";
+    else if (status == -1)
+        message += ", possibly no response from server.";
+    else
+        message += ", " + resultName(result);
+    if (InfoCallback callback = client::take(m_infoCallback))
+        callback(message);
+    else
+        logger_log(LOGGER_WARNING, "Null callback, message: [%s]", message.c_str());
+}
+
+// ---- Synced files ----
+
+std::string Client::syncedFileUrl(const std::string& relativePath) const
+{
+    return m_baseAddress + "SyncedFiles/" + m_sessionId + "/" + m_product + "/" + vdl::utils::urlEncode(relativePath);
+}
+
+void Client::listSyncedFiles(ListingCallback callback)
+{
+    m_listingCallback = std::move(callback);
+    Request& request = createRequest();
+    request.setUrl(m_baseAddress + "SyncedFiles/list/" + m_sessionId + "/" + m_product);
+    request.setGet();
+    request.setJsonHandler("list-synced-files", [this](int64_t, const rapidjson::Value* value, int, const std::string&) {
+        listingResponse(value);
+    });
+    request.send();
+}
+
+void Client::listingResponse(const rapidjson::Value* value)
+{
+    m_syncedFiles.clear();
+    bool ok = false;
+    if (value && value->IsObject()) {
+        auto files = value->FindMember("files");
+        if (files != value->MemberEnd() && files->value.IsArray()) {
+            ok = true;
+            for (const rapidjson::Value& file : files->value.GetArray()) {
+                if (!file.IsObject())
+                    continue;
+                const std::string path = client::stringMember(file, "relativePath");
+                if (path.empty())
+                    continue;
+                // Listed paths become local file names: only army files of a plain name.
+                if (!isSyncedRelativePath(path)) {
+                    logger_log(LOGGER_WARNING, "Client: listed synced file '%s' refused", path.c_str());
+                    continue;
+                }
+                auto checksum = file.FindMember("checksum");
+                m_syncedFiles[path] = {client::stringMember(file, "lastChangedTime"),
+                    checksum != file.MemberEnd() && checksum->value.IsUint64() ? checksum->value.GetUint64() : 0};
+            }
+        }
+    }
+    if (m_listingCallback) {
+        m_listingCallback(ok, SyncedFileMap(m_syncedFiles));
+        m_listingCallback = nullptr;
+    }
+}
+
+void Client::uploadFile(OutboundFile& file, FileCallback callback)
+{
+    m_uploadCallback = std::move(callback);
+    const std::string& relativePath = file.getRelativePath();
+    if (!isSyncedRelativePath(relativePath) || file.getLength() <= 0) {
+        if (!isSyncedRelativePath(relativePath))
+            logger_log(LOGGER_WARNING, "Client: upload of '%s' refused", relativePath.c_str());
+        if (FileCallback refused = client::take(m_uploadCallback))
+            refused(false, relativePath);
+        return;
+    }
+    Request& request = createRequest();
+    request.setUrl(m_baseAddress + "SyncedFiles/upload");
+    request.setFormCopy("File", file.getData(), static_cast<size_t>(file.getLength()),
+        {{"SessionID", m_sessionId}, {"RelativePath", relativePath}, {"MultiplayerProduct", m_product},
+            {"LastChangedTime", file.getLastChangedTime()}, {"Checksum", std::to_string(file.getChecksum())}});
+    request.setTaggedJsonHandler(relativePath, "upload-file",
+        [this](int64_t, const std::string& tag, const rapidjson::Value*, int result, const std::string&) {
+            if (FileCallback done = client::take(m_uploadCallback))
+                done(result == 0, tag);
+        });
+    request.send();
+}
+
+void Client::downloadFile(const std::string& relativePath, const std::string& serverRelativePath, FileCallback callback)
+{
+    m_downloadCallback = std::move(callback);
+    if (!isSyncedRelativePath(relativePath) || !isServerRelativePath(serverRelativePath)) {
+        logger_log(LOGGER_WARNING, "Client: download of '%s' refused", serverRelativePath.c_str());
+        if (FileCallback refused = client::take(m_downloadCallback))
+            refused(false, relativePath);
+        return;
+    }
+    Request& request = createRequest();
+    request.setUrl(syncedFileUrl(relativePath));
+    request.setGet();
+    request.setRawHandler(serverRelativePath, [this](int64_t status, const std::string& tag, const uint8_t* body,
+                                                  size_t length, const std::string&) {
+        downloadResponse(status, tag, body, length);
+    });
+    request.send();
+}
+
+void Client::downloadResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length)
+{
+    const std::string key = vdl::utils::pathAfterFirstSlash(tag);
+    FileCallback callback = client::take(m_downloadCallback);
+    bool called = false;
+    if (status != 200 || !body || length == 0) {
+        logger_log(LOGGER_INFO, "Failed on download-file for %s (code=%ld)", tag.c_str(), static_cast<long>(status));
+    } else if (callback) {
+        auto listed = m_syncedFiles.find(key);
+        if (listed != m_syncedFiles.end()) {
+            const InboundFile file(tag, body, length, listed->second, m_dataFolder);
+            callback(file.isOk(), key);
+            called = true;
+        } else {
+            logger_log(LOGGER_WARNING, "Got download-file response for unexpected serverRelativePath %s", tag.c_str());
+        }
+    }
+    if (callback && !called)
+        callback(false, key);
+}
+
+void Client::deleteFile(const std::string& relativePath, FileCallback callback)
+{
+    m_deleteCallback = std::move(callback);
+    if (!isSyncedRelativePath(relativePath)) {
+        logger_log(LOGGER_WARNING, "Client: deletion of '%s' refused", relativePath.c_str());
+        if (FileCallback refused = client::take(m_deleteCallback))
+            refused(false, relativePath);
+        return;
+    }
+    Request& request = createRequest();
+    request.setUrl(syncedFileUrl(relativePath));
+    request.setDelete();
+    request.setTaggedJsonHandler(relativePath, "delete-file",
+        [this](int64_t, const std::string& tag, const rapidjson::Value*, int result, const std::string&) {
+            if (FileCallback done = client::take(m_deleteCallback))
+                done(result == 0, tag);
+        });
+    request.send();
+}
+
+// ---- The challenge lists ----
+
+Challenge* Client::at(const std::vector<Challenge*>& list, int32_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t Client::playingChallengeCount(bool myTurn) const
+{
+    return static_cast<int32_t>((myTurn ? m_myTurnChallenges : m_theirTurnChallenges).size());
+}
+
+Challenge* Client::playingChallenge(bool myTurn, int32_t index) const
+{
+    return at(myTurn ? m_myTurnChallenges : m_theirTurnChallenges, index);
+}
+
+Challenge* Client::findChallenge(const std::string& id) const
+{
+    for (const std::vector<Challenge*>* list : {&m_pregameChallenges, &m_playingChallenges, &m_completeChallenges})
+        for (Challenge* challenge : *list)
+            if (challenge && challenge->id == id)
+                return challenge;
+    return nullptr;
+}
+
+void Client::clearChallengeLists()
+{
+    for (std::vector<Challenge*>* list : {&m_pregameChallenges, &m_ownOpenChallenges, &m_othersOpenChallenges,
+             &m_playingChallenges, &m_myTurnChallenges, &m_theirTurnChallenges, &m_completeChallenges})
+        list->clear();
+}
+
+void Client::readChallengeLists(const rapidjson::Value&)
+{
+    // The records themselves are read by the challenge cache, which fills the lists again.
+    clearChallengeLists();
+}
+
+} // namespace net

@@ -1,0 +1,461 @@
+#include "wrappers/WHttpClient.h"
+
+#include "base/Director.h"
+#include "base/Scheduler.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace wrappers {
+
+struct SharedConnection {
+    CURL* handle = nullptr;
+    std::vector<curl_slist*> headerLists;
+};
+
+// ---- Requests and responses ----
+
+WHttpRequest::~WHttpRequest()
+{
+    if (m_target)
+        m_target->release();
+}
+
+void WHttpRequest::setTarget(ax::Object* target, WHttpSelector selector)
+{
+    if (target)
+        target->retain();
+    if (m_target)
+        m_target->release();
+    m_target = target;
+    m_selector = selector;
+}
+
+WHttpResponse::WHttpResponse(WHttpRequest* request)
+    : request(request)
+{
+}
+
+WHttpResponse::~WHttpResponse()
+{
+    // The reference was taken on the main thread by `send`, so it is dropped there too.
+    if (request)
+        request->release();
+}
+
+// ---- One transfer on the worker ----
+
+namespace whttp_client {
+
+size_t appendBytes(char* data, size_t size, size_t count, void* sink)
+{
+    auto* bytes = static_cast<std::vector<uint8_t>*>(sink);
+    bytes->insert(bytes->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * count);
+    return size * count;
+}
+
+} // namespace whttp_client
+
+// The handle, header list and form of one transfer, freed when it is done.
+struct WHttpTransfer {
+    WHttpClient& client;
+    WHttpResponse& response;
+    CURL* handle = nullptr;
+    bool oneOff = true;
+    curl_slist* ownHeaders = nullptr;
+    curl_mime* form = nullptr;
+
+    ~WHttpTransfer()
+    {
+        if (form)
+            curl_mime_free(form);
+        if (oneOff && handle)
+            curl_easy_cleanup(handle);
+        if (ownHeaders)
+            curl_slist_free_all(ownHeaders);
+    }
+
+    // Options every transfer has. Only https, also after a redirect, and the server's certificate
+    // and name are always checked.
+    bool configure()
+    {
+        int32_t readTimeout = 0;
+        int32_t connectTimeout = 0;
+        {
+            std::lock_guard lock(client.m_timeoutMutex);
+            readTimeout = client.m_readTimeout;
+            connectTimeout = client.m_connectTimeout;
+        }
+        if (curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, client.m_errorBuffer) != CURLE_OK
+            || curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(readTimeout)) != CURLE_OK
+            || curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout)) != CURLE_OK)
+            return false;
+        if (curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https") != CURLE_OK
+            || curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") != CURLE_OK
+            || curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) != CURLE_OK
+            || curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) != CURLE_OK)
+            return false;
+        const std::string caFile = client.getCaBundleFile();
+        if (!caFile.empty() && curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str()) != CURLE_OK)
+            return false;
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 50L);
+        return true;
+    }
+
+    void setSinks(const WHttpRequest& request)
+    {
+        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, whttp_client::appendBytes);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, whttp_client::appendBytes);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headerBytes);
+    }
+
+    bool openOneOff(const WHttpRequest& request)
+    {
+        oneOff = true;
+        handle = curl_easy_init();
+        if (!handle || !configure())
+            return false;
+        for (const std::string& line : request.headers) {
+            curl_slist* grown = curl_slist_append(ownHeaders, line.c_str());
+            if (!grown)
+                return false;
+            ownHeaders = grown;
+        }
+        if (ownHeaders)
+            curl_easy_setopt(handle, CURLOPT_HTTPHEADER, ownHeaders);
+        std::string cookies;
+        {
+            std::lock_guard lock(client.m_cookieMutex);
+            cookies = client.m_cookieFile;
+        }
+        if (!cookies.empty()) {
+            curl_easy_setopt(handle, CURLOPT_COOKIEFILE, cookies.c_str());
+            curl_easy_setopt(handle, CURLOPT_COOKIEJAR, cookies.c_str());
+        }
+        setSinks(request);
+        return true;
+    }
+
+    // The shared handle keeps its live connection across a reset, so every option of the last
+    // request is dropped while the server connection is reused.
+    bool reuse(const WHttpRequest& request)
+    {
+        oneOff = false;
+        handle = request.sharedConnection->handle;
+        if (!handle)
+            return false;
+        curl_easy_reset(handle);
+        if (!configure())
+            return false;
+        const auto& lists = request.sharedConnection->headerLists;
+        if (request.headerListIndex >= 0 && static_cast<size_t>(request.headerListIndex) < lists.size())
+            curl_easy_setopt(handle, CURLOPT_HTTPHEADER, lists[static_cast<size_t>(request.headerListIndex)]);
+        setSinks(request);
+        return true;
+    }
+
+    bool prepare(const WHttpRequest& request, bool mayShare)
+    {
+        return mayShare && request.sharedConnection ? reuse(request) : openOneOff(request);
+    }
+
+    void setPostBody(const WHttpRequest& request)
+    {
+        // An empty body still needs a data pointer: without one libcurl would read the upload
+        // from standard input.
+        static const char empty[] = "";
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS,
+            request.body.empty() ? empty : reinterpret_cast<const char*>(request.body.data()));
+    }
+
+    bool buildForm(const WHttpRequest& request)
+    {
+        form = curl_mime_init(handle);
+        if (!form)
+            return false;
+        for (const auto& [name, value] : request.formFields) {
+            curl_mimepart* part = curl_mime_addpart(form);
+            curl_mime_name(part, name.c_str());
+            curl_mime_data(part, value.data(), value.size());
+        }
+        if (!request.formFilePath.empty()) {
+            curl_mimepart* part = curl_mime_addpart(form);
+            curl_mime_name(part, request.formFileField.c_str());
+            // A file that can't be opened fails here: the transfer would otherwise stall on it.
+            if (::access(request.formFilePath.c_str(), R_OK) != 0) {
+                std::snprintf(client.m_errorBuffer, sizeof client.m_errorBuffer, "can't read the form file");
+                return false;
+            }
+            if (curl_mime_filedata(part, request.formFilePath.c_str()) != CURLE_OK)
+                return false;
+            curl_mime_type(part, "application/octet-stream");
+        } else if (request.formBufferSize > 0 && request.formBuffer) {
+            curl_mimepart* part = curl_mime_addpart(form);
+            curl_mime_name(part, request.formFileField.c_str());
+            curl_mime_data(part, reinterpret_cast<const char*>(request.formBuffer), static_cast<size_t>(request.formBufferSize));
+            curl_mime_filename(part, "m");
+            curl_mime_type(part, "application/octet-stream");
+        }
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 1L);
+        curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+        curl_easy_setopt(handle, CURLOPT_MIMEPOST, form);
+        return true;
+    }
+
+    // Prepares the transfer by the request's type; false when it can't be prepared.
+    bool setUp(const WHttpRequest& request)
+    {
+        using Type = WHttpRequest::Type;
+        switch (request.type) {
+        case Type::Get:
+            if (!prepare(request, true))
+                return false;
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+            return true;
+        case Type::Post:
+            if (!prepare(request, true))
+                return false;
+            curl_easy_setopt(handle, CURLOPT_POST, 1L);
+            setPostBody(request);
+            return true;
+        case Type::Put:
+            if (!prepare(request, false))
+                return false;
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "PUT");
+            setPostBody(request);
+            return true;
+        case Type::Delete:
+            if (!prepare(request, false))
+                return false;
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "DELETE");
+            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+            return true;
+        case Type::Form:
+            if (!prepare(request, true))
+                return false;
+            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+            return buildForm(request);
+        case Type::None:
+            break;
+        }
+        return false;
+    }
+
+    void perform(const WHttpRequest& request)
+    {
+        client.m_errorBuffer[0] = '\0';
+        if (request.type != WHttpRequest::Type::Get && request.type != WHttpRequest::Type::Post
+            && request.type != WHttpRequest::Type::Put && request.type != WHttpRequest::Type::Delete
+            && request.type != WHttpRequest::Type::Form) {
+            response.statusCode = -1;
+            response.succeeded = true;
+            return;
+        }
+        if (request.sharedConnection && request.type != WHttpRequest::Type::Put
+            && request.type != WHttpRequest::Type::Delete && !request.sharedConnection->handle) {
+            response.errorText = "no shared connection";
+            return;
+        }
+        if (!setUp(request)) {
+            response.errorText = client.m_errorBuffer[0] ? client.m_errorBuffer : "could not prepare the transfer";
+            return;
+        }
+        const CURLcode code = curl_easy_perform(handle);
+        long status = 0;
+        if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0)
+            response.statusCode = status;
+        response.succeeded = code == CURLE_OK && response.statusCode >= 200 && response.statusCode <= 299;
+        if (!response.succeeded) {
+            response.errorText = client.m_errorBuffer;
+            if (code != CURLE_OK && response.errorText.empty())
+                response.errorText = curl_easy_strerror(code);
+        }
+    }
+};
+
+// ---- The client ----
+
+WHttpClient* WHttpClient::getInstance()
+{
+    static WHttpClient* instance = new WHttpClient();
+    return instance;
+}
+
+WHttpClient::WHttpClient()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    setScheduler(ax::Director::getInstance()->getScheduler());
+}
+
+WHttpClient::~WHttpClient() = default;
+
+void WHttpClient::setScheduler(ax::Scheduler* scheduler)
+{
+    std::lock_guard lock(m_schedulerMutex);
+    if (scheduler)
+        scheduler->retain();
+    if (m_scheduler)
+        m_scheduler->release();
+    m_scheduler = scheduler;
+}
+
+void WHttpClient::setConnectTimeout(int32_t seconds)
+{
+    std::lock_guard lock(m_timeoutMutex);
+    m_connectTimeout = seconds;
+}
+
+void WHttpClient::setReadTimeout(int32_t seconds)
+{
+    std::lock_guard lock(m_timeoutMutex);
+    m_readTimeout = seconds;
+}
+
+void WHttpClient::setCookieFile(const std::string& path)
+{
+    std::lock_guard lock(m_cookieMutex);
+    m_cookieFile = path;
+}
+
+void WHttpClient::setCaBundleFile(const std::string& path)
+{
+    std::lock_guard lock(m_caMutex);
+    m_caBundleFile = path;
+}
+
+std::string WHttpClient::getCaBundleFile() const
+{
+    std::lock_guard lock(m_caMutex);
+    return m_caBundleFile;
+}
+
+bool WHttpClient::startWorker()
+{
+    if (!m_started) {
+        std::thread(&WHttpClient::workerLoop, this).detach();
+        m_started = true;
+    }
+    return true;
+}
+
+void WHttpClient::send(WHttpRequest* request)
+{
+    startWorker();
+    if (!request)
+        return;
+    // One reference for the queue and one the response will hold, both taken here on the main
+    // thread: reference counts are never touched by the worker.
+    request->retain();
+    request->retain();
+    ++m_inFlight;
+    {
+        std::lock_guard lock(m_requestMutex);
+        m_requests.push_back(request);
+    }
+    m_wake.notify_one();
+}
+
+SharedConnection* WHttpClient::createSharedConnection()
+{
+    // Kept by the client for the life of the process: a transfer may still be using one.
+    m_connections.push_back(std::make_unique<SharedConnection>());
+    m_connections.back()->handle = curl_easy_init();
+    return m_connections.back().get();
+}
+
+int32_t WHttpClient::addHeaderList(SharedConnection* connection, const std::vector<std::string>& lines)
+{
+    if (!connection)
+        return -1;
+    curl_slist* list = nullptr;
+    for (const std::string& line : lines) {
+        curl_slist* grown = curl_slist_append(list, line.c_str());
+        if (!grown) {
+            curl_slist_free_all(list);
+            return -1;
+        }
+        list = grown;
+    }
+    connection->headerLists.push_back(list);
+    return static_cast<int32_t>(connection->headerLists.size() - 1);
+}
+
+void WHttpClient::workerLoop()
+{
+    for (;;) {
+        WHttpRequest* request = nullptr;
+        {
+            std::unique_lock lock(m_requestMutex);
+            m_wake.wait(lock, [this] { return !m_requests.empty(); });
+            request = m_requests.front();
+            m_requests.erase(m_requests.begin());
+        }
+        auto* response = new WHttpResponse(request);
+        performRequest(response);
+        {
+            std::lock_guard lock(m_responseMutex);
+            m_responses.push_back(response);
+        }
+        {
+            std::lock_guard lock(m_schedulerMutex);
+            if (m_scheduler)
+                m_scheduler->runOnMainThread([this] { deliverResponses(); });
+        }
+        {
+            std::lock_guard lock(m_waitMutex);
+            --m_inFlight;
+        }
+        m_waitCondition.notify_all();
+    }
+}
+
+void WHttpClient::performRequest(WHttpResponse* response)
+{
+    WHttpTransfer transfer{*this, *response};
+    transfer.perform(*response->request);
+}
+
+void WHttpClient::deliverResponses()
+{
+    WHttpResponse* response = nullptr;
+    {
+        std::lock_guard lock(m_responseMutex);
+        if (m_responses.empty())
+            return;
+        response = m_responses.front();
+        m_responses.erase(m_responses.begin());
+    }
+    WHttpRequest* request = response->request;
+    if (request->callback)
+        request->callback(this, response);
+    else if (request->getTarget() && request->getSelector())
+        (request->getTarget()->*(request->getSelector()))(this, response);
+    response->release(); // drops the response's reference to the request
+    request->release();  // the queue's reference
+}
+
+bool WHttpClient::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_waitMutex);
+    return m_waitCondition.wait_for(lock, limit, done);
+}
+
+void WHttpClient::wakeWaiters()
+{
+    {
+        std::lock_guard lock(m_waitMutex);
+    }
+    m_waitCondition.notify_all();
+}
+
+} // namespace wrappers

@@ -1,0 +1,164 @@
+// The game's HTTP client. A caller fills a `WHttpRequest`, hands it to `WHttpClient::send` and
+// later gets a `WHttpResponse` through the request's callback, always on the main thread. One
+// worker thread performs the transfers one after another through libcurl, so the main thread only
+// queues and delivers.
+//
+// Only https is spoken (redirects included), and the server's certificate and host name are
+// always checked: against the system's certificates, or against the CA file given with
+// `setCaBundleFile`.
+#pragma once
+
+#include "base/Object.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace ax {
+class Scheduler;
+}
+
+namespace wrappers {
+
+class WHttpClient;
+class WHttpResponse;
+struct SharedConnection;
+
+using WHttpCallback = std::function<void(WHttpClient*, WHttpResponse*)>;
+using WHttpSelector = void (ax::Object::*)(WHttpClient*, WHttpResponse*);
+
+// One transfer to perform. Reference counted: `send` keeps it alive until its callback returned.
+class WHttpRequest : public ax::Object {
+public:
+    enum class Type : int32_t { Get = 0, Post = 1, Put = 2, Delete = 3, Form = 4, None = 5 };
+
+    WHttpRequest() = default;
+    ~WHttpRequest() override;
+
+    Type type = Type::None;
+    std::string url;
+    std::vector<uint8_t> body; // Post and Put
+    std::string tag;           // handed back with the response
+
+    // Alternative callback: `selector` called on `target`, which is retained until the request goes.
+    void setTarget(ax::Object* target, WHttpSelector selector);
+    ax::Object* getTarget() const { return m_target; }
+    WHttpSelector getSelector() const { return m_selector; }
+
+    WHttpCallback callback; // takes precedence over target and selector
+
+    std::vector<std::string> headers; // complete header lines for a one-off transfer
+
+    // Form: a file part read from `formFilePath`, else `formBufferSize` bytes of `formBuffer`
+    // (not owned; they must live until the response) sent under the file name "m"; then the text
+    // fields in vector order.
+    std::string formFilePath;
+    const uint8_t* formBuffer = nullptr;
+    int64_t formBufferSize = 0;
+    std::string formFileField;
+    std::vector<std::pair<std::string, std::string>> formFields;
+
+    // When set, Get, Post and Form reuse this connection's transfer handle and server connection.
+    SharedConnection* sharedConnection = nullptr;
+    int32_t headerListIndex = -1; // a header list of the shared connection; -1: none
+
+private:
+    ax::Object* m_target = nullptr;
+    WHttpSelector m_selector = nullptr;
+};
+
+// The outcome of one request, made by the worker and delivered on the main thread.
+class WHttpResponse : public ax::Object {
+public:
+    // Holds a reference to `request` for its own life.
+    explicit WHttpResponse(WHttpRequest* request);
+    ~WHttpResponse() override;
+
+    WHttpRequest* request;
+    bool succeeded = false;          // transfer done and status 200 to 299
+    std::vector<uint8_t> body;       // whatever the server sent, also on a failure status
+    std::vector<uint8_t> headerBytes;
+    int64_t statusCode = -1;         // -1: no status was read
+    std::string errorText;           // libcurl's text of a failed transfer
+};
+
+class WHttpClient {
+public:
+    // The one client, made on first call (main thread) and never destroyed.
+    static WHttpClient* getInstance();
+
+    // Queues `request` (null: only starts the worker). Its callback runs on the main thread.
+    void send(WHttpRequest* request);
+    // Starts the worker thread if it is not running yet.
+    bool startWorker();
+
+    // A connection that keeps one transfer handle (and so one server connection) across requests.
+    // Owned by the caller's lifetime, which is the process's.
+    SharedConnection* createSharedConnection();
+    // Registers a header list of `lines` on `connection`; its index, or -1 when it can't be built.
+    int32_t addHeaderList(SharedConnection* connection, const std::vector<std::string>& lines);
+
+    // ---- Settings ----
+    void setConnectTimeout(int32_t seconds);
+    void setReadTimeout(int32_t seconds);
+    void setCookieFile(const std::string& path);
+    // PEM file of the certificate authorities servers are checked against; empty: the system's.
+    void setCaBundleFile(const std::string& path);
+    std::string getCaBundleFile() const;
+    // Where answers are delivered (the director's scheduler unless told otherwise); retained.
+    void setScheduler(ax::Scheduler* scheduler);
+
+    // ---- For tests that pump frames ----
+    // Requests sent whose response has not yet been queued for delivery.
+    size_t transfersInFlight() const { return m_inFlight.load(); }
+    // Waits until `done` holds or `limit` passes (checked whenever a transfer ends or
+    // `wakeWaiters` is called); whether `done` held.
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+    void wakeWaiters();
+
+    // Runs one delivery: the oldest queued response reaches its request's callback.
+    void deliverResponses();
+
+    virtual ~WHttpClient();
+
+private:
+    WHttpClient();
+    void workerLoop();
+    void performRequest(WHttpResponse* response);
+
+    mutable std::mutex m_timeoutMutex;
+    int32_t m_connectTimeout = 30;
+    int32_t m_readTimeout = 60;
+    mutable std::mutex m_cookieMutex;
+    std::string m_cookieFile;
+    mutable std::mutex m_caMutex;
+    std::string m_caBundleFile;
+    std::mutex m_schedulerMutex;
+    ax::Scheduler* m_scheduler = nullptr;
+
+    std::mutex m_requestMutex;
+    std::vector<WHttpRequest*> m_requests;
+    std::condition_variable_any m_wake;
+    std::mutex m_responseMutex;
+    std::vector<WHttpResponse*> m_responses;
+    bool m_started = false;
+    char m_errorBuffer[256] = {};
+
+    std::vector<std::unique_ptr<SharedConnection>> m_connections; // main thread only
+
+    std::atomic<size_t> m_inFlight{0};
+    std::mutex m_waitMutex;
+    std::condition_variable m_waitCondition;
+
+    friend struct WHttpTransfer;
+};
+
+} // namespace wrappers
