@@ -1,6 +1,7 @@
 #include "net/Client.h"
 
 #include "core/LaunchParameters.h"
+#include "net/Answers.h"
 #include "net/ChallengeCache.h"
 #include "net/PathRules.h"
 #include "net/ServiceResult.h"
@@ -65,14 +66,6 @@ std::string jsonObject(std::initializer_list<Member> members)
     }
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-std::string stringMember(const rapidjson::Value& object, const char* name)
-{
-    auto member = object.FindMember(name);
-    return member != object.MemberEnd() && member->value.IsString()
-        ? std::string(member->value.GetString(), member->value.GetStringLength())
-        : std::string();
 }
 
 // Takes the callback out of its slot, so that calling it may start the same operation again.
@@ -153,7 +146,7 @@ void Client::registerUser(std::string_view userName, std::string_view password, 
     request.setJsonHandler("register", [this](int64_t, const rapidjson::Value* value, int result, const std::string&) {
         const bool isObject = value && value->IsObject();
         const bool ok = isObject && result == 0;
-        const std::string message = isObject && result != 0 ? client::stringMember(*value, "message") : std::string();
+        const std::string message = isObject && result != 0 ? stringMember(*value, "message") : std::string();
         if (RegisterCallback callback = client::take(m_registerCallback))
             callback(ok, message);
     });
@@ -186,14 +179,12 @@ void Client::logIn(const std::string& userName, const std::string& password, con
 
 void Client::logInResponse(int64_t status, const rapidjson::Value* value, int result, const std::string& error)
 {
-    bool ok = false;
-    bool versionMissing = false;
-    std::string failure;
-    const std::string session = value && value->IsObject() ? client::stringMember(*value, "sessionID") : std::string();
-    if (!session.empty() && (result == 0 || result == static_cast<int>(ServiceResult::VersionNotFound))) {
-        ok = true;
-        m_sessionId = session;
-        versionMissing = result == static_cast<int>(ServiceResult::VersionNotFound);
+    const LogInAnswer answer = readLogInAnswer(value, result);
+    const bool ok = answer.ok;
+    const bool versionMissing = answer.versionMissing;
+    const std::string& failure = answer.failure;
+    if (ok) {
+        m_sessionId = answer.sessionId;
         m_userName = m_pendingUserName;
         m_pendingUserName.clear();
         readUsers(*value);
@@ -201,8 +192,6 @@ void Client::logInResponse(int64_t status, const rapidjson::Value* value, int re
         auto challenges = value->FindMember("challenges");
         if (challenges != value->MemberEnd())
             readChallengeLists(challenges->value);
-    } else if (!session.empty()) {
-        failure = resultName(result);
     }
     if (!m_logInCallback)
         return;
@@ -221,31 +210,12 @@ void Client::logInResponse(int64_t status, const rapidjson::Value* value, int re
 
 void Client::readUsers(const rapidjson::Value& answer)
 {
-    auto users = answer.FindMember("users");
-    if (users == answer.MemberEnd() || !users->value.IsArray())
-        return;
-    for (const rapidjson::Value& user : users->value.GetArray()) {
-        if (!user.IsObject())
-            continue;
-        const std::string name = client::stringMember(user, "userName");
-        const std::string display = client::stringMember(user, "displayName");
-        if (!name.empty() && !display.empty())
-            m_players->setDisplayName(name, display);
-    }
+    net::readUsers(answer, *m_players);
 }
 
 void Client::readVersionChecks(const rapidjson::Value& answer)
 {
-    auto checks = answer.FindMember("versionChecks");
-    if (checks == answer.MemberEnd() || !checks->value.IsArray())
-        return;
-    for (const rapidjson::Value& check : checks->value.GetArray()) {
-        if (!check.IsObject())
-            continue;
-        auto checksum = check.FindMember("checksum");
-        if (checksum != check.MemberEnd() && checksum->value.IsUint64())
-            m_versionChecks[client::stringMember(check, "version")] = checksum->value.GetUint64();
-    }
+    net::readVersionChecks(answer, m_versionChecks);
 }
 
 void Client::logOut()
@@ -428,29 +398,7 @@ void Client::listSyncedFiles(ListingCallback callback)
 
 void Client::listingResponse(const rapidjson::Value* value)
 {
-    m_syncedFiles.clear();
-    bool ok = false;
-    if (value && value->IsObject()) {
-        auto files = value->FindMember("files");
-        if (files != value->MemberEnd() && files->value.IsArray()) {
-            ok = true;
-            for (const rapidjson::Value& file : files->value.GetArray()) {
-                if (!file.IsObject())
-                    continue;
-                const std::string path = client::stringMember(file, "relativePath");
-                if (path.empty())
-                    continue;
-                // Listed paths become local file names: only army files of a plain name.
-                if (!isSyncedRelativePath(path)) {
-                    logger_log(LOGGER_WARNING, "Client: listed synced file '%s' refused", path.c_str());
-                    continue;
-                }
-                auto checksum = file.FindMember("checksum");
-                m_syncedFiles[path] = {client::stringMember(file, "lastChangedTime"),
-                    checksum != file.MemberEnd() && checksum->value.IsUint64() ? checksum->value.GetUint64() : 0};
-            }
-        }
-    }
+    const bool ok = readSyncedFileListing(value, m_syncedFiles);
     if (m_listingCallback) {
         m_listingCallback(ok, SyncedFileMap(m_syncedFiles));
         m_listingCallback = nullptr;

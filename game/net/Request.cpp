@@ -1,9 +1,10 @@
 #include "net/Request.h"
 
+#include "net/Answers.h"
+
 #include "utils/Log.h"
 #include "wrappers/WHttpClient.h"
 
-#include <rapidjson/document.h>
 
 namespace net {
 
@@ -131,22 +132,11 @@ void Request::onResponse(wrappers::WHttpResponse* response)
         m_rawHandler(response->statusCode, tag, complete ? response->body.data() : nullptr,
             complete ? response->body.size() : 0, response->errorText);
     } else if (m_jsonHandler || m_taggedJsonHandler) {
-        rapidjson::Document document;
-        const rapidjson::Value* value = nullptr;
-        int result = -1;
-        if (complete && !response->body.empty()) {
-            document.Parse(reinterpret_cast<const char*>(response->body.data()), response->body.size());
-            if (document.HasParseError()) {
-                logger_log(LOGGER_WARNING, "Could not parse %s response", m_operation.c_str());
-            } else {
-                value = &document;
-                if (document.IsObject()) {
-                    auto member = document.FindMember("result");
-                    if (member != document.MemberEnd() && member->value.IsInt())
-                        result = member->value.GetInt();
-                }
-            }
-        }
+        ServiceAnswer answer;
+        if (complete)
+            parseServiceAnswer(response->body.data(), response->body.size(), m_operation, answer);
+        const rapidjson::Value* value = answer.value;
+        const int result = answer.result;
         if (m_jsonHandler)
             m_jsonHandler(response->statusCode, value, result, response->errorText);
         else

@@ -74,8 +74,6 @@ std::optional<std::string> decodeSyncedFileBody(const uint8_t* body, size_t size
 
 bool isServerRelativePath(const std::string& serverRelativePath)
 {
-    if (isSyncedRelativePath(serverRelativePath))
-        return true;
     const size_t slash = serverRelativePath.find('/');
     return slash != std::string::npos && isPlainName(std::string_view(serverRelativePath).substr(0, slash))
         && isSyncedRelativePath(std::string_view(serverRelativePath).substr(slash + 1));
@@ -114,7 +112,7 @@ void OutboundFile::prepare()
     std::string content;
     if (in)
         content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in || in.bad()) {
+    if (!in.is_open() || in.bad()) {
         logger_log(LOGGER_WARNING, "OutboundFile: can't read '%s', nothing is uploaded", m_serverRelativePath.c_str());
         return;
     }

@@ -34,8 +34,7 @@ std::vector<uint8_t> encodeSyncedFileBody(const std::string& content);
 // more than `kMaxSyncedFileLength` bytes or does not inflate to exactly the announced length.
 std::optional<std::string> decodeSyncedFileBody(const uint8_t* body, size_t size);
 
-// A server relative path: a plain player-folder name, "/", then "armies/" and a plain name; or the
-// relative path alone.
+// A server relative path: a plain player-folder name, "/", then "armies/" and a plain name.
 bool isServerRelativePath(const std::string& serverRelativePath);
 
 class OutboundFile {

@@ -274,6 +274,10 @@ struct WHttpTransfer {
         long status = 0;
         if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0)
             response.statusCode = status;
+        // A transfer that failed, even after its status line (a connection cut mid-answer), has
+        // no answer to report: its status is -1 like any other failed transfer.
+        if (code != CURLE_OK)
+            response.statusCode = -1;
         response.succeeded = code == CURLE_OK && response.statusCode >= 200 && response.statusCode <= 299;
         if (!response.succeeded) {
             response.errorText = client.m_errorBuffer;

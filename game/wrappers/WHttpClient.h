@@ -86,7 +86,7 @@ public:
     bool succeeded = false;          // transfer done and status 200 to 299
     std::vector<uint8_t> body;       // whatever the server sent, also on a failure status
     std::vector<uint8_t> headerBytes;
-    int64_t statusCode = -1;         // -1: no status was read
+    int64_t statusCode = -1;         // -1: no status was read, or the transfer failed
     std::string errorText;           // libcurl's text of a failed transfer
 };
 

@@ -542,6 +542,9 @@ FakeAnswer FakeService::answerBuiltIn(const FakeRequest& request)
         state.sessions.erase(field("SessionID"));
         return {200, result(0)};
     }
+    // The information updates come from an external launcher's run, without a session.
+    if (key == "GameVersion/content-info" || key == "GameVersion/forcebuilder-info")
+        return {200, result(0)};
     if (!user)
         return get ? FakeAnswer{403, ""} : FakeAnswer{200, result(13)};
 
@@ -563,9 +566,6 @@ FakeAnswer FakeService::answerBuiltIn(const FakeRequest& request)
         auto found = state.versions.find(segment(1) + "/" + segment(2));
         return found == state.versions.end() ? FakeAnswer{404, ""} : FakeAnswer{200, found->second.first};
     }
-    if (key == "GameVersion/content-info" || key == "GameVersion/forcebuilder-info")
-        return {200, result(0)};
-
     State::User& account = state.users[*user];
     if (key == "SyncedFiles/list") {
         writer.StartObject();

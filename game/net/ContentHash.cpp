@@ -1,0 +1,388 @@
+#include "net/ContentHash.h"
+
+#include "net/PathRules.h"
+#include "utils/Files.h"
+#include "utils/Log.h"
+
+#include <rapidjson/document.h>
+#include <xxhash.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+namespace net {
+
+namespace content_hash {
+
+// The rules folders of the data hash, in this order.
+constexpr const char* kDataFolders[] = {"data-packs", "armyspecs", "behaviours", "blueprints", "entitygroups",
+    "formations", "scenarios", "scripts", "static-item-specs", "transporter-specs", "weapons"};
+
+constexpr uint32_t kMaxTextLength = 1048575;
+
+// The file's bytes; empty for anything that is not a readable regular file.
+std::string readFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint64_t hashBytes(const std::string& bytes)
+{
+    return XXH64(bytes.data(), bytes.size(), 0);
+}
+
+uint32_t read32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16
+        | static_cast<uint32_t>(at[3]) << 24;
+}
+
+void write32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string textMember(const rapidjson::Value& object, const char* name)
+{
+    if (!object.IsObject())
+        return {};
+    auto member = object.FindMember(name);
+    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
+}
+
+// Builds the list of files one scenario needs.
+class ScenarioFiles {
+public:
+    explicit ScenarioFiles(std::string root)
+        : m_root(std::move(root))
+    {
+    }
+
+    void collect(const std::string& statePath)
+    {
+        add(statePath);
+        rapidjson::Document state;
+        if (!isDataPath(statePath) || !vdl::utils::loadJsonFile(state, m_root + statePath, "ContentHash") || !state.IsObject())
+            return;
+        const std::string folder = statePath.substr(0, statePath.rfind('/') + 1);
+        const std::string world = folder + textMember(state, "world");
+        if (isDataPath(world) || world == folder) {
+            rapidjson::Document worldJson;
+            if (parse(worldJson, world)) {
+                auto items = worldJson.IsObject() ? worldJson.FindMember("staticitems") : worldJson.MemberEnd();
+                if (worldJson.IsObject() && items != worldJson.MemberEnd() && items->value.IsArray())
+                    for (const rapidjson::Value& item : items->value.GetArray()) {
+                        const std::string spec = textMember(item, "spec");
+                        if (!spec.empty())
+                            add("data/static-item-specs/" + spec + ".json");
+                    }
+            }
+        }
+        add(world);
+        add(folder + textMember(state, "script"));
+        auto entities = state.FindMember("entities");
+        if (entities != state.MemberEnd() && entities->value.IsArray()) {
+            for (const rapidjson::Value& entity : entities->value.GetArray()) {
+                if (!entity.IsObject())
+                    continue;
+                auto spawnable = entity.FindMember("spawnable");
+                if (spawnable == entity.MemberEnd() || !spawnable->value.IsObject())
+                    continue;
+                for (const auto& member : spawnable->value.GetObject())
+                    if (member.value.IsObject())
+                        addBlueprint(textMember(member.value, "blueprint"));
+            }
+        }
+        for (;;) {
+            std::vector<std::string> blueprints;
+            for (const std::string& path : m_paths)
+                if (path.rfind("data/blueprints/", 0) == 0)
+                    blueprints.push_back(path);
+            if (blueprints.empty())
+                break;
+            const size_t before = m_paths.size();
+            for (const std::string& path : blueprints)
+                if (!m_hashes.count(path))
+                    readBlueprint(path);
+            if (m_paths.size() == before)
+                break;
+        }
+    }
+
+    std::vector<ContentHash::Entry> entries()
+    {
+        std::vector<ContentHash::Entry> list;
+        for (const std::string& path : m_paths) {
+            auto found = m_hashes.find(path);
+            list.push_back({path, found != m_hashes.end() ? found->second : hashBytes(readFile(m_root + path))});
+        }
+        return list;
+    }
+
+private:
+    // Paths come from the scenario's files: only plain paths below "data/" are followed.
+    void add(const std::string& path)
+    {
+        // A state without "world" or "script" names its own folder, which reads as empty.
+        const bool folder = !path.empty() && path.back() == '/';
+        if (isDataPath(folder ? path.substr(0, path.size() - 1) : path))
+            m_paths.insert(path);
+        else
+            logger_log(LOGGER_WARNING, "ContentHash: refused path '%s'", path.c_str());
+    }
+
+    bool exists(const std::string& path) const { return vdl::utils::fileExists(m_root + path); }
+
+    void addBlueprint(const std::string& name)
+    {
+        if (name.empty())
+            return;
+        const std::string direct = "data/blueprints/" + name + ".json";
+        const std::string variant = "data/blueprints/variants/" + name + ".json";
+        if (!isDataPath(direct) || !isDataPath(variant)) {
+            logger_log(LOGGER_WARNING, "ContentHash: refused blueprint '%s'", name.c_str());
+            return;
+        }
+        if (exists(direct))
+            add(direct);
+        else if (exists(variant))
+            add(variant);
+    }
+
+    // Reads, hashes and records `path`, then parses it; false (logged) when it does not parse.
+    bool parse(rapidjson::Document& document, const std::string& path)
+    {
+        const std::string bytes = readFile(m_root + path);
+        m_hashes[path] = hashBytes(bytes);
+        const size_t skip = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        document.Parse(bytes.data() + skip, bytes.size() - skip);
+        if (document.HasParseError()) {
+            logger_log(LOGGER_WARNING, "ContentHash: Error parsing '%s'", path.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    void readBlueprint(const std::string& path)
+    {
+        rapidjson::Document blueprint;
+        if (!parse(blueprint, path) || !blueprint.IsObject())
+            return;
+        auto components = blueprint.FindMember("components");
+        if (components != blueprint.MemberEnd() && components->value.IsObject()) {
+            for (const auto& member : components->value.GetObject()) {
+                const std::string name = member.name.GetString();
+                const rapidjson::Value& value = member.value;
+                if (!value.IsObject())
+                    continue;
+                if (name == "rw") {
+                    const std::string weapon = textMember(value, "w");
+                    auto list = value.FindMember("l");
+                    if (!weapon.empty()) {
+                        add("data/weapons/" + weapon + ".json");
+                    } else if (list != value.MemberEnd() && list->value.IsArray()) {
+                        for (const rapidjson::Value& element : list->value.GetArray()) {
+                            const std::string each = textMember(element, "w");
+                            if (!each.empty())
+                                add("data/weapons/" + each + ".json");
+                        }
+                    }
+                } else if (name == "cw") {
+                    add("data/weapons/" + textMember(value, "w") + ".json");
+                } else if (name == "bt") {
+                    add("data/behaviours/" + textMember(value, "t") + ".json");
+                } else if (name == "ma") {
+                    addBlueprint(textMember(value, "b"));
+                }
+            }
+        }
+        auto children = blueprint.FindMember("children");
+        if (children != blueprint.MemberEnd() && children->value.IsObject())
+            for (const auto& member : children->value.GetObject())
+                if (member.value.IsString())
+                    addBlueprint(member.value.GetString());
+    }
+
+    std::string m_root;
+    std::set<std::string> m_paths;
+    std::map<std::string, uint64_t> m_hashes;
+};
+
+} // namespace content_hash
+
+using namespace content_hash;
+
+// ---- Building ----
+
+ContentHash::ContentHash()
+    : ContentHash(DataFolderTag{}, vdl::utils::getExecutableDirectory() + "data/")
+{
+}
+
+ContentHash::ContentHash(DataFolderTag, const std::string& dataFolder)
+{
+    for (const char* folder : kDataFolders)
+        if (vdl::utils::isDirectory(dataFolder + folder))
+            hashFolder(dataFolder + folder + "/", std::string(folder) + "/");
+}
+
+std::unique_ptr<ContentHash> ContentHash::ofDataFolder(const std::string& dataFolder)
+{
+    return std::unique_ptr<ContentHash>(new ContentHash(DataFolderTag{}, dataFolder));
+}
+
+void ContentHash::hashFolder(const std::string& folder, const std::string& relative)
+{
+    std::vector<vdl::utils::DirectoryEntry> listing = vdl::utils::listDirectory(folder);
+    std::sort(listing.begin(), listing.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (const vdl::utils::DirectoryEntry& entry : listing)
+        if (entry.isFolder && !entry.name.empty() && entry.name[0] != '.')
+            hashFolder(folder + entry.name + "/", relative + entry.name + "/");
+    bool first = true;
+    for (const vdl::utils::DirectoryEntry& entry : listing) {
+        if (entry.isFolder || !(endsWith(entry.name, ".json") || endsWith(entry.name, ".script")))
+            continue;
+        m_entries.push_back({first ? relative + entry.name : entry.name, hashBytes(readFile(folder + entry.name))});
+        first = false;
+    }
+}
+
+ContentHash::ContentHash(const std::string& statePath, const std::string& bundleRoot)
+{
+    ScenarioFiles files(bundleRoot.empty() ? vdl::utils::getExecutableDirectory() : bundleRoot);
+    if (!isDataPath(statePath)) {
+        logger_log(LOGGER_WARNING, "ContentHash: refused scenario '%s'", statePath.c_str());
+        return;
+    }
+    files.collect(statePath);
+    m_entries = files.entries();
+}
+
+// ---- Packing ----
+
+ContentHash::Packed ContentHash::pack()
+{
+    if (!m_packedDone) {
+        m_packedDone = true;
+        std::string text;
+        for (const Entry& entry : m_entries)
+            text += entry.path + "\n";
+        uLongf compressed = compressBound(static_cast<uLong>(text.size()));
+        std::vector<uint8_t> bytes(8 + compressed);
+        if (text.size() > kMaxTextLength
+            || compress2(bytes.data() + 8, &compressed, reinterpret_cast<const Bytef*>(text.data()),
+                   static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+            logger_log(LOGGER_WARNING, "Can't compress filenames");
+        } else {
+            write32(bytes.data(), static_cast<uint32_t>(text.size()));
+            write32(bytes.data() + 4, static_cast<uint32_t>(compressed));
+            bytes.resize(8 + compressed + 8 * m_entries.size());
+            uint8_t* at = bytes.data() + 8 + compressed;
+            for (const Entry& entry : m_entries) {
+                for (int i = 0; i < 8; ++i)
+                    at[i] = static_cast<uint8_t>(entry.hash >> (8 * i));
+                at += 8;
+            }
+            m_packed = std::move(bytes);
+            m_checksum = XXH64(m_packed.data(), m_packed.size(), 0);
+        }
+    }
+    return {m_packed.data(), m_packed.size(), m_checksum};
+}
+
+ContentHash::ContentHash(const uint8_t* bytes, size_t length, uint64_t* checksum)
+{
+    if (!bytes || length <= 8)
+        return;
+    m_checksum = XXH64(bytes, length, 0);
+    if (checksum)
+        *checksum = m_checksum;
+    unpack(bytes, length);
+}
+
+void ContentHash::unpack(const uint8_t* bytes, size_t length)
+{
+    const uint32_t textLength = read32(bytes);
+    const uint32_t zipped = read32(bytes + 4);
+    if (textLength == 0 || textLength > kMaxTextLength || zipped == 0 || zipped >= 1048576
+        || static_cast<size_t>(zipped) + 8 >= length)
+        return;
+    std::string text(textLength, '\0');
+    uLongf produced = textLength;
+    uLong consumed = zipped;
+    if (uncompress2(reinterpret_cast<Bytef*>(text.data()), &produced, bytes + 8, &consumed) != Z_OK
+        || produced != textLength) {
+        logger_log(LOGGER_WARNING, "Failed to uncompress hashes");
+        return;
+    }
+    const size_t count = (length - zipped - 8) / 8;
+    size_t start = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            break;
+        uint64_t hash = 0;
+        const uint8_t* at = bytes + 8 + zipped + 8 * i;
+        for (int b = 0; b < 8; ++b)
+            hash |= static_cast<uint64_t>(at[b]) << (8 * b);
+        m_entries.push_back({text.substr(start, end - start), hash});
+        start = end + 1;
+    }
+}
+
+std::unique_ptr<ContentHash> ContentHash::loadVersion(const vdl::utils::VersionNumber& version, uint64_t* checksum,
+    const std::string& versionsFolder)
+{
+    const std::string folder = versionsFolder.empty() ? vdl::utils::getLibraryDirectory() + "versions/" : versionsFolder;
+    const std::string bytes = readFile(folder + "v" + version.toString() + ".bin");
+    if (bytes.empty())
+        return nullptr;
+    return std::make_unique<ContentHash>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), checksum);
+}
+
+// ---- Comparing ----
+
+bool ContentHash::matchesVersion(const ContentHash& scenario, const ContentHash& version, std::vector<std::string>& differences)
+{
+    differences.clear();
+    std::map<std::string, uint64_t> needed;
+    for (const Entry& entry : scenario.m_entries)
+        needed[entry.path] = entry.hash;
+    std::string folder;
+    for (const Entry& entry : version.m_entries) {
+        std::string path;
+        const size_t slash = entry.path.rfind('/');
+        if (slash != std::string::npos) {
+            folder = "data/" + entry.path.substr(0, slash + 1);
+            path = "data/" + entry.path;
+        } else {
+            path = folder + entry.path;
+        }
+        auto found = needed.find(path);
+        if (found == needed.end())
+            continue;
+        if (found->second != entry.hash)
+            differences.push_back(entry.path);
+        needed.erase(found);
+    }
+    for (const auto& [path, hash] : needed)
+        differences.push_back("extra " + path);
+    return differences.empty();
+}
+
+} // namespace net
