@@ -2,9 +2,16 @@
 
 #include "core/LaunchParameters.h"
 #include "net/Answers.h"
+#include "net/ChallengeCache.h"
 #include "net/PathRules.h"
 #include "net/ServiceResult.h"
 #include "platform/FileUtils.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "staticmodel/CampaignList.h"
+#include "staticmodel/SideSpecList.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
@@ -79,11 +86,30 @@ Client::Client()
 {
 }
 
-Client::Client(std::string product, vdl::utils::VersionNumber version, PlayerList* players)
+// A challenge cache over no campaigns and frame timers of the client's own.
+struct Client::OwnParts {
+    rapidjson::Document noCampaigns{rapidjson::kArrayType};
+    staticmodel::SideSpecList sides;
+    staticmodel::CampaignList campaigns{noCampaigns, sides};
+    ChallengeCache cache{campaigns};
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods{queries};
+    scripting::CommandManager commands{methods};
+    scripting::Timer timer{commands};
+};
+
+Client::Client(std::string product, vdl::utils::VersionNumber version, PlayerList* players, ChallengeCache* cache,
+    scripting::Timer* timer)
     : m_product(std::move(product))
     , m_version(version)
     , m_players(players ? players : &m_ownPlayers)
     , m_baseAddress(client::serviceAddress())
+    , m_own(cache != nullptr && timer != nullptr ? nullptr : std::make_unique<OwnParts>())
+    , m_cache(cache != nullptr ? cache : &m_own->cache)
+    , m_timers(timer != nullptr ? *timer : m_own->timer)
+    , m_steps(timer != nullptr ? *timer : m_own->timer,
+          [this](int32_t number, const OutgoingStepBatch& batch) { postStepBatch(number, batch); })
+    , m_savedGamesFolder(vdl::utils::getLibraryDirectory() + "savedgames/")
 {
 }
 
@@ -210,19 +236,42 @@ void Client::logOut()
     m_registerCallback = nullptr;
     m_versionDownloadCallback = nullptr;
     clearCallbacks();
+    m_sendTurnCallback = nullptr;
+    m_checkMessagesCallback = nullptr;
     clearChallengeLists();
-    // The active challenge belonged to the account that just left.
-    m_activeChallenge.reset();
+    m_steps.clear();
+    // The cached challenges belonged to the account that just left: nothing may point at them.
+    setActiveChallenge(nullptr);
+    m_pendingDownloadChallenge = nullptr;
+    m_cache->clear();
 }
 
 bool Client::isBusy() const
 {
-    return static_cast<bool>(m_logInCallback);
+    return m_logInCallback || m_listCallbacks[0] || m_listCallbacks[1] || m_listCallbacks[2] || m_issueCallback ||
+        m_joinCallback || m_cancelCallback || m_downloadStateCallback;
 }
 
 void Client::clearCallbacks()
 {
     m_logInCallback = nullptr;
+    for (DoneCallback& callback : m_listCallbacks)
+        callback = nullptr;
+    m_issueCallback = nullptr;
+    m_joinCallback = nullptr;
+    m_cancelCallback = nullptr;
+    m_downloadStateCallback = nullptr;
+}
+
+void Client::setActiveChallenge(Challenge* challenge)
+{
+    m_activeChallenge = challenge;
+    m_turnSent = false;
+}
+
+bool Client::hasServerState() const
+{
+    return m_activeChallenge != nullptr && (m_activeChallenge->hasGameState || m_turnSent);
 }
 
 // ---- Versions and content information ----
@@ -471,12 +520,6 @@ void Client::clearChallengeLists()
     for (std::vector<Challenge*>* list : {&m_pregameChallenges, &m_ownOpenChallenges, &m_othersOpenChallenges,
              &m_playingChallenges, &m_myTurnChallenges, &m_theirTurnChallenges, &m_completeChallenges})
         list->clear();
-}
-
-void Client::readChallengeLists(const rapidjson::Value&)
-{
-    // The records themselves are read by the challenge cache, which fills the lists again.
-    clearChallengeLists();
 }
 
 } // namespace net

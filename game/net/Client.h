@@ -7,15 +7,19 @@
 // whether the server already knows of a resignation or an end.
 //
 // Sections: the request layer; accounts and log-in; versions and content information; synced
-// files; the challenge lists and the active challenge.
+// files; the challenge lists and the active challenge; the step exchange; challenge operations;
+// turns, states and resynchronisation.
 //
 // The service is reached at the launch parameter `serviceAddress` when it is an https address,
 // else at the built-in address. Session identifiers and passwords are never logged.
 #pragma once
 
 #include "net/Challenge.h"
+#include "net/FrameTimers.h"
 #include "net/PlayerList.h"
 #include "net/Request.h"
+#include "net/StepBatches.h"
+#include "net/StepMessage.h"
 #include "net/SyncedFile.h"
 #include "utils/VersionNumber.h"
 
@@ -23,17 +27,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+namespace scripting {
+class Timer;
+}
 namespace wrappers {
 struct SharedConnection;
 }
 
 namespace net {
+
+class ChallengeCache;
 
 class Client {
 public:
@@ -48,8 +58,10 @@ public:
     // Without a product or version (tests and headless runs that never reach the service).
     Client();
     // `product` and `version`: the mod's "multiplayerProduct" and "multiplayerVersion".
-    // `players`: the run's user list (the client keeps its own when null).
-    Client(std::string product, vdl::utils::VersionNumber version, PlayerList* players = nullptr);
+    // `players`: the run's user list; `cache`: the challenge cache; `timer`: the frame timers of
+    // the step exchange and the retries. The client keeps its own of any that is null.
+    Client(std::string product, vdl::utils::VersionNumber version, PlayerList* players = nullptr,
+        ChallengeCache* cache = nullptr, scripting::Timer* timer = nullptr);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -117,14 +129,66 @@ public:
     Challenge* findChallenge(const std::string& id) const;
 
     // ---- The active challenge ----
-    // The challenge being played, or null when no multiplayer challenge is loaded.
-    const Challenge* getActiveChallenge() const { return m_activeChallenge.get(); }
-    // Makes `challenge` the one being played (null: none).
-    void setActiveChallenge(std::unique_ptr<Challenge> challenge) { m_activeChallenge = std::move(challenge); }
+    // The challenge being played (a challenge of the cache), or null when none is loaded.
+    Challenge* getActiveChallenge() const { return m_activeChallenge; }
+    // Makes `challenge` the one being played (null: none); no turn has been sent for it yet.
+    void setActiveChallenge(Challenge* challenge);
     // Leaves the active challenge; afterwards no challenge is loaded.
-    void clearActiveChallenge() { m_activeChallenge.reset(); }
+    void clearActiveChallenge() { setActiveChallenge(nullptr); }
+    // Whether the service holds a state of the active challenge (its own, or a turn sent since).
+    bool hasServerState() const;
+    ChallengeCache& challengeCache() { return *m_cache; }
+
+    // ---- Step exchange (the active challenge's steps) ----
+    using MessagesCallback = std::function<void(const std::vector<StepMessage>& messages, bool opponentOnNewerVersion)>;
+    // Queues one encoded step of the active challenge under `stepIndex` (nothing without one).
+    void queueStep(std::vector<uint8_t> encodedStep, int32_t stepIndex);
+    // Steps queued or batches unacknowledged: the opponent's steps are not fetched meanwhile.
+    bool hasPendingSteps() const { return m_steps.hasPendingSteps(); }
+    // Asks for the opponent's steps from `stepIndex` on; the callback gets them (or an empty
+    // list when the request failed). Nothing happens, and nothing is called, without a challenge.
+    void checkMessages(int32_t stepIndex, MessagesCallback callback);
+    StepBatches& stepBatches() { return m_steps; }
+
+    // ---- Challenge operations ----
+    using DoneCallback = std::function<void()>;
+    using ResultCallback = std::function<void(int result)>;
+    using ForceBuilderCallback = std::function<void(int result, const std::string& message)>;
+    using VersionUpdateCallback = std::function<void(const std::string& error, Challenge* challenge)>;
+    void issueChallenge(int32_t challengerSideIndex, int32_t phasingSideIndex, const std::string& scenarioPath,
+        DoneCallback callback);
+    void getForceBuilder(const Challenge& challenge, ForceBuilderCallback callback);
+    void uploadForceBuilder(const std::string& challengeId, const std::string& armyFilePath, ResultCallback callback);
+    void listChallenges(DoneCallback callback, int32_t stage);
+    void joinChallenge(const Challenge& challenge, DoneCallback callback);
+    void initialiseChallenge(const Challenge& challenge, ResultCallback callback);
+    void cancelChallenge(const Challenge& challenge, DoneCallback callback);
+    void updateChallengeVersion(Challenge& challenge, VersionUpdateCallback callback);
+
+    // ---- Turns, states and resynchronisation ----
+    using TurnCallback = std::function<void(const std::string& challengeId)>;
+    using StateCallback = std::function<void(const std::string& fileName)>;
+    using ResyncCallback = std::function<void(int32_t result, const std::string& text)>;
+    // Uploads a finished turn with its state file (a path); held back while steps are queued or
+    // unacknowledged. The callback hears the challenge identifier once the service has it.
+    void sendTurn(const std::string& turnFile, const std::string& challengeId, int32_t phasingSideIndex,
+        int32_t turnNumber, int32_t winnerSideIndex, bool draw, int32_t stepIndex, const std::vector<float>& scores,
+        const std::vector<bool>& resigned, TurnCallback callback);
+    // Downloads the state of `stepIndex` (-1: the challenge's old game state) into
+    // "instance_<id>_<step>_download.bin" of the saved-games folder; the callback gets that name.
+    void downloadState(Challenge& challenge, StateCallback callback, int32_t stepIndex);
+    // Uploads this side's state of `stepIndex` for the opponent's resynchronisation.
+    void sendResyncData(int32_t stepIndex);
+    // Fetches the opponent's state of `stepIndex` ("resync-<id>-<step>.bin"; result 0 and the
+    // name) or a suggested other step (result 25 and the index).
+    void requestResync(int32_t stepIndex, ResyncCallback callback);
+    void downloadResync();
+    int32_t getResyncStepIndex() const { return m_resyncStepIndex; }
+    // Where states are written and read (the saved-games folder; tests move it).
+    void setSavedGamesFolder(std::string folder) { m_savedGamesFolder = std::move(folder); }
 
 private:
+    struct OwnParts;
     static Challenge* at(const std::vector<Challenge*>& list, int32_t index);
     void logInResponse(int64_t status, const rapidjson::Value* value, int result, const std::string& error);
     // Reads "users" and "versionChecks" of a log-in, listing or version answer.
@@ -179,7 +243,54 @@ private:
     std::vector<Challenge*> m_theirTurnChallenges;
     std::vector<Challenge*> m_completeChallenges;
 
-    std::unique_ptr<Challenge> m_activeChallenge;
+    // ---- Challenges, steps, turns (see ClientChallenges.cpp, ClientSteps.cpp, ClientTurns.cpp) ----
+    void splitChallengeLists(int32_t stage);
+    void sendChallengeRequest(const std::string& path, const std::string& body, const std::string& operation,
+        JsonHandler handler);
+    void getForceBuilderResponse(const rapidjson::Value* value, int result, const std::string& error);
+    void listChallengesResponse(const std::string& tag, const rapidjson::Value* value);
+    void postStepBatch(int32_t number, const OutgoingStepBatch& batch);
+    void sendStepBatchResponse(int64_t status, const std::string& tag, const rapidjson::Value* value, int result,
+        const std::string& error);
+    void checkMessagesResponse(int64_t status, const std::string& tag, const rapidjson::Value* value, int result,
+        const std::string& error);
+    void postTurn(const std::string& turnFile, const FormFields& fields, const std::string& challengeId, uint32_t generation);
+    void sendTurnResponse(const std::string& tag, int result, const std::string& turnFile, const FormFields& fields,
+        uint32_t generation);
+    void downloadStateResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length);
+    void sendResyncDataResponse(int64_t status, const std::string& tag, int result, const std::string& error);
+    void retryResyncDownload();
+    void downloadResyncResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length,
+        const std::string& error);
+
+    // What the client keeps of its own when the composition hands it none (tests, tools).
+    std::unique_ptr<OwnParts> m_own;
+    ChallengeCache* m_cache;
+    FrameTimers m_timers;
+    StepBatches m_steps;
+    Challenge* m_activeChallenge = nullptr;
+    bool m_turnSent = false;
+    uint32_t m_turnGeneration = 0; // which turn upload an answer or a retry belongs to
+    Challenge* m_pendingDownloadChallenge = nullptr;
+    int32_t m_pendingDownloadStep = 0;
+    int32_t m_resyncStepIndex = -1;
+    int32_t m_resyncDownloadTimer = -1;
+    int32_t m_resyncUploadTimer = -1;
+    int32_t m_lastListedStage = 0;
+    std::string m_savedGamesFolder;
+
+    MessagesCallback m_checkMessagesCallback;
+    DoneCallback m_issueCallback;
+    ForceBuilderCallback m_getForceCallback;
+    ResultCallback m_uploadForceCallback;
+    std::array<DoneCallback, 3> m_listCallbacks;
+    DoneCallback m_joinCallback;
+    ResultCallback m_initialiseCallback;
+    DoneCallback m_cancelCallback;
+    VersionUpdateCallback m_versionUpdateCallback;
+    TurnCallback m_sendTurnCallback;
+    StateCallback m_downloadStateCallback;
+    ResyncCallback m_resyncCallback;
 };
 
 } // namespace net

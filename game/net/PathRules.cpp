@@ -1,17 +1,12 @@
 #include "net/PathRules.h"
 
-#include <cctype>
+#include "utils/Files.h"
 
 namespace net {
 
 bool isPlainName(std::string_view name)
 {
-    if (name.empty() || name == "." || name.find("..") != std::string_view::npos)
-        return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || c == ':' || std::iscntrl(static_cast<unsigned char>(c)))
-            return false;
-    return true;
+    return vdl::utils::isPlainFileName(name);
 }
 
 bool isSyncedRelativePath(std::string_view relativePath)
@@ -23,17 +18,7 @@ bool isSyncedRelativePath(std::string_view relativePath)
 bool isDataPath(std::string_view path)
 {
     constexpr std::string_view prefix = "data/";
-    if (path.substr(0, prefix.size()) != prefix)
-        return false;
-    std::string_view rest = path.substr(prefix.size());
-    for (;;) {
-        const size_t slash = rest.find('/');
-        if (!isPlainName(rest.substr(0, slash)))
-            return false;
-        if (slash == std::string_view::npos)
-            return true;
-        rest = rest.substr(slash + 1);
-    }
+    return path.substr(0, prefix.size()) == prefix && vdl::utils::isPlainRelativePath(path.substr(prefix.size()));
 }
 
 } // namespace net

@@ -1,6 +1,5 @@
 #include "net/StepBatches.h"
 
-#include "scripting/Timer.h"
 #include "utils/Log.h"
 
 #include <climits>
@@ -52,26 +51,9 @@ bool unpackStepBatch(const uint8_t* bytes, size_t size, std::vector<StepMessage>
 }
 
 StepBatches::StepBatches(scripting::Timer& timer, PostBatch post)
-    : m_timer(timer)
-    , m_post(std::move(post))
+    : m_post(std::move(post))
+    , m_timers(timer)
 {
-}
-
-StepBatches::~StepBatches()
-{
-    for (const int32_t id : m_timers)
-        m_timer.cancel(id);
-}
-
-void StepBatches::addTimer(int32_t frames, std::function<void()> callback)
-{
-    // The id is known only after the add; the callback looks it up through a shared cell.
-    auto cell = std::make_shared<int32_t>(-1);
-    *cell = m_timer.addFrameTimer(frames, [this, cell, callback = std::move(callback)] {
-        m_timers.erase(*cell);
-        callback();
-    });
-    m_timers.insert(*cell);
 }
 
 void StepBatches::queueStep(const Challenge* challenge, std::vector<uint8_t> bytes, int32_t stepIndex)
@@ -124,7 +106,7 @@ void StepBatches::sendStepBatch(int32_t number)
         return;
     m_batching = true;
     m_post(number, it->second);
-    addTimer(kBatchPollFrames, [this] { nextBatch(); });
+    m_timers.add(kBatchPollFrames, [this] { nextBatch(); });
 }
 
 void StepBatches::nextBatch()
@@ -133,7 +115,7 @@ void StepBatches::nextBatch()
         if (m_sent.empty())
             m_batching = false;
         else
-            addTimer(kBatchPollFrames, [this] { nextBatch(); });
+            m_timers.add(kBatchPollFrames, [this] { nextBatch(); });
         return;
     }
     if (m_outgoing.size() >= kStepsPerBatch || m_sent.empty()) {
@@ -141,7 +123,7 @@ void StepBatches::nextBatch()
         return;
     }
     m_batching = true;
-    addTimer(kBatchPollFrames, [this] { nextBatch(); });
+    m_timers.add(kBatchPollFrames, [this] { nextBatch(); });
 }
 
 bool StepBatches::batchAnswered(int32_t number, int32_t result)
@@ -152,7 +134,7 @@ bool StepBatches::batchAnswered(int32_t number, int32_t result)
             m_sent.erase(number);
             acknowledged = true;
         } else {
-            addTimer(kBatchRetryFrames, [this, number] {
+            m_timers.add(kBatchRetryFrames, [this, number] {
                 logger_log(LOGGER_INFO, "Retrying sending batch %d", number);
                 sendStepBatch(number);
             });

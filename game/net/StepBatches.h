@@ -10,13 +10,13 @@
 // steps that lead to it.
 #pragma once
 
+#include "net/FrameTimers.h"
 #include "net/StepMessage.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace scripting {
@@ -60,7 +60,6 @@ public:
     using PostBatch = std::function<void(int32_t batchNumber, const OutgoingStepBatch& batch)>;
 
     StepBatches(scripting::Timer& timer, PostBatch post);
-    ~StepBatches();
     StepBatches(const StepBatches&) = delete;
     StepBatches& operator=(const StepBatches&) = delete;
 
@@ -99,9 +98,6 @@ public:
     void setNextBatchNumber(int32_t number) { m_nextBatchNumber = number; }
 
 private:
-    void addTimer(int32_t frames, std::function<void()> callback);
-
-    scripting::Timer& m_timer;
     PostBatch m_post;
     std::vector<OutgoingStep> m_outgoing;
     bool m_batching = false;
@@ -109,7 +105,7 @@ private:
     // Ordered so that a resend after log-in walks the batches in the order they were made.
     std::map<int32_t, OutgoingStepBatch> m_sent;
     std::function<void()> m_parkedUpload;
-    std::set<int32_t> m_timers; // pending frame timers, cancelled with the object
+    FrameTimers m_timers; // polls and resends, cancelled with the object
 };
 
 } // namespace net

@@ -1,5 +1,6 @@
 #include "session/Game.h"
 
+#include "armies/ArmyChoiceTexts.h"
 #include "armies/ArmyFiles.h"
 #include "armies/ArmySpecChoice.h"
 #include "armies/EntityGroup.h"
@@ -7,6 +8,8 @@
 #include "behaviours/TreeQueries.h"
 #include "components/ComponentFactorySet.h"
 #include "components/EntityFactory.h"
+#include "net/ChallengeCache.h"
+#include "net/Client.h"
 #include "net/PlayerContent.h"
 #include "gamerules/Die.h"
 #include "gamerules/LimitedInformation.h"
@@ -28,6 +31,7 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
+#include "session/OnlineClient.h"
 #include "session/ReplayLinks.h"
 #include "session/StateCommands.h"
 #include "state/CanonicalStateSnapshot.h"
@@ -125,7 +129,10 @@ struct Game::Parts final : private ScenarioObserver {
     scripting::CommandManager commands{methods};
     staticmodel::BlueprintHelp blueprintHelp;
     scripting::Timer timer{commands};
-    net::Client client;
+    // The web service's client and the challenges it has seen (no service host: the program
+    // reaches the service only when launched with its address).
+    net::ChallengeCache challengeCache{game.m_mod.getCampaignList()};
+    net::Client client{std::string(), game.m_mod.getMultiplayerVersion(), nullptr, &challengeCache, &timer};
     replay::GameLog log{replay::GameLog::Context{entities, game.m_mod, positions, &blueprintHelp, commands, client,
         blueprints, timer}};
     scripting::EventManager events;
@@ -198,6 +205,8 @@ struct Game::Parts final : private ScenarioObserver {
     armies::EntityGroupBuilder entityGroupBuilder{entityFactory};
     armies::EntityGroupList entityGroups{blueprints, entityGroupBuilder};
     armies::ArmySpecList armySpecs{entityGroups, game.m_sides, &playerContent};
+    // The challenge cache reads Force Builder armies through the specifications.
+    armies::ArmyChoiceTexts armyChoiceTexts{armySpecs};
     armies::FixedArmies fixedArmies{blueprints};
     armies::RecentCampaignSaves recentSaves{game.m_config};
     armies::Deployer deployer{armies::Deployer::Deps{entities, spawner, players, blueprints, positions, &entityInfo, die,
@@ -209,8 +218,9 @@ struct Game::Parts final : private ScenarioObserver {
     state::StateWriter writer{entities, spawnables, replaySystem, players};
     scripting::TestCommands testCommands;
     Session session;
-    // The replay system's neighbours: no network here, orders go through the dispatcher.
-    OfflineClient offlineClient;
+    // The replay system's neighbours: the multiplayer client (idle without a challenge), orders
+    // through the dispatcher.
+    OnlineClient onlineClient{client};
     orders::WeaponManagerLookup weaponLookup{weapons};
     replay::RemoteStepQueue remoteSteps{weaponLookup};
     DispatcherForReplay replayDispatcher{dispatcher};
@@ -313,6 +323,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     // Links that point forward, and what each object is told of the ones built after it.
     game.m_config.setCommandManager(commands);
     systems.setEntityManager(entities);
+    challengeCache.setArmySpecList(&armyChoiceTexts);
     entityInfo.registerQueries(queries);
     if (options.seed) {
         aiRandom.setSeed(*options.seed);
@@ -380,7 +391,7 @@ bool Game::Parts::openLog(const GameOptions& options)
 
 bool Game::Parts::connectReplay()
 {
-    replaySystem.connect(systems::ReplaySystem::Services{entities, events, timer, commands, offlineClient, remoteSteps,
+    replaySystem.connect(systems::ReplaySystem::Services{entities, events, timer, commands, onlineClient, remoteSteps,
         &weapons});
     replaySystem.setDependencies(&replayDispatcher, &session, &replayPresenter);
     return true;

@@ -1,6 +1,6 @@
 // What the composition puts between the replay system and its neighbours: the order dispatcher as
-// the replay cycle drives it, a presenter with nothing to show, and the multiplayer client of a
-// game without a network.
+// the replay cycle drives it and a presenter with nothing to show (the multiplayer client is
+// session/OnlineClient.h).
 #pragma once
 
 #include "systems/MultiplayerClient.h"
@@ -34,19 +34,6 @@ public:
 
 private:
     RunCommand m_run;
-};
-
-// A game without the multiplayer service: no challenge, no steps to send or receive.
-class OfflineClient final : public systems::MultiplayerClient {
-public:
-    bool hasActiveChallenge() const override { return false; }
-    int32_t gameStateStepIndex() const override { return 0; }
-    bool hasOldGameState() const override { return false; }
-    void queueStep(const replay::RemoteStep&, int32_t) override {}
-    bool hasPendingSteps() const override { return false; }
-    void checkMessages(int32_t, MessagesCallback) override {}
-    void requestResync(int32_t, ResyncCallback) override {}
-    void downloadOldState(DownloadCallback) override {}
 };
 
 } // namespace core

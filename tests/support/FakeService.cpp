@@ -927,9 +927,11 @@ FramePump::~FramePump()
 bool FramePump::frame()
 {
     wrappers::WHttpClient* client = wrappers::WHttpClient::getInstance();
-    // A transfer settles within this in any healthy run; it only bounds a hung test.
+    // A transfer settles within this in any healthy run; it only bounds a hung test. The client
+    // runs its transfers one after another, so while an answer is held the requests queued
+    // behind it wait for later frames too.
     const bool settled = client->waitUntil(
-        [&] { return client->transfersInFlight() <= static_cast<size_t>(m_fake.heldAnswers()); }, std::chrono::seconds(30));
+        [&] { return client->transfersInFlight() == 0 || m_fake.heldAnswers() > 0; }, std::chrono::seconds(30));
     ax::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
     if (m_perFrame)
         m_perFrame();

@@ -242,9 +242,9 @@ TEST_F(SideComponentTest, ChallengeResignationsOverrideTheStateAfterALoad)
         EXPECT_TRUE(factory.validateAll(entities)); // no challenge: nothing to compare
         EXPECT_FALSE(log.contains("had not resigned"));
     }
-    auto challenge = std::make_unique<net::Challenge>();
-    challenge->participants = {{"anna", 4, false}, {"ben", 9, true}, {"cleo", 12, true}};
-    client.setActiveChallenge(std::move(challenge));
+    net::Challenge challenge;
+    challenge.participants = {{"anna", 4, false}, {"ben", 9, true}, {"cleo", 12, true}};
+    client.setActiveChallenge(&challenge);
 
     vdl::test::LogCapture log;
     EXPECT_TRUE(factory.validateAll(entities));

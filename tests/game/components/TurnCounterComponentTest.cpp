@@ -20,11 +20,11 @@ class TurnCounterComponentTest : public ::testing::Test {
 protected:
     void setChallengeStage(net::ServerChallengeStage stage)
     {
-        auto challenge = std::make_unique<net::Challenge>();
-        challenge->stage = stage;
-        client.setActiveChallenge(std::move(challenge));
+        challenge.stage = stage;
+        client.setActiveChallenge(&challenge);
     }
 
+    net::Challenge challenge;
     net::Client client;
     TurnCounterComponentFactory factory{&client};
 };

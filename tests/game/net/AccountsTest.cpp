@@ -165,7 +165,8 @@ TEST_F(AccountsTest, LogOutEndsTheSessionAndForgetsTheActiveChallenge)
     ASSERT_TRUE(logInAnna());
     const std::string session = fake.sessionOf("anna");
     ASSERT_FALSE(session.empty());
-    client->setActiveChallenge(std::make_unique<net::Challenge>());
+    net::Challenge challenge;
+    client->setActiveChallenge(&challenge);
     client->logOut();
     EXPECT_FALSE(client->isLoggedIn());
     EXPECT_EQ(client->getUserName(), "");

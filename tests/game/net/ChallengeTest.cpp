@@ -225,9 +225,9 @@ TEST(ClientTest, ActiveChallengeIsNullUntilOneIsSetAndAfterItIsCleared)
 {
     net::Client client;
     EXPECT_EQ(client.getActiveChallenge(), nullptr);
-    auto challenge = std::make_unique<net::Challenge>();
-    challenge->stage = net::ServerChallengeStage::Complete;
-    client.setActiveChallenge(std::move(challenge));
+    net::Challenge challenge;
+    challenge.stage = net::ServerChallengeStage::Complete;
+    client.setActiveChallenge(&challenge);
     ASSERT_NE(client.getActiveChallenge(), nullptr);
     EXPECT_EQ(client.getActiveChallenge()->stage, net::ServerChallengeStage::Complete);
     client.clearActiveChallenge();

@@ -259,3 +259,25 @@ TEST(StepBatchesTest, BatchContentIsIndexLengthAndBytes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StepBatchesTest, PollsAndResendsDoNotOutliveTheQueue)
+{
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods{queries};
+    scripting::CommandManager commands{methods};
+    scripting::Timer timer{commands};
+    net::Challenge challenge;
+    {
+        net::StepBatches batches(timer, [](int32_t, const net::OutgoingStepBatch&) {});
+        batches.queueStep(&challenge, {1, 2, 3}, 1);
+        batches.batchAnswered(0, -1);
+        EXPECT_EQ(timer.pendingFrameTimers(), 2u) << "a poll and a resend";
+    }
+    EXPECT_EQ(timer.pendingFrameTimers(), 0u);
+    for (int32_t frame = 0; frame < 200; ++frame)
+        timer.tickFrameTimers(); // nothing left to call into the gone queue
+}
+
+} // namespace

@@ -292,12 +292,12 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
     game->players().setLoggedInUserName("me");
     // Past the last end-turn step the replay system saw, so the opponent's turn is not sent.
     counter()->stepIndex = 5;
+    net::Challenge made;
     const auto challenge = [&](net::ServerChallengeStage stage) {
-        auto made = std::make_unique<net::Challenge>();
-        made->id = "inst-7";
-        made->stage = stage;
-        made->participants = {{"me", 1u, false}, {"them", 2u, false}};
-        game->client().setActiveChallenge(std::move(made));
+        made.id = "inst-7";
+        made.stage = stage;
+        made.participants = {{"me", 1u, false}, {"them", 2u, false}};
+        game->client().setActiveChallenge(&made);
     };
     const auto outbound = [&](const char* extension) {
         return "out-inst-7-" + std::to_string(counter()->stepIndex) + extension;
