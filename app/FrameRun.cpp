@@ -257,7 +257,9 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
     input.postLine(line, error);
   }
   ax::RunLoop& runLoop = ax::RunLoop::getMain();
-  runLoop.setPacing(options.pacing);
+  // A window whose swap waits for the screen paces the frames itself.
+  const bool vsync = window != nullptr && window->hasVsync() && options.pacing == ax::RunLoop::Pacing::Paced;
+  runLoop.setPacing(vsync ? ax::RunLoop::Pacing::Vsync : options.pacing);
 
   AppController controller(*application);
   FirstProblem problem;

@@ -35,6 +35,8 @@ public:
 
 protected:
     FastTMXLayer() = default;
+    // The layer is built only from its tileset; the plain node init stays reachable.
+    using Node::init;
     bool init(TMXTilesetInfo* tileset, TMXLayerInfo* layer, TMXMapInfo* map);
 
     std::string _layerName;

@@ -15,7 +15,7 @@ namespace ai {
 int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, bool& noPath, bool markOnPush,
                              const staticmodel::Hex& startHex, const gamerules::PathSearchSpec& spec)
 {
-    const int64_t start = m_pool->allocateStart(startHex, spec);
+    const int64_t start = m_pool->allocateRoot(startHex, spec);
     noPath = false;
     const staticmodel::Hex* goal = world.hexAt(goalHex);
     if (goal == &startHex) {

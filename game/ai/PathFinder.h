@@ -21,7 +21,7 @@ public:
 
     void acquirePool() { m_pool->acquire(); }
     void releasePool() { m_pool->release(); }
-    const std::vector<gamerules::PathNode>& nodes() const { return m_pool->nodes(); }
+    const std::vector<gamerules::HexPathNode>& nodes() const { return m_pool->nodes(); }
 
     // The pool index of the node that reaches `goalHex` from `startHex`, or -1. `noPath` is set
     // when the reachable area was exhausted; a search that gives up leaves it false. A start that

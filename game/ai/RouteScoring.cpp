@@ -17,11 +17,11 @@ void RemainingCostMap::note(int32_t hexIndex, float remaining)
     }
 }
 
-void RemainingCostMap::recordRoute(const std::vector<gamerules::PathNode>& nodes, int64_t goal)
+void RemainingCostMap::recordRoute(const std::vector<gamerules::HexPathNode>& nodes, int64_t goal)
 {
     const float total = nodes[static_cast<std::size_t>(goal)].cost;
     for (int64_t i = goal; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent) {
-        const gamerules::PathNode& node = nodes[static_cast<std::size_t>(i)];
+        const gamerules::HexPathNode& node = nodes[static_cast<std::size_t>(i)];
         note(node.hex->index(), total - node.cost);
     }
 }

@@ -34,7 +34,7 @@ public:
     RemainingCostMap() { m_costs.max_load_factor(1.0f); }
 
     // Records a path-finder route ending at pool node `goal` (read while the pool is held).
-    void recordRoute(const std::vector<gamerules::PathNode>& nodes, int64_t goal);
+    void recordRoute(const std::vector<gamerules::HexPathNode>& nodes, int64_t goal);
     // Records a route of the standard search ending at `goal`.
     void recordRoute(const gamerules::StandardHexPath& goal);
     bool empty() const { return m_costs.empty(); }

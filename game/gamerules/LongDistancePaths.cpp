@@ -26,22 +26,22 @@ void LongDistanceHexPathPool::release()
         return;
     }
     m_inUse = false;
-    m_freeCount = m_nodes.size();
+    m_reuseCount = m_nodes.size();
 }
 
-int64_t LongDistanceHexPathPool::allocateStart(const staticmodel::Hex& hex, const PathSearchSpec& spec)
+int64_t LongDistanceHexPathPool::allocateRoot(const staticmodel::Hex& hex, const PathSearchSpec& context)
 {
-    return allocate(hex, spec, -1, 0.0f, 0.0f);
+    return allocateChild(hex, context, -1, 0.0f, 0.0f);
 }
 
-int64_t LongDistanceHexPathPool::allocate(const staticmodel::Hex& hex, const PathSearchSpec& spec, int64_t parent,
-                                          float cost, float estimate)
+int64_t LongDistanceHexPathPool::allocateChild(const staticmodel::Hex& hex, const PathSearchSpec& context,
+                                               int64_t parent, float cost, float estimate)
 {
-    const PathNode node{parent, &spec, &hex, cost, estimate};
-    if (m_freeCount > 0) {
-        --m_freeCount;
-        m_nodes[m_freeCount] = node;
-        return static_cast<int64_t>(m_freeCount);
+    const HexPathNode node{parent, &context, &hex, cost, estimate};
+    if (m_reuseCount > 0) {
+        --m_reuseCount;
+        m_nodes[m_reuseCount] = node;
+        return static_cast<int64_t>(m_reuseCount);
     }
     m_nodes.push_back(node);
     return static_cast<int64_t>(m_nodes.size() - 1);
@@ -49,7 +49,7 @@ int64_t LongDistanceHexPathPool::allocate(const staticmodel::Hex& hex, const Pat
 
 void PathHeap::push(int64_t index)
 {
-    const PathNode& node = m_pool->nodes()[static_cast<std::size_t>(index)];
+    const HexPathNode& node = m_pool->nodes()[static_cast<std::size_t>(index)];
     const Item item{node.estimate, static_cast<uint32_t>(index), node.hex};
     std::size_t child = m_items.size();
     m_items.push_back(item);
@@ -115,8 +115,8 @@ int64_t PathHeap::pop(const staticmodel::Hex*& hex)
 int64_t expandPathNode(int64_t node, const staticmodel::Hex& neighbour, int32_t heuristic, int64_t parent,
                        LongDistanceHexPathPool& pool)
 {
-    const PathNode& from = pool.nodes()[static_cast<std::size_t>(node)];
-    const PathSearchSpec& spec = *from.spec;
+    const HexPathNode& from = pool.nodes()[static_cast<std::size_t>(node)];
+    const PathSearchSpec& spec = *from.context;
     const StepAccess access = spec.movementAbility->checkHex(spec.interpenetrationType, from.hex->index(),
                                                              neighbour.index(), *spec.world, spec.traverse, nullptr);
     return expandPathNodeWithAccess(node, neighbour, access, heuristic, parent, pool);
@@ -125,7 +125,7 @@ int64_t expandPathNode(int64_t node, const staticmodel::Hex& neighbour, int32_t 
 int64_t expandPathNodeWithAccess(int64_t node, const staticmodel::Hex& neighbour, StepAccess access,
                                  int32_t heuristic, int64_t parent, LongDistanceHexPathPool& pool)
 {
-    const PathSearchSpec& spec = *pool.nodes()[static_cast<std::size_t>(node)].spec;
+    const PathSearchSpec& spec = *pool.nodes()[static_cast<std::size_t>(node)].context;
     if (access == StepAccess::Forbidden) {
         return -1;
     }
@@ -135,14 +135,14 @@ int64_t expandPathNodeWithAccess(int64_t node, const staticmodel::Hex& neighbour
     const float step = access == StepAccess::MustStop ? spec.endStepCost : 1.0f;
     const float parentCost = pool.nodes()[static_cast<std::size_t>(parent)].cost;
     const float cost = parentCost + step;
-    return pool.allocate(neighbour, spec, parent, cost, cost + static_cast<float>(heuristic));
+    return pool.allocateChild(neighbour, spec, parent, cost, cost + static_cast<float>(heuristic));
 }
 
 void searchRegion(std::unordered_map<int32_t, int64_t>& result, const staticmodel::World& world,
                   const staticmodel::Hex& start, const PathSearchSpec& spec, LongDistanceHexPathPool& pool)
 {
     (void)world;
-    result[start.index()] = pool.allocateStart(start, spec);
+    result[start.index()] = pool.allocateRoot(start, spec);
     // Hex indices from the highest to the lowest cost; the last one is expanded next.
     std::vector<int32_t> open{start.index()};
     while (!open.empty()) {

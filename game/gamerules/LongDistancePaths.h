@@ -33,10 +33,10 @@ struct PathSearchSpec {
     bool traverse = false;
 };
 
-// One node of the pool.
-struct PathNode {
-    int64_t parent = -1; // -1 for a start node
-    const PathSearchSpec* spec = nullptr;
+// One node of the pool. Nodes are named by index: an allocation may move the whole array.
+struct HexPathNode {
+    int64_t parent = -1; // -1 for a root node
+    const PathSearchSpec* context = nullptr; // the same for every node of one search
     const staticmodel::Hex* hex = nullptr;
     float cost = 0.0f;
     float estimate = 0.0f;
@@ -50,15 +50,20 @@ public:
     void release();
     bool inUse() const { return m_inUse; }
 
-    // A start node (no parent, cost 0) for `hex`; returns its index.
-    int64_t allocateStart(const staticmodel::Hex& hex, const PathSearchSpec& spec);
-    int64_t allocate(const staticmodel::Hex& hex, const PathSearchSpec& spec, int64_t parent, float cost,
-                     float estimate);
-    const std::vector<PathNode>& nodes() const { return m_nodes; }
+    // The allocators take the node below `reuseCount` when there is one (the last released first),
+    // otherwise append; they never fail but for memory and never look at inUse().
+    // A root node (parent -1, cost and estimate 0) for `hex`; returns its index.
+    int64_t allocateRoot(const staticmodel::Hex& hex, const PathSearchSpec& context);
+    // A node holding exactly the five values given; returns its index.
+    int64_t allocateChild(const staticmodel::Hex& hex, const PathSearchSpec& context, int64_t parent, float cost,
+                          float estimate);
+    const std::vector<HexPathNode>& nodes() const { return m_nodes; }
+    // How many nodes, from index 0 up, the next allocations may overwrite.
+    uint64_t reuseCount() const { return m_reuseCount; }
 
 private:
-    std::vector<PathNode> m_nodes; // only grows; entries below m_freeCount are reused first
-    std::size_t m_freeCount = 0;
+    std::vector<HexPathNode> m_nodes; // only grows; entries below m_reuseCount are reused first
+    uint64_t m_reuseCount = 0;
     bool m_inUse = false;
 };
 

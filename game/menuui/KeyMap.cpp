@@ -94,6 +94,23 @@ const std::string* KeyMap::nameForCode(int32_t code) const
     return nullptr;
 }
 
+std::string KeyMap::shortcutText(int32_t code) const
+{
+    const bool command = code >= kCommandBit;
+    if (command)
+        code -= kCommandBit;
+    const bool control = code >= kControlBit;
+    if (control)
+        code -= kControlBit;
+    const std::string* name = nameForCode(code);
+    std::string text = name != nullptr ? *name : std::string();
+    if (command)
+        text.insert(0, kCommandPrefix);
+    if (control)
+        text.insert(0, kControlPrefix);
+    return text;
+}
+
 int32_t findMappedInt(const KeyMap& table, std::string_view name)
 {
     return table.codeForName(name);

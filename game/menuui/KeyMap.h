@@ -27,6 +27,9 @@ public:
     int32_t codeForName(std::string_view text) const;
     // The stored name of a key code (modifier bits not stripped), or null.
     const std::string* nameForCode(int32_t code) const;
+    // The shortcut text of a shortcut code: "ctrl + " for the control bit, then "cmd + " for the
+    // command bit, then the key's name (empty when the key has none). The shift bit is not shown.
+    std::string shortcutText(int32_t code) const;
 
 private:
     std::unordered_map<std::string, int32_t> m_codes;

@@ -71,48 +71,92 @@ bool movementAllows(const components::MobilityComponent* mobility, float moveAnd
     return mobility->moved == MovedThisTurn::No;
 }
 
-} // namespace
+// What the unit brings to every weapon entry, worked out once before its entries are tried.
+struct RangedShooter {
+    uint32_t unit = kNoEntity;
+    uint32_t side = kNoEntity;
+    const components::RangedWeaponComponent* ownWeapons = nullptr;
+    bool observerRule = false;
+    Era era = Era::Napoleonic;
+    bool airborne = false;
+    // A space unit that has fired keeps its target and weapon group until the group is spent.
+    bool groupForced = false;
+    int32_t forcedGroup = 0;
+    uint32_t forcedTarget = kNoEntity;
+    std::vector<logic::WeaponHolder> holders;
+    bool hasInner = false;
+    const components::SideComponent* sideComponent = nullptr;
+    int32_t level = 0;
+    const staticmodel::Hex* hex = nullptr;
+    const components::BehaviourTreeComponent* tree = nullptr;
+    const components::MobilityComponent* mobility = nullptr;
+    const components::CloseWeaponComponent* close = nullptr;
+    const components::SightBlockComponent* sightBlock = nullptr;
+    const components::NapoleonicDefenceComponent* napoleonic = nullptr;
+    const components::FacingComponent* facing = nullptr;
+    const components::InventoryComponent* inventory = nullptr;
+    bool antiAir = false;
+    int32_t rangeCap = 2147483647;
+    bool treeTakes = false;
+    bool fireTeams = false;
+    std::vector<state::EntityID> targets;
+};
 
-void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, PossibleOrderList& out)
+// One weapon entry of one holder, as its targets are judged.
+struct RangedEntry {
+    uint32_t holderId = kNoEntity;
+    size_t index = 0;
+    const staticmodel::RangedWeaponSpec* weapon = nullptr;
+    float arc = 0.0f;
+    bool useFacing = false;
+    bool markOnly = false;
+    int32_t minRange = 0;
+    int32_t maxRange = 0;
+    int blast = 0;
+};
+
+enum class RangedTargetVerdict { Skip, InArc, OutOfArc };
+
+// The unit's own weapons when it may fire this turn at all; null when it may not.
+const components::RangedWeaponComponent* rangedAttackerWeapons(uint32_t unit, const OrderServices& services)
 {
     state::EntityManager& entities = services.entities;
     const logic::EntityInfo& info = services.entityInfo;
     const staticmodel::Mod& mod = services.mod;
     if (!entities.hasComponents(unit, bit(ComponentType::Position) | bit(ComponentType::Allegiance) | bit(ComponentType::BehaviourTree)))
-        return;
+        return nullptr;
     if (info.hasMorphedThisTurn(unit) || info.hasMoraleRunFlag(unit) ||
         (mod.usesSuppressed() && hasBuff(entities, unit, staticmodel::BuffType::Suppressed)) || info.isBroken(unit))
-        return;
+        return nullptr;
     if (const auto* deployment = entities.getComponent<components::DeploymentComponent>(unit); deployment != nullptr && !deployment->deployed)
-        return;
+        return nullptr;
     if (info.isAttachedToAirborneParent(unit))
-        return;
+        return nullptr;
     uint32_t carrier = kNoEntity;
     if (const staticmodel::TransporterSpec* spec = info.getParentLinkData(unit, carrier); spec != nullptr && !spec->containedUnitsCanShoot)
-        return;
+        return nullptr;
     const auto* counter = state::turnCounter(entities);
     if (counter != nullptr && counter->ceasefire)
-        return;
+        return nullptr;
     const uint32_t side = sideOf(entities, unit);
     if (mod.usesActionPoints()) {
         const auto* points = entities.getSideActionPoints(side);
         if (points != nullptr && points->points == 0)
-            return;
+            return nullptr;
     }
-    const components::RangedWeaponComponent* ownWeapons = services.combat.getRangedWeaponComponent(unit);
-    if (ownWeapons == nullptr)
-        return;
+    return services.combat.getRangedWeaponComponent(unit);
+}
 
-    const bool observerRule = mod.indirectFireRequiresObserver();
-    const Era era = mod.getEra();
-    bool keepGroup = ownWeapons->ogpt;
+// The weapon group and target a space unit that has fired is held to.
+void forceRangedGroup(RangedShooter& shooter, const OrderServices& services)
+{
+    const uint32_t unit = shooter.unit;
+    state::EntityManager& entities = services.entities;
     const int32_t groups = services.combat.getWeaponGroupCount(unit);
-    const bool airborne = mod.uses3DLineOfSight() ? false : services.positions.isAboveGround(unit);
-
-    // A space unit that has fired keeps its target and weapon group until the group is spent.
-    bool groupForced = false;
-    int32_t forcedGroup = 0;
-    uint32_t forcedTarget = kNoEntity;
+    const bool keepGroup = shooter.ownWeapons->ogpt;
+    bool& groupForced = shooter.groupForced;
+    int32_t& forcedGroup = shooter.forcedGroup;
+    uint32_t& forcedTarget = shooter.forcedTarget;
     const logic::LastRangedAttack last = services.replay.getLastRangedAttack();
     if (last.attacker == unit && entities.hasComponents(unit, bit(ComponentType::SpaceDefence))) {
         forcedTarget = last.target;
@@ -132,32 +176,39 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
         }
         groupForced = groupForced || keepGroup;
     }
+}
 
-    std::vector<logic::WeaponHolder> holders;
-    services.combat.getRangedWeapons(unit, holders);
-    bool hasInner = false;
-    for (const auto& [holderId, weapons] : holders)
-        hasInner = hasInner || holderId != unit;
+// The unit's components, its anti-aircraft weapons and the range its neighbours leave it; false
+// when a fired weapon or an enemy in contact stops it firing.
+bool readRangedSurroundings(RangedShooter& shooter, const OrderServices& services)
+{
+    const uint32_t unit = shooter.unit;
+    const uint32_t side = shooter.side;
+    const Era era = shooter.era;
+    const std::vector<logic::WeaponHolder>& holders = shooter.holders;
+    state::EntityManager& entities = services.entities;
+    int32_t& level = shooter.level;
+    bool& antiAir = shooter.antiAir;
+    int32_t& rangeCap = shooter.rangeCap;
 
-    const auto* sideComponent = entities.getComponent<components::SideComponent>(side);
-    int32_t level = 0;
+    shooter.sideComponent = entities.getComponent<components::SideComponent>(side);
     const staticmodel::Hex* hex = services.positions.getHexAndHeight(unit, level);
-    const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
-    const auto* mobility = entities.getComponent<components::MobilityComponent>(unit);
-    const auto* close = entities.getComponent<components::CloseWeaponComponent>(unit);
-    const auto* sightBlock = entities.getComponent<components::SightBlockComponent>(unit);
-    const auto* napoleonic = entities.getComponent<components::NapoleonicDefenceComponent>(unit);
-    const auto* facing = entities.getComponent<components::FacingComponent>(unit);
-    const auto* inventory = entities.getComponent<components::InventoryComponent>(unit);
+    shooter.hex = hex;
+    shooter.tree = entities.getComponent<components::BehaviourTreeComponent>(unit);
+    shooter.mobility = entities.getComponent<components::MobilityComponent>(unit);
+    shooter.close = entities.getComponent<components::CloseWeaponComponent>(unit);
+    shooter.sightBlock = entities.getComponent<components::SightBlockComponent>(unit);
+    shooter.napoleonic = entities.getComponent<components::NapoleonicDefenceComponent>(unit);
+    shooter.facing = entities.getComponent<components::FacingComponent>(unit);
+    shooter.inventory = entities.getComponent<components::InventoryComponent>(unit);
 
-    bool antiAir = false;
     if (entities.hasAnyComponent(unit, bit(ComponentType::TankDefence) | bit(ComponentType::SpaceDefence))) {
         for (const auto& [id, weapons] : holders) {
             if (weapons->gc != 1 || weapons->fawog)
                 continue;
             for (const auto& link : weapons->links) {
                 if (link.fired)
-                    return;
+                    return false;
                 if (link.weapon != nullptr && link.weapon->antiAircraftEffectiveness > 0 && !link.weapon->antiAircraftNonPhasingOnly)
                     antiAir = true;
             }
@@ -169,9 +220,8 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
             bit(ComponentType::Allegiance) | bit(ComponentType::CloseWeapon) | bit(ComponentType::AncientDefence), around);
         for (const uint32_t other : around)
             if (sideOf(entities, other) != side)
-                return;
+                return false;
     }
-    int32_t rangeCap = 2147483647;
     if (era == Era::Modern && hex != nullptr && entities.hasComponents(unit, bit(ComponentType::SpaceDefence))) {
         std::vector<uint32_t> around;
         services.positions.findEntitiesAroundHex(hex, bit(ComponentType::Allegiance) | bit(ComponentType::SpaceDefence), around);
@@ -183,145 +233,213 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
                 rangeCap = 1;
         }
     }
+    return true;
+}
 
-    const bool treeTakes = tree != nullptr && services.behaviours.treeHandlesOrder(tree->tree, OrderType::RangedAttack);
-    const bool fireTeams = mod.usesFireTeamCombat();
-    const std::vector<state::EntityID> targets = entities.holdersInIdOrder(ComponentType::HitPoints);
-    for (const auto& holder : holders) {
-        // Named copies rather than a structured binding: the lambda below captures the holder,
-        // which clang before 16 refuses for bindings (the fuzzing build uses clang).
-        const auto holderId = holder.first;
-        const auto weapons = holder.second;
-        for (size_t index = 0; index < weapons->links.size(); ++index) {
-            const components::RangedWeaponLink& link = weapons->links[index];
-            const staticmodel::RangedWeaponSpec* weapon = link.weapon;
-            if (weapon == nullptr || (groupForced && link.g != forcedGroup))
-                continue;
-            if (weapon->maxAmmoLevel > 0 && weapon->noFireWithoutAmmo && inventoryCount(inventory, ammunitionName(*weapon)) < 1)
-                continue;
-            bool unitsBlock = true;
-            if (weapon->indirectFire != IndirectFireMode::None)
-                unitsBlock = false;
-            else if (era == Era::Space || era == Era::Modern)
-                unitsBlock = sightBlock == nullptr || sightBlock->value < 1;
-            const bool own = weapons == ownWeapons && holderId == unit;
-            const float arc = own ? weapons->arc : link.arc;
-            const bool fireTeamEntry = fireTeams && own;
-            bool useFacing = arc < kFullCircle && (!fireTeamEntry || hasInner);
-            bool markOnly = fireTeamEntry && !hasInner;
-            if ((useFacing || markOnly) && facing == nullptr)
-                useFacing = markOnly = false;
+// Whether `target` is an enemy the entry may shoot at (in range, seen, no friend under the blast),
+// and if so whether only outside the unit's arc.
+RangedTargetVerdict judgeRangedTarget(const RangedShooter& shooter, const RangedEntry& entry, uint32_t target,
+    gamerules::LineOfSightRule& rule, const OrderServices& services)
+{
+    const uint32_t unit = shooter.unit;
+    const uint32_t side = shooter.side;
+    const Era era = shooter.era;
+    const bool observerRule = shooter.observerRule;
+    const bool airborne = shooter.airborne;
+    const uint32_t forcedTarget = shooter.forcedTarget;
+    const int32_t level = shooter.level;
+    const staticmodel::Hex* hex = shooter.hex;
+    const components::FacingComponent* facing = shooter.facing;
+    const staticmodel::RangedWeaponSpec* weapon = entry.weapon;
+    const float arc = entry.arc;
+    const bool useFacing = entry.useFacing;
+    const bool markOnly = entry.markOnly;
+    const int32_t minRange = entry.minRange;
+    const int32_t maxRange = entry.maxRange;
+    const int blast = entry.blast;
+    const state::EntityManager& entities = services.entities;
+    const logic::EntityInfo& info = services.entityInfo;
 
-            bool cannotFire = false;
-            if (era == Era::Modern) {
-                bool outOfAmmo = false;
-                services.combat.checkInventoryForWeapon(unit, weapon, outOfAmmo, cannotFire);
-            }
-            const bool qualifies = treeTakes && !tree->orderInProgress && movementAllows(mobility, link.moveRateMultiplier) &&
-                (close == nullptr || !close->a) && !weapon->spawning &&
-                (napoleonic == nullptr || mobility == nullptr || mobility->moved != MovedThisTurn::Leader) && !cannotFire &&
-                sideComponent != nullptr && !link.fired &&
-                (napoleonic == nullptr || napoleonic->tt != components::NapoleonicTroopType::Infantry ||
-                    weapon->rangedProfileFor(static_cast<int32_t>(napoleonic->f)) != nullptr);
-            if (!qualifies)
-                continue;
-
-            const int32_t minRange = weapon->minimumRange;
-            const int32_t maxRange = std::min(weapon->maximumRange, rangeCap);
-            gamerules::ScopedLineOfSightRule rule(mod, services.world, entities, services.positions, unitsBlock, false);
-            const int blast = era == Era::Modern ? staticmodel::blastRadius(weapon->blast) : 0;
-            const auto evaluate = [&](uint32_t target, bool outOfArc) {
-                float chance = 1.0f;
-                const float expected = services.combatFactory != nullptr
-                    ? services.combatFactory->evaluateRangedAttack(unit, holderId, target, weapon, static_cast<int32_t>(index), chance)
-                    : 0.0f;
-                out.push_back(std::make_shared<PossibleRangedAttack>(
-                    std::make_shared<RangedAttackOrder>(unit, holderId, target, static_cast<int32_t>(index), weapon),
-                    expected, chance, outOfArc));
-            };
-
-            for (const uint32_t target : targets) {
-                if (!hasCombatDefence(entities, target))
-                    continue; // no combat rules would resolve the shot
-                if (const auto* defence = entities.getComponent<components::SpaceDefenceComponent>(target);
-                    defence != nullptr && defence->oaa && !(weapon->antiAircraftEffectiveness >= 1 && !weapon->antiAircraftNonPhasingOnly))
-                    continue;
-                int32_t targetLevel = 0;
-                const staticmodel::Hex* targetHex = services.positions.getHexAndHeight(target, targetLevel);
-                const bool enemy = sideOf(entities, target) != side || !entities.hasComponents(target, bit(ComponentType::Allegiance));
-                if (targetHex == nullptr) {
-                    if (weapon->indirectFire == IndirectFireMode::OverEverything && services.offMap != nullptr &&
-                        services.offMap->isOffMapEntity(target) && enemy && services.combat.hasActiveRangedWeapon(target))
-                        evaluate(target, false);
-                    continue;
-                }
-                if (!sees(*sideComponent, targetHex->index()) && !services.vision.canSideSeeAirborne(side, target))
-                    continue;
-                if (const auto* parent = entities.getComponent<components::ParentLinkComponent>(target); parent != nullptr && parent->parent != kNoEntity)
-                    continue;
-                if (forcedTarget != kNoEntity && target != forcedTarget)
-                    continue;
-                if (weapon->targetAirOnly && !services.positions.isAboveGround(target))
-                    continue;
-                bool outOfArc = false;
-                bool seen = false;
-                if (hex != nullptr) {
-                    const int distance = hex->distanceTo(*targetHex);
-                    if (distance < minRange || distance > maxRange)
-                        continue;
-                    if (useFacing || markOnly) {
-                        ax::Vec2 toward = targetHex->centre() - hex->centre();
-                        toward.normalize();
-                        ax::Vec2 ahead = facing->direction;
-                        ahead.normalize();
-                        if (vdl::utils::angleBetween(toward, ahead) > arc * 0.5f) {
-                            if (markOnly && !useFacing)
-                                outOfArc = true;
-                            else
-                                continue;
-                        }
-                    }
-                    if (airborne || gamerules::LineOfSightRule::traceBetweenHexes(services.world, hex->index(), level,
-                                        targetHex->index(), targetLevel, *rule))
-                        seen = true;
-                    else if (weapon->indirectFire == IndirectFireMode::OverEverything)
-                        seen = !observerRule || services.combat.canSideObserveHex(side, targetHex->index());
-                    else
-                        continue;
-                } else {
-                    if (info.hasBehaviourNode(unit)) {
-                        seen = !observerRule || services.combat.canSideObserveHex(side, targetHex->index());
-                    } else {
-                        const auto* own = entities.getComponent<components::PositionComponent>(unit);
-                        const auto* other = entities.getComponent<components::PositionComponent>(target);
-                        if (own == nullptr || other == nullptr)
-                            continue;
-                        const float dx = other->position.x - own->position.x;
-                        const float dy = other->position.y - own->position.y;
-                        const auto range = static_cast<int32_t>(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
-                        const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(unit);
-                        seen = (minRange <= range && range <= maxRange) ||
-                            (era == Era::WW2 && hitPoints != nullptr && hitPoints->c > 0);
-                        if (observerRule && seen)
-                            seen = services.combat.canSideObserveHex(side, targetHex->index());
-                    }
-                }
-                if (!seen || !enemy)
-                    continue;
-                if (blast > 0) {
-                    bool friendNear = false;
-                    for (const auto& [friendId, component] : entities.componentsOfType(ComponentType::SpaceDefence)) {
-                        const staticmodel::Hex* at = services.positions.getHex(friendId);
-                        if (at != nullptr && sideOf(entities, friendId) == side && at->distanceTo(*targetHex) <= blast)
-                            friendNear = true;
-                    }
-                    if (friendNear)
-                        continue;
-                }
-                evaluate(target, outOfArc);
+    if (!hasCombatDefence(entities, target))
+        return RangedTargetVerdict::Skip; // no combat rules would resolve the shot
+    if (const auto* defence = entities.getComponent<components::SpaceDefenceComponent>(target);
+        defence != nullptr && defence->oaa && !(weapon->antiAircraftEffectiveness >= 1 && !weapon->antiAircraftNonPhasingOnly))
+        return RangedTargetVerdict::Skip;
+    int32_t targetLevel = 0;
+    const staticmodel::Hex* targetHex = services.positions.getHexAndHeight(target, targetLevel);
+    const bool enemy = sideOf(entities, target) != side || !entities.hasComponents(target, bit(ComponentType::Allegiance));
+    if (targetHex == nullptr) {
+        if (weapon->indirectFire == IndirectFireMode::OverEverything && services.offMap != nullptr &&
+            services.offMap->isOffMapEntity(target) && enemy && services.combat.hasActiveRangedWeapon(target))
+            return RangedTargetVerdict::InArc;
+        return RangedTargetVerdict::Skip;
+    }
+    if (!sees(*shooter.sideComponent, targetHex->index()) && !services.vision.canSideSeeAirborne(side, target))
+        return RangedTargetVerdict::Skip;
+    if (const auto* parent = entities.getComponent<components::ParentLinkComponent>(target); parent != nullptr && parent->parent != kNoEntity)
+        return RangedTargetVerdict::Skip;
+    if (forcedTarget != kNoEntity && target != forcedTarget)
+        return RangedTargetVerdict::Skip;
+    if (weapon->targetAirOnly && !services.positions.isAboveGround(target))
+        return RangedTargetVerdict::Skip;
+    bool outOfArc = false;
+    bool seen = false;
+    if (hex != nullptr) {
+        const int distance = hex->distanceTo(*targetHex);
+        if (distance < minRange || distance > maxRange)
+            return RangedTargetVerdict::Skip;
+        if (useFacing || markOnly) {
+            ax::Vec2 toward = targetHex->centre() - hex->centre();
+            toward.normalize();
+            ax::Vec2 ahead = facing->direction;
+            ahead.normalize();
+            if (vdl::utils::angleBetween(toward, ahead) > arc * 0.5f) {
+                if (markOnly && !useFacing)
+                    outOfArc = true;
+                else
+                    return RangedTargetVerdict::Skip;
             }
         }
+        if (airborne || gamerules::LineOfSightRule::traceBetweenHexes(services.world, hex->index(), level,
+                            targetHex->index(), targetLevel, rule))
+            seen = true;
+        else if (weapon->indirectFire == IndirectFireMode::OverEverything)
+            seen = !observerRule || services.combat.canSideObserveHex(side, targetHex->index());
+        else
+            return RangedTargetVerdict::Skip;
+    } else {
+        if (info.hasBehaviourNode(unit)) {
+            seen = !observerRule || services.combat.canSideObserveHex(side, targetHex->index());
+        } else {
+            const auto* own = entities.getComponent<components::PositionComponent>(unit);
+            const auto* other = entities.getComponent<components::PositionComponent>(target);
+            if (own == nullptr || other == nullptr)
+                return RangedTargetVerdict::Skip;
+            const float dx = other->position.x - own->position.x;
+            const float dy = other->position.y - own->position.y;
+            const auto range = static_cast<int32_t>(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
+            const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(unit);
+            seen = (minRange <= range && range <= maxRange) ||
+                (era == Era::WW2 && hitPoints != nullptr && hitPoints->c > 0);
+            if (observerRule && seen)
+                seen = services.combat.canSideObserveHex(side, targetHex->index());
+        }
     }
+    if (!seen || !enemy)
+        return RangedTargetVerdict::Skip;
+    if (blast > 0) {
+        bool friendNear = false;
+        for (const auto& [friendId, component] : entities.componentsOfType(ComponentType::SpaceDefence)) {
+            const staticmodel::Hex* at = services.positions.getHex(friendId);
+            if (at != nullptr && sideOf(entities, friendId) == side && at->distanceTo(*targetHex) <= blast)
+                friendNear = true;
+        }
+        if (friendNear)
+            return RangedTargetVerdict::Skip;
+    }
+    return outOfArc ? RangedTargetVerdict::OutOfArc : RangedTargetVerdict::InArc;
+}
+
+// The candidates of one weapon entry of one holder, when the entry may fire: one per target.
+void addWeaponEntryAttacks(const RangedShooter& shooter, uint32_t holderId, const components::RangedWeaponComponent* weapons,
+    size_t index, const OrderServices& services, PossibleOrderList& out)
+{
+    const uint32_t unit = shooter.unit;
+    const Era era = shooter.era;
+    const bool groupForced = shooter.groupForced;
+    const int32_t forcedGroup = shooter.forcedGroup;
+    const bool hasInner = shooter.hasInner;
+    const components::BehaviourTreeComponent* tree = shooter.tree;
+    const components::MobilityComponent* mobility = shooter.mobility;
+    const components::CloseWeaponComponent* close = shooter.close;
+    const components::SightBlockComponent* sightBlock = shooter.sightBlock;
+    const components::NapoleonicDefenceComponent* napoleonic = shooter.napoleonic;
+    const components::FacingComponent* facing = shooter.facing;
+    const components::InventoryComponent* inventory = shooter.inventory;
+    state::EntityManager& entities = services.entities;
+    const staticmodel::Mod& mod = services.mod;
+
+    const components::RangedWeaponLink& link = weapons->links[index];
+    const staticmodel::RangedWeaponSpec* weapon = link.weapon;
+    if (weapon == nullptr || (groupForced && link.g != forcedGroup))
+        return;
+    if (weapon->maxAmmoLevel > 0 && weapon->noFireWithoutAmmo && inventoryCount(inventory, ammunitionName(*weapon)) < 1)
+        return;
+    bool unitsBlock = true;
+    if (weapon->indirectFire != IndirectFireMode::None)
+        unitsBlock = false;
+    else if (era == Era::Space || era == Era::Modern)
+        unitsBlock = sightBlock == nullptr || sightBlock->value < 1;
+    const bool own = weapons == shooter.ownWeapons && holderId == unit;
+    const float arc = own ? weapons->arc : link.arc;
+    const bool fireTeamEntry = shooter.fireTeams && own;
+    bool useFacing = arc < kFullCircle && (!fireTeamEntry || hasInner);
+    bool markOnly = fireTeamEntry && !hasInner;
+    if ((useFacing || markOnly) && facing == nullptr)
+        useFacing = markOnly = false;
+
+    bool cannotFire = false;
+    if (era == Era::Modern) {
+        bool outOfAmmo = false;
+        services.combat.checkInventoryForWeapon(unit, weapon, outOfAmmo, cannotFire);
+    }
+    const bool qualifies = shooter.treeTakes && !tree->orderInProgress && movementAllows(mobility, link.moveRateMultiplier) &&
+        (close == nullptr || !close->a) && !weapon->spawning &&
+        (napoleonic == nullptr || mobility == nullptr || mobility->moved != MovedThisTurn::Leader) && !cannotFire &&
+        shooter.sideComponent != nullptr && !link.fired &&
+        (napoleonic == nullptr || napoleonic->tt != components::NapoleonicTroopType::Infantry ||
+            weapon->rangedProfileFor(static_cast<int32_t>(napoleonic->f)) != nullptr);
+    if (!qualifies)
+        return;
+
+    const RangedEntry entry{holderId, index, weapon, arc, useFacing, markOnly, weapon->minimumRange,
+        std::min(weapon->maximumRange, shooter.rangeCap), era == Era::Modern ? staticmodel::blastRadius(weapon->blast) : 0};
+    gamerules::ScopedLineOfSightRule rule(mod, services.world, entities, services.positions, unitsBlock, false);
+    for (const uint32_t target : shooter.targets) {
+        const RangedTargetVerdict verdict = judgeRangedTarget(shooter, entry, target, *rule, services);
+        if (verdict == RangedTargetVerdict::Skip)
+            continue;
+        float chance = 1.0f;
+        const float expected = services.combatFactory != nullptr
+            ? services.combatFactory->evaluateRangedAttack(unit, holderId, target, weapon, static_cast<int32_t>(index), chance)
+            : 0.0f;
+        out.push_back(std::make_shared<PossibleRangedAttack>(
+            std::make_shared<RangedAttackOrder>(unit, holderId, target, static_cast<int32_t>(index), weapon),
+            expected, chance, verdict == RangedTargetVerdict::OutOfArc));
+    }
+}
+
+} // namespace
+
+void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, PossibleOrderList& out)
+{
+    const components::RangedWeaponComponent* ownWeapons = rangedAttackerWeapons(unit, services);
+    if (ownWeapons == nullptr)
+        return;
+    state::EntityManager& entities = services.entities;
+    const staticmodel::Mod& mod = services.mod;
+
+    RangedShooter shooter;
+    shooter.unit = unit;
+    shooter.side = sideOf(entities, unit);
+    shooter.ownWeapons = ownWeapons;
+    shooter.observerRule = mod.indirectFireRequiresObserver();
+    shooter.era = mod.getEra();
+    shooter.airborne = mod.uses3DLineOfSight() ? false : services.positions.isAboveGround(unit);
+    forceRangedGroup(shooter, services);
+
+    services.combat.getRangedWeapons(unit, shooter.holders);
+    for (const auto& [holderId, weapons] : shooter.holders)
+        shooter.hasInner = shooter.hasInner || holderId != unit;
+    if (!readRangedSurroundings(shooter, services))
+        return;
+
+    shooter.treeTakes = shooter.tree != nullptr && services.behaviours.treeHandlesOrder(shooter.tree->tree, OrderType::RangedAttack);
+    shooter.fireTeams = mod.usesFireTeamCombat();
+    shooter.targets = entities.holdersInIdOrder(ComponentType::HitPoints);
+    for (const auto& [holderId, weapons] : shooter.holders)
+        for (size_t index = 0; index < weapons->links.size(); ++index)
+            addWeaponEntryAttacks(shooter, holderId, weapons, index, services, out);
 }
 
 void findUnitsWithRangedTargets(std::set<uint32_t>& units, const OrderServices& services)

@@ -272,7 +272,7 @@ void EntityLinkSystem::placeAlongPath(uint32_t parent, const behaviours::PathTra
         ax::Vec2 point{origin.x, origin.y};
         float slotZ = 0.0f;
         if (link.a >= 0 && static_cast<size_t>(link.a) < layout.figures.size() && here.item >= 0) {
-            const staticmodel::FormationFigure& figure = layout.figures[static_cast<size_t>(link.a)];
+            const staticmodel::FormationSlot& figure = layout.figures[static_cast<size_t>(link.a)];
             ax::Vec2 direction{0.0f, 1.0f};
             point = figure.position.y >= 0.0f ? track.pointAhead(here.item, here.point, figure.position.y, direction)
                                               : track.pointBehind(here.item, here.point, -figure.position.y, direction);
@@ -302,7 +302,7 @@ void EntityLinkSystem::placeInFormation(uint32_t parent, ax::Vec2 layoutDirectio
         ax::Vec2 offset{0.0f, 0.0f};
         float slotZ = 0.0f;
         if (hasSlot) {
-            const staticmodel::FormationFigure& figure = layout.figures[static_cast<size_t>(link.a)];
+            const staticmodel::FormationSlot& figure = layout.figures[static_cast<size_t>(link.a)];
             offset = turnedBy(ax::Vec2{figure.position.x, figure.position.y}, layoutDirection);
             slotZ = figure.position.z;
         }

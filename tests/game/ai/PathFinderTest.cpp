@@ -186,7 +186,7 @@ TEST(PathFinderTest, RoutesAreTheRecordedOnes)
                     map.finder.findPath(goal, *map.world, noPath, markOnPush, *map.world->hexAt(start), map.spec);
                 digest.add(node >= 0 ? 1 : 0);
                 for (int64_t i = node; i >= 0; i = map.finder.nodes()[static_cast<std::size_t>(i)].parent) {
-                    const gamerules::PathNode& step = map.finder.nodes()[static_cast<std::size_t>(i)];
+                    const gamerules::HexPathNode& step = map.finder.nodes()[static_cast<std::size_t>(i)];
                     digest.add(step.hex->index());
                     digest.add(static_cast<int64_t>(step.cost * 16.0f));
                 }

@@ -85,7 +85,7 @@ TEST(PathHeapTest, PopsInTheOrderOfThePlainHeapAmongEqualEstimates)
                 // Estimates grow slowly, as a search's do, with ties among neighbours.
                 const float estimate =
                     static_cast<float>(round / 50) + static_cast<float>(random() % static_cast<uint32_t>(c.distinctEstimates));
-                const int64_t index = pool.allocate(*world->hexAt(static_cast<int32_t>(random() % 4)), spec, -1, 0.0f, estimate);
+                const int64_t index = pool.allocateChild(*world->hexAt(static_cast<int32_t>(random() % 4)), spec, -1, 0.0f, estimate);
                 heap.push(index);
                 plain.push(index, estimate);
             }

@@ -42,14 +42,44 @@ TEST(KeyMapTest, DuplicateNamesKeepTheMainKeys)
 TEST(KeyMapTest, ShortcutTexts)
 {
     KeyMap map;
-    EXPECT_EQ(map.codeForName("none"), 0);
-    EXPECT_EQ(map.codeForName("Space"), 0);
-    EXPECT_EQ(map.codeForName("space"), 59);
-    EXPECT_EQ(map.codeForName("ctrl + y"), 4244);
-    EXPECT_EQ(map.codeForName("ctrl + cmd + a"), 12412);
-    EXPECT_EQ(map.codeForName("cmd + ctrl + a"), 0);
-    EXPECT_EQ(map.codeForName("ctrl + nothing"), 0);
+    struct Case {
+        const char* text;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"none", 0},
+        {"Space", 0}, // names are case-sensitive
+        {"space", 59},
+        {"+", 71},
+        {"-", 73},
+        {"ctrl + y", 4244},
+        {"ctrl + cmd + a", 12412},
+        {"cmd + ctrl + a", 0}, // prefixes only in the order the texts are written
+        {"ctrl + nothing", 0},
+        {"ctrl + ", 0},
+        {"cmd + f1", 8239},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(map.codeForName(c.text), c.code) << c.text;
     EXPECT_EQ(menuui::findMappedInt(map, "f1"), 47);
+}
+
+TEST(KeyMapTest, ShortcutTextsOfCodesReadBack)
+{
+    KeyMap map;
+    EXPECT_EQ(map.shortcutText(47), "f1");
+    EXPECT_EQ(map.shortcutText(148 + KeyMap::kControlBit), "ctrl + y");
+    EXPECT_EQ(map.shortcutText(124 + KeyMap::kControlBit + KeyMap::kCommandBit), "ctrl + cmd + a");
+    EXPECT_EQ(map.shortcutText(0), "none");
+    // The keypad's duplicates have no name of their own.
+    EXPECT_EQ(map.shortcutText(31), "");
+    EXPECT_EQ(map.shortcutText(31 + KeyMap::kControlBit), "ctrl + ");
+    for (int32_t code = 1; code < 166; ++code) {
+        if (code >= 31 && code <= 34)
+            continue;
+        for (int32_t bits : {0, KeyMap::kControlBit, KeyMap::kCommandBit, KeyMap::kControlBit | KeyMap::kCommandBit})
+            EXPECT_EQ(map.codeForName(map.shortcutText(code + bits)), code + bits) << code << " " << bits;
+    }
 }
 
 } // namespace

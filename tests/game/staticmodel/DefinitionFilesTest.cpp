@@ -135,3 +135,15 @@ TEST(DefinitionFilesTest, DeeplyNestedFilesAreRefused)
     EXPECT_TRUE(log.contains("Mod: Error parsing 'data/mod.json': 16 'Nested deeper than 512 levels'"))
         << log.lines().back();
 }
+
+TEST(DefinitionFilesTest, FormationSlotHoldsExactlyWhatItWasGiven)
+{
+    const staticmodel::FormationSlot slot(ax::Vec3(1.0f, 2.0f, 0.0f), true, false, 1.5707964f);
+    EXPECT_EQ(slot.position, ax::Vec3(1.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(slot.rangedCombat);
+    EXPECT_FALSE(slot.closeCombat);
+    EXPECT_EQ(slot.facing, 1.5707964f);
+    const staticmodel::FormationSlot copy = slot; // a plain value
+    EXPECT_EQ(copy.position, slot.position);
+    EXPECT_EQ(copy.facing, slot.facing);
+}

@@ -23,9 +23,16 @@ RunLoop::RunLoop() = default;
 void RunLoop::setPacing(Pacing pacing) {
   _pacing = pacing;
   _nextRefreshTime = 0.0;
+  _lastVsyncRefresh = 0.0;
+  _unpacedSwaps = 0;
 }
 
-double RunLoop::now() const { return _pacing == Pacing::Headless ? _virtualTime : steadySeconds(); }
+double RunLoop::now() const {
+  if (_pacing == Pacing::Headless) {
+    return _virtualTime;
+  }
+  return _pacing == Pacing::Vsync && _steadyClock ? _steadyClock() : steadySeconds();
+}
 
 void RunLoop::run() {
   _stopRequested = false;
@@ -40,6 +47,15 @@ void RunLoop::refresh() {
   if (_pacing == Pacing::Headless) {
     _virtualTime += kRefreshPeriod;
     timestamp = _virtualTime;
+  } else if (_pacing == Pacing::Vsync) {
+    timestamp = now();
+    const bool unpaced = _lastVsyncRefresh != 0.0 && timestamp - _lastVsyncRefresh < kRefreshPeriod * 0.5;
+    _unpacedSwaps = unpaced ? _unpacedSwaps + 1 : 0;
+    _lastVsyncRefresh = timestamp;
+    if (_unpacedSwaps >= kUnpacedSwapsBeforePacing) {
+      // The swap does not wait for the screen: the loop keeps the pace itself from here on.
+      setPacing(Pacing::Paced);
+    }
   } else {
     double current = steadySeconds();
     if (_nextRefreshTime == 0.0) {

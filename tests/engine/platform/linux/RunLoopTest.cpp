@@ -106,3 +106,47 @@ TEST(RunLoopTest, TheInputSourceIsReadAtEveryRefreshBeforeTheLinksFire) {
 }
 
 }  // namespace
+
+namespace runloop_vsync_test {
+
+TEST(RunLoopTest, VsyncRefreshesDoNotWaitAndStampTheSteadyClock) {
+  ax::RunLoop loop;
+  double clock = 50.0;
+  loop.setSteadyClock([&] { return clock; });
+  loop.setPacing(ax::RunLoop::Pacing::Vsync);
+  std::vector<double> stamps;
+  ax::DisplayLink link([&](ax::DisplayLink& l) { stamps.push_back(l.getTimestamp()); });
+  link.addToRunLoop(loop);
+  // The swap waited a period, then one a little short of it, then a slow frame.
+  for (double swapTook : {0.0, ax::RunLoop::kRefreshPeriod, ax::RunLoop::kRefreshPeriod * 0.9, 0.05}) {
+    clock += swapTook;
+    loop.refresh();
+  }
+  EXPECT_EQ(stamps, (std::vector<double>{50.0, 50.0 + ax::RunLoop::kRefreshPeriod,
+                                         50.0 + ax::RunLoop::kRefreshPeriod * 1.9,
+                                         50.0 + ax::RunLoop::kRefreshPeriod * 1.9 + 0.05}));
+  EXPECT_EQ(loop.getPacing(), ax::RunLoop::Pacing::Vsync);
+}
+
+TEST(RunLoopTest, VsyncGivesWayToPacedWhenTheSwapDoesNotWait) {
+  ax::RunLoop loop;
+  double clock = 10.0;
+  loop.setSteadyClock([&] { return clock; });
+  loop.setPacing(ax::RunLoop::Pacing::Vsync);
+  ax::DisplayLink link([](ax::DisplayLink&) {});
+  link.addToRunLoop(loop);
+  loop.refresh();
+  // Two quick swaps and a waiting one: still vsync.
+  for (double swapTook : {0.001, 0.001, ax::RunLoop::kRefreshPeriod}) {
+    clock += swapTook;
+    loop.refresh();
+  }
+  EXPECT_EQ(loop.getPacing(), ax::RunLoop::Pacing::Vsync);
+  for (int i = 0; i < ax::RunLoop::kUnpacedSwapsBeforePacing; ++i) {
+    clock += 0.001;
+    loop.refresh();
+  }
+  EXPECT_EQ(loop.getPacing(), ax::RunLoop::Pacing::Paced);
+}
+
+}  // namespace runloop_vsync_test
