@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/Color4F.h"
+#include "base/Size.h"
 #include "base/Vec2.h"
 
 #include <array>
