@@ -1,6 +1,6 @@
-// Every test of this program runs with the director's services installed before it starts.
+// Every test of this program runs with the director's services installed, as the program has them.
 #include "engine/EngineServices.h"
 
-namespace enginetest_ui_services {
+namespace menuuitest_services {
 [[maybe_unused]] const bool installed = enginetest::installEngineServices();
-}  // namespace enginetest_ui_services
+} // namespace menuuitest_services
