@@ -26,13 +26,13 @@ void BM_StoreHundredMessages(benchmark::State& state)
     std::vector<net::StepMessage> messages;
     for (int32_t i = 0; i < 100; ++i) {
         const uint32_t entity = 0x80000010u + static_cast<uint32_t>(i % 7);
-        std::unique_ptr<orders::Order> order;
+        orders::OrderPtr order;
         if (i % 3 == 0)
-            order = std::make_unique<orders::MoveOrder>(entity, 1000 + i);
+            order = std::make_shared<orders::MoveOrder>(entity, 1000 + i);
         else if (i % 3 == 1)
-            order = std::make_unique<orders::FaceOrder>(entity, 1.25f * static_cast<float>(i % 6));
+            order = std::make_shared<orders::FaceOrder>(entity, 1.25f * static_cast<float>(i % 6));
         else
-            order = std::make_unique<orders::RangedAttackOrder>(entity, entity, 0x80000040u, 1, &weapons.musket);
+            order = std::make_shared<orders::RangedAttackOrder>(entity, entity, 0x80000040u, 1, &weapons.musket);
         messages.push_back({i + 1, replay::encodeStep(replay::RemoteStep(*order, 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(i)))});
     }
     replay::RemoteStepQueue queue(weapons);
