@@ -87,6 +87,12 @@ std::vector<Control> numbered(const char* window, const std::vector<std::pair<st
 const std::vector<Control>& controls() {
     static const std::vector<Control> table = [] {
         std::vector<Control> rows = {
+            {"start-menu", "resumeGameButton", Kind::Button},
+            {"start-menu", "newsfeedButton", Kind::Button},
+            {"start-menu", "newsfeedButtonNotify", Kind::Button},
+            {"start-menu", "versionLabel", Kind::Text},
+            {"message", "titleLabel", Kind::Text},
+
             // The in-game menu (the mod's "mainMenuWindow") is driven by its buttons' scripts only.
             {"main-menu", "resumeButton", Kind::Button},
             {"main-menu", "saveGameButton", Kind::Button},
@@ -326,13 +332,13 @@ TEST_F(SampleLayoutsTest, EveryControlAScreenLooksUpIsThereWithItsClass) {
             }
         }
     }
-    if (!waiting.empty()) {
-        std::string list;
-        for (const std::string& item : waiting) {
-            list += " " + item;
-        }
-        GTEST_SKIP() << "windows waiting for their readers:" << list;
+    // Every widget kind the windows use has its reader, so a window that names an unknown one is
+    // a broken layout, not one waiting for its reader.
+    std::string list;
+    for (const std::string& item : waiting) {
+        list += " " + item;
     }
+    EXPECT_TRUE(waiting.empty()) << "windows naming a widget kind without a reader:" << list;
 }
 
 }  // namespace studiotest_sample_layouts
