@@ -9,6 +9,7 @@
 // write is a failed download. Session identifiers never reach the log.
 #include "net/Client.h"
 
+#include "net/PathRules.h"
 #include "net/ServiceResult.h"
 #include "utils/Files.h"
 #include "utils/JsonValueReaders.h"
@@ -174,7 +175,7 @@ void Client::downloadStateResponse(int64_t status, const std::string& tag, const
     if (!client_turns::splitTag(tag, id, step) || !callback)
         return;
     const std::string fileName = "instance_" + id + "_" + step + "_download.bin";
-    if (!vdl::utils::isPlainFileName(fileName)) {
+    if (!isPlainName(fileName)) {
         logger_log(LOGGER_WARNING, "Client: refused to save the state of challenge '%s': not a plain file name", id.c_str());
         return;
     }
@@ -198,7 +199,7 @@ void Client::sendResyncData(int32_t stepIndex)
     const FormFields fields = {{"SessionID", m_sessionId}, {"ChallengeID", m_activeChallenge->id}, {"StepIndex", index}};
     const std::string fileName = fmt::format("out-{}-{}.bin", m_activeChallenge->id, stepIndex);
     const std::string path = m_savedGamesFolder + fileName;
-    if (!vdl::utils::isPlainFileName(fileName) || vdl::utils::fileSize(path) == 0) {
+    if (!isPlainName(fileName) || vdl::utils::fileSize(path) == 0) {
         logger_log(LOGGER_WARNING, "sendResyncData: About to upload zero byte file '%s'\n%s", path.c_str(),
             client_turns::describeFields(fields).c_str());
         m_resyncStepIndex = -1;
@@ -336,7 +337,7 @@ void Client::downloadResyncResponse(int64_t status, const std::string& tag, cons
         return;
     }
     const std::string fileName = "resync-" + id + "-" + std::to_string(m_resyncStepIndex) + ".bin";
-    if (!vdl::utils::isPlainFileName(fileName)) {
+    if (!isPlainName(fileName)) {
         logger_log(LOGGER_WARNING, "Client: refused to save the resync state of challenge '%s': not a plain file name", id.c_str());
         m_resyncStepIndex = -1;
         m_resyncCallback = nullptr;

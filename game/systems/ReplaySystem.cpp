@@ -25,10 +25,10 @@
 #include "staticmodel/World.h"
 #include "systems/ReplayServices.h"
 #include "replay/RemoteStep.h"
+#include "utils/Files.h"
 #include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
-#include <cctype>
 #include <charconv>
 #include <cinttypes>
 #include <fmt/format.h>
@@ -153,13 +153,7 @@ std::string hashText(uint64_t hash) { return fmt::format("{0:#x}", hash); }
 
 bool isPlainSaveName(const std::string& name)
 {
-    if (name.empty() || name == "." || name.find("..") != std::string::npos)
-        return false;
-    for (char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || std::iscntrl(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
+    return vdl::utils::isPlainFileName(name);
 }
 
 void ReplaySystem::connect(const Services& services)
