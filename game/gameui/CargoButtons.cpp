@@ -23,11 +23,10 @@ namespace gameui {
 
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr int32_t kIntoTransport = 2;
+constexpr int32_t kMoveIntoTransport = 2;
 
 // A child icon of the button, centred on its anchor.
-ax::Sprite* addIcon(ax::ui::Button& button)
+ax::Sprite* addCargoIcon(ax::ui::Button& button)
 {
     ax::Sprite* icon = ax::Sprite::create();
     icon->setAnchorPoint({0.5f, 0.5f});
@@ -35,7 +34,7 @@ ax::Sprite* addIcon(ax::ui::Button& button)
     return icon;
 }
 
-bool spaceOrModern(const staticmodel::Mod& mod)
+bool containersEra(const staticmodel::Mod& mod)
 {
     return mod.getEra() == staticmodel::Era::Space || mod.getEra() == staticmodel::Era::Modern;
 }
@@ -64,7 +63,7 @@ CargoButtons::CargoButtons(const staticmodel::Mod& mod, const state::EntityManag
 {
     if (m_transportButton != nullptr) {
         m_transportButton->setVisible(false);
-        m_transportIcon = addIcon(*m_transportButton);
+        m_transportIcon = addCargoIcon(*m_transportButton);
     }
     setShown(m_loadUnloadButton, false);
     for (int n = 0;; ++n) {
@@ -73,7 +72,7 @@ CargoButtons::CargoButtons(const staticmodel::Mod& mod, const state::EntityManag
             break;
         button->setVisible(false);
         m_cargoButtons.push_back(button);
-        m_cargoIcons.push_back(addIcon(*button));
+        m_cargoIcons.push_back(addCargoIcon(*button));
     }
     m_commands.registerCommand("selectTransport", [this] { selectTransport(); }, "", this);
     m_commands.registerCommand("selectCargo", [this](uint32_t index) { selectCargo(index); }, "", this);
@@ -103,13 +102,13 @@ void CargoButtons::refresh(int32_t entity)
     setShown(m_loadUnloadButton, false);
     uint32_t side = 0;
     const components::ChildLinksComponent* links = nullptr;
-    uint32_t transport = kNone;
+    uint32_t transport = state::kNoEntity;
     if (m_orders != nullptr && sideOf(m_entities, entity, side) && side == m_orders->side()) {
         const auto id = static_cast<uint32_t>(entity);
         if ((links = transportLinks(m_entities, id)) != nullptr) {
             transport = id;
         } else if (const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(id);
-                   parent != nullptr && parent->parent != kNone) {
+                   parent != nullptr && parent->parent != state::kNoEntity) {
             if ((links = transportLinks(m_entities, parent->parent)) != nullptr)
                 transport = parent->parent;
         }
@@ -129,12 +128,12 @@ void CargoButtons::refresh(int32_t entity)
             continue;
         if (i == m_cargoButtons.size())
             break;
-        if (link.entity == kNone)
+        if (link.entity == state::kNoEntity)
             m_cargoButtons[i]->setVisible(false);
         else
             showUnitButton(*m_cargoButtons[i], m_cargoIcons[i], link.entity, static_cast<int32_t>(link.entity) == entity,
                 false);
-        m_cargo.push_back(link.entity == kNone ? -1 : static_cast<int32_t>(link.entity));
+        m_cargo.push_back(link.entity == state::kNoEntity ? -1 : static_cast<int32_t>(link.entity));
         ++i;
     }
     for (; i < m_cargoButtons.size(); ++i)
@@ -144,7 +143,7 @@ void CargoButtons::refresh(int32_t entity)
 
 void CargoButtons::showUnitButton(ax::ui::Button& button, ax::Sprite* icon, uint32_t unit, bool selected, bool transport)
 {
-    const bool later = spaceOrModern(m_mod);
+    const bool later = containersEra(m_mod);
     const std::string name = std::string("/button-") + (transport && later ? "container" : "stack") + (selected ? "-selected" : "");
     button.setVisible(true);
     const std::string normal = overlayFrame(m_mod, name + ".png");
@@ -217,7 +216,7 @@ void CargoButtons::loadUnload()
     const uint32_t transport = order->getEntity();
     if (const auto* links = m_entities.getComponent<components::ChildLinksComponent>(transport))
         for (const components::ChildLink& link : links->links)
-            if (!link.permanent && link.entity != kNone) {
+            if (!link.permanent && link.entity != state::kNoEntity) {
                 m_inGameUI.selectEntityById(static_cast<int32_t>(link.entity));
                 return;
             }
@@ -242,7 +241,7 @@ bool LoadIntoTransportButton::transportMoveExists() const
     if (m_orders == nullptr)
         return false;
     for (const auto& entry : m_orders->getOrders())
-        if (entry && moveKindOf(*entry) == kIntoTransport)
+        if (entry && moveKindOf(*entry) == kMoveIntoTransport)
             return true;
     return false;
 }

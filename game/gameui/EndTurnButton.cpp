@@ -12,8 +12,8 @@
 namespace gameui {
 
 namespace {
-constexpr const char* kConfirmWindow = "confirm-end-turn";
-constexpr float kOffScreen = 5000.0f;
+constexpr const char* kEndTurnConfirmWindow = "confirm-end-turn";
+constexpr float kEndTurnOffScreen = 5000.0f;
 } // namespace
 
 EndTurnButton::EndTurnButton(ax::ui::Button& button, ax::Sprite& highlight, const PulseValue& pulse,
@@ -45,7 +45,7 @@ EndTurnButton::~EndTurnButton()
 
 void EndTurnButton::show(bool shown)
 {
-    m_button.setPositionX(shown ? m_savedX : m_savedX - kOffScreen);
+    m_button.setPositionX(shown ? m_savedX : m_savedX - kEndTurnOffScreen);
     m_highlight.setVisible(shown && m_highlighted);
 }
 
@@ -65,7 +65,7 @@ void EndTurnButton::endTurn()
     if (order == nullptr)
         return;
     if (m_config.getBool("confirm-end-turn-enabled") && !m_highlighted) {
-        m_windows.showWindow(kConfirmWindow);
+        m_windows.showWindow(kEndTurnConfirmWindow);
         return;
     }
     moveOrEnd(*order);
@@ -73,7 +73,7 @@ void EndTurnButton::endTurn()
 
 void EndTurnButton::endTurnConfirmed()
 {
-    m_windows.closeWindow(kConfirmWindow);
+    m_windows.closeWindow(kEndTurnConfirmWindow);
     const orders::PossibleOrder* order = lastOrderOf(m_orders, orders::OrderType::EndTurn);
     if (order != nullptr)
         moveOrEnd(*order);

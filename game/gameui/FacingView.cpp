@@ -28,10 +28,10 @@ namespace gameui {
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr const char* kArrowFrame = "core-ingame-la8/facing-arrow.png";
+constexpr float kFacingQuarterTurn = 1.5707964f;
+constexpr float kFacingDegreesToRadians = 0.017453292f;
+constexpr float kFacingDragEpsilon = 1.1920929e-7f;
+constexpr const char* kFacingArrowFrame = "core-ingame-la8/facing-arrow.png";
 
 } // namespace
 
@@ -96,7 +96,7 @@ bool FacingView::placeArrow(float angle)
     ax::Mat4 transform;
     ax::Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &transform);
     transform.scale(1.0f, std::cos(m_mod.getCameraAngle()), 1.0f);
-    transform.rotateZ(angle - kHalfPi);
+    transform.rotateZ(angle - kFacingQuarterTurn);
     transform.translate(-anchor.x, -anchor.y, 0.0f);
     m_arrow->setAdditionalTransform(transform);
     return true;
@@ -106,7 +106,7 @@ bool FacingView::snappedDirection(ax::Vec2 point, ax::Vec2& direction) const
 {
     const auto* position = m_entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(m_dragEntity));
     const ax::Vec2 d{point.x - position->position.x, point.y - position->position.y};
-    if (d.length() <= kEpsilon)
+    if (d.length() <= kFacingDragEpsilon)
         return false;
     direction = vdl::utils::vectorFromFacing(vdl::utils::facingFromVector(d));
     return true;
@@ -122,7 +122,7 @@ void FacingView::beginFacingDrag(int32_t entity)
         return;
     }
     if (m_arrow == nullptr) {
-        m_arrow = m_frames.createSprite(kArrowFrame);
+        m_arrow = m_frames.createSprite(kFacingArrowFrame);
         if (m_arrow == nullptr)
             return;
         m_arrowParent.addChild(m_arrow);
@@ -205,7 +205,7 @@ void FacingView::faceSnapping(float degrees)
         m_entities.getComponent<components::AllegianceComponent>(id) == nullptr || !m_orders->canFace())
         return;
     const float angle = std::atan2(facing->direction.y, facing->direction.x);
-    const float step = degrees * -kDegreesToRadians;
+    const float step = degrees * -kFacingDegreesToRadians;
     m_orders->issue(std::make_shared<orders::FaceOrder>(id, step * std::nearbyint((angle + step) / step)));
     if (m_dragEntity != -1)
         endDrag();

@@ -26,9 +26,9 @@ namespace gameui {
 
 namespace {
 
-constexpr int32_t kArtilleryCategory = 2;
+constexpr int32_t kArtilleryTroopCategory = 2;
 
-bool endsWith(const std::string& text, std::string_view ending)
+bool endsWithText(const std::string& text, std::string_view ending)
 {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
@@ -76,7 +76,7 @@ void FormationButton::choosePicture(uint32_t entity)
         if (links->formation == nullptr)
             return;
         std::string name = links->formation->name;
-        if (endsWith(name, "-leader"))
+        if (endsWithText(name, "-leader"))
             name.resize(name.size() - 7);
         if (frameExists(overlayFrame(m_mod, "/button-formation-" + name + ".png"))) {
             menuui::trySetButtonImages(m_button, overlayFrame(m_mod, "/button-formation-" + name + ".png"), true);
@@ -181,7 +181,7 @@ void LeaderButtons::refresh(int32_t entity)
         if (leader && otherUnit)
             showSelect("/button-formation-select-general.png", "Missing leader button image: '%s'");
         else if (!leader && otherLeader)
-            showSelect(category == kArtilleryCategory ? "/button-formation-select-artillery.png"
+            showSelect(category == kArtilleryTroopCategory ? "/button-formation-select-artillery.png"
                                                       : "/button-formation-select-unit.png",
                 "Missing leader button image: '%s'");
     }
@@ -236,7 +236,7 @@ void LeaderButtons::permanentMergeStep(uint32_t entity, int32_t category)
     if (!m_entityInfo.hasMergeCapacity(entity))
         return;
     const auto* defence = m_entities.getComponent<components::NapoleonicDefenceComponent>(entity);
-    const char* path = category == kArtilleryCategory ? "/button-formation-merge-artillery.png"
+    const char* path = category == kArtilleryTroopCategory ? "/button-formation-merge-artillery.png"
         : defence->tt != components::NapoleonicTroopType::Infantry ? "/button-formation-merge-cavalry.png"
                                                                      : "/button-formation-merge-infantry.png";
     showMerge(path, "Missing permanent merge button image: '%s'");
@@ -259,7 +259,7 @@ void LeaderButtons::selectNextInHex()
     enum class Kind { Leader, Artillery, Ordinary };
     const auto kindOf = [this](uint32_t id) {
         return isLeader(m_entities, id)                                   ? Kind::Leader
-            : m_entityInfo.getTroopCategory(id) == kArtilleryCategory ? Kind::Artillery
+            : m_entityInfo.getTroopCategory(id) == kArtilleryTroopCategory ? Kind::Artillery
                                                                           : Kind::Ordinary;
     };
     const Kind selected = kindOf(s);

@@ -38,7 +38,7 @@ void applyPulse(ax::Node* highlight, const PulseValue& pulse)
 
 namespace {
 
-bool matches(const orders::PossibleOrder& entry, orders::OrderType type, int64_t entity)
+bool orderMatches(const orders::PossibleOrder& entry, orders::OrderType type, int64_t entity)
 {
     return entry.order && entry.order->getType() == type &&
         (entity < 0 || entry.order->getEntity() == static_cast<uint32_t>(entity));
@@ -51,7 +51,7 @@ const orders::PossibleOrder* firstOrderOf(const HudOrders* orders, orders::Order
     if (orders == nullptr)
         return nullptr;
     for (const auto& entry : orders->getOrders())
-        if (entry && matches(*entry, type, entity))
+        if (entry && orderMatches(*entry, type, entity))
             return entry.get();
     return nullptr;
 }
@@ -62,7 +62,7 @@ const orders::PossibleOrder* lastOrderOf(const HudOrders* orders, orders::OrderT
         return nullptr;
     const auto& list = orders->getOrders();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (*it && matches(**it, type, entity))
+        if (*it && orderMatches(**it, type, entity))
             return it->get();
     return nullptr;
 }

@@ -29,8 +29,7 @@ namespace gameui {
 
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr auto kFrame = ax::ui::Widget::TextureResType::PLIST;
+constexpr auto kJoinImageType = ax::ui::Widget::TextureResType::PLIST;
 
 } // namespace
 
@@ -61,8 +60,8 @@ void JoinButtons::showButton(size_t index, const char* normal, const char* press
     ax::ui::Button* button = m_buttons[index];
     button->setVisible(true);
     button->setEnabled(enabled);
-    button->loadNormalImage(normal, kFrame);
-    button->loadPressedImage(pressed, kFrame);
+    button->loadNormalImage(normal, kJoinImageType);
+    button->loadPressedImage(pressed, kJoinImageType);
     if (tooltip != nullptr)
         m_tooltips.setTooltip(button, tooltip);
 }
@@ -81,7 +80,7 @@ void JoinButtons::refresh(int32_t entity)
     const bool leader = isLeader(m_entities, entity);
     const auto* links = m_entities.getComponent<components::ChildLinksComponent>(id);
     const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(id);
-    if ((links != nullptr && links->leader != kNone) || (leader && parent != nullptr && parent->parent != kNone)) {
+    if ((links != nullptr && links->leader != state::kNoEntity) || (leader && parent != nullptr && parent->parent != state::kNoEntity)) {
         m_mode = kUnjoin;
         if (side == local) {
             showButton(0, "core-ingame/button-unjoin.png", "core-ingame/button-unjoin-pressed.png", true, "Unjoin Unit");
@@ -110,10 +109,10 @@ void JoinButtons::refresh(int32_t entity)
             const bool hasQuality = m_entities.getComponent<components::QualityComponent>(m) != nullptr;
             bool candidate = false;
             if (otherLinks != nullptr && leader) {
-                candidate = otherLinks->leader == kNone;
+                candidate = otherLinks->leader == state::kNoEntity;
             } else if ((otherLinks != nullptr || !leader) && hasQuality && isLeader(m_entities, m)) {
                 const auto* otherParent = m_entities.getComponent<components::ParentLinkComponent>(m);
-                if (otherParent != nullptr && otherParent->parent != kNone) {
+                if (otherParent != nullptr && otherParent->parent != state::kNoEntity) {
                     // A leader already attached elsewhere ends the search with nothing to offer.
                     candidates.clear();
                     break;
@@ -246,14 +245,14 @@ void RallyButton::refresh(int32_t entity)
     m_button->setVisible(false);
     if (entity != -1 && isLeader(m_entities, entity)) {
         m_button->setVisible(true);
-        m_button->loadNormalImage("core-ingame/button-rally.png", kFrame);
+        m_button->loadNormalImage("core-ingame/button-rally.png", kJoinImageType);
     }
 }
 
 void RallyButton::setPressed(bool pressed)
 {
     if (m_button != nullptr)
-        m_button->loadNormalImage(pressed ? "core-ingame/button-rally-pressed.png" : "core-ingame/button-rally.png", kFrame);
+        m_button->loadNormalImage(pressed ? "core-ingame/button-rally-pressed.png" : "core-ingame/button-rally.png", kJoinImageType);
 }
 
 ForceMarchButton::ForceMarchButton(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root)
@@ -267,7 +266,7 @@ void ForceMarchButton::refresh(int32_t entity)
     if (m_button != nullptr) {
         m_button->setVisible(false);
         if (m_pressedShown) {
-            m_button->loadNormalImage("core-ingame/button-force-march.png", kFrame);
+            m_button->loadNormalImage("core-ingame/button-force-march.png", kJoinImageType);
             m_pressedShown = false;
         }
     }
@@ -298,7 +297,7 @@ void ForceMarchButton::refresh(int32_t entity)
         return;
     m_button->setVisible(true);
     if (mobility != nullptr && mobility->forceMarched) {
-        m_button->loadNormalImage("core-ingame/button-force-march-pressed.png", kFrame);
+        m_button->loadNormalImage("core-ingame/button-force-march-pressed.png", kJoinImageType);
         m_pressedShown = true;
     }
 }

@@ -20,7 +20,7 @@
 namespace gameui {
 
 namespace {
-constexpr const char* kWindow = "map-overlay";
+constexpr const char* kObserverWindow = "map-overlay";
 } // namespace
 
 ObserverLabel::ObserverLabel(HudWindows& windows, const state::EntityManager& entities, const staticmodel::Mod& mod,
@@ -39,7 +39,7 @@ void ObserverLabel::refresh()
             for (char& c : text)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    m_windows.setControlText(kWindow, "selectedEntityName", text);
+    m_windows.setControlText(kObserverWindow, "selectedEntityName", text);
 }
 
 bool ObserverLabel::describe(std::string& text)
@@ -85,7 +85,7 @@ bool ObserverLabel::describe(std::string& text)
 
 void ObserverLabel::setBackgroundVisible(bool visible)
 {
-    ax::Node* root = m_windows.windowRoot(kWindow);
+    ax::Node* root = m_windows.windowRoot(kObserverWindow);
     if (ax::Node* background = menuui::findChildByName(root, "selectedEntityNameBackground"))
         background->setVisible(visible);
 }

@@ -30,10 +30,8 @@ namespace gameui {
 
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
-
 // Some attack profile can hit (a strength by range above 0.0001).
-bool canHit(const staticmodel::RangedWeaponSpec* weapon)
+bool weaponCanHit(const staticmodel::RangedWeaponSpec* weapon)
 {
     return weapon != nullptr && weapon->hasEffectiveAttack;
 }
@@ -103,7 +101,7 @@ void WeaponButtons::buildList(uint32_t entity, std::vector<bool>& used)
         if (weapons == own)
             continue;
         for (const components::RangedWeaponLink& link : weapons->links)
-            if (canHit(link.weapon)) {
+            if (weaponCanHit(link.weapon)) {
                 m_entries.push_back({static_cast<int32_t>(holder), link.weapon});
                 m_closeWeapons.push_back(nullptr);
                 used.push_back(link.fired);
@@ -112,7 +110,7 @@ void WeaponButtons::buildList(uint32_t entity, std::vector<bool>& used)
     const auto* defence = m_entities.getComponent<components::NapoleonicDefenceComponent>(entity);
     if (own != nullptr)
         for (const components::RangedWeaponLink& link : own->links)
-            if (canHit(link.weapon) &&
+            if (weaponCanHit(link.weapon) &&
                 (defence == nullptr || link.weapon->rangedProfileFor(static_cast<int32_t>(defence->f)) != nullptr)) {
                 m_entries.push_back({static_cast<int32_t>(entity), link.weapon});
                 m_closeWeapons.push_back(nullptr);
@@ -172,7 +170,7 @@ void WeaponButtons::showButton(size_t j, bool used, bool selected)
         const auto* links = m_selected >= 0
             ? m_entities.getComponent<components::ChildLinksComponent>(static_cast<uint32_t>(m_selected))
             : nullptr;
-        m_tooltips.setTooltip(button, links != nullptr && links->leader != kNone ? "Melee (3AP)" : "Melee (2AP)");
+        m_tooltips.setTooltip(button, links != nullptr && links->leader != state::kNoEntity ? "Melee (3AP)" : "Melee (2AP)");
     }
 }
 
