@@ -168,16 +168,12 @@ TEST(CargoButtonsTest, TheCommandsGoWithTheButtons)
 }
 
 struct LoadInto : Hud {
-    LoadInto()
-    {
-        button = add<ax::ui::Button>("loadIntoTransportButton");
-        load.setPossibleOrders(&orders);
-    }
+    LoadInto() { load.setPossibleOrders(&orders); }
     void move(uint32_t entity, int hex, int32_t kind)
     {
         orders.list.push_back(std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(entity, hex), false, true, kind));
     }
-    ax::ui::Button* button;
+    ax::ui::Button* button = add<ax::ui::Button>("loadIntoTransportButton");
     gameui::LoadIntoTransportButton load{entities(), commands, root};
 };
 

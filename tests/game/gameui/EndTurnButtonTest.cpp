@@ -15,6 +15,7 @@ using namespace gameui_test;
 struct EndTurn : Hud {
     EndTurn()
     {
+        config.setBool("confirm-end-turn-enabled", false);
         button = add<ax::ui::Button>("endTurnButton");
         button->setPositionX(900.0f);
         highlight = addSprite("endTurnButtonHighlight");
@@ -85,7 +86,7 @@ TEST(EndTurnButtonTest, TwoAircraftFlyTheirRingsOneAfterTheOtherBeforeTheTurnEnd
     e.orders.ringMoves = 2;
     e.make();
     run(e.commands, "endTurn();");
-    EXPECT_EQ(e.orders.journal, (std::vector<std::string>{"ring move 2"}));
+    ASSERT_EQ(e.orders.journal, (std::vector<std::string>{"ring move 2"}));
     EXPECT_TRUE(e.orders.mode);
     EXPECT_EQ(e.inGameUI.calls, (std::vector<std::string>{"prepareEndTurn"}));
     e.endTurn->continueEndTurn(); // the first ring move completed

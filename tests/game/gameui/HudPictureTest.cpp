@@ -49,7 +49,7 @@ TEST(HudPictureTest, TheButtonsRefreshedForALeaderMatchTheReferencePicture)
     auto* endTurnButton = button("endTurnButton", 884.0f, 20.0f);
     endTurnButton->loadNormalImage("core-ingame/button-end-turn.png", ax::ui::Widget::TextureResType::PLIST);
     ax::Sprite* endTurnHighlight = h.addSprite("endTurnButtonHighlight");
-    endTurnHighlight->setSpriteFrame("core-ingame/button-end-turn-highlight.png");
+    endTurnHighlight->setSpriteFrame(h.frames.findFrame("core-ingame/button-end-turn-highlight.png"));
     endTurnHighlight->setPosition({884.0f + 48.0f, 20.0f + 48.0f});
     button("formationButton", 900.0f, 300.0f);
     button("leaderMergeButton", 790.0f, 300.0f);
@@ -141,7 +141,7 @@ TEST(HudPictureTest, TheButtonsRefreshedForALeaderMatchTheReferencePicture)
     h.pulse.reset();
     h.pulse.advance(0.35f);
     endTurn.updatePulse();
-    ASSERT_EQ(h.windows.lastText, "Ney");
+    ASSERT_EQ(h.windows.lastText, "France Ney");
     ASSERT_TRUE(endTurnHighlight->isVisible());
 
     h.view.director->mainLoop(0.016f);

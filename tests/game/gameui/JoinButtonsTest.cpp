@@ -217,11 +217,7 @@ TEST(RallyButtonTest, ShownForLeadersPressedOnDemand)
 }
 
 struct ForceMarch : Hud {
-    ForceMarch()
-    {
-        button = add<ax::ui::Button>("forceMarchButton");
-        fixture.actionPoints(kBlue, 2);
-    }
+    ForceMarch() { fixture.actionPoints(kBlue, 2); }
     uint32_t infantry(uint32_t id, NapoleonicTroopType type = NapoleonicTroopType::Infantry)
     {
         fixture.unit(id, 27, kBlue);
@@ -230,7 +226,7 @@ struct ForceMarch : Hud {
         fixture.battle.add<components::MobilityComponent>(id);
         return id;
     }
-    ax::ui::Button* button;
+    ax::ui::Button* button = add<ax::ui::Button>("forceMarchButton");
     gameui::ForceMarchButton forceMarch{mod(), entities(), root};
 };
 
