@@ -104,8 +104,12 @@ struct Leaders : Hud {
         fixture.battle.add<components::SelectableComponent>(id);
         if (leader)
             fixture.battle.add<components::QualityComponent>(id).l = true;
-        else
-            fixture.battle.add<components::NapoleonicDefenceComponent>(id).tt = type;
+        else {
+            auto& defence = fixture.battle.add<components::NapoleonicDefenceComponent>(id);
+            defence.tt = type;
+            if (type == NapoleonicTroopType::Artillery) // artillery by its formation
+                defence.f = NapoleonicFormation::Artillery;
+        }
         return id;
     }
     std::string look(ax::ui::Button* button) const

@@ -117,12 +117,14 @@ TEST(ObserverLabelTest, BlockCapitalsWriteTheNameInCapitals)
 
 TEST(ObserverLabelTest, NoChangeWithoutTheLocalSidesRecordOrAnEndTurnButton)
 {
+    {
+        Label l;
+        l.label.setEndTurnButton(nullptr);
+        EXPECT_EQ(l.refreshed(), "(unchanged)");
+    }
     Label l;
-    l.label.setEndTurnButton(nullptr);
+    l.orders.sideIndex = 7; // no Side entity
     EXPECT_EQ(l.refreshed(), "(unchanged)");
-    Label m;
-    m.orders.sideIndex = 7; // no Side entity
-    EXPECT_EQ(m.refreshed(), "(unchanged)");
 }
 
 TEST(ObserverLabelTest, TheOffMapButtonIsMarkedWhenOnlyOffMapUnitsAreLeft)
