@@ -132,11 +132,14 @@ TEST(ObserverLabelTest, TheOffMapButtonIsMarkedWhenOnlyOffMapUnitsAreLeft)
     Label l;
     l.orders.offMapOnly = true;
     l.refreshed();
-    EXPECT_TRUE(l.offMapHighlight->isVisible() == false) << "marked, but hidden while no support unit is ready";
-    l.turn().stage = components::TurnCounterStage::Over;
-    l.orders.offMapOnly = true;
+    EXPECT_TRUE(l.offMapHighlight->isVisible());
+    l.orders.offMapOnly = false;
     l.refreshed();
     EXPECT_FALSE(l.offMapHighlight->isVisible());
+    l.orders.offMapOnly = true;
+    l.turn().stage = components::TurnCounterStage::Over;
+    l.refreshed();
+    EXPECT_FALSE(l.offMapHighlight->isVisible()) << "not once the game is over";
 }
 
 TEST(ObserverLabelTest, TheNameBackgroundIsShownAndHiddenInTheOpenWindow)
