@@ -115,25 +115,21 @@ LeaderButtons::LeaderButtons(const staticmodel::Mod& mod, const state::EntityMan
 {
 }
 
-void LeaderButtons::showMerge(const char* path, const char* warning)
+// Shows the button with the sheet's picture at `path` as its only image; `warning` names a
+// missing frame.
+void LeaderButtons::showWithPicture(ax::ui::Button& button, const char* path, const char* warning)
 {
-    m_mergeButton->setVisible(true);
+    button.setVisible(true);
     const std::string frame = overlayFrame(m_mod, path);
     if (frameExists(frame))
-        m_mergeButton->loadImages(frame, "", "", ax::ui::Widget::TextureResType::PLIST);
+        button.loadImages(frame, "", "", ax::ui::Widget::TextureResType::PLIST);
     else
         logger_log(LOGGER_WARNING, warning, frame.c_str());
 }
 
-void LeaderButtons::showSelect(const char* path, const char* warning)
-{
-    m_selectButton->setVisible(true);
-    const std::string frame = overlayFrame(m_mod, path);
-    if (frameExists(frame))
-        m_selectButton->loadImages(frame, "", "", ax::ui::Widget::TextureResType::PLIST);
-    else
-        logger_log(LOGGER_WARNING, warning, frame.c_str());
-}
+void LeaderButtons::showMerge(const char* path, const char* warning) { showWithPicture(*m_mergeButton, path, warning); }
+
+void LeaderButtons::showSelect(const char* path, const char* warning) { showWithPicture(*m_selectButton, path, warning); }
 
 void LeaderButtons::unitsInHex(uint32_t entity, std::vector<uint32_t>& out) const
 {

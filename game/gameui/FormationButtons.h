@@ -72,6 +72,7 @@ private:
     void unitsInHex(uint32_t entity, std::vector<uint32_t>& out) const;
     void artilleryStep(int32_t entity, uint32_t side);
     void permanentMergeStep(uint32_t entity, int32_t category);
+    void showWithPicture(ax::ui::Button& button, const char* path, const char* warning);
     void showMerge(const char* path, const char* warning);
     void showSelect(const char* path, const char* warning);
 

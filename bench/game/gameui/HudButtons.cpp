@@ -3,14 +3,12 @@
 // the weapon buttons of a unit with eight weapons.
 #include <benchmark/benchmark.h>
 
+#include "game/gameui/HudView.h"
 #include "support/SampleBattle.h"
 
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
 #include "art/Frames.h"
 #include "core/Config.h"
-#include "base/Director.h"
-#include "base/Scene.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/QualityComponent.h"
@@ -35,10 +33,6 @@
 #include "orders/MoveOrder.h"
 #include "orders/SideOrders.h"
 #include "orders/UnitOrders.h"
-#include "platform/FileUtils.h"
-#include "platform/GLViewImpl.h"
-#include "platform/StandardPlatformServices.h"
-#include "renderer/StandardRenderServices.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -84,27 +78,11 @@ struct QuietHud final : gameui::InGameUIHud, gameui::HudWindows {
     ax::Node* windowRoot(const std::string&) override { return nullptr; }
 };
 
-// A running view with the HUD sheets, a "map-overlay" root holding every HUD control, and the
-// sample battle's services.
-struct Stage {
-    Stage() : battle(benchsupport::BattleOptions{})
+// The view with a "map-overlay" root holding every HUD control, and the sample battle's services.
+struct Stage : benchsupport::HudView {
+    Stage() : HudView({"core-ingame-alpha", "core-ingame-la8", "core-ingame"}), battle(benchsupport::BattleOptions{})
     {
-        ax::StandardRenderServices::install();
-        ax::StandardPlatformServices::install();
-        director = ax::Director::getInstance();
-        ax::GLView* view = ax::GLViewImpl::createWithRect("bench", ax::Rect(0, 0, 2048, 1536));
-        view->setDesignResolutionSize(2048, 1536, ax::ResolutionPolicy::STRETCH);
-        director->setOpenGLView(view);
-        scene = ax::Scene::create();
-        root = ax::Node::create();
-        scene->addChild(root);
-        director->runWithScene(scene);
-        director->mainLoop(0.016f);
-        std::vector<std::string> paths = ax::FileUtils::getInstance()->getGivenSearchPaths();
-        paths.insert(paths.begin(), std::string(VANDREL_SAMPLE_ART) + "sd/");
-        ax::FileUtils::getInstance()->setSearchPaths(paths);
-        for (const char* sheet : {"core-ingame-alpha", "core-ingame-la8", "core-ingame"})
-            ax::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
+        root = layer;
         for (const char* name : {"endTurnButton", "objectivesButton", "formationButton", "leaderMergeButton",
                  "leaderSelectButton", "unitJoinButton0", "unitJoinButton1", "rallyButton", "forceMarchButton",
                  "selectTransportButton", "loadUnloadButton", "loadIntoTransportButton", "selectOffMapButton",
@@ -130,12 +108,6 @@ struct Stage {
             root->addChild(sprite);
         }
     }
-    ~Stage()
-    {
-        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        director->mainLoop(0.016f);
-        ax::Director::destroyInstance();
-    }
     template <typename W>
     W* add(const std::string& name)
     {
@@ -151,9 +123,7 @@ struct Stage {
     }
 
     benchsupport::SampleBattle battle;
-    ax::Director* director = nullptr;
-    ax::Scene* scene = nullptr;
-    ax::Node* root = nullptr;
+    ax::Node* root = nullptr; // the view's layer, standing for the "map-overlay" window
     art::Frames frames{*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f};
     gameui::PulseValue pulse;
     scripting::QueryManager queries;
