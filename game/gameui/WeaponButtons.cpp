@@ -70,7 +70,9 @@ void WeaponButtons::refresh(int32_t entity)
         m_selected = entity;
         m_selectedIndex = 0;
     }
-    showInfo("", false);
+    // The info is hidden unless the list names a weapon; it is written once, at the end, so that
+    // the label lays its text out only when the text changes.
+    Info info;
     m_entries.clear();
     m_closeWeapons.clear();
     std::vector<bool> used;
@@ -79,17 +81,18 @@ void WeaponButtons::refresh(int32_t entity)
         buildList(static_cast<uint32_t>(entity), used);
     if (m_entries.size() > 1) {
         for (size_t j = 0; j < m_entries.size(); ++j)
-            showButton(j, used[j], static_cast<int32_t>(j) == m_selectedIndex);
+            showButton(j, used[j], static_cast<int32_t>(j) == m_selectedIndex, info);
         setShown(m_nextButton, true);
         for (size_t j = m_entries.size(); j < m_buttons.size(); ++j)
             m_buttons[j]->setVisible(false);
-        return;
+    } else {
+        if (m_entries.size() == 1)
+            info = {m_closeWeapons[0] != nullptr ? m_closeWeapons[0]->displayName : m_entries[0].ranged->displayName, true};
+        for (ax::ui::Button* button : m_buttons)
+            button->setVisible(false);
+        setShown(m_nextButton, false);
     }
-    if (m_entries.size() == 1 && m_infoBackground != nullptr && m_infoLabel != nullptr)
-        showInfo(m_closeWeapons[0] != nullptr ? m_closeWeapons[0]->displayName : m_entries[0].ranged->displayName, true);
-    for (ax::ui::Button* button : m_buttons)
-        button->setVisible(false);
-    setShown(m_nextButton, false);
+    showInfo(info);
 }
 
 void WeaponButtons::buildList(uint32_t entity, std::vector<bool>& used)
@@ -130,7 +133,7 @@ void WeaponButtons::buildList(uint32_t entity, std::vector<bool>& used)
     }
 }
 
-void WeaponButtons::showButton(size_t j, bool used, bool selected)
+void WeaponButtons::showButton(size_t j, bool used, bool selected, Info& info)
 {
     if (j >= m_buttons.size())
         return;
@@ -143,7 +146,9 @@ void WeaponButtons::showButton(size_t j, bool used, bool selected)
     const std::string& sheet = m_mod.getOverlayButtonsTexture();
     const std::string picture = sheet + "/weapon-" + image + (selected ? "-selected" : "") + ".png";
     if (frameExists(picture)) {
-        menuui::trySetButtonImages(button, picture, false);
+        // The same picture again changes nothing; building the button's image anew is costly.
+        if (button->getNormalImageName() != picture)
+            menuui::trySetButtonImages(button, picture, false);
         auto* overlay = dynamic_cast<ax::Sprite*>(button->getChildByName("weaponOverlay"));
         const bool later = m_mod.getEra() == staticmodel::Era::Space || m_mod.getEra() == staticmodel::Era::Modern;
         if (used && later) {
@@ -161,7 +166,7 @@ void WeaponButtons::showButton(size_t j, bool used, bool selected)
             overlay->setVisible(false);
         }
         if (selected)
-            showInfo(close != nullptr ? close->displayName : ranged->displayName, true);
+            info = {close != nullptr ? close->displayName : ranged->displayName, true};
     } else {
         logger_log(LOGGER_WARNING, "Missing weapon button image: '%s' (weapon '%s')", picture.c_str(),
             (close != nullptr ? close->name : ranged->name).c_str());
@@ -174,13 +179,13 @@ void WeaponButtons::showButton(size_t j, bool used, bool selected)
     }
 }
 
-void WeaponButtons::showInfo(const std::string& text, bool visible)
+void WeaponButtons::showInfo(const Info& info)
 {
     if (m_infoBackground == nullptr || m_infoLabel == nullptr)
         return;
-    m_infoBackground->setVisible(visible);
-    m_infoLabel->setVisible(visible);
-    m_infoLabel->setString(text);
+    m_infoBackground->setVisible(info.shown);
+    m_infoLabel->setVisible(info.shown);
+    m_infoLabel->setString(info.text);
 }
 
 void WeaponButtons::selectIndex(int32_t index)

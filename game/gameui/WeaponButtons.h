@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace ax::ui {
@@ -70,9 +71,15 @@ public:
     const std::vector<const staticmodel::WeaponSpec*>& closeWeapons() const { return m_closeWeapons; }
 
 private:
+    // What the info shows after a refresh.
+    struct Info {
+        std::string text;
+        bool shown = false;
+    };
+
     void buildList(uint32_t entity, std::vector<bool>& used);
-    void showButton(size_t j, bool used, bool selected);
-    void showInfo(const std::string& text, bool visible);
+    void showButton(size_t j, bool used, bool selected, Info& info);
+    void showInfo(const Info& info);
     bool validSelection() const;
 
     const logic::CombatInfo& m_combat;
