@@ -7,11 +7,14 @@
 #include "support/SampleBattle.h"
 
 #include "2d/FontAtlasCache.h"
+#include "2d/Label.h"
+#include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "art/Frames.h"
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Scene.h"
+#include "combat/EraFactory.h"
 #include "components/FacingComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "core/PlayerRoster.h"
@@ -206,7 +209,8 @@ struct ModernStage {
         : settings(benchsupport::prepareEnvironment())
         , modFile(writeModFile())
         , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, modFile)
-        , world(staticmodel::WorldBuilder(mod, items).build(benchsupport::openWorldText(30, 20), "bench.json"))
+        , worldText(benchsupport::openWorldText(30, 20))
+        , world(staticmodel::WorldBuilder(mod, items).build(worldText, "bench.json"))
     {
         entities.attachWorld(*world);
         rules.scenarioLoaded(*world);
@@ -225,7 +229,7 @@ struct ModernStage {
         entities.getComponent<components::RangedWeaponComponent>(1)->links[0].weapon = &rifle;
         for (uint32_t i = 0; i < 50; ++i) {
             const uint32_t id = 100 + i;
-            unit(id, static_cast<int>((i / 10) * 2 * 30 + 10 + (i % 10) * 2), benchsupport::kRed);
+            unit(id, static_cast<int>((6 + (i / 10) * 2) * 30 + 3 + (i % 10)), benchsupport::kRed); // within range
             options.push_back({std::make_shared<orders::RangedAttackOrder>(1, 1, id, 0, &rifle), 1.0f, 0.5f, false});
         }
         markers = std::make_unique<gameui::AttackOutcomeMarkers>(services, *view.layer, view.frames);
@@ -267,6 +271,7 @@ struct ModernStage {
     core::Config config{settings};
     staticmodel::Mod mod;
     staticmodel::StaticItemSpecManager items;
+    std::string worldText;
     std::unique_ptr<staticmodel::World> world;
     state::EntityManager entities;
     logic::PositionInfo positions{entities};
@@ -287,7 +292,12 @@ void BM_AttackOutcomeMarkersUpdate50ModernPercentage(benchmark::State& state)
     stage.markers->update(stage.options, {});
     for (auto _ : state)
         stage.markers->update(stage.options, {});
+    // Labels above 0 %: the attacks the Modern rules evaluated (one they cannot build reads 0 %).
+    double evaluated = 0;
+    for (const ax::Label* label : stage.markers->activeLabels())
+        evaluated += label->getString() != "0%" ? 1 : 0;
     state.counters["labels"] = static_cast<double>(stage.markers->activeLabels().size());
+    state.counters["evaluated"] = evaluated;
 }
 BENCHMARK(BM_AttackOutcomeMarkersUpdate50ModernPercentage)->Unit(benchmark::kMicrosecond);
 
