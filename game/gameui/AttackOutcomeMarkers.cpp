@@ -25,16 +25,6 @@ namespace outcome_markers {
 
 constexpr float kNoDamage = 1.1920929e-7f;
 
-uint32_t targetOf(const orders::Order& order)
-{
-    switch (order.getType()) {
-    case orders::OrderType::RangedAttack: return static_cast<const orders::RangedAttackOrder&>(order).getTarget();
-    case orders::OrderType::Charge: return static_cast<const orders::ChargeOrder&>(order).getTarget();
-    case orders::OrderType::Melee: return static_cast<const orders::MeleeOrder&>(order).getTarget();
-    default: return orders::kNoEntity;
-    }
-}
-
 } // namespace outcome_markers
 
 AttackOutcomeMarkers::AttackOutcomeMarkers(const CombatServices& services, ax::Node& layer, const art::Frames& frames)
@@ -172,7 +162,7 @@ void AttackOutcomeMarkers::handle(const AttackOption& option)
     const bool ranged = type == orders::OrderType::RangedAttack;
     if (!ranged && type != orders::OrderType::Charge && type != orders::OrderType::Melee)
         return;
-    const uint32_t target = outcome_markers::targetOf(*option.order);
+    const uint32_t target = attackTarget(*option.order);
     ax::Vec3 point;
     if (!targetPoint(target, ranged, point))
         return;

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <initializer_list>
+
 namespace gameui {
 
 namespace close_column {

@@ -25,6 +25,7 @@
 #include "utils/MessageCatalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace gameui {
@@ -38,16 +39,6 @@ bool isAttack(orders::OrderType type)
 {
     return type == orders::OrderType::RangedAttack || type == orders::OrderType::Charge ||
         type == orders::OrderType::Melee;
-}
-
-uint32_t targetOf(const orders::Order& order)
-{
-    switch (order.getType()) {
-    case orders::OrderType::RangedAttack: return static_cast<const orders::RangedAttackOrder&>(order).getTarget();
-    case orders::OrderType::Charge: return static_cast<const orders::ChargeOrder&>(order).getTarget();
-    case orders::OrderType::Melee: return static_cast<const orders::MeleeOrder&>(order).getTarget();
-    default: return orders::kNoEntity;
-    }
 }
 
 std::unique_ptr<gamerules::CloseCombat> closeCombatOf(const orders::Order& order, const gamerules::CombatContext& context)
@@ -144,7 +135,7 @@ bool CombatAnalysis::showOrder(const std::shared_ptr<orders::Order>& order)
         return false;
 
     const gamerules::CombatContext context = m_services.context(m_world);
-    const uint32_t target = combat_analysis::targetOf(*order);
+    const uint32_t target = attackTarget(*order);
     const bool showText = m_config.getBool(combat_analysis::kShowText);
     if (ranged) {
         if (m_attackerShooting == nullptr || m_defenderShooting == nullptr)
@@ -184,7 +175,7 @@ void CombatAnalysis::positionViews()
     if (m_order == nullptr)
         return;
     const uint32_t attacker = m_order->getEntity();
-    const uint32_t target = combat_analysis::targetOf(*m_order);
+    const uint32_t target = attackTarget(*m_order);
     if (m_order->getType() == orders::OrderType::RangedAttack) {
         placeView(*m_attackerShooting, attacker, m_attackerLeft);
         placeView(*m_defenderShooting, target, m_defenderLeft);
@@ -306,7 +297,7 @@ bool CombatAnalysisPanel::showOrder(const std::shared_ptr<orders::Order>& order)
     bool result = m_order == nullptr || !m_order->equals(*order);
     if (m_config.getBool(combat_analysis::kEnabled) && combat_analysis::isAttack(order->getType())) {
         const gamerules::CombatContext context = m_services.context(m_world);
-        const uint32_t target = combat_analysis::targetOf(*order);
+        const uint32_t target = attackTarget(*order);
         const bool spaceTarget = m_services.entities.hasComponents(
             target, components::componentBit(components::ComponentType::SpaceDefence));
         if (order->getType() == orders::OrderType::RangedAttack) {

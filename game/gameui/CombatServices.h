@@ -4,7 +4,16 @@
 
 #include "combat/CombatContext.h"
 
+#include <cstdint>
+
+namespace orders {
+class Order;
+}
+
 namespace gameui {
+
+// The entity a ranged attack, charge or melee is aimed at; orders::kNoEntity for other orders.
+uint32_t attackTarget(const orders::Order& order);
 
 struct CombatServices {
     const staticmodel::Mod& mod;

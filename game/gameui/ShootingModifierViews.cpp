@@ -11,10 +11,8 @@ namespace gameui {
 
 NapoleonicShootingModifierView::NapoleonicShootingModifierView(ax::Node* root, art::Frames& frames, bool attacker,
     const logic::EntityInfo& entityInfo, const state::EntityManager& entities, const staticmodel::Mod& mod)
-    : m_attacker(attacker), m_column(root, frames, entityInfo, entities, attacker, mod), m_panel(root, frames)
+    : ShootingViewOf(root, frames, attacker, root, frames, entityInfo, entities, attacker, mod)
 {
-    if (attacker)
-        m_panel.findFirstTally("spriteAttacksTally0");
 }
 
 void NapoleonicShootingModifierView::show(const orders::Order&, const gamerules::RangedCombat& combat,
@@ -26,20 +24,12 @@ void NapoleonicShootingModifierView::show(const orders::Order&, const gamerules:
         return;
     }
     const gamerules::NapoleonicCombat copy = *napoleonic;
-    m_panel.begin(textsOnLeft);
-    m_column.update(copy, textsOnLeft);
-    if (!m_attacker) {
-        m_panel.showColumnOnly(m_column);
-        return;
-    }
-    m_panel.showOdds(m_column, "textAttackerSummary", copy.dice, copy.hitChance, attacksSummary(copy.dice, copy.hitChance));
+    fill(copy, textsOnLeft, copy.dice, copy.hitChance, attacksSummary(copy.dice, copy.hitChance));
 }
 
 TankShootingModifierView::TankShootingModifierView(ax::Node* root, art::Frames& frames, bool attacker)
-    : m_attacker(attacker), m_column(root, frames, attacker), m_panel(root, frames)
+    : ShootingViewOf(root, frames, attacker, root, frames, attacker)
 {
-    if (attacker)
-        m_panel.findFirstTally("spriteAttacksTally0");
 }
 
 void TankShootingModifierView::show(const orders::Order&, const gamerules::RangedCombat& combat,
@@ -51,19 +41,13 @@ void TankShootingModifierView::show(const orders::Order&, const gamerules::Range
         return;
     }
     const gamerules::TankCombat copy = *tank;
-    m_panel.begin(textsOnLeft);
-    m_column.update(copy, textsOnLeft);
-    if (!m_attacker) {
-        m_panel.showColumnOnly(m_column);
-        return;
-    }
     const int count = copy.shots;
     const float chance = copy.chancePerShot;
     // This summary's second message has no percent sign of its own.
     const std::string summary = (count == 1 ? std::string(vdl::utils::translate("1 attack, with"))
                                             : formatTranslated("{} attacks, each with", count)) +
         "\n" + formatTranslated("{:.0f} chance of success", chance * 100.0f);
-    m_panel.showOdds(m_column, "textAttackerSummary", count, chance, summary);
+    fill(copy, textsOnLeft, count, chance, summary);
 }
 
 std::unique_ptr<gamerules::ShootingModifierView> ShootingModifierViewMaker::createTankView(
