@@ -13,6 +13,7 @@
 #include "staticmodel/ModifierEntry.h"
 #include "staticmodel/NapoleonicRangedModifierTable.h"
 #include "support/LogCapture.h"
+#include "utils/MessageCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,35 @@ TEST(TankShootingModifierView, TheChanceLineHasNoPercentSignOfItsOwn)
     t.combat->shots = 1;
     view.show(t.order, *t.combat, nullptr, false);
     EXPECT_EQ(p.find<ax::ui::Text>("textAttackerSummary")->getString(), "1 attack, with\n40 chance of success");
+}
+
+TEST(TankShootingModifierView, ABraceTranslationThatCannotTakeTheCountIsNotUsed)
+{
+    struct Case {
+        const char* translation;
+        const char* firstLine;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"{} tirs, chacun avec", "6 tirs, chacun avec", 0},
+        {"{:s} tirs", "6 attacks, each with", 1},
+        {"{} tirs {}", "6 attacks, each with", 1},
+    };
+    for (const Case& c : cases) {
+        vdl::utils::MessageCatalogue::parse(std::string("msgid \"{} attacks, each with\"\nmsgstr \"") + c.translation + "\"\n");
+        TankShot t;
+        PanelLayout p;
+        tankPanel(p, true);
+        gameui::TankShootingModifierView view(p.root(), t.scene.frames, true);
+        view.show(t.order, *t.combat, nullptr, false);
+        const std::string text = p.find<ax::ui::Text>("textAttackerSummary")->getString();
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine) << c.translation;
+        EXPECT_EQ(t.log.count("warning: Translation of '{} attacks, each with' does not take the same arguments, using the "
+                              "original"),
+            c.warnings);
+    }
+    // The catalogue is process-wide and never cleared: the id translates to itself again.
+    vdl::utils::MessageCatalogue::parse("msgid \"{} attacks, each with\"\nmsgstr \"{} attacks, each with\"\n");
 }
 
 TEST(ShootingModifierView, AViewGivenAnotherFamilysCombatShowsNothing)
