@@ -192,6 +192,24 @@ const std::vector<Control>& controls() {
             {"map-overlay", "mainMenuButton", Kind::Button},
             {"map-overlay", "attackHexButton", Kind::Button},
             {"map-overlay", "deploymentList", Kind::ListView},
+            {"map-overlay", "turnClockwiseButton", Kind::Button},
+            {"map-overlay", "turnAnticlockwiseButton", Kind::Button},
+            {"map-overlay", "phasingPlayerIcon", Kind::Sprite},
+            {"map-overlay", "sp0", Kind::ImageView},
+            {"map-overlay", "sp1", Kind::ImageView},
+            {"map-overlay", "actionPoints", Kind::ImageView},
+            {"map-overlay", "leaderMergeButton", Kind::Button},
+            {"map-overlay", "leaderSelectButton", Kind::Button},
+            {"map-overlay", "unitJoinButton0", Kind::Button},
+            {"map-overlay", "unitJoinButton1", Kind::Button},
+            {"map-overlay", "rallyButton", Kind::Button},
+            {"map-overlay", "forceMarchButton", Kind::Button},
+            {"map-overlay", "selectTransportButton", Kind::Button},
+            {"map-overlay", "loadUnloadButton", Kind::Button},
+            {"map-overlay", "loadIntoTransportButton", Kind::Button},
+            {"map-overlay", "nextWeaponButton", Kind::Button},
+            {"map-overlay", "weaponInfoBackground", Kind::ImageView},
+            {"map-overlay", "weaponInfoLabel", Kind::Text},
         };
         auto add = [&rows](std::vector<Control> more) { rows.insert(rows.end(), more.begin(), more.end()); };
         add(numbered("choose-scenario", {{"btnScenario", Kind::Button}, {"textBtn", Kind::Text}}, 1, 6));
@@ -219,6 +237,9 @@ const std::vector<Control>& controls() {
                  {window, "buttonsPanelMultiplayer", Kind::Layout}});
         }
         add(numbered("objectives", {{"objective", Kind::Text}, {"objective_image", Kind::Sprite}}, 0, 5));
+        // The HUD's numbered controls; the pips lie inside "actionPoints".
+        add(numbered("map-overlay", {{"ap", Kind::ImageView}}, 0, 6));
+        add(numbered("map-overlay", {{"selectCargoButton", Kind::Button}, {"weaponButton", Kind::Button}}, 0, 3));
         return rows;
     }();
     return table;
