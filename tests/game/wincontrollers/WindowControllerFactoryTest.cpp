@@ -96,7 +96,7 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         {"changelog", typeid(ChangeLogController)},
         {"about", typeid(AboutController)},
         {"campaign-menu-1815", typeid(CampaignMenuController)},
-        {"campaign-1815", typeid(StandardWindowController)},
+        {"campaign-1815", typeid(StandardWindowController)}, // not a campaign menu's prefix
         {"campaign-victory", typeid(CampaignVictoryController)},
         {"campaign-victory-1815", typeid(CampaignVictoryController)},
         {"chart-ranged-weapons", typeid(WeaponsChartController)},
