@@ -15,6 +15,9 @@
 
 #include "base/Director.h"
 #include "menuui/MessageWindows.h"
+#include "staticmodel/CampaignList.h"
+#include "wincontrollers/CampaignVictoryController.h"
+#include "wincontrollers/ChooseForceController.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/appstate/AppState.h"
@@ -43,14 +46,16 @@ constexpr int kMostPixelsOff = kWidth * kHeight / 500;
 
 const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/windows/";
 
-// How each window is shown: most by name alone, the message with a text over the start menu.
+// How each window is shown: most by name alone, the message with a text over the start menu, the
+// campaign's force choice and victory screen filled with the sample campaign.
 struct Shown {
     const char* name;
     std::function<void(menuui::WindowManager&)> show;
 };
 
-std::vector<Shown> windowsToShow()
+std::vector<Shown> windowsToShow(const core::Game& game)
 {
+    const staticmodel::Campaign* campaign = game.mod().getCampaignList().firstCampaign();
     const auto byName = [](const char* name) {
         return [name](menuui::WindowManager& windows) { windows.showWindowClosingOthers(name); };
     };
@@ -67,6 +72,22 @@ std::vector<Shown> windowsToShow()
             [](menuui::WindowManager& windows) {
                 windows.showWindowClosingOthers("start-menu");
                 wincontrollers::MessageController::showMessage("The saved game could not be read.");
+            }},
+        {"chart-ranged-weapons", byName("chart-ranged-weapons")},
+        {"choose-campaign", byName("choose-campaign")},
+        {"campaign-menu-1815", byName("campaign-menu-1815")},
+        {"choose-campaign-force",
+            [campaign](menuui::WindowManager& windows) {
+                windows.showWindowClosingOthers("choose-campaign-force");
+                if (auto* force = windows.getController<wincontrollers::ChooseForceController>("choose-campaign-force"))
+                    force->setCampaignScenario(campaign, campaign->scenarioAt(0), "");
+            }},
+        {"campaign-victory-1815",
+            [campaign](menuui::WindowManager& windows) {
+                windows.showWindowClosingOthers("campaign-victory-1815");
+                if (auto* victory =
+                        windows.getController<wincontrollers::CampaignVictoryController>("campaign-victory-1815"))
+                    victory->setCampaign(campaign);
             }},
     };
 }
@@ -114,7 +135,7 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
 
     const bool update = std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr;
     const std::string failures = (std::filesystem::current_path() / "window-screenshots/").string();
-    for (const Shown& window : windowsToShow()) {
+    for (const Shown& window : windowsToShow(*application.game())) {
         SCOPED_TRACE(window.name);
         window.show(windows);
         ASSERT_TRUE(windows.isOpen(window.name));

@@ -240,6 +240,33 @@ const std::vector<Control>& controls() {
         // The HUD's numbered controls; the pips lie inside "actionPoints".
         add(numbered("map-overlay", {{"ap", Kind::ImageView}}, 0, 6));
         add(numbered("map-overlay", {{"selectCargoButton", Kind::Button}, {"weaponButton", Kind::Button}}, 0, 3));
+        add({{"choose-campaign", "btnCampaign1815", Kind::Button},
+             {"choose-campaign", "btnListPrev", Kind::Button},
+             {"choose-campaign", "btnListNext", Kind::Button},
+             {"choose-campaign", "textCampaignTitle", Kind::Text},
+             {"choose-campaign", "textCampaignDesc", Kind::Text},
+             {"choose-campaign", "textFactionFriendly", Kind::Text},
+             {"choose-campaign", "textFactionEnemy", Kind::Text},
+             {"choose-campaign", "panelPlayerSide", Kind::ImageView},
+             {"choose-campaign", "panelEnemySide", Kind::ImageView}});
+        add(numbered("campaign-menu-1815", {{"scenarioButton", Kind::Button}}, 1, 2));
+        for (const char* medal : {"s1m1", "s1m2", "s1m3", "s2m1", "s2m2", "s2m3"})
+            add({{"campaign-menu-1815", medal, Kind::ImageView}});
+        add({{"choose-campaign-force", "textCampaignTitle", Kind::Text},
+             {"choose-campaign-force", "textFactionTitle", Kind::Text},
+             {"choose-campaign-force", "imgCampaignFaction", Kind::ImageView},
+             {"choose-campaign-force", "btnSupport0", Kind::Button}});
+        for (const char* force : {"Core", "Support0"}) {
+            for (int i = 0; i < 5; ++i) {
+                const std::string unit = force + std::string("Unit") + std::to_string(i);
+                add({{"choose-campaign-force", "panel" + unit, Kind::ImageView},
+                     {"choose-campaign-force", "img" + unit, Kind::Sprite},
+                     {"choose-campaign-force", "text" + unit + "Qty", Kind::Text},
+                     {"choose-campaign-force", "text" + unit + "Name", Kind::Text}});
+            }
+        }
+        add({{"campaign-victory-1815", "scoreLabel", Kind::TextOrBitmapText},
+             {"campaign-victory-1815", "campaignNameLabel", Kind::Text}});
         return rows;
     }();
     return table;
