@@ -87,7 +87,7 @@ void closeDice(int32_t attackerHitPoints, int32_t defenderHitPoints, int32_t& at
 struct Fight {
     const staticmodel::Hex& attackHex;
     const staticmodel::Hex& defenderHex;
-    const staticmodel::NapoleonicCloseModifierTable& table;
+    const NapoleonicCloseModifierTable& table;
     CloseCombat::Modifiers& attackerModifiers;
     CloseCombat::Modifiers& defenderModifiers;
 

@@ -83,9 +83,10 @@ struct HexPathRequest {
 
 // What every kind of search node shares: its hex, the node it was reached from, the cost so far,
 // whether the search stops there, whether a unit may end its move there and what the step into
-// it does. `Derived` adds its kind's step rule, `step(node, hex, side, rival)`, and its goal.
+// it does. A node is made only through a shared pointer and can hand one out to itself. `Derived`
+// adds its kind's step rule, `step(node, hex, side, rival)`, and its goal.
 template <typename Derived, typename RequestType>
-class HexPathBase {
+class HexPathBase : public std::enable_shared_from_this<Derived> {
 public:
     using Request = RequestType;
 
