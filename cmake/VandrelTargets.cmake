@@ -83,6 +83,13 @@ function(vandrel_library name)
     file(WRITE "${stub}" "// ${name} has no sources yet.\n")
     set(sources "${stub}")
   endif()
+  # The folders are added bottom to top (the root CMakeLists.txt): a library of ours named here
+  # must exist already, or the order of the folders no longer shows the layers.
+  foreach(dep IN LISTS ARG_PUBLIC ARG_PRIVATE)
+    if(dep MATCHES "^(ax|game)_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${name} links ${dep}, which is added after it: add the folders bottom to top")
+    endif()
+  endforeach()
   add_library(${name} STATIC ${sources})
   _vandrel_unity(${name} ${VANDREL_LIBRARY_UNITY_BATCH})
   # engine/base is included as "base/...", game/session as "session/...",

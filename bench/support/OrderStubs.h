@@ -5,7 +5,6 @@
 #include "core/AccelerationControl.h"
 #include "gamerules/BattleLogSink.h"
 #include "logic/BehaviourQueries.h"
-#include "logic/ReplayRecords.h"
 #include "orders/ActionPointsDisplay.h"
 #include "orders/OrderCostDisplay.h"
 #include "orders/OrderOutcomeView.h"
@@ -25,25 +24,10 @@ struct AllTrees final : logic::BehaviourQueries {
     bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
 };
 
-struct NoRecords final : logic::ReplayRecords {
-    int32_t getReplayMode() const override { return 0; }
-    uint32_t getLastAttackerId() const override { return 0xFFFFFFFFu; }
-    ax::Vec2 getLastAttackerFacing() const override { return {}; }
-    uint32_t getFollowUpMoveEntity() const override { return 0xFFFFFFFFu; }
-    const std::set<int32_t>& getFollowUpMoveHexes() const override { return hexes; }
-    uint32_t getLastMovedEntity() const override { return 0xFFFFFFFFu; }
-    logic::LastRangedAttack getLastRangedAttack() const override { return {}; }
-    bool isCurrentAttackTarget(uint32_t, uint32_t) const override { return false; }
-    void setAdvanceEntity(uint32_t) override {}
-    void addAdvanceHex(int32_t) override {}
-    uint32_t getPreMorphEntity() const override { return 0xFFFFFFFFu; }
-    uint32_t getRotatedEntity() const override { return 0xFFFFFFFFu; }
-    std::set<int32_t> hexes;
-};
-
 struct QuietServices : orders::OrderRecorder, orders::OrderOutcomeView, orders::ActionPointsDisplay,
                        orders::OrderCostDisplay, gamerules::BattleLogSink, core::AccelerationControl {
     void recordOrder(const orders::Order&, uint32_t, bool) override {}
+    int32_t getReplayMode() const override { return 0; }
     void describeOrderOutcome(const orders::Order&) override {}
     void refresh() override {}
     void orderDispatched(const orders::Order&) override {}

@@ -31,6 +31,7 @@
 #include "orders/OrderServices.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
@@ -147,7 +148,7 @@ struct SampleBattle {
     components::BlueprintManager blueprints{factory};
     scripting::EventManager events;
     AllTrees trees;
-    NoRecords records;
+    state::TurnRecords records;
     // The query services as the game builds them.
     logic::QueryServices rules{entities, positions, blueprints, sample.mod, events, &records};
     logic::CombatInfo& combat = rules.combat;

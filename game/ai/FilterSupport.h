@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <limits>
 
-namespace components {
-class CoverComponent;
-}
 namespace logic {
 class PositionInfo;
 }

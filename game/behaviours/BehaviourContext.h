@@ -19,6 +19,7 @@ class EventManager;
 }
 namespace state {
 class EntityManager;
+struct TurnRecords;
 }
 namespace staticmodel {
 class World;
@@ -26,7 +27,6 @@ class World;
 
 namespace behaviours {
 
-class ActionRecords;
 class AnimationTimes;
 class MotionServices;
 class RouteSearch;
@@ -45,7 +45,8 @@ struct BehaviourContext {
     scripting::EventManager& events;
     // The rule systems' services.
     TreeSystemHooks& treeSystem;
-    ActionRecords& records;
+    // The turn records: the last charge, the last rotation and ranged attack, the pre-morph state.
+    state::TurnRecords& records;
     AnimationTimes& animations;
     // Null until the move system is built; then how hard a unit may brake and the anti-aircraft
     // fire at aircraft.

@@ -28,6 +28,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
@@ -403,12 +404,12 @@ void AdvanceOrRecoilAction::recoil(AdvanceOrRecoilActionData& data, BehaviourCon
     const auto* mobility = context.entities.getComponent<components::MobilityComponent>(entity);
     if (mobility == nullptr || mobility->moved != components::MovedThisTurn::Charge)
         return;
-    const uint32_t charged = context.records.getLastChargedEntity();
+    const uint32_t charged = context.records.lastChargedEntity;
     if (charged != entity) {
         logger_log(LOGGER_WARNING, "Expected last charged entity to be %u, but it was actually %u", entity, charged);
         return;
     }
-    const std::vector<int32_t> path = context.records.getLastChargePath();
+    const std::vector<int32_t> path = context.records.lastChargePath;
     if (path.size() < 2)
         return;
     const uint64_t obstructions = componentMask({ComponentType::Obstruction});

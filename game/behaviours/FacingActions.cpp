@@ -24,6 +24,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "utils/Geometry.h"
@@ -136,7 +137,7 @@ NodeResult FaceTargetAction::tick(
         const ax::Vec2 wanted{std::cos(data.angle), std::sin(data.angle)};
         if (angleBetween(wanted, current) >= kFacingTolerance) {
             requestFacing(context, entity, wanted);
-            context.records.setLastRotatedEntity(entity);
+            context.records.rotatedEntity = entity;
             return NodeResult::Running;
         }
         data.started = false;

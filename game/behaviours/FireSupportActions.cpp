@@ -33,6 +33,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/MapGrid.h"
 #include "staticmodel/Mod.h"
@@ -253,7 +254,7 @@ void OverwatchFireAction::reengage(
         return;
     int32_t group = 0;
     if (context.combat.getWeaponGroupCount(entity) >= 2) {
-        group = context.records.getLastRangedWeaponGroup();
+        group = context.records.lastRangedAttack.weaponGroup;
         std::vector<logic::WeaponRef> weapons;
         context.combat.getWeaponsInGroup(entity, weapons, group);
         if (std::all_of(weapons.begin(), weapons.end(), [](const logic::WeaponRef& w) { return w.hasFired(); }))

@@ -51,6 +51,182 @@ FlightAltitude flightAltitude(const components::MobilityComponent* mobility, flo
     return altitude;
 }
 
+// One tick of a flight: the unit, its components, where it is and how high it flies.
+struct FlightTick {
+    BehaviourContext& context;
+    uint32_t entity;
+    components::PositionComponent& position;
+    components::FacingComponent& facing;
+    components::MoveComponent& move;
+    PathFlyActionData& data;
+    const staticmodel::World& world;
+    FlightAltitude altitude;
+    bool lands;
+    ax::Vec2 at;
+    const staticmodel::Hex* hexNow;
+    int32_t hexIndexNow;
+
+    float ground(ax::Vec2 point) const { return world.groundHeightAt(point, staticmodel::HeightScale::MapUnits); }
+    float cruisingHeightAt(ax::Vec2 point) const
+    {
+        return altitude.followsGround ? ground(point) + altitude.height : altitude.height;
+    }
+    void climb(float speed) const { context.requests.climbRequests.append({entity, speed}); }
+    // The flight is over: no track or route any more.
+    void arrive() const
+    {
+        data.track.reset();
+        data.route.reset();
+        data.arrived = true;
+    }
+};
+
+// A holding pattern for a PathMove order: the unit's hex, then the waypoints, flown along a
+// smoothed track.
+void startHoldingPattern(components::BehaviourTreeComponent& tree, const FlightTick& flight)
+{
+    PathFlyActionData& data = flight.data;
+    auto route = std::make_unique<std::vector<int32_t>>();
+    if (flight.hexNow != nullptr)
+        route->push_back(flight.hexIndexNow);
+    for (const orders::Waypoint& waypoint : static_cast<const orders::PathMoveOrder&>(*tree.currentOrder).getWaypoints()) {
+        // Hexes off the map and repeats have no way to be flown through.
+        if (flight.world.hexAt(waypoint.hex) != nullptr && (route->empty() || route->back() != waypoint.hex))
+            route->push_back(waypoint.hex);
+    }
+    data.track = PathTrack::fromRoute(*route, -1, flight.world);
+    data.route = std::move(route);
+    data.closestDistance = std::numeric_limits<float>::max();
+    data.arrived = false;
+    data.progress = 0.0f;
+    data.phase = PathFlyActionData::kTakeOff;
+    data.currentHex = flight.hexIndexNow;
+    flight.position.position.z = flight.cruisingHeightAt(flight.at);
+    tree.currentOrder.reset();
+    if (data.track->empty())
+        flight.arrive();
+}
+
+// A route from the path finding is flown straight from its first hex to its last.
+void trackFromRoute(const FlightTick& flight)
+{
+    PathFlyActionData& data = flight.data;
+    flight.position.position.z = flight.cruisingHeightAt(flight.at);
+    data.closestDistance = std::numeric_limits<float>::max();
+    data.arrived = false;
+    data.currentHex = flight.hexIndexNow;
+    const int32_t first = data.route->front();
+    const int32_t last = data.route->back();
+    if (first != last && flight.world.hexAt(first) != nullptr && flight.world.hexAt(last) != nullptr)
+        data.track = PathTrack::fromRoute({first, last}, -1, flight.world);
+    // Without a track the unit is already where it should be.
+    if (!data.track || data.track->empty())
+        flight.arrive();
+}
+
+// Taking off, then cruising towards `aim` (`c` away) at its height, sinking towards the end when
+// the flight lands; returns the speed asked for and sets the direction wanted.
+float cruise(const FlightTick& flight, const PathTrack& track, ax::Vec2 aim, float c, float heightAboveGround,
+    ax::Vec2& wanted)
+{
+    PathFlyActionData& data = flight.data;
+    const components::MoveComponent& move = flight.move;
+    float speed = 0.0f;
+    if (data.phase != PathFlyActionData::kCruise) {
+        if (heightAboveGround < 0.5f) {
+            flight.climb(20.0f);
+            speed = move.maxSpeed * 0.1f;
+        } else {
+            data.phase = PathFlyActionData::kCruise;
+        }
+    }
+    if (data.phase != PathFlyActionData::kCruise)
+        return speed;
+    wanted = (aim - flight.at).getNormalized();
+    float height = flight.cruisingHeightAt(aim);
+    // Coming in to land, the unit sinks as it closes on the end.
+    if (c < 2.0f && flight.lands)
+        height = flight.ground(aim) + (height - flight.ground(aim)) * c / 2.0f;
+    flight.climb(height - flight.position.position.z);
+    if (angleBetween(wanted, flight.facing.direction) < kTurnBeforeSpeeding) {
+        speed = std::sqrt(std::max(move.maxAcceleration * c * 0.5f, 0.0f));
+        if (flight.at.distance(track.endPoint()) > 10.0f)
+            speed *= data.speedFactor;
+    } else {
+        speed = move.maxSpeed * 0.1f;
+    }
+    return speed;
+}
+
+// The end of a flight: slowing to the end of the track, then landing (a minefield there goes off)
+// or holding at cruising height until the unit stands still; returns the speed asked for.
+float endFlight(const FlightTick& flight, const PathTrack& track, ax::Vec2 aim, bool passing, float heightAboveGround)
+{
+    PathFlyActionData& data = flight.data;
+    const components::MoveComponent& move = flight.move;
+    const float toEnd = flight.at.distance(track.endPoint());
+    const float currentSpeed = ax::Vec2{move.velocity.x, move.velocity.y}.length();
+    float speed = std::sqrt(std::max(toEnd * move.maxAcceleration * 0.5f - 0.01f, 0.001f));
+    if (passing || speed < 0.01f || speed > currentSpeed || toEnd < 0.1f)
+        speed = 0.0f;
+    float vertical = 0.0f;
+    if (flight.lands) {
+        data.phase = PathFlyActionData::kLanding;
+        vertical = std::min(-0.025f * move.maxSpeed,
+            -std::sqrt(std::max((heightAboveGround - 0.05f) * move.maxAcceleration * 2.0f, 0.0f)));
+    } else {
+        data.phase = PathFlyActionData::kHolding;
+        vertical = flight.cruisingHeightAt(aim) - flight.position.position.z;
+    }
+    flight.climb(vertical);
+    if (flight.lands) {
+        if (std::fabs(heightAboveGround) <= kEpsilon && std::fabs(move.velocity.z) <= kEpsilon &&
+            std::fabs(move.acceleration.z) <= kEpsilon) {
+            flight.arrive();
+            data.currentHex = -1;
+            data.progress = 0.0f;
+            data.speedFactor = 1.0f;
+            // Touching down on a minefield sets it off.
+            if (flight.hexNow != nullptr)
+                triggerMinefields(flight.context, flight.world, flight.entity, *flight.hexNow, nullptr);
+        }
+    } else if (std::fabs(move.velocity.x) <= kEpsilon && std::fabs(move.velocity.y) <= kEpsilon &&
+        std::fabs(move.acceleration.x) <= kEpsilon && std::fabs(move.acceleration.y) <= kEpsilon) {
+        flight.arrive();
+        data.speedFactor = 1.0f;
+    }
+    return speed;
+}
+
+// One step along the track: cruising, or ending the flight at its end (or when the unit passes
+// the point it aimed at); returns the speed asked for and sets the direction wanted.
+float followTrack(const FlightTick& flight, ax::Vec2& wanted)
+{
+    PathFlyActionData& data = flight.data;
+    const PathTrack& track = *data.track;
+    const float length = track.length();
+    const float ahead = std::clamp(track.straightAhead(data.progress), 1.0f, 6.0f);
+    const PathTrack::Place place = track.closestPointInRange(flight.at, std::max(data.progress - 1.5f, 0.0f),
+        std::min(length, data.progress + 1.5f));
+    ax::Vec2 direction;
+    const ax::Vec2 aim = track.pointAhead(place.item, place.point, std::min(length - place.along, ahead), direction);
+    const float c = flight.at.distance(aim);
+    data.closestDistance = std::min(data.closestDistance, c);
+    const bool passing = c < 0.4f && c > data.closestDistance;
+    const float heightAboveGround = flight.position.position.z - flight.ground(flight.at);
+    const bool endOfFlight = c < 0.2f || data.phase == PathFlyActionData::kLanding ||
+        data.phase == PathFlyActionData::kHolding || passing;
+
+    float speed = 0.0f;
+    if (!endOfFlight && !data.arrived)
+        speed = cruise(flight, track, aim, c, heightAboveGround, wanted);
+    if (endOfFlight)
+        speed = endFlight(flight, track, aim, passing, heightAboveGround);
+    if (data.track)
+        data.progress = std::max(data.progress, place.along);
+    return speed;
+}
+
 } // namespace
 
 void startFlight(components::BehaviourTreeComponent& tree, ax::Vec2 from, ax::Vec2 to, bool landAtEnd)
@@ -93,148 +269,25 @@ NodeResult PathFlyAction::tick(
     const int32_t hexIndexNow = hexNow != nullptr ? hexNow->index() : -1;
     auto& data = dataByType<PathFlyActionData>(tree, NodeType::PathFly);
     auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
-    const float hillHeight = m_services.mod.getHillHeight();
-    const FlightAltitude altitude = flightAltitude(mobility, hillHeight);
-    const bool lands = altitude.lands || data.landAtEnd;
-    auto ground = [&](ax::Vec2 point) { return world.groundHeightAt(point, staticmodel::HeightScale::MapUnits); };
-    auto cruisingHeightAt = [&](ax::Vec2 point) {
-        return altitude.followsGround ? ground(point) + altitude.height : altitude.height;
-    };
-    auto climb = [&](float speed) { context.requests.climbRequests.append({entity, speed}); };
+    const FlightAltitude altitude = flightAltitude(mobility, m_services.mod.getHillHeight());
+    const FlightTick flight{context, entity, *position, *facing, *move, data, world, altitude,
+        altitude.lands || data.landAtEnd, at, hexNow, hexIndexNow};
 
-    // A holding pattern: the unit's hex, then the waypoints, flown along a smoothed track.
     if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::PathMove && !data.hasRoute() &&
-        !data.track) {
-        auto route = std::make_unique<std::vector<int32_t>>();
-        if (hexNow != nullptr)
-            route->push_back(hexIndexNow);
-        for (const orders::Waypoint& waypoint : static_cast<const orders::PathMoveOrder&>(*tree.currentOrder).getWaypoints()) {
-            // Hexes off the map and repeats have no way to be flown through.
-            if (world.hexAt(waypoint.hex) != nullptr && (route->empty() || route->back() != waypoint.hex))
-                route->push_back(waypoint.hex);
-        }
-        data.track = PathTrack::fromRoute(*route, -1, world);
-        data.route = std::move(route);
-        data.closestDistance = std::numeric_limits<float>::max();
-        data.arrived = false;
-        data.progress = 0.0f;
-        data.phase = PathFlyActionData::kTakeOff;
-        data.currentHex = hexIndexNow;
-        position->position.z = cruisingHeightAt(at);
-        tree.currentOrder.reset();
-        if (data.track->empty()) {
-            data.track.reset();
-            data.route.reset();
-            data.arrived = true;
-        }
-    }
-
+        !data.track)
+        startHoldingPattern(tree, flight);
     if (data.arrived && data.phase == PathFlyActionData::kHolding && std::fabs(move->acceleration.z) > kEpsilon)
-        climb(0.0f);
-
-    // A route from the path finding is flown straight from its first hex to its last.
+        flight.climb(0.0f);
     if (data.route && data.route->empty())
         data.route.reset();
-    if (data.hasRoute() && !data.track) {
-        position->position.z = cruisingHeightAt(at);
-        data.closestDistance = std::numeric_limits<float>::max();
-        data.arrived = false;
-        data.currentHex = hexIndexNow;
-        const int32_t first = data.route->front();
-        const int32_t last = data.route->back();
-        if (first != last && world.hexAt(first) != nullptr && world.hexAt(last) != nullptr)
-            data.track = PathTrack::fromRoute({first, last}, -1, world);
-        if (!data.track || data.track->empty()) {
-            // Already where it should be.
-            data.track.reset();
-            data.route.reset();
-            data.arrived = true;
-        }
-    }
+    if (data.hasRoute() && !data.track)
+        trackFromRoute(flight);
 
     ax::Vec2 wanted = facing->direction;
     float speed = 0.0f;
     if (data.track) {
         data.nodeId = static_cast<int32_t>(nodeId());
-        const PathTrack& track = *data.track;
-        const float length = track.length();
-        const float ahead = std::clamp(track.straightAhead(data.progress), 1.0f, 6.0f);
-        const PathTrack::Place place =
-            track.closestPointInRange(at, std::max(data.progress - 1.5f, 0.0f), std::min(length, data.progress + 1.5f));
-        ax::Vec2 direction;
-        const ax::Vec2 aim = track.pointAhead(place.item, place.point, std::min(length - place.along, ahead), direction);
-        const float c = at.distance(aim);
-        data.closestDistance = std::min(data.closestDistance, c);
-        const bool passing = c < 0.4f && c > data.closestDistance;
-        const float heightAboveGround = position->position.z - ground(at);
-        const bool endOfFlight = c < 0.2f || data.phase == PathFlyActionData::kLanding ||
-            data.phase == PathFlyActionData::kHolding || passing;
-
-        if (!endOfFlight && !data.arrived) {
-            if (data.phase != PathFlyActionData::kCruise) {
-                if (heightAboveGround < 0.5f) {
-                    climb(20.0f);
-                    speed = move->maxSpeed * 0.1f;
-                } else {
-                    data.phase = PathFlyActionData::kCruise;
-                }
-            }
-            if (data.phase == PathFlyActionData::kCruise) {
-                wanted = (aim - at).getNormalized();
-                float height = cruisingHeightAt(aim);
-                // Coming in to land, the unit sinks as it closes on the end.
-                if (c < 2.0f && lands)
-                    height = ground(aim) + (height - ground(aim)) * c / 2.0f;
-                climb(height - position->position.z);
-                if (angleBetween(wanted, facing->direction) < kTurnBeforeSpeeding) {
-                    speed = std::sqrt(std::max(move->maxAcceleration * c * 0.5f, 0.0f));
-                    if (at.distance(track.endPoint()) > 10.0f)
-                        speed *= data.speedFactor;
-                } else {
-                    speed = move->maxSpeed * 0.1f;
-                }
-            }
-        }
-
-        if (endOfFlight) {
-            const float toEnd = at.distance(track.endPoint());
-            const float currentSpeed = ax::Vec2{move->velocity.x, move->velocity.y}.length();
-            speed = std::sqrt(std::max(toEnd * move->maxAcceleration * 0.5f - 0.01f, 0.001f));
-            if (passing || speed < 0.01f || speed > currentSpeed || toEnd < 0.1f)
-                speed = 0.0f;
-            float vertical = 0.0f;
-            if (lands) {
-                data.phase = PathFlyActionData::kLanding;
-                vertical = std::min(-0.025f * move->maxSpeed,
-                    -std::sqrt(std::max((heightAboveGround - 0.05f) * move->maxAcceleration * 2.0f, 0.0f)));
-            } else {
-                data.phase = PathFlyActionData::kHolding;
-                vertical = cruisingHeightAt(aim) - position->position.z;
-            }
-            climb(vertical);
-            if (lands) {
-                if (std::fabs(heightAboveGround) <= kEpsilon && std::fabs(move->velocity.z) <= kEpsilon &&
-                    std::fabs(move->acceleration.z) <= kEpsilon) {
-                    data.track.reset();
-                    data.route.reset();
-                    data.arrived = true;
-                    data.currentHex = -1;
-                    data.progress = 0.0f;
-                    data.speedFactor = 1.0f;
-                    // Touching down on a minefield sets it off.
-                    if (hexNow != nullptr)
-                        triggerMinefields(context, world, entity, *hexNow, nullptr);
-                }
-            } else if (std::fabs(move->velocity.x) <= kEpsilon && std::fabs(move->velocity.y) <= kEpsilon &&
-                std::fabs(move->acceleration.x) <= kEpsilon && std::fabs(move->acceleration.y) <= kEpsilon) {
-                data.track.reset();
-                data.route.reset();
-                data.arrived = true;
-                data.speedFactor = 1.0f;
-            }
-        }
-        if (data.track)
-            data.progress = std::max(data.progress, place.along);
+        speed = followTrack(flight, wanted);
     }
 
     NodeResult result = NodeResult::Running;

@@ -29,6 +29,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/FormationLayout.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
@@ -353,10 +354,10 @@ NodeResult MorphAction::morph(components::BehaviourTreeComponent& tree, Behaviou
         // Morphing back into the form whose state was recorded brings that state back instead of
         // fresh components; a unit's own morph records the state it leaves.
         bool restored = false;
-        if (context.records.getPreMorphEntity() == entity && context.records.getPreMorphBlueprint() == chosen) {
+        if (context.records.preMorphEntity == entity && context.records.preMorphBlueprint == chosen) {
             restored = restore(context, entity, *chosen);
-        } else if (m_mode == kOwnTarget && context.records.getPreMorphEntity() != entity) {
-            context.records.snapshotEntity(entity);
+        } else if (m_mode == kOwnTarget && context.records.preMorphEntity != entity) {
+            context.records.snapshotEntity(entity, entities);
             logger_log(LOGGER_INFO, "Recorded pre-morph state of %u", entity);
         }
         if (!restored) {

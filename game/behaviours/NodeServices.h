@@ -14,16 +14,11 @@ class Die;
 class MoraleModifierTable;
 } // namespace gamerules
 namespace logic {
-class CombatInfo;
 class EntityInfo;
 class MoveInfo;
 class PositionInfo;
 } // namespace logic
-namespace scripting {
-class EventManager;
-}
 namespace state {
-class EntityManager;
 class Spawner;
 } // namespace state
 namespace staticmodel {

@@ -61,6 +61,67 @@ bool atRest(const components::MoveComponent& move)
     return move.velocity.length() <= kEpsilon && move.acceleration.length() <= kEpsilon;
 }
 
+
+// The track of a new route (towards the charge's target hex for a charge), and the hex sides the
+// route leaves by told in "EntityWillMove"; a one-hex route gives no track: the unit is where it
+// should be.
+void startTrack(const components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+    PathMoveActionData& data)
+{
+    const staticmodel::World& world = *context.world;
+    int32_t finalHex = -1;
+    if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Charge)
+        finalHex = static_cast<const orders::ChargeOrder&>(*tree.currentOrder).getTargetHex();
+    data.track = PathTrack::fromRoute(*data.route, finalHex, world);
+    data.closestDistance = std::numeric_limits<float>::max();
+    data.arrived = false;
+    data.trackEnd = data.track->endPoint();
+    uint32_t facings = 0;
+    for (size_t i = 0; i + 1 < data.route->size(); ++i) {
+        const staticmodel::Hex* from = world.hexAt((*data.route)[i]);
+        const staticmodel::Hex* to = world.hexAt((*data.route)[i + 1]);
+        if (from == nullptr || to == nullptr)
+            continue;
+        const int side = from->sideTowards(*to);
+        if (side >= 0 && side < 6)
+            facings |= 1u << side;
+    }
+    context.events.fire(EventData::make(EventTypeId::EntityWillMove, entity, facings));
+    if (data.track->empty()) {
+        data.track.reset();
+        data.route.reset();
+        data.arrived = true;
+    }
+}
+
+// The unit stands at the end of its move: marked moved by the kind of move (strategic beyond its
+// allowance, a leader's forced march, a charge), its rout or evasion completed.
+void completeMove(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
+    const PathMoveActionData& data)
+{
+    auto& entities = context.entities;
+    auto* mobility = entities.getComponent<components::MobilityComponent>(entity);
+    if (mobility == nullptr)
+        return;
+    components::MovedThisTurn moved = components::MovedThisTurn::Normal;
+    if (data.overAllowance) {
+        moved = components::MovedThisTurn::Strategic;
+    } else if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Move &&
+        static_cast<const orders::MoveOrder&>(*tree.currentOrder).isForcedMarch()) {
+        moved = components::MovedThisTurn::Leader;
+        tree.currentOrder.reset();
+    } else if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Charge) {
+        moved = components::MovedThisTurn::Charge;
+    }
+    if (mobility->routedOrEvaded == components::RoutedOrEvaded::InProgress)
+        mobility->routedOrEvaded = components::RoutedOrEvaded::Completed;
+    const auto* links = entities.getComponent<components::ChildLinksComponent>(entity);
+    const bool seaTransport =
+        links != nullptr && links->transport && mobility->abilityKind() == gamerules::MovementAbilityType::Sea;
+    markMoved(entities, entity, *mobility, moved, !seaTransport);
+    context.events.fire(EventData::make(EventTypeId::MoveCompleted, entity));
+}
+
 } // namespace
 
 void PathMoveAction::addEventTypes(EventTypeSet& types) const
@@ -108,34 +169,8 @@ NodeResult PathMoveAction::tick(
         return NodeResult::Failed;
     }
 
-    if ((data.hasRoute() || data.track) && context.world != nullptr) {
-        if (!data.track) {
-            int32_t finalHex = -1;
-            if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Charge)
-                finalHex = static_cast<const orders::ChargeOrder&>(*tree.currentOrder).getTargetHex();
-            data.track = PathTrack::fromRoute(*data.route, finalHex, *context.world);
-            data.closestDistance = std::numeric_limits<float>::max();
-            data.arrived = false;
-            data.trackEnd = data.track->endPoint();
-            uint32_t facings = 0;
-            for (size_t i = 0; i + 1 < data.route->size(); ++i) {
-                const staticmodel::Hex* from = context.world->hexAt((*data.route)[i]);
-                const staticmodel::Hex* to = context.world->hexAt((*data.route)[i + 1]);
-                if (from == nullptr || to == nullptr)
-                    continue;
-                const int side = from->sideTowards(*to);
-                if (side >= 0 && side < 6)
-                    facings |= 1u << side;
-            }
-            context.events.fire(EventData::make(EventTypeId::EntityWillMove, entity, facings));
-            // A one-hex route gives no track: the unit is where it should be.
-            if (data.track->empty()) {
-                data.track.reset();
-                data.route.reset();
-                data.arrived = true;
-            }
-        }
-    }
+    if (data.hasRoute() && !data.track && context.world != nullptr)
+        startTrack(tree, context, entity, data);
 
     bool turning = false;
     if (data.track) {
@@ -183,25 +218,7 @@ NodeResult PathMoveAction::tick(
 
     NodeResult result = NodeResult::Running;
     if (data.arrived && atRest(*move)) {
-        if (auto* mobility = entities.getComponent<components::MobilityComponent>(entity)) {
-            components::MovedThisTurn moved = components::MovedThisTurn::Normal;
-            if (data.overAllowance) {
-                moved = components::MovedThisTurn::Strategic;
-            } else if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Move &&
-                static_cast<const orders::MoveOrder&>(*tree.currentOrder).isForcedMarch()) {
-                moved = components::MovedThisTurn::Leader;
-                tree.currentOrder.reset();
-            } else if (tree.currentOrder && tree.currentOrder->getType() == orders::OrderType::Charge) {
-                moved = components::MovedThisTurn::Charge;
-            }
-            if (mobility->routedOrEvaded == components::RoutedOrEvaded::InProgress)
-                mobility->routedOrEvaded = components::RoutedOrEvaded::Completed;
-            const auto* links = entities.getComponent<components::ChildLinksComponent>(entity);
-            const bool seaTransport = links != nullptr && links->transport &&
-                mobility->abilityKind() == gamerules::MovementAbilityType::Sea;
-            markMoved(entities, entity, *mobility, moved, !seaTransport);
-            context.events.fire(EventData::make(EventTypeId::MoveCompleted, entity));
-        }
+        completeMove(tree, context, entity, data);
         result = NodeResult::Succeeded;
     } else if (direct) {
         context.requests.pointRequests.append({entity, wanted.x * speed, wanted.y * speed});

@@ -27,6 +27,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
@@ -184,7 +185,8 @@ NodeResult PathfindAction::tick(
         noteRouteThreats(context, entity, route, target, moveData);
 
     if (charging) {
-        context.records.setLastCharge(entity, route);
+        context.records.lastChargedEntity = entity;
+        context.records.lastChargePath = route;
         context.events.fire(EventData::make(EventTypeId::AttackOrdered, entity, target, int32_t{-1}));
     }
 

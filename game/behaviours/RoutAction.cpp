@@ -20,6 +20,7 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
@@ -140,7 +141,7 @@ void RoutAction::afterCloseCombat(
     if (!routs)
         return;
     std::set<int32_t> avoid;
-    const std::vector<int32_t>& charge = context.records.getLastChargePath();
+    const std::vector<int32_t>& charge = context.records.lastChargePath;
     avoid.insert(charge.begin(), charge.end());
     std::set<int32_t> keepAway;
     const auto* mobility = entities.getComponent<components::MobilityComponent>(entity);

@@ -3,16 +3,12 @@
 #pragma once
 
 #include "components/Component.h"
-#include "components/ComponentType.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace components {
 class BehaviourTreeComponent;
-class Blueprint;
 } // namespace components
 namespace scripting {
 class EventData;
@@ -30,30 +26,6 @@ public:
     virtual void scheduleDestroy(uint32_t entity, uint32_t attacker) = 0;
     // Fire the event after the whole step.
     virtual void queueEvent(std::unique_ptr<scripting::EventData> event) = 0;
-};
-
-// The turn records the replay system keeps for the actions.
-class ActionRecords {
-public:
-    virtual ~ActionRecords() = default;
-    // The last charge: who charged and along which hexes (start first).
-    virtual void setLastCharge(uint32_t entity, const std::vector<int32_t>& path) = 0;
-    virtual uint32_t getLastChargedEntity() const = 0;
-    virtual const std::vector<int32_t>& getLastChargePath() const = 0;
-    // The entity last turned to an angle by a Face order.
-    virtual void setLastRotatedEntity(uint32_t entity) = 0;
-    // The weapon group of the last ranged attack.
-    virtual int32_t getLastRangedWeaponGroup() const = 0;
-    // The pre-morph snapshot: whose state is held and for which blueprint.
-    virtual uint32_t getPreMorphEntity() const = 0;
-    virtual const components::Blueprint* getPreMorphBlueprint() const = 0;
-    // Holds a copy of every component of the entity, and its blueprint, as its pre-morph state.
-    virtual void snapshotEntity(uint32_t entity) {}
-    // Hands the held components over and forgets the snapshot; empty slots when none is held.
-    virtual std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents()
-    {
-        return {};
-    }
 };
 
 // Animation lengths of an entity's models, read from the model specifications of the mod; no

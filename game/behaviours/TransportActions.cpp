@@ -22,6 +22,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/MapGrid.h"
 #include "staticmodel/TransporterSpec.h"
@@ -378,10 +379,8 @@ void CrashAction::onEvent(const scripting::EventData& event, components::Behavio
             return;
         dataByType<CrashActionData>(tree, NodeType::Crash).startHeight = height;
         // The fall is part of the action that caused it: it must not end before the crash.
-        for (uint32_t counter : entities.holdersInIdOrder(ComponentType::TurnCounter)) {
-            entities.getComponent<components::TurnCounterComponent>(counter)->pendingEntities.insert(entity);
-            break;
-        }
+        if (auto* counter = state::turnCounter(entities))
+            counter->pendingEntities.insert(entity);
         return;
     }
     if (event.id() == EventTypeId::Hit && event.unsignedAt(1) == entity) {

@@ -86,6 +86,165 @@ bool behindWallFacing(const staticmodel::Hex& hex, const staticmodel::Hex& other
             hex.hasHexSideTerrain(side, HexSideTerrainType::Palisade));
 }
 
+// One fight as its modifiers see it: both sides' defences and hexes, and where each side's
+// modifiers go.
+struct Fight {
+    const components::AncientDefenceComponent& attacker;
+    const components::AncientDefenceComponent& defender;
+    const staticmodel::Hex& attackHex;
+    const staticmodel::Hex& defenderHex;
+    const staticmodel::AncientCloseModifierTable& table;
+    CloseCombat::Modifiers& attackerModifiers;
+    CloseCombat::Modifiers& defenderModifiers;
+
+    void addA(int32_t type) const { attackerModifiers.push_back(&table.get(type)); }
+    void addD(int32_t type) const { defenderModifiers.push_back(&table.get(type)); }
+};
+
+// Armour: a monster tears through one grade of its opponent's armour.
+void armourModifiers(const Fight& fight)
+{
+    ArmourType attackerArmour = fight.attacker.a;
+    ArmourType defenderArmour = fight.defender.a;
+    if (fight.attacker.tt == AncientTroopType::Monster) {
+        defenderArmour = defenderArmour == ArmourType::Normal  ? ArmourType::Leather
+                       : defenderArmour == ArmourType::Heavy   ? ArmourType::Normal
+                       : defenderArmour == ArmourType::Leather ? ArmourType::None
+                                                               : defenderArmour;
+    }
+    const auto armourModifier = [](ArmourType armour) {
+        return armour == ArmourType::Normal ? Armour2 : armour == ArmourType::Heavy ? Armour4
+             : armour == ArmourType::Leather ? Armour1 : -1;
+    };
+    if (fight.defender.tt == AncientTroopType::Monster) {
+        if (attackerArmour == ArmourType::Normal)
+            fight.addA(Armour1);
+        else if (attackerArmour == ArmourType::Heavy)
+            fight.addA(Armour2);
+    } else if (const int32_t modifier = armourModifier(attackerArmour); modifier >= 0) {
+        fight.addA(modifier);
+    }
+    if (const int32_t modifier = armourModifier(defenderArmour); modifier >= 0)
+        fight.addD(modifier);
+}
+
+// The impact of a charge: shock weapons, and a phalanx on open ground.
+void impactModifiers(const Fight& fight, const staticmodel::WeaponSpec* attackerWeapon,
+    const components::CloseWeaponComponent* defenderWeapon)
+{
+    if (fight.defender.p == PhalanxType::None) {
+        if (attackerWeapon != nullptr && attackerWeapon->shock == staticmodel::ShockType::Normal)
+            fight.addA(Shock1);
+        else if (attackerWeapon != nullptr && attackerWeapon->shock == staticmodel::ShockType::Heavy)
+            fight.addA(Shock2);
+    } else if (clearForPhalanx(fight.defenderHex)) {
+        if (fight.defender.p == PhalanxType::Pike)
+            fight.addD(PhalanxPikeImpact);
+        else if (fight.defender.p == PhalanxType::Spear)
+            fight.addD(PhalanxSpearImpact);
+    }
+    if (fight.attacker.p != PhalanxType::None) {
+        if (clearForPhalanx(fight.attackHex)) {
+            if (fight.attacker.p == PhalanxType::Pike)
+                fight.addA(PhalanxPikeImpact);
+            else if (fight.attacker.p == PhalanxType::Spear)
+                fight.addA(PhalanxSpearImpact);
+        }
+    } else if (defenderWeapon != nullptr) {
+        if (defenderWeapon->weapon != nullptr && defenderWeapon->weapon->shock == staticmodel::ShockType::Normal)
+            fight.addD(Shock1);
+        else if (defenderWeapon->weapon != nullptr && defenderWeapon->weapon->shock == staticmodel::ShockType::Heavy)
+            fight.addD(Shock2);
+    }
+}
+
+// A melee: fragile troops, and a phalanx on open ground.
+void meleeModifiers(const Fight& fight)
+{
+    if (fight.defender.f == FragileType::Very)
+        fight.addD(Fragile2);
+    else if (fight.defender.f == FragileType::Normal)
+        fight.addD(Fragile1);
+    if (fight.attacker.f == FragileType::Very)
+        fight.addA(Fragile2);
+    else if (fight.attacker.f == FragileType::Normal)
+        fight.addA(Fragile1);
+    if (clearForPhalanx(fight.defenderHex)) {
+        if (fight.defender.p == PhalanxType::Pike)
+            fight.addD(PhalanxPikeMelee);
+        else if (fight.defender.p == PhalanxType::Spear)
+            fight.addD(PhalanxSpearMelee);
+    }
+    if (clearForPhalanx(fight.attackHex)) {
+        if (fight.attacker.p == PhalanxType::Pike)
+            fight.addA(PhalanxPikeMelee);
+        else if (fight.attacker.p == PhalanxType::Spear)
+            fight.addA(PhalanxSpearMelee);
+    }
+}
+
+// The ground: the higher side, a side in a ditch or stream, walls along the hex side between
+// them, and troops at home in rough terrain.
+void groundModifiers(const Fight& fight, bool charge, const staticmodel::AncientTroop* attackerTroop,
+    const staticmodel::AncientTroop* defenderTroop)
+{
+    const staticmodel::Hex& attackHex = fight.attackHex;
+    const staticmodel::Hex& defenderHex = fight.defenderHex;
+    if (defenderHex.height() < attackHex.height()) {
+        fight.addA(Uphill);
+    } else if (attackHex.height() < defenderHex.height()) {
+        fight.addD(Uphill);
+    } else {
+        const bool attackInDitch = inDitch(attackHex);
+        const bool defenceInDitch = inDitch(defenderHex);
+        if (defenceInDitch && !attackInDitch)
+            fight.addD(InDitchOrStream);
+        else if (attackInDitch && !defenceInDitch)
+            fight.addA(InDitchOrStream);
+    }
+
+    if (!isMounted(fight.defender.tt) && behindWallFacing(defenderHex, attackHex))
+        fight.addD(BehindHexEdgeTerrain);
+    if (!charge && !isMounted(fight.attacker.tt) && behindWallFacing(attackHex, defenderHex))
+        fight.addA(BehindHexEdgeTerrain);
+
+    const bool attackerCapable = attackerTroop != nullptr && attackerTroop->isTerrainCapable();
+    const bool defenderCapable = defenderTroop != nullptr && defenderTroop->isTerrainCapable();
+    if (attackerCapable != defenderCapable && (isRough(attackHex) || isRough(defenderHex))) {
+        if (attackerCapable)
+            fight.addA(TerrainCapable);
+        else
+            fight.addD(TerrainCapable);
+    }
+}
+
+// Whether the attacker strikes a flank-sensitive defender that keeps its facing from at least a
+// right angle off its front.
+bool attacksFlank(const CombatContext& context, const Fight& fight, uint32_t attackerId, uint32_t defenderId,
+    const components::FacingComponent& defenderFacing)
+{
+    const state::EntityManager& entities = context.entities;
+    if (!context.combat.isFlankSensitiveInCloseCombat(defenderId))
+        return false;
+    const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(defenderId);
+    const bool turnsToFace =
+        tree != nullptr && context.behaviours != nullptr && context.behaviours->hasNodeType(tree->tree, "FaceAttacker");
+    if (!fight.defender.closeFacing && (tree == nullptr || turnsToFace))
+        return false;
+    const auto* attackerPosition = entities.getComponent<components::PositionComponent>(attackerId);
+    const auto* defenderPosition = entities.getComponent<components::PositionComponent>(defenderId);
+    if (attackerPosition == nullptr || defenderPosition == nullptr)
+        return false;
+    ax::Vec2 v{attackerPosition->position.x - defenderPosition->position.x,
+        attackerPosition->position.y - defenderPosition->position.y};
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (length <= kEpsilon)
+        return false;
+    v = ax::Vec2{v.x / length, v.y / length};
+    const float dot = std::clamp(defenderFacing.direction.x * v.x + defenderFacing.direction.y * v.y, -1.0f, 1.0f);
+    return std::acos(static_cast<double>(dot)) + 1.1920929e-7 >= 1.5707963267948966;
+}
+
 } // namespace ancient_close_combat
 
 AncientCloseCombat::AncientCloseCombat(uint32_t attacker, uint32_t defender,
@@ -153,9 +312,8 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
         return;
     }
 
-    const auto& table = context.mod.getAncientCloseModifiers();
-    const auto addA = [&](int32_t type) { attackerModifiers.push_back(&table.get(type)); };
-    const auto addD = [&](int32_t type) { defenderModifiers.push_back(&table.get(type)); };
+    const Fight fight{*attackerDefence, *defenderDefence, *attackHex, *defenderHex, context.mod.getAncientCloseModifiers(),
+        attackerModifiers, defenderModifiers};
 
     attackerTroopType = static_cast<int32_t>(attackerDefence->tt);
     defenderTroopType = static_cast<int32_t>(defenderDefence->tt);
@@ -170,140 +328,27 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
     const int32_t attackerQuality = rules::qualityOf(context, attackerId);
     const int32_t defenderQuality = rules::qualityOf(context, defenderId);
     if (attackerQuality >= 0 && attackerQuality <= 4 && qualityModifiers[attackerQuality] >= 0)
-        addA(qualityModifiers[attackerQuality]);
+        fight.addA(qualityModifiers[attackerQuality]);
     if (defenderQuality >= 0 && defenderQuality <= 4 && qualityModifiers[defenderQuality] >= 0)
-        addD(qualityModifiers[defenderQuality]);
+        fight.addD(qualityModifiers[defenderQuality]);
 
-    // Armour: a monster tears through one grade of its opponent's armour.
-    ArmourType attackerArmour = attackerDefence->a;
-    ArmourType defenderArmour = defenderDefence->a;
-    if (attackerDefence->tt == AncientTroopType::Monster) {
-        defenderArmour = defenderArmour == ArmourType::Normal  ? ArmourType::Leather
-                       : defenderArmour == ArmourType::Heavy   ? ArmourType::Normal
-                       : defenderArmour == ArmourType::Leather ? ArmourType::None
-                                                               : defenderArmour;
-    }
-    const auto armourModifier = [](ArmourType armour) {
-        return armour == ArmourType::Normal ? Armour2 : armour == ArmourType::Heavy ? Armour4
-             : armour == ArmourType::Leather ? Armour1 : -1;
-    };
-    if (defenderDefence->tt == AncientTroopType::Monster) {
-        if (attackerArmour == ArmourType::Normal)
-            addA(Armour1);
-        else if (attackerArmour == ArmourType::Heavy)
-            addA(Armour2);
-    } else if (const int32_t modifier = armourModifier(attackerArmour); modifier >= 0) {
-        addA(modifier);
-    }
-    if (const int32_t modifier = armourModifier(defenderArmour); modifier >= 0)
-        addD(modifier);
-
-    if (charge) {
-        if (defenderDefence->p == PhalanxType::None) {
-            if (attackerWeapon != nullptr && attackerWeapon->shock == staticmodel::ShockType::Normal)
-                addA(Shock1);
-            else if (attackerWeapon != nullptr && attackerWeapon->shock == staticmodel::ShockType::Heavy)
-                addA(Shock2);
-        } else if (clearForPhalanx(*defenderHex)) {
-            if (defenderDefence->p == PhalanxType::Pike)
-                addD(PhalanxPikeImpact);
-            else if (defenderDefence->p == PhalanxType::Spear)
-                addD(PhalanxSpearImpact);
-        }
-        if (attackerDefence->p != PhalanxType::None) {
-            if (clearForPhalanx(*attackHex)) {
-                if (attackerDefence->p == PhalanxType::Pike)
-                    addA(PhalanxPikeImpact);
-                else if (attackerDefence->p == PhalanxType::Spear)
-                    addA(PhalanxSpearImpact);
-            }
-        } else if (const auto* weapon = entities.getComponent<components::CloseWeaponComponent>(defenderId)) {
-            if (weapon->weapon != nullptr && weapon->weapon->shock == staticmodel::ShockType::Normal)
-                addD(Shock1);
-            else if (weapon->weapon != nullptr && weapon->weapon->shock == staticmodel::ShockType::Heavy)
-                addD(Shock2);
-        }
-    } else {
-        if (defenderDefence->f == FragileType::Very)
-            addD(Fragile2);
-        else if (defenderDefence->f == FragileType::Normal)
-            addD(Fragile1);
-        if (attackerDefence->f == FragileType::Very)
-            addA(Fragile2);
-        else if (attackerDefence->f == FragileType::Normal)
-            addA(Fragile1);
-        if (clearForPhalanx(*defenderHex)) {
-            if (defenderDefence->p == PhalanxType::Pike)
-                addD(PhalanxPikeMelee);
-            else if (defenderDefence->p == PhalanxType::Spear)
-                addD(PhalanxSpearMelee);
-        }
-        if (clearForPhalanx(*attackHex)) {
-            if (attackerDefence->p == PhalanxType::Pike)
-                addA(PhalanxPikeMelee);
-            else if (attackerDefence->p == PhalanxType::Spear)
-                addA(PhalanxSpearMelee);
-        }
-    }
-
-    if (defenderHex->height() < attackHex->height()) {
-        addA(Uphill);
-    } else if (attackHex->height() < defenderHex->height()) {
-        addD(Uphill);
-    } else {
-        const bool attackInDitch = inDitch(*attackHex);
-        const bool defenceInDitch = inDitch(*defenderHex);
-        if (defenceInDitch && !attackInDitch)
-            addD(InDitchOrStream);
-        else if (attackInDitch && !defenceInDitch)
-            addA(InDitchOrStream);
-    }
-
-    if (!isMounted(defenderDefence->tt) && behindWallFacing(*defenderHex, *attackHex))
-        addD(BehindHexEdgeTerrain);
-    if (!charge && !isMounted(attackerDefence->tt) && behindWallFacing(*attackHex, *defenderHex))
-        addA(BehindHexEdgeTerrain);
-
-    const bool attackerCapable = attackerTroop != nullptr && attackerTroop->isTerrainCapable();
-    const bool defenderCapable = defenderTroop != nullptr && defenderTroop->isTerrainCapable();
-    if (attackerCapable != defenderCapable && (isRough(*attackHex) || isRough(*defenderHex))) {
-        if (attackerCapable)
-            addA(TerrainCapable);
-        else
-            addD(TerrainCapable);
-    }
-
-    if (context.combat.isFlankSensitiveInCloseCombat(defenderId)) {
-        const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(defenderId);
-        const bool turnsToFace =
-            tree != nullptr && context.behaviours != nullptr && context.behaviours->hasNodeType(tree->tree, "FaceAttacker");
-        if (defenderDefence->closeFacing || (tree != nullptr && !turnsToFace)) {
-            const auto* attackerPosition = entities.getComponent<components::PositionComponent>(attackerId);
-            const auto* defenderPosition = entities.getComponent<components::PositionComponent>(defenderId);
-            if (attackerPosition != nullptr && defenderPosition != nullptr) {
-                ax::Vec2 v{attackerPosition->position.x - defenderPosition->position.x,
-                    attackerPosition->position.y - defenderPosition->position.y};
-                const float length = std::sqrt(v.x * v.x + v.y * v.y);
-                if (length > kEpsilon) {
-                    v = ax::Vec2{v.x / length, v.y / length};
-                    const float dot = std::clamp(defenderFacing->direction.x * v.x + defenderFacing->direction.y * v.y,
-                        -1.0f, 1.0f);
-                    if (std::acos(static_cast<double>(dot)) + 1.1920929e-7 >= 1.5707963267948966)
-                        addA(AttackingFlank);
-                }
-            }
-        }
-    }
-
+    armourModifiers(fight);
+    if (charge)
+        impactModifiers(fight, attackerWeapon, entities.getComponent<components::CloseWeaponComponent>(defenderId));
+    else
+        meleeModifiers(fight);
+    groundModifiers(fight, charge, attackerTroop, defenderTroop);
+    if (attacksFlank(context, fight, attackerId, defenderId, *defenderFacing))
+        fight.addA(AttackingFlank);
     if (isMounted(attackerDefence->tt) && defenceCover && defenderTroop != nullptr && defenderTroop->isFoot())
-        addA(CavalryVsInfantryInBuilding);
+        fight.addA(CavalryVsInfantryInBuilding);
 
     int32_t distance = 0;
     int32_t quality = 0;
     if (context.combat.findBestLeaderInRange(attackerId, attackHex, distance, quality) && distance <= 1)
-        addA(distance == 0 ? WithGeneral : AdjacentGeneral);
+        fight.addA(distance == 0 ? WithGeneral : AdjacentGeneral);
     if (context.combat.findBestLeaderInRange(defenderId, attackHex, distance, quality) && distance <= 1)
-        addD(distance == 0 ? WithGeneral : AdjacentGeneral);
+        fight.addD(distance == 0 ? WithGeneral : AdjacentGeneral);
 
     for (const CloseModifier* modifier : attackerModifiers)
         attackerModifierTotal += static_cast<int32_t>(modifier->amount());

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 namespace staticmodel {
-class AncientTroop;
 class Hex;
 struct WeaponSpec;
 } // namespace staticmodel

@@ -17,18 +17,17 @@ namespace scripting {
 class EventManager;
 }
 namespace staticmodel {
-class Hex;
 class Mod;
 class World;
 } // namespace staticmodel
 namespace state {
 class EntityManager;
+struct TurnRecords;
 }
 
 namespace gamerules {
 
 class BattleLogSink;
-class CombatReplayRecords;
 class Die;
 class MoraleModifierTable;
 
@@ -40,9 +39,9 @@ struct CombatContext {
     logic::PositionInfo& positions;
     logic::CombatInfo& combat;
     const staticmodel::World* world = nullptr;
-    // The replay system's records (the modern rule's recorded facing, current attack and
-    // follow-up move); null reads as "nothing recorded".
-    CombatReplayRecords* replay = nullptr;
+    // The turn records (the modern rule's recorded facing, current attack and follow-up move);
+    // null reads as "nothing recorded".
+    state::TurnRecords* records = nullptr;
     // Display names and bombers for the modern rule; null: names are the ids, no unit is a bomber.
     const logic::EntityInfo* entityInfo = nullptr;
     // The behaviour trees' answers: pending charges (closing fire), "FaceAttacker" nodes (the

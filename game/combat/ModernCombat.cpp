@@ -17,9 +17,9 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "combat/CombatReplayRecords.h"
 #include "combat/CombatRules.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/HexSideTerrain.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/Mod.h"
@@ -176,26 +176,53 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
     const auto* mobility = entities.getComponent<components::MobilityComponent>(attacker);
     moved = mobility != nullptr &&
         (mobility->moved != components::MovedThisTurn::No || attackerCurrentHex != attackerHex);
-    bool outsideArc = false;
-    if (attacker == inner && attackerHex != nullptr && targetHex != nullptr) {
-        ax::Vec2 facing{};
-        bool hasFacing = false;
-        if (context.replay != nullptr && context.replay->getLastAttackerId() == attacker) {
-            facing = context.replay->getLastAttackerFacing();
-            hasFacing = true;
-        } else if (const auto* own = entities.getComponent<components::FacingComponent>(attacker)) {
-            facing = own->direction;
-            hasFacing = true;
-        }
-        if (hasFacing) {
-            const ax::Vec2 from = attackerHex->centre();
-            const ax::Vec2 to = targetHex->centre();
-            outsideArc = angleBetween(normalised(facing), normalised(ax::Vec2{to.x - from.x, to.y - from.y})) >
-                static_cast<double>(weapons->arc * 0.5f);
-        }
-    }
+    const bool outsideArc = firesOutsideArc(context, attackerHex, targetHex, *weapons);
     bomber = context.entityInfo != nullptr && context.entityInfo->hasBehaviourNode(attacker);
+    countAttacks(context, entry, outsideArc, targetDefence);
 
+    aimModifiers(context, entry, attackerHex, targetHex, outsideArc);
+    sightModifiers(context, attackerHex, attackerCurrentHex, targetHex, mobility);
+    qualityModifiers(context);
+    if (smoke)
+        addModifier(M::Smoke, -2);
+    sector = findSector(context, targetDefence, attackerHex, targetHex, mobility);
+    coverModifier(context, attackerHex, targetHex);
+    ammunitionAndGuidanceModifiers(context, mode);
+
+    for (const auto& [modifier, amount] : appliedModifiers)
+        modifierSum += amount;
+    hitAbility = baseSkill + modifierSum;
+    hitChance = static_cast<float>(hitNumber()) / 10.0f;
+    if (armouredTarget)
+        armouredChances(context);
+    else
+        softChances(context, targetHex);
+    const staticmodel::RangedAttackProfile* profile = weapon->defaultRangedProfile();
+    guaranteedHit = !moved && distance <= (profile ? profile->guaranteedHitRangeVsArmoured : 0);
+    outcomeChances(context);
+}
+
+bool ModernCombat::firesOutsideArc(const CombatContext& context, const staticmodel::Hex* attackerHex,
+    const staticmodel::Hex* targetHex, const components::RangedWeaponComponent& weapons) const
+{
+    if (attacker != inner || attackerHex == nullptr || targetHex == nullptr)
+        return false;
+    ax::Vec2 facing{};
+    if (context.records != nullptr && context.records->lastAttackerId == attacker)
+        facing = context.records->lastAttackerFacing;
+    else if (const auto* own = context.entities.getComponent<components::FacingComponent>(attacker))
+        facing = own->direction;
+    else
+        return false;
+    const ax::Vec2 from = attackerHex->centre();
+    const ax::Vec2 to = targetHex->centre();
+    return angleBetween(normalised(facing), normalised(ax::Vec2{to.x - from.x, to.y - from.y})) >
+        static_cast<double>(weapons.arc * 0.5f);
+}
+
+void ModernCombat::countAttacks(const CombatContext& context, const components::RangedWeaponLink& entry,
+    bool outsideArc, const components::SpaceDefenceComponent& targetDefence)
+{
     attackerStrength = rules::hitPointsOf(context, attacker);
     attacks = moved || outsideArc || bomber ? weapon->movingRateOfFire : weapon->rateOfFire;
     if (!attackerUsesHitPoints)
@@ -209,10 +236,14 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
         fewerAttacks = attacks - reduced;
         attacks = reduced;
     }
+}
 
+void ModernCombat::aimModifiers(const CombatContext& context, const components::RangedWeaponLink& entry,
+    const staticmodel::Hex* attackerHex, const staticmodel::Hex* targetHex, bool outsideArc)
+{
     if (entry.rf > 0)
         addModifier(M::Rangefinder, entry.rf);
-    if (holdsBuff(entities, target, staticmodel::BuffType::Cautious))
+    if (holdsBuff(context.entities, target, staticmodel::BuffType::Cautious))
         addModifier(M::Cautious, -1);
     if (bomber)
         distance = 1;
@@ -238,13 +269,19 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
         if (entry.o)
             addModifier(M::MovedOverworked, -1);
     }
+}
+
+void ModernCombat::sightModifiers(const CombatContext& context, const staticmodel::Hex* attackerHex,
+    const staticmodel::Hex* attackerCurrentHex, const staticmodel::Hex* targetHex,
+    const components::MobilityComponent* mobility)
+{
     bool lineClear = true;
     if (attackerHex != nullptr && targetHex != nullptr) {
         // A unit on the ground sees from the level of the hex it fires from.
         int32_t fromLevel = attackerHex->height();
         if (context.positions.isAboveGround(attacker)) {
             const int32_t ownLevel = context.mod.heightToHillLevel(
-                entities.getComponent<components::PositionComponent>(attacker)->position.z);
+                context.entities.getComponent<components::PositionComponent>(attacker)->position.z);
             fromLevel = ownLevel;
             if (attackerCurrentHex != nullptr && attackerCurrentHex != attackerHex && (mobility == nullptr || mobility->aa))
                 fromLevel += attackerHex->height() - attackerCurrentHex->height();
@@ -259,6 +296,10 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
         else if (weapon->indirectFire != staticmodel::IndirectFireMode::None)
             addModifier(M::IndirectTargetVisible, -2);
     }
+}
+
+void ModernCombat::qualityModifiers(const CombatContext& context)
+{
     switch (rules::qualityOf(context, attacker)) {
     case 0: addModifier(M::AttackerGreen, -2); break;
     case 1: addModifier(M::AttackerTrained, -1); break;
@@ -273,31 +314,33 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
     case 4: addModifier(M::DefenderElite, -2); break;
     default: break;
     }
-    if (smoke)
-        addModifier(M::Smoke, -2);
+}
 
-    // Attack sector.
-    sector = AttackSector::Front;
-    if (armouredTarget) {
-        const auto* facing = entities.getComponent<components::FacingComponent>(target);
-        if (context.combat.isFlankSensitiveToRangedFire(target) && !bomber && attackerHex != nullptr) {
-            if (indirectUnseen) {
-                sector = AttackSector::Rear;
-            } else if (facing != nullptr && targetHex != nullptr) {
-                using staticmodel::SecondaryHexTerrainType;
-                const auto ground = static_cast<int32_t>(targetHex->secondaryType());
-                const bool topAttack = weapon->topAttack && (ground > 8 || ground == 0 || (ground >= 3 && ground <= 7));
-                if (topAttack || (distance == 1 && mobility != nullptr && mobility->aac))
-                    sector = AttackSector::Rear;
-                else if (context.combat.canTakeFaceOrder(target) || targetDefence.tr)
-                    sector = attackSector(*targetHex, facing->direction, *attackerHex);
-            }
-        } else if (bomber || indirectUnseen) {
-            sector = AttackSector::Rear;
-        }
-    }
+AttackSector ModernCombat::findSector(const CombatContext& context, const components::SpaceDefenceComponent& targetDefence,
+    const staticmodel::Hex* attackerHex, const staticmodel::Hex* targetHex,
+    const components::MobilityComponent* mobility) const
+{
+    if (!armouredTarget)
+        return AttackSector::Front;
+    if (!context.combat.isFlankSensitiveToRangedFire(target) || bomber || attackerHex == nullptr)
+        return bomber || indirectUnseen ? AttackSector::Rear : AttackSector::Front;
+    if (indirectUnseen)
+        return AttackSector::Rear;
+    const auto* facing = context.entities.getComponent<components::FacingComponent>(target);
+    if (facing == nullptr || targetHex == nullptr)
+        return AttackSector::Front;
+    const auto ground = static_cast<int32_t>(targetHex->secondaryType());
+    const bool topAttack = weapon->topAttack && (ground > 8 || ground == 0 || (ground >= 3 && ground <= 7));
+    if (topAttack || (distance == 1 && mobility != nullptr && mobility->aac))
+        return AttackSector::Rear;
+    if (context.combat.canTakeFaceOrder(target) || targetDefence.tr)
+        return attackSector(*targetHex, facing->direction, *attackerHex);
+    return AttackSector::Front;
+}
 
-    // Cover.
+void ModernCombat::coverModifier(const CombatContext& context, const staticmodel::Hex* attackerHex,
+    const staticmodel::Hex* targetHex)
+{
     bool uphill = false;
     int32_t coverLevel = 0;
     int32_t entityCover = 0;
@@ -312,7 +355,7 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
         }
         entityCover = rules::largestEntityCover(context, targetHex->index(), armouredTarget);
         int32_t sideCover = 0;
-        const auto* attackerPosition = entities.getComponent<components::PositionComponent>(attacker);
+        const auto* attackerPosition = context.entities.getComponent<components::PositionComponent>(attacker);
         const int facingSide = targetHex->directionTo(
             context.world ? context.world->hexAtPoint(ax::Vec2{attackerPosition->position.x, attackerPosition->position.y})
                           : nullptr);
@@ -331,12 +374,15 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
     }
     if (uphill || coverLevel > 0 || entityCover > 0)
         addModifier(M::DefenderUphillOrCover, -1);
+}
 
+void ModernCombat::ammunitionAndGuidanceModifiers(const CombatContext& context, Mode mode)
+{
     const bool usesAmmo = weapon->maxAmmoLevel >= 1 || !weapon->sharedAmmo.empty();
     if (mode == Mode::LowAmmoResolution) {
         addModifier(M::LowAmmo, -1);
     } else if (mode == Mode::Evaluation && usesAmmo) {
-        if (const auto* inventory = entities.getComponent<components::InventoryComponent>(attacker)) {
+        if (const auto* inventory = context.entities.getComponent<components::InventoryComponent>(attacker)) {
             const std::string& key = weapon->sharedAmmo.empty() ? weapon->name : weapon->sharedAmmo;
             const auto item = inventory->a.find(key);
             if (item == inventory->a.end() || item->second == 0)
@@ -345,22 +391,10 @@ void ModernCombat::evaluate(const CombatContext& context, const staticmodel::Hex
     }
     if (weapon->smart) {
         addModifier(M::Smart, 2);
-        const auto* side = entities.getComponent<components::AllegianceComponent>(target);
+        const auto* side = context.entities.getComponent<components::AllegianceComponent>(target);
         if (side != nullptr && context.combat.sideHasElectronicWarfare(side->side))
             addModifier(M::ElectronicCountermeasures, -1);
     }
-
-    for (const auto& [modifier, amount] : appliedModifiers)
-        modifierSum += amount;
-    hitAbility = baseSkill + modifierSum;
-    hitChance = static_cast<float>(hitNumber()) / 10.0f;
-    if (armouredTarget)
-        armouredChances(context);
-    else
-        softChances(context, targetHex);
-    const staticmodel::RangedAttackProfile* profile = weapon->defaultRangedProfile();
-    guaranteedHit = !moved && distance <= (profile ? profile->guaranteedHitRangeVsArmoured : 0);
-    outcomeChances(context);
 }
 
 void ModernCombat::armouredChances(const CombatContext& context)

@@ -18,8 +18,11 @@
 #include <vector>
 
 namespace components {
+class MobilityComponent;
 class RangedWeaponComponent;
-}
+class SpaceDefenceComponent;
+struct RangedWeaponLink;
+} // namespace components
 namespace staticmodel {
 class Hex;
 struct RangedWeaponSpec;
@@ -117,6 +120,30 @@ public:
 private:
     void evaluate(const CombatContext& context, const staticmodel::Hex* attackerHex,
         const components::RangedWeaponComponent* weapons, Mode mode);
+    // ---- The steps of an evaluation, in their order ----
+    // Whether the firer itself aims outside its weapons' arc from the facing it had before its
+    // run of orders (or its own).
+    bool firesOutsideArc(const CombatContext& context, const staticmodel::Hex* attackerHex,
+        const staticmodel::Hex* targetHex, const components::RangedWeaponComponent& weapons) const;
+    // The attacks: the rate of fire by strength, blast and limit, fewer after a move.
+    void countAttacks(const CombatContext& context, const components::RangedWeaponLink& entry, bool outsideArc,
+        const components::SpaceDefenceComponent& targetDefence);
+    // Rangefinder, caution, range and firing on the move.
+    void aimModifiers(const CombatContext& context, const components::RangedWeaponLink& entry,
+        const staticmodel::Hex* attackerHex, const staticmodel::Hex* targetHex, bool outsideArc);
+    // The line of sight and indirect fire (sets `smoke` and `indirectUnseen`).
+    void sightModifiers(const CombatContext& context, const staticmodel::Hex* attackerHex,
+        const staticmodel::Hex* attackerCurrentHex, const staticmodel::Hex* targetHex,
+        const components::MobilityComponent* mobility);
+    void qualityModifiers(const CombatContext& context);
+    // The side of an armoured target the fire strikes.
+    AttackSector findSector(const CombatContext& context, const components::SpaceDefenceComponent& targetDefence,
+        const staticmodel::Hex* attackerHex, const staticmodel::Hex* targetHex,
+        const components::MobilityComponent* mobility) const;
+    // Uphill or in cover: the terrain, the hex sides and the entities of the target's hex.
+    void coverModifier(const CombatContext& context, const staticmodel::Hex* attackerHex, const staticmodel::Hex* targetHex);
+    // Low ammunition, and smart weapons against electronic countermeasures.
+    void ammunitionAndGuidanceModifiers(const CombatContext& context, Mode mode);
     void closeAssaultOdds(const CombatContext& context, const components::RangedWeaponComponent& weapons);
     void armouredChances(const CombatContext& context);
     void softChances(const CombatContext& context, const staticmodel::Hex* targetHex);

@@ -22,11 +22,11 @@
 #include "combat/CombatEvents.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
-#include "combat/CombatReplayRecords.h"
 #include "combat/CombatRules.h"
 #include "combat/EventReport.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
@@ -100,7 +100,7 @@ components::BuffComponent& buffsOf(state::EntityManager& entities, uint32_t id)
 
 bool struckAlready(const CombatContext& context, uint32_t attacker, uint32_t target)
 {
-    return context.replay != nullptr && context.replay->isCurrentAttackTarget(attacker, target);
+    return context.records != nullptr && context.records->isCurrentAttackTarget(attacker, target);
 }
 
 constexpr const char* kSufferedOneLoss = "Suffering 1 strength loss: suppressed when already suppressed.";
@@ -207,9 +207,9 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t inner, uint32_t target, i
     const staticmodel::Hex* targetHex = rules::hexOf(context, target);
     const auto* mobility = entities.getComponent<components::MobilityComponent>(attacker);
     if (result && attackerHex != nullptr && targetHex != nullptr && attackerHex->distanceTo(*targetHex) == 1 &&
-        mobility != nullptr && mobility->aac && context.replay != nullptr) {
-        context.replay->setFollowUpMoveEntity(attacker);
-        context.replay->addFollowUpMoveHex(targetHex->index());
+        mobility != nullptr && mobility->aac && context.records != nullptr) {
+        context.records->followUpEntity = attacker;
+        context.records->followUpHexes.insert(targetHex->index());
     }
     if (blastDistance == 0 && combat.weapon != nullptr)
         combat.resolveBlast(context, services, outcome);

@@ -83,6 +83,96 @@ void closeDice(int32_t attackerHitPoints, int32_t defenderHitPoints, int32_t& at
     defenderDice = std::min(defenderDice, attackerDice + 2);
 }
 
+// One fight as its modifiers see it: both sides' hexes and where each side's modifiers go.
+struct Fight {
+    const staticmodel::Hex& attackHex;
+    const staticmodel::Hex& defenderHex;
+    const NapoleonicCloseModifierTable& table;
+    CloseCombat::Modifiers& attackerModifiers;
+    CloseCombat::Modifiers& defenderModifiers;
+
+    void addA(int32_t type) const { attackerModifiers.push_back(&table.get(static_cast<std::size_t>(type))); }
+    void addD(int32_t type) const { defenderModifiers.push_back(&table.get(static_cast<std::size_t>(type))); }
+};
+
+// The defender's hex edge towards the attacker (not for cavalry); true when one counts.
+bool hexEdgeModifier(const Fight& fight)
+{
+    const int side = fight.defenderHex.sideTowards(fight.attackHex);
+    int32_t edgeModifier = -1;
+    if (fight.defenderHex.hasHexSideTerrain(side, HexSideTerrainType::DefensiveWall) ||
+        fight.defenderHex.hasHexSideTerrain(side, HexSideTerrainType::Palisade))
+        edgeModifier = BehindDefensiveHexEdgeTerrain;
+    else if (fight.defenderHex.hasHexSideTerrain(side, HexSideTerrainType::FarmWall))
+        edgeModifier = BehindFarmWall;
+    else if (fight.defenderHex.hasHexSideTerrain(side, HexSideTerrainType::Fence))
+        edgeModifier = BehindFence;
+    else if (fight.defenderHex.hasHexSideTerrain(side, HexSideTerrainType::Hedge))
+        edgeModifier = BehindHedge;
+    if (edgeModifier < 0)
+        return false;
+    fight.addD(edgeModifier);
+    return true;
+}
+
+// The formations against each other: cavalry out of the open and unformed infantry in it, then
+// the matches of cavalry, column, line and square.
+void formationModifiers(const Fight& fight, NapoleonicFormation a, NapoleonicFormation d, bool rough, bool defenceCover)
+{
+    if (rough) {
+        if (a == NapoleonicFormation::Cavalry)
+            fight.addA(CavalryNotInOpen);
+        if (d == NapoleonicFormation::Cavalry)
+            fight.addD(CavalryNotInOpen);
+    } else {
+        if (a == NapoleonicFormation::Unformed)
+            fight.addA(InfantryUnformed);
+        if (d == NapoleonicFormation::Unformed)
+            fight.addD(InfantryUnformed);
+    }
+
+    if (a == NapoleonicFormation::Cavalry) {
+        if (d == NapoleonicFormation::Line) {
+            fight.addA(CavalryVsLine);
+        } else if (d == NapoleonicFormation::Square) {
+            fight.addA(CavalryVsSquare);
+        } else if (defenceCover) {
+            fight.addA(CavalryVsInfantryInBuilding);
+            return;
+        }
+    } else if (d == NapoleonicFormation::Cavalry && a == NapoleonicFormation::Line) {
+        fight.addD(CavalryVsLine);
+    }
+    if (a == NapoleonicFormation::Column && d == NapoleonicFormation::Square)
+        fight.addA(ColumnVsSquare);
+    else if (a == NapoleonicFormation::Column && d == NapoleonicFormation::Line)
+        fight.addA(ColumnVsLine);
+    else if (a == NapoleonicFormation::Line && d == NapoleonicFormation::Column)
+        fight.addD(ColumnVsLine);
+    else if (a == NapoleonicFormation::Line && d == NapoleonicFormation::Square)
+        fight.addA(LineVsSquare);
+}
+
+// Whether the attack comes from more than a right angle off the front of a defender whose
+// facing counts in close combat.
+bool attacksFlank(const CombatContext& context, uint32_t defenderId, const staticmodel::Hex& attackHex,
+    const components::FacingComponent& defenderFacing)
+{
+    if (!(context.combat.hasCloseFacingFlag(defenderId) || context.combat.hasWeaponFlagged(defenderId)) ||
+        !context.combat.isFlankSensitiveInCloseCombat(defenderId))
+        return false;
+    const auto* position = context.entities.getComponent<components::PositionComponent>(defenderId);
+    if (position == nullptr)
+        return false;
+    const ax::Vec2 centre = attackHex.centre();
+    ax::Vec2 v{centre.x - position->position.x, centre.y - position->position.y};
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (length <= kEpsilon)
+        return false;
+    v = ax::Vec2{v.x / length, v.y / length};
+    return vdl::utils::angleBetween(defenderFacing.direction, v) > 1.5707963267948966;
+}
+
 } // namespace napoleonic_close_combat
 
 NapoleonicCloseCombat::NapoleonicCloseCombat(uint32_t attacker, uint32_t defender,
@@ -135,9 +225,8 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
         return;
     }
 
-    const auto& table = context.mod.getNapoleonicCloseModifiers();
-    const auto addA = [&](int32_t type) { attackerModifiers.push_back(&table.get(static_cast<std::size_t>(type))); };
-    const auto addD = [&](int32_t type) { defenderModifiers.push_back(&table.get(static_cast<std::size_t>(type))); };
+    const Fight fight{*attackHex, *defenderHex, context.mod.getNapoleonicCloseModifiers(), attackerModifiers,
+        defenderModifiers};
 
     attackerTroopType = static_cast<int32_t>(attackerDefence->tt);
     defenderTroopType = static_cast<int32_t>(defenderDefence->tt);
@@ -150,115 +239,48 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
     const int32_t attackerQuality = rules::qualityOf(context, attackerId);
     const int32_t defenderQuality = rules::qualityOf(context, defenderId);
     if (attackerQuality >= 0 && attackerQuality <= 4 && qualityModifiers[attackerQuality] >= 0)
-        addA(qualityModifiers[attackerQuality]);
+        fight.addA(qualityModifiers[attackerQuality]);
     if (defenderQuality >= 0 && defenderQuality <= 4 && qualityModifiers[defenderQuality] >= 0)
-        addD(qualityModifiers[defenderQuality]);
+        fight.addD(qualityModifiers[defenderQuality]);
     if (rules::isLeader(context, defenderId))
         chargeAllowed = false;
 
     const bool attackInDitch = inDitch(*attackHex);
     const bool defenceInDitch = inDitch(*defenderHex);
     if (attackHex->height() > defenderHex->height()) {
-        addA(Uphill);
+        fight.addA(Uphill);
     } else if (defenderHex->height() > attackHex->height()) {
-        addD(Uphill);
+        fight.addD(Uphill);
     } else if (attackInDitch != defenceInDitch) {
         if (attackInDitch)
-            addA(InDitchOrStream);
+            fight.addA(InDitchOrStream);
         else
-            addD(InDitchOrStream);
+            fight.addD(InDitchOrStream);
     }
 
     const bool defenderCavalry = isCavalry(defenderDefence->tt);
-    bool edge = false;
-    if (!defenderCavalry) {
-        const int side = defenderHex->sideTowards(*attackHex);
-        int32_t edgeModifier = -1;
-        if (defenderHex->hasHexSideTerrain(side, HexSideTerrainType::DefensiveWall) ||
-            defenderHex->hasHexSideTerrain(side, HexSideTerrainType::Palisade))
-            edgeModifier = BehindDefensiveHexEdgeTerrain;
-        else if (defenderHex->hasHexSideTerrain(side, HexSideTerrainType::FarmWall))
-            edgeModifier = BehindFarmWall;
-        else if (defenderHex->hasHexSideTerrain(side, HexSideTerrainType::Fence))
-            edgeModifier = BehindFence;
-        else if (defenderHex->hasHexSideTerrain(side, HexSideTerrainType::Hedge))
-            edgeModifier = BehindHedge;
-        if (edgeModifier >= 0) {
-            addD(edgeModifier);
-            edge = true;
-        }
-    }
-
+    const bool edge = !defenderCavalry && hexEdgeModifier(fight);
     const bool attackCover = rules::largestEntityCover(context, attackHex->index(), false) != 0;
     const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), false) != 0;
     if (defenceCover && !defenderCavalry)
-        addD(InBuilding);
+        fight.addD(InBuilding);
 
-    const NapoleonicFormation a = attackerDefence->f;
-    const NapoleonicFormation d = defenderDefence->f;
     const bool rough = attackHex->secondaryType() != staticmodel::SecondaryHexTerrainType::None ||
         defenderHex->secondaryType() != staticmodel::SecondaryHexTerrainType::None || edge || attackInDitch ||
         defenceInDitch || attackCover || defenceCover;
-    if (rough) {
-        if (a == NapoleonicFormation::Cavalry)
-            addA(CavalryNotInOpen);
-        if (d == NapoleonicFormation::Cavalry)
-            addD(CavalryNotInOpen);
-    } else {
-        if (a == NapoleonicFormation::Unformed)
-            addA(InfantryUnformed);
-        if (d == NapoleonicFormation::Unformed)
-            addD(InfantryUnformed);
-    }
-
-    bool matchesDone = false;
-    if (a == NapoleonicFormation::Cavalry) {
-        if (d == NapoleonicFormation::Line) {
-            addA(CavalryVsLine);
-        } else if (d == NapoleonicFormation::Square) {
-            addA(CavalryVsSquare);
-        } else if (defenceCover) {
-            addA(CavalryVsInfantryInBuilding);
-            matchesDone = true;
-        }
-    } else if (d == NapoleonicFormation::Cavalry && a == NapoleonicFormation::Line) {
-        addD(CavalryVsLine);
-    }
-    if (!matchesDone) {
-        if (a == NapoleonicFormation::Column && d == NapoleonicFormation::Square)
-            addA(ColumnVsSquare);
-        else if (a == NapoleonicFormation::Column && d == NapoleonicFormation::Line)
-            addA(ColumnVsLine);
-        else if (a == NapoleonicFormation::Line && d == NapoleonicFormation::Column)
-            addD(ColumnVsLine);
-        else if (a == NapoleonicFormation::Line && d == NapoleonicFormation::Square)
-            addA(LineVsSquare);
-    }
-
-    if ((context.combat.hasCloseFacingFlag(defenderId) || context.combat.hasWeaponFlagged(defenderId)) &&
-        context.combat.isFlankSensitiveInCloseCombat(defenderId)) {
-        const auto* position = entities.getComponent<components::PositionComponent>(defenderId);
-        if (position != nullptr) {
-            const ax::Vec2 centre = attackHex->centre();
-            ax::Vec2 v{centre.x - position->position.x, centre.y - position->position.y};
-            const float length = std::sqrt(v.x * v.x + v.y * v.y);
-            if (length > kEpsilon) {
-                v = ax::Vec2{v.x / length, v.y / length};
-                if (vdl::utils::angleBetween(defenderFacing->direction, v) > 1.5707963267948966)
-                    addA(AttackingFlank);
-            }
-        }
-    }
+    formationModifiers(fight, attackerDefence->f, defenderDefence->f, rough, defenceCover);
+    if (attacksFlank(context, defenderId, *attackHex, *defenderFacing))
+        fight.addA(AttackingFlank);
 
     int32_t distance = 0;
     int32_t quality = 0;
     if (context.combat.findBestLeaderInRange(attackerId, attackHex, distance, quality)) {
         if (const int32_t general = generalModifier(quality, distance); general >= 0)
-            addA(general);
+            fight.addA(general);
     }
     if (context.combat.findBestLeaderInRange(defenderId, attackHex, distance, quality)) {
         if (const int32_t general = generalModifier(quality, distance); general >= 0)
-            addD(general);
+            fight.addD(general);
     }
 
     for (const CloseModifier* modifier : attackerModifiers)

@@ -127,25 +127,6 @@ std::shared_ptr<Node> makeNode(Args&&... args)
     return std::allocate_shared<Node>(NodeAllocator<Node>(), std::forward<Args>(args)...);
 }
 
-template <typename Node>
-int32_t countSteps(const Node* node)
-{
-    int32_t count = 0;
-    for (; node != nullptr; node = node->parent().get())
-        ++count;
-    return count;
-}
-
-template <typename Node>
-std::vector<int32_t> buildRoute(const Node* node)
-{
-    std::vector<int32_t> hexes;
-    for (; node != nullptr; node = node->parent().get())
-        hexes.push_back(node->hex());
-    std::reverse(hexes.begin(), hexes.end());
-    return hexes;
-}
-
 } // namespace
 
 // ---- Standard search ------------------------------------------------------------------------
@@ -185,33 +166,10 @@ int32_t HexPathRequest::enemyDistance(int32_t hexIndex) const
 }
 
 StandardHexPath::StandardHexPath(int32_t hex, const HexPathRequest* request)
-    : m_hex(hex)
-    , m_request(request)
+    : HexPathBase(hex, request)
 {
     m_nearEnemy = request->bonus <= kEpsilon || request->enemyDistance(hex) < request->enemyRadius;
     m_goal = request->goalHexes.count(hex) != 0;
-}
-
-std::shared_ptr<StandardHexPath> StandardHexPath::create(int32_t hex, const HexPathRequest* request)
-{
-    return makeNode<StandardHexPath>(hex, request);
-}
-
-std::shared_ptr<StandardHexPath> StandardHexPath::expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex)
-{
-    std::optional<StandardHexPath> next = step(*node, hex);
-    if (!next)
-        return nullptr;
-    next->m_parent = node;
-    return makeNode<StandardHexPath>(std::move(*next));
-}
-
-std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node, int32_t hex)
-{
-    const staticmodel::World& world = *node.m_request->world;
-    const staticmodel::Hex* from = world.hexAt(node.m_hex);
-    const staticmodel::Hex* to = world.hexAt(hex);
-    return step(node, hex, from != nullptr && to != nullptr ? from->sideTowards(*to) : -1);
 }
 
 std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node, int32_t hex, int side,
@@ -260,31 +218,12 @@ std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node
     if (!(request.limit < 0.0f || cost <= limit || (limit > kEpsilon && isStart)))
         return std::nullopt;
     // The movement rule, the dearest part, is asked only when the search could keep the node.
-    if (rival != nullptr && !rival->m_stopped && !(cost < rival->m_cost))
+    if (rivalKept(rival, cost))
         return std::nullopt;
 
-    StepRequest step;
-    step.visibility = request.visibility;
-    step.moverType = request.moverType;
-    step.fromHex = node.m_hex;
-    step.toHex = hex;
+    StepRequest step = stepRequest(node, hex, side);
     step.limitedInfo = request.limitedInfo;
-    step.world = request.world;
-    step.side = request.side;
-    step.mustEndInContact = request.mustEndInContact;
-    step.moverQuality = request.quality;
-    step.moverCategory = request.troopCategory;
     step.moverId = request.moverId;
-    step.footprint = request.footprint;
-    step.mayEmbark = request.mayEmbark != 0;
-    step.zoneRule = request.zoneRule;
-    step.childLinks = request.childLinks;
-    step.mergeForbidden = request.mergeForbidden;
-    step.hitPoints = request.hitPoints;
-    step.rangedWeapon = request.rangedWeapon;
-    step.nation = request.nation;
-    step.blueprint = request.blueprint;
-    step.direction = side;
     step.disembarkHex = request.disembarkHex;
     StepAction action = StepAction::None;
     const StepAccess access = request.movementAbility->checkStep(step, action);
@@ -292,26 +231,9 @@ std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node
         return std::nullopt;
 
     std::optional<StandardHexPath> next(std::in_place, hex, &request);
-    next->m_stepAction = action;
-    next->m_cost = cost;
-
-    next->m_stopped = next->m_cost >= limit;
-    if (access == StepAccess::CannotStop)
-        next->m_mayStop = false;
-    if (access == StepAccess::MustStop)
-        next->m_stopped = true;
+    next->settle(cost, limit, access, action);
     next->m_nearEnemy = nearHere;
     return next;
-}
-
-int32_t StandardHexPath::stepCount() const
-{
-    return countSteps(this);
-}
-
-std::vector<int32_t> StandardHexPath::build() const
-{
-    return buildRoute(this);
 }
 
 // ---- Rout and evasion -----------------------------------------------------------------------
@@ -341,8 +263,7 @@ RoutEvadeRequest::RoutEvadeRequest(const MovementAbility* movementAbility, const
 }
 
 RoutEvadeHexPath::RoutEvadeHexPath(int32_t hex, const RoutEvadeRequest* request)
-    : m_hex(hex)
-    , m_request(request)
+    : HexPathBase(hex, request)
 {
     const staticmodel::Hex* at = request->world->hexAt(hex);
     if (at != nullptr && request->enemyDistances != nullptr) {
@@ -373,28 +294,6 @@ bool RoutEvadeHexPath::friendNear(bool alive) const
     return false;
 }
 
-std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::create(int32_t hex, const RoutEvadeRequest* request)
-{
-    return makeNode<RoutEvadeHexPath>(hex, request);
-}
-
-std::shared_ptr<RoutEvadeHexPath> RoutEvadeHexPath::expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex)
-{
-    std::optional<RoutEvadeHexPath> next = step(*node, hex);
-    if (!next)
-        return nullptr;
-    next->m_parent = node;
-    return makeNode<RoutEvadeHexPath>(std::move(*next));
-}
-
-std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& node, int32_t hex)
-{
-    const staticmodel::World& world = *node.m_request->world;
-    const staticmodel::Hex* from = world.hexAt(node.m_hex);
-    const staticmodel::Hex* to = world.hexAt(hex);
-    return step(node, hex, from != nullptr && to != nullptr ? from->sideTowards(*to) : -1);
-}
-
 std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& node, int32_t hex, int side,
     const RoutEvadeHexPath* rival)
 {
@@ -407,45 +306,18 @@ std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& n
         return std::nullopt;
     const float cost = node.m_cost + 1.0f;
     // The movement rule is asked only when the search could keep the node.
-    if (request.forbiddenHexes.count(hex) != 0 || (rival != nullptr && !rival->m_stopped && !(cost < rival->m_cost)))
+    if (request.forbiddenHexes.count(hex) != 0 || rivalKept(rival, cost))
         return std::nullopt;
-    StepRequest step;
-    step.visibility = request.visibility;
-    step.moverType = request.moverType;
-    step.fromHex = node.m_hex;
-    step.toHex = hex;
-    step.limitedInfo = false;
-    step.world = request.world;
-    step.side = request.side;
-    step.mustEndInContact = request.mustEndInContact;
-    step.moverQuality = request.quality;
-    step.moverCategory = request.troopCategory;
-    step.moverId = 0xFFFFFFFFu;
-    step.footprint = request.footprint;
-    step.mayEmbark = request.mayEmbark != 0;
-    step.zoneRule = request.zoneRule;
-    step.childLinks = request.childLinks;
-    step.mergeForbidden = request.mergeForbidden;
-    step.hitPoints = request.hitPoints;
-    step.rangedWeapon = request.rangedWeapon;
-    step.nation = request.nation;
-    step.blueprint = request.blueprint;
-    step.direction = side;
+    StepRequest step = stepRequest(node, hex, side);
     StepAction action = StepAction::None;
     const StepAccess access = request.movementAbility->checkStep(step, action);
     if (access == StepAccess::Forbidden)
         return std::nullopt;
 
     std::optional<RoutEvadeHexPath> next(std::in_place, hex, &request);
-    next->m_stepAction = action;
-    next->m_cost = cost;
-    next->m_stopped = next->m_cost >= request.limit;
-    if (access == StepAccess::CannotStop) {
+    next->settle(cost, request.limit, access, action);
+    if (access == StepAccess::CannotStop)
         next->m_safe = false;
-        next->m_mayStop = false;
-    }
-    if (access == StepAccess::MustStop)
-        next->m_stopped = true;
     const staticmodel::Hex* threat = request.world->hexAt(request.threatHex);
     if (threat != nullptr && to->distanceTo(*threat) <= 1)
         next->m_safe = false;
@@ -456,15 +328,93 @@ std::optional<RoutEvadeHexPath> RoutEvadeHexPath::step(const RoutEvadeHexPath& n
     return next;
 }
 
-int32_t RoutEvadeHexPath::stepCount() const
+// ---- What every node kind shares ------------------------------------------------------------
+
+template <typename Derived, typename RequestType>
+std::shared_ptr<Derived> HexPathBase<Derived, RequestType>::create(int32_t hex, const Request* request)
 {
-    return countSteps(this);
+    return makeNode<Derived>(hex, request);
 }
 
-std::vector<int32_t> RoutEvadeHexPath::build() const
+template <typename Derived, typename RequestType>
+std::shared_ptr<Derived> HexPathBase<Derived, RequestType>::expand(const std::shared_ptr<Derived>& node, int32_t hex)
 {
-    return buildRoute(this);
+    std::optional<Derived> next = step(*node, hex);
+    if (!next)
+        return nullptr;
+    next->m_parent = node;
+    return makeNode<Derived>(std::move(*next));
 }
+
+template <typename Derived, typename RequestType>
+std::optional<Derived> HexPathBase<Derived, RequestType>::step(const Derived& node, int32_t hex)
+{
+    const staticmodel::World& world = *node.m_request->world;
+    const staticmodel::Hex* from = world.hexAt(node.m_hex);
+    const staticmodel::Hex* to = world.hexAt(hex);
+    return Derived::step(node, hex, from != nullptr && to != nullptr ? from->sideTowards(*to) : -1);
+}
+
+template <typename Derived, typename RequestType>
+StepRequest HexPathBase<Derived, RequestType>::stepRequest(const Derived& node, int32_t hex, int side)
+{
+    const Request& request = *node.m_request;
+    StepRequest step;
+    step.visibility = request.visibility;
+    step.moverType = request.moverType;
+    step.fromHex = node.m_hex;
+    step.toHex = hex;
+    step.world = request.world;
+    step.side = request.side;
+    step.mustEndInContact = request.mustEndInContact;
+    step.moverQuality = request.quality;
+    step.moverCategory = request.troopCategory;
+    step.footprint = request.footprint;
+    step.mayEmbark = request.mayEmbark != 0;
+    step.zoneRule = request.zoneRule;
+    step.childLinks = request.childLinks;
+    step.mergeForbidden = request.mergeForbidden;
+    step.hitPoints = request.hitPoints;
+    step.rangedWeapon = request.rangedWeapon;
+    step.nation = request.nation;
+    step.blueprint = request.blueprint;
+    step.direction = side;
+    return step;
+}
+
+template <typename Derived, typename RequestType>
+void HexPathBase<Derived, RequestType>::settle(float cost, float limit, StepAccess access, StepAction action)
+{
+    m_stepAction = action;
+    m_cost = cost;
+    m_stopped = cost >= limit;
+    if (access == StepAccess::CannotStop)
+        m_mayStop = false;
+    if (access == StepAccess::MustStop)
+        m_stopped = true;
+}
+
+template <typename Derived, typename RequestType>
+int32_t HexPathBase<Derived, RequestType>::stepCount() const
+{
+    int32_t count = 0;
+    for (const Derived* node = static_cast<const Derived*>(this); node != nullptr; node = node->m_parent.get())
+        ++count;
+    return count;
+}
+
+template <typename Derived, typename RequestType>
+std::vector<int32_t> HexPathBase<Derived, RequestType>::build() const
+{
+    std::vector<int32_t> hexes;
+    for (const Derived* node = static_cast<const Derived*>(this); node != nullptr; node = node->m_parent.get())
+        hexes.push_back(node->m_hex);
+    std::reverse(hexes.begin(), hexes.end());
+    return hexes;
+}
+
+template class HexPathBase<StandardHexPath, HexPathRequest>;
+template class HexPathBase<RoutEvadeHexPath, RoutEvadeRequest>;
 
 // ---- The open-list search -------------------------------------------------------------------
 

@@ -81,50 +81,83 @@ struct HexPathRequest {
     int32_t enemyDistance(int32_t hexIndex) const;
 };
 
-// One node of a standard search.
-class StandardHexPath : public std::enable_shared_from_this<StandardHexPath> {
+// What every kind of search node shares: its hex, the node it was reached from, the cost so far,
+// whether the search stops there, whether a unit may end its move there and what the step into
+// it does. A node is made only through a shared pointer and can hand one out to itself. `Derived`
+// adds its kind's step rule, `step(node, hex, side, rival)`, and its goal.
+template <typename Derived, typename RequestType>
+class HexPathBase : public std::enable_shared_from_this<Derived> {
 public:
-    using Request = HexPathRequest;
+    using Request = RequestType;
 
     // A node for `hex` (a start node when it gets no parent).
-    static std::shared_ptr<StandardHexPath> create(int32_t hex, const HexPathRequest* request);
+    static std::shared_ptr<Derived> create(int32_t hex, const Request* request);
     // The node for stepping from `node` into the neighbour `hex`; empty when the step is refused.
-    static std::shared_ptr<StandardHexPath> expand(const std::shared_ptr<StandardHexPath>& node, int32_t hex);
+    static std::shared_ptr<Derived> expand(const std::shared_ptr<Derived>& node, int32_t hex);
     // The same step as a value without its parent link, so a search allocates only the nodes it keeps.
-    static std::optional<StandardHexPath> step(const StandardHexPath& node, int32_t hex);
-    // The same with the side of the node's hex that `hex` lies on (the searches know it). With a
-    // `rival`, the node a search already holds for `hex`, empty also when the search would keep
-    // that rival: it is not stopped and the step would cost no less.
-    static std::optional<StandardHexPath> step(const StandardHexPath& node, int32_t hex, int side,
-        const StandardHexPath* rival = nullptr);
+    static std::optional<Derived> step(const Derived& node, int32_t hex);
 
     int32_t hex() const { return m_hex; }
     float cost() const { return m_cost; }
     bool isStopped() const { return m_stopped; }
-    bool isGoal() const { return m_goal; }
     bool mayStop() const { return m_mayStop; }
-    bool isNearEnemy() const { return m_nearEnemy; }
     StepAction stepAction() const { return m_stepAction; }
-    const std::shared_ptr<StandardHexPath>& parent() const { return m_parent; }
+    const std::shared_ptr<Derived>& parent() const { return m_parent; }
     // Nodes from this one back to the start, inclusive.
     int32_t stepCount() const;
     // The hexes from the start to this node.
     std::vector<int32_t> build() const;
 
+protected:
+    HexPathBase(int32_t hex, const Request* request)
+        : m_hex(hex)
+        , m_request(request)
+    {
+    }
+    // Whether a search holding `rival` for the same hex would keep it rather than a node of `cost`.
+    static bool rivalKept(const Derived* rival, float cost)
+    {
+        return rival != nullptr && !rival->m_stopped && !(cost < rival->m_cost);
+    }
+    // The step request of the movement rule for stepping from `node` into `hex` across `side`,
+    // with what every search gives it.
+    static StepRequest stepRequest(const Derived& node, int32_t hex, int side);
+    // The new node's cost and the movement rule's answer: stopped once the cost reaches `limit`
+    // or where the rule says so, and no end of a move where the rule forbids one.
+    void settle(float cost, float limit, StepAccess access, StepAction action);
+
+    int32_t m_hex;
+    std::shared_ptr<Derived> m_parent;
+    float m_cost = 0.0f;
+    bool m_stopped = false;
+    const Request* m_request;
+    bool m_mayStop = true;
+    StepAction m_stepAction = StepAction::None;
+
+private:
+    friend class HexSearch;
+};
+
+// One node of a standard search.
+class StandardHexPath : public HexPathBase<StandardHexPath, HexPathRequest> {
+public:
+    using HexPathBase::step;
+    // The step with the side of the node's hex that `hex` lies on (the searches know it). With a
+    // `rival`, the node a search already holds for `hex`, empty also when the search would keep
+    // that rival: it is not stopped and the step would cost no less.
+    static std::optional<StandardHexPath> step(const StandardHexPath& node, int32_t hex, int side,
+        const StandardHexPath* rival = nullptr);
+
+    bool isGoal() const { return m_goal; }
+    bool isNearEnemy() const { return m_nearEnemy; }
+
     StandardHexPath(int32_t hex, const HexPathRequest* request);
 
 private:
-    int32_t m_hex;
-    friend class HexSearch;
+    friend class HexPathBase<StandardHexPath, HexPathRequest>;
 
-    std::shared_ptr<StandardHexPath> m_parent;
-    float m_cost = 0.0f;
-    bool m_stopped = false;
-    const HexPathRequest* m_request;
     bool m_nearEnemy = true;
     bool m_goal = false;
-    bool m_mayStop = true;
-    StepAction m_stepAction = StepAction::None;
 };
 
 // The parameters of a rout or evasion: where a unit can flee within `limit` steps.
@@ -165,44 +198,25 @@ struct RoutEvadeRequest {
 };
 
 // One node of a rout or evasion search; its goal is a safe hex.
-class RoutEvadeHexPath : public std::enable_shared_from_this<RoutEvadeHexPath> {
+class RoutEvadeHexPath : public HexPathBase<RoutEvadeHexPath, RoutEvadeRequest> {
 public:
-    using Request = RoutEvadeRequest;
-
-    static std::shared_ptr<RoutEvadeHexPath> create(int32_t hex, const RoutEvadeRequest* request);
-    static std::shared_ptr<RoutEvadeHexPath> expand(const std::shared_ptr<RoutEvadeHexPath>& node, int32_t hex);
-    static std::optional<RoutEvadeHexPath> step(const RoutEvadeHexPath& node, int32_t hex);
+    using HexPathBase::step;
     static std::optional<RoutEvadeHexPath> step(const RoutEvadeHexPath& node, int32_t hex, int side,
         const RoutEvadeHexPath* rival = nullptr);
 
-    int32_t hex() const { return m_hex; }
-    float cost() const { return m_cost; }
-    bool isStopped() const { return m_stopped; }
     bool isGoal() const { return m_safe; }
     bool isSafe() const { return m_safe; }
-    bool mayStop() const { return m_mayStop; }
-    StepAction stepAction() const { return m_stepAction; }
-    const std::shared_ptr<RoutEvadeHexPath>& parent() const { return m_parent; }
-    int32_t stepCount() const;
-    std::vector<int32_t> build() const;
 
     RoutEvadeHexPath(int32_t hex, const RoutEvadeRequest* request);
 
 private:
+    friend class HexPathBase<RoutEvadeHexPath, RoutEvadeRequest>;
+
     // Whether a friendly entity other than the fleeing unit stands in or around the hex (with more
     // than 0 hit points when `alive`).
     bool friendNear(bool alive) const;
 
-    int32_t m_hex;
-    friend class HexSearch;
-
-    std::shared_ptr<RoutEvadeHexPath> m_parent;
-    float m_cost = 0.0f;
-    bool m_stopped = false;
-    const RoutEvadeRequest* m_request;
     bool m_safe = true;
-    bool m_mayStop = true;
-    StepAction m_stepAction = StepAction::None;
 };
 
 // The open-list searches over either kind of node.

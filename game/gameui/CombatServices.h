@@ -1,5 +1,5 @@
 // What the panels need to evaluate a proposed attack through its order: the mod, the entity store
-// and the query services, with the replay records and the behaviour queries the rules read.
+// and the query services, with the turn records and the behaviour queries the rules read.
 #pragma once
 
 #include "combat/CombatContext.h"
@@ -22,7 +22,7 @@ struct CombatServices {
     logic::CombatInfo& combat;
     const logic::EntityInfo& entityInfo;
     // Null reads as nothing recorded.
-    gamerules::CombatReplayRecords* replay = nullptr;
+    state::TurnRecords* records = nullptr;
     // Null: nobody charges, no tree turns to face.
     const logic::BehaviourQueries* behaviours = nullptr;
 
@@ -30,7 +30,7 @@ struct CombatServices {
     gamerules::CombatContext context(const staticmodel::World& world) const
     {
         gamerules::CombatContext context{mod, entities, positions, combat, &world};
-        context.replay = replay;
+        context.records = records;
         context.entityInfo = &entityInfo;
         context.behaviours = behaviours;
         return context;

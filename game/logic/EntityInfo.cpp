@@ -28,11 +28,11 @@
 #include "logic/BehaviourQueries.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
-#include "logic/ReplayRecords.h"
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
 #include "state/EntityManager.h"
 #include "state/TurnCounter.h"
+#include "state/TurnRecords.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
@@ -111,11 +111,11 @@ bool sameWeapons(const components::RangedWeaponComponent* a, const components::R
 
 } // namespace
 
-EntityInfo::EntityInfo(const state::EntityManager& entities, const ReplayRecords* replay, CombatInfo& combat,
+EntityInfo::EntityInfo(const state::EntityManager& entities, const state::TurnRecords* records, CombatInfo& combat,
     PositionInfo& positions, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
     scripting::EventManager& events, VisionInfo& vision)
     : m_entities(entities)
-    , m_replay(replay)
+    , m_records(records)
     , m_combat(combat)
     , m_positions(positions)
     , m_mod(mod)
@@ -368,8 +368,7 @@ bool EntityInfo::hasMoraleRunFlag(uint32_t id) const
 
 bool EntityInfo::isPhasingSide(uint32_t id) const
 {
-    const uint32_t holder = m_entities.firstHolder(ComponentType::TurnCounter);
-    const auto* counter = m_entities.getComponent<components::TurnCounterComponent>(holder);
+    const auto* counter = state::turnCounter(m_entities);
     const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
     return counter != nullptr && allegiance != nullptr && allegiance->side == counter->phasingSide;
 }
@@ -421,10 +420,10 @@ bool EntityInfo::hasActedThisTurn(uint32_t id) const
         return true;
     if (m_combat.hasWeaponFlagged(id))
         return true;
-    if (m_replay != nullptr) {
-        if (m_entities.getComponent<components::MorphableComponent>(id) != nullptr && m_replay->getPreMorphEntity() == id)
+    if (m_records != nullptr) {
+        if (m_entities.getComponent<components::MorphableComponent>(id) != nullptr && m_records->preMorphEntity == id)
             return true;
-        if (m_entities.getComponent<components::FacingComponent>(id) != nullptr && m_replay->getRotatedEntity() == id)
+        if (m_entities.getComponent<components::FacingComponent>(id) != nullptr && m_records->rotatedEntity == id)
             return true;
     }
     return false;

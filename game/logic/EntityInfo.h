@@ -15,9 +15,6 @@
 namespace components {
 class Blueprint;
 class BlueprintManager;
-class ChildLinksComponent;
-class QualityComponent;
-class RangedWeaponComponent;
 enum class MorphType : int32_t;
 } // namespace components
 namespace art {
@@ -38,6 +35,7 @@ struct TransporterSpec;
 } // namespace staticmodel
 namespace state {
 class EntityManager;
+struct TurnRecords;
 }
 
 namespace logic {
@@ -45,7 +43,6 @@ namespace logic {
 class BehaviourQueries;
 class CombatInfo;
 class PositionInfo;
-class ReplayRecords;
 class VisionInfo;
 
 // The frame animations of a model, which the art of the map knows: how many standing frames it
@@ -77,9 +74,9 @@ protected:
 class EntityInfo final : public gamerules::UnitFormQueries {
 public:
     // Stores the references and subscribes to "EntitySpawned", "EntityDestroyed", "EntityRemoved"
-    // and "Morph", which forget the entity's cached morph type. `replay` may be null until the
-    // replay system exists (setReplayRecords).
-    EntityInfo(const state::EntityManager& entities, const ReplayRecords* replay, CombatInfo& combat,
+    // and "Morph", which forget the entity's cached morph type. `records` may be null where no
+    // turn records are kept (no unit then counts as morphed or rotated this turn).
+    EntityInfo(const state::EntityManager& entities, const state::TurnRecords* records, CombatInfo& combat,
         PositionInfo& positions, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
         scripting::EventManager& events, VisionInfo& vision);
     ~EntityInfo();
@@ -87,7 +84,6 @@ public:
     EntityInfo& operator=(const EntityInfo&) = delete;
 
     // ---- Lifecycle ----
-    void setReplayRecords(const ReplayRecords* replay) { m_replay = replay; }
     void setBehaviourQueries(const BehaviourQueries* behaviours) { m_behaviours = behaviours; }
     void setModelAnimations(const ModelAnimations* animations) { m_animations = animations; }
     void setHelpImages(const HelpImageSource* images) { m_helpImages = images; }
@@ -178,7 +174,7 @@ private:
     int32_t modelTurnFrames(uint32_t id) const;
 
     const state::EntityManager& m_entities;
-    const ReplayRecords* m_replay;
+    const state::TurnRecords* m_records;
     CombatInfo& m_combat;
     PositionInfo& m_positions;
     const staticmodel::Mod& m_mod;

@@ -7,12 +7,12 @@ namespace logic {
 
 QueryServices::QueryServices(state::EntityManager& entities, PositionInfo& positionIndex,
     components::BlueprintManager& blueprints, const staticmodel::Mod& mod, scripting::EventManager& events,
-    const ReplayRecords* replay)
+    const state::TurnRecords* records)
     : positions(positionIndex)
     , combat(entities, blueprints, mod, positionIndex)
     , moves(entities, positionIndex, events, mod)
     , vision(entities, positionIndex, mod, events)
-    , entityInfo(entities, replay, combat, positionIndex, mod, blueprints, events, vision)
+    , entityInfo(entities, records, combat, positionIndex, mod, blueprints, events, vision)
 {
     entities.setPositionInfo(positionIndex);
     combat.setEntityInfo(entityInfo);

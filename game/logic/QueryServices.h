@@ -13,14 +13,13 @@
 namespace logic {
 
 class PositionInfo;
-class ReplayRecords;
 
 class QueryServices final {
 public:
-    // Subscribes the movement, vision and entity services to the events, in that order. `replay`
-    // may be null where no battle records are kept (the entity services then read none).
+    // Subscribes the movement, vision and entity services to the events, in that order. `records`
+    // may be null where no turn records are kept (the entity services then read none).
     QueryServices(state::EntityManager& entities, PositionInfo& positions, components::BlueprintManager& blueprints,
-        const staticmodel::Mod& mod, scripting::EventManager& events, const ReplayRecords* replay);
+        const staticmodel::Mod& mod, scripting::EventManager& events, const state::TurnRecords* records);
     QueryServices(const QueryServices&) = delete;
     QueryServices& operator=(const QueryServices&) = delete;
 

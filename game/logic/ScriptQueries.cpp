@@ -157,25 +157,36 @@ float ScriptQueries::canSeeEnemy(uint32_t id) const
 
 void ScriptQueries::registerQueries(scripting::QueryManager& q)
 {
-    auto side = [this](uint32_t id) { return m_entities.getComponent<components::SideComponent>(id); };
+    registerSideQueries(q);
+    registerAreaQueries(q);
+    registerEntityQueries(q);
+}
 
+const components::SideComponent* ScriptQueries::sideRecord(uint32_t side) const
+{
+    return m_entities.getComponent<components::SideComponent>(side);
+}
+
+// A side's losses, victory points, score and action points, who plays it, and chance.
+void ScriptQueries::registerSideQueries(scripting::QueryManager& q)
+{
     q.addQuery("lossesCount", "u", [this](uint32_t s) { return m_entityInfo ? m_entityInfo->getLossesCount(s) : 0.0f; });
     q.addQuery("lossesVictoryPoints", "u",
         [this](uint32_t s) { return m_entityInfo ? m_entityInfo->getLossesVictoryPoints(s) : 0.0f; });
     q.addQuery("initialUnitCount", "u",
         [this](uint32_t s) { return m_entityInfo ? std::trunc(m_entityInfo->getInitialUnitCount(s)) : 0.0f; });
-    q.addQuery("initialUnitVictoryPoints", "u", [side](uint32_t s) {
-        const auto* record = side(s);
+    q.addQuery("initialUnitVictoryPoints", "u", [this](uint32_t s) {
+        const auto* record = sideRecord(s);
         return record != nullptr ? static_cast<float>(record->initialUnitVictoryPoints) : 0.0f;
     });
     q.addQuery("spawnedUnitCount", "u",
         [this](uint32_t s) { return m_entityInfo ? std::trunc(m_entityInfo->getSpawnedUnitCount(s)) : 0.0f; });
-    q.addQuery("spawnedUnitVictoryPoints", "u", [side](uint32_t s) {
-        const auto* record = side(s);
+    q.addQuery("spawnedUnitVictoryPoints", "u", [this](uint32_t s) {
+        const auto* record = sideRecord(s);
         return record != nullptr ? static_cast<float>(record->spawnedUnitVictoryPoints) : 0.0f;
     });
-    q.addQuery("controlPointVictoryPoints", "u", [this, side](uint32_t s) {
-        if (side(s) == nullptr)
+    q.addQuery("controlPointVictoryPoints", "u", [this](uint32_t s) {
+        if (sideRecord(s) == nullptr)
             return 0.0f;
         const uint64_t mask = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::VictoryPoints);
         float total = 0.0f;
@@ -185,16 +196,64 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
         }
         return total;
     });
-    q.addQuery("exitedUnitVictoryPoints", "u", [side](uint32_t s) {
-        const auto* record = side(s);
+    q.addQuery("exitedUnitVictoryPoints", "u", [this](uint32_t s) {
+        const auto* record = sideRecord(s);
         return record != nullptr ? static_cast<float>(record->exitedUnitVictoryPoints) : 0.0f;
     });
-    q.addQuery("control", "u", [this](uint32_t id) {
-        if (m_entities.getComponent<components::ControlPointComponent>(id) == nullptr)
-            return unsignedValue(kNoId);
-        const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
-        return unsignedValue(allegiance != nullptr ? allegiance->side : kNoId);
+    q.addQuery("controlPointsHeld", "u", [this](uint32_t s) {
+        if (sideRecord(s) == nullptr)
+            return 0.0f;
+        float count = 0.0f;
+        for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::ControlPoint)) {
+            const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
+            if (allegiance != nullptr && allegiance->side == s)
+                count += 1.0f;
+        }
+        return count;
     });
+    q.addQuery("humanPlayer", "u", [this](uint32_t s) {
+        if (m_players == nullptr || sideRecord(s) == nullptr)
+            return 0.0f;
+        return flag(!m_players->isAI(s));
+    });
+    q.addQuery("isAIGame", "", [this] {
+        if (m_players == nullptr)
+            return 0.0f;
+        for (uint32_t s : m_entities.holdersInIdOrder(ComponentType::Side)) {
+            if (m_players->isAI(s))
+                return 1.0f;
+        }
+        return 0.0f;
+    });
+    q.addQuery("random", "", [this] { return static_cast<float>(m_die.uniform()); });
+    q.addQuery("actionPoints", "u", [this](uint32_t s) {
+        const auto* points = m_entities.getSideActionPoints(s);
+        return points != nullptr ? static_cast<float>(static_cast<int32_t>(points->points)) : 0.0f;
+    });
+    q.addQuery("randomActionPoints", "u", [this](uint32_t s) {
+        const auto* points = m_entities.getSideActionPoints(s);
+        if (points == nullptr)
+            return 0.0f;
+        const int64_t left = static_cast<int64_t>(points->points) - static_cast<int64_t>(points->i);
+        return static_cast<float>(std::max<int64_t>(left, 0));
+    });
+    q.addQuery("scenarioPoints", "u", [this](uint32_t s) {
+        const auto* points = m_entities.getSideActionPoints(s);
+        return points != nullptr ? static_cast<float>(points->sp) : 0.0f;
+    });
+    q.addQuery("adHocVPs", "u", [this](uint32_t s) {
+        const auto* record = sideRecord(s);
+        return record != nullptr ? static_cast<float>(record->adHocVPs) : 0.0f;
+    });
+    q.addQuery("score", "f", [this](float s) {
+        const auto* record = sideRecord(static_cast<uint32_t>(static_cast<int64_t>(std::trunc(s))));
+        return record != nullptr ? record->score : 0.0f;
+    });
+}
+
+// Units in the scenario's areas and on the map.
+void ScriptQueries::registerAreaQueries(scripting::QueryManager& q)
+{
     q.addQuery("unitOfSideInArea", "su", [this](const std::string& name, uint32_t s) {
         const staticmodel::Area* area = areaFor(name, s, true);
         if (area == nullptr)
@@ -229,16 +288,29 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
         const staticmodel::Area* area = areaFor(name, 0, false);
         return area != nullptr ? flag(inArea(id, *area)) : 0.0f;
     });
-    q.addQuery("controlPointsHeld", "u", [this, side](uint32_t s) {
-        if (side(s) == nullptr)
+    q.addQuery("unoccupiedHexInArea", "s", [this](const std::string& name) {
+        if (m_world == nullptr)
             return 0.0f;
-        float count = 0.0f;
-        for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::ControlPoint)) {
-            const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
-            if (allegiance != nullptr && allegiance->side == s)
-                count += 1.0f;
+        const staticmodel::Area* area = m_world->findArea(name);
+        if (area == nullptr)
+            return 0.0f;
+        const uint64_t stack = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::BehaviourTree);
+        for (int32_t index : area->hexes()) {
+            if (m_world->hexAt(index) != nullptr && !m_positions.anyEntityInHexWithComponents(index, stack))
+                return 1.0f;
         }
-        return count;
+        return 0.0f;
+    });
+}
+
+// One entity: what it is and holds, where it stands, what it did this turn.
+void ScriptQueries::registerEntityQueries(scripting::QueryManager& q)
+{
+    q.addQuery("control", "u", [this](uint32_t id) {
+        if (m_entities.getComponent<components::ControlPointComponent>(id) == nullptr)
+            return unsignedValue(kNoId);
+        const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
+        return unsignedValue(allegiance != nullptr ? allegiance->side : kNoId);
     });
     q.addQuery("entityHasComponent", "us", [this](uint32_t id, const std::string& name) {
         ComponentType type{};
@@ -247,20 +319,6 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
             return 0.0f;
         }
         return flag(m_entities.hasComponents(id, componentBit(type)));
-    });
-    q.addQuery("humanPlayer", "u", [this, side](uint32_t s) {
-        if (m_players == nullptr || side(s) == nullptr)
-            return 0.0f;
-        return flag(!m_players->isAI(s));
-    });
-    q.addQuery("isAIGame", "", [this] {
-        if (m_players == nullptr)
-            return 0.0f;
-        for (uint32_t s : m_entities.holdersInIdOrder(ComponentType::Side)) {
-            if (m_players->isAI(s))
-                return 1.0f;
-        }
-        return 0.0f;
     });
     q.addQuery("hitPoints", "u", [this](uint32_t id) {
         const auto* hitPoints = m_entities.getComponent<components::HitPointsComponent>(id);
@@ -280,35 +338,6 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
             return 0.0f;
         return static_cast<float>(std::count_if(links->links.begin(), links->links.end(),
             [](const components::ChildLink& link) { return link.entity != kNoId && !link.permanent; }));
-    });
-    q.addQuery("random", "", [this] { return static_cast<float>(m_die.uniform()); });
-    q.addQuery("actionPoints", "u", [this](uint32_t s) {
-        const auto* points = m_entities.getSideActionPoints(s);
-        return points != nullptr ? static_cast<float>(static_cast<int32_t>(points->points)) : 0.0f;
-    });
-    q.addQuery("randomActionPoints", "u", [this](uint32_t s) {
-        const auto* points = m_entities.getSideActionPoints(s);
-        if (points == nullptr)
-            return 0.0f;
-        const int64_t left = static_cast<int64_t>(points->points) - static_cast<int64_t>(points->i);
-        return static_cast<float>(std::max<int64_t>(left, 0));
-    });
-    q.addQuery("scenarioPoints", "u", [this](uint32_t s) {
-        const auto* points = m_entities.getSideActionPoints(s);
-        return points != nullptr ? static_cast<float>(points->sp) : 0.0f;
-    });
-    q.addQuery("unoccupiedHexInArea", "s", [this](const std::string& name) {
-        if (m_world == nullptr)
-            return 0.0f;
-        const staticmodel::Area* area = m_world->findArea(name);
-        if (area == nullptr)
-            return 0.0f;
-        const uint64_t stack = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::BehaviourTree);
-        for (int32_t index : area->hexes()) {
-            if (m_world->hexAt(index) != nullptr && !m_positions.anyEntityInHexWithComponents(index, stack))
-                return 1.0f;
-        }
-        return 0.0f;
     });
     q.addQuery("stackedEntities", "u", [this](uint32_t id) {
         const int32_t hex = m_positions.getHexIndex(id);
@@ -349,17 +378,9 @@ void ScriptQueries::registerQueries(scripting::QueryManager& q)
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
         return unsignedValue(allegiance != nullptr ? allegiance->side : kNoId);
     });
-    q.addQuery("adHocVPs", "u", [side](uint32_t s) {
-        const auto* record = side(s);
-        return record != nullptr ? static_cast<float>(record->adHocVPs) : 0.0f;
-    });
     q.addQuery("quality", "u", [this](uint32_t id) {
         const auto* quality = m_entities.getComponent<components::QualityComponent>(id);
         return quality != nullptr ? static_cast<float>(static_cast<int32_t>(quality->q)) : 2.0f;
-    });
-    q.addQuery("score", "f", [side](float s) {
-        const auto* record = side(static_cast<uint32_t>(static_cast<int64_t>(std::trunc(s))));
-        return record != nullptr ? record->score : 0.0f;
     });
     q.addQuery("countsInStats", "u", [this](uint32_t id) {
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);

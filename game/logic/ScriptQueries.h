@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+namespace components {
+class SideComponent;
+}
 namespace core {
 class PlayerRoster;
 }
@@ -46,6 +49,11 @@ public:
 
 private:
     void registerQueries(scripting::QueryManager& queries);
+    void registerSideQueries(scripting::QueryManager& queries);
+    void registerAreaQueries(scripting::QueryManager& queries);
+    void registerEntityQueries(scripting::QueryManager& queries);
+    // The side's record, or null.
+    const components::SideComponent* sideRecord(uint32_t side) const;
     // The named area for a side query; logs and gives null for an unknown side or area.
     const staticmodel::Area* areaFor(const std::string& name, uint32_t side, bool checkSide) const;
     bool inArea(uint32_t id, const staticmodel::Area& area) const;

@@ -15,7 +15,6 @@ namespace ai {
 class EnemyDistanceCache;
 }
 namespace gamerules {
-class CloseCombat;
 struct HexPathRequest;
 } // namespace gamerules
 namespace logic {
@@ -34,7 +33,6 @@ class World;
 
 namespace orders {
 
-class MeleeOrder;
 class MoveOrder;
 
 // ---- Moves (MoveGenerators.cpp) ----

@@ -30,7 +30,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "logic/ReplayRecords.h"
+#include "state/TurnRecords.h"
 #include "orders/MoveOrder.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
@@ -74,11 +74,11 @@ void addPossibleMoves(uint32_t unit, const OrderServices& services, PossibleOrde
         const auto* morale = entities.getComponent<components::MoralePointsComponent>(unit);
         full = points != nullptr && points->points >= 1 && (morale == nullptr || !morale->rallied);
     }
-    const bool followUp = services.replay.getFollowUpMoveEntity() == unit;
+    const bool followUp = services.records.followUpEntity == unit;
     if (!full && !followUp)
         return;
     if (followUp) {
-        for (const int32_t hex : services.replay.getFollowUpMoveHexes()) {
+        for (const int32_t hex : services.records.followUpHexes) {
             auto move = std::make_shared<MoveOrder>(unit, hex);
             move->setCost(0);
             out.push_back(std::make_shared<PossibleMove>(move, false, true, static_cast<int32_t>(gamerules::StepAction::None)));
@@ -239,7 +239,7 @@ void findUnitsAbleToMove(std::set<uint32_t>& units, const OrderServices& service
     const auto* counter = state::turnCounter(entities);
     if (counter == nullptr)
         return;
-    const uint32_t followUp = services.replay.getFollowUpMoveEntity();
+    const uint32_t followUp = services.records.followUpEntity;
     for (const uint32_t id : entities.holdersInIdOrder(ComponentType::Mobility)) {
         const auto& mobility = *entities.getComponent<components::MobilityComponent>(id);
         bool able = mobility.moved == components::MovedThisTurn::No && mobility.movement > 0.0f &&

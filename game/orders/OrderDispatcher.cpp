@@ -30,6 +30,8 @@ namespace orders {
 
 using components::ComponentType;
 
+int32_t OrderDispatcher::replayMode() const { return m_recorder.getReplayMode(); }
+
 OrderDispatcher::OrderDispatcher(state::EntityManager& entities, OrderRecorder& recorder,
     const logic::EntityInfo& entityInfo, AIAccelerator& accelerator, OrderOutcomeView& eventLog,
     ActionPointsDisplay& actionPoints, OrderCostDisplay& floatingItems, gamerules::BattleLogSink& battleLog,

@@ -91,6 +91,8 @@ public:
     void scenarioClosed();
 
     bool isHolding() const { return m_pendingOrder != nullptr; }
+    // The recorder's replay mode: non-zero while local orders wait for the steps played back.
+    int32_t replayMode() const;
 
 private:
     bool panCameraIfNeeded(const std::vector<int32_t>& hexes, uint32_t side);

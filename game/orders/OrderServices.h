@@ -16,11 +16,11 @@ class CombatInfo;
 class EntityInfo;
 class MoveInfo;
 class PositionInfo;
-class ReplayRecords;
 class VisionInfo;
 } // namespace logic
 namespace state {
 class EntityManager;
+struct TurnRecords;
 }
 namespace staticmodel {
 class Mod;
@@ -42,8 +42,8 @@ struct OrderServices {
     logic::VisionInfo& vision;
     // What the behaviour trees answer: whether a tree takes an order kind, the morph target.
     const logic::BehaviourQueries& behaviours;
-    // The replay system's records of the turn (follow-up move, last moved unit ...).
-    const logic::ReplayRecords& replay;
+    // The records of the turn (follow-up move, last charger, last ranged attack ...).
+    const state::TurnRecords& records;
     components::BlueprintManager& blueprints;
     // The combat rules' predictions; null where no generator needs them (tools, tests).
     const gamerules::CombatFactory* combatFactory = nullptr;

@@ -18,7 +18,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "logic/ReplayRecords.h"
+#include "state/TurnRecords.h"
 #include "orders/CandidateGenerators.h"
 #include "orders/GeneratorSupport.h"
 #include "orders/OrderDispatcher.h"
@@ -117,7 +117,7 @@ void PossibleOrders::update()
         if (allegiance == nullptr || allegiance->side == m_side) {
             const auto* points = entities.getSideActionPoints(m_side);
             const bool full = !m_services.mod.usesActionPoints() || (points != nullptr && points->points != 0);
-            if (full || m_services.replay.getFollowUpMoveEntity() == unit) {
+            if (full || m_services.records.followUpEntity == unit) {
                 addPossibleMoves(unit, m_services, m_orders);
                 if (full) {
                     addPossibleCharges(unit, m_services, m_orders);
@@ -169,7 +169,7 @@ DispatchOutcome PossibleOrders::issueOrder(std::shared_ptr<Order> order, OrderDi
     } else if (!maySideActNow()) {
         return DispatchOutcome::NotNow;
     }
-    if (m_services.replay.getReplayMode() != 0)
+    if (m_dispatcher.replayMode() != 0)
         return DispatchOutcome::NotNow;
     if (type == OrderType::EndTurn)
         m_suspended = false;

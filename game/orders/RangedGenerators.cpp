@@ -34,7 +34,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "logic/ReplayRecords.h"
+#include "state/TurnRecords.h"
 #include "logic/VisionInfo.h"
 #include "orders/GeneratorSupport.h"
 #include "orders/OffMapEntities.h"
@@ -157,7 +157,7 @@ void forceRangedGroup(RangedShooter& shooter, const OrderServices& services)
     bool& groupForced = shooter.groupForced;
     int32_t& forcedGroup = shooter.forcedGroup;
     uint32_t& forcedTarget = shooter.forcedTarget;
-    const logic::LastRangedAttack last = services.replay.getLastRangedAttack();
+    const state::LastRangedAttack& last = services.records.lastRangedAttack;
     if (last.attacker == unit && entities.hasComponents(unit, bit(ComponentType::SpaceDefence))) {
         forcedTarget = last.target;
         if (groups < 2) {
@@ -636,7 +636,7 @@ int32_t getActivityState(uint32_t unit, const OrderServices& services)
         }
     }
     if (entities.hasComponents(unit, bit(ComponentType::Morphable))) {
-        const bool acted = moved || anyFired || services.replay.getPreMorphEntity() == unit;
+        const bool acted = moved || anyFired || services.records.preMorphEntity == unit;
         return !acted ? 0 : (allFired ? 2 : 1);
     }
     const bool acted = moved || anyFired;

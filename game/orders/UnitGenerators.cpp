@@ -23,7 +23,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "logic/ReplayRecords.h"
+#include "state/TurnRecords.h"
 #include "orders/DeploymentOrder.h"
 #include "orders/ForceMarchRollOrder.h"
 #include "orders/GeneratorSupport.h"
@@ -167,7 +167,7 @@ void addPossibleMorph(uint32_t unit, const OrderServices& services, PossibleOrde
         return;
     if (getActivityState(unit, services) == 2 || hasAttacked(services, unit))
         return;
-    if (services.replay.getLastMovedEntity() == unit || services.behaviours.findMorphTarget(unit) == nullptr)
+    if (services.records.lastChargedEntity == unit || services.behaviours.findMorphTarget(unit) == nullptr)
         return;
     out.push_back(std::make_shared<PossibleOrder>(std::make_shared<MorphOrder>(unit)));
 }

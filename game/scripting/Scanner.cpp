@@ -11,6 +11,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace scripting {
 
@@ -213,168 +214,179 @@ TokenType Scanner::next()
         m_text = {};
         if (m_pos >= m_input.size())
             return TokenType::End;
-
-        // Comments: line comments end after their newline, block comments after "*/"; either way
-        // scanning resumes in the mode that was current when the comment began.
-        if (m_mode == Mode::LineComment) {
-            const size_t newline = m_input.find('\n', m_pos);
-            if (newline == std::string::npos) {
-                skip(m_input.size() - m_pos);
-                continue;
-            }
-            skip(newline + 1 - m_pos);
-            m_mode = m_commentReturn;
+        if (skipBlankOrComment())
             continue;
-        }
-        if (m_mode == Mode::BlockComment) {
-            const size_t close = m_input.find("*/", m_pos);
-            if (close == std::string::npos) {
-                skip(m_input.size() - m_pos);
-                continue;
-            }
-            skip(close + 2 - m_pos);
-            m_mode = m_commentReturn;
-            continue;
-        }
+        if (const std::optional<TokenType> type = scanInMode(static_cast<unsigned char>(m_input[m_pos])))
+            return *type;
+    }
+}
 
-        const auto c = static_cast<unsigned char>(m_input[m_pos]);
-        if (isBlankOrNewline(c)) {
+bool Scanner::skipBlankOrComment()
+{
+    // Comments: line comments end after their newline, block comments after "*/"; either way
+    // scanning resumes in the mode that was current when the comment began.
+    if (m_mode == Mode::LineComment) {
+        const size_t newline = m_input.find('\n', m_pos);
+        if (newline == std::string::npos) {
+            skip(m_input.size() - m_pos);
+            return true;
+        }
+        skip(newline + 1 - m_pos);
+        m_mode = m_commentReturn;
+        return true;
+    }
+    if (m_mode == Mode::BlockComment) {
+        const size_t close = m_input.find("*/", m_pos);
+        if (close == std::string::npos) {
+            skip(m_input.size() - m_pos);
+            return true;
+        }
+        skip(close + 2 - m_pos);
+        m_mode = m_commentReturn;
+        return true;
+    }
+
+    const auto c = static_cast<unsigned char>(m_input[m_pos]);
+    if (isBlankOrNewline(c)) {
+        skip(1);
+        return true;
+    }
+    if (c == '/' && m_pos + 1 < m_input.size() && (m_input[m_pos + 1] == '/' || m_input[m_pos + 1] == '*')) {
+        m_commentReturn = m_mode;
+        m_mode = m_input[m_pos + 1] == '/' ? Mode::LineComment : Mode::BlockComment;
+        skip(2);
+        return true;
+    }
+    return false;
+}
+
+std::optional<TokenType> Scanner::scanInMode(unsigned char c)
+{
+    switch (m_mode) {
+    case Mode::ConditionExpression:
+        if (c == '}') {
             skip(1);
-            continue;
+            m_mode = Mode::TriggerBody;
+            return std::nullopt;
         }
-        if (c == '/' && m_pos + 1 < m_input.size() && (m_input[m_pos + 1] == '/' || m_input[m_pos + 1] == '*')) {
-            m_commentReturn = m_mode;
-            m_mode = m_input[m_pos + 1] == '/' ? Mode::LineComment : Mode::BlockComment;
-            skip(2);
-            continue;
+        [[fallthrough]];
+    case Mode::Initial: {
+        bool produced = true;
+        const TokenType type = scanInitial(produced);
+        if (produced)
+            return type;
+        return std::nullopt;
+    }
+    case Mode::ActionStatements: {
+        if (c == '{') {
+            ++m_braceDepth;
+            return emit(TokenType::LBrace, 1);
         }
-
-        switch (m_mode) {
-        case Mode::ConditionExpression:
-            if (c == '}') {
-                skip(1);
-                m_mode = Mode::TriggerBody;
-                continue;
-            }
-            [[fallthrough]];
-        case Mode::Initial: {
-            bool produced = true;
-            const TokenType type = scanInitial(produced);
-            if (produced)
-                return type;
-            continue;
-        }
-        case Mode::ActionStatements: {
-            if (c == '{') {
-                ++m_braceDepth;
-                return emit(TokenType::LBrace, 1);
-            }
-            if (c == '}') {
-                if (m_braceDepth > 0) {
-                    --m_braceDepth;
-                    return emit(TokenType::RBrace, 1);
-                }
-                skip(1);
-                m_mode = Mode::TriggerBody;
-                continue;
-            }
-            bool produced = true;
-            const TokenType type = scanInitial(produced);
-            if (produced)
-                return type;
-            continue;
-        }
-        case Mode::TriggerOpen:
-            if (c == '(') {
-                skip(1);
-                m_mode = Mode::TriggerNameList;
-                continue;
-            }
-            break;
-        case Mode::TriggerNameList:
-            if (c == '"') {
-                const size_t length = quotedStringLength();
-                if (length)
-                    return emit(TokenType::TriggerName, length);
-            } else if (c == ',') {
-                skip(1);
-                m_mode = Mode::EventName;
-                continue;
-            }
-            break;
-        case Mode::EventName:
-            if (isLetter(c)) {
-                size_t end = m_pos + 1;
-                while (end < m_input.size() && (isLetter(m_input[end]) || isDigit(m_input[end])))
-                    ++end;
-                m_mode = Mode::EventSeparator;
-                return emit(TokenType::EventIdentifier, end - m_pos);
-            }
-            break;
-        case Mode::EventSeparator:
-            if (c == ',' || c == ')') {
-                skip(1);
-                m_mode = c == ',' ? Mode::EventName : Mode::TriggerBodyOpen;
-                continue;
-            }
-            break;
-        case Mode::TriggerBodyOpen:
-            if (c == '{') {
-                skip(1);
-                m_mode = Mode::TriggerBody;
-                continue;
-            }
-            break;
-        case Mode::TriggerBody:
-            if (startsWith("conditions")) {
-                m_mode = Mode::ConditionsAssign;
-                return emit(TokenType::Conditions, 10);
-            }
-            if (startsWith("actions")) {
-                m_mode = Mode::ActionsAssign;
-                return emit(TokenType::Actions, 7);
-            }
-            if (c == '}') {
-                m_mode = Mode::Initial;
+        if (c == '}') {
+            if (m_braceDepth > 0) {
+                --m_braceDepth;
                 return emit(TokenType::RBrace, 1);
             }
-            break;
-        case Mode::ConditionsAssign:
-        case Mode::ActionsAssign:
-            if (c == '=') {
-                skip(1);
-                m_mode = m_mode == Mode::ConditionsAssign ? Mode::ConditionsOpen : Mode::ActionsOpen;
-                continue;
-            }
-            break;
-        case Mode::ConditionsOpen:
-            if (c == '{') {
-                skip(1);
-                m_mode = Mode::ConditionsReturn;
-                continue;
-            }
-            break;
-        case Mode::ConditionsReturn:
-            if (startsWith("return")) {
-                skip(6);
-                m_mode = Mode::ConditionExpression;
-                continue;
-            }
-            break;
-        case Mode::ActionsOpen:
-            if (c == '{') {
-                skip(1);
-                m_braceDepth = 0;
-                m_mode = Mode::ActionStatements;
-                continue;
-            }
-            break;
-        case Mode::LineComment:
-        case Mode::BlockComment:
-            break;
+            skip(1);
+            m_mode = Mode::TriggerBody;
+            return std::nullopt;
         }
-        return emit(TokenType::Invalid, 1);
+        bool produced = true;
+        const TokenType type = scanInitial(produced);
+        if (produced)
+            return type;
+        return std::nullopt;
     }
+    case Mode::TriggerOpen:
+        if (c == '(') {
+            skip(1);
+            m_mode = Mode::TriggerNameList;
+            return std::nullopt;
+        }
+        break;
+    case Mode::TriggerNameList:
+        if (c == '"') {
+            const size_t length = quotedStringLength();
+            if (length)
+                return emit(TokenType::TriggerName, length);
+        } else if (c == ',') {
+            skip(1);
+            m_mode = Mode::EventName;
+            return std::nullopt;
+        }
+        break;
+    case Mode::EventName:
+        if (isLetter(c)) {
+            size_t end = m_pos + 1;
+            while (end < m_input.size() && (isLetter(m_input[end]) || isDigit(m_input[end])))
+                ++end;
+            m_mode = Mode::EventSeparator;
+            return emit(TokenType::EventIdentifier, end - m_pos);
+        }
+        break;
+    case Mode::EventSeparator:
+        if (c == ',' || c == ')') {
+            skip(1);
+            m_mode = c == ',' ? Mode::EventName : Mode::TriggerBodyOpen;
+            return std::nullopt;
+        }
+        break;
+    case Mode::TriggerBodyOpen:
+        if (c == '{') {
+            skip(1);
+            m_mode = Mode::TriggerBody;
+            return std::nullopt;
+        }
+        break;
+    case Mode::TriggerBody:
+        if (startsWith("conditions")) {
+            m_mode = Mode::ConditionsAssign;
+            return emit(TokenType::Conditions, 10);
+        }
+        if (startsWith("actions")) {
+            m_mode = Mode::ActionsAssign;
+            return emit(TokenType::Actions, 7);
+        }
+        if (c == '}') {
+            m_mode = Mode::Initial;
+            return emit(TokenType::RBrace, 1);
+        }
+        break;
+    case Mode::ConditionsAssign:
+    case Mode::ActionsAssign:
+        if (c == '=') {
+            skip(1);
+            m_mode = m_mode == Mode::ConditionsAssign ? Mode::ConditionsOpen : Mode::ActionsOpen;
+            return std::nullopt;
+        }
+        break;
+    case Mode::ConditionsOpen:
+        if (c == '{') {
+            skip(1);
+            m_mode = Mode::ConditionsReturn;
+            return std::nullopt;
+        }
+        break;
+    case Mode::ConditionsReturn:
+        if (startsWith("return")) {
+            skip(6);
+            m_mode = Mode::ConditionExpression;
+            return std::nullopt;
+        }
+        break;
+    case Mode::ActionsOpen:
+        if (c == '{') {
+            skip(1);
+            m_braceDepth = 0;
+            m_mode = Mode::ActionStatements;
+            return std::nullopt;
+        }
+        break;
+    case Mode::LineComment:
+    case Mode::BlockComment:
+        break;
+    }
+    return emit(TokenType::Invalid, 1);
 }
 
 Token Scanner::token(TokenType type) const

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,12 @@ private:
     bool startsWith(std::string_view word) const;
     size_t quotedStringLength() const;
     TokenType scanInitial(bool& produced);
+    // Skips a blank or a comment, or what remains of one (scanning resumes in the mode that was
+    // current when the comment began); false when the scan position holds neither.
+    bool skipBlankOrComment();
+    // The token the current mode reads at the scan position, whose character is `c`; empty when
+    // the mode only moved on and the scan goes on.
+    std::optional<TokenType> scanInMode(unsigned char c);
     TokenType emit(TokenType type, size_t length);
     void skip(size_t length) { advance(length); }
 

@@ -224,7 +224,7 @@ std::unique_ptr<orders::PossibleOrders> ComputerPlayers::createPlayerOrders(uint
 {
     const orders::OrderServices services{m_services.entities, m_services.mod, world, m_services.combat,
         m_services.entityInfo, m_services.positions, m_services.moves, m_services.vision, m_services.behaviours,
-        m_services.replay, m_services.blueprints, &m_services.combatFactory, &m_services.combatContext,
+        m_services.records, m_services.blueprints, &m_services.combatFactory, &m_services.combatContext,
         m_services.offMap};
     return std::make_unique<orders::PossibleOrders>(player, services, m_services.dispatcher);
 }

@@ -30,7 +30,6 @@ class CombatInfo;
 class EntityInfo;
 class MoveInfo;
 class PositionInfo;
-class ReplayRecords;
 class VisionInfo;
 } // namespace logic
 namespace orders {
@@ -42,6 +41,9 @@ namespace scripting {
 class EventManager;
 class Timer;
 } // namespace scripting
+namespace state {
+struct TurnRecords;
+}
 namespace staticmodel {
 class Mod;
 }
@@ -81,7 +83,7 @@ struct ComputerPlayerServices {
     logic::MoveInfo& moves;
     logic::VisionInfo& vision;
     const logic::BehaviourQueries& behaviours;
-    const logic::ReplayRecords& replay;
+    const state::TurnRecords& records;
     components::BlueprintManager& blueprints;
     scripting::Timer& timer;
     orders::OrderDispatcher& dispatcher;

@@ -143,9 +143,11 @@ struct Game::Parts final : private ScenarioObserver {
     // records name the players.
     PlayerFactoryRelay playerFactory;
     PlayerManager players{entities, commands, playerFactory};
-    systems::ReplaySystem replaySystem{entityFactory, players, die};
+    // What the rules remember of the turn; the replay system notes the turn's events into them.
+    state::TurnRecords turnRecords;
+    systems::ReplaySystem replaySystem{turnRecords, players, die};
     // The query services the rules read, linked to one another as the rule tests link them.
-    logic::QueryServices rules{entities, positions, blueprints, game.m_mod, events, &replaySystem};
+    logic::QueryServices rules{entities, positions, blueprints, game.m_mod, events, &turnRecords};
     logic::CombatInfo& combat = rules.combat;
     logic::MoveInfo& moves = rules.moves;
     logic::VisionInfo& vision = rules.vision;
@@ -155,7 +157,7 @@ struct Game::Parts final : private ScenarioObserver {
     state::Spawner spawner{entities, blueprints, events, positions, moves, combat, game.m_mod};
     scripting::StateCommands stateCommands{entities, spawnables, spawner, commands, events, log};
     staticmodel::WeaponSpecManager weapons;
-    state::ReplayBuilder replayBuilder{entityFactory, replaySystem, blueprints};
+    state::ReplayBuilder replayBuilder{entityFactory, turnRecords, replaySystem, blueprints};
     state::StateBuilder builder{state::StateBuilderDeps{entityFactory, worldBuilder, entities, spawnables, blueprints,
         spawner, replayBuilder, commands, queries, events}};
     gamerules::LandMovementAbility land{entities, game.m_mod.secondaryHexTerrains(), game.m_mod.hexSideTerrains(), moves,
@@ -188,7 +190,7 @@ struct Game::Parts final : private ScenarioObserver {
         floating, log, positions};
     gamerules::LongDistanceHexPathPool pathPool;
     ai::SharedAICache sharedAICache{pathPool};
-    gamerules::CombatContext combatContext{game.m_mod, entities, positions, combat, nullptr, &replaySystem, &entityInfo,
+    gamerules::CombatContext combatContext{game.m_mod, entities, positions, combat, nullptr, &turnRecords, &entityInfo,
         &treeQueries, &game.m_mod.getLeadershipTestModifiers()};
     gamerules::CombatFactory combatFactory{combatContext};
     ai::PathFinder pathFinder{pathPool};
@@ -215,7 +217,7 @@ struct Game::Parts final : private ScenarioObserver {
         players, entities, &client, recentSaves, &playerContent}};
 
     // ---- Session and its companions ----
-    state::StateWriter writer{entities, spawnables, replaySystem, players};
+    state::StateWriter writer{entities, spawnables, turnRecords, replaySystem, entityFactory, players};
     scripting::TestCommands testCommands;
     Session session;
     // The replay system's neighbours: the multiplayer client (idle without a challenge), orders
@@ -233,15 +235,15 @@ struct Game::Parts final : private ScenarioObserver {
     systems::DrawSystem draw{entities};
     behaviours::StandardRouteSearch routeSearch{entities, positions, entityInfo, moves, game.m_mod};
     systems::BehaviourTreeSystem trees{entities, events, rules, game.m_mod, behaviourTrees, commands, blueprints,
-        replaySystem, draw, routeSearch};
+        turnRecords, draw, routeSearch};
     systems::MoveSystem move{entities, game.m_mod, trees, positions, events, speed, players};
     systems::EntityLinkSystem links{entities, game.m_mod, move, speed, events};
     systems::FogOfWarSystem fog{entities, events, positions, game.m_mod, sightLine};
     systems::RangedWeaponSystem ranged{entities, blueprints, game.m_mod, trees, events};
-    systems::CloseWeaponSystem close{entities, trees, events, game.m_mod, combat, positions, players, replaySystem, die,
+    systems::CloseWeaponSystem close{entities, trees, events, game.m_mod, combat, positions, players, turnRecords, die,
         &log};
     systems::ProjectileSystem projectiles{entities, events, game.m_mod, combat, positions, spawner, blueprints, players,
-        replaySystem, die, &log};
+        turnRecords, die, &log};
     systems::ScriptUISystem scriptUI;
     systems::ControlPointSystem controlPoints{entities, events, modelSpecs, modelResources, positions};
     systems::StatsDrawSystem stats{entities};
@@ -305,7 +307,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     , shell(options.shell ? *options.shell : game.m_headlessShell, presentation)
     , logOpened(openLog(options))
     , computerPlayers(ComputerPlayerServices{entities, events, game.m_mod, combatFactory, combatContext, combat,
-          entityInfo, positions, moves, vision, treeQueries, replaySystem, blueprints, timer, dispatcher, accelerator,
+          entityInfo, positions, moves, vision, treeQueries, turnRecords, blueprints, timer, dispatcher, accelerator,
           &offMap, sharedAICache, pathFinder, aiRandom, clockFor(options, *this)})
     , testCommands(commands, game.m_config, options.startupLines)
     , session(sessionDeps(options))
@@ -522,6 +524,7 @@ behaviours::BehaviourTreeLibrary& Game::behaviourTrees() { return m_parts->behav
 const logic::BehaviourQueries& Game::treeQueries() const { return m_parts->treeQueries; }
 systems::SystemManager& Game::systems() { return m_parts->systems; }
 systems::ReplaySystem& Game::replaySystem() { return m_parts->replaySystem; }
+state::TurnRecords& Game::turnRecords() { return m_parts->turnRecords; }
 systems::OffMapEntitySystem& Game::offMap() { return m_parts->offMap; }
 systems::DrawSystem& Game::draw() { return m_parts->draw; }
 systems::SymbolDrawSystem& Game::symbols() { return m_parts->symbols; }

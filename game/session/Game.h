@@ -148,6 +148,7 @@ public:
     const logic::BehaviourQueries& treeQueries() const;
     systems::SystemManager& systems();
     systems::ReplaySystem& replaySystem();
+    state::TurnRecords& turnRecords();
     systems::OffMapEntitySystem& offMap();
     // The drawing systems, which a program with a display hands its layers to.
     systems::DrawSystem& draw();

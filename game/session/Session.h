@@ -36,8 +36,6 @@ class Client;
 namespace scripting {
 class CommandManager;
 class EventManager;
-class QueryManager;
-class TriggerRunner;
 }
 namespace logic {
 class MoveInfo;

@@ -183,21 +183,17 @@ void StateCommands::spawn(int32_t id, const std::string& spawnable, uint32_t typ
 
 void StateCommands::registerCommands()
 {
-    auto* const self = this;
-    auto counter = [this]() {
-        return state::turnCounter(m_entities);
-    };
-    auto sideOf = [this](uint32_t side) { return m_entities.getComponent<components::SideComponent>(side); };
-    const uint64_t treeMask = maskOf({ComponentType::BehaviourTree});
-    auto aiOf = [this](uint32_t entity, bool create) -> components::AIComponent* {
-        auto* ai = m_entities.getComponent<components::AIComponent>(entity);
-        if (!ai && create) {
-            m_entities.addComponent(std::make_unique<components::AIComponent>(), entity);
-            ai = m_entities.getComponent<components::AIComponent>(entity);
-        }
-        return ai;
-    };
+    registerBattleCommands();
+    registerEntityCommands();
+    registerSideCommands();
+    registerAiCommands();
+}
 
+// The battle's course: its outcome, objectives and script variables, and what an interface would
+// show.
+void StateCommands::registerBattleCommands()
+{
+    auto* const self = this;
     m_commands.registerCommand("victory", [this](uint32_t side) { victory(side); }, "", self);
     m_commands.registerCommand("draw", [this] { draw(); }, "", self);
     m_commands.registerCommand("setObjectiveState", [this](uint32_t objective, uint32_t state) {
@@ -207,17 +203,32 @@ void StateCommands::registerCommands()
         component->state = static_cast<components::ObjectiveState>(state);
         m_log.logObjectiveStateChange(objective);
     }, "", self);
-    m_commands.registerCommand("spawn", [this](int32_t id, const std::string& name, uint32_t placement) {
-        spawn(id, name, placement == 1 ? 4 : 2, "", false, kNone);
-    }, "", self);
+    m_commands.registerCommand("gameOver", [this] { gameOver(); }, "", self);
     m_commands.registerCommand("setTriggerVar", [this](const std::string& trigger, const std::string& name, const std::string& value) {
         if (auto* script = m_entities.getComponent<components::ScriptComponent>(m_entities.firstHolder(ComponentType::ScriptUI)))
             script->triggerVariables[trigger][name] = value;
     }, "", self);
-    m_commands.registerCommand("removeEntity", [this](uint32_t entity) { removeEntity(entity); }, "", self);
     // No camera handler exists here to pan.
     m_commands.registerCommand("moveCamera", [](uint32_t, float, float) {}, "", self);
     m_commands.registerCommand("moveCameraToUnit", [](uint32_t, uint32_t) {}, "", self);
+    // No in-game interface exists here to show the prompt.
+    m_commands.registerCommand("promptEndTurn", [] {}, "", self);
+}
+
+// Entities: spawning, removing, losses, side, form and quality, and the units named one by one.
+void StateCommands::registerEntityCommands()
+{
+    auto* const self = this;
+    m_commands.registerCommand("spawn", [this](int32_t id, const std::string& name, uint32_t placement) {
+        spawn(id, name, placement == 1 ? 4 : 2, "", false, kNone);
+    }, "", self);
+    m_commands.registerCommand("spawnInArea", [this](int32_t id, const std::string& name, uint32_t placement, const std::string& area) {
+        spawn(id, name, placement == 1 ? 4 : 2, area, false, kNone);
+    }, "", self);
+    m_commands.registerCommand("spawnAtIDLocation", [this](int32_t id, const std::string& name, uint32_t entity) {
+        spawn(id, name, 7, "", true, entity);
+    }, "", self);
+    m_commands.registerCommand("removeEntity", [this](uint32_t entity) { removeEntity(entity); }, "", self);
     m_commands.registerCommand("inflictStrengthLoss", [this](uint32_t entity, int32_t amount) {
         auto* hitPoints = m_entities.getComponent<components::HitPointsComponent>(entity);
         if (!hitPoints)
@@ -227,6 +238,35 @@ void StateCommands::registerCommands()
         if (amount >= old)
             components::ChildLinksComponent::destroyWithChildren(entity, kNone, m_entities, m_events,
                 components::ChildLinksComponent::LeadersSurvive::No);
+    }, "", self);
+    m_commands.registerCommand("setSide", [this](uint32_t entity, uint32_t side) { setSide(entity, side); }, "", self);
+    m_commands.registerCommand("morph", [this](uint32_t entity, const std::string& blueprint) {
+        if (m_trees)
+            m_trees->morphEntity(entity, blueprint);
+    }, "", self);
+    m_commands.registerCommand("setQuality", [this](uint32_t entity, uint32_t quality) {
+        if (!m_entities.hasComponents(entity, maskOf({ComponentType::Position, ComponentType::Allegiance, ComponentType::BehaviourTree})))
+            return;
+        if (quality >= 5) {
+            logger_log(LOGGER_WARNING, "Invalid quality: %d", static_cast<int>(quality));
+            return;
+        }
+        auto* component = m_entities.getComponent<components::QualityComponent>(entity);
+        if (!component) {
+            logger_log(LOGGER_WARNING, "Entity %u does not have variable quality", entity);
+            return;
+        }
+        if (static_cast<uint32_t>(component->q) == quality)
+            return;
+        component->q = static_cast<components::TroopQuality>(quality);
+        m_events.fire(EventData::make(EventTypeId::ChangeQuality, entity));
+    }, "", self);
+    m_commands.registerCommand("iterateUnits", [this] {
+        const std::vector<uint32_t> units = m_entities.holdersInIdOrder(ComponentType::HitPoints);
+        for (const uint32_t unit : units) {
+            if (m_entities.hasComponents(unit, maskOf({ComponentType::Position, ComponentType::Allegiance})))
+                m_events.fire(EventData::make(EventTypeId::IterateEntity, unit));
+        }
     }, "", self);
     m_commands.registerCommand("setControl", [this](uint32_t point, uint32_t side) {
         if (!m_entities.hasComponents(point, maskOf({ComponentType::Allegiance, ComponentType::ControlPoint})) ||
@@ -240,6 +280,83 @@ void StateCommands::registerCommands()
         if (m_controlPoints)
             m_controlPoints->updateControlPointAppearance(point);
     }, "", self);
+}
+
+// A side's limits, points, reserves and score, and the turn's sight range and ceasefire.
+void StateCommands::registerSideCommands()
+{
+    auto* const self = this;
+    auto counter = [this]() {
+        return state::turnCounter(m_entities);
+    };
+    auto sideOf = [this](uint32_t side) { return m_entities.getComponent<components::SideComponent>(side); };
+
+    m_commands.registerCommand("setLossesLimitLine", [sideOf](uint32_t side, float value) {
+        if (auto* component = sideOf(side))
+            component->lossesLimitLine = value;
+        else
+            logger_log(LOGGER_WARNING, "setLossesLimitLine: No such side %u", side);
+    }, "", self);
+    m_commands.registerCommand("setFogOfWarSightRange", [counter](uint32_t range) {
+        if (auto* turn = counter())
+            turn->sightRange = static_cast<int32_t>(std::min<uint32_t>(range, 50));
+    }, "", self);
+    m_commands.registerCommand("setActionPoints", [this](uint32_t side, uint32_t points) {
+        if (auto* ap = m_entities.getSideActionPoints(side))
+            ap->i = points;
+    }, "", self);
+    m_commands.registerCommand("setRandomActionPoints", [this](uint32_t side, uint32_t points) {
+        if (auto* ap = m_entities.getSideActionPoints(side))
+            ap->points = points + std::min(ap->points, ap->i);
+    }, "", self);
+    m_commands.registerCommand("setScenarioPoints", [this](uint32_t side, uint32_t points) {
+        if (auto* ap = m_entities.getSideActionPoints(side))
+            ap->sp = points;
+    }, "", self);
+    m_commands.registerCommand("setCeasefire", [counter](uint32_t flag) {
+        if (auto* turn = counter())
+            turn->ceasefire = flag == 1;
+    }, "", self);
+    // Reserves arrive through the armies' deployer; without one, say so rather than let a script
+    // believe its reserves came in.
+    m_commands.registerCommand("addReserves", [this](uint32_t side, uint32_t count) {
+        if (m_deployer != nullptr)
+            m_deployer->addReserves(side, count);
+        else if (count > 0)
+            logger_log(LOGGER_WARNING, "addReserves: no deployer; %u reserve units of side %u stay off the map", count, side);
+    }, "", self);
+    m_commands.registerCommand("setReservesPercentage", [counter](float percentage) {
+        if (auto* turn = counter())
+            turn->reservesPercentage = percentage;
+    }, "", self);
+    m_commands.registerCommand("scoreAdHocVPs", [sideOf](uint32_t side, int32_t amount) {
+        if (auto* component = sideOf(side))
+            component->adHocVPs += amount;
+        else
+            logger_log(LOGGER_WARNING, "No such Side in scoreAdHocVPs: %u", side);
+    }, "", self);
+    m_commands.registerCommand("setScore", [sideOf](uint32_t side, float score) {
+        if (auto* component = sideOf(side))
+            component->score = score;
+        else
+            logger_log(LOGGER_WARNING, "No such Side in setScore: %u", side);
+    }, "", self);
+}
+
+// What the computer player aims at: stance, destination and avoided areas, priority.
+void StateCommands::registerAiCommands()
+{
+    auto* const self = this;
+    const uint64_t treeMask = maskOf({ComponentType::BehaviourTree});
+    auto aiOf = [this](uint32_t entity, bool create) -> components::AIComponent* {
+        auto* ai = m_entities.getComponent<components::AIComponent>(entity);
+        if (!ai && create) {
+            m_entities.addComponent(std::make_unique<components::AIComponent>(), entity);
+            ai = m_entities.getComponent<components::AIComponent>(entity);
+        }
+        return ai;
+    };
+
     m_commands.registerCommand("setAiStance", [this, treeMask, aiOf](uint32_t entity, uint32_t stance) {
         if (!m_entities.hasComponents(entity, treeMask))
             return;
@@ -262,100 +379,12 @@ void StateCommands::registerCommands()
         if (auto* ai = aiOf(entity, !area.empty()))
             ai->avoidArea = area.empty() ? nullptr : vdl::utils::StringPool::intern(area);
     }, "", self);
-    m_commands.registerCommand("setLossesLimitLine", [sideOf](uint32_t side, float value) {
-        if (auto* component = sideOf(side))
-            component->lossesLimitLine = value;
-        else
-            logger_log(LOGGER_WARNING, "setLossesLimitLine: No such side %u", side);
-    }, "", self);
-    m_commands.registerCommand("setSide", [this](uint32_t entity, uint32_t side) { setSide(entity, side); }, "", self);
-    m_commands.registerCommand("setFogOfWarSightRange", [counter](uint32_t range) {
-        if (auto* turn = counter())
-            turn->sightRange = static_cast<int32_t>(std::min<uint32_t>(range, 50));
-    }, "", self);
-    m_commands.registerCommand("setActionPoints", [this](uint32_t side, uint32_t points) {
-        if (auto* ap = m_entities.getSideActionPoints(side))
-            ap->i = points;
-    }, "", self);
-    m_commands.registerCommand("setRandomActionPoints", [this](uint32_t side, uint32_t points) {
-        if (auto* ap = m_entities.getSideActionPoints(side))
-            ap->points = points + std::min(ap->points, ap->i);
-    }, "", self);
-    m_commands.registerCommand("morph", [this](uint32_t entity, const std::string& blueprint) {
-        if (m_trees)
-            m_trees->morphEntity(entity, blueprint);
-    }, "", self);
-    m_commands.registerCommand("setScenarioPoints", [this](uint32_t side, uint32_t points) {
-        if (auto* ap = m_entities.getSideActionPoints(side))
-            ap->sp = points;
-    }, "", self);
-    m_commands.registerCommand("spawnInArea", [this](int32_t id, const std::string& name, uint32_t placement, const std::string& area) {
-        spawn(id, name, placement == 1 ? 4 : 2, area, false, kNone);
-    }, "", self);
-    m_commands.registerCommand("setCeasefire", [counter](uint32_t flag) {
-        if (auto* turn = counter())
-            turn->ceasefire = flag == 1;
-    }, "", self);
-    // No in-game interface exists here to show the prompt.
-    m_commands.registerCommand("promptEndTurn", [] {}, "", self);
     m_commands.registerCommand("setAiDestinationPriority", [this, treeMask, aiOf](uint32_t entity, uint32_t flag) {
         if (!m_entities.hasComponents(entity, treeMask))
             return;
         if (auto* ai = aiOf(entity, flag == 1))
             ai->destinationPriority = flag == 1;
     }, "", self);
-    // Reserves arrive through the armies' deployer; without one, say so rather than let a script
-    // believe its reserves came in.
-    m_commands.registerCommand("addReserves", [this](uint32_t side, uint32_t count) {
-        if (m_deployer != nullptr)
-            m_deployer->addReserves(side, count);
-        else if (count > 0)
-            logger_log(LOGGER_WARNING, "addReserves: no deployer; %u reserve units of side %u stay off the map", count, side);
-    }, "", self);
-    m_commands.registerCommand("setReservesPercentage", [counter](float percentage) {
-        if (auto* turn = counter())
-            turn->reservesPercentage = percentage;
-    }, "", self);
-    m_commands.registerCommand("setQuality", [this](uint32_t entity, uint32_t quality) {
-        if (!m_entities.hasComponents(entity, maskOf({ComponentType::Position, ComponentType::Allegiance, ComponentType::BehaviourTree})))
-            return;
-        if (quality >= 5) {
-            logger_log(LOGGER_WARNING, "Invalid quality: %d", static_cast<int>(quality));
-            return;
-        }
-        auto* component = m_entities.getComponent<components::QualityComponent>(entity);
-        if (!component) {
-            logger_log(LOGGER_WARNING, "Entity %u does not have variable quality", entity);
-            return;
-        }
-        if (static_cast<uint32_t>(component->q) == quality)
-            return;
-        component->q = static_cast<components::TroopQuality>(quality);
-        m_events.fire(EventData::make(EventTypeId::ChangeQuality, entity));
-    }, "", self);
-    m_commands.registerCommand("spawnAtIDLocation", [this](int32_t id, const std::string& name, uint32_t entity) {
-        spawn(id, name, 7, "", true, entity);
-    }, "", self);
-    m_commands.registerCommand("scoreAdHocVPs", [sideOf](uint32_t side, int32_t amount) {
-        if (auto* component = sideOf(side))
-            component->adHocVPs += amount;
-        else
-            logger_log(LOGGER_WARNING, "No such Side in scoreAdHocVPs: %u", side);
-    }, "", self);
-    m_commands.registerCommand("iterateUnits", [this] {
-        const std::vector<uint32_t> units = m_entities.holdersInIdOrder(ComponentType::HitPoints);
-        for (const uint32_t unit : units) {
-            if (m_entities.hasComponents(unit, maskOf({ComponentType::Position, ComponentType::Allegiance})))
-                m_events.fire(EventData::make(EventTypeId::IterateEntity, unit));
-        }
-    }, "", self);
-    m_commands.registerCommand("setScore", [sideOf](uint32_t side, float score) {
-        if (auto* component = sideOf(side))
-            component->score = score;
-        else
-            logger_log(LOGGER_WARNING, "No such Side in setScore: %u", side);
-    }, "", self);
-    m_commands.registerCommand("gameOver", [this] { gameOver(); }, "", self);
 }
 
 } // namespace scripting

@@ -61,6 +61,10 @@ public:
 
 private:
     void registerCommands();
+    void registerBattleCommands();
+    void registerEntityCommands();
+    void registerSideCommands();
+    void registerAiCommands();
     void endGame(uint32_t winner);
 
     state::EntityManager& m_entities;

@@ -1,23 +1,25 @@
 // The replay object is flat apart from "lm" (an entity: "blueprint", "e", components under "c")
 // and "loa" ("e" and the array "hi"). Keys and values both arrive as strings, so `m_pendingKey`
 // tells them apart: a string while no key is pending is a key, the next value consumes it.
-// The remembered entity goes to the replay system at the end of "lm", whichever order its keys
+// The remembered entity goes to the turn records at the end of "lm", whichever order its keys
 // came in.
 #include "state/ReplayBuilder.h"
 
 #include "components/BlueprintManager.h"
 #include "components/EntityFactory.h"
 #include "state/ReplayState.h"
+#include "state/TurnRecords.h"
 #include "utils/Log.h"
 
 #include <string_view>
 
 namespace state {
 
-ReplayBuilder::ReplayBuilder(EntityFactory& entityFactory, ReplayState& replaySystem,
+ReplayBuilder::ReplayBuilder(EntityFactory& entityFactory, TurnRecords& records, ReplayState& dice,
     components::BlueprintManager& blueprints)
     : m_entityFactory(entityFactory)
-    , m_replay(replaySystem)
+    , m_records(records)
+    , m_dice(dice)
     , m_blueprints(blueprints)
 {
 }
@@ -30,7 +32,7 @@ void ReplayBuilder::reset()
     m_inHexes = false;
     m_hexes.clear();
     m_draft.clear();
-    m_replay.reset();
+    m_records.clearSaved();
 }
 
 ReplayBuilder::Key ReplayBuilder::keyFor(std::string_view text) const
@@ -90,7 +92,7 @@ bool ReplayBuilder::integer(int64_t value, bool isSigned)
     m_pendingKey = Key::None;
     switch (key) {
     case Key::Lrwg:
-        m_replay.restoreLrwg(static_cast<int32_t>(value));
+        m_records.lastRangedAttack.weaponGroup = static_cast<int32_t>(value);
         return true;
     case Key::Unknown:
         return true;
@@ -103,15 +105,15 @@ bool ReplayBuilder::integer(int64_t value, bool isSigned)
     }
     const auto number = static_cast<uint32_t>(value);
     switch (key) {
-    case Key::Lr: m_replay.restoreLr(number); break;
-    case Key::Lra: m_replay.restoreLra(number); break;
-    case Key::Lrai: m_replay.restoreLrai(number); break;
-    case Key::Lrd: m_replay.restoreLrd(number); break;
+    case Key::Lr: m_records.rotatedEntity = number; break;
+    case Key::Lra: m_records.lastRangedAttack.attacker = number; break;
+    case Key::Lrai: m_records.lastRangedAttack.firer = number; break;
+    case Key::Lrd: m_records.lastRangedAttack.target = number; break;
     case Key::E:
         if (m_level == Level::LastMoved)
             m_lmId = number;
         else
-            m_replay.restoreLoaEntity(number);
+            m_records.followUpEntity = number;
         break;
     default:
         break; // a number in the place of an object or text: ignored
@@ -134,7 +136,7 @@ bool ReplayBuilder::onString(const char* chars, uint32_t length, bool copy)
     const Key key = m_pendingKey;
     m_pendingKey = Key::None;
     if (key == Key::Ds)
-        m_replay.restoreDiceState(std::string(text));
+        m_dice.restoreDiceState(std::string(text));
     else if (key == Key::Blueprint)
         m_lmBlueprint = m_blueprints.findBlueprint(std::string(text), components::BlueprintManager::Warn::Yes);
     return true;
@@ -176,7 +178,7 @@ bool ReplayBuilder::onEndObject(uint32_t memberCount)
     switch (m_level) {
     case Level::LastMoved:
         if (m_lmRead)
-            m_replay.restoreRememberedEntity(m_lmId, m_draft, m_lmBlueprint);
+            m_records.restoreSnapshot(m_lmId, m_draft, m_lmBlueprint);
         m_draft.clear();
         m_level = Level::Top;
         return true;
@@ -209,7 +211,7 @@ bool ReplayBuilder::onEndArray(uint32_t elementCount)
     if (m_inHexes) {
         m_inHexes = false;
         m_pendingKey = Key::None;
-        m_replay.restoreLoaHexes(std::move(m_hexes));
+        m_records.followUpHexes = std::move(m_hexes);
         m_hexes.clear();
     }
     return true;

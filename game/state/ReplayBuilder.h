@@ -1,6 +1,6 @@
-// Reads the "replay" object of a state document and hands every value back to the replay system,
-// so that an interrupted network game resumes where it stopped. Values mean nothing here; they
-// are restored unchanged. Unknown keys are skipped with their values.
+// Reads the "replay" object of a state document into the turn records and the die, so that an
+// interrupted network game resumes where it stopped. Values mean nothing here; they are restored
+// unchanged. Unknown keys are skipped with their values.
 #pragma once
 
 #include "components/DraftEntity.h"
@@ -17,15 +17,16 @@ class BlueprintManager;
 
 namespace state {
 
-class ReplayState;
-
 class EntityFactory;
+class ReplayState;
+struct TurnRecords;
 
 class ReplayBuilder : public vdl::utils::JsonHandler {
 public:
-    ReplayBuilder(EntityFactory& entityFactory, ReplayState& replaySystem, components::BlueprintManager& blueprints);
+    ReplayBuilder(EntityFactory& entityFactory, TurnRecords& records, ReplayState& dice,
+        components::BlueprintManager& blueprints);
 
-    // Back to the top of a replay object, and the replay system's values cleared.
+    // Back to the top of a replay object, and the saved turn records cleared.
     void reset();
 
     // ---- Reading (pushed after the opening brace of "replay"; pops at its closing brace) ----
@@ -55,7 +56,8 @@ private:
     bool skippedScalar();
 
     EntityFactory& m_entityFactory;
-    ReplayState& m_replay;
+    TurnRecords& m_records;
+    ReplayState& m_dice;
     components::BlueprintManager& m_blueprints;
 
     Level m_level = Level::Top;

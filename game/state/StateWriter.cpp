@@ -6,18 +6,23 @@
 #include "state/SaveFiles.h"
 #include "state/SpawnableManager.h"
 #include "state/ReplayState.h"
+#include "state/TurnRecords.h"
 #include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
+#include <optional>
 #include <vector>
 
 namespace state {
 
 StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
-    const ReplayState& replay, const core::PlayerRoster& players)
+    const TurnRecords& records, const ReplayState& dice, const EntityFactory& entityFactory,
+    const core::PlayerRoster& players)
     : m_entities(entities)
     , m_spawnables(spawnables)
-    , m_replay(replay)
+    , m_records(records)
+    , m_dice(dice)
+    , m_entityFactory(entityFactory)
     , m_players(players)
 {
 }
@@ -69,7 +74,11 @@ std::string StateWriter::documentText(const std::string& originalStatePath, cons
     writer.endObject();
     writer.key("replay");
     writer.startObject();
-    m_replay.writeState(writer);
+    m_records.write(writer, m_entityFactory);
+    if (const std::optional<std::string> dice = m_dice.savedDiceState()) {
+        writer.key("ds");
+        writer.string(*dice);
+    }
     writer.endObject();
     if (appendix != nullptr)
         appendix->writeMembers(writer);

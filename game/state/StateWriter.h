@@ -17,7 +17,9 @@ class JsonWriter;
 
 namespace state {
 
+class EntityFactory;
 class ReplayState;
+struct TurnRecords;
 
 // Members a saved game carries beyond the state proper (written after "replay"): what the layers
 // above the state remember and a loaded game needs to go on as the saved one would have. Readers
@@ -41,8 +43,10 @@ enum class SaveForm {
 
 class StateWriter {
 public:
-    StateWriter(const EntityManager& entities, const SpawnableManager& spawnables, const ReplayState& replay,
-        const core::PlayerRoster& players);
+    // The "replay" object holds the saved turn records (their components written through
+    // `entityFactory`) and the die's text when the game keeps it.
+    StateWriter(const EntityManager& entities, const SpawnableManager& spawnables, const TurnRecords& records,
+        const ReplayState& dice, const EntityFactory& entityFactory, const core::PlayerRoster& players);
 
     // The state document's text: "originalstate", "world", "script", "aiSides", "netSides",
     // "netInstanceID" (when there is one), "entities", "spawnable" and "replay", in that order,
@@ -57,7 +61,9 @@ public:
 private:
     const EntityManager& m_entities;
     const SpawnableManager& m_spawnables;
-    const ReplayState& m_replay;
+    const TurnRecords& m_records;
+    const ReplayState& m_dice;
+    const EntityFactory& m_entityFactory;
     const core::PlayerRoster& m_players;
     // The size of the last document written, to size the next one's buffer.
     mutable size_t m_lastDocumentSize = 0;

@@ -54,7 +54,7 @@ std::string joinIds(const std::set<uint32_t>& ids)
 
 BehaviourTreeSystem::BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events,
     logic::QueryServices& rules, const staticmodel::Mod& mod, behaviours::BehaviourTreeLibrary& library,
-    scripting::CommandManager& commands, components::BlueprintManager& blueprints, behaviours::ActionRecords& records,
+    scripting::CommandManager& commands, components::BlueprintManager& blueprints, state::TurnRecords& records,
     behaviours::AnimationTimes& animations, behaviours::RouteSearch& routes)
     : m_entities(entities)
     , m_events(events)

@@ -28,12 +28,10 @@ class RouteSearch;
 }
 namespace components {
 class BehaviourTreeComponent;
-class Blueprint;
 class BlueprintManager;
 class TurnCounterComponent;
 }
 namespace logic {
-class PositionInfo;
 class QueryServices;
 }
 namespace scripting {
@@ -47,6 +45,7 @@ class World;
 }
 namespace state {
 class EntityManager;
+struct TurnRecords;
 }
 
 namespace systems {
@@ -57,7 +56,7 @@ public:
     // route search; listens to every fired event and registers "removeByAir".
     BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events, logic::QueryServices& rules,
         const staticmodel::Mod& mod, behaviours::BehaviourTreeLibrary& library, scripting::CommandManager& commands,
-        components::BlueprintManager& blueprints, behaviours::ActionRecords& records,
+        components::BlueprintManager& blueprints, state::TurnRecords& records,
         behaviours::AnimationTimes& animations, behaviours::RouteSearch& routes);
     ~BehaviourTreeSystem() override;
     BehaviourTreeSystem(const BehaviourTreeSystem&) = delete;

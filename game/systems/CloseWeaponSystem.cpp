@@ -34,7 +34,7 @@ using scripting::EventTypeId;
 
 CloseWeaponSystem::CloseWeaponSystem(state::EntityManager& entities, BehaviourTreeSystem& behaviourTrees,
     scripting::EventManager& events, const staticmodel::Mod& mod, logic::CombatInfo& combat, logic::PositionInfo& positions,
-    const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay, gamerules::Die& die,
+    const core::PlayerRoster& players, state::TurnRecords& records, gamerules::Die& die,
     gamerules::BattleLogSink* battleLog)
     : m_entities(entities)
     , m_behaviourTrees(behaviourTrees)
@@ -43,7 +43,7 @@ CloseWeaponSystem::CloseWeaponSystem(state::EntityManager& entities, BehaviourTr
     , m_combat(combat)
     , m_positions(positions)
     , m_players(players)
-    , m_replay(replay)
+    , m_records(records)
     , m_die(die)
     , m_battleLog(battleLog)
 {
@@ -99,7 +99,7 @@ void CloseWeaponSystem::update(bool, float)
 void CloseWeaponSystem::closeCombat(uint32_t attacker, uint32_t target, const staticmodel::WeaponSpec* weapon, bool moved)
 {
     gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
-    context.replay = &m_replay;
+    context.records = &m_records;
     context.entityInfo = m_entityInfo;
     context.behaviours = m_behaviours;
     context.morale = m_morale;

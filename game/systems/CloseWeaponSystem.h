@@ -13,7 +13,6 @@ class PlayerRoster;
 }
 namespace gamerules {
 class BattleLogSink;
-class CombatReplayRecords;
 class Die;
 class MoraleModifierTable;
 }
@@ -32,6 +31,7 @@ struct WeaponSpec;
 class World;
 }
 namespace state {
+struct TurnRecords;
 class EntityManager;
 }
 
@@ -43,7 +43,7 @@ class CloseWeaponSystem final : public System {
 public:
     CloseWeaponSystem(state::EntityManager& entities, BehaviourTreeSystem& behaviourTrees, scripting::EventManager& events,
         const staticmodel::Mod& mod, logic::CombatInfo& combat, logic::PositionInfo& positions,
-        const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay, gamerules::Die& die,
+        const core::PlayerRoster& players, state::TurnRecords& records, gamerules::Die& die,
         gamerules::BattleLogSink* battleLog = nullptr);
 
     // The rules' further services (display names, the trees' answers, the leadership modifiers);
@@ -75,7 +75,7 @@ private:
     logic::CombatInfo& m_combat;
     logic::PositionInfo& m_positions;
     const core::PlayerRoster& m_players;
-    gamerules::CombatReplayRecords& m_replay;
+    state::TurnRecords& m_records;
     gamerules::Die& m_die;
     gamerules::BattleLogSink* m_battleLog;
     const logic::EntityInfo* m_entityInfo = nullptr;

@@ -83,7 +83,7 @@ vdl::utils::StringPool::Handle turnedImage(vdl::utils::StringPool::Handle image,
 
 ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::EventManager& events,
     const staticmodel::Mod& mod, logic::CombatInfo& combat, logic::PositionInfo& positions, state::Spawner& spawner,
-    components::BlueprintManager& blueprints, const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay,
+    components::BlueprintManager& blueprints, const core::PlayerRoster& players, state::TurnRecords& records,
     gamerules::Die& die, gamerules::BattleLogSink* battleLog)
     : m_entities(entities)
     , m_events(events)
@@ -93,7 +93,7 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
     , m_spawner(spawner)
     , m_blueprints(blueprints)
     , m_players(players)
-    , m_replay(replay)
+    , m_records(records)
     , m_die(die)
     , m_battleLog(battleLog)
 {
@@ -117,7 +117,7 @@ void ProjectileSystem::setModels(staticmodel::ModelSpecManager* specs, art::Mode
 gamerules::CombatContext ProjectileSystem::combatContext() const
 {
     gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
-    context.replay = &m_replay;
+    context.records = &m_records;
     context.entityInfo = m_entityInfo;
     context.behaviours = m_behaviours;
     context.morale = m_morale;

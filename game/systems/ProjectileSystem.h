@@ -30,7 +30,6 @@ class ProjectileComponent;
 }
 namespace gamerules {
 class BattleLogSink;
-class CombatReplayRecords;
 class Die;
 class MoraleModifierTable;
 }
@@ -50,6 +49,7 @@ class ModelSpecManager;
 class World;
 }
 namespace state {
+struct TurnRecords;
 class EntityManager;
 class Spawner;
 }
@@ -64,7 +64,7 @@ public:
 
     ProjectileSystem(state::EntityManager& entities, scripting::EventManager& events, const staticmodel::Mod& mod,
         logic::CombatInfo& combat, logic::PositionInfo& positions, state::Spawner& spawner,
-        components::BlueprintManager& blueprints, const core::PlayerRoster& players, gamerules::CombatReplayRecords& replay,
+        components::BlueprintManager& blueprints, const core::PlayerRoster& players, state::TurnRecords& records,
         gamerules::Die& die, gamerules::BattleLogSink* battleLog = nullptr);
 
     // The rules' further services (display names and bombers, the trees' answers, the leadership
@@ -99,7 +99,7 @@ private:
     state::Spawner& m_spawner;
     components::BlueprintManager& m_blueprints;
     const core::PlayerRoster& m_players;
-    gamerules::CombatReplayRecords& m_replay;
+    state::TurnRecords& m_records;
     gamerules::Die& m_die;
     gamerules::BattleLogSink* m_battleLog;
     const logic::EntityInfo* m_entityInfo = nullptr;

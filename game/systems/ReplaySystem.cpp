@@ -5,10 +5,7 @@
 #include "state/TurnCounter.h"
 #include "systems/ReplaySystem.h"
 
-#include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
-#include "components/DraftEntity.h"
-#include "components/EntityFactory.h"
 #include "components/FacingComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/RangedWeaponComponent.h"
@@ -26,7 +23,6 @@
 #include "systems/ReplayServices.h"
 #include "replay/RemoteStep.h"
 #include "utils/Files.h"
-#include "utils/JsonWriter.h"
 #include "utils/Log.h"
 
 #include <charconv>
@@ -35,8 +31,8 @@
 
 namespace systems {
 
-ReplaySystem::ReplaySystem(const state::EntityFactory& entityFactory, const core::PlayerRoster& players, gamerules::Die& die)
-    : m_entityFactory(entityFactory)
+ReplaySystem::ReplaySystem(state::TurnRecords& records, const core::PlayerRoster& players, gamerules::Die& die)
+    : m_records(records)
     , m_players(players)
     , m_die(die)
 {
@@ -55,85 +51,14 @@ ReplaySystem::~ReplaySystem()
     }
 }
 
-void ReplaySystem::writeState(vdl::utils::JsonWriter& writer) const
+std::optional<std::string> ReplaySystem::savedDiceState() const
 {
-    if (m_rememberedId != kNone) {
-        writer.key("lm");
-        writer.startObject();
-        if (m_rememberedBlueprint != nullptr) {
-            writer.key("blueprint");
-            writer.string(m_rememberedBlueprint->name());
-        }
-        writer.key("e");
-        writer.uint32(m_rememberedId);
-        writer.key("c");
-        writer.startObject();
-        for (const auto& component : m_rememberedComponents) {
-            if (component) {
-                writer.key(components::componentTypeName(component->type()));
-                m_entityFactory.writeComponent(*component, writer);
-            }
-        }
-        writer.endObject();
-        writer.endObject();
-    }
-    const std::pair<const char*, uint32_t> values[] = {{"lr", m_lr}, {"lra", m_lra}, {"lrai", m_lrai}, {"lrd", m_lrd}};
-    for (const auto& [key, value] : values) {
-        if (value != kNone) {
-            writer.key(key);
-            writer.uint32(value);
-        }
-    }
-    if (m_lrwg != 0) {
-        writer.key("lrwg");
-        writer.int32(m_lrwg);
-    }
-    if (m_loaEntity != kNone) {
-        writer.key("loa");
-        writer.startObject();
-        writer.key("e");
-        writer.uint32(m_loaEntity);
-        writer.key("hi");
-        writer.startArray();
-        for (int32_t hex : m_loaHexes)
-            writer.int32(hex);
-        writer.endArray();
-        writer.endObject();
-    }
-    // A seeded battle keeps its die too, so that a loaded game rolls as the saved one would have.
-    if (!m_players.netInstanceID().empty() || m_die.fixedSeed()) {
-        writer.key("ds");
-        writer.string(m_die.stateText());
-    }
-}
-
-void ReplaySystem::restoreRememberedEntity(uint32_t id, components::DraftEntity& draft, const components::Blueprint* blueprint)
-{
-    m_rememberedId = id;
-    m_rememberedBlueprint = blueprint;
-    for (uint32_t t = 0; t < components::kComponentTypeCount; ++t)
-        m_rememberedComponents[t] = draft.take(static_cast<components::ComponentType>(t));
+    if (m_players.netInstanceID().empty() && !m_die.fixedSeed())
+        return std::nullopt;
+    return m_die.stateText();
 }
 
 void ReplaySystem::restoreDiceState(const std::string& text) { m_die.setStateFromText(text); }
-
-const components::Component* ReplaySystem::rememberedComponent(components::ComponentType type) const
-{
-    const auto index = static_cast<uint32_t>(type);
-    return index < components::kComponentTypeCount ? m_rememberedComponents[index].get() : nullptr;
-}
-
-void ReplaySystem::reset()
-{
-    m_rememberedId = kNone;
-    m_rememberedBlueprint = nullptr;
-    for (auto& component : m_rememberedComponents)
-        component.reset();
-    m_lr = m_lra = m_lrai = m_lrd = kNone;
-    m_lrwg = 0;
-    m_loaEntity = kNone;
-    m_loaHexes.clear();
-}
 
 // ---- Wiring ----
 
@@ -162,10 +87,13 @@ void ReplaySystem::connect(const Services& services)
     scripting::EventManager& events = m_services->events;
     events.subscribe(scripting::EventTypeId::Fire, this,
         [this](uint32_t attacker, uint32_t defender, uint32_t, const std::string& weapon) { onFire(attacker, defender, weapon); });
-    events.subscribe(scripting::EventTypeId::StartTurn, this, [this] { onStartTurn(); });
+    events.subscribe(scripting::EventTypeId::StartTurn, this, [this] { m_records.startTurn(); });
     events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { actionCompleted(); });
     events.subscribe(scripting::EventTypeId::BuffAdded, this,
-        [this](uint32_t entity, uint32_t attacker, int32_t buff) { onBuffAdded(entity, attacker, buff); });
+        [this](uint32_t entity, uint32_t attacker, int32_t buff) {
+            if (buff == 4)
+                m_records.noteAttackTarget(entity, attacker);
+        });
     m_services->commands.registerCommand("replayRemoteTurn", [this] { prepareToReplayRemoteTurn(); }, "", this);
 }
 
@@ -203,8 +131,8 @@ void ReplaySystem::stateOnlyLoaded()
 
 void ReplaySystem::scenarioClosed()
 {
-    m_loaEntity = kNone;
-    m_loaHexes.clear();
+    m_records.followUpEntity = kNone;
+    m_records.followUpHexes.clear();
     if (m_services)
         m_services->remoteSteps.clear();
     m_lastEndTurnStep = -1;
@@ -246,18 +174,18 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
         if (order.getType() == orders::OrderType::EndTurn)
             m_lastEndTurnStep = stepIndex;
     }
-    if (order.getEntity() != m_rememberedId)
-        clearSnapshot();
+    if (order.getEntity() != m_records.preMorphEntity)
+        m_records.clearSnapshot();
     const orders::OrderType type = order.getType();
-    if ((type == orders::OrderType::Face || type == orders::OrderType::RangedAttack) && order.getEntity() != m_lastAttackerId
-        && m_services) {
+    if ((type == orders::OrderType::Face || type == orders::OrderType::RangedAttack)
+        && order.getEntity() != m_records.lastAttackerId && m_services) {
         if (const auto* facing = m_services->entities.getComponent<components::FacingComponent>(order.getEntity())) {
-            m_lastAttackerId = order.getEntity();
-            m_lastAttackerFacing = facing->direction;
+            m_records.lastAttackerId = order.getEntity();
+            m_records.lastAttackerFacing = facing->direction;
         }
     }
-    m_loaEntity = kNone;
-    m_loaHexes.clear();
+    m_records.followUpEntity = kNone;
+    m_records.followUpHexes.clear();
 }
 
 int ReplaySystem::getReplayMode() const
@@ -271,8 +199,6 @@ bool ReplaySystem::hasOldGameState() const
 {
     return m_services && m_services->client.hasActiveChallenge() && m_services->client.hasOldGameState();
 }
-
-void ReplaySystem::reseedDie() { m_die.reseedFromClock(); }
 
 // ---- Replay cycle ----
 
@@ -533,71 +459,12 @@ void ReplaySystem::replayRemoteTurn(const std::string& path)
         m_loader->loadGame(path);
 }
 
-// ---- Pre-morph snapshot ----
-
-void ReplaySystem::snapshotEntity(uint32_t entity)
-{
-    clearSnapshot();
-    if (!m_services)
-        return;
-    m_rememberedId = entity;
-    m_rememberedBlueprint = m_services->entities.getBlueprint(entity);
-    for (uint32_t t = 0; t < components::kComponentTypeCount; ++t) {
-        if (const components::Component* component = m_services->entities.getComponent(entity, static_cast<components::ComponentType>(t)))
-            m_rememberedComponents[t] = component->clone();
-    }
-}
-
-std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> ReplaySystem::takeSnapshotComponents()
-{
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> taken;
-    taken.swap(m_rememberedComponents);
-    clearSnapshot();
-    return taken;
-}
-
-void ReplaySystem::clearSnapshot()
-{
-    m_rememberedBlueprint = nullptr;
-    m_rememberedId = kNone;
-    for (auto& component : m_rememberedComponents)
-        component.reset();
-}
-
-void ReplaySystem::restoreSnapshot(uint32_t entity,
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> components,
-    const components::Blueprint* blueprint)
-{
-    clearSnapshot();
-    m_rememberedId = entity;
-    m_rememberedBlueprint = blueprint;
-    for (auto& component : components) {
-        if (component) {
-            const auto index = static_cast<size_t>(component->type());
-            m_rememberedComponents[index] = std::move(component);
-        }
-    }
-}
-
 // ---- Turn records ----
-
-void ReplaySystem::setLastCharge(uint32_t entity, const std::vector<int32_t>& path)
-{
-    m_lastChargedEntity = entity;
-    m_lastChargePath = path;
-}
-
-bool ReplaySystem::wasBuffedBy(uint32_t attacker, uint32_t entity) const
-{
-    return attacker == m_buffAttacker && m_buffedEntities.count(entity) != 0;
-}
 
 void ReplaySystem::onFire(uint32_t attacker, uint32_t defender, const std::string& weapon)
 {
-    m_lra = attacker;
-    m_lrai = attacker;
-    m_lrd = defender;
-    m_lrwg = 0;
+    state::LastRangedAttack& last = m_records.lastRangedAttack;
+    last = state::LastRangedAttack{attacker, attacker, defender, 0};
     if (!m_services)
         return;
     const state::EntityManager& entities = m_services->entities;
@@ -606,7 +473,7 @@ void ReplaySystem::onFire(uint32_t attacker, uint32_t defender, const std::strin
         if (const auto* links = entities.getComponent<components::ChildLinksComponent>(parent->parent)) {
             for (const components::ChildLink& link : links->links) {
                 if (link.entity == attacker && link.permanent)
-                    m_lra = parent->parent;
+                    last.attacker = parent->parent;
             }
         }
     }
@@ -625,44 +492,12 @@ void ReplaySystem::onFire(uint32_t attacker, uint32_t defender, const std::strin
         if (const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(holder)) {
             for (const components::RangedWeaponLink& link : weapons->links) {
                 if (link.weapon == spec) {
-                    m_lrwg = link.g;
+                    last.weaponGroup = link.g;
                     return;
                 }
             }
         }
     }
-}
-
-void ReplaySystem::onStartTurn()
-{
-    m_lr = m_lra = m_lrai = m_lrd = kNone;
-    m_loaEntity = m_lastChargedEntity = m_buffAttacker = m_lastAttackerId = kNone;
-    m_lrwg = 0;
-    m_loaHexes.clear();
-    m_lastChargePath.clear();
-    m_buffedEntities.clear();
-    m_lastAttackerFacing = ax::Vec2{1.0f, 0.0f};
-}
-
-void ReplaySystem::onBuffAdded(uint32_t entity, uint32_t attacker, int32_t buffIndex)
-{
-    if (buffIndex != 4)
-        return;
-    if (attacker != m_buffAttacker) {
-        m_buffAttacker = attacker;
-        m_buffedEntities.clear();
-    }
-    m_buffedEntities.insert(entity);
-}
-
-void ReplaySystem::resetRecords()
-{
-    clearSnapshot();
-    m_lastChargePath.clear();
-    m_lra = m_lrai = m_lrd = m_lastChargedEntity = m_lr = m_buffAttacker = m_lastAttackerId = kNone;
-    m_lrwg = 0;
-    m_buffedEntities.clear();
-    m_lastAttackerFacing = ax::Vec2{1.0f, 0.0f};
 }
 
 } // namespace systems

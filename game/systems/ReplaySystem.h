@@ -9,38 +9,26 @@
 // session loads. A replayed order that starts no action within 30 steps is retried once, then
 // skipped.
 //
-// The turn records (pre-morph snapshot, last ranged attack, last rotated entity, last charge,
-// last qualifying attack, facing before the first Face or RangedAttack order, buff-4 targets) are
-// kept per turn; those that must survive a save are written under "replay".
+// It also notes into the game's turn records (state::TurnRecords) what the rules read of the
+// turn's events: each Fire, each buff 4 given, each order, the start of a turn. In a saved game
+// it keeps the die's text beside them.
 //
 // Main thread only: everything runs from events, timers, client callbacks and the step update.
 #pragma once
 
-#include "base/Vec2.h"
-#include "behaviours/SystemServices.h"
-#include "components/Component.h"
-#include "components/ComponentType.h"
-#include "combat/CombatReplayRecords.h"
-#include "logic/ReplayRecords.h"
 #include "orders/OrderRecorder.h"
+#include "state/ReplayState.h"
+#include "state/TurnRecords.h"
 #include "systems/MultiplayerClient.h"
 #include "systems/System.h"
-#include "state/ReplayState.h"
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace vdl::utils {
-class JsonWriter;
-}
 namespace components {
-class Blueprint;
-class DraftEntity;
 class TurnCounterComponent;
 }
 namespace core {
@@ -58,7 +46,6 @@ class EventManager;
 class Timer;
 }
 namespace state {
-class EntityFactory;
 class EntityManager;
 }
 namespace staticmodel {
@@ -80,14 +67,9 @@ class ReplayPresenter;
 // not empty, without a path separator, "..", a drive or a control character.
 bool isPlainSaveName(const std::string& name);
 
-class ReplaySystem final : public System,
-                           public gamerules::CombatReplayRecords,
-                           public behaviours::ActionRecords,
-                           public logic::ReplayRecords,
-                           public orders::OrderRecorder,
-                           public state::ReplayState {
+class ReplaySystem final : public System, public orders::OrderRecorder, public state::ReplayState {
 public:
-    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr uint32_t kNone = state::TurnRecords::kNone;
 
     // The game objects the network cycle and the turn records work through; all outlive the system.
     struct Services {
@@ -100,42 +82,16 @@ public:
         staticmodel::WeaponSpecManager* weapons = nullptr; // null: every Fire counts as weapon group 0
     };
 
-    ReplaySystem(const state::EntityFactory& entityFactory, const core::PlayerRoster& players, gamerules::Die& die);
+    // `records` are the game's turn records, which the system notes fires, buffs and orders into.
+    ReplaySystem(state::TurnRecords& records, const core::PlayerRoster& players, gamerules::Die& die);
     ~ReplaySystem() override;
     ReplaySystem(const ReplaySystem&) = delete;
     ReplaySystem& operator=(const ReplaySystem&) = delete;
 
-    // Writes the members of the "replay" object: "lm", "lr", "lra", "lrai", "lrd", "lrwg", "loa"
-    // when they hold something, and "ds" in network games.
-    void writeState(vdl::utils::JsonWriter& writer) const override;
-
-    // ---- Restoring (the replay reader of a state document) ----
-    // The remembered entity: its identifier, the drafted components (taken out of `draft`) and its blueprint.
-    void restoreRememberedEntity(uint32_t id, components::DraftEntity& draft, const components::Blueprint* blueprint) override;
-    void restoreLr(uint32_t value) override { m_lr = value; }
-    void restoreLra(uint32_t value) override { m_lra = value; }
-    void restoreLrai(uint32_t value) override { m_lrai = value; }
-    void restoreLrd(uint32_t value) override { m_lrd = value; }
-    void restoreLrwg(int32_t value) override { m_lrwg = value; }
-    void restoreLoaEntity(uint32_t id) override { m_loaEntity = id; }
-    void restoreLoaHexes(std::set<int32_t> hexes) override { m_loaHexes = std::move(hexes); }
-    // Sets the die from its saved text.
+    // ---- The die in a saved game ("ds") ----
+    // Kept in network games and seeded battles, so that a loaded game rolls as the saved one would have.
+    std::optional<std::string> savedDiceState() const override;
     void restoreDiceState(const std::string& text) override;
-    // Every remembered value back to none.
-    void reset() override;
-
-    // ---- Remembered values ----
-    uint32_t rememberedEntity() const { return m_rememberedId; }
-    const components::Blueprint* rememberedBlueprint() const { return m_rememberedBlueprint; }
-    // The remembered entity's component of `type`, or null.
-    const components::Component* rememberedComponent(components::ComponentType type) const;
-    uint32_t lr() const { return m_lr; }
-    uint32_t lra() const { return m_lra; }
-    uint32_t lrai() const { return m_lrai; }
-    uint32_t lrd() const { return m_lrd; }
-    int32_t lrwg() const { return m_lrwg; }
-    uint32_t loaEntity() const { return m_loaEntity; }
-    const std::set<int32_t>& loaHexes() const { return m_loaHexes; }
 
     // ---- Wiring (once, by the composition root) ----
     // Subscribes Fire, StartTurn, ActionCompleted and BuffAdded and registers the command
@@ -154,7 +110,7 @@ public:
     // ---- Orders and replay mode ----
     // Every dispatched order: queues the local side's steps in a network game, drops the
     // pre-morph snapshot of another entity, notes the facing before a run of Face or RangedAttack
-    // orders, and forgets the last qualifying attack.
+    // orders, and forgets the follow-up move.
     void recordOrder(const orders::Order& order, uint32_t side, bool replayed) override;
     // 1 in a network game until the playback has caught up; 0 otherwise.
     int32_t getReplayMode() const override;
@@ -166,9 +122,6 @@ public:
     // The hash of the canonical state (0 without a loaded scenario): what every step carries.
     uint64_t stateHash() const { return localStateHash(); }
     bool isResyncPending() const { return m_resyncPending; }
-    // Seeds the game die from the steady clock (a game starts).
-    void reseedDie();
-    void setDieState(const std::string& text) { restoreDiceState(text); }
 
     // ---- Replay cycle (entered from timers, events and client callbacks) ----
     void next();
@@ -178,59 +131,6 @@ public:
     void prepareToReplayRemoteTurn();
     void replayRemoteTurn(const std::string& path);
     void resyncResponse(int32_t code, const std::string& text);
-
-    // ---- Pre-morph snapshot ----
-    // Clones every component of `entity` and notes its blueprint.
-    void snapshotEntity(uint32_t entity) override;
-    uint32_t getSnapshotEntity() const { return m_rememberedId; }
-    const components::Blueprint* getSnapshotBlueprint() const { return m_rememberedBlueprint; }
-    // Hands the held components over (the morph action restores the entity from them); the
-    // snapshot is cleared.
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents() override;
-    // Forgets the snapshot (its components deleted).
-    void clearSnapshot();
-    // Holds `components` (non-null slots) as the snapshot of `entity`.
-    void restoreSnapshot(uint32_t entity,
-        std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> components,
-        const components::Blueprint* blueprint);
-
-    // ---- Turn records ----
-    void setLastRotatedEntity(uint32_t entity) override { m_lr = entity; }
-    void setLastCharge(uint32_t entity, const std::vector<int32_t>& path) override;
-    uint32_t getLastChargedEntity() const override { return m_lastChargedEntity; }
-    const std::vector<int32_t>& getLastChargePath() const override { return m_lastChargePath; }
-    uint32_t getLastRangedAttacker() const { return m_lra; }
-    uint32_t getLastRangedDefender() const { return m_lrd; }
-    int32_t getLastRangedWeaponGroup() const override { return m_lrwg; }
-    uint32_t getPreMorphEntity() const override { return m_rememberedId; }
-    const components::Blueprint* getPreMorphBlueprint() const override { return m_rememberedBlueprint; }
-    void setLoaEntity(uint32_t entity) { m_loaEntity = entity; }
-    void addLoaHex(int32_t hex) { m_loaHexes.insert(hex); }
-    uint32_t getLoaEntity() const { return m_loaEntity; }
-    const std::set<int32_t>& getLoaHexes() const { return m_loaHexes; }
-    bool wasBuffedBy(uint32_t attacker, uint32_t entity) const;
-    void onFire(uint32_t attacker, uint32_t defender, const std::string& weapon);
-    void onStartTurn();
-    void onBuffAdded(uint32_t entity, uint32_t attacker, int32_t buffIndex);
-    // Before a state's "replay" section is read: the per-turn records that are not saved go too
-    // (the last qualifying attack stays).
-    void resetRecords();
-
-    // ---- logic::ReplayRecords and gamerules::CombatReplayRecords ----
-    uint32_t getLastAttackerId() const override { return m_lastAttackerId; }
-    ax::Vec2 getLastAttackerFacing() const override { return m_lastAttackerFacing; }
-    bool isCurrentAttackTarget(uint32_t attacker, uint32_t target) const override { return wasBuffedBy(attacker, target); }
-    void setFollowUpMoveEntity(uint32_t entity) override { setLoaEntity(entity); }
-    void addFollowUpMoveHex(int32_t hexIndex) override { addLoaHex(hexIndex); }
-    void setAdvanceEntity(uint32_t entity) override { setLoaEntity(entity); }
-    void addAdvanceHex(int32_t hexIndex) override { addLoaHex(hexIndex); }
-    uint32_t getFollowUpMoveEntity() const override { return m_loaEntity; }
-    const std::set<int32_t>& getFollowUpMoveHexes() const override { return m_loaHexes; }
-    // The path-finding action records only charges with their route, so the unit whose move was
-    // last recorded is the last charger.
-    uint32_t getLastMovedEntity() const override { return m_lastChargedEntity; }
-    logic::LastRangedAttack getLastRangedAttack() const override { return {m_lra, m_lrai, m_lrd, m_lrwg}; }
-    uint32_t getRotatedEntity() const override { return m_lr; }
 
 private:
     bool isNetworkGame() const;
@@ -246,24 +146,16 @@ private:
     // Compares the hashes and plays the step (or, once caught up, asks for a resync); true when
     // it was dispatched. `noteIndex` records it as the last remote step dispatched from a batch.
     bool playStep(const replay::RemoteStep& step, int32_t stepIndex, uint32_t side, bool noteIndex);
+    // Notes the last ranged attack: the attacker (its carrier when a permanent passenger fired),
+    // the firer, the target and the weapon's group.
+    void onFire(uint32_t attacker, uint32_t defender, const std::string& weapon);
 
 private:
-    const state::EntityFactory& m_entityFactory;
+    state::TurnRecords& m_records;
     const core::PlayerRoster& m_players;
     gamerules::Die& m_die;
 
-    uint32_t m_rememberedId = kNone;
-    const components::Blueprint* m_rememberedBlueprint = nullptr;
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> m_rememberedComponents;
-    uint32_t m_lr = kNone;
-    uint32_t m_lra = kNone;
-    uint32_t m_lrai = kNone;
-    uint32_t m_lrd = kNone;
-    int32_t m_lrwg = 0;
-    uint32_t m_loaEntity = kNone;
-    std::set<int32_t> m_loaHexes;
-
-    // Network cycle and turn records not saved.
+    // Network cycle.
     std::unique_ptr<Services> m_services;
     ReplayDispatcher* m_dispatcher = nullptr;
     GameLoader* m_loader = nullptr;
@@ -278,12 +170,6 @@ private:
     bool m_resyncPending = false;
     int32_t m_lastEndTurnStep = -1;
     int32_t m_lastRemoteStepIndex = -1;
-    uint32_t m_lastChargedEntity = kNone;
-    std::vector<int32_t> m_lastChargePath;
-    uint32_t m_buffAttacker = kNone;
-    std::set<uint32_t> m_buffedEntities;
-    uint32_t m_lastAttackerId = kNone;
-    ax::Vec2 m_lastAttackerFacing{1.0f, 0.0f};
 };
 
 } // namespace systems

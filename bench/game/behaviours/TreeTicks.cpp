@@ -22,7 +22,8 @@
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
-#include "support/AbsentSystems.h"
+#include "../../../tests/support/NodeServiceStandIns.h"
+#include "../../../tests/support/SystemStandIns.h"
 #include "support/SampleMod.h"
 #include "support/WorldText.h"
 
@@ -47,7 +48,7 @@ struct Battle {
         entities.attachWorld(*world);
         positions.attachWorld(*world);
         context.world = world.get();
-        library = std::make_unique<behaviours::BehaviourTreeLibrary>(nodeServices.services);
+        library = std::make_unique<behaviours::BehaviourTreeLibrary>(nodeServices.services());
         tree = library->getTree("infantry");
         for (uint32_t i = 0; i < kUnits; ++i) {
             const uint32_t id = 100 + i;
@@ -125,11 +126,10 @@ struct Battle {
     state::EntityFactory entityFactory;
     components::BlueprintManager blueprints{entityFactory};
     logic::QueryServices rules{entities, positions, blueprints, sample.mod, events, nullptr};
-    vdl::bench::AbsentNodeServices nodeServices{sample.mod, die, blueprints, entities, events, rules};
-    vdl::bench::AbsentSystems absent;
-    behaviours::BehaviourContext context{.entities = entities, .positions = positions, .entityInfo = rules.entityInfo,
-        .combat = rules.combat, .moves = rules.moves, .events = events, .treeSystem = absent, .records = absent,
-        .animations = absent, .requests = requests, .namedSets = {}, .routes = absent};
+    vdl::test::NodeServiceStandIns nodeServices{sample.mod, die, blueprints, entities, events, rules};
+    vdl::test::AbsentSystems absent;
+    behaviours::BehaviourContext context =
+        absent.contextOver(entities, positions, rules.entityInfo, rules.combat, rules.moves, events, requests);
     std::unique_ptr<behaviours::BehaviourTreeLibrary> library;
     const behaviours::BehaviourTree* tree = nullptr;
 };

@@ -278,7 +278,7 @@ struct ModernStage {
     state::EntityFactory factory;
     components::BlueprintManager blueprints{factory};
     scripting::EventManager events;
-    benchsupport::NoRecords records;
+    state::TurnRecords records;
     logic::QueryServices rules{entities, positions, blueprints, mod, events, &records};
     gameui::CombatServices services{mod, entities, positions, rules.combat, rules.entityInfo};
     staticmodel::RangedWeaponSpec rifle;

@@ -74,7 +74,8 @@ void BM_ReplayStateHash2000Entities(benchmark::State& state)
     NoClient client;
     NoWeapons weapons;
     replay::RemoteStepQueue steps{weapons};
-    systems::ReplaySystem replay{bench.entityFactory, bench.players, bench.die};
+    state::TurnRecords records;
+    systems::ReplaySystem replay{records, bench.players, bench.die};
     replay.connect({bench.entities, bench.events, timer, commands, client, steps, nullptr});
     replay.scenarioLoaded(*bench.world);
     for (auto _ : state)

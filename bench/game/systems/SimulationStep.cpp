@@ -3,7 +3,7 @@
 // vision and a behaviour tree; each step the moving units ask to drive on and the firing ones ask
 // for an instant shot, as their actions would.
 #include "SystemsFixture.h"
-#include "support/AbsentSystems.h"
+#include "../../../tests/support/SystemStandIns.h"
 
 #include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
@@ -132,17 +132,20 @@ struct Step : vdl::bench::SystemsBench {
     scripting::CommandManager commands{methods};
     gamerules::NullBattleLogSink battleLog;
 
-    // The turn records and animation times the trees read are the replay and drawing systems'.
-    systems::ReplaySystem replay{entityFactory, players, die};
+    // The turn records the trees read (the replay system notes the turn's events into them) and the
+    // drawing system's animation times.
+    state::TurnRecords records;
+    systems::ReplaySystem replay{records, players, die};
     systems::DrawSystem draw{entities};
-    vdl::bench::AbsentSystems absent;
-    systems::BehaviourTreeSystem trees{entities, events, rules, mod, behaviourTrees, commands, blueprints, replay, draw, absent};
+    vdl::test::AbsentSystems absent;
+    systems::BehaviourTreeSystem trees{entities, events, rules, mod, behaviourTrees, commands, blueprints, records, draw,
+        absent.routeSearch};
     systems::MoveSystem move{entities, mod, trees, positions, events, speed, players};
     systems::EntityLinkSystem links{entities, mod, move, speed, events};
     systems::FogOfWarSystem fog{entities, events, positions, mod, [](int32_t, int32_t, int32_t, int32_t) { return true; }};
     systems::RangedWeaponSystem ranged{entities, blueprints, mod, trees, events};
-    systems::CloseWeaponSystem close{entities, trees, events, mod, combat, positions, players, replay, die};
-    systems::ProjectileSystem projectiles{entities, events, mod, combat, positions, spawner, blueprints, players, replay, die};
+    systems::CloseWeaponSystem close{entities, trees, events, mod, combat, positions, players, records, die};
+    systems::ProjectileSystem projectiles{entities, events, mod, combat, positions, spawner, blueprints, players, records, die};
     systems::ScriptUISystem scriptUI;
     systems::ControlPointSystem controlPoints{entities, events, modelSpecs, modelResources, positions};
     systems::StatsDrawSystem stats;

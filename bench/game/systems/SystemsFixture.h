@@ -31,7 +31,7 @@
 #include "staticmodel/WorldBuilder.h"
 #include "systems/SystemManager.h"
 
-#include "support/AbsentSystems.h"
+#include "../../../tests/support/NodeServiceStandIns.h"
 #include "support/SourceTree.h"
 #include "support/WorldText.h"
 
@@ -116,8 +116,8 @@ struct SystemsBench {
     logic::CombatInfo& combat = rules.combat;
     state::Spawner spawner{entities, blueprints, events, positions, moves, combat, mod};
     // The trees the blueprints name; the benchmarks tick their own.
-    AbsentNodeServices nodeServices{mod, die, blueprints, entities, events, rules};
-    behaviours::BehaviourTreeLibrary behaviourTrees{nodeServices.services};
+    vdl::test::NodeServiceStandIns nodeServices{mod, die, blueprints, entities, events, rules};
+    behaviours::BehaviourTreeLibrary behaviourTrees{nodeServices.services()};
 };
 
 } // namespace vdl::bench

@@ -4,24 +4,12 @@
 #include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
 
+#include "../../../tests/support/NodeServiceStandIns.h"
 #include "behaviours/BehaviourTreeLibrary.h"
-#include "behaviours/NodeServices.h"
-#include "components/BlueprintManager.h"
-#include "components/EntityFactory.h"
 #include "core/Config.h"
-#include "core/PlayerRoster.h"
-#include "gamerules/BattleLogSink.h"
-#include "gamerules/Die.h"
-#include "logic/PositionInfo.h"
-#include "logic/QueryServices.h"
-#include "logic/Spawner.h"
 #include "platform/FileUtils.h"
-#include "scripting/EventManager.h"
-#include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
-#include "staticmodel/MoraleModifierTable.h"
 #include "staticmodel/SideSpecList.h"
-#include "staticmodel/WeaponSpecManager.h"
 #include "utils/Log.h"
 
 #include <cstddef>
@@ -38,30 +26,14 @@ struct TreeServices {
     explicit TreeServices(const std::string& settings)
         : config(settings)
         , mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f)
-        , positions(entities, mod)
-        , rules(entities, positions, blueprints, mod, events, nullptr)
-        , spawner(entities, blueprints, events, positions, rules.moves, rules.combat, mod)
-        , services{blueprints, mod, weapons, spawner, die, nullptr, battleLog, players, morale, rules.entityInfo,
-              positions, rules.moves}
+        , standIns(mod)
     {
     }
 
     staticmodel::SideSpecList sides;
     core::Config config;
     staticmodel::Mod mod;
-    state::EntityFactory entityFactory;
-    state::EntityManager entities;
-    components::BlueprintManager blueprints{entityFactory};
-    scripting::EventManager events;
-    logic::PositionInfo positions;
-    logic::QueryServices rules;
-    state::Spawner spawner;
-    staticmodel::WeaponSpecManager weapons;
-    gamerules::Die die;
-    gamerules::NullBattleLogSink battleLog;
-    core::PlayerRoster players;
-    gamerules::MoraleModifierTable morale = gamerules::readMoraleModifiers(nullptr);
-    behaviours::NodeServices services;
+    vdl::test::DetachedNodeServices standIns;
 };
 
 } // namespace
@@ -79,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     static TreeServices services(folder + "../../settings/");
     vdl::fuzz::writeWholeFile(folder + "tree.json", data, size);
-    behaviours::BehaviourTreeLibrary library(services.services);
+    behaviours::BehaviourTreeLibrary library(services.standIns.services());
     (void)library.getTree("tree");
     // The file utilities remember where a name resolved; the next input starts afresh.
     ax::FileUtils::getInstance()->purgeCachedEntries();

@@ -82,7 +82,7 @@ TEST(AIPlayerTest, ARefusedOrderNeverStallsThePlayer)
     battle.blueUnit(20, 0);
     battle.blueUnit(21, 1);
     battle.redUnit(30, 9);
-    battle.fixture.replay.mode = 1; // a network game not yet open: every local order is dropped
+    battle.listeners.replayMode = 1; // a network game not yet open: every local order is dropped
     logger_setLevel(LOGGER_DEBUG);
     battle.player().scenarioLoaded();
     battle.step(100);

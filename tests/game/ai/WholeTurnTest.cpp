@@ -62,6 +62,7 @@ struct CheckingRecorder final : orders::OrderRecorder {
         ++bySide[side][order.getType()];
         game->replaySystem().recordOrder(order, side, replayed);
     }
+    int32_t getReplayMode() const override { return game->replaySystem().getReplayMode(); }
 
     core::Game* game = nullptr;
     std::vector<std::string> given;
@@ -86,7 +87,7 @@ struct CheckedBattle {
         dispatcher->setCameraAndPlayerManager(nullptr, &game->players());
         computers = std::make_unique<core::ComputerPlayers>(core::ComputerPlayerServices{game->entities(), game->events(),
             game->mod(), game->combatFactory(), game->combatContext(), game->combat(), game->entityInfo(), game->positions(),
-            game->moves(), game->vision(), game->treeQueries(), game->replaySystem(), game->blueprints(), game->timer(),
+            game->moves(), game->vision(), game->treeQueries(), game->turnRecords(), game->blueprints(), game->timer(),
             *dispatcher, game->accelerator(), &game->offMap(), game->sharedAICache(), game->pathFinder(),
             game->aiRandom(), game->stepClock()});
         relay.setTarget(computers.get());
@@ -184,7 +185,7 @@ struct FirstFrenchTurn {
         core::Game& game = *battle.game;
         services = std::make_unique<orders::OrderServices>(orders::OrderServices{game.entities(), game.mod(), *world,
             game.combat(), game.entityInfo(), game.positions(), game.moves(), game.vision(), game.treeQueries(),
-            game.replaySystem(), game.blueprints(), &game.combatFactory(), &game.combatContext(), &game.offMap()});
+            game.turnRecords(), game.blueprints(), &game.combatFactory(), &game.combatContext(), &game.offMap()});
         possibleOrders = std::make_unique<orders::PossibleOrders>(kFrench, *services, *battle.dispatcher);
         aiCache = std::make_unique<ai::AICache>(*world, game.entities(), game.events(), kFrench, game.combatFactory(),
             game.positions(), game.combat(), game.entityInfo(), game.mod());

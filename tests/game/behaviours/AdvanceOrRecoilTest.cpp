@@ -106,7 +106,7 @@ TEST(AdvanceOrRecoilTest, CloseCombatOutcomes)
         {"a friendly leader behind does not stop the unit short", 1, 3, true,
             [](MeleeAftermath& m) { m.leader(40, kBehind, kBlue); }, {kChargeHex, kBehind}},
         {"someone else made the last charge: no recoil", 1, 3, true,
-            [](MeleeAftermath& m) { m.records.charged = 99; }, {}},
+            [](MeleeAftermath& m) { m.records.lastChargedEntity = 99; }, {}},
         {"a destroyed attacker does nothing", 0, 0, true,
             [](MeleeAftermath& m) {
                 m.battle.entities.getComponent<components::HitPointsComponent>(kAttacker)->c = 0;
@@ -160,8 +160,7 @@ TEST(AdvanceOrRecoilTest, OnlyItsOwnCombatCountsAndARecoilWaitsForAThreat)
     EXPECT_EQ(findDataByType<AdvanceOrRecoilActionData>(*melee.attacker, NodeType::AdvanceOrRecoil)->recoilRoute,
         (Route{kChargeHex, kBehind}));
 
-    melee.records.charged = 99;
-    melee.battle.records.use(melee.records);
+    melee.records.lastChargedEntity = 99;
     auto& data = dataByType<AdvanceOrRecoilActionData>(*melee.attacker, NodeType::AdvanceOrRecoil);
     data.recoilRoute.clear();
     data.attacker = static_cast<int32_t>(kAttacker);
@@ -191,7 +190,7 @@ TEST(AdvanceOrRecoilTest, AMeleeThatLostHoldsItsGround)
         SCOPED_TRACE(c.why);
         MeleeAftermath melee;
         melee.battle.entities.getComponent<components::MobilityComponent>(kAttacker)->moved = c.moved;
-        melee.records.charged = c.lastCharged;
+        melee.records.lastChargedEntity = c.lastCharged;
         const AdvanceOrRecoilAction node(0, melee.battle.services(), true);
         vdl::test::LogCapture log;
         node.onEvent(EventData::make(EventTypeId::CloseCombat, kCombatHex, kAttacker, kDefender, int32_t{2},

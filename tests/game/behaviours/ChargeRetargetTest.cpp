@@ -1,7 +1,7 @@
 // Near the end of its charge a unit whose target slipped away (moved, or left the hex it was to be
 // attacked in) turns on the best enemy standing beside the charge's last hex instead.
-#include "NodeServiceStandIns.h"
-#include "SystemStandIns.h"
+#include "support/NodeServiceStandIns.h"
+#include "support/SystemStandIns.h"
 #include "game/logic/RulesFixture.h"
 #include "support/LogCapture.h"
 

@@ -1,7 +1,7 @@
 // Entering a hex can break a unit's formation: woods disorder it for good, a farm wall crossed in
 // line or column only for a while (the morph is marked temporary, so the unit re-forms later).
-#include "NodeServiceStandIns.h"
-#include "SystemStandIns.h"
+#include "support/NodeServiceStandIns.h"
+#include "support/SystemStandIns.h"
 #include "game/behaviours/MorphFixture.h"
 
 #include "behaviours/BehaviourContext.h"

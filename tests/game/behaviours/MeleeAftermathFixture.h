@@ -46,22 +46,6 @@ public:
     std::set<int32_t> refused;
 };
 
-struct ChargeRecords final : behaviours::ActionRecords {
-    void setLastCharge(uint32_t entity, const std::vector<int32_t>& path) override
-    {
-        charged = entity;
-        chargePath = path;
-    }
-    uint32_t getLastChargedEntity() const override { return charged; }
-    const std::vector<int32_t>& getLastChargePath() const override { return chargePath; }
-    void setLastRotatedEntity(uint32_t) override {}
-    int32_t getLastRangedWeaponGroup() const override { return 0; }
-    uint32_t getPreMorphEntity() const override { return behaviours::kNoEntity; }
-    const components::Blueprint* getPreMorphBlueprint() const override { return nullptr; }
-    uint32_t charged = behaviours::kNoEntity;
-    std::vector<int32_t> chargePath;
-};
-
 // The behaviour-tree system's deferred work, kept for the test to read.
 struct DeferredWork final : behaviours::TreeSystemHooks {
     void replaceComponent(uint32_t, std::unique_ptr<components::BehaviourTreeComponent>) override {}
@@ -81,9 +65,9 @@ struct MeleeAftermath {
         for (uint32_t side : {kBlue, kRed})
             battle.add<components::SideComponent>(side).hexVisibility.assign(
                 static_cast<size_t>(battle.world->hexCount()), true);
-        battle.records.use(records);
         battle.treeHooks.use(deferred);
-        records.setLastCharge(kAttacker, {kChargeStart, kBehind, kChargeHex});
+        records.lastChargedEntity = kAttacker;
+        records.lastChargePath = {kChargeStart, kBehind, kChargeHex};
         unit(kAttacker, kChargeHex, kBlue);
         // The attacker charged: its move ended marked so.
         battle.entities.getComponent<components::MobilityComponent>(kAttacker)->moved =
@@ -126,7 +110,7 @@ struct MeleeAftermath {
 
     BehaviourBattle battle{8, 8};
     RefusingMovement movement;
-    ChargeRecords records;
+    state::TurnRecords& records = battle.records;
     DeferredWork deferred;
     components::BehaviourTreeComponent* attacker = nullptr;
 };

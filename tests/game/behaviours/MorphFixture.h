@@ -67,39 +67,4 @@ struct TestForms {
     state::Spawner spawner;
 };
 
-// The replay system's pre-morph snapshot: a copy of every component and the blueprint.
-struct SnapshotRecords final : behaviours::ActionRecords {
-    explicit SnapshotRecords(state::EntityManager& entities)
-        : entities(entities)
-    {
-    }
-    void setLastCharge(uint32_t, const std::vector<int32_t>&) override {}
-    uint32_t getLastChargedEntity() const override { return state::kNoEntity; }
-    const std::vector<int32_t>& getLastChargePath() const override { return path; }
-    void setLastRotatedEntity(uint32_t) override {}
-    int32_t getLastRangedWeaponGroup() const override { return 0; }
-    uint32_t getPreMorphEntity() const override { return entity; }
-    const components::Blueprint* getPreMorphBlueprint() const override { return blueprint; }
-    void snapshotEntity(uint32_t id) override
-    {
-        entity = id;
-        blueprint = entities.getBlueprint(id);
-        for (uint32_t index = 0; index < components::kComponentTypeCount; ++index) {
-            const auto* component = entities.getComponent(id, static_cast<components::ComponentType>(index));
-            held[index] = component != nullptr ? component->clone() : nullptr;
-        }
-    }
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents() override
-    {
-        entity = state::kNoEntity;
-        blueprint = nullptr;
-        return std::move(held);
-    }
-    state::EntityManager& entities;
-    std::vector<int32_t> path;
-    uint32_t entity = state::kNoEntity;
-    const components::Blueprint* blueprint = nullptr;
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> held;
-};
-
 } // namespace vdl::test

@@ -29,8 +29,7 @@ TEST(MorphRecordTest, MorphingBackRestoresTheRecordedStateWhereTheUnitNowStands)
     auto& blueprints = forms.blueprints;
     battle.nodeServices.use(blueprints);
     battle.useEntityInfo(forms.info);
-    vdl::test::SnapshotRecords records(battle.entities);
-    battle.records.use(records);
+    state::TurnRecords& records = battle.records;
     const components::Blueprint* line = blueprints.findBlueprint("march-line");
     const components::Blueprint* unformed = blueprints.findBlueprint("march-unformed");
     ASSERT_NE(line, nullptr);
@@ -51,8 +50,8 @@ TEST(MorphRecordTest, MorphingBackRestoresTheRecordedStateWhereTheUnitNowStands)
     EXPECT_TRUE(log.contains("Recorded pre-morph state of 10"));
     EXPECT_EQ(battle.entities.getBlueprint(kUnit), unformed);
     EXPECT_EQ(battle.entities.getComponent<components::NapoleonicDefenceComponent>(kUnit)->f, NapoleonicFormation::Unformed);
-    EXPECT_EQ(records.getPreMorphEntity(), kUnit);
-    EXPECT_EQ(records.getPreMorphBlueprint(), line);
+    EXPECT_EQ(records.preMorphEntity, kUnit);
+    EXPECT_EQ(records.preMorphBlueprint, line);
 
     // It moves and turns, then morphs back.
     battle.entities.getComponent<components::PositionComponent>(kUnit)->position = {3.0f, 2.0f, 0.0f};
@@ -66,7 +65,7 @@ TEST(MorphRecordTest, MorphingBackRestoresTheRecordedStateWhereTheUnitNowStands)
     EXPECT_EQ(battle.entities.getComponent<components::HitPointsComponent>(kUnit)->c, 3u);
     EXPECT_EQ(battle.where(kUnit).x, 3.0f);
     EXPECT_EQ(battle.entities.getComponent<components::FacingComponent>(kUnit)->direction.y, 1.0f);
-    EXPECT_EQ(records.getPreMorphEntity(), kNoEntity) << "the recorded state is used up";
+    EXPECT_EQ(records.preMorphEntity, kNoEntity) << "the recorded state is used up";
     EXPECT_EQ(battle.firedOf(scripting::EventTypeId::Morph).size(), 2u);
 }
 

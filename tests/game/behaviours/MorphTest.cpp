@@ -119,15 +119,14 @@ TEST(MorphTest, ANewFormKeepsThePartsNearestItsSlotsAndTheUnitsItCarries)
 TEST(MorphTest, RestoringTheRecordedFormKeepsTheChildrenTheUnitStillHas)
 {
     MorphBattle m;
-    vdl::test::SnapshotRecords records(m.battle.entities);
-    m.battle.records.use(records);
+    state::TurnRecords& records = m.battle.records;
     m.unit("parts-line");
     const std::vector<uint32_t> line = m.children();
     m.rider(kRider, 3, false);
 
     ASSERT_EQ(m.morph(MorphAction::kOwnTarget), NodeResult::Succeeded);
     ASSERT_EQ(m.formName(), "parts-column");
-    ASSERT_EQ(records.getPreMorphEntity(), kUnit);
+    ASSERT_EQ(records.preMorphEntity, kUnit);
 
     vdl::test::LogCapture log;
     ASSERT_EQ(m.morph(MorphAction::kOwnTarget), NodeResult::Succeeded);
@@ -262,8 +261,6 @@ TEST(MorphTest, EveryUnitAboardStaysListedWhenTheNewFormHasTooFewCarryingSlots)
 TEST(MorphTest, RestoringTheRecordedFormForgetsALeaderWhoHasLeft)
 {
     MorphBattle m;
-    vdl::test::SnapshotRecords records(m.battle.entities);
-    m.battle.records.use(records);
     m.unit("parts-line");
     m.rider(kRider, 3, true);
     m.links().leader = kRider;

@@ -1,8 +1,8 @@
 // Routs: a defender that lost a melee by enough flees from the attacker along a route the rules'
 // rout search finds; one that must flee and cannot is destroyed; a leader left alone flees to
 // friends. The route goes to the path-move data, and the node runs four ticks.
-#include "NodeServiceStandIns.h"
-#include "SystemStandIns.h"
+#include "support/NodeServiceStandIns.h"
+#include "support/SystemStandIns.h"
 #include "MeleeAftermathFixture.h"
 #include "game/logic/RulesFixture.h"
 #include "support/LogCapture.h"
@@ -95,7 +95,7 @@ TEST_F(RoutTest, TheRouteLeavesTheAttackerBehindAndTheNodeRunsFourTicks)
     // it nor stops two hexes from it; it never enters the charge path.
     for (size_t i = 1; i < fled.size(); ++i) {
         EXPECT_GT(distance(fled[i], kChargeHex), 1) << fled[i];
-        for (int32_t charged : melee.records.chargePath)
+        for (int32_t charged : melee.records.lastChargePath)
             EXPECT_NE(fled[i], charged);
     }
     EXPECT_GE(distance(fled.back(), kChargeHex), 3);

@@ -1,6 +1,6 @@
 // The sample mod's behaviour trees: every tree a blueprint or scenario names loads, and each unit's
 // tree handles every kind of order the unit can be given.
-#include "NodeServiceStandIns.h"
+#include "support/NodeServiceStandIns.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "support/LogCapture.h"
 

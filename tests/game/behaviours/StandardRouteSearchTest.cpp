@@ -1,8 +1,8 @@
 // The running game's route search on the rule tests' map: the unit's own allowance, what its side
 // sees against the true situation, the charge's need to end in contact, and the path-finding
 // action carrying a Move or Charge order out with it.
-#include "NodeServiceStandIns.h"
-#include "SystemStandIns.h"
+#include "support/NodeServiceStandIns.h"
+#include "support/SystemStandIns.h"
 #include "game/logic/RulesFixture.h"
 
 #include "behaviours/BehaviourContext.h"

@@ -1,5 +1,5 @@
 #include "ComponentCases.h"
-#include "game/behaviours/NodeServiceStandIns.h"
+#include "support/NodeServiceStandIns.h"
 #include "support/LogCapture.h"
 
 #include "behaviours/BehaviourTree.h"

@@ -9,7 +9,7 @@
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
-#include "game/behaviours/NodeServiceStandIns.h"
+#include "support/NodeServiceStandIns.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "support/LogCapture.h"
 #include "staticmodel/FormationLayoutManager.h"

@@ -68,7 +68,7 @@ struct HexAttack {
     {
         const orders::OrderServices usual = fixture.services();
         const orders::OrderServices services{usual.entities, usual.mod, usual.world, usual.combat, usual.entityInfo,
-            usual.positions, usual.moves, usual.vision, usual.behaviours, usual.replay, spawnBlueprints};
+            usual.positions, usual.moves, usual.vision, usual.behaviours, usual.records, spawnBlueprints};
         PossibleOrderList out;
         addPossibleAttackHexOrders(10, services, out);
         std::set<int32_t> result;

@@ -75,7 +75,7 @@ struct CloseBattle : vdl::test::CombatBattle {
     }
     OrderServices services()
     {
-        OrderServices bundle{entities, mod(), *world, combat, entityInfo, positions, moves, vision, behaviours, replay, blueprints};
+        OrderServices bundle{entities, mod(), *world, combat, entityInfo, positions, moves, vision, behaviours, records, blueprints};
         bundle.combatContext = &context;
         return bundle;
     }
@@ -117,7 +117,7 @@ struct CloseBattle : vdl::test::CombatBattle {
     }
 
     vdl::test::TableBehaviours behaviours;
-    vdl::test::TableReplay replay;
+    state::TurnRecords records;
     gamerules::LandMovementAbility land{entities, modFixture.mod.secondaryHexTerrains(), modFixture.mod.hexSideTerrains(),
         moves, positions, entityInfo, combat, modFixture.mod};
 };

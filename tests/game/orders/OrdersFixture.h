@@ -1,5 +1,6 @@
-// A small battle with the query services the orders read, the behaviour-tree and replay
-// questions answered by tables, and recording stand-ins for everything the dispatcher tells.
+// A small battle with the query services the orders read, the behaviour-tree questions answered
+// by tables, the turn records as plain data, and recording stand-ins for everything the
+// dispatcher tells.
 #pragma once
 
 #include "components/ActionPointsComponent.h"
@@ -13,7 +14,6 @@
 #include "gamerules/BattleLogSink.h"
 #include "logic/BehaviourQueries.h"
 #include "logic/QueryServices.h"
-#include "logic/ReplayRecords.h"
 #include "orders/ActionPointsDisplay.h"
 #include "orders/Order.h"
 #include "orders/OrderCostDisplay.h"
@@ -21,6 +21,7 @@
 #include "orders/OrderRecorder.h"
 #include "orders/OrderServices.h"
 #include "scripting/EventManager.h"
+#include "state/TurnRecords.h"
 #include "components/EntityFactory.h"
 
 #include <map>
@@ -45,25 +46,6 @@ struct TableBehaviours final : logic::BehaviourQueries {
     const components::Blueprint* morphTarget = nullptr;
 };
 
-struct TableReplay final : logic::ReplayRecords {
-    int32_t getReplayMode() const override { return mode; }
-    uint32_t getLastAttackerId() const override { return 0xFFFFFFFFu; }
-    ax::Vec2 getLastAttackerFacing() const override { return {}; }
-    uint32_t getFollowUpMoveEntity() const override { return followUp; }
-    const std::set<int32_t>& getFollowUpMoveHexes() const override { return followUpHexes; }
-    uint32_t getLastMovedEntity() const override { return lastMoved; }
-    logic::LastRangedAttack getLastRangedAttack() const override { return {}; }
-    bool isCurrentAttackTarget(uint32_t, uint32_t) const override { return false; }
-    void setAdvanceEntity(uint32_t) override {}
-    void addAdvanceHex(int32_t) override {}
-    uint32_t getPreMorphEntity() const override { return 0xFFFFFFFFu; }
-    uint32_t getRotatedEntity() const override { return 0xFFFFFFFFu; }
-    int32_t mode = 0;
-    uint32_t followUp = 0xFFFFFFFFu;
-    std::set<int32_t> followUpHexes;
-    uint32_t lastMoved = 0xFFFFFFFFu;
-};
-
 // Everything the dispatcher tells, in one journal, in order.
 struct Listeners final : orders::OrderRecorder, orders::OrderOutcomeView, orders::ActionPointsDisplay,
                          orders::OrderCostDisplay, gamerules::BattleLogSink {
@@ -71,6 +53,7 @@ struct Listeners final : orders::OrderRecorder, orders::OrderOutcomeView, orders
     {
         journal.push_back("record " + order.describe() + " side " + std::to_string(side) + (replayed ? " replayed" : ""));
     }
+    int32_t getReplayMode() const override { return replayMode; }
     void describeOrderOutcome(const orders::Order& order) override { journal.push_back("outcome " + order.describe()); }
     void refresh() override { journal.push_back("points"); }
     void orderDispatched(const orders::Order& order) override { journal.push_back("cost " + order.describe()); }
@@ -85,6 +68,7 @@ struct Listeners final : orders::OrderRecorder, orders::OrderOutcomeView, orders
 
     std::vector<std::string> journal;
     bool exiting = false;
+    int32_t replayMode = 0;
 };
 
 // A speed switch that is never on.
@@ -134,7 +118,7 @@ struct OrdersBattle {
     orders::OrderServices services()
     {
         return orders::OrderServices{battle.entities, mod(), *battle.world, combat, info, battle.positions, moves, vision,
-            behaviours, replay, blueprints};
+            behaviours, records, blueprints};
     }
 
     Battle battle;
@@ -142,9 +126,9 @@ struct OrdersBattle {
     components::BlueprintManager blueprints{factory};
     scripting::EventManager events;
     TableBehaviours behaviours;
-    TableReplay replay;
+    state::TurnRecords records;
     // The query services as the game builds them, over the battle's store and position index.
-    logic::QueryServices rules{battle.entities, battle.positions, blueprints, battle.worlds.modFixture.mod, events, &replay};
+    logic::QueryServices rules{battle.entities, battle.positions, blueprints, battle.worlds.modFixture.mod, events, &records};
     logic::CombatInfo& combat = rules.combat;
     logic::VisionInfo& vision = rules.vision;
     logic::EntityInfo& info = rules.entityInfo;

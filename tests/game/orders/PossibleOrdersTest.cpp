@@ -140,10 +140,10 @@ TEST_F(Possible, IssuingFollowsTheStageThePhasingSideAndTheReplay)
     PossibleOrders& red = list(kRed);
     EXPECT_EQ(red.issueOrder(std::make_shared<MorphOrder>(20), {}), DispatchOutcome::NotNow);
     EXPECT_EQ(currentOrder(20), nullptr); // not red's turn
-    fixture.replay.mode = 2;
+    listeners.replayMode = 2;
     EXPECT_EQ(blue.issueOrder(std::make_shared<MorphOrder>(10), {}), DispatchOutcome::NotNow);
     EXPECT_EQ(currentOrder(10), nullptr); // a remote turn is being replayed
-    fixture.replay.mode = 0;
+    listeners.replayMode = 0;
     EXPECT_EQ(blue.issueOrder(std::make_shared<MorphOrder>(10), {}), DispatchOutcome::Issued);
     EXPECT_NE(currentOrder(10), nullptr);
 
@@ -174,14 +174,14 @@ TEST_F(Possible, WithoutActionPointsTheSelectedUnitGetsNothingButItsFollowUpMove
     EXPECT_EQ(described(blue.getOrders()), (std::vector<std::string>{"End the turn", "Resign"}));
 
     fixture.battle.add<components::MobilityComponent>(11);
-    fixture.replay.followUp = 11;
-    fixture.replay.followUpHexes = {4, 11};
+    fixture.records.followUpEntity = 11;
+    fixture.records.followUpHexes = {4, 11};
     blue.update();
     EXPECT_EQ(described(blue.getOrders()), (std::vector<std::string>{"End the turn", "Resign", "Move 11 to 4", "Move 11 to 11"}));
     for (size_t i = 2; i < blue.getOrders().size(); ++i)
         EXPECT_EQ(blue.getOrders()[i]->order->getActionPointCost(), 0);
 
-    fixture.replay.followUp = 0xFFFFFFFFu;
+    fixture.records.followUpEntity = state::TurnRecords::kNone;
     points.points = 2;
     blue.update();
     EXPECT_EQ(described(blue.getOrders()), (std::vector<std::string>{"End the turn", "Resign", "Join 10 with 11"}));

@@ -121,7 +121,7 @@ TEST(Summaries, AllUnitsDoneWhenNothingCanMoveOrFireOrThePointsAreSpent)
     EXPECT_FALSE(onlyOffMap);
 
     // The follow-up unit may still move, but with no points left the side is done.
-    side.fixture.replay.followUp = 10;
+    side.fixture.records.followUpEntity = 10;
     side.fixture.battle.entities.getSideActionPoints(kBlue)->points = 0;
     EXPECT_TRUE(side.done(onlyOffMap));
 }

@@ -189,7 +189,7 @@ TEST(Morph, OfferedUntilTheUnitAttacksOrMovedLastOrHasNoOtherForm)
                 weapons.links.resize(1);
                 weapons.links[0].fired = true;
             }},
-        {"the last unit moved", [](Morphing& m) { m.fixture.replay.lastMoved = 10; }},
+        {"the last charger", [](Morphing& m) { m.fixture.records.lastChargedEntity = 10; }},
         {"finished: moved with every weapon fired",
             [](Morphing& m) {
                 m.fixture.battle.entities.getComponent<components::MobilityComponent>(10)->moved = components::MovedThisTurn::Normal;

@@ -213,7 +213,8 @@ struct NetMachine : systems::ReplayDispatcher, systems::GameLoader, systems::Rep
     net::ChallengeCache cache{battle.mod().getCampaignList()};
     net::Client client{"vandrel-test", vdl::utils::VersionNumber(1, 2, 0), nullptr, &cache, &timer};
     core::OnlineClient online{client};
-    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
+    state::TurnRecords records;
+    systems::ReplaySystem replay{records, players, battle.die};
 
     bool loggedIn = false;
     std::vector<int32_t> appliedSteps;

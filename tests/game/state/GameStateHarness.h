@@ -9,7 +9,7 @@
 #include "components/ComponentFactorySet.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
-#include "../behaviours/NodeServiceStandIns.h" // also read by the state fuzzer, outside the tests
+#include "../../support/NodeServiceStandIns.h" // also read by the state fuzzer and benchmark, outside the tests
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
 #include "gamerules/AirMovementAbility.h"
@@ -78,11 +78,11 @@ struct GameStateHarness {
         , methods(queries)
         , commands(methods)
         , spawner(entities, blueprints, events, positions, moves, combat, mod)
-        , replay(entityFactory, players, die)
-        , replayBuilder(entityFactory, replay, blueprints)
+        , replay(records, players, die)
+        , replayBuilder(entityFactory, records, replay, blueprints)
         , builder(state::StateBuilderDeps{entityFactory, worldBuilder, entities, spawnables, blueprints, spawner,
               replayBuilder, commands, queries, events})
-        , writer(entities, spawnables, replay, players)
+        , writer(entities, spawnables, records, replay, entityFactory, players)
     {
         factories.registerWith(entityFactory);
         entities.setPositionInfo(positions);
@@ -176,6 +176,7 @@ struct GameStateHarness {
     state::Spawner spawner;
     gamerules::Die die;
     core::PlayerRoster players;
+    state::TurnRecords records;
     systems::ReplaySystem replay;
     state::ReplayBuilder replayBuilder;
     state::StateBuilder builder;

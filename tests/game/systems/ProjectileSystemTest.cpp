@@ -23,7 +23,7 @@
 #include "logic/Spawner.h"
 #include "staticmodel/WeaponSpec.h"
 #include "systems/ProjectileSystem.h"
-#include "systems/ReplaySystem.h"
+#include "state/TurnRecords.h"
 #include "utils/Geometry.h"
 #include "utils/StringPool.h"
 #include "support/Sides.h"
@@ -163,9 +163,9 @@ protected:
     state::Spawner spawner{battle.entities, blueprints, battle.events, battle.positions, moves, combat, battle.mod()};
     staticmodel::ModelSpecManager modelSpecs;
     art::ModelResourceManager modelResources;
-    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
+    state::TurnRecords records;
     systems::ProjectileSystem projectiles{battle.entities, battle.events, battle.mod(), combat, battle.positions, spawner,
-        blueprints, players, replay, battle.die, &rulesSeen};
+        blueprints, players, records, battle.die, &rulesSeen};
 };
 
 TEST_F(ProjectileSystemTest, AHeavyBeamStrikesEveryFreeDefendedUnitOnItsLineOnce)
@@ -291,7 +291,7 @@ TEST_F(ProjectileSystemTest, ASmokeShotWithoutACloudBlueprintAttacksTheHexInstea
 {
     components::BlueprintManager none{battle.entityFactory, "/nonexistent/"};
     systems::ProjectileSystem bare{battle.entities, battle.events, battle.mod(), combat, battle.positions, spawner, none,
-        players, replay, battle.die};
+        players, records, battle.die};
     bare.scenarioLoaded(*battle.world);
     shooter(10, hexOf(1, 1), smoke);
     unit(20, hexOf(4, 4), kRed);

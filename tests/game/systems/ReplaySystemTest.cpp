@@ -21,7 +21,6 @@
 #include "replay/RemoteStep.h"
 #include "systems/ReplaySystem.h"
 
-#include "logic/ReplayRecords.h"
 #include "support/Sides.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +188,8 @@ struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::Replay
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     scripting::Timer timer{commands};
-    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
+    state::TurnRecords records;
+    systems::ReplaySystem replay{records, players, battle.die};
 
     bool refuseOrders = false;
     int dispatched = 0;
@@ -400,6 +400,7 @@ TEST(ReplaySystemRecords, FacingBeforeARunOfAttackOrdersAndBuffTargets)
 {
     FakeService service;
     Machine blue(service, kBlue, false);
+    const state::TurnRecords& records = blue.records;
     auto& facing = blue.battle.add<components::FacingComponent>(10);
     facing.direction = ax::Vec2{0.0f, 1.0f};
     blue.battle.add<components::FacingComponent>(11).direction = ax::Vec2{-1.0f, 0.0f};
@@ -407,69 +408,70 @@ TEST(ReplaySystemRecords, FacingBeforeARunOfAttackOrdersAndBuffTargets)
     blue.replay.recordOrder(orders::FaceOrder(10, 1.0f), kBlue, false);
     facing.direction = ax::Vec2{1.0f, 1.0f};
     blue.replay.recordOrder(orders::FaceOrder(10, 2.0f), kBlue, false);
-    EXPECT_EQ(blue.replay.getLastAttackerId(), 10u);
-    EXPECT_EQ(blue.replay.getLastAttackerFacing().y, 1.0f) << "the facing from before the first order stays";
+    EXPECT_EQ(records.lastAttackerId, 10u);
+    EXPECT_EQ(records.lastAttackerFacing.y, 1.0f) << "the facing from before the first order stays";
     blue.replay.recordOrder(orders::FaceOrder(11, 2.0f), kBlue, false);
-    EXPECT_EQ(blue.replay.getLastAttackerFacing().x, -1.0f);
+    EXPECT_EQ(records.lastAttackerFacing.x, -1.0f);
 
     blue.battle.events.fire(EventData::make(EventTypeId::BuffAdded, 20u, 10u, int32_t{3}));
-    EXPECT_FALSE(blue.replay.wasBuffedBy(10, 20)) << "only buff 4 counts";
+    EXPECT_FALSE(records.isCurrentAttackTarget(10, 20)) << "only buff 4 counts";
     blue.battle.events.fire(EventData::make(EventTypeId::BuffAdded, 20u, 10u, int32_t{4}));
-    EXPECT_TRUE(blue.replay.wasBuffedBy(10, 20));
+    EXPECT_TRUE(records.isCurrentAttackTarget(10, 20));
     blue.battle.events.fire(EventData::make(EventTypeId::BuffAdded, 21u, 11u, int32_t{4}));
-    EXPECT_FALSE(blue.replay.wasBuffedBy(10, 20)) << "a new attacker starts a new list";
+    EXPECT_FALSE(records.isCurrentAttackTarget(10, 20)) << "a new attacker starts a new list";
 
     blue.battle.events.fire(EventData(EventTypeId::StartTurn));
-    EXPECT_EQ(blue.replay.getLastAttackerId(), systems::ReplaySystem::kNone);
-    EXPECT_EQ(blue.replay.getLastAttackerFacing().x, 1.0f);
-    EXPECT_FALSE(blue.replay.wasBuffedBy(11, 21));
+    EXPECT_EQ(records.lastAttackerId, state::TurnRecords::kNone);
+    EXPECT_EQ(records.lastAttackerFacing.x, 1.0f);
+    EXPECT_FALSE(records.isCurrentAttackTarget(11, 21));
 }
 
-TEST(ReplaySystemRecords, TheRulesSeeTheTurnRecordsThroughTheirInterfaceUntilTheTurnEnds)
+TEST(ReplaySystemRecords, TheTurnsEventsAreNotedUntilTheTurnEnds)
 {
     FakeService service;
     Machine blue(service, kBlue, false);
-    logic::ReplayRecords& records = blue.replay;
-    records.setAdvanceEntity(10);
-    records.addAdvanceHex(7);
-    records.addAdvanceHex(3);
-    blue.replay.setLastCharge(11, {4, 5});
-    blue.replay.setLastRotatedEntity(12);
-    blue.replay.snapshotEntity(10);
+    state::TurnRecords& records = blue.records;
+    records.followUpEntity = 10;
+    records.followUpHexes = {3, 7};
+    records.lastChargedEntity = 11;
+    records.lastChargePath = {4, 5};
+    records.rotatedEntity = 12;
+    records.snapshotEntity(10, blue.battle.entities);
     blue.battle.events.fire(EventData::make(EventTypeId::Fire, 10u, 20u, 0u, std::string("musket")));
 
-    EXPECT_EQ(records.getFollowUpMoveEntity(), 10u);
-    EXPECT_EQ(records.getFollowUpMoveHexes(), (std::set<int32_t>{3, 7}));
-    EXPECT_EQ(records.getLastMovedEntity(), 11u) << "the charger whose route was recorded";
-    EXPECT_EQ(records.getRotatedEntity(), 12u);
-    EXPECT_EQ(records.getPreMorphEntity(), 10u);
-    const logic::LastRangedAttack last = records.getLastRangedAttack();
+    const state::LastRangedAttack& last = records.lastRangedAttack;
     EXPECT_EQ(last.attacker, 10u);
     EXPECT_EQ(last.firer, 10u);
     EXPECT_EQ(last.target, 20u);
-    EXPECT_EQ(records.getReplayMode(), 0);
+    EXPECT_EQ(blue.replay.getReplayMode(), 0);
 
     blue.battle.events.fire(EventData(EventTypeId::StartTurn));
-    EXPECT_EQ(records.getFollowUpMoveEntity(), systems::ReplaySystem::kNone);
-    EXPECT_TRUE(records.getFollowUpMoveHexes().empty());
-    EXPECT_EQ(records.getLastMovedEntity(), systems::ReplaySystem::kNone);
-    EXPECT_EQ(records.getRotatedEntity(), systems::ReplaySystem::kNone);
-    EXPECT_EQ(records.getLastRangedAttack().target, systems::ReplaySystem::kNone);
-    EXPECT_EQ(records.getPreMorphEntity(), 10u) << "the pre-morph snapshot outlives the turn";
+    EXPECT_EQ(records.followUpEntity, state::TurnRecords::kNone);
+    EXPECT_TRUE(records.followUpHexes.empty());
+    EXPECT_EQ(records.lastChargedEntity, state::TurnRecords::kNone);
+    EXPECT_TRUE(records.lastChargePath.empty());
+    EXPECT_EQ(records.rotatedEntity, state::TurnRecords::kNone);
+    EXPECT_EQ(records.lastRangedAttack.target, state::TurnRecords::kNone);
+    EXPECT_EQ(records.preMorphEntity, 10u) << "the pre-morph snapshot outlives the turn";
 }
 
-TEST(ReplaySystemRecords, AnOrderForAnotherEntityDropsThePreMorphSnapshot)
+TEST(ReplaySystemRecords, AnOrderDropsTheFollowUpMoveAndForAnotherEntityThePreMorphSnapshot)
 {
     FakeService service;
     Machine blue(service, kBlue, false);
-    blue.replay.snapshotEntity(10);
-    EXPECT_EQ(blue.replay.getSnapshotEntity(), 10u);
-    EXPECT_NE(blue.replay.rememberedComponent(components::ComponentType::HitPoints), nullptr);
+    state::TurnRecords& records = blue.records;
+    records.snapshotEntity(10, blue.battle.entities);
+    records.followUpEntity = 10;
+    records.followUpHexes = {3};
+    EXPECT_EQ(records.preMorphEntity, 10u);
+    EXPECT_NE(records.preMorphComponent(components::ComponentType::HitPoints), nullptr);
     blue.replay.recordOrder(orders::FaceOrder(10, 1.0f), kBlue, false);
-    EXPECT_EQ(blue.replay.getSnapshotEntity(), 10u);
+    EXPECT_EQ(records.preMorphEntity, 10u);
+    EXPECT_EQ(records.followUpEntity, state::TurnRecords::kNone);
+    EXPECT_TRUE(records.followUpHexes.empty());
     blue.replay.recordOrder(orders::FaceOrder(11, 1.0f), kBlue, false);
-    EXPECT_EQ(blue.replay.getSnapshotEntity(), systems::ReplaySystem::kNone);
-    EXPECT_EQ(blue.replay.rememberedComponent(components::ComponentType::HitPoints), nullptr);
+    EXPECT_EQ(records.preMorphEntity, state::TurnRecords::kNone);
+    EXPECT_EQ(records.preMorphComponent(components::ComponentType::HitPoints), nullptr);
 }
 
 } // namespace

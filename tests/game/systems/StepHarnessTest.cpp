@@ -176,21 +176,23 @@ struct Game {
     staticmodel::ModelSpecManager modelSpecs;
     art::ModelResourceManager modelResources;
 
-    // The turn records and animation times the trees read are the replay and drawing systems'.
-    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
+    // The turn records the trees read (the replay system notes the turn's events into them) and the
+    // drawing system's animation times.
+    state::TurnRecords records;
+    systems::ReplaySystem replay{records, players, battle.die};
     systems::DrawSystem draw{battle.entities};
     vdl::test::AbsentSystems absent;
     systems::BehaviourTreeSystem trees{battle.entities, battle.events, rules, battle.mod(), library, commands, blueprints,
-        replay, draw, absent.routeSearch};
+        records, draw, absent.routeSearch};
     systems::MoveSystem move{battle.entities, battle.mod(), trees, battle.positions, battle.events, speed, players};
     systems::EntityLinkSystem links{battle.entities, battle.mod(), move, speed, battle.events};
     systems::FogOfWarSystem fog{battle.entities, battle.events, battle.positions, battle.mod(),
         [](int32_t, int32_t, int32_t, int32_t) { return true; }};
     systems::RangedWeaponSystem ranged{battle.entities, blueprints, battle.mod(), trees, battle.events};
     systems::CloseWeaponSystem close{battle.entities, trees, battle.events, battle.mod(), combat, battle.positions, players,
-        replay, battle.die};
+        records, battle.die};
     systems::ProjectileSystem projectiles{battle.entities, battle.events, battle.mod(), combat, battle.positions, spawner,
-        blueprints, players, replay, battle.die};
+        blueprints, players, records, battle.die};
     systems::ScriptUISystem scriptUI;
     systems::ControlPointSystem controlPoints{battle.entities, battle.events, modelSpecs, modelResources, battle.positions};
     systems::StatsDrawSystem stats;
@@ -216,8 +218,8 @@ TEST(StepHarness, AFaceOrderRunsStepByStepThroughTheTreeTheMoveSystemAndTheBurst
     EXPECT_EQ(game.count(EventTypeId::ActionStarted), 0u);
 
     game.give(std::make_shared<orders::FaceOrder>(10, 0.0f)); // from facing up to facing right: 90 degrees
-    EXPECT_EQ(game.replay.getLastAttackerId(), 10u);
-    EXPECT_FLOAT_EQ(game.replay.getLastAttackerFacing().y, 1.0f) << "the facing before the order";
+    EXPECT_EQ(game.records.lastAttackerId, 10u);
+    EXPECT_FLOAT_EQ(game.records.lastAttackerFacing.y, 1.0f) << "the facing before the order";
 
     // Step 1: the tree asks to turn; the move system has already run, so nothing turns yet.
     game.step();

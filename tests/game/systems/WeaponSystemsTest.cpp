@@ -20,7 +20,7 @@
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/CloseWeaponSystem.h"
 #include "systems/RangedWeaponSystem.h"
-#include "systems/ReplaySystem.h"
+#include "state/TurnRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +75,11 @@ protected:
     vdl::test::TreeSystemServices treeServices{battle, blueprints};
     systems::BehaviourTreeSystem trees = treeServices.system(commands);
     core::PlayerRoster players;
-    systems::ReplaySystem replay{battle.entityFactory, players, battle.die};
+    state::TurnRecords records;
     logic::CombatInfo combat{battle.entities};
     systems::RangedWeaponSystem ranged{battle.entities, blueprints, battle.mod(), trees, battle.events};
     systems::CloseWeaponSystem close{battle.entities, trees, battle.events, battle.mod(), combat, battle.positions, players,
-        replay, battle.die};
+        records, battle.die};
 };
 
 TEST_F(WeaponSystemsTest, AMissingProjectileBlueprintLosesOnlyItsOwnShot)

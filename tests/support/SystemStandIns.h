@@ -1,6 +1,7 @@
-// The rule systems' services a behaviour context holds, for tests that run actions without the
-// systems. Each answers as if its system kept nothing (no turn records, no animations, no routes,
-// deferred work dropped) until the test hands it one of its own with `use`.
+// The rule systems' services a behaviour context holds, for tests and benchmarks that run actions
+// without the systems. Each answers as if its system kept nothing (no animations, no routes, deferred work
+// dropped) until the test hands it one of its own with `use`; the turn records are plain data the
+// test sets as it needs.
 #pragma once
 
 #include "behaviours/BehaviourContext.h"
@@ -9,59 +10,13 @@
 #include "behaviours/SystemServices.h"
 #include "components/BehaviourTreeComponent.h"
 #include "scripting/EventData.h"
+#include "state/TurnRecords.h"
 
-#include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace vdl::test {
-
-struct RecordsSlot final : behaviours::ActionRecords {
-    void use(behaviours::ActionRecords& given) { m_given = &given; }
-    void setLastCharge(uint32_t entity, const std::vector<int32_t>& path) override
-    {
-        if (m_given != nullptr)
-            m_given->setLastCharge(entity, path);
-    }
-    uint32_t getLastChargedEntity() const override
-    {
-        return m_given != nullptr ? m_given->getLastChargedEntity() : behaviours::kNoEntity;
-    }
-    const std::vector<int32_t>& getLastChargePath() const override
-    {
-        return m_given != nullptr ? m_given->getLastChargePath() : m_noPath;
-    }
-    void setLastRotatedEntity(uint32_t entity) override
-    {
-        if (m_given != nullptr)
-            m_given->setLastRotatedEntity(entity);
-    }
-    int32_t getLastRangedWeaponGroup() const override { return m_given != nullptr ? m_given->getLastRangedWeaponGroup() : 0; }
-    uint32_t getPreMorphEntity() const override
-    {
-        return m_given != nullptr ? m_given->getPreMorphEntity() : behaviours::kNoEntity;
-    }
-    const components::Blueprint* getPreMorphBlueprint() const override
-    {
-        return m_given != nullptr ? m_given->getPreMorphBlueprint() : nullptr;
-    }
-    void snapshotEntity(uint32_t entity) override
-    {
-        if (m_given != nullptr)
-            m_given->snapshotEntity(entity);
-    }
-    std::array<std::unique_ptr<components::Component>, components::kComponentTypeCount> takeSnapshotComponents() override
-    {
-        if (m_given != nullptr)
-            return m_given->takeSnapshotComponents();
-        return {};
-    }
-
-private:
-    behaviours::ActionRecords* m_given = nullptr;
-    std::vector<int32_t> m_noPath;
-};
 
 struct AnimationsSlot final : behaviours::AnimationTimes {
     void use(behaviours::AnimationTimes& given) { m_given = &given; }
@@ -116,7 +71,7 @@ private:
     behaviours::RouteSearch* m_given = nullptr;
 };
 
-// The four together, and a behaviour context over them.
+// The three, the turn records, and a behaviour context over them.
 struct AbsentSystems {
     // A context over the entity store, the query services and the request tables given.
     behaviours::BehaviourContext contextOver(state::EntityManager& entities, logic::PositionInfo& positions,
@@ -129,7 +84,7 @@ struct AbsentSystems {
     }
 
     TreeHooksSlot treeHooks;
-    RecordsSlot records;
+    state::TurnRecords records;
     AnimationsSlot animations;
     RoutesSlot routeSearch;
 };

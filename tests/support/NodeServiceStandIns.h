@@ -1,7 +1,8 @@
-// The tree library's long-lived services for tests that build nodes without a game. The test gives
-// its mod, die, blueprints, store and rule services; the rest answer as a game without them would:
-// no computer or network sides, a battle log that keeps nothing, zero leadership-test modifiers, a
-// spawner over the test's store, weapon specifications read from the data folder on demand.
+// The tree library's long-lived services for tests, benchmarks and fuzz targets that build nodes
+// without a game. The caller gives its mod, die, blueprints, store and rule services; the rest
+// answer as a game without them would: no computer or network sides, a battle log that keeps
+// nothing, zero leadership-test modifiers, a spawner over the caller's store, weapon
+// specifications read from the data folder on demand. Includes no test framework.
 #pragma once
 
 #include "behaviours/NodeServices.h"
