@@ -7,6 +7,7 @@
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "core/Config.h"
+#include "net/NetSession.h"
 #include "session/Game.h"
 #include "session/LauncherHandler.h"
 #include "utils/Files.h"

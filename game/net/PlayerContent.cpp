@@ -143,6 +143,18 @@ void PlayerContent::plan(const SyncedFileMap& listed, const std::vector<LocalFil
     downloads.insert(downloads.end(), unmatched.begin(), unmatched.end());
 }
 
+void PlayerContent::planFolder(const SyncedFileMap& listed, const std::string& armiesFolder,
+    std::vector<std::string>& uploads, std::vector<std::string>& downloads)
+{
+    std::vector<LocalFile> local;
+    for (const auto& entry : vdl::utils::listDirectory(armiesFolder))
+        if (!entry.isFolder && entry.name.size() >= 6 && entry.name.front() != '.' && vdl::utils::endsWith(entry.name, ".json"))
+            local.push_back({entry.name, vdl::utils::modificationTime(armiesFolder + entry.name)});
+    // By name, so that the same folder plans the same queues on every platform.
+    std::sort(local.begin(), local.end(), [](const LocalFile& a, const LocalFile& b) { return a.name < b.name; });
+    plan(listed, local, uploads, downloads);
+}
+
 void PlayerContent::listed(bool ok, const SyncedFileMap& files)
 {
     m_uploads.clear();
@@ -158,14 +170,7 @@ void PlayerContent::listed(bool ok, const SyncedFileMap& files)
         logger_log(LOGGER_INFO, "PlayerContent: Got a list callback while not awaiting one.");
         return;
     }
-    std::vector<LocalFile> local;
-    const std::string folder = localArmyFolder();
-    for (const auto& entry : vdl::utils::listDirectory(folder))
-        if (!entry.isFolder && entry.name.size() >= 6 && entry.name.front() != '.' && vdl::utils::endsWith(entry.name, ".json"))
-            local.push_back({entry.name, vdl::utils::modificationTime(folder + entry.name)});
-    // By name, so that the same folder plans the same queues on every platform.
-    std::sort(local.begin(), local.end(), [](const LocalFile& a, const LocalFile& b) { return a.name < b.name; });
-    plan(files, local, m_uploads, m_downloads);
+    planFolder(files, localArmyFolder(), m_uploads, m_downloads);
     m_awaitingList = false;
     uploadNext();
 }

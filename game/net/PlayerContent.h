@@ -65,6 +65,10 @@ public:
     };
     static void plan(const SyncedFileMap& listed, const std::vector<LocalFile>& local, std::vector<std::string>& uploads,
         std::vector<std::string>& downloads);
+    // The same for the army files of `armiesFolder` (ending with '/'): files named "<name>.json"
+    // (not hidden), taken in name order.
+    static void planFolder(const SyncedFileMap& listed, const std::string& armiesFolder,
+        std::vector<std::string>& uploads, std::vector<std::string>& downloads);
 
     const std::vector<std::string>& uploads() const { return m_uploads; }
     const std::vector<std::string>& downloads() const { return m_downloads; }
