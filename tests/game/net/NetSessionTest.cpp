@@ -263,7 +263,7 @@ protected:
     // A list that does not match the sample battle: one of its files with other bytes.
     void storeOtherList(const std::string& version, bool serviceKnows = true)
     {
-        TempFolder data;
+        vdl::test::TempFolder data;
         data.write("data-packs/core/scenarios/standard/quatre-bras/state.json", "{}");
         otherList = net::ContentHash::ofDataFolder(data.path());
         storeVersionFile(version, otherList->pack(), serviceKnows);
