@@ -7,6 +7,8 @@
 //   sd/core-ingame-la8.*, core-ingame.*    the overlays): hex highlights, move-arrow pieces, the
 //                                          off-screen arrow, height masks, fog tiles and blocks,
 //                                          selection rings, the radar dot
+//   sd/combat-panels.*                     the information panels' bars, icons, tally mark,
+//                                          chance bar, arrows and modifier icons
 //   sounds/victory.wav, sounds/defeat.wav  short tunes
 // Every picture is plain geometry in flat colours; nothing is read from anywhere.
 //
@@ -619,6 +621,104 @@ bool writeHudSheets(const std::string& folder)
         writeHudSheet(folder, "core-ingame", core, 1);
 }
 
+// ---- The information panels' pictures ----
+
+// A filled rectangle of `c` with a one-pixel border of `edge`.
+void drawBox(Picture& p, int ox, int oy, int w, int h, Rgba c, Rgba edge)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.blend(ox + x, oy + y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? edge : c);
+}
+
+// A disc of `c` (size x size) with a letter-like mark of `mark` across it: the modifier icons,
+// told apart by their colour.
+void drawBadge(Picture& p, int ox, int oy, int size, Rgba c, Rgba mark, int stripes)
+{
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            if (d > r)
+                continue;
+            const bool stripe = stripes > 0 && std::abs(y + 0.5f - r) < r * 0.6f &&
+                static_cast<int>((x + 0.5f) * stripes * 2 / size) % 2 == 1;
+            p.blend(ox + x, oy + y, d > r - 1.5f ? Rgba{30, 30, 30, 255} : stripe ? mark : c);
+        }
+}
+
+// A triangle pointing left (or right) in a size x size square.
+void drawPointer(Picture& p, int ox, int oy, int size, bool left, Rgba c)
+{
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float along = left ? x + 0.5f : size - x - 0.5f;
+            if (std::abs(y + 0.5f - size / 2.0f) <= along * 0.5f)
+                p.blend(ox + x, oy + y, c);
+        }
+}
+
+// The sheet "combat-panels": the loss bars, icons and markers over possible targets, the odds
+// views' tally mark, chance bar and arrows, and the modifier icons of the sample mod.
+bool writePanelSheet(const std::string& folder)
+{
+    using namespace std::placeholders;
+    const auto box = [](int w, int h, Rgba c, Rgba edge) {
+        return [w, h, c, edge](Picture& p, int ox, int oy) { drawBox(p, ox, oy, w, h, c, edge); };
+    };
+    const auto badge = [](Rgba c, int stripes) {
+        return [c, stripes](Picture& p, int ox, int oy) { drawBadge(p, ox, oy, 24, c, kWhite, stripes); };
+    };
+    const Rgba dark{20, 20, 24, 210};
+    std::vector<HudFrame> panels = {
+        {"core-ingame-4444/loss-expectation.png", 40, 6, box(40, 6, {220, 40, 30, 255}, {60, 0, 0, 255})},
+        {"core-ingame-4444/loss-expectation-attacker.png", 40, 6, box(40, 6, {40, 110, 230, 255}, {0, 20, 70, 255})},
+        {"core-ingame-4444/icon-cannot-damage.png", 20, 20,
+            [](Picture& p, int ox, int oy) {
+                drawBadge(p, ox, oy, 20, {200, 200, 200, 255}, kWhite, 0);
+                line(p, ox + 10.0f, oy + 10.0f, -6.0f, -6.0f, 6.0f, 6.0f, 2.0f, {200, 20, 20, 255});
+            }},
+        {"core-ingame-4444/will-evade.png", 20, 20,
+            std::bind(drawPointer, _1, _2, _3, 20, false, Rgba{250, 210, 40, 255})},
+        {"symbol-units/combat-probability-background.png", 40, 22, box(40, 22, dark, {240, 240, 240, 255})},
+        {"core-ingame-4444-ui/attack-tally.png", 6, 22, box(6, 22, {250, 250, 250, 255}, {90, 90, 90, 255})},
+        {"core-ingame-4444-ui/chance-bar.png", 10, 60, box(10, 60, {70, 200, 80, 255}, {20, 80, 30, 255})},
+        {"core-ingame-4444-ui/chance-bar-background.png", 10, 60, box(10, 60, {40, 40, 40, 200}, {200, 200, 200, 255})},
+        {"core-ingame-4444-ui/analysis-arrow-left.png", 20, 20,
+            std::bind(drawPointer, _1, _2, _3, 20, true, Rgba{250, 250, 250, 255})},
+        {"core-ingame-4444-ui/analysis-arrow-right.png", 20, 20,
+            std::bind(drawPointer, _1, _2, _3, 20, false, Rgba{250, 250, 250, 255})},
+        {"core-ingame-4444-ui/status-ranged-die-roll.png", 24, 24, badge({90, 90, 200, 255}, 0)},
+        {"core-ingame-4444-ui/modifier-close.png", 24, 24, badge({120, 120, 120, 255}, 0)},
+        {"core-ingame-4444-hdonly/status-ranged-strength.png", 24, 24, badge({200, 140, 40, 255}, 0)},
+        {"core-ingame-4444-hdonly/status-ranged-move-and-shoot.png", 24, 24, badge({200, 90, 160, 255}, 0)},
+        {"core-ingame-4444-hdonly/status-ranged-total.png", 24, 24, badge({60, 60, 60, 255}, 1)},
+        {"core-ingame-4444-hdonly/modifier-total.png", 24, 24, badge({60, 60, 60, 255}, 1)},
+        {"core-ingame-4444-hdonly/modifier-strength.png", 24, 24, badge({200, 140, 40, 255}, 0)},
+        {"core-ingame-4444-hdonly/modifier-min-roll.png", 24, 24, badge({90, 90, 200, 255}, 0)},
+        // The reference icons the modifier columns take their row size from.
+        {"core-ingame-4444-hdonly/status-ranged-flank.png", 24, 24, badge({210, 70, 40, 255}, 0)},
+        {"core-ingame-4444-hdonly/status-ranged-modified-attack-effectiveness.png", 24, 24, badge({60, 60, 60, 255}, 0)},
+        {"core-ingame-4444-hdonly/modifier-veteran.png", 24, 24, badge({40, 90, 200, 255}, 0)},
+    };
+    // The sample mod's modifier icons: the ranged ones by their icon names, the close ones too.
+    constexpr std::pair<const char*, Rgba> kRanged[] = {{"mod-partial-cover", {60, 150, 60, 255}},
+        {"mod-full-cover", {30, 110, 30, 255}}, {"mod-levy", {150, 150, 150, 255}}, {"mod-raw", {180, 160, 120, 255}},
+        {"mod-veteran", {40, 90, 200, 255}}, {"mod-elite", {200, 170, 30, 255}},
+        {"mod-attacking-flank", {210, 70, 40, 255}}, {"mod-defender-column", {150, 60, 150, 255}},
+        {"mod-defender-open-order", {90, 170, 170, 255}}, {"mod-in-woods", {20, 100, 40, 255}},
+        {"mod-uphill", {140, 100, 60, 255}}, {"mod-in-building", {160, 80, 60, 255}}};
+    for (const auto& [name, colour] : kRanged)
+        panels.push_back({std::string("core-ingame-4444-hdonly/status-ranged-") + name + ".png", 24, 24, badge(colour, 2)});
+    constexpr std::pair<const char*, Rgba> kClose[] = {{"close-uphill", {140, 100, 60, 255}},
+        {"close-attacking-flank", {210, 70, 40, 255}}, {"close-veteran", {40, 90, 200, 255}},
+        {"close-elite", {200, 170, 30, 255}}, {"close-cavalry-vs-line", {170, 50, 50, 255}},
+        {"close-in-woods", {20, 100, 40, 255}}};
+    for (const auto& [name, colour] : kClose)
+        panels.push_back({std::string("core-ingame-4444-hdonly/modifier-") + name + ".png", 24, 24, badge(colour, 3)});
+    return writeHudSheet(folder, "combat-panels", panels, 8);
+}
+
 // A 16-bit mono WAV of the given notes (Hz), each `seconds` long, with a short fade at both ends.
 bool writeTune(const std::string& path, const std::vector<float>& notes, float seconds)
 {
@@ -667,6 +767,7 @@ int main(int argc, char** argv)
     for (const Entry& e : kModels)
         ok = writeModelSheet(root + "sd/", e) && ok;
     ok = writeHudSheets(root + "sd/") && ok;
+    ok = writePanelSheet(root + "sd/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     if (!ok) {
