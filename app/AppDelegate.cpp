@@ -7,7 +7,9 @@
 #include "base/Scene.h"
 #include "base/Scheduler.h"
 #include "core/Config.h"
+#include "net/NetSession.h"
 #include "session/Game.h"
+#include "session/LauncherHandler.h"
 #include "utils/Files.h"
 #include "utils/LogSetup.h"
 #include "utils/MessageCatalogue.h"
@@ -20,6 +22,7 @@ constexpr const char* kFrameKey = "game-frame";
 AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() {
+  net::LauncherHandler::writeChallengeCloseTimes();
   m_windows.reset();
   if (m_game != nullptr) {
     ax::Director::getInstance()->getScheduler()->unschedule(kFrameKey, this);
@@ -95,7 +98,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The input handler's per-frame update drives the game: its simulation steps, then the rest.
     director->getScheduler()->schedule([this](float) { m_game->frame(); }, this, 0.0f, false, kFrameKey);
     m_windows = std::make_unique<ProgramWindows>(*m_game, scene, m_shell);
-    m_windows->manager().showWindow(ProgramWindows::kStartWindow);
+    // An external launcher may ask for another first window; then the network session logs in.
+    if (!m_game->launcher().start()) {
+      m_windows->manager().showWindow(ProgramWindows::kStartWindow);
+    }
+    m_game->netSession().start();
   }
   return true;
 }

@@ -27,7 +27,8 @@ const char* const kUsage =
     "  --screenshot PATH   write the view as a PNG after the last frame, or when the battle ends or stops\n"
     "  --verbose           show the game's log from info on standard error (warnings and errors otherwise)\n"
     "  --log-level LEVEL   the same from LEVEL: trace, debug, info, warning, error or fatal\n"
-    "  --challenge ID, --forcebuilder, --info-update   launcher parameters (no multiplayer service in this build)\n"
+    "  --service-address URL  the multiplayer web service (https only); without it no connection is made\n"
+    "  --challenge ID, --forcebuilder, --info-update   launcher parameters\n"
     "  --frames N, --headless, --paced, --screen, --safe-area, --input, --input-file, --render-check\n"
     "                      run the application's frame loop (the default without --startlocal)\n"
     "  --window-size WxH   with DISPLAY or WAYLAND_DISPLAY set and without --headless the frames show in a window\n"
@@ -157,6 +158,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             if (!hasValue || !isHttpsAddress(argv[i + 1]))
                 return bad("an https:// address with a host");
             launch.aarEndpoint = argv[++i];
+        } else if (arg == "--service-address") {
+            if (!hasValue || !isHttpsAddress(argv[i + 1]))
+                return bad("an https:// address with a host");
+            launch.serviceAddress = argv[++i];
         } else if (arg == "--challenge") {
             if (!hasValue)
                 return bad("a challenge identifier");

@@ -30,6 +30,14 @@ void WindowShell::closeAllWindows()
         m_windows->closeAllWindows();
 }
 
+void WindowShell::showMessage(const std::string& text, const std::string& followUp)
+{
+    if (followUp.empty())
+        wincontrollers::MessageController::showMessage(text);
+    else
+        wincontrollers::MessageController::showMessageThenRun(text, followUp);
+}
+
 ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShell& shell)
     : m_shell(shell)
     , m_menuScene(menuScene)

@@ -31,6 +31,7 @@ public:
     void showWindow(const std::string& name) override;
     void showWindowClosingOthers(const std::string& name) override;
     void closeAllWindows() override;
+    void showMessage(const std::string& text, const std::string& followUp) override;
 
 private:
     menuui::WindowManager* m_windows = nullptr;

@@ -16,6 +16,7 @@ pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Sound decoding (WAV, Ogg Vorbis, MP3) for the game's sound manager and music player.
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 find_package(astcenc REQUIRED CONFIG)
 # FlatBuffers: the runtime headers and flatc, which generates the step tables' C++ at build time.
 find_package(FlatBuffers REQUIRED CONFIG)

@@ -28,22 +28,22 @@ namespace net {
 
 namespace client {
 
-// The built-in address of the service; a launch parameter may replace it with another https one.
-constexpr const char* kServiceHost = "multiplayer.vandrel.example";
-
+// The service's address from the launch parameter (an https address, ending with "/"); empty
+// without one. The service host is configuration and this build has none built in: without an
+// address every request fails at once, before any connection is opened.
 std::string serviceAddress()
 {
     std::string address = core::launchParameters().serviceAddress;
     if (!address.empty()) {
         constexpr std::string_view scheme = "https://";
         if (address.size() <= scheme.size() || address.compare(0, scheme.size(), scheme) != 0) {
-            logger_log(LOGGER_WARNING, "Client: the service address must be an https address; using the built-in one");
+            logger_log(LOGGER_WARNING, "Client: the service address must be an https address; no service is used");
             address.clear();
         } else if (address.back() != '/') {
             address += '/';
         }
     }
-    return address.empty() ? std::string("https://") + kServiceHost + ":5000/api/" : address;
+    return address;
 }
 
 // A compact JSON object of string members, in the order given (absent members left out).

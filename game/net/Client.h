@@ -10,8 +10,9 @@
 // files; the challenge lists and the active challenge; the step exchange; challenge operations;
 // turns, states and resynchronisation.
 //
-// The service is reached at the launch parameter `serviceAddress` when it is an https address,
-// else at the built-in address. Session identifiers and passwords are never logged.
+// The service is reached at the launch parameter `serviceAddress` when it is an https address;
+// there is no built-in address, so without one every request fails at once and no connection is
+// opened. Session identifiers and passwords are never logged.
 #pragma once
 
 #include "net/Challenge.h"
@@ -69,7 +70,7 @@ public:
     // ---- The request layer ----
     // A request ready to be filled: a pooled one whose answer was handled, else a new one.
     Request& createRequest();
-    // The address every operation path is appended to, ending with "/".
+    // The address every operation path is appended to, ending with "/"; empty without a service.
     const std::string& getBaseAddress() const { return m_baseAddress; }
     const std::string& getProduct() const { return m_product; }
     const vdl::utils::VersionNumber& getVersion() const { return m_version; }
@@ -103,6 +104,8 @@ public:
     uint64_t getVersionChecksum(const std::string& version) const;
     // The versions folder (library folder + "versions/"); tests move it.
     void setVersionsFolder(std::string folder) { m_versionsFolder = std::move(folder); }
+    // "" for the library folder's "versions/".
+    const std::string& getVersionsFolder() const { return m_versionsFolder; }
     std::string versionFilePath(const vdl::utils::VersionNumber& version) const;
 
     // ---- Synced files ----

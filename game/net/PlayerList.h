@@ -17,6 +17,7 @@ public:
     void setDisplayName(const std::string& userName, const std::string& displayName);
     // The display name, or the user name itself for a user the list does not hold.
     std::string getDisplayName(const std::string& userName) const;
+    bool contains(const std::string& userName) const { return m_users.count(userName) != 0; }
 
 private:
     std::unordered_map<std::string, User> m_users;

@@ -10,6 +10,9 @@
 #include "components/EntityFactory.h"
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
+#include "net/ContentInfo.h"
+#include "net/NetSession.h"
+#include "net/PasswordStore.h"
 #include "net/PlayerContent.h"
 #include "gamerules/Die.h"
 #include "gamerules/LimitedInformation.h"
@@ -31,6 +34,7 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
+#include "session/LauncherHandler.h"
 #include "session/OnlineClient.h"
 #include "session/ReplayLinks.h"
 #include "session/StateCommands.h"
@@ -73,6 +77,9 @@ public:
     PresentationShell(SessionShell& outer, MapPresentation& presentation) : m_outer(outer), m_presentation(presentation) {}
 
     void showWindow(const std::string& name) override { m_outer.showWindow(name); }
+    void showMessage(const std::string& text, const std::string& followUp) override { m_outer.showMessage(text, followUp); }
+    void setArmiesListForceBuilderMode(bool on) override { m_outer.setArmiesListForceBuilderMode(on); }
+    void clearChooseAIArmyChoices() override { m_outer.clearChooseAIArmyChoices(); }
     void showWindowClosingOthers(const std::string& name) override { m_outer.showWindowClosingOthers(name); }
     void closeAllWindows() override { m_outer.closeAllWindows(); }
     void addRequiredResources(std::set<std::string>& names, const staticmodel::World& world,
@@ -133,6 +140,12 @@ struct Game::Parts final : private ScenarioObserver {
     // reaches the service only when launched with its address).
     net::ChallengeCache challengeCache{game.m_mod.getCampaignList()};
     net::Client client{std::string(), game.m_mod.getMultiplayerVersion(), nullptr, &challengeCache, &timer};
+    // The session above the client: the log-in with the password of the desktop's secret store,
+    // the launcher's challenge and the content check; it starts only when the program asks.
+    vdl::utils::PasswordStore passwords{game.m_config};
+    net::ContentInfo contentInfo{game.m_mod, game.m_sides};
+    net::NetSession netSession{client, game.m_config, passwords, game.m_mod, contentInfo, client.players(), commands,
+        shell};
     replay::GameLog log{replay::GameLog::Context{entities, game.m_mod, positions, &blueprintHelp, commands, client,
         blueprints, timer}};
     scripting::EventManager events;
@@ -203,7 +216,7 @@ struct Game::Parts final : private ScenarioObserver {
 
     // ---- Armies: what each side fields when a new game starts ----
     armies::ArmyRandom armyRandom;
-    net::PlayerContent playerContent{game.m_config};
+    net::PlayerContent playerContent{client, netSession, game.m_config};
     armies::EntityGroupBuilder entityGroupBuilder{entityFactory};
     armies::EntityGroupList entityGroups{blueprints, entityGroupBuilder};
     armies::ArmySpecList armySpecs{entityGroups, game.m_sides, &playerContent};
@@ -220,6 +233,8 @@ struct Game::Parts final : private ScenarioObserver {
     state::StateWriter writer{entities, spawnables, turnRecords, replaySystem, entityFactory, players};
     scripting::TestCommands testCommands;
     Session session;
+    // What an external launcher asked of the run; the program asks it for the first window.
+    net::LauncherHandler launcher{shell, commands, game.m_mod, armySession, fixedArmies};
     // The replay system's neighbours: the multiplayer client (idle without a challenge), orders
     // through the dispatcher.
     OnlineClient onlineClient{client};
@@ -332,6 +347,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         armyRandom.setSeed(*options.seed);
     }
     builder.setArmySession(&armySession);
+    launcher.setSession(&session);
     scriptQueries.setLateServices(&players, &entityInfo);
 
     // A state document may name an absolute original state only inside the game's own folders.
@@ -544,6 +560,9 @@ scores::AchievementManager& Game::achievements() { return m_parts->achievements;
 armies::ArmySession& Game::armySession() { return m_parts->armySession; }
 armies::ArmySpecList& Game::armySpecs() { return m_parts->armySpecs; }
 armies::FixedArmies& Game::fixedArmies() { return m_parts->fixedArmies; }
+net::NetSession& Game::netSession() { return m_parts->netSession; }
+net::PlayerContent& Game::playerContent() { return m_parts->playerContent; }
+net::LauncherHandler& Game::launcher() { return m_parts->launcher; }
 armies::Deployer& Game::deployer() { return m_parts->deployer; }
 staticmodel::WeaponSpecManager& Game::weapons() { return m_parts->weapons; }
 

@@ -60,6 +60,11 @@
 #include <string>
 #include <vector>
 
+namespace net {
+class LauncherHandler;
+class NetSession;
+class PlayerContent;
+} // namespace net
 namespace sound {
 class MusicPlayer;
 class SoundManager;
@@ -170,6 +175,10 @@ public:
     armies::ArmySession& armySession();
     armies::ArmySpecList& armySpecs();
     armies::FixedArmies& fixedArmies();
+    // The multiplayer session, the player's own files and what an external launcher asked for.
+    net::NetSession& netSession();
+    net::PlayerContent& playerContent();
+    net::LauncherHandler& launcher();
     armies::Deployer& deployer();
     staticmodel::WeaponSpecManager& weapons();
 

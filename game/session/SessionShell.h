@@ -3,6 +3,8 @@
 // run has none of them drawn; its shell only notes what was asked.
 #pragma once
 
+#include "net/SessionWindows.h"
+
 #include <functional>
 #include <set>
 #include <string>
@@ -14,10 +16,14 @@ class World;
 
 namespace core {
 
-class SessionShell {
+// It is also what the multiplayer session and the launcher open windows and messages through.
+class SessionShell : public net::SessionWindows {
 public:
-    virtual ~SessionShell() = default;
-    virtual void showWindow(const std::string&) {}
+    ~SessionShell() override = default;
+    void showWindow(const std::string&) override {}
+    void showMessage(const std::string&, const std::string&) override {}
+    void setArmiesListForceBuilderMode(bool) override {}
+    void clearChooseAIArmyChoices() override {}
     virtual void showWindowClosingOthers(const std::string&) {}
     virtual void closeAllWindows() {}
     // The art a battle needs, from the in-game interface and the map's representation.

@@ -29,33 +29,44 @@ TEST(ServiceResultTest, NamesTheServiceCodesAndMarksOthersUnrecognised)
         EXPECT_EQ(net::resultName(code), name);
 }
 
-TEST(ClientAddressTest, OnlyAnHttpsOverrideReplacesTheBuiltInAddress)
+TEST(ClientAddressTest, OnlyAnHttpsAddressNamesTheService)
 {
     struct Case {
         const char* launch;
-        const char* expected; // null: the built-in address
+        const char* expected; // "": no service
     };
     const Case cases[] = {
-        {"", nullptr},
+        {"", ""},
         {"https://service.test:8443/api/", "https://service.test:8443/api/"},
         {"https://service.test/api", "https://service.test/api/"},
-        {"http://service.test/api/", nullptr},
-        {"ftp://service.test/", nullptr},
-        {"https://", nullptr},
+        {"http://service.test/api/", ""},
+        {"ftp://service.test/", ""},
+        {"https://", ""},
     };
     const std::string saved = core::launchParameters().serviceAddress;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.launch);
         core::launchParameters().serviceAddress = c.launch;
         net::Client client;
-        if (c.expected) {
-            EXPECT_EQ(client.getBaseAddress(), c.expected);
-        } else {
-            EXPECT_EQ(client.getBaseAddress().rfind("https://", 0), 0u);
-            EXPECT_NE(client.getBaseAddress().find(":5000/api/"), std::string::npos);
-        }
+        EXPECT_EQ(client.getBaseAddress(), c.expected);
     }
     core::launchParameters().serviceAddress = saved;
+}
+
+// Without an address a request fails at once: nothing reaches the network.
+TEST(ClientAddressTest, WithoutAnAddressALogInFailsWithoutAConnection)
+{
+    vdl::test::FakeService fake;
+    vdl::test::ScopedServiceAddress address("", fake.caFile());
+    vdl::test::FramePump pump(fake);
+    net::Client client("vandrel-test", vdl::utils::VersionNumber(1, 0, 0));
+    std::optional<std::pair<bool, int>> answer;
+    client.logIn("anna", "secret", "", client.getVersion(), "",
+        [&](bool ok, bool, const std::string&, int result) { answer.emplace(ok, result); });
+    ASSERT_TRUE(pump.runUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->first);
+    EXPECT_EQ(answer->second, -1);
+    EXPECT_EQ(fake.receivedCount("GameSession/login"), 0u);
 }
 
 class RequestLayerTest : public ClientFixture {

@@ -1,0 +1,106 @@
+// The multiplayer session between the service client and the screens. It logs the player in by
+// itself with the stored user name and the password of the secret store, adds this build's
+// version to the service when the service does not know it, tells its listeners how every log-in
+// ended, opens the challenge an external launcher names, and before a challenge game starts or
+// continues checks that the local files the scenario needs match the challenge's version,
+// moving an older challenge to this version where its scenario still exists. In content
+// information mode it only sends the description of the local content and ends the program.
+//
+// Built once by the composition; main thread only. Answers continue in the functions named after
+// them; an answer that never comes leaves nothing pending here.
+#pragma once
+
+#include "net/SessionWindows.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace core {
+class Config;
+}
+namespace scripting {
+class CommandManager;
+}
+namespace staticmodel {
+class Mod;
+}
+namespace vdl::utils {
+class PasswordStore;
+}
+
+namespace net {
+
+class Challenge;
+class Client;
+class ContentInfo;
+class PlayerList;
+
+class NetSession {
+public:
+    // (ok, message, result code: the service's, or -1 when the request failed)
+    using Listener = std::function<void(bool ok, const std::string& message, int resultCode)>;
+    using ChallengeHandler = std::function<void(const Challenge& challenge)>;
+
+    NetSession(Client& client, core::Config& settings, vdl::utils::PasswordStore& passwords,
+        const staticmodel::Mod& mod, ContentInfo& contentInfo, PlayerList& players,
+        scripting::CommandManager& commands, SessionWindows& windows);
+    ~NetSession();
+    NetSession(const NetSession&) = delete;
+    NetSession& operator=(const NetSession&) = delete;
+
+    // The automatic log-in (nothing while the client is busy or logged in, or without a stored
+    // user name), or in content information mode the upload of the description.
+    void start();
+    // The answer to the log-in.
+    void authenticated(bool ok, bool versionMissing, const std::string& message, int resultCode);
+    void reportLoggedIn(const std::string& suffix);
+    // Opens the launcher's challenge; true when it has taken over.
+    bool autoLoadChallenge();
+    void initialisedChallenge(int resultCode);
+
+    // ---- The content check before a challenge game ----
+    // Compares the files the challenge's scenario needs with the list of the challenge's version
+    // (`useLocalVersion`: this build's), downloading that list first unless the stored one is
+    // current, then hands the challenge to the start-new-game or continue-game handler.
+    void checkFileIntegrity(const Challenge& challenge, bool startNewGame, bool useLocalVersion);
+    void compareLocalFiles(bool ok, const Challenge& challenge, bool startNewGame, bool useLocalVersion);
+    // Empty when a move of the challenge to this version was started, else the player's message.
+    std::string migrateChallengeFromOldVersion(const Challenge& challenge, const std::string& action,
+        const std::vector<std::string>& differences);
+    void updatedChallengeVersion(const std::string& error, const Challenge& challenge);
+
+    // ---- Listeners and handlers ----
+    // Nothing when `owner` is registered already.
+    void addListener(Listener listener, const void* owner);
+    void removeListener(const void* owner);
+    void setStartNewGameHandler(ChallengeHandler handler) { m_startNewGameHandler = std::move(handler); }
+    void setContinueGameHandler(ChallengeHandler handler) { m_continueGameHandler = std::move(handler); }
+
+    const armies::ForceBuilderRestrictions& getForceBuilderRestrictions() const { return m_restrictions; }
+
+private:
+    void addedVersion(bool ok, const std::string& message);
+    void receivedForceBuilder(int resultCode, const std::string& message);
+    void tellListeners(bool ok, const std::string& message, int resultCode);
+    // The message window; in a launcher run closing it ends the program.
+    void showMessage(const std::string& text);
+    void runExit();
+
+    Client& m_client;
+    core::Config& m_settings;
+    vdl::utils::PasswordStore& m_passwords;
+    const staticmodel::Mod& m_mod;
+    scripting::CommandManager& m_commands;
+    ContentInfo& m_contentInfo;
+    PlayerList& m_players;
+    SessionWindows& m_windows;
+    std::vector<std::pair<Listener, const void*>> m_listeners;
+    ChallengeHandler m_startNewGameHandler;
+    ChallengeHandler m_continueGameHandler;
+    armies::ForceBuilderRestrictions m_restrictions;
+};
+
+} // namespace net
