@@ -4,8 +4,15 @@
 #include "utils/LogHistory.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChangeLogController.h"
+#include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/KeyboardSettingsController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/SaveLoadControllers.h"
+#include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
+#include "wincontrollers/ScoreScreenController.h"
+#include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
 #include "menuui/TooltipCollection.h"
@@ -48,18 +55,41 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
 
 // Top to bottom; the first row that matches builds the controller. The screens not built yet fall
 // to the standard window controller until their rows are added in their place:
-//   1 "objectives" (objectives), 2 "score-screen-defeat" / "-victory" / "-draw" (score screen),
-//   3 "start-menu" (start menu), 4 "test-scenario", 6 prefix "campaign-menu-",
-//   7 "scenario-briefing", 8 prefix "campaign-victory", 10 "save-game", 11 "load-game",
-//   12 "choose-difficulty-level" / "choose-difficulty-level-army-builder", 13 "unit-info",
-//   14 "chart-ranged-weapons", 15 prefix "scenario-menu", 16 prefix "choose-campaign-menu",
-//   17 "how-to-overlay", 20 "map-overlay" (with `variant` and `mobile`), 21 "choose-campaign",
-//   22 "choose-campaign-force", 23 "choose-scenario", 25 "new-game" when the mod uses the combined
-//   new-game window, 27 "campaign-selection-map", 28 "documentation" / "rules-movement",
-//   29 "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army", 33 "choose-map",
-//   34 "choose-army-builder-scenario", 35 "multiplayer", 36 "multiplayer-login" /
-//   "multiplayer-register", 38 "armies-play".
+//   4 "test-scenario", 6 prefix "campaign-menu-", 8 prefix "campaign-victory", 13 "unit-info",
+//   14 "chart-ranged-weapons", 16 prefix "choose-campaign-menu", 17 "how-to-overlay", 20
+//   "map-overlay" (with `variant` and `mobile`), 21 "choose-campaign", 22 "choose-campaign-force",
+//   25 "new-game" when the mod uses the combined new-game window, 27 "campaign-selection-map", 28
+//   "documentation" / "rules-movement", 29 "armies-list", 30 "edit-army", 31 "new-army", 32
+//   "choose-ai-army", 33 "choose-map", 34 "choose-army-builder-scenario", 35 "multiplayer", 36
+//   "multiplayer-login" / "multiplayer-register", 38 "armies-play".
 const Row kRows[] = {
+    // 1
+    {{"objectives", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ObjectivesController>(root, game.commands(), services.windows, game.entities(),
+                game.session(), game.players(), game.presentation().interfaceFrames(), game.config(), game.timer(),
+                game.armySession(), game.resources(), game.replaySystem(), game.mod(), game.log());
+        }},
+    // 2
+    {{"score-screen-victory", "score-screen-defeat", "score-screen-draw"}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ScoreScreenController>(root, game.commands(), services.windows, game.localPlayer(),
+                game.mod(), game.musicPlayer(), game.achievements(), game.presentation().interfaceFrames(),
+                game.config(), game.timer(), game.session(), game.players(), game.entities(), game.resources());
+        }},
+    // 3
+    {{"start-menu", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<StartMenuController>(root, game.session(), game.commands(), game.timer(),
+                services.windows, game.musicPlayer(), game.config(), game.blueprints(), game.mod().getCampaignList(),
+                game.mod(), services.links);
+        }},
     // 5
     {{"screen-res", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
@@ -67,11 +97,51 @@ const Row kRows[] = {
             return std::make_unique<ScreenResController>(services.game.mod(), root, services.game.commands(),
                 services.windows, services.game.config());
         }},
+    // 7
+    {{"scenario-briefing", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ScenarioBriefingController>(root, game.commands(), services.windows, game.blueprints(),
+                game.session(), game.config(), game.timer(), game.mod().getCampaignList(),
+                game.mod().getScenarioPackList(), game.armySession(), game.presentation().interfaceFrames());
+        }},
     // 9
     {{"confirm-end-turn", "settings-general", "settings"}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> {
             return std::make_unique<SettingsController>(root, services.game.commands(), services.game.config());
+        }},
+    // 10
+    {{"save-game", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<SaveGameController>(root, game.commands(), game.session(), services.windows,
+                game.blueprints(), game.mod().getCampaignList(), game.sides(), game.mod());
+        }},
+    // 11
+    {{"load-game", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<LoadGameController>(root, game.commands(), game.session(), services.windows,
+                game.blueprints(), game.mod().getCampaignList(), game.sides());
+        }},
+    // 12
+    {{"choose-difficulty-level", "choose-difficulty-level-army-builder", nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseDifficultyController>(root, game.commands(), services.windows, game.localPlayer(),
+                game.config(), game.timer());
+        }},
+    // 15
+    {{"scenario-menu", nullptr, nullptr}, true,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseScenarioController>(root, game.commands(), services.windows);
         }},
     // 18
     {{"settings-mouse", nullptr, nullptr}, false,
@@ -90,6 +160,14 @@ const Row kRows[] = {
         [](const WindowControllerServices& services) {
             return services.keyHandler != nullptr && services.inGameBindings != nullptr &&
                    services.configurableKeys != nullptr;
+        }},
+    // 23
+    {{"choose-scenario", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<SingleWindowChooseScenarioController>(root, game.commands(), services.windows,
+                game.mod(), game.blueprints(), game.sides());
         }},
     // 24
     {{"changelog", nullptr, nullptr}, false,

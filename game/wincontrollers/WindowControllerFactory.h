@@ -7,6 +7,7 @@
 
 #include "menuui/KeyDescriptions.h"
 #include "menuui/WindowManager.h"
+#include "wincontrollers/StartMenuController.h"
 
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ struct WindowControllerServices {
     menuui::KeyHandler* keyHandler = nullptr;
     vdl::utils::KeyDescriptions* inGameBindings = nullptr;
     const std::vector<vdl::utils::ConfigurableKey>* configurableKeys = nullptr;
+    // The start menu's site and store; none by default (no news request, no link opens).
+    StartMenuLinks links;
 };
 
 class WindowControllerFactory final : public menuui::WindowControllerMaker {

@@ -11,6 +11,7 @@
 // (one command line).
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "ProgramScene.h"
 #include "ProgramWindows.h"
 
 #include "base/Director.h"
@@ -71,32 +72,8 @@ std::vector<Shown> windowsToShow()
     };
 }
 
-// The compiled layouts and the fonts, found as the program finds them beside itself.
-class LayoutSearchPath {
-public:
-    LayoutSearchPath()
-        : m_saved(ax::FileUtils::getInstance()->getGivenSearchPaths())
-    {
-        ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
-            ax::FileUtils::SearchPathPosition::Front);
-        // The build's folder, which holds fonts/ as the program's folder does.
-        ax::FileUtils::getInstance()->addSearchPath(VANDREL_BUILD_DIR, ax::FileUtils::SearchPathPosition::Back);
-    }
-    ~LayoutSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
-
-private:
-    std::vector<std::string> m_saved;
-};
-
-// Runs frames on the headless clock until the director has drawn `frames` more.
-void runFrames(uint32_t frames)
-{
-    ax::Director* director = ax::Director::getInstance();
-    ax::RunLoop& runLoop = ax::RunLoop::getMain();
-    const uint32_t first = director->getTotalFrames();
-    for (uint32_t refreshes = 0; director->getTotalFrames() - first < frames && refreshes < frames * 8; ++refreshes)
-        runLoop.refresh();
-}
+using programscene::LayoutSearchPath;
+using programscene::runFrames;
 
 TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
 {

@@ -7,7 +7,11 @@
 #include "menuui/TooltipCollection.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChangeLogController.h"
+#include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/SaveLoadControllers.h"
+#include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
 
@@ -88,6 +92,14 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         {"settings-keyboard", typeid(StandardWindowController)}, // no key handler in these services
         {"changelog", typeid(ChangeLogController)},
         {"about", typeid(AboutController)},
+        {"scenario-briefing", typeid(ScenarioBriefingController)},
+        {"save-game", typeid(SaveGameController)},
+        {"load-game", typeid(LoadGameController)},
+        {"choose-difficulty-level", typeid(ChooseDifficultyController)},
+        {"choose-difficulty-level-army-builder", typeid(ChooseDifficultyController)},
+        {"scenario-menu", typeid(ChooseScenarioController)},
+        {"scenario-menu-battles-of-1815", typeid(ChooseScenarioController)},
+        {"a-scenario-menu", typeid(StandardWindowController)},
         {"message-small", typeid(StandardWindowController)},
         {"no-such-window", typeid(StandardWindowController)},
         {"", typeid(StandardWindowController)},
