@@ -1,6 +1,7 @@
 // The single-player road through the program's own windows, driven by the script commands their
-// layouts' buttons run, on the sample mod: start menu, scenario choice, briefing, the battle
-// started, saved into a slot and loaded from it again. Each step checks the window it leads to.
+// layouts' buttons run, on the sample mod: start menu, scenario choice, level choice, briefing, the
+// battle started, saved into a slot, loaded from it again, won, its objectives and score screen,
+// and back to the scenario choice. Each step checks the window it leads to.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ProgramScene.h"
@@ -11,9 +12,12 @@
 #include "platform/linux/view/Screen.h"
 #include "session/Game.h"
 #include "state/SaveFiles.h"
+#include "staticmodel/Campaign.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
+#include "wincontrollers/ScoreScreenController.h"
 
 #include <gtest/gtest.h>
 
@@ -67,35 +71,64 @@ protected:
     std::unique_ptr<AppController> controller;
 };
 
-TEST_F(ScreenWalkTest, FromTheStartMenuToASavedAndLoadedBattle)
+TEST_F(ScreenWalkTest, FromTheStartMenuThroughABattleToTheScoreScreen)
 {
+    const std::string quatreBras = "data-packs/core/scenarios/standard/quatre-bras/state.json";
     EXPECT_TRUE(windows().isOpen("start-menu"));
 
-    press("showWindow(\"scenario-menu-battles-of-1815\");");
-    ASSERT_TRUE(windows().isOpen("scenario-menu-battles-of-1815"));
+    press("showWindow(\"choose-scenario\");"); // the start menu's new-game button
+    auto* choice = windows().getController<wincontrollers::SingleWindowChooseScenarioController>("choose-scenario");
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(choice->selected(), nullptr) << "the first scenario is chosen when the window opens";
+    press("selectScenario(\"quatre-bras/state.json\");");
+    press("playSelectedScenario();");
+    ASSERT_TRUE(windows().isOpen("choose-difficulty-level"));
 
-    press("chooseStandaloneScenario(\"data-packs/core/scenarios/standard/quatre-bras/state.json\");");
+    press("chooseDifficulty(1);");
     auto* briefing = windows().getController<wincontrollers::ScenarioBriefingController>("scenario-briefing");
     ASSERT_NE(briefing, nullptr);
-    EXPECT_EQ(briefing->scenarioPath(), "data-packs/core/scenarios/standard/quatre-bras/state.json");
+    EXPECT_EQ(briefing->scenarioPath(), quatreBras);
+    EXPECT_EQ(briefing->difficulty(), wincontrollers::kStandard);
 
     press("playScenario();");
     ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); })) << "the battle's own window";
     EXPECT_TRUE(game().session().isScenarioLoaded());
     EXPECT_FALSE(windows().isOpen("start-menu"));
+    EXPECT_FALSE(windows().isOpen("choose-scenario"));
 
-    press("showWindow(\"save-game\");");
+    press("showWindow(\"main-menu\"); showWindow(\"save-game\");");
     ASSERT_TRUE(windows().isOpen("save-game"));
     press("saveGameLocal(1);");
     ASSERT_TRUE(runUntil([] { return state::savedGameExists("save_local_1.json"); }));
     EXPECT_FALSE(windows().isOpen("save-game"));
+    EXPECT_FALSE(windows().isOpen("main-menu"));
 
-    press("showWindow(\"load-game\");");
+    press("showWindow(\"main-menu\"); showWindow(\"load-game\");");
     ASSERT_TRUE(windows().isOpen("load-game"));
     press("loadGameLocal(1);");
     ASSERT_TRUE(runUntil([&] { return !windows().isOpen("load-game") && windows().isOpen("map-overlay"); }));
     EXPECT_TRUE(game().session().isScenarioLoaded());
-    EXPECT_EQ(game().session().getScenarioPath(), "data/data-packs/core/scenarios/standard/quatre-bras/state.json");
+    EXPECT_EQ(game().session().getScenarioPath(), "data/" + quatreBras);
+
+    press("victory(" + std::to_string(game().players().getLocalPlayer()) + ");");
+    press("showWindow(\"objectives\");");
+    ASSERT_TRUE(windows().isOpen("objectives"));
+    press("objectivesContinue();");
+    ASSERT_TRUE(windows().isOpen("score-screen-victory"));
+    EXPECT_FALSE(game().session().isScenarioLoaded()) << "the finished battle was closed";
+    auto* score = windows().getController<wincontrollers::ScoreScreenController>("score-screen-victory");
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(score->victoryRecorded());
+
+    // The loaded game's scenario is also the first of the sample campaign, which the session names
+    // for a saved game: the way on is the campaign's window (when the mod has its layout).
+    ASSERT_NE(score->campaign(), nullptr);
+    const std::string next = score->campaign()->getWindow();
+    press("scoreScreenContinue();");
+    EXPECT_FALSE(windows().isOpen("score-screen-victory"));
+    EXPECT_FALSE(game().session().isScenarioLoaded());
+    if (windows().windowExists(next))
+        EXPECT_TRUE(windows().isOpen(next));
 }
 
 } // namespace screenwalk

@@ -4,6 +4,8 @@
 
 #include "game/menuui/WindowScene.h"
 
+#include "menuui/UILookup.h"
+
 #include "menuui/MessageWindows.h"
 #include "wincontrollers/WindowControllerFactory.h"
 

@@ -3,6 +3,8 @@
 #include "wincontrollers/SaveLoadControllers.h"
 
 #include "session/Game.h"
+#include "staticmodel/ScenarioDetails.h"
+#include "staticmodel/SideSpec.h"
 #include "state/SaveFiles.h"
 #include "ui/ImageView.h"
 #include "utils/Files.h"
