@@ -5,6 +5,7 @@
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChangeLogController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/DocumentationControllers.h"
 #include "wincontrollers/KeyboardSettingsController.h"
 #include "wincontrollers/MouseSettingsController.h"
 #include "wincontrollers/ObjectivesController.h"
@@ -56,10 +57,10 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
 // Top to bottom; the first row that matches builds the controller. The screens not built yet fall
 // to the standard window controller until their rows are added in their place:
 //   4 "test-scenario", 6 prefix "campaign-menu-", 8 prefix "campaign-victory", 13 "unit-info",
-//   14 "chart-ranged-weapons", 16 prefix "choose-campaign-menu", 17 "how-to-overlay", 20
+//   14 "chart-ranged-weapons", 16 prefix "choose-campaign-menu", 20
 //   "map-overlay" (with `variant` and `mobile`), 21 "choose-campaign", 22 "choose-campaign-force",
-//   25 "new-game" when the mod uses the combined new-game window, 27 "campaign-selection-map", 28
-//   "documentation" / "rules-movement", 29 "armies-list", 30 "edit-army", 31 "new-army", 32
+//   25 "new-game" when the mod uses the combined new-game window, 27 "campaign-selection-map",
+//   29 "armies-list", 30 "edit-army", 31 "new-army", 32
 //   "choose-ai-army", 33 "choose-map", 34 "choose-army-builder-scenario", 35 "multiplayer", 36
 //   "multiplayer-login" / "multiplayer-register", 38 "armies-play".
 const Row kRows[] = {
@@ -143,6 +144,12 @@ const Row kRows[] = {
             core::Game& game = services.game;
             return std::make_unique<ChooseScenarioController>(root, game.commands(), services.windows);
         }},
+    // 17
+    {{"how-to-overlay", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            return std::make_unique<HowToController>(root, services.game.commands());
+        }},
     // 18
     {{"settings-mouse", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
@@ -178,6 +185,12 @@ const Row kRows[] = {
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> {
             return std::make_unique<MessageController>(root, services.game.timer());
+        }},
+    // 28
+    {{"documentation", "rules-movement", nullptr}, false,
+        [](const WindowControllerServices&, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            return std::make_unique<DocumentationController>(root);
         }},
     // 37
     {{"about", nullptr, nullptr}, false,
