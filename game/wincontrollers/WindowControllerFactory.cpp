@@ -59,7 +59,7 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
 //   4 "test-scenario", 6 prefix "campaign-menu-", 8 prefix "campaign-victory", 13 "unit-info",
 //   14 "chart-ranged-weapons", 16 prefix "choose-campaign-menu", 20
 //   "map-overlay" (with `variant` and `mobile`), 21 "choose-campaign", 22 "choose-campaign-force",
-//   25 "new-game" when the mod uses the combined new-game window, 27 "campaign-selection-map",
+//   27 "campaign-selection-map",
 //   29 "armies-list", 30 "edit-army", 31 "new-army", 32
 //   "choose-ai-army", 33 "choose-map", 34 "choose-army-builder-scenario", 35 "multiplayer", 36
 //   "multiplayer-login" / "multiplayer-register", 38 "armies-play".
@@ -180,6 +180,15 @@ const Row kRows[] = {
     {{"changelog", nullptr, nullptr}, false,
         [](const WindowControllerServices&, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> { return std::make_unique<ChangeLogController>(root); }},
+    // 25: only for mods that use the combined new-game window.
+    {{"new-game", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<CombinedNewGameController>(root, game.mod(), game.blueprints(), game.commands(),
+                game.config(), services.windows, game.session(), game.testCommands(), game.timer(), game.sides());
+        },
+        [](const WindowControllerServices& services) { return services.game.mod().usesCombinedNewGameWindow(); }},
     // 26
     {{"message", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,

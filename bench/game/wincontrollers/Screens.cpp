@@ -1,5 +1,6 @@
 // Screen speed: filling the load window's four slots from saved games of Quatre Bras (each slot's
-// file and the scenario it started from read for their header facts).
+// file and the scenario it started from read for their header facts), and filling the new-game
+// list for a pack of 50 scenarios (each row titled from its state file's start).
 #include <benchmark/benchmark.h>
 
 #include "support/SourceTree.h"
@@ -18,7 +19,10 @@
 #include "ui/WidgetTypes.h"
 #include "utils/Log.h"
 #include "utils/ShaderManager.h"
+#include "staticmodel/ScenarioPackList.h"
+#include "ui/ListView.h"
 #include "wincontrollers/SaveLoadControllers.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
 
 #include <memory>
 #include <string>
@@ -113,5 +117,32 @@ void BM_FillLoadWindowSlots(benchmark::State& state)
     root->release();
 }
 BENCHMARK(BM_FillLoadWindowSlots)->Unit(benchmark::kMillisecond);
+
+// A pack of the sample mod's two scenarios listed 25 times over.
+staticmodel::ScenarioPack fiftyScenarios()
+{
+    std::vector<staticmodel::PackScenario> scenarios;
+    for (int i = 0; i < 50; ++i)
+        scenarios.push_back(staticmodel::PackScenario{i % 2 == 0 ? "quatre-bras/state" : "ligny/state"});
+    return staticmodel::ScenarioPack("data-packs/core/scenarios/standard/", "bench", "Fifty", std::move(scenarios), false);
+}
+
+void BM_FillScenarioListOf50(benchmark::State& state)
+{
+    Screens& s = screens();
+    const staticmodel::ScenarioPack pack = fiftyScenarios();
+    const wincontrollers::ScenarioRowStyle style{"fonts/" + s.game->mod().getGeneralUIFont(), 24.0f, {0, 0, 0}};
+    size_t rows = 0;
+    for (auto _ : state) {
+        ax::ui::ListView* list = ax::ui::ListView::create();
+        list->retain();
+        list->setContentSize(ax::Size(400.0f, 600.0f));
+        rows = wincontrollers::addScenarioRows(*list, pack, style, [](uint32_t) {}).size();
+        list->release();
+    }
+    if (rows != 50)
+        state.SkipWithError("not a row per scenario");
+}
+BENCHMARK(BM_FillScenarioListOf50)->Unit(benchmark::kMillisecond);
 
 } // namespace
