@@ -14,6 +14,7 @@
 #include "wincontrollers/ScenarioChoiceControllers.h"
 #include "wincontrollers/ScoreScreenController.h"
 #include "wincontrollers/StartMenuController.h"
+#include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
 #include "menuui/TooltipCollection.h"
@@ -56,13 +57,12 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
 
 // Top to bottom; the first row that matches builds the controller. The screens not built yet fall
 // to the standard window controller until their rows are added in their place:
-//   4 "test-scenario", 6 prefix "campaign-menu-", 8 prefix "campaign-victory", 13 "unit-info",
-//   14 "chart-ranged-weapons", 16 prefix "choose-campaign-menu", 20
-//   "map-overlay" (with `variant` and `mobile`), 21 "choose-campaign", 22 "choose-campaign-force",
-//   27 "campaign-selection-map",
-//   29 "armies-list", 30 "edit-army", 31 "new-army", 32
-//   "choose-ai-army", 33 "choose-map", 34 "choose-army-builder-scenario", 35 "multiplayer", 36
-//   "multiplayer-login" / "multiplayer-register", 38 "armies-play".
+//   6 prefix "campaign-menu-", 8 prefix "campaign-victory", 13 "unit-info", 14
+//   "chart-ranged-weapons", 16 prefix "choose-campaign-menu", 20 "map-overlay" (with `variant` and
+//   `mobile`), 21 "choose-campaign", 22 "choose-campaign-force", 27 "campaign-selection-map", 29
+//   "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army", 33 "choose-map", 34
+//   "choose-army-builder-scenario", 35 "multiplayer", 36 "multiplayer-login" /
+//   "multiplayer-register", 38 "armies-play".
 const Row kRows[] = {
     // 1
     {{"objectives", nullptr, nullptr}, false,
@@ -90,6 +90,14 @@ const Row kRows[] = {
             return std::make_unique<StartMenuController>(root, game.session(), game.commands(), game.timer(),
                 services.windows, game.musicPlayer(), game.config(), game.blueprints(), game.mod().getCampaignList(),
                 game.mod(), services.links);
+        }},
+    // 4
+    {{"test-scenario", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<TestScenarioController>(root, game.session(), game.commands(), services.windows,
+                game.blueprints(), game.mod().getCampaignList(), game.mod(), game.armySession(), game.fixedArmies());
         }},
     // 5
     {{"screen-res", nullptr, nullptr}, false,
