@@ -82,13 +82,16 @@ public:
     void selectSide(uint32_t side);
     void play();
 
+    // The unattended run: the scenario after the one last loaded is played 10 frames later; after
+    // the pack's last the run ends. Started by the constructor when "auto-start-next-scenario" is on.
+    void startAutomaticRun();
+
     const std::vector<ax::ui::Widget*>& rows() const { return m_rows; }
     // The data path of the chosen scenario; empty before a choice.
     std::string selectedPath() const;
 
 private:
     void setSideImages(ax::ui::CheckBox* box, const std::string& code);
-    void startAutomaticRun();
 
     ax::Node* m_root;
     const staticmodel::Mod& m_mod;

@@ -38,7 +38,7 @@ struct WindowControllerServices {
     vdl::utils::KeyDescriptions* inGameBindings = nullptr;
     const std::vector<vdl::utils::ConfigurableKey>* configurableKeys = nullptr;
     // The start menu's site and store; none by default (no news request, no link opens).
-    StartMenuLinks links;
+    StartMenuLinks links{};
 };
 
 class WindowControllerFactory final : public menuui::WindowControllerMaker {

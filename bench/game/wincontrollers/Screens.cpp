@@ -122,8 +122,11 @@ BENCHMARK(BM_FillLoadWindowSlots)->Unit(benchmark::kMillisecond);
 staticmodel::ScenarioPack fiftyScenarios()
 {
     std::vector<staticmodel::PackScenario> scenarios;
-    for (int i = 0; i < 50; ++i)
-        scenarios.push_back(staticmodel::PackScenario{i % 2 == 0 ? "quatre-bras/state" : "ligny/state"});
+    for (int i = 0; i < 50; ++i) {
+        staticmodel::PackScenario scenario;
+        scenario.state = i % 2 == 0 ? "quatre-bras/state" : "ligny/state";
+        scenarios.push_back(scenario);
+    }
     return staticmodel::ScenarioPack("data-packs/core/scenarios/standard/", "bench", "Fifty", std::move(scenarios), false);
 }
 

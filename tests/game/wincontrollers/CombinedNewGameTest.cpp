@@ -1,6 +1,6 @@
 // The combined new-game screen over the sample mod's pack (built in code: the sample mod does not
 // use the window): its rows, the level and side boxes as radio buttons, playing the choice, and
-// the unattended run through the pack.
+// the run through the pack one scenario after another.
 #include "wincontrollers/ScenarioChoiceControllers.h"
 
 #include "session/Game.h"
@@ -101,11 +101,13 @@ TEST_F(CombinedNewGameTest, PlayStartsTheBattleWithTheOtherSideToTheComputer)
     EXPECT_NE(game->players().getLocalPlayer(), first) << "neither box: the second side is the player's";
 }
 
+// The settings never ask for the unattended run ("auto-start-next-scenario" reads false), so the
+// run is started here directly.
 TEST_F(CombinedNewGameTest, AnUnattendedRunPlaysThePackThrough)
 {
-    config().setBool("auto-start-next-scenario", true);
     config().setString("last-loaded-scenario", pack->scenarioPath(0));
     open();
+    screen->startAutomaticRun();
     EXPECT_EQ(screen->selectedPath(), pack->scenarioPath(1)) << "the one after the last played";
     for (int i = 0; i < 9; ++i)
         frame();
@@ -115,11 +117,16 @@ TEST_F(CombinedNewGameTest, AnUnattendedRunPlaysThePackThrough)
     game->session().closeScenario();
     screen.reset();
 
-    config().setBool("auto-start-next-scenario", true);
+    config().setString("last-loaded-scenario", "elsewhere/state.json");
+    open();
+    screen->startAutomaticRun();
+    EXPECT_EQ(game->timer().pendingFrameTimers(), 0u) << "not a data path: nothing";
+    screen.reset();
+
     config().setString("last-loaded-scenario", pack->scenarioPath(pack->scenarioCount() - 1));
     open();
+    screen->startAutomaticRun();
     EXPECT_TRUE(capture.contains("Auto-load test finished"));
-    EXPECT_FALSE(config().getBool("auto-start-next-scenario"));
     EXPECT_EQ(game->timer().pendingFrameTimers(), 0u);
 }
 

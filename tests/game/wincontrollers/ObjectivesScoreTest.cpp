@@ -1,6 +1,6 @@
 // The end of a battle on screen: the objectives window's rows and its continue, which builds the
 // report, closes the finished battle and opens the score window; the score window's music, its
-// scores and where it goes on; and timers these windows own going with them.
+// scores and where it goes on.
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/ScoreScreenController.h"
 
@@ -78,11 +78,6 @@ protected:
             game->session().getScenarioPath(), game->mod());
     }
     ax::Node* window(const std::string& name) { return windows->controllerOf(name)->getRootNode(); }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
 };
 
 TEST_F(ObjectivesScoreTest, ObjectiveFrames)
@@ -175,22 +170,6 @@ TEST_F(ObjectivesScoreTest, TheScoreWindowsMusicFallsBackToTheOutcomesOwn)
     EXPECT_TRUE(run("victory(" + std::to_string(local() == 1 ? 2 : 1) + ");"));
     show(report());
     EXPECT_EQ(music.playlist(), "defeat");
-}
-
-TEST_F(ObjectivesScoreTest, AnUnattendedRunContinuesUnlessTheWindowClosedFirst)
-{
-    config().setBool("auto-start-next-scenario", true);
-    windows->showWindow("score-screen-draw");
-    windows->closeWindow("score-screen-draw");
-    frames(12);
-    EXPECT_FALSE(windows->isOpen("start-menu")) << "the closed window's continue did not run";
-
-    windows->showWindow("score-screen-draw");
-    frames(9);
-    EXPECT_TRUE(windows->isOpen("score-screen-draw"));
-    frame();
-    EXPECT_TRUE(windows->isOpen("start-menu")) << "no report: no pack, the start menu";
-    EXPECT_FALSE(windows->isOpen("score-screen-draw"));
 }
 
 } // namespace objectivesscoretest

@@ -132,7 +132,7 @@ TEST_F(SaveLoadControllersTest, ASavedGameShowsInItsSlotAndLoadsFromIt)
     const staticmodel::ScenarioDetails scenario(kQuatreBras, game->mod().getCampaignList());
     EXPECT_EQ(text("load-game", "textLocal3"), "Local 3");
     EXPECT_EQ(text("load-game", "textScenarioTitle3"), scenario.title());
-    EXPECT_EQ(text("load-game", "textCampaign3"), "") << "not a campaign's scenario";
+    EXPECT_EQ(text("load-game", "textCampaign3"), "Campaign") << "Quatre Bras opens the sample campaign";
     EXPECT_EQ(text("load-game", "textTurn3"), "Turn 1");
     EXPECT_EQ(text("load-game", "textDifficulty3"), "Standard") << "no computer side records a level";
     const staticmodel::SideSpec* side = game->sides().get(scenario.phasingSideCode());

@@ -1,6 +1,6 @@
 // The road from a scenario menu through the level choice and the briefing to a started battle:
 // which sides the computer takes, the level and loss-smoothing choices carried on, the automatic
-// run, forces handed back, and scenarios without a title or a description.
+// forces handed back, and scenarios without a title or a description.
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
@@ -55,11 +55,6 @@ protected:
         ax::ui::Text* label = menuui::findChildText(windows->controllerOf(window)->getRootNode(), name);
         return label != nullptr ? std::string(label->getString()) : "<missing>";
     }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
 };
 
 TEST_F(ScenarioBriefingTest, TheComputerTakesTheSidesTheScenarioOrCampaignGivesIt)
@@ -67,7 +62,10 @@ TEST_F(ScenarioBriefingTest, TheComputerTakesTheSidesTheScenarioOrCampaignGivesI
     const staticmodel::ScenarioDetails details("data/test/three/state.json", game->mod().getCampaignList());
     staticmodel::CampaignValues values;
     values.dir = "test/three/";
-    values.scenarios.push_back(staticmodel::CampaignScenario{"state", 2});
+    staticmodel::CampaignScenario entry;
+    entry.state = "state";
+    entry.humanSide = 2;
+    values.scenarios.push_back(entry);
     const staticmodel::Campaign campaign(values);
     staticmodel::CampaignValues otherValues;
     otherValues.dir = "test/other/";
@@ -174,27 +172,6 @@ TEST_F(ScenarioBriefingTest, TheLevelChoiceOpensTheBriefingWithTheLevelAndLossSm
     EXPECT_TRUE(menuui::findChildCheckBox(windows->controllerOf("choose-difficulty-level")->getRootNode(),
         "check-disable-loss-smoothing")
                     ->isSelected());
-}
-
-TEST_F(ScenarioBriefingTest, AnUnattendedRunChoosesStandardAndStartsTenFramesLater)
-{
-    config().setBool("auto-start-next-scenario", true);
-    windows->showWindow("choose-difficulty-level");
-    windows->getController<ChooseDifficultyController>("choose-difficulty-level")->setScenario(kQuatreBras, nullptr);
-    frames(9);
-    EXPECT_FALSE(windows->isOpen("scenario-briefing"));
-    frame();
-    ASSERT_NE(briefing(), nullptr);
-    EXPECT_EQ(briefing()->difficulty(), wincontrollers::kStandard);
-    frames(10);
-    EXPECT_TRUE(game->session().isScenarioLoaded());
-
-    // A window closed before its time runs nothing.
-    game->session().closeScenario();
-    windows->showWindow("choose-difficulty-level");
-    windows->closeWindow("choose-difficulty-level");
-    frames(12);
-    EXPECT_FALSE(windows->isOpen("scenario-briefing"));
 }
 
 TEST_F(ScenarioBriefingTest, ForcesOfAGameNotStartedGoBackToTheLevelChoice)

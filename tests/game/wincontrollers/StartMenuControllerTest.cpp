@@ -67,7 +67,8 @@ TEST_F(StartMenuControllerTest, WithoutTheResumeButtonTheMenuDoesNothingMore)
     version->setString("as laid out");
     open();
     EXPECT_TRUE(capture.has("warning: In StartMenuController, missing control 'resumeGameButton'"));
-    EXPECT_FALSE(run("startMenuResume();")) << "no commands";
+    run("startMenuResume();");
+    EXPECT_TRUE(capture.has("warning: Unhandled command: startMenuResume")) << "no commands";
     EXPECT_EQ(version->getString(), "as laid out");
     EXPECT_EQ(game->timer().pendingFrameTimers(), 0u) << "no change-log check";
 }

@@ -7,6 +7,8 @@
 
 #include "ControllerScene.h"
 
+#include <optional>
+
 namespace testscenariotest {
 
 using wincontrollers::TestScenarioController;
@@ -16,14 +18,12 @@ const char* const kTwoSides = R"({"title": "Bridge", "aiSides": [2],
 
 class TestScenarioControllerTest : public wincontrollerstest::ControllerScene {
 protected:
-    TestScenarioControllerTest()
-        : resources("VANDREL_RESOURCE_DIR", folder.path())
-    {
-    }
     void SetUp() override
     {
         ControllerScene::SetUp();
         useProgramControllers();
+        // The game has read its mod; the screen's own folders are the test's.
+        resources.emplace("VANDREL_RESOURCE_DIR", folder.path());
         root->setContentSize(ax::Size(480.0f, 320.0f));
         writeScenario("scenarios-test/bridge/state.json", kTwoSides);
         writeScenario("scenarios-test/bridge/state-night.json", kTwoSides);
@@ -34,6 +34,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
+        resources.reset();
         ControllerScene::TearDown();
     }
     void open()
@@ -43,7 +44,7 @@ protected:
             [this] { return now; });
     }
 
-    vdl::test::ScopedEnvironment resources;
+    std::optional<vdl::test::ScopedEnvironment> resources;
     int64_t now = 1000;
     wincontrollerstest::Opened<TestScenarioController> screen;
 };

@@ -8,10 +8,15 @@
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChangeLogController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/DocumentationControllers.h"
+#include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/MouseSettingsController.h"
 #include "wincontrollers/SaveLoadControllers.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
+#include "wincontrollers/ScoreScreenController.h"
+#include "wincontrollers/StartMenuController.h"
+#include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
 
@@ -100,6 +105,17 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         {"scenario-menu", typeid(ChooseScenarioController)},
         {"scenario-menu-battles-of-1815", typeid(ChooseScenarioController)},
         {"a-scenario-menu", typeid(StandardWindowController)},
+        {"objectives", typeid(ObjectivesController)},
+        {"score-screen-victory", typeid(ScoreScreenController)},
+        {"score-screen-defeat", typeid(ScoreScreenController)},
+        {"score-screen-draw", typeid(ScoreScreenController)},
+        {"start-menu", typeid(StartMenuController)},
+        {"test-scenario", typeid(TestScenarioController)},
+        {"how-to-overlay", typeid(HowToController)},
+        {"choose-scenario", typeid(SingleWindowChooseScenarioController)},
+        {"new-game", typeid(StandardWindowController)}, // the sample mod does not use it
+        {"documentation", typeid(DocumentationController)},
+        {"rules-movement", typeid(DocumentationController)},
         {"message-small", typeid(StandardWindowController)},
         {"no-such-window", typeid(StandardWindowController)},
         {"", typeid(StandardWindowController)},
