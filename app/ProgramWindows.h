@@ -31,6 +31,9 @@ public:
     void showWindow(const std::string& name) override;
     void showWindowClosingOthers(const std::string& name) override;
     void closeAllWindows() override;
+    // A saved game loaded over the running one: the battle's window again, the menus that led
+    // there closed, as after any load.
+    void stateReloaded() override;
 
 private:
     menuui::WindowManager* m_windows = nullptr;
