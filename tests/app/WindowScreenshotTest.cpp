@@ -16,6 +16,9 @@
 
 #include "base/Director.h"
 #include "menuui/MessageWindows.h"
+#include "session/Game.h"
+#include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/appstate/AppState.h"
@@ -44,16 +47,37 @@ constexpr int kMostPixelsOff = kWidth * kHeight / 500;
 
 const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/windows/";
 
-// How each window is shown: most by name alone, the message with a text over the start menu.
+// How each window is shown: most by name alone, the message with a text over the start menu, the
+// briefing and level choice filled for Quatre Bras, the battle's own windows over a loaded battle
+// and the score window after it was won.
 struct Shown {
     const char* name;
-    std::function<void(menuui::WindowManager&)> show;
+    std::function<void(menuui::WindowManager&, core::Game&)> show;
 };
+
+const char* const kQuatreBras = "data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+// Quatre Bras loaded (once), with its own window and nothing over it.
+void battle(menuui::WindowManager& windows, core::Game& game)
+{
+    if (!game.session().isScenarioLoaded()) {
+        game.session().startGame(std::string("data/") + kQuatreBras, "", state::StartOptions(), [](bool) {});
+        for (int i = 0; i < 300 && !windows.isOpen("map-overlay"); ++i)
+            programscene::runFrames(1);
+    }
+    windows.showWindowClosingOthers("map-overlay");
+}
 
 std::vector<Shown> windowsToShow()
 {
     const auto byName = [](const char* name) {
-        return [name](menuui::WindowManager& windows) { windows.showWindowClosingOthers(name); };
+        return [name](menuui::WindowManager& windows, core::Game&) { windows.showWindowClosingOthers(name); };
+    };
+    const auto overBattle = [](const char* name) {
+        return [name](menuui::WindowManager& windows, core::Game& game) {
+            battle(windows, game);
+            windows.showWindow(name);
+        };
     };
     return {
         {"start-menu", byName("start-menu")},
@@ -65,9 +89,36 @@ std::vector<Shown> windowsToShow()
         {"about", byName("about")},
         {"changelog", byName("changelog")},
         {"message",
-            [](menuui::WindowManager& windows) {
+            [](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("start-menu");
                 wincontrollers::MessageController::showMessage("The saved game could not be read.");
+            }},
+        {"choose-scenario", byName("choose-scenario")},
+        {"scenario-menu-battles-of-1815", byName("scenario-menu-battles-of-1815")},
+        {"choose-difficulty-level",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-difficulty-level");
+                windows.getController<wincontrollers::ChooseDifficultyController>("choose-difficulty-level")
+                    ->setScenario(kQuatreBras, nullptr);
+            }},
+        {"scenario-briefing",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("scenario-briefing");
+                windows.getController<wincontrollers::ScenarioBriefingController>("scenario-briefing")
+                    ->setScenario(kQuatreBras, nullptr, wincontrollers::kStandard, false);
+            }},
+        {"test-scenario", byName("test-scenario")},
+        {"documentation", byName("documentation")},
+        {"how-to-overlay", byName("how-to-overlay")},
+        {"save-game", overBattle("save-game")},
+        {"load-game", overBattle("load-game")},
+        {"objectives", overBattle("objectives")},
+        {"score-screen-victory",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                battle(windows, game);
+                std::string error;
+                game.commands().runText("victory(" + std::to_string(game.players().getLocalPlayer()) +
+                    "); showWindow(\"objectives\"); objectivesContinue();", error);
             }},
     };
 }
@@ -93,7 +144,7 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
     const std::string failures = (std::filesystem::current_path() / "window-screenshots/").string();
     for (const Shown& window : windowsToShow()) {
         SCOPED_TRACE(window.name);
-        window.show(windows);
+        window.show(windows, *application.game());
         ASSERT_TRUE(windows.isOpen(window.name));
         runFrames(kFrames);
         const std::string drawn = folder.file(std::string(window.name) + ".png");

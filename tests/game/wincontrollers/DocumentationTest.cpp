@@ -27,7 +27,7 @@ protected:
     {
         ControllerScene::SetUp();
         content = add<ax::ui::ListView>("listContent");
-        content->setContentSize(ax::Size(300.0f, 200.0f));
+        content->setContentSize(ax::Size(300.0f, 60.0f));
         auto* panel = ax::ui::Layout::create();
         panel->setName("panelSection0");
         panel->setContentSize(ax::Size(300.0f, 100.0f));
@@ -134,13 +134,19 @@ TEST_F(DocumentationTest, TheHowToPages)
         pages->addPage(page);
     }
     auto howTo = openController<wincontrollers::HowToController>(root, game->commands());
+    // The page view scrolls to a page over its updates.
+    const auto page = [&](const std::string& commands) {
+        run(commands);
+        for (int i = 0; i < 30; ++i)
+            pages->update(0.1f);
+        return pages->getCurrentPageIndex();
+    };
     pages->setCurrentPageIndex(0);
-    EXPECT_TRUE(run("howToPrevious();"));
-    EXPECT_EQ(pages->getCurrentPageIndex(), 0);
-    EXPECT_TRUE(run("howToNext(); howToNext(); howToNext();"));
-    EXPECT_EQ(pages->getCurrentPageIndex(), 2) << "past the last page nothing changes";
-    EXPECT_TRUE(run("howToPrevious();"));
-    EXPECT_EQ(pages->getCurrentPageIndex(), 1);
+    EXPECT_EQ(page("howToPrevious();"), 0);
+    EXPECT_EQ(page("howToNext();"), 1);
+    EXPECT_EQ(page("howToNext();"), 2);
+    EXPECT_EQ(page("howToNext();"), 2) << "past the last page nothing changes";
+    EXPECT_EQ(page("howToPrevious();"), 1);
 }
 
 } // namespace documentationtest

@@ -153,6 +153,7 @@ TEST_F(StartMenuControllerTest, OnlyASuccessfulAnswerCarriesTheFeed)
     auto* request = new wrappers::WHttpRequest();
     request->tag = "newsfeed";
     for (const int64_t status : {500, 200}) {
+        request->retain(); // what the client's send takes, and the response gives back
         auto* response = new wrappers::WHttpResponse(request);
         response->statusCode = status;
         response->succeeded = status == 200;
