@@ -7,6 +7,7 @@
 #include "ProgramScene.h"
 #include "ProgramWindows.h"
 
+#include "2d/FontFNT.h"
 #include "platform/DirectorCaller.h"
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/Screen.h"
@@ -44,7 +45,12 @@ protected:
         ASSERT_NE(application.windows(), nullptr);
         ASSERT_NE(application.game(), nullptr);
     }
-    void TearDown() override { ax::DirectorCaller::getInstance()->stopMainLoop(); }
+    void TearDown() override
+    {
+        ax::DirectorCaller::getInstance()->stopMainLoop();
+        // The director is not ended here, which would empty its caches: the briefing's bitmap font.
+        ax::FontFNT::purgeCachedData();
+    }
 
     menuui::WindowManager& windows() { return application.windows()->manager(); }
     core::Game& game() { return *application.game(); }

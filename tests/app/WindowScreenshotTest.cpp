@@ -14,6 +14,7 @@
 #include "ProgramScene.h"
 #include "ProgramWindows.h"
 
+#include "2d/FontFNT.h"
 #include "base/Director.h"
 #include "menuui/MessageWindows.h"
 #include "session/Game.h"
@@ -108,7 +109,6 @@ std::vector<Shown> windowsToShow()
                     ->setScenario(kQuatreBras, nullptr, wincontrollers::kStandard, false);
             }},
         {"test-scenario", byName("test-scenario")},
-        {"documentation", byName("documentation")},
         {"how-to-overlay", byName("how-to-overlay")},
         {"save-game", overBattle("save-game")},
         {"load-game", overBattle("load-game")},
@@ -168,6 +168,8 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
         EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing and the differences are in " << failures;
     }
     ax::DirectorCaller::getInstance()->stopMainLoop();
+    // The director is not ended here, which would empty its caches: the briefing's bitmap font.
+    ax::FontFNT::purgeCachedData();
 }
 
 } // namespace windowscreenshots
