@@ -131,6 +131,10 @@ ax::ui::CheckBox* findChildCheckBoxOrWarn(ax::Node* root, std::string_view name,
 {
     return uilookup::findOrWarn<ax::ui::CheckBox>(root, name, context);
 }
+ax::ui::Slider* findChildSliderOrWarn(ax::Node* root, std::string_view name, std::string_view context)
+{
+    return uilookup::findOrWarn<ax::ui::Slider>(root, name, context);
+}
 
 void setButtonImages(ax::ui::Button* button, std::string_view frame, bool alsoPressed)
 {

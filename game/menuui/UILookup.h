@@ -55,6 +55,7 @@ ax::Sprite* findChildSpriteOrWarn(ax::Node* root, std::string_view name, std::st
 ax::ui::ListView* findChildListViewOrWarn(ax::Node* root, std::string_view name, std::string_view context);
 ax::ui::Layout* findChildLayoutOrWarn(ax::Node* root, std::string_view name, std::string_view context);
 ax::ui::CheckBox* findChildCheckBoxOrWarn(ax::Node* root, std::string_view name, std::string_view context);
+ax::ui::Slider* findChildSliderOrWarn(ax::Node* root, std::string_view name, std::string_view context);
 
 // Sprite-frame images. A frame the frame cache does not hold logs "Missing button image: '%s'"
 // (or "Missing ImageView image: '%s'") and loads nothing.

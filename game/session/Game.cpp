@@ -542,5 +542,6 @@ armies::ArmySession& Game::armySession() { return m_parts->armySession; }
 armies::ArmySpecList& Game::armySpecs() { return m_parts->armySpecs; }
 armies::FixedArmies& Game::fixedArmies() { return m_parts->fixedArmies; }
 armies::Deployer& Game::deployer() { return m_parts->deployer; }
+staticmodel::WeaponSpecManager& Game::weapons() { return m_parts->weapons; }
 
 } // namespace core

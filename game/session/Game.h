@@ -47,6 +47,7 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpecList.h"
+#include "staticmodel/WeaponSpecManager.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "systems/ReplaySystem.h"
@@ -171,6 +172,7 @@ public:
     armies::ArmySpecList& armySpecs();
     armies::FixedArmies& fixedArmies();
     armies::Deployer& deployer();
+    staticmodel::WeaponSpecManager& weapons();
 
 private:
     struct Parts;

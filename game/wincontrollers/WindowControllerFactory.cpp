@@ -3,20 +3,27 @@
 #include "menuui/MessageWindows.h"
 #include "utils/LogHistory.h"
 #include "wincontrollers/AboutController.h"
+#include "wincontrollers/CampaignMenuController.h"
+#include "wincontrollers/CampaignSelectionMapController.h"
+#include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChangeLogController.h"
+#include "wincontrollers/ChooseCampaignController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/DocumentationControllers.h"
 #include "wincontrollers/KeyboardSettingsController.h"
+#include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MouseSettingsController.h"
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/SaveLoadControllers.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
 #include "wincontrollers/ScoreScreenController.h"
-#include "wincontrollers/StartMenuController.h"
-#include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
+#include "wincontrollers/StartMenuController.h"
+#include "wincontrollers/TestScenarioController.h"
+#include "wincontrollers/WeaponsChartController.h"
 #include "menuui/TooltipCollection.h"
 
 #include "base/Node.h"
@@ -57,11 +64,8 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
 
 // Top to bottom; the first row that matches builds the controller. The screens not built yet fall
 // to the standard window controller until their rows are added in their place:
-//   6 prefix "campaign-menu-", 8 prefix "campaign-victory", 13 "unit-info", 14
-//   "chart-ranged-weapons", 16 prefix "choose-campaign-menu", 20 "map-overlay" (with `variant` and
-//   `mobile`), 21 "choose-campaign", 22 "choose-campaign-force", 27 "campaign-selection-map", 29
-//   "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army", 33 "choose-map", 34
-//   "choose-army-builder-scenario", 35 "multiplayer", 36 "multiplayer-login" /
+//   13 "unit-info", 29 "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army",
+//   33 "choose-map", 34 "choose-army-builder-scenario", 35 "multiplayer", 36 "multiplayer-login" /
 //   "multiplayer-register", 38 "armies-play".
 const Row kRows[] = {
     // 1
@@ -106,6 +110,15 @@ const Row kRows[] = {
             return std::make_unique<ScreenResController>(services.game.mod(), root, services.game.commands(),
                 services.windows, services.game.config());
         }},
+    // 6: the menu of the campaign whose "window" is the name.
+    {{"campaign-menu-", nullptr, nullptr}, true,
+        [](const WindowControllerServices& services, const std::string& name, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<CampaignMenuController>(root, game.commands(), services.windows,
+                game.mod().getCampaignList(), name,
+                game.localPlayer(), game.config(), game.timer(), game.blueprints(), game.armySession());
+        }},
     // 7
     {{"scenario-briefing", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
@@ -114,6 +127,14 @@ const Row kRows[] = {
             return std::make_unique<ScenarioBriefingController>(root, game.commands(), services.windows, game.blueprints(),
                 game.session(), game.config(), game.timer(), game.mod().getCampaignList(),
                 game.mod().getScenarioPackList(), game.armySession(), game.presentation().interfaceFrames());
+        }},
+    // 8
+    {{"campaign-victory", nullptr, nullptr}, true,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<CampaignVictoryController>(root, game.commands(), services.windows,
+                game.localPlayer(), game.config(), game.timer());
         }},
     // 9
     {{"confirm-end-turn", "settings-general", "settings"}, false,
@@ -145,12 +166,27 @@ const Row kRows[] = {
             return std::make_unique<ChooseDifficultyController>(root, game.commands(), services.windows, game.localPlayer(),
                 game.config(), game.timer());
         }},
+    // 14
+    {{"chart-ranged-weapons", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            return std::make_unique<WeaponsChartController>(root, services.game.commands(), services.game.weapons(),
+                services.game.mod());
+        }},
     // 15
     {{"scenario-menu", nullptr, nullptr}, true,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> {
             core::Game& game = services.game;
             return std::make_unique<ChooseScenarioController>(root, game.commands(), services.windows);
+        }},
+    // 16
+    {{"choose-campaign-menu", nullptr, nullptr}, true,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseCampaignController>(root, game.commands(), services.windows,
+                game.mod().getCampaignList(), game.localPlayer());
         }},
     // 17
     {{"how-to-overlay", nullptr, nullptr}, false,
@@ -175,6 +211,30 @@ const Row kRows[] = {
         [](const WindowControllerServices& services) {
             return services.keyHandler != nullptr && services.inGameBindings != nullptr &&
                    services.configurableKeys != nullptr;
+        }},
+    // 20: only with the in-game interface to hand the input to.
+    {{"map-overlay", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool variant,
+            bool mobile) -> std::unique_ptr<WindowController> {
+            return std::make_unique<MapOverlayController>(root, services.inGameBindings, variant, mobile,
+                *services.inGameUI);
+        },
+        [](const WindowControllerServices& services) { return services.inGameUI != nullptr; }},
+    // 21
+    {{"choose-campaign", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<SingleWindowChooseCampaignController>(root, game.commands(), services.windows,
+                game.mod().getCampaignList(), game.armySession(), game.blueprints());
+        }},
+    // 22
+    {{"choose-campaign-force", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseForceController>(root, game.commands(), services.windows,
+                game.fixedArmies(), game.blueprints(), game.config(), game.timer(), services.helpImages);
         }},
     // 23
     {{"choose-scenario", nullptr, nullptr}, false,
@@ -202,6 +262,15 @@ const Row kRows[] = {
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> {
             return std::make_unique<MessageController>(root, services.game.timer());
+        }},
+    // 27
+    {{"campaign-selection-map", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<CampaignSelectionMapController>(root, game.mod().getCampaignList(),
+                game.commands(), services.windows, game.localPlayer(), game.presentation().interfaceFrames(),
+                services.shaders, game.timer());
         }},
     // 28
     {{"documentation", "rules-movement", nullptr}, false,

@@ -20,11 +20,16 @@ namespace menuui {
 class KeyHandler;
 class KeyMap;
 } // namespace menuui
+namespace logic {
+class HelpImageSource;
+}
 namespace vdl::utils {
 class ShaderManager;
 }
 
 namespace wincontrollers {
+
+class MapOverlayInput;
 
 // The services the controllers are built with; all outlive the factory. The game's composition
 // answers for the session, the rules' services, the settings, the mod, the scripting and the art.
@@ -37,6 +42,11 @@ struct WindowControllerServices {
     menuui::KeyHandler* keyHandler = nullptr;
     vdl::utils::KeyDescriptions* inGameBindings = nullptr;
     const std::vector<vdl::utils::ConfigurableKey>* configurableKeys = nullptr;
+    // Optional: the unit pictures of the force choice (hidden without them).
+    const logic::HelpImageSource* helpImages = nullptr;
+    // Optional: the in-game interface the map overlay hands its input to; without it the overlay
+    // gets the standard controller.
+    MapOverlayInput* inGameUI = nullptr;
     // The start menu's site and store; none by default (no news request, no link opens).
     StartMenuLinks links{};
 };

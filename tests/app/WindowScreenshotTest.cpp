@@ -18,7 +18,10 @@
 #include "base/Director.h"
 #include "menuui/MessageWindows.h"
 #include "session/Game.h"
+#include "staticmodel/CampaignList.h"
+#include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"
@@ -49,8 +52,9 @@ constexpr int kMostPixelsOff = kWidth * kHeight / 500;
 const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/windows/";
 
 // How each window is shown: most by name alone, the message with a text over the start menu, the
-// briefing and level choice filled for Quatre Bras, the battle's own windows over a loaded battle
-// and the score window after it was won.
+// briefing and level choice filled for Quatre Bras, the campaign's force choice and victory screen
+// filled with the sample campaign, the battle's own windows over a loaded battle and the score
+// window after it was won.
 struct Shown {
     const char* name;
     std::function<void(menuui::WindowManager&, core::Game&)> show;
@@ -69,8 +73,9 @@ void battle(menuui::WindowManager& windows, core::Game& game)
     windows.showWindowClosingOthers("map-overlay");
 }
 
-std::vector<Shown> windowsToShow()
+std::vector<Shown> windowsToShow(const core::Game& game)
 {
+    const staticmodel::Campaign* campaign = game.mod().getCampaignList().firstCampaign();
     const auto byName = [](const char* name) {
         return [name](menuui::WindowManager& windows, core::Game&) { windows.showWindowClosingOthers(name); };
     };
@@ -110,6 +115,22 @@ std::vector<Shown> windowsToShow()
             }},
         {"test-scenario", byName("test-scenario")},
         {"how-to-overlay", byName("how-to-overlay")},
+        {"chart-ranged-weapons", byName("chart-ranged-weapons")},
+        {"choose-campaign", byName("choose-campaign")},
+        {"campaign-menu-1815", byName("campaign-menu-1815")},
+        {"choose-campaign-force",
+            [campaign](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-campaign-force");
+                if (auto* force = windows.getController<wincontrollers::ChooseForceController>("choose-campaign-force"))
+                    force->setCampaignScenario(campaign, campaign->scenarioAt(0), "");
+            }},
+        {"campaign-victory-1815",
+            [campaign](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("campaign-victory-1815");
+                if (auto* victory =
+                        windows.getController<wincontrollers::CampaignVictoryController>("campaign-victory-1815"))
+                    victory->setCampaign(campaign);
+            }},
         {"save-game", overBattle("save-game")},
         {"load-game", overBattle("load-game")},
         {"objectives", overBattle("objectives")},
@@ -142,7 +163,7 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
 
     const bool update = std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr;
     const std::string failures = (std::filesystem::current_path() / "window-screenshots/").string();
-    for (const Shown& window : windowsToShow()) {
+    for (const Shown& window : windowsToShow(*application.game())) {
         SCOPED_TRACE(window.name);
         window.show(windows, *application.game());
         ASSERT_TRUE(windows.isOpen(window.name));

@@ -6,7 +6,10 @@
 //   sd/core-ingame-alpha{,-height,-fow}.*  the battle HUD's overlay shapes (white, drawn tinted by
 //   sd/core-ingame-la8.*, core-ingame.*    the overlays): hex highlights, move-arrow pieces, the
 //                                          off-screen arrow, height masks, fog tiles and blocks,
-//                                          selection rings, the radar dot
+//                                          selection rings, the radar dot, the facing arrow; and
+//                                          the HUD's buttons, pips, flags and points bars
+//   sd/combat-panels.*                     the information panels' bars, icons, tally mark,
+//                                          chance bar, arrows and modifier icons
 //   sounds/victory.wav, sounds/defeat.wav  short tunes
 // Every picture is plain geometry in flat colours; nothing is read from anywhere.
 //
@@ -524,6 +527,169 @@ void drawRing(Picture& p, int ox, int oy, int size, float thickness)
         }
 }
 
+// A HUD button: a rounded square in its colour with a lighter rim; pressed looks darker, selected
+// ones wear a yellow rim. `mark` draws a white sign in the middle: 0 none, 1 a disc, 2 a bar, 3 a
+// triangle pointing right, 4 a cross.
+void drawButton(Picture& p, int ox, int oy, int w, int h, Rgba fill, bool pressed, bool selected, int mark)
+{
+    const float radius = std::min(w, h) * 0.2f;
+    const Rgba body = pressed ? Rgba{static_cast<uint8_t>(fill.r * 0.6f), static_cast<uint8_t>(fill.g * 0.6f),
+                                    static_cast<uint8_t>(fill.b * 0.6f), fill.a}
+                              : fill;
+    const Rgba rim = selected ? Rgba{250, 210, 40, 255}
+                              : Rgba{static_cast<uint8_t>(std::min(255, fill.r + 70)),
+                                    static_cast<uint8_t>(std::min(255, fill.g + 70)),
+                                    static_cast<uint8_t>(std::min(255, fill.b + 70)), 255};
+    const float rimWidth = selected ? 4.0f : 2.5f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Distance inside the rounded rectangle's edge.
+            const float fx = std::max(0.0f, std::fabs(x + 0.5f - w / 2.0f) - (w / 2.0f - radius));
+            const float fy = std::max(0.0f, std::fabs(y + 0.5f - h / 2.0f) - (h / 2.0f - radius));
+            const float inside = radius - std::hypot(fx, fy);
+            if (inside <= 0.0f)
+                continue;
+            p.blend(ox + x, oy + y, inside < rimWidth ? rim : body);
+            const float cx = x + 0.5f - w / 2.0f, cy = y + 0.5f - h / 2.0f, s = std::min(w, h) * 0.22f;
+            bool sign = false;
+            switch (mark) {
+            case 1: sign = std::hypot(cx, cy) < s; break;
+            case 2: sign = std::fabs(cx) < s * 1.3f && std::fabs(cy) < s * 0.35f; break;
+            case 3: sign = cx > -s && cx < s && std::fabs(cy) < (s - cx) * 0.6f; break;
+            case 4: sign = (std::fabs(cx) < s * 0.3f || std::fabs(cy) < s * 0.3f) && std::fabs(cx) < s && std::fabs(cy) < s; break;
+            default: break;
+            }
+            if (sign)
+                p.blend(ox + x, oy + y, kWhite);
+        }
+}
+
+// The HUD's buttons, pips, flags and points bars of the "core-ingame" sheets: name, size, colour
+// and sign; "-pressed" and "-selected" forms follow from the name.
+struct HudButton {
+    const char* name;
+    int w, h;
+    Rgba colour;
+    int mark;
+};
+
+constexpr Rgba kBlueButton{50, 90, 160, 255};
+constexpr Rgba kGreenButton{50, 130, 70, 255};
+constexpr Rgba kRedButton{160, 50, 40, 255};
+constexpr Rgba kGreyButton{90, 90, 96, 255};
+constexpr Rgba kBrownButton{130, 90, 50, 255};
+
+constexpr HudButton kHudButtons[] = {
+    {"core-ingame/button-end-turn.png", 96, 96, kGreenButton, 3},
+    {"core-ingame/button-end-turn-highlight.png", 104, 104, {255, 240, 150, 160}, 0},
+    {"core-ingame/button-objectives.png", 64, 64, kBrownButton, 2},
+    {"core-ingame/button-objectives-highlight.png", 72, 72, {255, 240, 150, 160}, 0},
+    {"core-ingame/button-formation-infantry-line.png", 64, 64, kBlueButton, 2},
+    {"core-ingame/button-formation-infantry-column.png", 64, 64, kBlueButton, 4},
+    {"core-ingame/button-formation-infantry-square.png", 64, 64, kBlueButton, 1},
+    {"core-ingame/button-formation-cavalry-line.png", 64, 64, kBlueButton, 3},
+    {"core-ingame/button-formation-battery.png", 64, 64, kBlueButton, 1},
+    {"core-ingame/button-formation-general.png", 64, 64, kBlueButton, 1},
+    {"core-ingame/button-formation-infantry-infantry.png", 64, 64, kBlueButton, 2},
+    {"core-ingame/button-formation-infantry-cavalry.png", 64, 64, kBlueButton, 3},
+    {"core-ingame/button-formation-merge-general.png", 64, 64, kRedButton, 4},
+    {"core-ingame/button-formation-merge-artillery.png", 64, 64, kRedButton, 1},
+    {"core-ingame/button-formation-merge-cavalry.png", 64, 64, kRedButton, 3},
+    {"core-ingame/button-formation-merge-infantry.png", 64, 64, kRedButton, 2},
+    {"core-ingame/button-formation-select-general.png", 64, 64, kGreyButton, 4},
+    {"core-ingame/button-formation-select-artillery.png", 64, 64, kGreyButton, 1},
+    {"core-ingame/button-formation-select-unit.png", 64, 64, kGreyButton, 2},
+    {"core-ingame/button-join.png", 64, 64, kGreenButton, 4},
+    {"core-ingame/button-join-pressed.png", 64, 64, kGreenButton, 4},
+    {"core-ingame/button-join-art.png", 64, 64, kGreenButton, 1},
+    {"core-ingame/button-join-art-pressed.png", 64, 64, kGreenButton, 1},
+    {"core-ingame/button-unjoin.png", 64, 64, kRedButton, 2},
+    {"core-ingame/button-unjoin-pressed.png", 64, 64, kRedButton, 2},
+    {"core-ingame/button-rally.png", 64, 64, kBrownButton, 3},
+    {"core-ingame/button-rally-pressed.png", 64, 64, kBrownButton, 3},
+    {"core-ingame/button-force-march.png", 64, 64, kBrownButton, 4},
+    {"core-ingame/button-force-march-pressed.png", 64, 64, kBrownButton, 4},
+    {"core-ingame/button-stack.png", 64, 64, kGreyButton, 0},
+    {"core-ingame/button-stack-selected.png", 64, 64, kGreyButton, 0},
+    {"core-ingame/button-container.png", 64, 64, kGreyButton, 0},
+    {"core-ingame/button-container-pressed.png", 64, 64, kGreyButton, 0},
+    {"core-ingame/button-container-selected.png", 64, 64, kGreyButton, 0},
+    {"core-ingame/button-container-selected-pressed.png", 64, 64, kGreyButton, 0},
+    {"core-ingame/button-load-unload.png", 64, 64, kGreyButton, 3},
+    {"core-ingame/button-load-into-transport.png", 64, 64, kGreyButton, 1},
+    {"core-ingame/weapon-button-charge.png", 64, 64, kRedButton, 3},
+    {"core-ingame/weapon-button-charge-selected.png", 64, 64, kRedButton, 3},
+    {"core-ingame/weapon-button-fire-cannon.png", 64, 64, kRedButton, 1},
+    {"core-ingame/weapon-button-fire-cannon-selected.png", 64, 64, kRedButton, 1},
+    {"core-ingame/weapon-button-fire-musket.png", 64, 64, kRedButton, 2},
+    {"core-ingame/weapon-button-fire-musket-selected.png", 64, 64, kRedButton, 2},
+    {"core-ingame/weapon-used-overlay.png", 64, 64, {0, 0, 0, 120}, 0},
+    {"core-ingame/button-next-weapon.png", 48, 48, kRedButton, 3},
+    {"core-ingame/weapon-info-background.png", 48, 24, {0, 0, 0, 160}, 0},
+    {"core-ingame/button-para.png", 64, 64, kBlueButton, 4},
+    {"core-ingame/button-airstrike.png", 64, 64, kBlueButton, 3},
+    {"core-ingame/button-off-map-ship.png", 64, 64, kBlueButton, 2},
+    {"core-ingame/button-off-map-drone.png", 64, 64, kBlueButton, 1},
+    {"core-ingame/button-off-map-artillery.png", 64, 64, kBlueButton, 0},
+    {"core-ingame/button-attack-hex.png", 64, 64, kRedButton, 4},
+    {"core-ingame/button-turn-clockwise.png", 48, 48, kGreyButton, 3},
+    {"core-ingame/button-turn-anticlockwise.png", 48, 48, kGreyButton, 3},
+    {"core-ingame-4444/button-facing-left.png", 32, 32, kGreyButton, 3},
+    {"core-ingame-4444/button-facing-left-pressed.png", 32, 32, kGreyButton, 3},
+    {"core-ingame-4444/button-facing-right.png", 32, 32, kGreyButton, 3},
+    {"core-ingame-4444/button-facing-right-pressed.png", 32, 32, kGreyButton, 3},
+    {"core-ingame/ap.png", 20, 20, {210, 160, 40, 255}, 1},
+    {"core-ingame/ap-silver.png", 20, 20, {170, 170, 180, 255}, 1},
+    {"core-ingame/action-points-background.png", 40, 24, {0, 0, 0, 140}, 0},
+};
+
+// A side's flag: three bands (vertical or horizontal).
+struct FlagRow {
+    const char* name;
+    Rgba bands[3];
+    bool vertical;
+};
+
+constexpr FlagRow kFlags[] = {
+    {"core-ingame/flag-fr.png", {{40, 60, 150, 255}, {240, 240, 240, 255}, {200, 40, 40, 255}}, true},
+    {"core-ingame/flag-gb.png", {{200, 40, 40, 255}, {240, 240, 240, 255}, {30, 40, 120, 255}}, false},
+    {"core-ingame/flag-pr.png", {{20, 20, 20, 255}, {240, 240, 240, 255}, {20, 20, 20, 255}}, false},
+};
+
+void drawFlag(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.blend(ox + x, oy + y, flag.bands[flag.vertical ? x * 3 / w : y * 3 / h]);
+}
+
+// A points bar of `total` cells, `filled` of them lit.
+void drawPointsBar(Picture& p, int ox, int oy, int total, int filled)
+{
+    for (int cell = 0; cell < total; ++cell)
+        for (int y = 0; y < 12; ++y)
+            for (int x = 1; x < 11; ++x)
+                p.blend(ox + cell * 12 + x, oy + y, cell < filled ? Rgba{230, 200, 60, 255} : Rgba{60, 60, 60, 200});
+}
+
+std::vector<HudFrame> hudButtonFrames()
+{
+    using namespace std::placeholders;
+    std::vector<HudFrame> frames;
+    for (const HudButton& b : kHudButtons) {
+        const std::string name = b.name;
+        const bool pressed = name.find("-pressed") != std::string::npos;
+        const bool selected = name.find("-selected") != std::string::npos;
+        frames.push_back({name, b.w, b.h, std::bind(drawButton, _1, _2, _3, b.w, b.h, b.colour, pressed, selected, b.mark)});
+    }
+    for (const FlagRow& flag : kFlags)
+        frames.push_back({flag.name, 36, 24, std::bind(drawFlag, _1, _2, _3, 36, 24, std::cref(flag))});
+    for (int filled = 0; filled <= 4; ++filled)
+        frames.push_back({"core-ingame/vp-4-France-" + std::to_string(filled) + ".png", 48, 12,
+            std::bind(drawPointsBar, _1, _2, _3, 4, filled)});
+    return frames;
+}
+
 bool writeHudSheet(const std::string& folder, const std::string& sheet, const std::vector<HudFrame>& hud, int columns)
 {
     std::vector<Frame> frames;
@@ -606,17 +772,126 @@ bool writeHudSheets(const std::string& folder)
     fog.push_back({"core-ingame-alpha-fow/fow63-04.png", 120, 75, std::bind(drawFogBlock, _1, _2, _3, 2, 2, 120, 75)});
     fog.push_back({"core-ingame-alpha-fow/fow63-16.png", 216, 139, std::bind(drawFogBlock, _1, _2, _3, 4, 4, 216, 139)});
 
-    const std::vector<HudFrame> rings = {
+    std::vector<HudFrame> rings = {
         {"core-ingame-la8/unit-selection-ring.png", 40, 40, std::bind(drawRing, _1, _2, _3, 40, 3.0f)},
         {"core-ingame-la8/unit-selection-ring-large.png", 64, 64, std::bind(drawRing, _1, _2, _3, 64, 4.0f)},
+        {"core-ingame-la8/facing-arrow.png", 24, 48,
+            [](Picture& p, int ox, int oy) {
+                // Pointing up the frame: a shaft and a head, white to be tinted.
+                for (int y = 0; y < 48; ++y)
+                    for (int x = 0; x < 24; ++x)
+                        if ((y < 18 && std::abs(x + 0.5f - 12.0f) <= (y + 0.5f) * 0.6f) ||
+                            (y >= 18 && std::abs(x + 0.5f - 12.0f) <= 4.0f))
+                            p.blend(ox + x, oy + y, kWhite);
+            }},
     };
-    const std::vector<HudFrame> core = {
+    std::vector<HudFrame> core = {
         {"core-ingame-4444/radar-dot.png", 9, 9, std::bind(drawRing, _1, _2, _3, 9, 5.0f)},
     };
+    for (HudFrame& frame : hudButtonFrames())
+        core.push_back(std::move(frame));
     return writeHudSheet(folder, "core-ingame-alpha", alpha, 6) &&
         writeHudSheet(folder, "core-ingame-alpha-height", height, 8) &&
-        writeHudSheet(folder, "core-ingame-alpha-fow", fog, 8) && writeHudSheet(folder, "core-ingame-la8", rings, 2) &&
-        writeHudSheet(folder, "core-ingame", core, 1);
+        writeHudSheet(folder, "core-ingame-alpha-fow", fog, 8) && writeHudSheet(folder, "core-ingame-la8", rings, 3) &&
+        writeHudSheet(folder, "core-ingame", core, 8);
+}
+
+// ---- The information panels' pictures ----
+
+// A filled rectangle of `c` with a one-pixel border of `edge`.
+void drawBox(Picture& p, int ox, int oy, int w, int h, Rgba c, Rgba edge)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.blend(ox + x, oy + y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? edge : c);
+}
+
+// A disc of `c` (size x size) with a letter-like mark of `mark` across it: the modifier icons,
+// told apart by their colour.
+void drawBadge(Picture& p, int ox, int oy, int size, Rgba c, Rgba mark, int stripes)
+{
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            if (d > r)
+                continue;
+            const bool stripe = stripes > 0 && std::abs(y + 0.5f - r) < r * 0.6f &&
+                static_cast<int>((x + 0.5f) * stripes * 2 / size) % 2 == 1;
+            p.blend(ox + x, oy + y, d > r - 1.5f ? Rgba{30, 30, 30, 255} : stripe ? mark : c);
+        }
+}
+
+// A triangle pointing left (or right) in a size x size square.
+void drawPointer(Picture& p, int ox, int oy, int size, bool left, Rgba c)
+{
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float along = left ? x + 0.5f : size - x - 0.5f;
+            if (std::abs(y + 0.5f - size / 2.0f) <= along * 0.5f)
+                p.blend(ox + x, oy + y, c);
+        }
+}
+
+// The sheet "combat-panels": the loss bars, icons and markers over possible targets, the odds
+// views' tally mark, chance bar and arrows, and the modifier icons of the sample mod.
+bool writePanelSheet(const std::string& folder)
+{
+    using namespace std::placeholders;
+    const auto box = [](int w, int h, Rgba c, Rgba edge) {
+        return [w, h, c, edge](Picture& p, int ox, int oy) { drawBox(p, ox, oy, w, h, c, edge); };
+    };
+    const auto badge = [](Rgba c, int stripes) {
+        return [c, stripes](Picture& p, int ox, int oy) { drawBadge(p, ox, oy, 24, c, kWhite, stripes); };
+    };
+    const Rgba dark{20, 20, 24, 210};
+    std::vector<HudFrame> panels = {
+        {"core-ingame-4444/loss-expectation.png", 40, 6, box(40, 6, {220, 40, 30, 255}, {60, 0, 0, 255})},
+        {"core-ingame-4444/loss-expectation-attacker.png", 40, 6, box(40, 6, {40, 110, 230, 255}, {0, 20, 70, 255})},
+        {"core-ingame-4444/icon-cannot-damage.png", 20, 20,
+            [](Picture& p, int ox, int oy) {
+                drawBadge(p, ox, oy, 20, {200, 200, 200, 255}, kWhite, 0);
+                line(p, ox + 10.0f, oy + 10.0f, -6.0f, -6.0f, 6.0f, 6.0f, 2.0f, {200, 20, 20, 255});
+            }},
+        {"core-ingame-4444/will-evade.png", 20, 20,
+            std::bind(drawPointer, _1, _2, _3, 20, false, Rgba{250, 210, 40, 255})},
+        {"symbol-units/combat-probability-background.png", 40, 22, box(40, 22, dark, {240, 240, 240, 255})},
+        {"core-ingame-4444-ui/attack-tally.png", 6, 22, box(6, 22, {250, 250, 250, 255}, {90, 90, 90, 255})},
+        {"core-ingame-4444-ui/chance-bar.png", 10, 60, box(10, 60, {70, 200, 80, 255}, {20, 80, 30, 255})},
+        {"core-ingame-4444-ui/chance-bar-background.png", 10, 60, box(10, 60, {40, 40, 40, 200}, {200, 200, 200, 255})},
+        {"core-ingame-4444-ui/analysis-arrow-left.png", 20, 20,
+            std::bind(drawPointer, _1, _2, _3, 20, true, Rgba{250, 250, 250, 255})},
+        {"core-ingame-4444-ui/analysis-arrow-right.png", 20, 20,
+            std::bind(drawPointer, _1, _2, _3, 20, false, Rgba{250, 250, 250, 255})},
+        {"core-ingame-4444-ui/status-ranged-die-roll.png", 24, 24, badge({90, 90, 200, 255}, 0)},
+        {"core-ingame-4444-ui/modifier-close.png", 24, 24, badge({120, 120, 120, 255}, 0)},
+        {"core-ingame-4444-hdonly/status-ranged-strength.png", 24, 24, badge({200, 140, 40, 255}, 0)},
+        {"core-ingame-4444-hdonly/status-ranged-move-and-shoot.png", 24, 24, badge({200, 90, 160, 255}, 0)},
+        {"core-ingame-4444-hdonly/status-ranged-total.png", 24, 24, badge({60, 60, 60, 255}, 1)},
+        {"core-ingame-4444-hdonly/modifier-total.png", 24, 24, badge({60, 60, 60, 255}, 1)},
+        {"core-ingame-4444-hdonly/modifier-strength.png", 24, 24, badge({200, 140, 40, 255}, 0)},
+        {"core-ingame-4444-hdonly/modifier-min-roll.png", 24, 24, badge({90, 90, 200, 255}, 0)},
+        // The reference icons the modifier columns take their row size from.
+        {"core-ingame-4444-hdonly/status-ranged-flank.png", 24, 24, badge({210, 70, 40, 255}, 0)},
+        {"core-ingame-4444-hdonly/status-ranged-modified-attack-effectiveness.png", 24, 24, badge({60, 60, 60, 255}, 0)},
+        {"core-ingame-4444-hdonly/modifier-veteran.png", 24, 24, badge({40, 90, 200, 255}, 0)},
+    };
+    // The sample mod's modifier icons: the ranged ones by their icon names, the close ones too.
+    constexpr std::pair<const char*, Rgba> kRanged[] = {{"mod-partial-cover", {60, 150, 60, 255}},
+        {"mod-full-cover", {30, 110, 30, 255}}, {"mod-levy", {150, 150, 150, 255}}, {"mod-raw", {180, 160, 120, 255}},
+        {"mod-veteran", {40, 90, 200, 255}}, {"mod-elite", {200, 170, 30, 255}},
+        {"mod-attacking-flank", {210, 70, 40, 255}}, {"mod-defender-column", {150, 60, 150, 255}},
+        {"mod-defender-open-order", {90, 170, 170, 255}}, {"mod-in-woods", {20, 100, 40, 255}},
+        {"mod-uphill", {140, 100, 60, 255}}, {"mod-in-building", {160, 80, 60, 255}}};
+    for (const auto& [name, colour] : kRanged)
+        panels.push_back({std::string("core-ingame-4444-hdonly/status-ranged-") + name + ".png", 24, 24, badge(colour, 2)});
+    constexpr std::pair<const char*, Rgba> kClose[] = {{"close-uphill", {140, 100, 60, 255}},
+        {"close-attacking-flank", {210, 70, 40, 255}}, {"close-veteran", {40, 90, 200, 255}},
+        {"close-elite", {200, 170, 30, 255}}, {"close-cavalry-vs-line", {170, 50, 50, 255}},
+        {"close-in-woods", {20, 100, 40, 255}}};
+    for (const auto& [name, colour] : kClose)
+        panels.push_back({std::string("core-ingame-4444-hdonly/modifier-") + name + ".png", 24, 24, badge(colour, 3)});
+    return writeHudSheet(folder, "combat-panels", panels, 8);
 }
 
 // A 16-bit mono WAV of the given notes (Hz), each `seconds` long, with a short fade at both ends.
@@ -667,6 +942,7 @@ int main(int argc, char** argv)
     for (const Entry& e : kModels)
         ok = writeModelSheet(root + "sd/", e) && ok;
     ok = writeHudSheets(root + "sd/") && ok;
+    ok = writePanelSheet(root + "sd/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     if (!ok) {

@@ -3,6 +3,7 @@
 // 500 height sprites, the off-screen arrow and radar dots over 1,000 units, and one zoom step.
 #include <benchmark/benchmark.h>
 
+#include "game/gameui/HudView.h"
 #include "support/SampleMod.h"
 #include "support/WorldText.h"
 
@@ -88,28 +89,9 @@ struct ReadyUnits final : gameui::UnitQueries {
 
 // A running view with the HUD sheets, the sample mod and a 100 x 100 map ("green", the base terrain
 // the sample mod animates the fog on) whose every other row stands a level up.
-struct Stage {
-    Stage()
+struct Stage : benchsupport::HudView {
+    Stage() : HudView({"core-ingame-alpha", "core-ingame-alpha-height", "core-ingame-alpha-fow", "core-ingame"})
     {
-        ax::StandardRenderServices::install();
-        ax::StandardPlatformServices::install();
-        director = ax::Director::getInstance();
-        ax::GLView* view = ax::GLViewImpl::createWithRect("bench", ax::Rect(0, 0, 2048, 1536));
-        view->setDesignResolutionSize(2048, 1536, ax::ResolutionPolicy::STRETCH);
-        director->setOpenGLView(view);
-        scene = ax::Scene::create();
-        camera = ax::Camera::create();
-        scene->addChild(camera);
-        layer = ax::Node::create();
-        scene->addChild(layer);
-        director->runWithScene(scene);
-        director->mainLoop(0.016f);
-        std::vector<std::string> paths = ax::FileUtils::getInstance()->getGivenSearchPaths();
-        paths.insert(paths.begin(), std::string(VANDREL_SAMPLE_ART) + "sd/");
-        ax::FileUtils::getInstance()->setSearchPaths(paths);
-        for (const char* sheet : {"core-ingame-alpha", "core-ingame-alpha-height", "core-ingame-alpha-fow",
-                 "core-ingame"})
-            ax::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
         staticmodel::WorldBuilder builder(mod.mod, items);
         std::string text = benchsupport::worldText(
             100, 100, [](int, int row) { return row % 2 ? std::string("\"e\":1") : std::string(); },
@@ -117,12 +99,6 @@ struct Stage {
         world = builder.build(text, "bench-world.json");
         entities.setPositionInfo(positions);
         entities.attachWorld(*world);
-    }
-    ~Stage()
-    {
-        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        director->mainLoop(0.016f);
-        ax::Director::destroyInstance();
     }
     template <typename C>
     C& add(uint32_t id)
@@ -133,10 +109,6 @@ struct Stage {
 
     benchsupport::SampleMod mod;
     staticmodel::StaticItemSpecManager items;
-    ax::Director* director = nullptr;
-    ax::Scene* scene = nullptr;
-    ax::Camera* camera = nullptr;
-    ax::Node* layer = nullptr;
     art::Frames frames{*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f};
     vdl::utils::ShaderManager shaders;
     gameui::PulseValue pulse;

@@ -192,6 +192,24 @@ const std::vector<Control>& controls() {
             {"map-overlay", "mainMenuButton", Kind::Button},
             {"map-overlay", "attackHexButton", Kind::Button},
             {"map-overlay", "deploymentList", Kind::ListView},
+            {"map-overlay", "turnClockwiseButton", Kind::Button},
+            {"map-overlay", "turnAnticlockwiseButton", Kind::Button},
+            {"map-overlay", "phasingPlayerIcon", Kind::Sprite},
+            {"map-overlay", "sp0", Kind::ImageView},
+            {"map-overlay", "sp1", Kind::ImageView},
+            {"map-overlay", "actionPoints", Kind::ImageView},
+            {"map-overlay", "leaderMergeButton", Kind::Button},
+            {"map-overlay", "leaderSelectButton", Kind::Button},
+            {"map-overlay", "unitJoinButton0", Kind::Button},
+            {"map-overlay", "unitJoinButton1", Kind::Button},
+            {"map-overlay", "rallyButton", Kind::Button},
+            {"map-overlay", "forceMarchButton", Kind::Button},
+            {"map-overlay", "selectTransportButton", Kind::Button},
+            {"map-overlay", "loadUnloadButton", Kind::Button},
+            {"map-overlay", "loadIntoTransportButton", Kind::Button},
+            {"map-overlay", "nextWeaponButton", Kind::Button},
+            {"map-overlay", "weaponInfoBackground", Kind::ImageView},
+            {"map-overlay", "weaponInfoLabel", Kind::Text},
         };
         auto add = [&rows](std::vector<Control> more) { rows.insert(rows.end(), more.begin(), more.end()); };
         add(numbered("choose-scenario", {{"btnScenario", Kind::Button}, {"textBtn", Kind::Text}}, 1, 6));
@@ -220,6 +238,36 @@ const std::vector<Control>& controls() {
                  {window, "buttonsPanelMultiplayer", Kind::Layout}});
         }
         add(numbered("objectives", {{"objective", Kind::Text}, {"objective_image", Kind::Sprite}}, 0, 5));
+        // The HUD's numbered controls; the pips lie inside "actionPoints".
+        add(numbered("map-overlay", {{"ap", Kind::ImageView}}, 0, 6));
+        add(numbered("map-overlay", {{"selectCargoButton", Kind::Button}, {"weaponButton", Kind::Button}}, 0, 3));
+        add({{"choose-campaign", "btnCampaign1815", Kind::Button},
+             {"choose-campaign", "btnListPrev", Kind::Button},
+             {"choose-campaign", "btnListNext", Kind::Button},
+             {"choose-campaign", "textCampaignTitle", Kind::Text},
+             {"choose-campaign", "textCampaignDesc", Kind::Text},
+             {"choose-campaign", "textFactionFriendly", Kind::Text},
+             {"choose-campaign", "textFactionEnemy", Kind::Text},
+             {"choose-campaign", "panelPlayerSide", Kind::ImageView},
+             {"choose-campaign", "panelEnemySide", Kind::ImageView}});
+        add(numbered("campaign-menu-1815", {{"scenarioButton", Kind::Button}}, 1, 2));
+        for (const char* medal : {"s1m1", "s1m2", "s1m3", "s2m1", "s2m2", "s2m3"})
+            add({{"campaign-menu-1815", medal, Kind::ImageView}});
+        add({{"choose-campaign-force", "textCampaignTitle", Kind::Text},
+             {"choose-campaign-force", "textFactionTitle", Kind::Text},
+             {"choose-campaign-force", "imgCampaignFaction", Kind::ImageView},
+             {"choose-campaign-force", "btnSupport0", Kind::Button}});
+        for (const char* force : {"Core", "Support0"}) {
+            for (int i = 0; i < 5; ++i) {
+                const std::string unit = force + std::string("Unit") + std::to_string(i);
+                add({{"choose-campaign-force", "panel" + unit, Kind::ImageView},
+                     {"choose-campaign-force", "img" + unit, Kind::Sprite},
+                     {"choose-campaign-force", "text" + unit + "Qty", Kind::Text},
+                     {"choose-campaign-force", "text" + unit + "Name", Kind::Text}});
+            }
+        }
+        add({{"campaign-victory-1815", "scoreLabel", Kind::TextOrBitmapText},
+             {"campaign-victory-1815", "campaignNameLabel", Kind::Text}});
         return rows;
     }();
     return table;

@@ -187,7 +187,7 @@ TEST(ModTest, SampleModLoadsCompletely)
     EXPECT_EQ(campaign->scenarioPath(1), "data/data-packs/core/scenarios/standard/ligny/state.json");
     ASSERT_TRUE(campaign->getPrimaryHumanSide());
     EXPECT_EQ(campaign->getPrimaryHumanSide()->displayName, "Britain");
-    EXPECT_EQ(campaigns.findByWindow("campaign-1815"), campaign);
+    EXPECT_EQ(campaigns.findByWindow("campaign-menu-1815"), campaign);
     auto found = campaigns.findScenarioCampaign("data/data-packs/core/scenarios/standard/quatre-bras/state.json");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->second, 0u);

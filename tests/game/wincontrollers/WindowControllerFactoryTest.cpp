@@ -6,19 +6,26 @@
 #include "menuui/MessageWindows.h"
 #include "menuui/TooltipCollection.h"
 #include "wincontrollers/AboutController.h"
+#include "wincontrollers/CampaignMenuController.h"
+#include "wincontrollers/CampaignSelectionMapController.h"
+#include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChangeLogController.h"
+#include "wincontrollers/ChooseCampaignController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/DocumentationControllers.h"
-#include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/SaveLoadControllers.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
 #include "wincontrollers/ScoreScreenController.h"
-#include "wincontrollers/StartMenuController.h"
-#include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
+#include "wincontrollers/StartMenuController.h"
+#include "wincontrollers/TestScenarioController.h"
+#include "wincontrollers/WeaponsChartController.h"
 
 #include "base/Director.h"
 #include "base/Node.h"
@@ -97,6 +104,16 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         {"settings-keyboard", typeid(StandardWindowController)}, // no key handler in these services
         {"changelog", typeid(ChangeLogController)},
         {"about", typeid(AboutController)},
+        {"campaign-menu-1815", typeid(CampaignMenuController)},
+        {"campaign-1815", typeid(StandardWindowController)}, // not a campaign menu's prefix
+        {"campaign-victory", typeid(CampaignVictoryController)},
+        {"campaign-victory-1815", typeid(CampaignVictoryController)},
+        {"chart-ranged-weapons", typeid(WeaponsChartController)},
+        {"choose-campaign-menu-europe", typeid(ChooseCampaignController)},
+        {"choose-campaign", typeid(SingleWindowChooseCampaignController)},
+        {"choose-campaign-force", typeid(ChooseForceController)},
+        {"campaign-selection-map", typeid(CampaignSelectionMapController)},
+        {"map-overlay", typeid(StandardWindowController)}, // no in-game interface in these services
         {"scenario-briefing", typeid(ScenarioBriefingController)},
         {"save-game", typeid(SaveGameController)},
         {"load-game", typeid(LoadGameController)},
@@ -129,6 +146,32 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         EXPECT_NE(controller->tooltips, nullptr) << "every controller gets one";
         game->commands().unregisterOwner(controller.get());
     }
+}
+
+class NoInGameInput : public MapOverlayInput {
+public:
+    bool mouseScrolled(const ax::Vec2&, const ax::Vec2&) override { return true; }
+    void controlTextChanged(ax::ui::Text*, float, float) override {}
+    void controlVisibilityChanged(ax::Node*) override {}
+};
+
+TEST_F(WindowControllerFactoryTest, TheMapOverlayGetsTheInGameBindingsAndTheVariantFlags)
+{
+    NoInGameInput inGame;
+    vdl::utils::KeyDescriptions bindings(game->scriptMethods(), game->commands(), "bind-ingame ",
+        "bind-ingame-alternate ", game->config(), nullptr, keyNames);
+    WindowControllerServices services{*game, *windows, keyNames, shaders};
+    services.inGameBindings = &bindings;
+    services.inGameUI = &inGame;
+    WindowControllerFactory withInGameUI(services);
+    std::unique_ptr<WindowController> controller = withInGameUI.createController("map-overlay", root(nullptr), true,
+        false);
+    auto* overlay = dynamic_cast<MapOverlayController*>(controller.get());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVariant());
+    EXPECT_FALSE(overlay->isMobile());
+    EXPECT_EQ(overlay->getKeyBindings(), &bindings);
+    EXPECT_TRUE(overlay->mouseScrolled(ax::Vec2(), ax::Vec2(0.0f, 1.0f))) << "the in-game interface's answer";
 }
 
 TEST_F(WindowControllerFactoryTest, TheRootsPropertyGivesTheContinueAndCancelActions)

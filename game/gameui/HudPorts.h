@@ -1,0 +1,118 @@
+// What the HUD buttons and labels ask of the layers around them, each as a small interface: the
+// in-game UI they call back, the windows they open and write into, and the local player's possible
+// orders they read and issue through. The in-game UI and the composition implement them (the
+// adapters below wrap the window manager and `orders::PossibleOrders`); tests hand in fakes, so
+// every button is built and tested without the in-game UI.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include "base/Vec2.h"
+#include "orders/PossibleOrder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace menuui {
+class WindowManager;
+}
+
+namespace gameui {
+
+// The in-game UI as the HUD buttons reach it.
+class InGameUIHud {
+public:
+    // Selects the unit and shows its orders again (-1: none).
+    virtual void selectEntityById(int32_t entity) = 0;
+    // Clears the selection after an order of `entity` that leaves nothing to show.
+    virtual void clearSelection(int32_t entity) = 0;
+    // Drops the combat previews, the order maps and the selection before an end-of-turn move.
+    virtual void prepareEndTurn() = 0;
+    // The hexes in front of, beside and behind the selected unit for that facing vector.
+    virtual void highlightFacingHexes(ax::Vec2 facing) = 0;
+    virtual void clearFacingHexes() = 0;
+
+protected:
+    ~InGameUIHud() = default;
+};
+
+// The windows the HUD opens, closes and writes into.
+class HudWindows {
+public:
+    virtual void showWindow(const std::string& name) = 0;
+    virtual void closeWindow(const std::string& name) = 0;
+    virtual void setControlText(const std::string& window, const std::string& control, const std::string& text) = 0;
+    // The open window's root node; null when it is not open.
+    virtual ax::Node* windowRoot(const std::string& name) = 0;
+
+protected:
+    ~HudWindows() = default;
+};
+
+// The local player's possible orders as the HUD reads them and issues its orders through them.
+class HudOrders {
+public:
+    virtual uint32_t side() const = 0;
+    // -1 when no unit is selected.
+    virtual int32_t selectedEntity() const = 0;
+    virtual const orders::PossibleOrderList& getOrders() const = 0;
+    // Whether the selected unit may be given a Face order.
+    virtual bool canFace() const = 0;
+    // Issues the order with no completion call.
+    virtual void issue(std::shared_ptr<orders::Order> order) = 0;
+    // Selects the unit (-1: none) and rebuilds the orders.
+    virtual void selectEntity(int32_t entity) = 0;
+    // True when the side has nothing left to do; `onlyOffMapLeft`: only off-map units could act.
+    virtual bool allUnitsDone(bool& onlyOffMapLeft) = 0;
+    // The end-of-turn-moves mode: no unit orders while the side's aircraft fly their rings.
+    virtual void setEndOfTurnMovesMode(bool on) = 0;
+    virtual bool endOfTurnMovesMode() const = 0;
+    // Issues the next compulsory end-of-turn move of the phasing side; true when it did.
+    virtual bool issueNextEndOfTurnMove() = 0;
+
+protected:
+    ~HudOrders() = default;
+};
+
+// The HUD's move kinds of a possible move (0 ordinary, 1 leader merge, 2 into a transport, 3
+// artillery attachment, 4 permanent merge); -1 for an entry that is not a move.
+int32_t moveKindOf(const orders::PossibleOrder& entry);
+
+// `orders::PossibleOrders` as the HUD reads it.
+class LocalPossibleOrders final : public HudOrders {
+public:
+    explicit LocalPossibleOrders(orders::PossibleOrders& orders) : m_orders(orders) {}
+
+    uint32_t side() const override;
+    int32_t selectedEntity() const override;
+    const orders::PossibleOrderList& getOrders() const override;
+    bool canFace() const override;
+    void issue(std::shared_ptr<orders::Order> order) override;
+    void selectEntity(int32_t entity) override;
+    bool allUnitsDone(bool& onlyOffMapLeft) override;
+    void setEndOfTurnMovesMode(bool on) override;
+    bool endOfTurnMovesMode() const override;
+    bool issueNextEndOfTurnMove() override;
+
+    orders::PossibleOrders& orders() const { return m_orders; }
+
+private:
+    orders::PossibleOrders& m_orders;
+};
+
+// The window manager as the HUD uses it.
+class ManagedHudWindows final : public HudWindows {
+public:
+    explicit ManagedHudWindows(menuui::WindowManager& windows) : m_windows(windows) {}
+
+    void showWindow(const std::string& name) override;
+    void closeWindow(const std::string& name) override;
+    void setControlText(const std::string& window, const std::string& control, const std::string& text) override;
+    ax::Node* windowRoot(const std::string& name) override;
+
+private:
+    menuui::WindowManager& m_windows;
+};
+
+} // namespace gameui

@@ -1,0 +1,89 @@
+#include "gameui/HudSupport.h"
+
+#include "gameui/HudPorts.h"
+#include "gameui/PulseValue.h"
+
+#include "base/Node.h"
+#include "2d/SpriteFrameCache.h"
+#include "components/AllegianceComponent.h"
+#include "components/QualityComponent.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
+
+namespace gameui {
+
+std::string overlayFrame(const staticmodel::Mod& mod, std::string_view path)
+{
+    std::string name = mod.getOverlayButtonsTexture();
+    name += path;
+    return name;
+}
+
+bool frameExists(std::string_view name)
+{
+    return ax::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+}
+
+void setShown(ax::Node* node, bool shown)
+{
+    if (node != nullptr)
+        node->setVisible(shown);
+}
+
+void applyPulse(ax::Node* highlight, const PulseValue& pulse)
+{
+    if (highlight != nullptr)
+        highlight->setOpacity(pulse.opacity());
+}
+
+namespace {
+
+bool orderMatches(const orders::PossibleOrder& entry, orders::OrderType type, int64_t entity)
+{
+    return entry.order && entry.order->getType() == type &&
+        (entity < 0 || entry.order->getEntity() == static_cast<uint32_t>(entity));
+}
+
+} // namespace
+
+const orders::PossibleOrder* firstOrderOf(const HudOrders* orders, orders::OrderType type, int64_t entity)
+{
+    if (orders == nullptr)
+        return nullptr;
+    for (const auto& entry : orders->getOrders())
+        if (entry && orderMatches(*entry, type, entity))
+            return entry.get();
+    return nullptr;
+}
+
+const orders::PossibleOrder* lastOrderOf(const HudOrders* orders, orders::OrderType type, int64_t entity)
+{
+    if (orders == nullptr)
+        return nullptr;
+    const auto& list = orders->getOrders();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it && orderMatches(**it, type, entity))
+            return it->get();
+    return nullptr;
+}
+
+bool sideOf(const state::EntityManager& entities, int64_t entity, uint32_t& side)
+{
+    if (entity < 0)
+        return false;
+    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(static_cast<uint32_t>(entity));
+    if (allegiance == nullptr)
+        return false;
+    side = allegiance->side;
+    return true;
+}
+
+bool isLeader(const state::EntityManager& entities, int64_t entity)
+{
+    if (entity < 0)
+        return false;
+    const auto* quality = entities.getComponent<components::QualityComponent>(static_cast<uint32_t>(entity));
+    return quality != nullptr && quality->l;
+}
+
+} // namespace gameui

@@ -1,0 +1,38 @@
+// What the HUD buttons share: the overlay-button sheet's frame names, the frame-cache test before
+// a built name is used, null-safe showing of controls, the pulsing highlight's opacity and the
+// walks over the possible orders.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include "logic/OrderType.h"
+#include "orders/PossibleOrder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gameui {
+
+class HudOrders;
+
+// The mod's overlay-button sheet name immediately followed by `path` ("/button-...png").
+std::string overlayFrame(const staticmodel::Mod& mod, std::string_view path);
+// Whether the sprite-frame cache holds the frame.
+bool frameExists(std::string_view name);
+// Sets the visibility of a control that may be missing.
+void setShown(ax::Node* node, bool shown);
+// The pulsing opacity on a highlight that may be missing, shown or not.
+void applyPulse(ax::Node* highlight, const PulseValue& pulse);
+
+// The first (or last) entry of the orders of `type`, and with `entity` as acting unit when given
+// (>= 0); null without orders or without such an entry.
+const orders::PossibleOrder* firstOrderOf(const HudOrders* orders, orders::OrderType type, int64_t entity = -1);
+const orders::PossibleOrder* lastOrderOf(const HudOrders* orders, orders::OrderType type, int64_t entity = -1);
+
+// The entity's Allegiance side; false without the component.
+bool sideOf(const state::EntityManager& entities, int64_t entity, uint32_t& side);
+// Whether the entity has a Quality component with its leader flag set.
+bool isLeader(const state::EntityManager& entities, int64_t entity);
+
+} // namespace gameui

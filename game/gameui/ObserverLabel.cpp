@@ -1,0 +1,93 @@
+#include "gameui/ObserverLabel.h"
+
+#include "base/Node.h"
+#include "components/SelectableComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "core/PlayerRoster.h"
+#include "gameui/EndTurnButton.h"
+#include "gameui/HudPorts.h"
+#include "gameui/OffMapButtons.h"
+#include "logic/EntityInfo.h"
+#include "logic/ReplayRecords.h"
+#include "menuui/UILookup.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
+#include "utils/MessageCatalogue.h"
+
+#include <cctype>
+
+namespace gameui {
+
+namespace {
+constexpr const char* kObserverWindow = "map-overlay";
+} // namespace
+
+ObserverLabel::ObserverLabel(HudWindows& windows, const state::EntityManager& entities, const staticmodel::Mod& mod,
+    const logic::EntityInfo& entityInfo, const logic::ReplayRecords& replay, const core::PlayerRoster& players)
+    : m_mod(mod), m_windows(windows), m_entities(entities), m_entityInfo(entityInfo), m_replay(replay), m_players(players)
+{
+}
+
+void ObserverLabel::refresh()
+{
+    std::string text = "Observing a game";
+    if (m_orders != nullptr) {
+        if (!describe(text))
+            return;
+        if (m_mod.getBlockCapitalUnitStats())
+            for (char& c : text)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    m_windows.setControlText(kObserverWindow, "selectedEntityName", text);
+}
+
+bool ObserverLabel::describe(std::string& text)
+{
+    using vdl::utils::translate;
+    const uint32_t side = m_orders->side();
+    const auto* turn = m_entities.getComponent<components::TurnCounterComponent>(
+        m_entities.firstHolder(components::ComponentType::TurnCounter));
+    if (m_entities.getComponent<components::SideComponent>(side) == nullptr || m_endTurnButton == nullptr || turn == nullptr)
+        return false;
+    const bool ourTurn = turn->phasingSide == side;
+    const bool over = turn->stage == components::TurnCounterStage::Over;
+    bool done = false;
+    if (ourTurn) {
+        bool onlyOffMapLeft = false;
+        done = m_orders->allUnitsDone(onlyOffMapLeft);
+        m_endTurnButton->setHighlighted(done);
+        if (m_offMapButton != nullptr)
+            m_offMapButton->setHighlighted(!over && onlyOffMapLeft);
+    }
+    const int32_t selected = m_orders->selectedEntity();
+    const auto* selectable =
+        selected >= 0 ? m_entities.getComponent<components::SelectableComponent>(static_cast<uint32_t>(selected)) : nullptr;
+    if (selectable != nullptr) {
+        text = m_mod.showSelectionAllegiance() ? m_entityInfo.getFullDisplayName(static_cast<uint32_t>(selected))
+                                               : selectable->name;
+        m_lastName = text;
+    } else if (over && m_offMapButton != nullptr) {
+        m_offMapButton->setHighlighted(false);
+        text = translate("The game is over.");
+    } else if (!ourTurn) {
+        text = translate(m_players.isNetworkGame() ? "It is your opponent's turn." : "Your enemy is playing...");
+    } else if (m_replay.getReplayMode() != 0) {
+        text = translate("Replay in progress...");
+    } else if (!turn->pendingEntities.empty()) {
+        // An action is under way: the unit that acts keeps its name on the label.
+        text = m_lastName;
+    } else {
+        text = translate(done ? "You have moved all your units." : "Tap a unit to select it.");
+    }
+    return true;
+}
+
+void ObserverLabel::setBackgroundVisible(bool visible)
+{
+    ax::Node* root = m_windows.windowRoot(kObserverWindow);
+    if (ax::Node* background = menuui::findChildByName(root, "selectedEntityNameBackground"))
+        background->setVisible(visible);
+}
+
+} // namespace gameui

@@ -1,0 +1,40 @@
+// The flag of the side whose turn it is, in the HUD's "phasingPlayerIcon" (a sprite or an image
+// view of that name).
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include <set>
+#include <string>
+
+namespace ax::ui {
+class ImageView;
+}
+
+namespace gameui {
+
+class HudOrders;
+
+class SideFlags {
+public:
+    SideFlags(const state::EntityManager& entities, const art::Frames& frames, const staticmodel::Mod& mod);
+
+    // The flag sheet: T + "/" + T + ".plist", T the mod's "sideFlagsTexture".
+    void addRequiredResources(std::set<std::string>& resources) const;
+    void bindControls(ax::Node* root);
+    void setPossibleOrders(HudOrders* orders);
+    // Both controls and the possible orders are forgotten.
+    void clear();
+    // The phasing side's flag; a missing frame ("Missing frame '%s'") keeps the previous one.
+    void refresh();
+
+private:
+    const staticmodel::Mod& m_mod;
+    const state::EntityManager& m_entities;
+    const art::Frames& m_frames;
+    ax::Sprite* m_iconSprite = nullptr;
+    ax::ui::ImageView* m_iconImage = nullptr;
+    HudOrders* m_orders = nullptr;
+};
+
+} // namespace gameui

@@ -1,0 +1,366 @@
+// The combat analysis over a battle of the Napoleonic test mod, the map overlay's panels built in
+// code and the camera showing the map unzoomed at the screen's origin: which side each view goes
+// on, where it is placed and clamped, what it refuses, the buttons it swaps and the settings it
+// follows; the text variant and the on/off toggle.
+#include "PanelFixture.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "core/Config.h"
+#include "game/combat/CombatFixture.h"
+#include "combat/EraFactory.h"
+#include "gameui/CameraHandler.h"
+#include "gameui/CombatAnalysis.h"
+#include "gameui/CombatOutcomeTexts.h"
+#include "gameui/ShootingModifierViews.h"
+#include "orders/ChargeOrder.h"
+#include "orders/MeleeOrder.h"
+#include "orders/RangedAttackOrder.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "utils/MessageCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace combat_analysis_test {
+
+using namespace gameui_test;
+
+struct EndTurn final : gameui::EndTurnButtonPort {
+    void show(bool onScreen) override { shown.push_back(onScreen); }
+    std::vector<bool> shown;
+};
+
+struct NameLabel final : gameui::NameLabelPort {
+    void setBackgroundVisible(bool visible) override { this->visible = visible; }
+    bool visible = true;
+};
+
+struct Notifications final : gameui::NotificationPort {
+    void addMessage(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+struct NoRoster final : core::PlayerRoster {
+    uint32_t getLocalPlayer() const override { return 0; }
+};
+
+// A shooting panel whose only controls are the first tally and a modifier row, 100 x 120.
+ax::ui::Layout* shootingPanel(ax::Node& parent, const char* name, bool attacker)
+{
+    auto* panel = ax::ui::Layout::create();
+    panel->setName(name);
+    panel->setContentSize({100.0f, 120.0f});
+    const std::string side = attacker ? "Attacker" : "Defender";
+    for (const std::string& sprite : {"sprite" + side + "ModifierIcon0", std::string("spriteAttacksTally0")}) {
+        ax::Sprite* s = ax::Sprite::createFromFrameName("tally");
+        s->setName(sprite);
+        panel->addChild(s);
+    }
+    for (const std::string& text : {"text" + side + "ModifierAmount0", "text" + side + "ModifierDetails0",
+             std::string("textAttackerSummary")}) {
+        ax::ui::Text* t = ax::ui::Text::createWithText("", "", 12.0f);
+        t->setName(text);
+        panel->addChild(t);
+    }
+    for (const char* sprite : {"chanceToHitBar", "chanceToHitBarBackground"}) {
+        ax::Sprite* s = ax::Sprite::createFromFrameName("tally");
+        s->setName(sprite);
+        panel->addChild(s);
+    }
+    parent.addChild(panel);
+    return panel;
+}
+
+ax::ui::Button* button(ax::Node& parent, ax::Vec2 position)
+{
+    auto* b = ax::ui::Button::create();
+    b->setIgnoreSize(false);
+    b->setContentSize({100.0f, 100.0f});
+    b->setAnchorPoint(ax::Vec2::ZERO);
+    b->setPosition(position);
+    parent.addChild(b);
+    return b;
+}
+
+// An attacker (1) on hex 14 and its target (2) two hexes away on 16, both lines with muskets.
+struct Analysis {
+    explicit Analysis(const char* era = "Napoleonic", bool closeViews = false, bool offMapButton = false)
+        : battle("napoleonic")
+        , modFile(combatModText("napoleonic", {{"\"era\": \"Napoleonic\"", std::string("\"era\": \"") + era + "\""}}))
+        , mod(modFile.path())
+        , config(settings.path())
+        , camera(mod.mod, battle.entities, roster, keys, commands)
+    {
+        scene.made.add("tally", 10.0f, 20.0f);
+        scene.made.add("arrow", 20.0f, 20.0f);
+        overlay = ax::Node::create();
+        scene.view.scene->addChild(overlay);
+        line(1, 14, 0);
+        line(2, 16, 1);
+        gamerules::ShootingModifierViewSetup attacker{
+            shootingPanel(*overlay, "panelAttacker", true), scene.frames, true, battle.entityInfo, battle.entities, mod.mod};
+        gamerules::ShootingModifierViewSetup defender{shootingPanel(*overlay, "panelDefender", false), scene.frames,
+            false, battle.entityInfo, battle.entities, mod.mod};
+        std::unique_ptr<gameui::CloseCombatModifierView> attackerClose;
+        std::unique_ptr<gameui::CloseCombatModifierView> defenderClose;
+        if (closeViews) {
+            attackerClose = std::make_unique<gameui::CloseCombatModifierView>(
+                shootingPanel(*overlay, "panelAttackerClose", true), scene.frames, true, mod.mod.getNapoleonicTroops(), mod.mod);
+            defenderClose = std::make_unique<gameui::CloseCombatModifierView>(shootingPanel(*overlay, "panelDefenderClose", false),
+                scene.frames, false, mod.mod.getNapoleonicTroops(), mod.mod);
+        }
+        controls.leftArrow = ax::Sprite::createFromFrameName("arrow");
+        controls.rightArrow = ax::Sprite::createFromFrameName("arrow");
+        overlay->addChild(controls.leftArrow);
+        overlay->addChild(controls.rightArrow);
+        controls.offMapButton = offMapButton ? button(*overlay, {150.0f, 400.0f}) : nullptr;
+        controls.confirmButton = button(*overlay, {400.0f, 100.0f});
+        controls.cancelButton = button(*overlay, {520.0f, 100.0f});
+        controls.mainMenuButton = button(*overlay, {900.0f, 660.0f});
+        analysis = std::make_unique<gameui::CombatAnalysis>(gameui::createShootingModifierView(views(), attacker),
+            gameui::createShootingModifierView(views(), defender), std::move(attackerClose), std::move(defenderClose),
+            config, services, camera, controls, 80.0f, endTurn, *battle.world);
+    }
+    ~Analysis() { analysis.reset(); }
+    gamerules::EraFactory& views()
+    {
+        if (!factory)
+            factory = gamerules::createEraFactory(static_cast<int32_t>(mod.mod.getEra()), maker);
+        return *factory;
+    }
+    void line(state::EntityID id, int hex, uint32_t side)
+    {
+        battle.unit(id, hex, side, 4);
+        battle.add<components::NapoleonicDefenceComponent>(id).f = components::NapoleonicFormation::Line;
+        battle.rangedWeapon(id, "musket");
+        battle.add<components::CloseWeaponComponent>(id).weapon = battle.weapons.load("bayonet");
+    }
+    void placeAt(state::EntityID id, ax::Vec2 mapUnits)
+    {
+        battle.get<components::PositionComponent>(id)->position = ax::Vec3(mapUnits.x, mapUnits.y, 0.0f);
+        battle.positions.markDirty();
+    }
+    std::shared_ptr<orders::Order> volley()
+    {
+        return std::make_shared<orders::RangedAttackOrder>(1, 1, 2, 0, battle.weapons.get("musket"));
+    }
+    ax::Node* panel(const char* name) const { return overlay->getChildByName(name); }
+    ax::Vec2 spacing() const { return mod.mod.getHexSpacing(); }
+
+    vdl::test::CombatBattle battle;
+    PanelScene scene;
+    vdl::test::ModText modFile;
+    vdl::test::ModFixture mod;
+    vdl::test::TempFolder settings;
+    core::Config config;
+    NoRoster roster;
+    FakeKeys keys;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory methods{queries};
+    scripting::CommandManager commands{methods};
+    gameui::CameraHandler camera;
+    gameui::CombatServices services{mod.mod, battle.entities, battle.positions, battle.combat, battle.entityInfo};
+    gameui::ShootingModifierViewMaker maker;
+    std::unique_ptr<gamerules::EraFactory> factory;
+    EndTurn endTurn;
+    ax::Node* overlay = nullptr;
+    gameui::CombatAnalysis::Controls controls{};
+    vdl::test::LogCapture log;
+    std::unique_ptr<gameui::CombatAnalysis> analysis;
+};
+
+TEST(CombatAnalysis, ShowingSwapsTheButtonsAndHidingSwapsThemBack)
+{
+    Analysis a;
+    EXPECT_FALSE(a.controls.confirmButton->isVisible());
+    EXPECT_TRUE(a.controls.mainMenuButton->isVisible());
+    ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+    EXPECT_TRUE(a.controls.confirmButton->isVisible());
+    EXPECT_TRUE(a.controls.cancelButton->isVisible());
+    EXPECT_TRUE(a.controls.leftArrow->isVisible());
+    EXPECT_FALSE(a.controls.mainMenuButton->isVisible());
+    EXPECT_EQ(a.endTurn.shown, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(a.panel("panelAttacker")->isVisible());
+    EXPECT_TRUE(a.panel("panelDefender")->isVisible());
+    EXPECT_NE(a.analysis->getOrder(), nullptr);
+
+    a.analysis->hide();
+    EXPECT_EQ(a.analysis->getOrder(), nullptr);
+    EXPECT_FALSE(a.panel("panelAttacker")->isVisible());
+    EXPECT_FALSE(a.controls.cancelButton->isVisible());
+    EXPECT_EQ(a.endTurn.shown.back(), true);
+    EXPECT_FLOAT_EQ(a.analysis->leftExtent(), 0.0f);
+    EXPECT_FLOAT_EQ(a.analysis->rightExtent(), 0.0f);
+}
+
+TEST(CombatAnalysis, EachViewGoesOnTheSideAwayFromTheOtherUnit)
+{
+    Analysis a;
+    a.placeAt(1, {4.0f, 3.0f});
+    a.placeAt(2, {4.0f, 5.0f});
+    ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+    EXPECT_TRUE(a.analysis->attackerLeft()) << "level with the target: the attacker's view on the left";
+    EXPECT_FALSE(a.analysis->defenderLeft());
+    const ax::Vec2 s = a.spacing();
+    const std::array<int32_t, 2> hex = a.mod.mod.getHexSize();
+    const float reach = static_cast<float>(hex[0]) * 0.5f + 20.0f;
+    EXPECT_FLOAT_EQ(a.panel("panelAttacker")->getPositionX(), 4.0f * s.x - std::nearbyint(100.0f + reach));
+    EXPECT_FLOAT_EQ(a.controls.rightArrow->getPositionX(), 4.0f * s.x - reach);
+    EXPECT_FLOAT_EQ(a.panel("panelDefender")->getPositionX(), 4.0f * s.x + std::nearbyint(reach));
+    EXPECT_FLOAT_EQ(a.controls.leftArrow->getPositionX(), 4.0f * s.x + reach);
+    EXPECT_LT(a.analysis->leftExtent(), 4.0f - 100.0f / s.x) << "beyond the attacker's view, in map units";
+    EXPECT_GT(a.analysis->rightExtent(), 4.0f + 100.0f / s.x);
+}
+
+TEST(CombatAnalysis, AnOffMapAttackerFiresFromTheOffMapButtonsSide)
+{
+    for (const float buttonX : {150.0f, 250.0f}) {
+        Analysis a("Napoleonic", false, true);
+        a.controls.offMapButton->setPositionX(buttonX);
+        a.placeAt(1, {-3.0f, 2.0f});
+        ASSERT_TRUE(a.analysis->showOrder(a.volley())) << buttonX;
+        EXPECT_EQ(a.analysis->attackerLeft(), buttonX > 200.0f);
+        EXPECT_EQ(a.analysis->defenderLeft(), buttonX > 200.0f);
+        EXPECT_FLOAT_EQ(a.panel("panelAttacker")->getPositionX(), buttonX + 100.0f) << "at the button's right edge";
+    }
+}
+
+TEST(CombatAnalysis, ViewsStayBetweenTheMarginsUnlessTheirArrowWouldHangBesideNothing)
+{
+    // The attacker's panel is h high, half an arrow 10, the margin 80 and the screen 768 high.
+    struct Case {
+        float screenY; // of the attacker
+        float (*expected)(float h);
+    };
+    const Case cases[] = {
+        {400.0f, [](float h) { return 400.0f - std::nearbyint(h * 0.5f); }},      // free
+        {100.0f, [](float) { return 80.0f; }},                                   // raised to the margin
+        {50.0f, [](float) { return 40.0f; }},                                    // its bottom at the arrow's
+        {700.0f, [](float h) { return std::max(768.0f - 80.0f - h, 710.0f - h); }}, // the top margin, or the arrow's top
+    };
+    for (const Case& c : cases) {
+        Analysis a;
+        a.placeAt(1, {4.0f, c.screenY / a.spacing().y});
+        ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+        const float h = a.panel("panelAttacker")->getContentSize().height;
+        ASSERT_GT(h, 60.0f);
+        EXPECT_FLOAT_EQ(a.panel("panelAttacker")->getPositionY(), c.expected(h)) << c.screenY << " h " << h;
+    }
+}
+
+TEST(CombatAnalysis, WhatIsNotShown)
+{
+    Analysis a;
+    ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+    EXPECT_FALSE(a.analysis->showOrder(a.volley())) << "the same order again";
+    a.analysis->hide();
+    EXPECT_FALSE(a.analysis->showOrder(std::make_shared<orders::MeleeOrder>(1, 2))) << "no close views";
+    EXPECT_FALSE(a.analysis->showOrder(std::make_shared<orders::ChargeOrder>(1, 15, 16, 2)));
+    a.battle.entities.removeComponent(2, components::ComponentType::NapoleonicDefence);
+    EXPECT_FALSE(a.analysis->showOrder(a.volley()));
+    EXPECT_EQ(a.log.count("warning: CombatAnalysis: Did not create a ranged combat."), 1u);
+    a.battle.add<components::NapoleonicDefenceComponent>(2);
+    a.config.setBool("combat-analysis-enabled", false);
+    EXPECT_FALSE(a.analysis->showOrder(a.volley())) << "switched off";
+}
+
+TEST(CombatAnalysis, RangedAnalysisByEra)
+{
+    struct Case {
+        const char* era;
+        bool shown;
+    };
+    for (const Case& c : {Case{"Ancient", false}, Case{"Medieval", true}, Case{"Renaissance", false}, Case{"Napoleonic", true}}) {
+        Analysis a(c.era);
+        EXPECT_EQ(a.analysis->showOrder(a.volley()), c.shown) << c.era;
+    }
+}
+
+TEST(CombatAnalysis, AMeleeWithCloseViewsShowsThem)
+{
+    Analysis a("Napoleonic", true);
+    a.line(3, 15, 1);
+    ASSERT_TRUE(a.analysis->showOrder(std::make_shared<orders::MeleeOrder>(1, 3)));
+    EXPECT_TRUE(a.panel("panelAttackerClose")->isVisible());
+    EXPECT_TRUE(a.panel("panelDefenderClose")->isVisible());
+    EXPECT_FALSE(a.panel("panelAttacker")->isVisible());
+}
+
+TEST(CombatAnalysis, ATapOnAViewFlipsTheTextsOfEveryView)
+{
+    Analysis a;
+    ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+    ax::Node* attacker = a.panel("panelAttacker");
+    auto* summary = static_cast<ax::ui::Text*>(attacker->getChildByName("textAttackerSummary"));
+    ASSERT_TRUE(summary->isVisible());
+    const ax::Vec2 inside = attacker->getPosition() + ax::Vec2(5.0f, 5.0f);
+    EXPECT_FALSE(a.analysis->handleTap({-500.0f, -500.0f}));
+    EXPECT_TRUE(a.analysis->handleTap(inside));
+    EXPECT_FALSE(a.config.getBool("combat-analysis-show-text"));
+    EXPECT_FALSE(summary->isVisible());
+    const ax::Vec2 defender = a.panel("panelDefender")->getPosition();
+    EXPECT_TRUE(a.analysis->handleTap(defender));
+    EXPECT_TRUE(summary->isVisible());
+    a.analysis->hide();
+    EXPECT_FALSE(a.analysis->handleTap(inside)) << "nothing shown";
+}
+
+// ---- The text panel and the toggle ----
+
+TEST(CombatAnalysisPanel, ShowsAttacksWhileHidingTheNameLine)
+{
+    Analysis a;
+    NameLabel label;
+    gameui::SpaceRangedAnalysis ranged(a.battle.entities, a.battle.entityInfo, a.battle.combat, a.battle.positions, a.mod.mod);
+    gameui::SpaceCloseAnalysis close(a.battle.entities, a.battle.entityInfo);
+    auto* panel = ax::ui::Layout::create();
+    a.overlay->addChild(panel);
+    gameui::CombatAnalysisPanel missing(panel, a.config, *a.battle.world, a.services, label, ranged, close);
+    EXPECT_FALSE(missing.showOrder(a.volley())) << "no text control";
+
+    ax::ui::Text* text = ax::ui::Text::createWithText("old", "", 12.0f);
+    text->setName("combatAnalysisText");
+    panel->addChild(text);
+    gameui::CombatAnalysisPanel textPanel(panel, a.config, *a.battle.world, a.services, label, ranged, close);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(textPanel.showOrder(a.volley()));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(label.visible);
+    EXPECT_FALSE(textPanel.showOrder(a.volley())) << "the same order";
+    EXPECT_TRUE(label.visible);
+    EXPECT_TRUE(textPanel.showOrder(std::make_shared<orders::MeleeOrder>(1, 2)));
+    EXPECT_EQ(text->getString(), "") << "a melee on a target of other rules";
+    textPanel.hide();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(textPanel.getOrder(), nullptr);
+    EXPECT_TRUE(label.visible);
+}
+
+TEST(CombatAnalysisToggle, AnnouncesTheSettingAndChangesItsImage)
+{
+    Analysis a;
+    Notifications notifications;
+    ax::ui::Button* b = button(*a.overlay, {0.0f, 0.0f});
+    a.scene.made.add("core-ingame/combatinfo-icon-on.png", 32.0f, 32.0f);
+    vdl::test::LogCapture log;
+    {
+        gameui::CombatAnalysisToggle toggle(a.config, *b, notifications);
+        a.config.setBool("combat-analysis-enabled", false);
+        EXPECT_EQ(notifications.messages, (std::vector<std::string>{"clearLog", "Combat Analysis is now off."}));
+        EXPECT_EQ(log.count("warning: Missing combat analysis toggle image: 'core-ingame/combatinfo-icon.png'"), 1u);
+        a.config.setBool("combat-analysis-enabled", true);
+        EXPECT_EQ(notifications.messages.back(), "Combat Analysis is now on.");
+        EXPECT_EQ(log.count("warning: Missing combat analysis toggle image: 'core-ingame/combatinfo-icon-on.png'"), 0u);
+    }
+    a.config.setBool("combat-analysis-enabled", false);
+    EXPECT_EQ(notifications.messages.size(), 4u) << "the listener left with the toggle";
+}
+
+} // namespace combat_analysis_test
