@@ -24,6 +24,8 @@ void WindowShell::showWindowClosingOthers(const std::string& name)
         m_windows->showWindowClosingOthers(name);
 }
 
+void WindowShell::stateReloaded() { showWindowClosingOthers("map-overlay"); }
+
 void WindowShell::closeAllWindows()
 {
     if (m_windows != nullptr)

@@ -99,6 +99,18 @@ WindowManager::WindowManager(const WindowManagerServices& services)
     }
 }
 
+namespace windowmanager {
+
+// What a closing window's controller leaves behind: its commands and its frame timers.
+void forgetOwner(const WindowManagerServices& services, const wincontrollers::WindowController* owner)
+{
+    services.commands->unregisterOwner(owner);
+    if (services.timer != nullptr)
+        services.timer->cancelOwner(owner);
+}
+
+} // namespace windowmanager
+
 WindowManager::~WindowManager()
 {
     if (m_scheduled)
@@ -360,7 +372,7 @@ void WindowManager::loadWindow(const std::string& name, const std::string& windo
             // Every controller hears of the closing before any node goes, as a controller may
             // look at another window's nodes while it closes.
             for (const std::string& other : others) {
-                m_services.commands->unregisterOwner(m_open[other].get());
+                windowmanager::forgetOwner(m_services, m_open[other].get());
                 m_open[other]->windowClosing();
             }
             for (const std::string& other : others) {
@@ -438,7 +450,7 @@ WindowManager::SceneSwitch WindowManager::switchScene()
 
 void WindowManager::tearDown(std::unique_ptr<wincontrollers::WindowController> controller)
 {
-    m_services.commands->unregisterOwner(controller.get());
+    windowmanager::forgetOwner(m_services, controller.get());
     controller->windowClosing();
     if (ax::Node* root = controller->getRootNode())
         root->removeFromParentAndCleanup(true);
@@ -450,7 +462,7 @@ void WindowManager::tearDownAfterTransition()
     std::vector<std::unique_ptr<wincontrollers::WindowController>> waiting = std::move(m_afterTransition);
     m_afterTransition.clear();
     for (auto& controller : waiting) {
-        m_services.commands->unregisterOwner(controller.get());
+        windowmanager::forgetOwner(m_services, controller.get());
         controller->windowClosing();
     }
     for (auto& controller : waiting) {

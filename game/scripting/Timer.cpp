@@ -34,16 +34,32 @@ int32_t Timer::addGameTimer(int32_t delay, std::function<void()> callback)
 
 int32_t Timer::addFrameTimer(int32_t delay, std::function<void()> callback)
 {
-    const int32_t id = takeId(-2);
-    m_frameTimers.push_back(TimerEntry{delay, std::move(callback), {}, id});
-    return id;
+    return addFrameTimer(delay, std::move(callback), nullptr);
 }
 
 int32_t Timer::addFrameTimerCommand(int32_t delay, std::string commandText)
 {
+    return addFrameTimerCommand(delay, std::move(commandText), nullptr);
+}
+
+int32_t Timer::addFrameTimer(int32_t delay, std::function<void()> callback, const void* owner)
+{
     const int32_t id = takeId(-2);
-    m_frameTimers.push_back(TimerEntry{delay, {}, std::move(commandText), id});
+    m_frameTimers.push_back(TimerEntry{delay, std::move(callback), {}, id, owner});
     return id;
+}
+
+int32_t Timer::addFrameTimerCommand(int32_t delay, std::string commandText, const void* owner)
+{
+    const int32_t id = takeId(-2);
+    m_frameTimers.push_back(TimerEntry{delay, {}, std::move(commandText), id, owner});
+    return id;
+}
+
+void Timer::cancelOwner(const void* owner)
+{
+    if (owner != nullptr)
+        std::erase_if(m_frameTimers, [owner](const TimerEntry& e) { return e.owner == owner; });
 }
 
 int32_t Timer::gameTicksUntilDue(int32_t id) const

@@ -18,6 +18,7 @@ struct TimerEntry {
     std::function<void()> callback; // may be empty
     std::string commandText;        // run when the callback is empty
     int32_t id = 0;
+    const void* owner = nullptr; // dropped with cancelOwner(owner); null: nobody's
 };
 
 class Timer {
@@ -29,8 +30,14 @@ public:
     int32_t addGameTimer(int32_t delay, std::function<void()> callback);
     int32_t addFrameTimer(int32_t delay, std::function<void()> callback);
     int32_t addFrameTimerCommand(int32_t delay, std::string commandText);
+    // The same, belonging to `owner` (a window's controller): the window manager drops an owner's
+    // frame timers when its window closes, so that none runs for a screen that is gone.
+    int32_t addFrameTimer(int32_t delay, std::function<void()> callback, const void* owner);
+    int32_t addFrameTimerCommand(int32_t delay, std::string commandText, const void* owner);
     // Removes the first entry with this id from each list; unknown ids do nothing.
     void cancel(int32_t id);
+    // Removes every frame timer of `owner` (null removes nothing).
+    void cancelOwner(const void* owner);
 
     // Advance one list by one tick and run what fell due.
     void tickGameTimers() { tickList(m_gameTimers); }

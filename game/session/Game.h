@@ -126,6 +126,8 @@ public:
 
     Config& config() { return m_config; }
     const staticmodel::Mod& mod() const { return m_mod; }
+    // The side definitions, read as they are first asked for.
+    staticmodel::SideSpecList& sides() { return m_sides; }
     Session& session();
     SpeedController& speed();
     PlayerManager& players();

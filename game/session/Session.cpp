@@ -516,45 +516,48 @@ void Session::loadGame(const std::string& name)
         logger_log(LOGGER_WARNING, "Cannot load: saved file '%s' does not exist.", file.c_str());
 }
 
-void Session::saveGame(const std::string& name)
+Session::SaveOutcome Session::saveGame(const std::string& name)
 {
     const auto* counter = state::turnCounter(m_deps.entities);
     const scripting::TriggerRunner* script = m_deps.events.triggerRunner();
     if (!counter || !m_world || !script || m_scenarioPath.empty())
-        return;
+        return SaveOutcome::NotSaved;
     if (!isSafeSaveName(name)) {
         logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
-        return;
+        return SaveOutcome::NotSaved;
     }
     const bool network = m_deps.players.isNetworkGame();
     if (counter->stage == components::TurnCounterStage::Over && !network)
-        return;
+        return SaveOutcome::NotSaved;
     if (!isQuiet()) {
         if (m_pendingSave != name)
             logger_log(LOGGER_INFO, "Session: saving '%s' when the action under way has ended", name.c_str());
         m_pendingSave = name;
-        return;
+        return SaveOutcome::Waiting;
     }
-    writeSave(name);
+    return writeSave(name) ? SaveOutcome::Written : SaveOutcome::NotSaved;
 }
 
-void Session::writeSave(const std::string& name)
+bool Session::writeSave(const std::string& name)
 {
     m_pendingSave.clear();
     const std::string path = state::savedGamePath(name);
     const std::string script = m_deps.events.triggerRunner()->scriptName();
     const bool bin = state::isBinPath(name);
-    m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
+    const bool written = m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
         bin ? state::SaveForm::Compressed : state::SaveForm::Json, &m_deps.players);
     // A network game's state also goes up to the service, in the compressed form beside it.
     if (!bin && m_deps.players.isNetworkGame())
         m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, &m_deps.players);
+    if (!written)
+        return false;
     if (m_deps.armies) {
         const bool isAutosave = name == state::autosaveFileName();
         m_deps.armies->gameSaved(name, isAutosave);
         if (isAutosave)
             m_deps.armies->autosaved();
     }
+    return true;
 }
 
 void Session::dropPendingSaves(const char* why)

@@ -135,7 +135,10 @@ public:
     // A save asked for while an action is under way is written at the end of the first frame in
     // which none is: a saved game keeps neither the orders being carried out nor the actions'
     // progress, so a save taken in the middle of one would load as a different game.
-    void saveGame(const std::string& name);
+    // Says whether the game was written, will be written at the end of an action, or not at all
+    // (no game, a name outside the folder, a game that is over, or the file could not be written).
+    enum class SaveOutcome : int32_t { Written = 0, Waiting = 1, NotSaved = 2 };
+    SaveOutcome saveGame(const std::string& name);
     // The end of a display frame: writes a save that waited for the action under way to end.
     void frameEnded();
     bool hasPendingSave() const { return !m_pendingSave.empty() || m_pendingAutosave; }
@@ -162,7 +165,7 @@ private:
     void callBack(bool ok);
     // No action under way, none about to start (an order handed to a unit) and none finishing.
     bool isQuiet() const;
-    void writeSave(const std::string& name);
+    bool writeSave(const std::string& name);
     void dropPendingSaves(const char* why);
 
     Deps m_deps;

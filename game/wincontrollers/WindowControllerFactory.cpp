@@ -8,12 +8,21 @@
 #include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChangeLogController.h"
 #include "wincontrollers/ChooseCampaignController.h"
+#include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/DocumentationControllers.h"
 #include "wincontrollers/KeyboardSettingsController.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/SaveLoadControllers.h"
+#include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
+#include "wincontrollers/ScoreScreenController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
+#include "wincontrollers/StartMenuController.h"
+#include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "menuui/TooltipCollection.h"
 
@@ -55,17 +64,45 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
 
 // Top to bottom; the first row that matches builds the controller. The screens not built yet fall
 // to the standard window controller until their rows are added in their place:
-//   1 "objectives" (objectives), 2 "score-screen-defeat" / "-victory" / "-draw" (score screen),
-//   3 "start-menu" (start menu), 4 "test-scenario",
-//   7 "scenario-briefing", 10 "save-game", 11 "load-game",
-//   12 "choose-difficulty-level" / "choose-difficulty-level-army-builder", 13 "unit-info",
-//   15 prefix "scenario-menu",
-//   17 "how-to-overlay", 23 "choose-scenario", 25 "new-game" when the mod uses the combined
-//   new-game window, 28 "documentation" / "rules-movement",
-//   29 "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army", 33 "choose-map",
-//   34 "choose-army-builder-scenario", 35 "multiplayer", 36 "multiplayer-login" /
+//   13 "unit-info", 29 "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army",
+//   33 "choose-map", 34 "choose-army-builder-scenario", 35 "multiplayer", 36 "multiplayer-login" /
 //   "multiplayer-register", 38 "armies-play".
 const Row kRows[] = {
+    // 1
+    {{"objectives", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ObjectivesController>(root, game.commands(), services.windows, game.entities(),
+                game.session(), game.players(), game.presentation().interfaceFrames(), game.config(), game.timer(),
+                game.armySession(), game.resources(), game.replaySystem(), game.mod(), game.log());
+        }},
+    // 2
+    {{"score-screen-victory", "score-screen-defeat", "score-screen-draw"}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ScoreScreenController>(root, game.commands(), services.windows, game.localPlayer(),
+                game.mod(), game.musicPlayer(), game.achievements(), game.presentation().interfaceFrames(),
+                game.config(), game.timer(), game.session(), game.players(), game.entities(), game.resources());
+        }},
+    // 3
+    {{"start-menu", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<StartMenuController>(root, game.session(), game.commands(), game.timer(),
+                services.windows, game.musicPlayer(), game.config(), game.blueprints(), game.mod().getCampaignList(),
+                game.mod(), services.links);
+        }},
+    // 4
+    {{"test-scenario", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<TestScenarioController>(root, game.session(), game.commands(), services.windows,
+                game.blueprints(), game.mod().getCampaignList(), game.mod(), game.armySession(), game.fixedArmies());
+        }},
     // 5
     {{"screen-res", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
@@ -82,6 +119,15 @@ const Row kRows[] = {
                 game.mod().getCampaignList(), name,
                 game.localPlayer(), game.config(), game.timer(), game.blueprints(), game.armySession());
         }},
+    // 7
+    {{"scenario-briefing", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ScenarioBriefingController>(root, game.commands(), services.windows, game.blueprints(),
+                game.session(), game.config(), game.timer(), game.mod().getCampaignList(),
+                game.mod().getScenarioPackList(), game.armySession(), game.presentation().interfaceFrames());
+        }},
     // 8
     {{"campaign-victory", nullptr, nullptr}, true,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
@@ -96,12 +142,43 @@ const Row kRows[] = {
             bool) -> std::unique_ptr<WindowController> {
             return std::make_unique<SettingsController>(root, services.game.commands(), services.game.config());
         }},
+    // 10
+    {{"save-game", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<SaveGameController>(root, game.commands(), game.session(), services.windows,
+                game.blueprints(), game.mod().getCampaignList(), game.sides(), game.mod());
+        }},
+    // 11
+    {{"load-game", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<LoadGameController>(root, game.commands(), game.session(), services.windows,
+                game.blueprints(), game.mod().getCampaignList(), game.sides());
+        }},
+    // 12
+    {{"choose-difficulty-level", "choose-difficulty-level-army-builder", nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseDifficultyController>(root, game.commands(), services.windows, game.localPlayer(),
+                game.config(), game.timer());
+        }},
     // 14
     {{"chart-ranged-weapons", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> {
             return std::make_unique<WeaponsChartController>(root, services.game.commands(), services.game.weapons(),
                 services.game.mod());
+        }},
+    // 15
+    {{"scenario-menu", nullptr, nullptr}, true,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseScenarioController>(root, game.commands(), services.windows);
         }},
     // 16
     {{"choose-campaign-menu", nullptr, nullptr}, true,
@@ -110,6 +187,12 @@ const Row kRows[] = {
             core::Game& game = services.game;
             return std::make_unique<ChooseCampaignController>(root, game.commands(), services.windows,
                 game.mod().getCampaignList(), game.localPlayer());
+        }},
+    // 17
+    {{"how-to-overlay", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            return std::make_unique<HowToController>(root, services.game.commands());
         }},
     // 18
     {{"settings-mouse", nullptr, nullptr}, false,
@@ -153,10 +236,27 @@ const Row kRows[] = {
             return std::make_unique<ChooseForceController>(root, game.commands(), services.windows,
                 game.fixedArmies(), game.blueprints(), game.config(), game.timer(), services.helpImages);
         }},
+    // 23
+    {{"choose-scenario", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<SingleWindowChooseScenarioController>(root, game.commands(), services.windows,
+                game.mod(), game.blueprints(), game.sides());
+        }},
     // 24
     {{"changelog", nullptr, nullptr}, false,
         [](const WindowControllerServices&, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> { return std::make_unique<ChangeLogController>(root); }},
+    // 25: only for mods that use the combined new-game window.
+    {{"new-game", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<CombinedNewGameController>(root, game.mod(), game.blueprints(), game.commands(),
+                game.config(), services.windows, game.session(), game.testCommands(), game.timer(), game.sides());
+        },
+        [](const WindowControllerServices& services) { return services.game.mod().usesCombinedNewGameWindow(); }},
     // 26
     {{"message", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
@@ -171,6 +271,12 @@ const Row kRows[] = {
             return std::make_unique<CampaignSelectionMapController>(root, game.mod().getCampaignList(),
                 game.commands(), services.windows, game.localPlayer(), game.presentation().interfaceFrames(),
                 services.shaders, game.timer());
+        }},
+    // 28
+    {{"documentation", "rules-movement", nullptr}, false,
+        [](const WindowControllerServices&, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            return std::make_unique<DocumentationController>(root);
         }},
     // 37
     {{"about", nullptr, nullptr}, false,

@@ -7,6 +7,7 @@
 
 #include "menuui/KeyDescriptions.h"
 #include "menuui/WindowManager.h"
+#include "wincontrollers/StartMenuController.h"
 
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ struct WindowControllerServices {
     // Optional: the in-game interface the map overlay hands its input to; without it the overlay
     // gets the standard controller.
     MapOverlayInput* inGameUI = nullptr;
+    // The start menu's site and store; none by default (no news request, no link opens).
+    StartMenuLinks links{};
 };
 
 class WindowControllerFactory final : public menuui::WindowControllerMaker {

@@ -11,13 +11,18 @@
 // (one command line).
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "ProgramScene.h"
 #include "ProgramWindows.h"
 
+#include "2d/FontFNT.h"
 #include "base/Director.h"
 #include "menuui/MessageWindows.h"
+#include "session/Game.h"
 #include "staticmodel/CampaignList.h"
 #include "wincontrollers/CampaignVictoryController.h"
+#include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/appstate/AppState.h"
@@ -47,17 +52,38 @@ constexpr int kMostPixelsOff = kWidth * kHeight / 500;
 const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/windows/";
 
 // How each window is shown: most by name alone, the message with a text over the start menu, the
-// campaign's force choice and victory screen filled with the sample campaign.
+// briefing and level choice filled for Quatre Bras, the campaign's force choice and victory screen
+// filled with the sample campaign, the battle's own windows over a loaded battle and the score
+// window after it was won.
 struct Shown {
     const char* name;
-    std::function<void(menuui::WindowManager&)> show;
+    std::function<void(menuui::WindowManager&, core::Game&)> show;
 };
+
+const char* const kQuatreBras = "data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+// Quatre Bras loaded (once), with its own window and nothing over it.
+void battle(menuui::WindowManager& windows, core::Game& game)
+{
+    if (!game.session().isScenarioLoaded()) {
+        game.session().startGame(std::string("data/") + kQuatreBras, "", state::StartOptions(), [](bool) {});
+        for (int i = 0; i < 300 && !windows.isOpen("map-overlay"); ++i)
+            programscene::runFrames(1);
+    }
+    windows.showWindowClosingOthers("map-overlay");
+}
 
 std::vector<Shown> windowsToShow(const core::Game& game)
 {
     const staticmodel::Campaign* campaign = game.mod().getCampaignList().firstCampaign();
     const auto byName = [](const char* name) {
-        return [name](menuui::WindowManager& windows) { windows.showWindowClosingOthers(name); };
+        return [name](menuui::WindowManager& windows, core::Game&) { windows.showWindowClosingOthers(name); };
+    };
+    const auto overBattle = [](const char* name) {
+        return [name](menuui::WindowManager& windows, core::Game& game) {
+            battle(windows, game);
+            windows.showWindow(name);
+        };
     };
     return {
         {"start-menu", byName("start-menu")},
@@ -69,55 +95,57 @@ std::vector<Shown> windowsToShow(const core::Game& game)
         {"about", byName("about")},
         {"changelog", byName("changelog")},
         {"message",
-            [](menuui::WindowManager& windows) {
+            [](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("start-menu");
                 wincontrollers::MessageController::showMessage("The saved game could not be read.");
             }},
+        {"choose-scenario", byName("choose-scenario")},
+        {"scenario-menu-battles-of-1815", byName("scenario-menu-battles-of-1815")},
+        {"choose-difficulty-level",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-difficulty-level");
+                windows.getController<wincontrollers::ChooseDifficultyController>("choose-difficulty-level")
+                    ->setScenario(kQuatreBras, nullptr);
+            }},
+        {"scenario-briefing",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("scenario-briefing");
+                windows.getController<wincontrollers::ScenarioBriefingController>("scenario-briefing")
+                    ->setScenario(kQuatreBras, nullptr, wincontrollers::kStandard, false);
+            }},
+        {"test-scenario", byName("test-scenario")},
+        {"how-to-overlay", byName("how-to-overlay")},
         {"chart-ranged-weapons", byName("chart-ranged-weapons")},
         {"choose-campaign", byName("choose-campaign")},
         {"campaign-menu-1815", byName("campaign-menu-1815")},
         {"choose-campaign-force",
-            [campaign](menuui::WindowManager& windows) {
+            [campaign](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("choose-campaign-force");
                 if (auto* force = windows.getController<wincontrollers::ChooseForceController>("choose-campaign-force"))
                     force->setCampaignScenario(campaign, campaign->scenarioAt(0), "");
             }},
         {"campaign-victory-1815",
-            [campaign](menuui::WindowManager& windows) {
+            [campaign](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("campaign-victory-1815");
                 if (auto* victory =
                         windows.getController<wincontrollers::CampaignVictoryController>("campaign-victory-1815"))
                     victory->setCampaign(campaign);
             }},
+        {"save-game", overBattle("save-game")},
+        {"load-game", overBattle("load-game")},
+        {"objectives", overBattle("objectives")},
+        {"score-screen-victory",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                battle(windows, game);
+                std::string error;
+                game.commands().runText("victory(" + std::to_string(game.players().getLocalPlayer()) +
+                    "); showWindow(\"objectives\"); objectivesContinue();", error);
+            }},
     };
 }
 
-// The compiled layouts and the fonts, found as the program finds them beside itself.
-class LayoutSearchPath {
-public:
-    LayoutSearchPath()
-        : m_saved(ax::FileUtils::getInstance()->getGivenSearchPaths())
-    {
-        ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
-            ax::FileUtils::SearchPathPosition::Front);
-        // The build's folder, which holds fonts/ as the program's folder does.
-        ax::FileUtils::getInstance()->addSearchPath(VANDREL_BUILD_DIR, ax::FileUtils::SearchPathPosition::Back);
-    }
-    ~LayoutSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
-
-private:
-    std::vector<std::string> m_saved;
-};
-
-// Runs frames on the headless clock until the director has drawn `frames` more.
-void runFrames(uint32_t frames)
-{
-    ax::Director* director = ax::Director::getInstance();
-    ax::RunLoop& runLoop = ax::RunLoop::getMain();
-    const uint32_t first = director->getTotalFrames();
-    for (uint32_t refreshes = 0; director->getTotalFrames() - first < frames && refreshes < frames * 8; ++refreshes)
-        runLoop.refresh();
-}
+using programscene::LayoutSearchPath;
+using programscene::runFrames;
 
 TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
 {
@@ -137,7 +165,7 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
     const std::string failures = (std::filesystem::current_path() / "window-screenshots/").string();
     for (const Shown& window : windowsToShow(*application.game())) {
         SCOPED_TRACE(window.name);
-        window.show(windows);
+        window.show(windows, *application.game());
         ASSERT_TRUE(windows.isOpen(window.name));
         runFrames(kFrames);
         const std::string drawn = folder.file(std::string(window.name) + ".png");
@@ -161,6 +189,8 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
         EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing and the differences are in " << failures;
     }
     ax::DirectorCaller::getInstance()->stopMainLoop();
+    // The director is not ended here, which would empty its caches: the briefing's bitmap font.
+    ax::FontFNT::purgeCachedData();
 }
 
 } // namespace windowscreenshots

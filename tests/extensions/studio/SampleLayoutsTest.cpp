@@ -224,7 +224,8 @@ const std::vector<Control>& controls() {
                           {"textDifficulty", Kind::Text},
                           {"buttonLocal", Kind::Button},
                           {"buttonCloud", Kind::Button},
-                          {"textCloud", Kind::Text}},
+                          {"textCloud", Kind::Text},
+                          {"textLocal", Kind::Text}},
                          1, 4));
         }
         for (const char* window : {"score-screen-victory", "score-screen-defeat", "score-screen-draw"}) {

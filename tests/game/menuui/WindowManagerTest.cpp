@@ -101,7 +101,10 @@ TEST_F(WindowManagerTest, ControllersAreDestroyedAFrameAfterTheirWindowCloses)
     windows->showWindow("about");
     NotingController* about = controller("about");
     game->commands().registerCommand("ownedByAbout", [this] { notes.push_back("ran"); }, "", about);
+    game->timer().addFrameTimer(2, [this] { notes.push_back("timer ran"); }, about);
+    game->timer().addFrameTimerCommand(2, "ownedByAbout();", about);
     windows->closeWindow("about");
+    EXPECT_EQ(game->timer().pendingFrameTimers(), 0u) << "the window's frame timers went with it";
     EXPECT_EQ(notes, (std::vector<std::string>{"closing about"}));
     std::string error;
     game->commands().runText("ownedByAbout();", error);

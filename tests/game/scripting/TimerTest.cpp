@@ -64,6 +64,22 @@ TEST_F(TimerTest, CancelPendingAndRunning)
     EXPECT_EQ(fired, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(TimerTest, CancellingAnOwnerDropsOnlyItsFrameTimers)
+{
+    int owner = 0;
+    int other = 0;
+    timer.addFrameTimer(1, record("owned"), &owner);
+    timer.addFrameTimerCommand(2, "mark(1);", &owner);
+    timer.addFrameTimer(1, record("other"), &other);
+    timer.addFrameTimer(1, record("nobody's"));
+    timer.cancelOwner(nullptr);
+    EXPECT_EQ(timer.pendingFrameTimers(), 4u);
+    timer.cancelOwner(&owner);
+    timer.tickFrameTimers();
+    timer.tickFrameTimers();
+    EXPECT_EQ(fired, (std::vector<std::string>{"other", "nobody's"}));
+}
+
 TEST_F(TimerTest, CallbacksMayAddEntries)
 {
     timer.addFrameTimer(1, [&] {

@@ -183,10 +183,12 @@ TEST_F(GameTest, RefusesScenarioAndSaveNamesOutsideTheirFolders)
 
 TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
 {
+    EXPECT_EQ(game->session().saveGame("mid.json"), Session::SaveOutcome::NotSaved) << "no game yet";
     ASSERT_TRUE(start(kQuatreBras));
     counter()->gameTurn = 3;
     const uint64_t hash = game->stateHash();
-    game->session().saveGame("mid.json");
+    EXPECT_EQ(game->session().saveGame("../mid.json"), Session::SaveOutcome::NotSaved);
+    EXPECT_EQ(game->session().saveGame("mid.json"), Session::SaveOutcome::Written);
     ASSERT_TRUE(state::savedGameExists("mid.json"));
     counter()->gameTurn = 5;
     bool ok = false;
@@ -233,7 +235,7 @@ TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
     for (const Case& c : cases) {
         vdl::utils::removeFile(state::savedGamePath("waiting.json"));
         c.begin();
-        game->session().saveGame("waiting.json");
+        EXPECT_EQ(game->session().saveGame("waiting.json"), Session::SaveOutcome::Waiting) << c.what;
         game->session().frameEnded();
         EXPECT_FALSE(state::savedGameExists("waiting.json")) << c.what;
         EXPECT_TRUE(game->session().hasPendingSave()) << c.what;

@@ -4,6 +4,11 @@
 
 #include "game/menuui/WindowScene.h"
 
+#include "menuui/UILookup.h"
+
+#include "menuui/MessageWindows.h"
+#include "wincontrollers/WindowControllerFactory.h"
+
 #include "base/Node.h"
 #include "scripting/CommandManager.h"
 #include "ui/Button.h"
@@ -38,8 +43,30 @@ protected:
     }
     void TearDown() override
     {
+        wincontrollers::MessageController::setWindowManager(nullptr);
+        windows.reset();
+        screens.reset();
         root->release();
         WindowScene::TearDown();
+    }
+
+    // Windows shown through the window manager get the program's controllers (the message window
+    // too), and files under the test's folder are found as resources ("data/..." there first).
+    void useProgramControllers()
+    {
+        screens = std::make_unique<wincontrollers::WindowControllerFactory>(
+            wincontrollers::WindowControllerServices{*game, *windows, keyNames, shaders});
+        factory.make = [this](const std::string& name, ax::Node* node) {
+            return screens->createController(name, node, false, false);
+        };
+        wincontrollers::MessageController::setWindowManager(windows.get());
+        ax::FileUtils::getInstance()->addSearchPath(folder.path(), ax::FileUtils::SearchPathPosition::Front);
+    }
+    // A scenario state file "data/<path>" under the test's folder.
+    void writeScenario(const std::string& path, const std::string& json)
+    {
+        folder.write("data/" + path, json);
+        ax::FileUtils::getInstance()->purgeCachedEntries();
     }
 
     // A control of the window root, named.
@@ -66,6 +93,7 @@ protected:
     core::Config& config() { return game->config(); }
 
     ax::Node* root = nullptr;
+    std::unique_ptr<wincontrollers::WindowControllerFactory> screens;
 };
 
 } // namespace wincontrollerstest

@@ -11,11 +11,20 @@
 #include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChangeLogController.h"
 #include "wincontrollers/ChooseCampaignController.h"
+#include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/DocumentationControllers.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/SaveLoadControllers.h"
+#include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
+#include "wincontrollers/ScoreScreenController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
+#include "wincontrollers/StartMenuController.h"
+#include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/WeaponsChartController.h"
 
 #include "base/Director.h"
@@ -105,6 +114,25 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         {"choose-campaign-force", typeid(ChooseForceController)},
         {"campaign-selection-map", typeid(CampaignSelectionMapController)},
         {"map-overlay", typeid(StandardWindowController)}, // no in-game interface in these services
+        {"scenario-briefing", typeid(ScenarioBriefingController)},
+        {"save-game", typeid(SaveGameController)},
+        {"load-game", typeid(LoadGameController)},
+        {"choose-difficulty-level", typeid(ChooseDifficultyController)},
+        {"choose-difficulty-level-army-builder", typeid(ChooseDifficultyController)},
+        {"scenario-menu", typeid(ChooseScenarioController)},
+        {"scenario-menu-battles-of-1815", typeid(ChooseScenarioController)},
+        {"a-scenario-menu", typeid(StandardWindowController)},
+        {"objectives", typeid(ObjectivesController)},
+        {"score-screen-victory", typeid(ScoreScreenController)},
+        {"score-screen-defeat", typeid(ScoreScreenController)},
+        {"score-screen-draw", typeid(ScoreScreenController)},
+        {"start-menu", typeid(StartMenuController)},
+        {"test-scenario", typeid(TestScenarioController)},
+        {"how-to-overlay", typeid(HowToController)},
+        {"choose-scenario", typeid(SingleWindowChooseScenarioController)},
+        {"new-game", typeid(StandardWindowController)}, // the sample mod does not use it
+        {"documentation", typeid(DocumentationController)},
+        {"rules-movement", typeid(DocumentationController)},
         {"message-small", typeid(StandardWindowController)},
         {"no-such-window", typeid(StandardWindowController)},
         {"", typeid(StandardWindowController)},

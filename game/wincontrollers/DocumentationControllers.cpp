@@ -1,0 +1,277 @@
+#include "wincontrollers/DocumentationControllers.h"
+
+#include "menuui/UILookup.h"
+#include "scripting/CommandManager.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+#include "utils/Files.h"
+#include "wincontrollers/ListJump.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wincontrollers {
+
+namespace documentation {
+
+constexpr const char* kOwner = "DocumentationController";
+
+const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject())
+        return nullptr;
+    const auto found = object.FindMember(key);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+// A copy of a text's place and font under `parent`.
+ax::ui::Text* copyText(const ax::ui::Text* model, ax::Node* parent)
+{
+    if (model == nullptr)
+        return nullptr;
+    ax::ui::Text* text = ax::ui::Text::create();
+    text->setFontName(model->getFontName());
+    text->setFontSize(model->getFontSize());
+    text->setAnchorPoint(model->getAnchorPoint());
+    text->setContentSize(model->getContentSize());
+    text->setPosition(model->getPosition());
+    text->setName(model->getName());
+    parent->addChild(text);
+    return text;
+}
+
+// A plain layout with `model`'s anchor, size and position, named `name`.
+ax::ui::Layout* copyPanel(const ax::Node* model, const std::string& name)
+{
+    ax::ui::Layout* panel = ax::ui::Layout::create();
+    panel->setAnchorPoint(model->getAnchorPoint());
+    panel->setContentSize(model->getContentSize());
+    panel->setPosition(model->getPosition());
+    panel->setName(name);
+    return panel;
+}
+
+} // namespace documentation
+
+Manual readManual(const rapidjson::Value& document)
+{
+    Manual manual;
+    const rapidjson::Value* root = documentation::member(document, "documentation");
+    if (root == nullptr || !root->IsObject())
+        return manual;
+    if (const rapidjson::Value* title = documentation::member(*root, "title"); title != nullptr && title->IsString())
+        manual.title = title->GetString();
+    const rapidjson::Value* sections = documentation::member(*root, "sections");
+    if (sections == nullptr || !sections->IsArray())
+        return manual;
+    for (const rapidjson::Value& section : sections->GetArray()) {
+        const rapidjson::Value* title = documentation::member(section, "title");
+        const rapidjson::Value* lines = documentation::member(section, "lines");
+        if (title == nullptr || !title->IsString() || lines == nullptr || !lines->IsArray())
+            continue;
+        Manual::Section read{title->GetString(), {}};
+        for (const rapidjson::Value& line : lines->GetArray()) {
+            const rapidjson::Value* header = documentation::member(line, "header");
+            const rapidjson::Value* paragraph = documentation::member(line, "paragraph");
+            if (header != nullptr && header->IsString() && paragraph != nullptr && paragraph->IsString())
+                read.entries.emplace_back(header->GetString(), paragraph->GetString());
+        }
+        manual.sections.push_back(std::move(read));
+    }
+    return manual;
+}
+
+Manual loadManual()
+{
+    rapidjson::Document document;
+    if (!vdl::utils::loadJsonResource(document, "data/documentation/documentation.json", "Documentation"))
+        return {};
+    return readManual(document);
+}
+
+int32_t paragraphLines(const std::string& paragraph)
+{
+    const auto breaks = std::count(paragraph.begin(), paragraph.end(), '\n');
+    return static_cast<int32_t>((paragraph.size() + 87) / 88 + static_cast<size_t>(breaks));
+}
+
+DocumentationController::DocumentationController(ax::Node* root)
+    : m_root(root)
+{
+    build(loadManual());
+}
+
+DocumentationController::DocumentationController(ax::Node* root, const Manual& manual)
+    : m_root(root)
+{
+    build(manual);
+}
+
+DocumentationController::~DocumentationController() = default;
+
+void DocumentationController::build(const Manual& manual)
+{
+    using namespace documentation;
+    ax::ui::Layout* templatePanel = menuui::findChildLayoutOrWarn(m_root, "panelSection0", kOwner);
+    ax::ui::Text* titleModel = menuui::findChildTextOrWarn(m_root, "txtTitle", kOwner);
+    ax::ui::Text* contentModel = menuui::findChildTextOrWarn(m_root, "txtContent", kOwner);
+    ax::ui::Text* sectionModel = menuui::findChildTextOrWarn(m_root, "txtSectionTitle", kOwner);
+    ax::ui::ImageView* imageModel = menuui::findChildImageViewOrWarn(m_root, "imgContent", kOwner);
+    ax::ui::ListView* content = menuui::findChildListViewOrWarn(m_root, "listContent", kOwner);
+    ax::ui::ListView* links = menuui::findChildListViewOrWarn(m_root, "listLinks", kOwner);
+    ax::ui::Layout* linkModel = menuui::findChildLayoutOrWarn(m_root, "panelLink0", kOwner);
+    if (templatePanel == nullptr || titleModel == nullptr || contentModel == nullptr || sectionModel == nullptr ||
+        imageModel == nullptr || content == nullptr || links == nullptr || linkModel == nullptr)
+        return;
+    m_content = content;
+    if (ax::ui::Slider* slider = menuui::findChildSlider(m_root, "mainSlider"))
+        slider->setVisible(false);
+    if (ax::ui::Text* title = menuui::findChildText(m_root, "titleLabel")) {
+        title->setString(manual.title);
+        title->setVisible(!manual.title.empty());
+    }
+    const float allowance = std::trunc((sectionModel->getFontSize() + titleModel->getFontSize()) * 1.2f);
+    const ax::ui::Text* linkTextModel = menuui::findChildText(linkModel, "txt");
+
+    int64_t n = 0;
+    for (size_t i = 0; i < manual.sections.size(); ++i) {
+        const Manual::Section& section = manual.sections[i];
+        for (size_t j = 0; j < section.entries.size(); ++j, ++n) {
+            const auto& [header, paragraph] = section.entries[j];
+            ax::ui::Widget* panel = content->getItem(n);
+            if (panel == nullptr) {
+                ax::ui::Layout* made = copyPanel(templatePanel, "panelSection" + std::to_string(n));
+                copyText(sectionModel, made);
+                copyText(titleModel, made);
+                copyText(contentModel, made);
+                ax::ui::ImageView* image = ax::ui::ImageView::create();
+                image->setAnchorPoint(imageModel->getAnchorPoint());
+                image->setContentSize(imageModel->getContentSize());
+                image->setPosition(imageModel->getPosition());
+                image->setName(imageModel->getName());
+                made->addChild(image);
+                panel = made;
+            }
+            ax::ui::Text* sectionText = menuui::findChildText(panel, "txtSectionTitle");
+            ax::ui::Text* titleText = menuui::findChildText(panel, "txtTitle");
+            ax::ui::Text* contentText = menuui::findChildText(panel, "txtContent");
+            if (sectionText != nullptr) {
+                sectionText->setString(section.title);
+                sectionText->setVisible(j == 0 && !section.title.empty());
+            }
+            if (titleText != nullptr) {
+                titleText->setString(header);
+                titleText->setVisible(!header.empty());
+            }
+            if (ax::ui::ImageView* image = menuui::findChildImageView(panel, "imgContent"))
+                image->setVisible(false);
+            const float fontSize = contentText != nullptr ? contentText->getFontSize() : contentModel->getFontSize();
+            const float height = std::ceil(static_cast<float>(paragraphLines(paragraph)) * 1.2f * fontSize);
+            const float width = panel->getContentSize().width;
+            const float panelHeight = height + allowance + (j == 0 && !header.empty() ? 40.0f : 0.0f);
+            panel->setContentSize(ax::Size(width, panelHeight));
+            if (contentText != nullptr) {
+                contentText->setString(paragraph);
+                contentText->setVisible(!paragraph.empty());
+                contentText->setTextAreaSize(ax::Size(width, height));
+                contentText->setPosition(ax::Vec2(0.0f, 0.05f * panelHeight));
+            }
+            const ax::Vec2 topMiddle(0.5f * width, panelHeight);
+            if (j == 0) {
+                if (titleText != nullptr)
+                    titleText->setPosition(ax::Vec2(titleText->getPosition().x, panelHeight - 90.0f));
+                if (sectionText != nullptr)
+                    sectionText->setPosition(topMiddle);
+                panel->setTag(kSectionTagBase + static_cast<int>(i));
+                ax::ui::Widget* link = links->getItem(static_cast<int64_t>(i));
+                if (link == nullptr) {
+                    ax::ui::Layout* made = copyPanel(linkModel, "panelLink" + std::to_string(i));
+                    copyText(linkTextModel, made);
+                    links->addItem(made);
+                    link = made;
+                }
+                if (ax::ui::Text* text = menuui::findChildText(link, "txt"))
+                    text->setString(section.title);
+                link->setTouchEnabled(true);
+                link->setTouchCallback([this, link](ax::Object*, ax::ui::Widget::TouchEventType type) {
+                    if (type == ax::ui::Widget::TouchEventType::ENDED)
+                        linkTouched(std::string(link->getName()));
+                });
+            } else if (titleText != nullptr) {
+                titleText->setPosition(topMiddle);
+            }
+            if (panel != templatePanel && content->getIndex(panel) < 0)
+                content->addItem(panel);
+            content->layoutNow();
+        }
+    }
+    if (links->getInnerContainerSize().height <= links->getContentSize().height)
+        links->setScrollBarEnabled(false);
+}
+
+void DocumentationController::linkTouched(const std::string& linkName)
+{
+    constexpr size_t kPrefix = 9; // "panelLink"
+    if (m_content == nullptr || linkName.size() <= kPrefix)
+        return;
+    int section = 0;
+    for (size_t k = kPrefix; k < linkName.size(); ++k) {
+        if (linkName[k] < '0' || linkName[k] > '9' || section > 100000)
+            return;
+        section = section * 10 + (linkName[k] - '0');
+    }
+    for (ax::ui::Widget* item : m_content->getItems()) {
+        if (item->getTag() == kSectionTagBase + section) {
+            jumpListToItem(m_content, item, ax::Vec2(0.0f, 1.0f), ax::Vec2(0.0f, 1.0f));
+            return;
+        }
+    }
+}
+
+bool DocumentationController::mouseScrolled(const ax::Vec2& /*point*/, const ax::Vec2& scroll)
+{
+    if (m_content == nullptr)
+        return false;
+    const float d = m_content->getInnerContainerSize().height - m_content->getContentSize().height;
+    if (d <= 0.0f)
+        return false;
+    const ax::Vec2 position = m_content->getInnerContainerPosition();
+    m_content->setInnerContainerPosition(ax::Vec2(position.x, std::clamp(position.y + scroll.y, -d, 0.0f)));
+    return true;
+}
+
+HowToController::HowToController(ax::Node* root, scripting::CommandManager& commands)
+    : m_root(root)
+{
+    commands.registerCommand("howToPrevious", [this] { howToPrevious(); }, "", this);
+    commands.registerCommand("howToNext", [this] { howToNext(); }, "", this);
+}
+
+HowToController::~HowToController() = default;
+
+void HowToController::howToPrevious()
+{
+    ax::ui::PageView* pages = menuui::findChildPageView(m_root, "Portal");
+    if (pages == nullptr)
+        return;
+    const int64_t current = pages->getCurrentPageIndex();
+    if (current > 0)
+        pages->setCurrentPageIndex(current - 1);
+}
+
+void HowToController::howToNext()
+{
+    ax::ui::PageView* pages = menuui::findChildPageView(m_root, "Portal");
+    if (pages == nullptr)
+        return;
+    const int64_t current = pages->getCurrentPageIndex();
+    pages->setCurrentPageIndex(current < 0 ? 1 : current + 1);
+}
+
+} // namespace wincontrollers

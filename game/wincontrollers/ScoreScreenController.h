@@ -1,0 +1,94 @@
+// The score windows ("score-screen-victory", "-defeat", "-draw"): the outcome's music, the local
+// player's score recorded, every side's score and the outcome picture of the player's side, and
+// "scoreScreenContinue" leading on to the campaign, the scenario pack, the multiplayer list or the
+// start menu. The objectives window opens one and hands it the finished battle's report.
+#pragma once
+
+#include "menuui/WindowController.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace art {
+class Frames;
+}
+namespace core {
+class Config;
+class PlayerManager;
+class ResourceManager;
+class Session;
+} // namespace core
+namespace menuui {
+class WindowManager;
+}
+namespace scores {
+class AchievementManager;
+class BattleReport;
+class LocalPlayerSource;
+} // namespace scores
+namespace scripting {
+class CommandManager;
+class Timer;
+} // namespace scripting
+namespace sound {
+class MusicPlayer;
+}
+namespace state {
+class EntityManager;
+}
+namespace staticmodel {
+class Campaign;
+class Mod;
+class ScenarioPack;
+} // namespace staticmodel
+
+namespace wincontrollers {
+
+class ScoreScreenController final : public WindowController {
+public:
+    // `music` may be null (no audio).
+    ScoreScreenController(ax::Node* root, scripting::CommandManager& commands, menuui::WindowManager& windows,
+        const scores::LocalPlayerSource& localPlayers, const staticmodel::Mod& mod, sound::MusicPlayer* music,
+        scores::AchievementManager& achievements, const art::Frames& frames, core::Config& config,
+        scripting::Timer& timer, core::Session& game, core::PlayerManager& players, state::EntityManager& entities,
+        core::ResourceManager& resources);
+    ~ScoreScreenController() override;
+
+    ax::Node* getRootNode() override { return m_root; }
+    void windowClosing() override {}
+
+    void setBattleReport(std::unique_ptr<scores::BattleReport> report);
+    void scoreScreenContinue();
+    void scoreScreenViewMap();
+
+    const staticmodel::Campaign* campaign() const { return m_campaign; }
+    const staticmodel::ScenarioPack* scenarioPack() const { return m_scenarioPack; }
+    bool victoryRecorded() const { return m_victoryRecorded; }
+
+private:
+    void showAIGameResult(const scores::BattleReport& report);
+    void showHumanGameResult(const scores::BattleReport& report);
+    void showSideScores(const scores::BattleReport& report);
+    void recordLocalScore(const scores::BattleReport& report);
+
+    ax::Node* m_root;
+    scripting::CommandManager& m_commands;
+    menuui::WindowManager& m_windows;
+    const scores::LocalPlayerSource& m_localPlayers;
+    const staticmodel::Mod& m_mod;
+    sound::MusicPlayer* m_music;
+    scores::AchievementManager& m_achievements;
+    const art::Frames& m_frames;
+    core::Session& m_game;
+    core::PlayerManager& m_players;
+    state::EntityManager& m_entities;
+    core::ResourceManager& m_resources;
+
+    const staticmodel::Campaign* m_campaign = nullptr;
+    const staticmodel::ScenarioPack* m_scenarioPack = nullptr;
+    uint64_t m_campaignIndex = 0;
+    bool m_victoryRecorded = false;
+    bool m_networkGame = false;
+};
+
+} // namespace wincontrollers

@@ -1,0 +1,26 @@
+// Texts the screens build from the message catalogue: printf-style messages and the computer
+// players' level names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace wincontrollers {
+
+// The translation of `id` used as a printf-style format with the arguments. The catalogue is data:
+// a translation whose conversions (the "%" specifiers, in order) differ from those of `id` could
+// read arguments that are not there, so `id` itself is used instead.
+std::string formatMessage(const char* id, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// The format conversions of a printf-style text in order ("%i", "%.0f" ...), "%%" left out.
+std::string formatConversions(const std::string& format);
+
+// The translated name of a computer player's level: 0 "Casual", 1 "Standard", 2 "Hard"; any
+// other level an empty text.
+std::string difficultyDisplayName(int32_t level);
+
+} // namespace wincontrollers

@@ -1,0 +1,140 @@
+// The single-player road through the program's own windows, driven by the script commands their
+// layouts' buttons run, on the sample mod: start menu, scenario choice, level choice, briefing, the
+// battle started, saved into a slot, loaded from it again, won, its objectives and score screen,
+// and back to the scenario choice. Each step checks the window it leads to.
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "ProgramScene.h"
+#include "ProgramWindows.h"
+
+#include "2d/FontFNT.h"
+#include "platform/DirectorCaller.h"
+#include "platform/linux/appstate/AppState.h"
+#include "platform/linux/view/Screen.h"
+#include "session/Game.h"
+#include "state/SaveFiles.h"
+#include "staticmodel/Campaign.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
+#include "wincontrollers/ScoreScreenController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace screenwalk {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+class ScreenWalkTest : public ::testing::Test {
+protected:
+    ScreenWalkTest()
+        : documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/"))
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
+        ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+        controller = std::make_unique<AppController>(application);
+        ASSERT_EQ(controller->didFinishLaunching(ax::Size(kWidth, kHeight)), 0);
+        ax::AppState::getInstance().becomeActive();
+        ASSERT_NE(application.windows(), nullptr);
+        ASSERT_NE(application.game(), nullptr);
+    }
+    void TearDown() override
+    {
+        ax::DirectorCaller::getInstance()->stopMainLoop();
+        // The director is not ended here, which would empty its caches: the briefing's bitmap font.
+        ax::FontFNT::purgeCachedData();
+    }
+
+    menuui::WindowManager& windows() { return application.windows()->manager(); }
+    core::Game& game() { return *application.game(); }
+    // Runs what a button's script runs, then a few frames.
+    void press(const std::string& commands)
+    {
+        std::string error;
+        EXPECT_TRUE(game().commands().runText(commands, error)) << commands << ": " << error;
+        programscene::runFrames(3);
+    }
+    // Frames until `done` holds (at most `limit`).
+    template <typename Done>
+    bool runUntil(Done done, uint32_t limit = 600)
+    {
+        for (uint32_t i = 0; i < limit && !done(); ++i)
+            programscene::runFrames(1);
+        return done();
+    }
+
+    vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment documents;
+    programscene::LayoutSearchPath layouts;
+    AppDelegate application;
+    std::unique_ptr<AppController> controller;
+};
+
+TEST_F(ScreenWalkTest, FromTheStartMenuThroughABattleToTheScoreScreen)
+{
+    const std::string quatreBras = "data-packs/core/scenarios/standard/quatre-bras/state.json";
+    EXPECT_TRUE(windows().isOpen("start-menu"));
+
+    press("showWindow(\"choose-scenario\");"); // the start menu's new-game button
+    auto* choice = windows().getController<wincontrollers::SingleWindowChooseScenarioController>("choose-scenario");
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(choice->selected(), nullptr) << "the first scenario is chosen when the window opens";
+    press("selectScenario(\"quatre-bras/state.json\");");
+    press("playSelectedScenario();");
+    ASSERT_TRUE(windows().isOpen("choose-difficulty-level"));
+
+    press("chooseDifficulty(1);");
+    auto* briefing = windows().getController<wincontrollers::ScenarioBriefingController>("scenario-briefing");
+    ASSERT_NE(briefing, nullptr);
+    EXPECT_EQ(briefing->scenarioPath(), quatreBras);
+    EXPECT_EQ(briefing->difficulty(), wincontrollers::kStandard);
+
+    press("playScenario();");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); })) << "the battle's own window";
+    EXPECT_TRUE(game().session().isScenarioLoaded());
+    EXPECT_FALSE(windows().isOpen("start-menu"));
+    EXPECT_FALSE(windows().isOpen("choose-scenario"));
+
+    press("showWindow(\"main-menu\"); showWindow(\"save-game\");");
+    ASSERT_TRUE(windows().isOpen("save-game"));
+    press("saveGameLocal(1);");
+    ASSERT_TRUE(runUntil([] { return state::savedGameExists("save_local_1.json"); }));
+    EXPECT_FALSE(windows().isOpen("save-game"));
+    EXPECT_FALSE(windows().isOpen("main-menu"));
+
+    press("showWindow(\"main-menu\"); showWindow(\"load-game\");");
+    ASSERT_TRUE(windows().isOpen("load-game"));
+    press("loadGameLocal(1);");
+    ASSERT_TRUE(runUntil([&] { return !windows().isOpen("load-game") && windows().isOpen("map-overlay"); }));
+    EXPECT_TRUE(game().session().isScenarioLoaded());
+    EXPECT_EQ(game().session().getScenarioPath(), "data/" + quatreBras);
+
+    press("victory(" + std::to_string(game().players().getLocalPlayer()) + ");");
+    press("showWindow(\"objectives\");");
+    ASSERT_TRUE(windows().isOpen("objectives"));
+    press("objectivesContinue();");
+    ASSERT_TRUE(windows().isOpen("score-screen-victory"));
+    EXPECT_FALSE(game().session().isScenarioLoaded()) << "the finished battle was closed";
+    auto* score = windows().getController<wincontrollers::ScoreScreenController>("score-screen-victory");
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(score->victoryRecorded());
+
+    // The loaded game's scenario is also the first of the sample campaign, which the session names
+    // for a saved game: the way on is the campaign's window (when the mod has its layout).
+    ASSERT_NE(score->campaign(), nullptr);
+    const std::string next = score->campaign()->getWindow();
+    press("scoreScreenContinue();");
+    EXPECT_FALSE(windows().isOpen("score-screen-victory"));
+    EXPECT_FALSE(game().session().isScenarioLoaded());
+    if (windows().windowExists(next))
+        EXPECT_TRUE(windows().isOpen(next));
+}
+
+} // namespace screenwalk

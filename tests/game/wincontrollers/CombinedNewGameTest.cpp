@@ -1,0 +1,133 @@
+// The combined new-game screen over the sample mod's pack (built in code: the sample mod does not
+// use the window): its rows, the level and side boxes as radio buttons, playing the choice, and
+// the run through the pack one scenario after another.
+#include "wincontrollers/ScenarioChoiceControllers.h"
+
+#include "session/Game.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/ScenarioDetails.h"
+#include "staticmodel/ScenarioPackList.h"
+#include "ui/ImageView.h"
+
+#include "ControllerScene.h"
+
+namespace combinednewgametest {
+
+using wincontrollers::CombinedNewGameController;
+
+class CombinedNewGameTest : public wincontrollerstest::ControllerScene {
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        list = add<ax::ui::ListView>("scenarioList");
+        list->setContentSize(ax::Size(200.0f, 100.0f));
+        add<ax::ui::Text>("missionDescription");
+        add<ax::ui::Text>("missionTitle");
+        add<ax::ui::ImageView>("selectedHighlight");
+        for (const char* name : {"check-casual-ai", "check-standard-ai", "check-hard-ai", "check-pro-mode",
+                 "check-side-0", "check-side-1"})
+            boxes[name] = add<ax::ui::CheckBox>(name);
+        add<ax::ui::Text>("label-plays-first-0");
+        add<ax::ui::Text>("label-plays-first-1");
+        writePlainWindow("start-menu");
+        pack = game->mod().getScenarioPackList().at(0);
+        ASSERT_NE(pack, nullptr);
+        ASSERT_GE(pack->scenarioCount(), 2u);
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        ControllerScene::TearDown();
+    }
+    void open()
+    {
+        screen = openController<CombinedNewGameController>(root, game->mod(), game->blueprints(), game->commands(),
+            config(), *windows, game->session(), game->testCommands(), game->timer(), game->sides());
+    }
+    bool selected(const char* name) { return boxes[name]->isSelected(); }
+
+    ax::ui::ListView* list = nullptr;
+    std::map<std::string, ax::ui::CheckBox*> boxes;
+    const staticmodel::ScenarioPack* pack = nullptr;
+    wincontrollerstest::Opened<CombinedNewGameController> screen;
+};
+
+TEST_F(CombinedNewGameTest, TitlesAreReadFromTheStartOfTheStateFile)
+{
+    ax::FileUtils::getInstance()->addSearchPath(folder.path(), ax::FileUtils::SearchPathPosition::Front);
+    writeScenario("test/a/state.json", R"({"title": "First", "entities": [1, {"title": "inner"}]})");
+    writeScenario("test/b/state.json", R"({"desc": {"title": "inner"}, "title": 5, "entities": []})");
+    writeScenario("test/c/state.json", R"({"title": )");
+    EXPECT_EQ(wincontrollers::scenarioTitle("data/test/a/state.json"), "First");
+    EXPECT_EQ(wincontrollers::scenarioTitle("data/test/b/state.json"), "");
+    EXPECT_EQ(wincontrollers::scenarioTitle("data/test/c/state.json"), "");
+    EXPECT_EQ(wincontrollers::scenarioTitle("data/test/missing/state.json"), "");
+}
+
+TEST_F(CombinedNewGameTest, OneRowPerScenarioAndTheFirstChosen)
+{
+    open();
+    ASSERT_EQ(screen->rows().size(), pack->scenarioCount());
+    for (size_t i = 0; i < pack->scenarioCount(); ++i) {
+        const staticmodel::ScenarioDetails details(pack->scenarioPath(i), game->mod().getCampaignList());
+        EXPECT_EQ(menuui::findChildText(screen->rows()[i], "label")->getString(), details.title()) << i;
+    }
+    EXPECT_EQ(screen->selectedPath(), pack->scenarioPath(0));
+    EXPECT_TRUE(selected("check-standard-ai"));
+    EXPECT_TRUE(selected("check-side-0"));
+
+    EXPECT_TRUE(run("changeDifficultyLevel(5);"));
+    EXPECT_FALSE(selected("check-casual-ai"));
+    EXPECT_FALSE(selected("check-standard-ai"));
+    EXPECT_TRUE(selected("check-hard-ai"));
+    EXPECT_TRUE(run("selectScenario(1);"));
+    EXPECT_EQ(screen->selectedPath(), pack->scenarioPath(1));
+    EXPECT_TRUE(run("selectScenario(99);"));
+    EXPECT_EQ(screen->selectedPath(), pack->scenarioPath(1));
+}
+
+TEST_F(CombinedNewGameTest, PlayStartsTheBattleWithTheOtherSideToTheComputer)
+{
+    open();
+    EXPECT_TRUE(run("changeDifficultyLevel(0); selectSide(2);"));
+    EXPECT_FALSE(selected("check-side-0"));
+    EXPECT_FALSE(selected("check-side-1"));
+    EXPECT_TRUE(run("play();"));
+    ASSERT_TRUE(game->session().isScenarioLoaded());
+    const staticmodel::ScenarioDetails details(pack->scenarioPath(0), game->mod().getCampaignList());
+    ASSERT_GE(details.sideEntityIds().size(), 2u);
+    const uint32_t first = details.sideEntityIds()[0];
+    EXPECT_NE(game->players().getLocalPlayer(), first) << "neither box: the second side is the player's";
+}
+
+// The settings never ask for the unattended run ("auto-start-next-scenario" reads false), so the
+// run is started here directly.
+TEST_F(CombinedNewGameTest, AnUnattendedRunPlaysThePackThrough)
+{
+    config().setString("last-loaded-scenario", pack->scenarioPath(0));
+    open();
+    screen->startAutomaticRun();
+    EXPECT_EQ(screen->selectedPath(), pack->scenarioPath(1)) << "the one after the last played";
+    for (int i = 0; i < 9; ++i)
+        frame();
+    EXPECT_FALSE(game->session().isScenarioLoaded());
+    frame();
+    EXPECT_TRUE(game->session().isScenarioLoaded());
+    game->session().closeScenario();
+    screen.reset();
+
+    config().setString("last-loaded-scenario", "elsewhere/state.json");
+    open();
+    screen->startAutomaticRun();
+    EXPECT_EQ(game->timer().pendingFrameTimers(), 0u) << "not a data path: nothing";
+    screen.reset();
+
+    config().setString("last-loaded-scenario", pack->scenarioPath(pack->scenarioCount() - 1));
+    open();
+    screen->startAutomaticRun();
+    EXPECT_TRUE(capture.contains("Auto-load test finished"));
+    EXPECT_EQ(game->timer().pendingFrameTimers(), 0u);
+}
+
+} // namespace combinednewgametest

@@ -1,0 +1,152 @@
+// The manual's reading (what is left out), its layout into panels and section links, the link
+// jump and the wheel, and the how-to pages.
+#include "wincontrollers/DocumentationControllers.h"
+
+#include "ui/ImageView.h"
+#include "ui/PageView.h"
+
+#include "ControllerScene.h"
+
+#include <rapidjson/document.h>
+
+namespace documentationtest {
+
+using wincontrollers::DocumentationController;
+using wincontrollers::Manual;
+
+Manual parse(const char* json)
+{
+    rapidjson::Document document;
+    document.Parse(json);
+    return wincontrollers::readManual(document);
+}
+
+class DocumentationTest : public wincontrollerstest::ControllerScene {
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        content = add<ax::ui::ListView>("listContent");
+        content->setContentSize(ax::Size(300.0f, 60.0f));
+        auto* panel = ax::ui::Layout::create();
+        panel->setName("panelSection0");
+        panel->setContentSize(ax::Size(300.0f, 100.0f));
+        for (const char* name : {"txtSectionTitle", "txtTitle", "txtContent"}) {
+            auto* text = ax::ui::Text::createWithText("", "", 20.0f);
+            text->setName(name);
+            panel->addChild(text);
+        }
+        add<ax::ui::ImageView>("imgContent", panel);
+        content->addItem(panel);
+        links = add<ax::ui::ListView>("listLinks");
+        links->setContentSize(ax::Size(100.0f, 200.0f));
+        auto* link = ax::ui::Layout::create();
+        link->setName("panelLink0");
+        link->setContentSize(ax::Size(100.0f, 30.0f));
+        add<ax::ui::Text>("txt", link);
+        links->addItem(link);
+        title = add<ax::ui::Text>("titleLabel");
+    }
+
+    ax::ui::ListView* content = nullptr;
+    ax::ui::ListView* links = nullptr;
+    ax::ui::Text* title = nullptr;
+};
+
+TEST_F(DocumentationTest, TheManualKeepsWhatFitsItsFormat)
+{
+    const Manual manual = parse(R"({"documentation": {"title": "Manual", "sections": [
+        {"title": "Moving", "lines": [{"header": "Roads", "paragraph": "Fast."}, {"header": "No text"},
+            {"paragraph": "No header"}, {"header": 5, "paragraph": "Bad header"}]},
+        {"title": 3, "lines": [{"header": "a", "paragraph": "b"}]},
+        {"title": "No lines"},
+        {"title": "Empty", "lines": []}]}})");
+    EXPECT_EQ(manual.title, "Manual");
+    ASSERT_EQ(manual.sections.size(), 2u);
+    EXPECT_EQ(manual.sections[0].title, "Moving");
+    ASSERT_EQ(manual.sections[0].entries.size(), 1u);
+    EXPECT_EQ(manual.sections[0].entries[0].first, "Roads");
+    EXPECT_TRUE(manual.sections[1].entries.empty());
+    for (const char* odd : {R"({"documentation": {"sections": {}}})", R"({"documentation": 1})", "[]", "{}"})
+        EXPECT_TRUE(parse(odd).sections.empty()) << odd;
+
+    EXPECT_EQ(wincontrollers::paragraphLines(std::string(99, 'x') + "\n"), 2 + 1) << "100 bytes, one break";
+    EXPECT_EQ(wincontrollers::paragraphLines(""), 0);
+    EXPECT_EQ(wincontrollers::paragraphLines(std::string(88, 'x')), 1);
+}
+
+TEST_F(DocumentationTest, SectionsOfThreeAndTwoEntriesMakeFivePanelsAndTwoLinks)
+{
+    const Manual manual = parse(R"({"documentation": {"title": "", "sections": [
+        {"title": "Moving", "lines": [{"header": "Roads", "paragraph": "One."}, {"header": "Woods", "paragraph": "Two."},
+            {"header": "", "paragraph": "Three."}]},
+        {"title": "Fighting", "lines": [{"header": "", "paragraph": "Four."}, {"header": "Melee", "paragraph": "Five."}]}]}})");
+    DocumentationController documentation(root, manual);
+    ASSERT_EQ(content->getItems().size(), 5u);
+    EXPECT_EQ(content->getItem(0)->getTag(), DocumentationController::kSectionTagBase);
+    EXPECT_EQ(content->getItem(3)->getTag(), DocumentationController::kSectionTagBase + 1);
+    EXPECT_EQ(content->getItem(4)->getName(), "panelSection4");
+    ASSERT_EQ(links->getItems().size(), 2u);
+    EXPECT_EQ(links->getItem(1)->getName(), "panelLink1");
+    EXPECT_EQ(menuui::findChildText(links->getItem(1), "txt")->getString(), "Fighting");
+    EXPECT_FALSE(title->isVisible()) << "no title";
+    // The first entry of a section with a header gets 40 more; the second section's first has none.
+    const float allowance = std::trunc((20.0f + 20.0f) * 1.2f);
+    const float oneLine = std::ceil(1.2f * 20.0f);
+    EXPECT_FLOAT_EQ(content->getItem(0)->getContentSize().height, oneLine + allowance + 40.0f);
+    EXPECT_FLOAT_EQ(content->getItem(3)->getContentSize().height, oneLine + allowance);
+    EXPECT_FALSE(menuui::findChildText(content->getItem(3), "txtTitle")->isVisible());
+    EXPECT_TRUE(menuui::findChildText(content->getItem(3), "txtSectionTitle")->isVisible());
+    EXPECT_FALSE(menuui::findChildText(content->getItem(4), "txtSectionTitle")->isVisible());
+
+    documentation.linkTouched("panelLink1");
+    ax::ui::Widget* panel = content->getItem(3);
+    const float top = panel->getPosition().y + (1.0f - panel->getAnchorPoint().y) * panel->getContentSize().height;
+    EXPECT_FLOAT_EQ(top + content->getInnerContainerPosition().y, content->getContentSize().height)
+        << "the section's first panel at the top of the view";
+    documentation.linkTouched("panelLinkX");
+    documentation.linkTouched("panelLink");
+
+    const float before = content->getInnerContainerPosition().y;
+    EXPECT_TRUE(documentation.mouseScrolled(ax::Vec2(), ax::Vec2(0.0f, -10000.0f)));
+    const float d = content->getInnerContainerSize().height - content->getContentSize().height;
+    EXPECT_FLOAT_EQ(content->getInnerContainerPosition().y, -d);
+    EXPECT_NE(before, -d + 1.0f);
+}
+
+TEST_F(DocumentationTest, MissingControlsLeaveTheScreenAsLaidOut)
+{
+    root->removeChild(links);
+    DocumentationController documentation(root, parse(R"({"documentation": {"title": "T", "sections": [
+        {"title": "S", "lines": [{"header": "h", "paragraph": "p"}]}]}})"));
+    EXPECT_TRUE(capture.has("warning: In DocumentationController, missing control 'listLinks'"));
+    EXPECT_EQ(content->getItems().size(), 1u);
+    EXPECT_FALSE(documentation.mouseScrolled(ax::Vec2(), ax::Vec2(0.0f, 5.0f)));
+}
+
+TEST_F(DocumentationTest, TheHowToPages)
+{
+    auto* pages = add<ax::ui::PageView>("Portal");
+    pages->setContentSize(ax::Size(200.0f, 100.0f));
+    for (int i = 0; i < 3; ++i) {
+        auto* page = ax::ui::Layout::create();
+        page->setContentSize(ax::Size(200.0f, 100.0f));
+        pages->addPage(page);
+    }
+    auto howTo = openController<wincontrollers::HowToController>(root, game->commands());
+    // The page view scrolls to a page over its updates.
+    const auto page = [&](const std::string& commands) {
+        run(commands);
+        for (int i = 0; i < 30; ++i)
+            pages->update(0.1f);
+        return pages->getCurrentPageIndex();
+    };
+    pages->setCurrentPageIndex(0);
+    EXPECT_EQ(page("howToPrevious();"), 0);
+    EXPECT_EQ(page("howToNext();"), 1);
+    EXPECT_EQ(page("howToNext();"), 2);
+    EXPECT_EQ(page("howToNext();"), 2) << "past the last page nothing changes";
+    EXPECT_EQ(page("howToPrevious();"), 1);
+}
+
+} // namespace documentationtest

@@ -1,0 +1,175 @@
+// The end of a battle on screen: the objectives window's rows and its continue, which builds the
+// report, closes the finished battle and opens the score window; the score window's music, its
+// scores and where it goes on.
+#include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/ScoreScreenController.h"
+
+#include "2d/Sprite.h"
+#include "components/AllegianceComponent.h"
+#include "components/ObjectiveComponent.h"
+#include "scores/BattleReport.h"
+#include "session/Game.h"
+#include "sound/MusicPlayer.h"
+#include "staticmodel/SideSpec.h"
+
+#include "ControllerScene.h"
+
+namespace objectivesscoretest {
+
+using wincontrollers::ObjectivesController;
+using wincontrollers::ScoreScreenController;
+
+const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+class ObjectivesScoreTest : public wincontrollerstest::ControllerScene {
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        useProgramControllers();
+        using menuui::test::node;
+        std::string rows;
+        for (int i = 0; i < 6; ++i) {
+            const std::string n = std::to_string(i);
+            rows += node("SpriteObjectData", "objective_image" + n, 10, 280 - 40 * i, 30, 30) +
+                    node("TextObjectData", "objective" + n, 50, 280 - 40 * i, 300, 30);
+        }
+        writeLayout("objectives",
+            menuui::test::windowXml("objectives",
+                rows + node("ButtonObjectData", "continueButton", 400, 10, 60, 30) +
+                    node("ButtonObjectData", "backButton", 400, 50, 60, 30)));
+        std::string scores = node("TextObjectData", "scoreSide0", 10, 100, 300, 30) +
+                             node("TextObjectData", "scoreSide1", 10, 60, 300, 30) +
+                             node("PanelObjectData", "buttonsPanel", 300, 10, 100, 40) +
+                             node("PanelObjectData", "buttonsPanelMultiplayer", 300, 10, 100, 40);
+        for (const char* outcome : {"victory", "defeat", "draw"})
+            writeLayout(std::string("score-screen-") + outcome,
+                menuui::test::windowXml(std::string("score-screen-") + outcome, scores));
+        writePlainWindow("map-overlay");
+        writePlainWindow("start-menu");
+        writePlainWindow("choose-scenario");
+    }
+    void start(std::set<uint32_t> computerSides = {2})
+    {
+        state::StartOptions options;
+        options.computerSides = computerSides;
+        for (const uint32_t side : computerSides)
+            options.participants[side] = components::AIDifficulty::Standard;
+        bool ok = false;
+        game->session().startGame(kQuatreBras, "", options, [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok);
+    }
+    uint32_t local() { return game->players().getLocalPlayer(); }
+    uint32_t addObjective(uint32_t side, const std::string& text, components::ObjectiveState state)
+    {
+        const uint32_t id = game->entities().createEntity(false);
+        auto objective = std::make_unique<components::ObjectiveComponent>();
+        objective->text = text;
+        objective->state = state;
+        game->entities().addComponent(std::move(objective), id);
+        auto allegiance = std::make_unique<components::AllegianceComponent>();
+        allegiance->side = side;
+        game->entities().addComponent(std::move(allegiance), id);
+        return id;
+    }
+    std::unique_ptr<scores::BattleReport> report()
+    {
+        return std::make_unique<scores::BattleReport>(game->entities(), game->players(),
+            game->session().getScenarioPath(), game->mod());
+    }
+    ax::Node* window(const std::string& name) { return windows->controllerOf(name)->getRootNode(); }
+};
+
+TEST_F(ObjectivesScoreTest, ObjectiveFrames)
+{
+    const std::pair<uint32_t, const char*> cases[] = {{0, "core-ingame/objective-blank.png"},
+        {1, "core-ingame/objective-attained.png"}, {2, "core-ingame/objective-failed.png"},
+        {3, "core-ingame/objective-info.png"}, {9, "core-ingame/objective-[unknown objectivestate].png"}};
+    for (const auto& [state, frame] : cases)
+        EXPECT_EQ(wincontrollers::objectiveFrameName(state), frame) << state;
+}
+
+TEST_F(ObjectivesScoreTest, TheLocalSidesObjectivesFillTheRowsInIdOrder)
+{
+    start();
+    const uint32_t enemy = local() == 1 ? 2 : 1;
+    for (const uint32_t id : game->entities().holdersInIdOrder(components::ComponentType::Objective))
+        game->entities().removeComponent(id, components::ComponentType::Objective);
+    addObjective(local(), "Hold Quatre Bras", components::ObjectiveState::Blank);
+    addObjective(enemy, "Take the crossroads", components::ObjectiveState::Blank);
+    addObjective(local(), "Keep the road open", components::ObjectiveState::Attained);
+    addObjective(enemy, "Cut the road", components::ObjectiveState::Failed);
+    addObjective(local(), "Wait for Picton", components::ObjectiveState::Info);
+    windows->showWindow("objectives");
+    ax::Node* shown = window("objectives");
+    const char* texts[] = {"Hold Quatre Bras", "Keep the road open", "Wait for Picton"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(menuui::findChildText(shown, "objective" + std::to_string(i))->getString(), texts[i]);
+        EXPECT_TRUE(menuui::findChildText(shown, "objective" + std::to_string(i))->isVisible());
+    }
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_FALSE(menuui::findChildText(shown, "objective" + std::to_string(i))->isVisible()) << i;
+        EXPECT_FALSE(menuui::findChildSprite(shown, "objective_image" + std::to_string(i))->isVisible()) << i;
+    }
+    EXPECT_TRUE(menuui::findChildButton(shown, "backButton")->isVisible()) << "the game goes on";
+    EXPECT_FALSE(menuui::findChildButton(shown, "continueButton")->isVisible());
+
+    // Continuing while the game goes on returns to the map.
+    EXPECT_TRUE(run("objectivesContinue();"));
+    EXPECT_TRUE(windows->isOpen("map-overlay"));
+    EXPECT_FALSE(windows->isOpen("objectives"));
+}
+
+TEST_F(ObjectivesScoreTest, AWonGameClosesAndOpensTheVictoryScoreWindow)
+{
+    start();
+    EXPECT_TRUE(run("victory(" + std::to_string(local()) + ");"));
+    windows->showWindow("objectives");
+    EXPECT_TRUE(menuui::findChildButton(window("objectives"), "continueButton")->isVisible());
+    EXPECT_TRUE(run("objectivesContinue();"));
+    EXPECT_FALSE(game->session().isScenarioLoaded()) << "a single-player game closes first";
+    ASSERT_TRUE(windows->isOpen("score-screen-victory"));
+    auto* score = windows->getController<ScoreScreenController>("score-screen-victory");
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(score->victoryRecorded());
+    EXPECT_NE(score->scenarioPack(), nullptr) << "Quatre Bras is in the sample pack";
+    EXPECT_TRUE(menuui::findChildButton(window("score-screen-victory"), "buttonsPanel") == nullptr);
+    const std::string side0 = menuui::findChildText(window("score-screen-victory"), "scoreSide0")->getString();
+    EXPECT_NE(side0.find(" Score: "), std::string::npos) << side0;
+
+    EXPECT_TRUE(run("scoreScreenContinue();"));
+    EXPECT_TRUE(windows->isOpen("choose-scenario"));
+    EXPECT_FALSE(windows->isOpen("score-screen-victory"));
+}
+
+TEST_F(ObjectivesScoreTest, TheScoreWindowsMusicFallsBackToTheOutcomesOwn)
+{
+    start();
+    EXPECT_TRUE(run("victory(" + std::to_string(local()) + ");"));
+    config().setBool("music-enabled", false);
+    sound::MusicPlayer music(config());
+    const auto show = [&](std::unique_ptr<scores::BattleReport> finished) {
+        windows->showWindow("score-screen-victory");
+        auto score = openController<ScoreScreenController>(window("score-screen-victory"), game->commands(), *windows,
+            game->localPlayer(), game->mod(), &music, game->achievements(), game->presentation().interfaceFrames(),
+            config(), game->timer(), game->session(), game->players(), game->entities(), game->resources());
+        score->setBattleReport(std::move(finished));
+    };
+    std::unique_ptr<scores::BattleReport> won = report();
+    ASSERT_EQ(won->localOutcome(), scores::GameOutcome::Victory);
+    const std::string code = won->localSideReport()->side().sideSpec->code;
+    show(report());
+    EXPECT_EQ(music.playlist(), "victory") << "no music of the side's own";
+    folder.write("music/victory-" + code + ".mp3", "not really music");
+    ax::FileUtils::getInstance()->purgeCachedEntries();
+    show(report());
+    EXPECT_EQ(music.playlist(), "victory-" + code);
+
+    game->session().closeScenario();
+    start();
+    EXPECT_TRUE(run("victory(" + std::to_string(local() == 1 ? 2 : 1) + ");"));
+    show(report());
+    EXPECT_EQ(music.playlist(), "defeat");
+}
+
+} // namespace objectivesscoretest

@@ -1,0 +1,108 @@
+// The scenario choice of one window ("choose-scenario") over the sample mod's pack: the first
+// scenario chosen as it opens, the captions of missing scenarios, paging and the way to the level
+// choice.
+#include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
+
+#include "session/Game.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/ScenarioDetails.h"
+#include "staticmodel/ScenarioPackList.h"
+#include "staticmodel/SideSpec.h"
+#include "ui/ImageView.h"
+
+#include "ControllerScene.h"
+
+namespace scenariochoicetest {
+
+using wincontrollers::SingleWindowChooseScenarioController;
+
+class ScenarioChoiceTest : public wincontrollerstest::ControllerScene {
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        useProgramControllers();
+        using menuui::test::node;
+        std::string buttons;
+        const char* scripts[] = {"selectScenario(\"quatre-bras/state.json\");", "selectScenario(\"ligny/state.json\");",
+            "", "", "", ""};
+        for (int n = 1; n <= 6; ++n) {
+            const std::string s = std::to_string(n);
+            buttons += node("ButtonObjectData", "btnScenario" + s, 10, 300 - 40 * n, 100, 30, scripts[n - 1]) +
+                       node("TextObjectData", "textBtn" + s, 120, 300 - 40 * n, 100, 30);
+        }
+        writeLayout("choose-scenario",
+            menuui::test::windowXml("choose-scenario",
+                buttons + node("TextObjectData", "textTitle", 200, 290, 200, 20) +
+                    node("TextObjectData", "textScenarioTitle", 200, 260, 200, 20) +
+                    node("TextObjectData", "textScenarioDesc", 200, 200, 200, 50) +
+                    node("TextObjectData", "textFactionFriendly", 200, 150, 100, 20) +
+                    node("TextObjectData", "textFactionEnemy", 300, 150, 100, 20) +
+                    node("ImageViewObjectData", "panelPlayerSide", 200, 100, 50, 50) +
+                    node("ImageViewObjectData", "panelEnemySide", 300, 100, 50, 50)));
+        writePlainWindow("choose-difficulty-level");
+    }
+    std::string text(const std::string& name)
+    {
+        return menuui::findChildText(windows->controllerOf("choose-scenario")->getRootNode(), name)->getString();
+    }
+    ax::ui::Button* button(int n)
+    {
+        return menuui::findChildButton(windows->controllerOf("choose-scenario")->getRootNode(),
+            "btnScenario" + std::to_string(n));
+    }
+};
+
+TEST_F(ScenarioChoiceTest, TheFirstScenarioIsChosenAsTheWindowOpens)
+{
+    const staticmodel::ScenarioPack* pack = game->mod().getScenarioPackList().at(0);
+    ASSERT_NE(pack, nullptr);
+    windows->showWindow("choose-scenario");
+    auto* choice = windows->getController<SingleWindowChooseScenarioController>("choose-scenario");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentPack(), pack);
+    ASSERT_NE(choice->selected(), nullptr);
+    const std::string path = pack->scenarioPathOf(*choice->selected());
+    const staticmodel::ScenarioDetails details(path, game->mod().getCampaignList());
+    EXPECT_EQ(text("textTitle"), pack->getTitle());
+    EXPECT_EQ(text("textScenarioTitle"), details.title());
+    EXPECT_EQ(text("textScenarioDesc"), details.defaultDescription());
+    EXPECT_FALSE(text("textFactionFriendly").empty());
+    EXPECT_FALSE(text("textFactionEnemy").empty());
+    // The sample pack's folders are named, not numbered: no button is this scenario's, and the
+    // numbered scenarios the other captions look for are not there.
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_EQ(text("textBtn" + std::to_string(n)), "COMING SOON...") << n;
+        EXPECT_FALSE(button(n)->isHighlighted()) << n;
+    }
+}
+
+TEST_F(ScenarioChoiceTest, AMissingScenarioChangesNothingAndTheLastPackStays)
+{
+    windows->showWindow("choose-scenario");
+    auto* choice = windows->getController<SingleWindowChooseScenarioController>("choose-scenario");
+    const staticmodel::PackScenario* first = choice->selected();
+    const std::string title = text("textScenarioTitle");
+    EXPECT_TRUE(run("selectScenario(\"no-such/state.json\");"));
+    EXPECT_EQ(choice->selected(), first);
+    EXPECT_EQ(text("textScenarioTitle"), title);
+
+    const staticmodel::ScenarioPack* pack = choice->currentPack();
+    EXPECT_TRUE(run("nextScenarioPack();"));
+    EXPECT_TRUE(run("previousScenarioPack();"));
+    EXPECT_EQ(choice->currentPack(), pack) << "the sample mod has one pack";
+    choice->setScenarioPack(nullptr);
+    EXPECT_EQ(choice->currentPack(), pack);
+}
+
+TEST_F(ScenarioChoiceTest, PlayingTheChoiceOpensTheLevelChoiceForIt)
+{
+    windows->showWindow("choose-scenario");
+    EXPECT_TRUE(run("selectScenario(\"ligny/state.json\");"));
+    EXPECT_TRUE(run("playSelectedScenario();"));
+    EXPECT_TRUE(windows->isOpen("choose-difficulty-level"));
+    ASSERT_NE(windows->getController<wincontrollers::ChooseDifficultyController>("choose-difficulty-level"), nullptr);
+}
+
+} // namespace scenariochoicetest

@@ -1,0 +1,192 @@
+// The start menu: the resume button and command (battle autosave, else campaign autosave), the
+// news feed (only a 2xx answer counts), the change-log window after an update and the version label.
+#include "wincontrollers/StartMenuController.h"
+
+#include "armies/ArmyHistory.h"
+#include "session/Game.h"
+#include "state/SaveFiles.h"
+#include "staticmodel/Campaign.h"
+#include "staticmodel/CampaignList.h"
+#include "utils/AppVersion.h"
+#include "utils/Files.h"
+#include "wincontrollers/ChangeLog.h"
+#include "wrappers/WHttpClient.h"
+
+#include "ControllerScene.h"
+
+namespace startmenucontrollertest {
+
+using wincontrollers::StartMenuController;
+
+const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+class StartMenuControllerTest : public wincontrollerstest::ControllerScene {
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        useProgramControllers();
+        resume = add<ax::ui::Button>("resumeGameButton");
+        news = add<ax::ui::Button>("newsfeedButton");
+        notify = add<ax::ui::Button>("newsfeedButtonNotify");
+        version = add<ax::ui::Text>("versionLabel");
+        writePlainWindow("start-menu");
+        writePlainWindow("changelog");
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        ControllerScene::TearDown();
+    }
+    void open(const wincontrollers::StartMenuLinks& links = {})
+    {
+        menu = openController<StartMenuController>(root, game->session(), game->commands(), game->timer(), *windows,
+            game->musicPlayer(), game->config(), game->blueprints(), game->mod().getCampaignList(), game->mod(),
+            links);
+    }
+    // Saves a battle of Quatre Bras as `name` and closes it again.
+    void saveBattle(const std::string& name)
+    {
+        bool ok = false;
+        game->session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(game->session().saveGame(name), core::Session::SaveOutcome::Written);
+        game->session().closeScenario();
+    }
+
+    ax::ui::Button* resume = nullptr;
+    ax::ui::Button* news = nullptr;
+    ax::ui::Button* notify = nullptr;
+    ax::ui::Text* version = nullptr;
+    wincontrollerstest::Opened<StartMenuController> menu;
+};
+
+TEST_F(StartMenuControllerTest, WithoutTheResumeButtonTheMenuDoesNothingMore)
+{
+    root->removeChild(resume);
+    version->setString("as laid out");
+    open();
+    EXPECT_TRUE(capture.has("warning: In StartMenuController, missing control 'resumeGameButton'"));
+    run("startMenuResume();");
+    EXPECT_TRUE(capture.has("warning: Unhandled command: startMenuResume")) << "no commands";
+    EXPECT_EQ(version->getString(), "as laid out");
+    EXPECT_EQ(game->timer().pendingFrameTimers(), 0u) << "no change-log check";
+}
+
+TEST_F(StartMenuControllerTest, TheVersionAndTheNewsButtonsAsTheMenuOpens)
+{
+    notify->setVisible(true);
+    open();
+    EXPECT_EQ(version->getString(), "v" + vdl::utils::getAppVersionString());
+    EXPECT_TRUE(news->isVisible());
+    EXPECT_FALSE(notify->isVisible());
+    EXPECT_FALSE(menu->newsRequestPending()) << "no site: nothing is asked";
+    EXPECT_FALSE(resume->isEnabled()) << "no autosave";
+}
+
+TEST_F(StartMenuControllerTest, ResumeLoadsTheBattleAutosaveElseOpensTheAutosavedCampaign)
+{
+    saveBattle(state::autosaveFileName());
+    open();
+    EXPECT_TRUE(resume->isEnabled());
+    EXPECT_TRUE(run("startMenuResume();"));
+    EXPECT_TRUE(game->session().isScenarioLoaded());
+    game->session().closeScenario();
+    menu.reset();
+
+    vdl::utils::removeFile(state::savedGamePath(state::autosaveFileName()));
+    open();
+    EXPECT_FALSE(resume->isEnabled()) << "the campaign's autosave does not count for the button";
+    EXPECT_TRUE(run("startMenuResume();"));
+    EXPECT_EQ(windows->openWindowCount(), 0u) << "neither file: nothing happens";
+
+    const staticmodel::Campaign* campaign = game->mod().getCampaignList().firstCampaign();
+    ASSERT_NE(campaign, nullptr);
+    writePlainWindow(campaign->getWindow());
+    armies::ArmyHistory history;
+    history.set(campaign->scenarioPath(0), {});
+    vdl::utils::makeDirectory(state::campaignsFolder());
+    ASSERT_TRUE(history.write(state::campaignPath(state::autosaveFileName())));
+    EXPECT_TRUE(run("startMenuResume();"));
+    EXPECT_TRUE(windows->isOpen(campaign->getWindow()));
+}
+
+TEST_F(StartMenuControllerTest, TheFeedShowsNewerNewsOnce)
+{
+    open();
+    config().setInt("latest_id", 4);
+    config().setInt("popup_id", 2);
+    menu->newsfeedArrived("newsfeed", R"({"latest_id": 5, "popup_id": 2})");
+    EXPECT_FALSE(news->isVisible());
+    EXPECT_TRUE(notify->isVisible());
+    EXPECT_EQ(config().getInt("latest_id"), 5);
+    EXPECT_EQ(config().getInt("popup_id"), 2);
+    menu.reset();
+    news->setVisible(true);
+    notify->setVisible(false);
+    open();
+    menu->newsfeedArrived("newsfeed", R"({"latest_id": 5, "popup_id": 3})");
+    EXPECT_TRUE(news->isVisible()) << "told once";
+    EXPECT_EQ(config().getInt("popup_id"), 3);
+
+    struct Case {
+        const char* tag;
+        const char* body;
+    } ignored[] = {
+        {"newsfeed", R"({"latest_id": 9})"},
+        {"newsfeed", R"({"latest_id": 9, "popup_id": "9"})"},
+        {"other", R"({"latest_id": 9, "popup_id": 9})"},
+        {"newsfeed", R"([9, 9])"},
+        {"newsfeed", "{\"latest_id\": "},
+    };
+    for (const Case& c : ignored) {
+        menu->newsfeedArrived(c.tag, c.body);
+        EXPECT_EQ(config().getInt("latest_id"), 5) << c.body;
+        EXPECT_TRUE(news->isVisible()) << c.body;
+    }
+    EXPECT_TRUE(capture.contains("StartMenuController: Error parsing http response: "));
+}
+
+TEST_F(StartMenuControllerTest, OnlyASuccessfulAnswerCarriesTheFeed)
+{
+    open();
+    auto* request = new wrappers::WHttpRequest();
+    request->tag = "newsfeed";
+    for (const int64_t status : {500, 200}) {
+        request->retain(); // what the client's send takes, and the response gives back
+        auto* response = new wrappers::WHttpResponse(request);
+        response->statusCode = status;
+        response->succeeded = status == 200;
+        const std::string body = R"({"latest_id": 7, "popup_id": 1})";
+        response->body.assign(body.begin(), body.end());
+        menu->onNewsfeedResponse(nullptr, response);
+        response->release();
+        EXPECT_EQ(config().getInt("latest_id"), status == 200 ? 7 : 0) << status;
+    }
+    request->release();
+    EXPECT_TRUE(capture.has("warning: StartMenuController: news feed answered with status 500"));
+}
+
+TEST_F(StartMenuControllerTest, TheChangeLogOpensAfterAnUpdateOnly)
+{
+    const vdl::utils::VersionNumber current = vdl::utils::getAppVersion();
+    open();
+    frame();
+    EXPECT_FALSE(windows->isOpen("changelog")) << "first run";
+    EXPECT_EQ(config().getString("last-run-version"), current.toString());
+    menu.reset();
+
+    open();
+    frame();
+    EXPECT_FALSE(windows->isOpen("changelog")) << "no update";
+    menu.reset();
+
+    config().setString("last-run-version", "0.0.1");
+    open();
+    frame();
+    const bool listed = !(wincontrollers::ChangeLog().latestVersion() < current);
+    EXPECT_EQ(windows->isOpen("changelog"), listed && vdl::utils::VersionNumber(0, 0, 1) < current);
+    EXPECT_EQ(config().getString("last-run-version"), current.toString());
+}
+
+} // namespace startmenucontrollertest
