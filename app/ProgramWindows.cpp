@@ -8,6 +8,7 @@
 #include "platform/FileUtils.h"
 #include "session/Game.h"
 #include "ui/WidgetTypes.h"
+#include "utils/LogHistory.h"
 #include "utils/Platform.h"
 
 #include <algorithm>
@@ -74,9 +75,9 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     controllerServices.keyHandler = m_keys.get();
     m_factory = std::make_unique<wincontrollers::WindowControllerFactory>(controllerServices);
     m_manager->setWindowControllerFactory(*m_factory);
-    // The command console is not built here yet: as a text-input client it must end before the
-    // input-method dispatcher does, and this object ends after it, at the program's exit.
-    m_manager->setOverlayLayers(consoleLayer, topLayer, nullptr);
+    m_console = std::make_unique<menuui::CommandInterface>(*consoleLayer, game.scriptMethods(), game.commands(), *m_keys,
+        game.config(), m_keyNames, *vdl::utils::LogHistory::current());
+    m_manager->setOverlayLayers(consoleLayer, topLayer, m_console.get());
     m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager);
     m_shell.setWindows(m_manager.get());
 }
@@ -86,6 +87,7 @@ ProgramWindows::~ProgramWindows()
     m_shell.setWindows(nullptr);
     wincontrollers::MessageController::setWindowManager(nullptr);
     m_mouse.reset();
+    m_console.reset();
     m_manager.reset();
     m_factory.reset();
     m_keys.reset();

@@ -1,10 +1,12 @@
 // The program's windows: the layers windows hang in (menu windows in the start-up scene, HUD
 // windows in the map scene, and the console's and the top layer that follow the running scene),
-// the window manager, the controllers' factory, and the session shell that passes the session's
-// window requests on to them. Built after the game's composition; the first window is the start
-// menu.
+// the key handler, the window manager, the controllers' factory, the command console, and the
+// session shell that passes the session's window requests on to them. Built after the game's composition; the first window is the start
+// menu. The console is a text-input client, so this must end before the process's input-method
+// dispatcher does: the application ends it when it is about to terminate.
 #pragma once
 
+#include "menuui/CommandInterface.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
 #include "menuui/WindowManager.h"
@@ -52,6 +54,8 @@ public:
 
     menuui::WindowManager& manager() { return *m_manager; }
     wincontrollers::WindowControllerFactory& factory() { return *m_factory; }
+    menuui::KeyHandler& keys() { return *m_keys; }
+    menuui::CommandInterface& console() { return *m_console; }
 
 private:
     WindowShell& m_shell;
@@ -65,4 +69,5 @@ private:
     std::unique_ptr<menuui::WindowManager> m_manager;
     std::unique_ptr<wincontrollers::WindowControllerFactory> m_factory;
     std::unique_ptr<menuui::WindowMouseInput> m_mouse;
+    std::unique_ptr<menuui::CommandInterface> m_console;
 };
