@@ -4,6 +4,7 @@
 #include "base/Layer.h"
 #include "base/Node.h"
 #include "base/Scene.h"
+#include "gameui/InGameKeyBindings.h"
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
 #include "session/Game.h"
@@ -71,8 +72,13 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_manager = std::make_unique<menuui::WindowManager>(services);
     m_manager->setDeviceFlags({vdl::utils::isIPad(), vdl::utils::hasLargeSafeArea()});
     wincontrollers::MessageController::setWindowManager(m_manager.get());
+    m_inGameKeys = gameui::defaultInGameKeyBindings(game.mod());
+    m_inGameBindings = std::make_unique<vdl::utils::KeyDescriptions>(game.scriptMethods(), game.commands(),
+        gameui::kInGameBindingPrefix, gameui::kInGameAlternateBindingPrefix, game.config(), &m_inGameKeys, m_keyNames);
     wincontrollers::WindowControllerServices controllerServices{game, *m_manager, m_keyNames, m_shaders};
     controllerServices.keyHandler = m_keys.get();
+    controllerServices.inGameBindings = m_inGameBindings.get();
+    controllerServices.configurableKeys = &m_inGameKeys;
     m_factory = std::make_unique<wincontrollers::WindowControllerFactory>(controllerServices);
     m_manager->setWindowControllerFactory(*m_factory);
     m_console = std::make_unique<menuui::CommandInterface>(*consoleLayer, game.scriptMethods(), game.commands(), *m_keys,

@@ -11,6 +11,7 @@
 // (one command line).
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "LayoutSearchPath.h"
 #include "ProgramWindows.h"
 
 #include "base/Director.h"
@@ -72,23 +73,6 @@ std::vector<Shown> windowsToShow()
     };
 }
 
-// The compiled layouts and the fonts, found as the program finds them beside itself.
-class LayoutSearchPath {
-public:
-    LayoutSearchPath()
-        : m_saved(ax::FileUtils::getInstance()->getGivenSearchPaths())
-    {
-        ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
-            ax::FileUtils::SearchPathPosition::Front);
-        // The build's folder, which holds fonts/ as the program's folder does.
-        ax::FileUtils::getInstance()->addSearchPath(VANDREL_BUILD_DIR, ax::FileUtils::SearchPathPosition::Back);
-    }
-    ~LayoutSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
-
-private:
-    std::vector<std::string> m_saved;
-};
-
 // Runs frames on the headless clock until the director has drawn `frames` more.
 void runFrames(uint32_t frames)
 {
@@ -105,7 +89,7 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
     // Settings of a first start: what other tests of the program wrote does not show.
     std::filesystem::create_directories(folder.file("home"));
     vdl::test::ScopedEnvironment home("VANDREL_DOCUMENTS_DIR", folder.file("home"));
-    LayoutSearchPath layouts;
+    apptest::LayoutSearchPath layouts;
     ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
     ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
     AppDelegate application;
