@@ -226,6 +226,8 @@ TEST(WindowTest, AClickOnTheStartMenuOpensItsWindowAndTheWindowShowsWhatHeadless
     ASSERT_TRUE(readUntil(program, "Window: opened 1024x768", std::chrono::seconds(120))) << program.text;
     // A click while the application is still launching may not reach the window yet.
     ASSERT_TRUE(readUntil(program, "Window: running the frames", std::chrono::seconds(120))) << program.text;
+    // The game's log and the engine's reach the stream each in its own order: wait for the line.
+    readUntil(program, "start-menu.lyb", std::chrono::seconds(60));
     ASSERT_TRUE(loadedWindow(program.text, "start-menu")) << "the program opens on the start menu";
 
     // The start menu's "Settings" button: design point (512, 160) of the 1024 x 768 design area,
