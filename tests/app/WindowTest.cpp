@@ -202,8 +202,9 @@ TEST(WindowTest, AClickOnTheStartMenuOpensItsWindowAndTheWindowShowsWhatHeadless
     } stop{server};
     ASSERT_TRUE(ready) << "no display number from Xvfb: " << server.text;
 
+    // The program finds its resources (the compiled layouts among them) beside itself, as it is run.
     const std::vector<std::string> desktop{"DISPLAY=" + display, "XAUTHORITY=" + authority, "WAYLAND_DISPLAY=",
-        "VANDREL_DOCUMENTS_DIR=" + folder.file("home"),
+        "VANDREL_DOCUMENTS_DIR=" + folder.file("home"), "VANDREL_RESOURCE_DIR=",
         // SDL's session-bus connection and the GL driver it unloads are not the program's to report.
         "LSAN_OPTIONS=detect_leaks=0"};
     const std::string windowShot = folder / "window.png";
@@ -265,7 +266,8 @@ TEST(WindowTest, AClickOnTheStartMenuOpensItsWindowAndTheWindowShowsWhatHeadless
     ASSERT_EQ(runToEnd({VANDREL_PROGRAM, "--headless", "--frames", "30", "--screen", "1024x768@1", "--input", "wait 3",
                            "--input", "touch began 0 512 608", "--input", "touch ended 0 512 608", "--screenshot",
                            headlessShot},
-                  {"VANDREL_DOCUMENTS_DIR=" + folder.file("headless-home"), "DISPLAY=", "WAYLAND_DISPLAY="},
+                  {"VANDREL_DOCUMENTS_DIR=" + folder.file("headless-home"), "VANDREL_RESOURCE_DIR=", "DISPLAY=",
+                      "WAYLAND_DISPLAY="},
                   headlessErr, folder / "headless.out"),
         0)
         << headlessErr;
