@@ -45,3 +45,5 @@ int AppController::didFinishLaunching(const ax::Size& frameSize) {
   ax::Director::getInstance()->setOpenGLView(ax::GLViewImpl::createWithEAGLView(eaglView));
   return _application.run();
 }
+
+void AppController::willTerminate() { _application.applicationWillTerminate(); }

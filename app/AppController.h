@@ -21,6 +21,8 @@ public:
   // (one finger at a time) in the key window, gives the engine view over it to the director
   // and runs the application once. Returns what `run` returns, 1 when no view could be built.
   int didFinishLaunching(const ax::Size& frameSize);
+  // The system ends the application: tells its delegate.
+  void willTerminate();
 
 private:
   ax::Application& _application;

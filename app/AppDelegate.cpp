@@ -117,6 +117,8 @@ void AppDelegate::applicationDidEnterBackground() { ax::Director::getInstance()-
 
 void AppDelegate::applicationWillEnterForeground() { ax::Director::getInstance()->startAnimation(); }
 
+void AppDelegate::applicationWillTerminate() { m_windows.reset(); }
+
 void AppDelegate::initGLContextAttrs() {
   ax::ContextAttributes attributes;
   attributes.redBits = 8;

@@ -26,6 +26,9 @@ public:
   void applicationDidEnterBackground() override;
   // Starts the director's animation again.
   void applicationWillEnterForeground() override;
+  // Ends the windows (the console among them is a text-input client, which must go before the
+  // process's input-method dispatcher does). The game stays until the delegate ends.
+  void applicationWillTerminate() override;
   // Asks for 8-bit colour and alpha, 24-bit depth and 8-bit stencil, no multisampling.
   void initGLContextAttrs() override;
   // The system is short of memory: cached art nothing uses is freed (once the game is composed).

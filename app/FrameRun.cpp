@@ -315,5 +315,6 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
       result.status = 1;
     }
   }
+  controller.willTerminate();
   return result;
 }

@@ -4,10 +4,12 @@
 #include "base/Layer.h"
 #include "base/Node.h"
 #include "base/Scene.h"
+#include "gameui/InGameKeyBindings.h"
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
 #include "session/Game.h"
 #include "ui/WidgetTypes.h"
+#include "utils/LogHistory.h"
 #include "utils/Platform.h"
 
 #include <algorithm>
@@ -80,13 +82,18 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_manager = std::make_unique<menuui::WindowManager>(services);
     m_manager->setDeviceFlags({vdl::utils::isIPad(), vdl::utils::hasLargeSafeArea()});
     wincontrollers::MessageController::setWindowManager(m_manager.get());
+    m_inGameKeys = gameui::defaultInGameKeyBindings(game.mod());
+    m_inGameBindings = std::make_unique<vdl::utils::KeyDescriptions>(game.scriptMethods(), game.commands(),
+        gameui::kInGameBindingPrefix, gameui::kInGameAlternateBindingPrefix, game.config(), &m_inGameKeys, m_keyNames);
     wincontrollers::WindowControllerServices controllerServices{game, *m_manager, m_keyNames, m_shaders};
     controllerServices.keyHandler = m_keys.get();
+    controllerServices.inGameBindings = m_inGameBindings.get();
+    controllerServices.configurableKeys = &m_inGameKeys;
     m_factory = std::make_unique<wincontrollers::WindowControllerFactory>(controllerServices);
     m_manager->setWindowControllerFactory(*m_factory);
-    // The command console is not built here yet: as a text-input client it must end before the
-    // input-method dispatcher does, and this object ends after it, at the program's exit.
-    m_manager->setOverlayLayers(consoleLayer, topLayer, nullptr);
+    m_console = std::make_unique<menuui::CommandInterface>(*consoleLayer, game.scriptMethods(), game.commands(), *m_keys,
+        game.config(), m_keyNames, *vdl::utils::LogHistory::current());
+    m_manager->setOverlayLayers(consoleLayer, topLayer, m_console.get());
     m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager);
     m_shell.setWindows(m_manager.get());
 }
@@ -96,6 +103,7 @@ ProgramWindows::~ProgramWindows()
     m_shell.setWindows(nullptr);
     wincontrollers::MessageController::setWindowManager(nullptr);
     m_mouse.reset();
+    m_console.reset();
     m_manager.reset();
     m_factory.reset();
     m_keys.reset();

@@ -1,10 +1,14 @@
 // The program's windows: the layers windows hang in (menu windows in the start-up scene, HUD
 // windows in the map scene, and the console's and the top layer that follow the running scene),
-// the window manager, the controllers' factory, and the session shell that passes the session's
+// the key handler, the window manager, the controllers' factory, the command console, the battle
+// screen's key bindings the keyboard window edits, and the session shell that passes the session's
 // window requests on to them. Built after the game's composition; the first window is the start
-// menu.
+// menu. The console is a text-input client, so this must end before the process's input-method
+// dispatcher does: the application ends it when it is about to terminate.
 #pragma once
 
+#include "menuui/CommandInterface.h"
+#include "menuui/KeyDescriptions.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
 #include "menuui/WindowManager.h"
@@ -15,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ax {
 class Node;
@@ -56,6 +61,8 @@ public:
 
     menuui::WindowManager& manager() { return *m_manager; }
     wincontrollers::WindowControllerFactory& factory() { return *m_factory; }
+    menuui::KeyHandler& keys() { return *m_keys; }
+    menuui::CommandInterface& console() { return *m_console; }
 
 private:
     WindowShell& m_shell;
@@ -66,7 +73,11 @@ private:
     ax::Node* m_menuLayer;    // retained
     ax::Node* m_hudLayer;     // retained
     std::unique_ptr<menuui::KeyHandler> m_keys;
+    // The battle screen's configurable keys and their bindings, built from the settings.
+    std::vector<vdl::utils::ConfigurableKey> m_inGameKeys;
+    std::unique_ptr<vdl::utils::KeyDescriptions> m_inGameBindings;
     std::unique_ptr<menuui::WindowManager> m_manager;
     std::unique_ptr<wincontrollers::WindowControllerFactory> m_factory;
     std::unique_ptr<menuui::WindowMouseInput> m_mouse;
+    std::unique_ptr<menuui::CommandInterface> m_console;
 };

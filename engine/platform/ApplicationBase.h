@@ -25,6 +25,8 @@ public:
   virtual void applicationDidEnterBackground() = 0;
   // The application is about to come back.
   virtual void applicationWillEnterForeground() = 0;
+  // The application is about to end; what must go before the process's own objects do goes here.
+  virtual void applicationWillTerminate() {}
   // Chooses the context attributes of the view before it is built.
   virtual void initGLContextAttrs() {}
 

@@ -150,7 +150,7 @@ void DesktopInput::key(int32_t code, bool pressed) {
       ime->dispatchDeleteBackward();
       return;
     }
-    if (key == KeyCode::KEY_RETURN || key == KeyCode::KEY_KP_ENTER) {
+    if (key == KeyCode::KEY_ENTER) {
       ime->dispatchInsertText("\n", 1);
       return;
     }

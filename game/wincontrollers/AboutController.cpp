@@ -80,7 +80,7 @@ void AboutController::sysInfo()
     if (!m_commands.runText("sysInfo();", error))
         logger_log(LOGGER_WARNING, "AboutController: can't run sysInfo: %s", error.c_str());
     const std::string text = m_logHistory != nullptr ? m_logHistory->infoText() : std::string();
-    ax::ui::Text* label = ax::ui::Text::createWithText(text, "fonts/" + m_mod.getGeneralUIFont(),
+    ax::ui::Text* label = ax::ui::Text::createWithText(text, m_mod.getGeneralUIFont(),
                                                        static_cast<float>(m_mod.integerSetting()));
 
     ax::ui::ImageView* background = nullptr;

@@ -95,7 +95,7 @@ KeyboardSettingsController::KeyboardSettingsController(ax::Node* root, scripting
     const float rowH = nearest(fs * 1.8f);
     const float colW = nearest(width * 0.2f);
     const float pad = nearest((rowH - fs) * 0.5f);
-    const std::string font = "fonts/" + mod.getGeneralUIFont();
+    const std::string& font = mod.getGeneralUIFont(); // already under "fonts/"
     const ax::Color3B colour = mod.getGeneralUIFontColour();
 
     for (size_t r = 0; r < m_keys.size(); ++r) {

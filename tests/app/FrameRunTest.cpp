@@ -186,6 +186,8 @@ TEST(FrameRunTest, StartUpPathRunsTheRequestedFramesHeadless) {
         << prefix;
   }
   application.handleMemoryWarning();
+  // The run ends as the application terminates: the windows go, the game stays with the delegate.
+  EXPECT_EQ(application.windows(), nullptr);
 }
 
 TEST(AppControllerTest, LaunchesAndForwardsBackgroundAndForeground) {

@@ -31,6 +31,7 @@
 #include "platform/linux/view/Screen.h"
 #include "platform/linux/view/Window.h"
 #include "support/PictureCompare.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,9 @@ using programscene::runFrames;
 TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
 {
     vdl::test::TempFolder folder;
+    // Settings of a first start: what other tests of the program wrote does not show.
+    std::filesystem::create_directories(folder.file("home"));
+    vdl::test::ScopedEnvironment home("VANDREL_DOCUMENTS_DIR", folder.file("home"));
     LayoutSearchPath layouts;
     ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
     ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);

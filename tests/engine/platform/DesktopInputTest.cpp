@@ -236,7 +236,7 @@ TEST(DesktopKeyTableTest, SdlKeysGiveTheEngineKeyCodes) {
   };
   const Case cases[] = {
       {SDLK_ESCAPE, KeyCode::KEY_ESCAPE},       {SDLK_BACKSPACE, KeyCode::KEY_BACKSPACE},
-      {SDLK_RETURN, KeyCode::KEY_RETURN},       {SDLK_KP_ENTER, KeyCode::KEY_KP_ENTER},
+      {SDLK_RETURN, KeyCode::KEY_ENTER},        {SDLK_KP_ENTER, KeyCode::KEY_ENTER},
       {SDLK_LSHIFT, KeyCode::KEY_SHIFT},        {SDLK_RSHIFT, KeyCode::KEY_SHIFT},
       {SDLK_RCTRL, KeyCode::KEY_CTRL},          {SDLK_LGUI, KeyCode::KEY_HYPER},
       {SDLK_PAGEDOWN, KeyCode::KEY_PG_DOWN},    {SDLK_UP, KeyCode::KEY_UP_ARROW},

@@ -3,7 +3,9 @@
 // to the director's event dispatcher, where the key handler listens.
 #include "menuui/KeyHandler.h"
 
+#include "base/Layer.h"
 #include "core/Config.h"
+#include "menuui/CommandInterface.h"
 #include "menuui/KeyDescriptions.h"
 #include "menuui/KeyMap.h"
 #include "platform/DesktopInput.h"
@@ -12,11 +14,13 @@
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "utils/LogHistory.h"
 
 #include "MenuScene.h"
 #include "support/TempFolder.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace desktopkeystest {
@@ -26,6 +30,14 @@ SDL_Event sdlKey(bool down, SDL_Keycode key)
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event sdlText(const char* utf8)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
     return event;
 }
 
@@ -90,6 +102,43 @@ TEST_F(DesktopKeysTest, GraveAndEscapeArriveAsTheirCodes)
     bind(6);
     push({sdlKey(true, SDLK_BACKQUOTE), sdlKey(false, SDLK_BACKQUOTE), sdlKey(true, SDLK_ESCAPE)});
     EXPECT_EQ(runs, (std::vector<uint32_t>{123, 6}));
+}
+
+TEST_F(DesktopKeysTest, ReturnAndKeypadEnterArriveAsEnter164)
+{
+    bind(164);
+    bind(10);
+    bind(35);
+    push({sdlKey(true, SDLK_RETURN), sdlKey(false, SDLK_RETURN), sdlKey(true, SDLK_KP_ENTER)});
+    EXPECT_EQ(runs, (std::vector<uint32_t>{164, 164}));
+}
+
+// The road a desktop user takes to the console: the grave key opens it through the base binding,
+// the typed line goes to it as text (the key presses that type it reach no binding) and return
+// runs it.
+TEST_F(DesktopKeysTest, TheGraveKeyOpensTheConsoleAndReturnRunsTheTypedLine)
+{
+    vdl::utils::LogHistory history{"console"};
+    ax::Layer* layer = ax::Layer::create();
+    scene->addChild(layer);
+    menuui::CommandInterface console(*layer, factory, commands, *keys, config, names, history);
+    base->setCommandBinding(123, "showCommandInterface();");
+    bind(139); // "p": typed into the console, never a key press
+
+    push({sdlKey(true, SDLK_BACKQUOTE), sdlText("`"), sdlKey(false, SDLK_BACKQUOTE)});
+    ASSERT_TRUE(console.isOpen());
+    console.update(0.0f); // the frame that opened it ends
+    push({sdlKey(true, SDLK_p), sdlText("p"), sdlKey(false, SDLK_p)});
+    push({sdlText("ressed(151;"), sdlKey(true, SDLK_BACKSPACE), sdlText(");")});
+    EXPECT_EQ(console.input(), "pressed(151);");
+    push({sdlKey(true, SDLK_RETURN)});
+    EXPECT_EQ(runs, std::vector<uint32_t>{151});
+    EXPECT_EQ(console.input(), "");
+
+    push({sdlKey(true, SDLK_ESCAPE)});
+    EXPECT_FALSE(console.isOpen());
+    push({sdlKey(true, SDLK_RETURN)});
+    EXPECT_EQ(runs, std::vector<uint32_t>{151}) << "closed, return is a key again and nothing binds it";
 }
 
 } // namespace desktopkeystest

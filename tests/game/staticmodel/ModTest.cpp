@@ -94,7 +94,7 @@ TEST(ModTest, SampleModLoadsCompletely)
     EXPECT_EQ(mod.getEra(), Era::Napoleonic);
     EXPECT_FLOAT_EQ(mod.getHillHeight(), 0.25f);
     EXPECT_FLOAT_EQ(mod.getGravityInMapUnits(), 9.81f / 150.0f);
-    EXPECT_EQ(mod.getGeneralUIFont(), "fonts/LibreBaskerville-Regular.ttf");
+    EXPECT_EQ(mod.getGeneralUIFont(), "fonts/DejaVuSans.ttf");
     EXPECT_EQ(mod.getHitPointsFontSize(), 15);
     EXPECT_EQ(mod.integerSetting(), 24);
     EXPECT_EQ(mod.getScenarioListFontSize(), 22);

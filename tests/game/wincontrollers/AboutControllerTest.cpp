@@ -64,6 +64,7 @@ TEST_F(AboutControllerTest, FiveChangesOfWheelDirectionRevealTheLogOnce)
     auto* text = dynamic_cast<ax::ui::Text*>(controller->sysInfoView()->getInnerContainer()->getChildren().at(0));
     ASSERT_NE(text, nullptr);
     EXPECT_NE(text->getString().find("info: system: headless"), std::string::npos);
+    EXPECT_EQ(text->getFontName(), game->mod().getGeneralUIFont()) << "the mod's name already holds its folder";
 
     for (float amount : {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f})
         controller->mouseScrolled(point, ax::Vec2(0.0f, amount));

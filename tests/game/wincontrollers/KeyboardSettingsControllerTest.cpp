@@ -80,6 +80,11 @@ TEST_F(KeyboardSettingsControllerTest, RowsShowEachEntrysShortcuts)
     EXPECT_EQ(controller->primaryText(3), "[w]");
     EXPECT_EQ(controller->alternateText(3), "[up arrow]");
     EXPECT_FALSE(slider->isVisible()) << "every row fits";
+    // The texts are in the mod's general font, whose name already holds its folder.
+    auto* label = dynamic_cast<ax::ui::Text*>(list->getItem(0)->getChildByName("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "End Turn");
+    EXPECT_EQ(label->getFontName(), game->mod().getGeneralUIFont());
 }
 
 TEST_F(KeyboardSettingsControllerTest, RebindingToAnotherEntrysAlternate)

@@ -14,14 +14,14 @@ namespace keytable {
 constexpr auto kKeys = [] {
   auto keys = std::to_array<std::pair<int32_t, int32_t>>({
       {SDLK_PAUSE, 1},          {SDLK_SCROLLLOCK, 2},    {SDLK_PRINTSCREEN, 3},   {SDLK_SYSREQ, 4},
-      {SDLK_ESCAPE, 6},         {SDLK_BACKSPACE, 7},     {SDLK_TAB, 8},           {SDLK_RETURN, 10},
+      {SDLK_ESCAPE, 6},         {SDLK_BACKSPACE, 7},     {SDLK_TAB, 8},           {SDLK_RETURN, 164},
       {SDLK_CAPSLOCK, 11},      {SDLK_LSHIFT, 12},       {SDLK_RSHIFT, 12},       {SDLK_LCTRL, 14},
       {SDLK_RCTRL, 14},         {SDLK_LALT, 16},         {SDLK_RALT, 16},         {SDLK_APPLICATION, 18},
       {SDLK_MENU, 18},          {SDLK_LGUI, 19},         {SDLK_RGUI, 19},         {SDLK_INSERT, 20},
       {SDLK_HOME, 21},          {SDLK_PAGEUP, 22},       {SDLK_DELETE, 23},       {SDLK_END, 24},
       {SDLK_PAGEDOWN, 25},      {SDLK_LEFT, 26},         {SDLK_RIGHT, 27},        {SDLK_UP, 28},
       {SDLK_DOWN, 29},          {SDLK_NUMLOCKCLEAR, 30}, {SDLK_KP_PLUS, 31},      {SDLK_KP_MINUS, 32},
-      {SDLK_KP_MULTIPLY, 33},   {SDLK_KP_DIVIDE, 34},    {SDLK_KP_ENTER, 35},     {SDLK_KP_7, 36},
+      {SDLK_KP_MULTIPLY, 33},   {SDLK_KP_DIVIDE, 34},    {SDLK_KP_ENTER, 164},     {SDLK_KP_7, 36},
       {SDLK_KP_8, 37},          {SDLK_KP_9, 38},         {SDLK_KP_4, 39},         {SDLK_KP_5, 40},
       {SDLK_KP_6, 41},          {SDLK_KP_1, 42},         {SDLK_KP_2, 43},         {SDLK_KP_3, 44},
       {SDLK_KP_0, 45},          {SDLK_KP_PERIOD, 46},    {SDLK_F1, 47},           {SDLK_F2, 48},

@@ -1,0 +1,75 @@
+// The windows of the launched program: the key handler, the console and the keyboard window are
+// wired to one another as the program runs them, and they end when the application terminates.
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "ProgramScene.h"
+#include "ProgramWindows.h"
+
+#include "platform/DirectorCaller.h"
+#include "platform/linux/appstate/AppState.h"
+#include "platform/linux/displaylink/RunLoop.h"
+#include "platform/linux/view/Screen.h"
+#include "session/Game.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "wincontrollers/KeyboardSettingsController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace programwindowstest {
+
+constexpr int32_t kEscape = 6;
+constexpr int32_t kCtrl = 14;
+constexpr int32_t kY = 148;
+constexpr int32_t kGrave = 123;
+constexpr int32_t kEnter = 164;
+
+TEST(ProgramWindowsTest, TheConsoleOpensByItsKeysAndRunsATypedLineAndEverythingEndsAtTermination)
+{
+    vdl::test::TempFolder folder;
+    std::filesystem::create_directories(folder.file("home"));
+    vdl::test::ScopedEnvironment home("VANDREL_DOCUMENTS_DIR", folder.file("home"));
+    programscene::LayoutSearchPath layouts;
+    ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{1024, 768, 1.0, {}}));
+    ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+    AppDelegate application;
+    AppController controller(application);
+    ASSERT_EQ(controller.didFinishLaunching(ax::Size(1024, 768)), 0);
+    ax::AppState::getInstance().becomeActive();
+    ASSERT_NE(application.windows(), nullptr);
+    ProgramWindows& windows = *application.windows();
+    menuui::KeyHandler& keys = windows.keys();
+    menuui::CommandInterface& console = windows.console();
+
+    keys.keyPressed(kGrave);
+    keys.keyReleased(kGrave);
+    EXPECT_TRUE(console.isOpen()) << "the grave accent key";
+    keys.keyPressed(kEscape);
+    keys.keyReleased(kEscape);
+    EXPECT_FALSE(console.isOpen());
+    keys.keyPressed(kCtrl);
+    keys.keyPressed(kY);
+    keys.keyReleased(kY);
+    keys.keyReleased(kCtrl);
+    ASSERT_TRUE(console.isOpen()) << "ctrl + y";
+
+    console.update(0.0f); // the frame that opened it ends
+    const std::string line = "showWindow(\"settings-keyboard\");";
+    console.insertText(line.data(), line.size());
+    keys.keyPressed(kEnter);
+    keys.keyReleased(kEnter);
+    // The keyboard window edits the battle screen's bindings, one row a configurable key.
+    auto* keyboard = windows.manager().getController<wincontrollers::KeyboardSettingsController>("settings-keyboard");
+    ASSERT_NE(keyboard, nullptr) << "the typed line ran and the window has its controller";
+    EXPECT_FALSE(keyboard->primaryText(0).empty());
+
+    controller.willTerminate();
+    EXPECT_EQ(application.windows(), nullptr);
+    EXPECT_NE(application.game(), nullptr) << "the game stays until the application ends";
+    ax::DirectorCaller::getInstance()->stopMainLoop();
+}
+
+} // namespace programwindowstest
