@@ -9,8 +9,8 @@
 #include "gameui/HudPorts.h"
 #include "gameui/OffMapButtons.h"
 #include "logic/EntityInfo.h"
-#include "logic/ReplayRecords.h"
 #include "menuui/UILookup.h"
+#include "orders/OrderRecorder.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "utils/MessageCatalogue.h"
@@ -24,7 +24,7 @@ constexpr const char* kObserverWindow = "map-overlay";
 } // namespace
 
 ObserverLabel::ObserverLabel(HudWindows& windows, const state::EntityManager& entities, const staticmodel::Mod& mod,
-    const logic::EntityInfo& entityInfo, const logic::ReplayRecords& replay, const core::PlayerRoster& players)
+    const logic::EntityInfo& entityInfo, const orders::OrderRecorder& replay, const core::PlayerRoster& players)
     : m_mod(mod), m_windows(windows), m_entities(entities), m_entityInfo(entityInfo), m_replay(replay), m_players(players)
 {
 }

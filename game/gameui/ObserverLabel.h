@@ -8,8 +8,8 @@
 
 #include <string>
 
-namespace logic {
-class ReplayRecords;
+namespace orders {
+class OrderRecorder;
 }
 
 namespace gameui {
@@ -22,7 +22,7 @@ class SelectOffMapButton;
 class ObserverLabel {
 public:
     ObserverLabel(HudWindows& windows, const state::EntityManager& entities, const staticmodel::Mod& mod,
-        const logic::EntityInfo& entityInfo, const logic::ReplayRecords& replay, const core::PlayerRoster& players);
+        const logic::EntityInfo& entityInfo, const orders::OrderRecorder& replay, const core::PlayerRoster& players);
 
     // Null when the local user has no side.
     void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
@@ -41,7 +41,7 @@ private:
     HudWindows& m_windows;
     const state::EntityManager& m_entities;
     const logic::EntityInfo& m_entityInfo;
-    const logic::ReplayRecords& m_replay;
+    const orders::OrderRecorder& m_replay;
     const core::PlayerRoster& m_players;
     EndTurnButton* m_endTurnButton = nullptr;
     SelectOffMapButton* m_offMapButton = nullptr;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/gameui/HudView.h"
+#include "support/OrderStubs.h"
 #include "support/SampleBattle.h"
 
 #include "2d/Sprite.h"
@@ -163,7 +164,8 @@ void BM_RefreshEveryHudButtonForALeader(benchmark::State& state)
     gameui::SelectOffMapButton offMap(b.entities, b.info, b.combat, b.events, mod, stage.pulse);
     offMap.bindControls(&stage.find<ax::ui::Button>("selectOffMapButton"), &stage.find<ax::Sprite>("selectOffMapButtonHighlight"),
         &tooltips);
-    gameui::ObserverLabel label(stage.quiet, b.entities, mod, b.info, b.records, stage.players);
+    benchsupport::QuietServices recorder;
+    gameui::ObserverLabel label(stage.quiet, b.entities, mod, b.info, recorder, stage.players);
     gameui::SideFlags flags(b.entities, stage.frames, mod);
     gameui::SidePointPanels points(b.entities, root);
     gameui::ActionPointsView pips(b.entities, mod);

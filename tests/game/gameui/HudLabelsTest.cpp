@@ -47,7 +47,8 @@ struct Label : Hud {
     ax::ui::Button* offMapButton;
     ax::Sprite* offMapHighlight;
     gameui::SelectOffMapButton offMap{entities(), fixture.info, fixture.combat, fixture.events, mod(), pulse};
-    gameui::ObserverLabel label{windows, entities(), mod(), fixture.info, fixture.replay, players};
+    vdl::test::Listeners recorder; // the replay mode the label reads
+    gameui::ObserverLabel label{windows, entities(), mod(), fixture.info, recorder, players};
 };
 
 TEST(ObserverLabelTest, WithoutALocalSideItReadsObservingAGameWhateverElseHolds)
@@ -84,7 +85,7 @@ TEST(ObserverLabelTest, TextsInTheirOrderOfPrecedence)
         Label l;
         l.turn().phasingSide = c.phasing;
         l.turn().stage = c.stage;
-        l.fixture.replay.mode = c.replay;
+        l.recorder.replayMode = c.replay;
         if (c.acting)
             l.turn().pendingEntities.insert(40);
         l.orders.done = c.done;

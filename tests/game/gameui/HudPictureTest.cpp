@@ -113,7 +113,8 @@ TEST(HudPictureTest, TheButtonsRefreshedForALeaderMatchTheReferencePicture)
     wincontrollers::TooltipCollection tooltips(h.root);
     gameui::EndTurnButton endTurn(*endTurnButton, *endTurnHighlight, h.pulse, h.commands, h.config, h.windows,
         h.entities(), h.inGameUI);
-    gameui::ObserverLabel label(h.windows, h.entities(), h.mod(), f.info, f.replay, h.players);
+    vdl::test::Listeners recorder;
+    gameui::ObserverLabel label(h.windows, h.entities(), h.mod(), f.info, recorder, h.players);
     gameui::SideFlags flags(h.entities(), h.frames, h.mod());
     gameui::ActionPointsView pipView(h.entities(), h.mod());
     gameui::FormationButton formation(h.entities(), h.commands, f.info, h.mod());
