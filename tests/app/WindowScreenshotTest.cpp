@@ -14,6 +14,7 @@
 #include "ProgramScene.h"
 #include "ProgramWindows.h"
 
+#include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "base/Director.h"
 #include "menuui/MessageWindows.h"
@@ -157,6 +158,11 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
     LayoutSearchPath layouts;
     ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
     ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+    // Atlases the windows' labels took back when the director emptied its caches, released once
+    // the application and its windows are gone.
+    struct FontAtlasesPurgedAtEnd {
+        ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
+    } fontAtlases;
     AppDelegate application;
     AppController controller(application);
     ASSERT_EQ(controller.didFinishLaunching(ax::Size(kWidth, kHeight)), 0);
