@@ -133,6 +133,7 @@ std::vector<Shown> windowsToShow(const core::Game& game)
             }},
         {"test-scenario", byName("test-scenario")},
         {"how-to-overlay", byName("how-to-overlay")},
+        {"documentation", byName("documentation")},
         {"chart-ranged-weapons", byName("chart-ranged-weapons")},
         {"choose-campaign", byName("choose-campaign")},
         {"campaign-menu-1815", byName("campaign-menu-1815")},
