@@ -137,6 +137,7 @@ std::vector<Shown> windowsToShow(const core::Game& game)
         {"chart-ranged-weapons", byName("chart-ranged-weapons")},
         {"choose-campaign", byName("choose-campaign")},
         {"campaign-menu-1815", byName("campaign-menu-1815")},
+        {"campaign-selection-map", byName("campaign-selection-map")},
         {"choose-campaign-force",
             [campaign](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("choose-campaign-force");

@@ -276,6 +276,13 @@ const std::vector<Control>& controls() {
         }
         add({{"campaign-victory-1815", "scoreLabel", Kind::TextOrBitmapText},
              {"campaign-victory-1815", "campaignNameLabel", Kind::Text}});
+        add({{"campaign-selection-map", "campaignNameText", Kind::Text},
+             {"campaign-selection-map", "mapImage", Kind::ImageView},
+             {"campaign-selection-map", "popupImage", Kind::ImageView},
+             {"campaign-selection-map", "mapPanel", Kind::Layout},
+             {"campaign-selection-map", "mainScrollView", Kind::ScrollView}});
+        add(numbered("campaign-selection-map",
+                     {{"textProgress", Kind::Text}, {"textScore", Kind::Text}, {"buttonSide", Kind::Button}}, 0, 1));
         return rows;
     }();
     return table;
