@@ -297,6 +297,8 @@ TEST(EventLogViewTest, EveryTurnStartsWithTheTurnAndThePhasingSide)
     l.battle.add<components::SideComponent>(1).sideSpec = &prussia;
     l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::StartTurn));
     EXPECT_EQ(l.log.lines(), (std::vector<std::string>{"Turn 3, Prussia"}));
+    l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::StartGame));
+    EXPECT_EQ(l.log.lines(), (std::vector<std::string>{"Turn 3, Prussia", "Turn 3, Prussia"}));
 }
 
 TEST(EventLogViewTest, TheSettingShowsOneOfTheTwoPanels)
