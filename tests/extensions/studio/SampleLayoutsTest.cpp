@@ -268,6 +268,26 @@ const std::vector<Control>& controls() {
         }
         add({{"campaign-victory-1815", "scoreLabel", Kind::TextOrBitmapText},
              {"campaign-victory-1815", "campaignNameLabel", Kind::Text}});
+        // The event log, the scenario information and two tutorial highlights of the battle overlay.
+        add({{"map-overlay", "panelEventLog", Kind::ImageView},
+             {"map-overlay", "panelEventLogHidden", Kind::ImageView},
+             {"map-overlay", "scrollEventLog", Kind::ScrollView},
+             {"map-overlay", "logText", Kind::Text},
+             {"map-overlay", "logTextBold", Kind::Text},
+             {"map-overlay", "diceImage", Kind::ImageView},
+             {"map-overlay", "outcomeText", Kind::Text},
+             {"map-overlay", "panelGeneral", Kind::ImageView},
+             {"map-overlay", "scenarioTitle", Kind::Text},
+             {"map-overlay", "iconDayNightCycle", Kind::ImageView},
+             {"map-overlay", "listObjectives", Kind::ListView},
+             {"map-overlay", "txtObj", Kind::Text},
+             {"map-overlay", "imgObj", Kind::ImageView},
+             {"map-overlay", "panelVictoryPoints", Kind::ImageView},
+             {"map-overlay", "rallyButtonHighlight", Kind::Sprite},
+             {"map-overlay", "forceMarchHighlight", Kind::Sprite}});
+        for (const char* side : {"side0", "side1"})
+            add({{"map-overlay", side + std::string("Icon"), Kind::ImageView},
+                 {"map-overlay", side + std::string("VPs"), Kind::Text}});
         return rows;
     }();
     return table;
