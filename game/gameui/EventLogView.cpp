@@ -58,6 +58,14 @@ W* poolWidget(std::vector<W*>& pool, size_t k)
     return pool[k];
 }
 
+// A widget's colour does not reach what it draws: both are set.
+void tint(ax::ui::Widget* widget, const ax::Color3B& colour)
+{
+    widget->setColor(colour);
+    if (ax::Node* renderer = widget->getRendererNode())
+        renderer->setColor(colour);
+}
+
 ax::Color3B resultColour(const std::string& text)
 {
     if (text == "miss")
@@ -254,14 +262,14 @@ void EventLogView::layoutDice(size_t first, size_t end, float innerH, float offs
                 die->loadImage(item, ax::ui::Widget::TextureResType::PLIST);
                 die->setPosition({x, y});
                 die->setVisible(true);
-                die->setColor(j + 1 < items.size() ? resultColour(*items[j + 1]->text) : resultColour(""));
+                tint(die, j + 1 < items.size() ? resultColour(*items[j + 1]->text) : resultColour(""));
                 x += die->getContentSize().width;
             } else {
                 ax::ui::Text* outcome = poolWidget(m_outcomePool, k);
                 outcome->setString(item);
                 outcome->setPosition({x, y});
                 outcome->setVisible(true);
-                outcome->setColor(resultColour(item));
+                tint(outcome, resultColour(item));
                 x += gap + outcome->getContentSize().width;
                 ++k;
             }

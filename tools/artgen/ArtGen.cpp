@@ -951,8 +951,8 @@ bool writeInfoPanelArt(const std::string& folder)
     std::vector<HudFrame> dice;
     for (const int sides : {6, 10})
         for (int value = 1; value <= sides; ++value)
-            dice.push_back({"help/d" + std::to_string(sides) + "r" + std::to_string(value) + ".png", 20, 20,
-                std::bind(drawDie, _1, _2, _3, 20, sides, value)});
+            dice.push_back({"help/d" + std::to_string(sides) + "r" + std::to_string(value) + ".png", 15, 15,
+                std::bind(drawDie, _1, _2, _3, 15, sides, value)});
     const std::vector<HudFrame> meters = {
         {"core-ingame-la8-ui/losses-meter-bg.png", 120, 14,
             [](Picture& p, int ox, int oy) { drawBox(p, ox, oy, 120, 14, {235, 235, 235, 255}, {60, 60, 60, 255}); }},

@@ -29,13 +29,7 @@ using namespace gameui_test;
 // and the meters coloured by their place, not by alliance.
 std::string modWithArcs(const std::string& enemyArc = "{}")
 {
-    std::ifstream in(std::string(std::getenv("VANDREL_RESOURCE_DIR") ? std::getenv("VANDREL_RESOURCE_DIR") : "") +
-        "data/mod.json");
-    std::stringstream read;
-    read << in.rdbuf();
-    std::string text = read.str();
-    text.insert(text.find('{') + 1, "\"lossesMeters\": [{}, " + enemyArc + "], \"lossesMetersUseAllianceColours\": false,");
-    return text;
+    return sampleModWith("\"lossesMeters\": [{}, " + enemyArc + "], \"lossesMetersUseAllianceColours\": false,");
 }
 
 struct Meters {
