@@ -165,6 +165,11 @@ void EventLogView::bindControls(ax::Node* root, const staticmodel::World* world)
     }
 }
 
+void EventLogView::addRequiredResources(std::set<std::string>& sheets)
+{
+    sheets.insert("help-dice.plist");
+}
+
 void EventLogView::unbindControls()
 {
     m_panelShown = nullptr;

@@ -61,6 +61,8 @@ public:
     void bindControls(ax::Node* root, const staticmodel::World* world);
     // Forgets the controls, the world and every line (the widgets belong to the old layout).
     void unbindControls();
+    // The sheet of the dice pictures ("help/d{faces}r{roll}.png"), for the battle's sheets.
+    static void addRequiredResources(std::set<std::string>& sheets);
 
     void addLine(const std::string& text, bool bold);
     // A notification: each piece between newlines as a bold line; "clearLog" adds nothing.
