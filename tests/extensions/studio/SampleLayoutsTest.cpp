@@ -283,6 +283,26 @@ const std::vector<Control>& controls() {
              {"campaign-selection-map", "mainScrollView", Kind::ScrollView}});
         add(numbered("campaign-selection-map",
                      {{"textProgress", Kind::Text}, {"textScore", Kind::Text}, {"buttonSide", Kind::Button}}, 0, 1));
+        // The event log, the scenario information and two tutorial highlights of the battle overlay.
+        add({{"map-overlay", "panelEventLog", Kind::ImageView},
+             {"map-overlay", "panelEventLogHidden", Kind::ImageView},
+             {"map-overlay", "scrollEventLog", Kind::ScrollView},
+             {"map-overlay", "logText", Kind::Text},
+             {"map-overlay", "logTextBold", Kind::Text},
+             {"map-overlay", "diceImage", Kind::ImageView},
+             {"map-overlay", "outcomeText", Kind::Text},
+             {"map-overlay", "panelGeneral", Kind::ImageView},
+             {"map-overlay", "scenarioTitle", Kind::Text},
+             {"map-overlay", "iconDayNightCycle", Kind::ImageView},
+             {"map-overlay", "listObjectives", Kind::ListView},
+             {"map-overlay", "txtObj", Kind::Text},
+             {"map-overlay", "imgObj", Kind::ImageView},
+             {"map-overlay", "panelVictoryPoints", Kind::ImageView},
+             {"map-overlay", "rallyButtonHighlight", Kind::Sprite},
+             {"map-overlay", "forceMarchHighlight", Kind::Sprite}});
+        for (const char* side : {"side0", "side1"})
+            add({{"map-overlay", side + std::string("Icon"), Kind::ImageView},
+                 {"map-overlay", side + std::string("VPs"), Kind::Text}});
         return rows;
     }();
     return table;
