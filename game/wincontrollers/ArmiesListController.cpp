@@ -125,6 +125,13 @@ bool ArmiesListController::mouseScrolled(const ax::Vec2& point, const ax::Vec2& 
     return menuui::scrollOnMouseWheel(m_mainScrollView, point, scroll.y);
 }
 
+void ArmiesListController::setRestrictions(const armies::ForceBuilderRestrictions& restrictions)
+{
+    m_restrictions = restrictions;
+    setRestrictedArmyChoices();
+    refreshList();
+}
+
 void ArmiesListController::setRestrictedArmyChoices()
 {
     if (m_restrictions.points <= 0 && m_restrictions.era.empty() && m_restrictions.nation.empty())

@@ -57,6 +57,8 @@ public:
     ax::Node* getRootNode() override { return m_root; }
 
     void setForceBuilderUpload(bool upload) { m_forceBuilderUpload = upload; }
+    // Restricts the list as the session's Force Builder restrictions do when the list opens.
+    void setRestrictions(const armies::ForceBuilderRestrictions& restrictions);
     void refreshList();
     void refreshAndSync();
 
