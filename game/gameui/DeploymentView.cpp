@@ -1,7 +1,7 @@
 // The deployment list is rebuilt from the entity store whenever a unit is placed, a turn starts or
 // the list opens: the units of the local phasing side that may deploy now (and have no arrival
 // point of their own) are grouped by blueprint name, so the entries come in name order. Entry 0 is
-// the layout's "deploymentLine0"; the others are built like it from its captured geometry.
+// the layout's "deploymentLine0"; the others are built like it from its capturedGeometry geometry.
 #include "gameui/DeploymentView.h"
 
 #include "components/AllegianceComponent.h"
@@ -34,10 +34,10 @@ namespace {
 using components::TurnCounterStage;
 using scripting::EventTypeId;
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoDeploymentSide = 0xFFFFFFFFu;
 
 // Where and how a template control sits, for the copies of later entries.
-struct Geometry {
+struct LineGeometry {
     ax::Vec2 anchor;
     ax::Vec2 position;
     ax::Size size;
@@ -45,9 +45,9 @@ struct Geometry {
     float fontSize = 0.0f;
 };
 
-Geometry captured(const ax::Node* node)
+LineGeometry capturedGeometry(const ax::Node* node)
 {
-    Geometry g;
+    LineGeometry g;
     if (node == nullptr)
         return g;
     g.anchor = node->getAnchorPoint();
@@ -61,17 +61,17 @@ Geometry captured(const ax::Node* node)
 }
 
 template <typename W>
-void place(W* widget, const Geometry& g)
+void placeLike(W* widget, const LineGeometry& g)
 {
     widget->setAnchorPoint(g.anchor);
     widget->setContentSize(g.size);
     widget->setPosition(g.position);
 }
 
-ax::ui::Text* textLike(const Geometry& g)
+ax::ui::Text* textLikeTemplate(const LineGeometry& g)
 {
     ax::ui::Text* text = ax::ui::Text::createWithText("", g.font, g.fontSize);
-    place(text, g);
+    placeLike(text, g);
     return text;
 }
 
@@ -156,14 +156,14 @@ void DeploymentView::rebuildList()
     }
     if (m_list == nullptr || m_lineTemplate == nullptr)
         return;
-    const Geometry line = captured(m_lineTemplate);
+    const LineGeometry line = capturedGeometry(m_lineTemplate);
     while (m_list->getItems().size() > 1)
         m_list->removeItem(static_cast<int64_t>(m_list->getItems().size()) - 1);
-    const Geometry name = captured(menuui::findChildText(m_lineTemplate, "name"));
-    const Geometry quantity = captured(menuui::findChildText(m_lineTemplate, "quantity"));
+    const LineGeometry name = capturedGeometry(menuui::findChildText(m_lineTemplate, "name"));
+    const LineGeometry quantity = capturedGeometry(menuui::findChildText(m_lineTemplate, "quantity"));
     ax::ui::Text* templateCost = menuui::findChildText(m_lineTemplate, "cost");
-    const Geometry cost = captured(templateCost);
-    const Geometry image = captured(menuui::findChildImageView(m_lineTemplate, "image"));
+    const LineGeometry cost = capturedGeometry(templateCost);
+    const LineGeometry image = capturedGeometry(menuui::findChildImageView(m_lineTemplate, "image"));
     size_t k = 0;
     for (const auto& [blueprint, group] : groups) {
         ax::ui::Layout* entry = m_lineTemplate;
@@ -171,21 +171,21 @@ void DeploymentView::rebuildList()
             m_lineTemplate->setVisible(true);
         } else {
             entry = ax::ui::Layout::create();
-            place(entry, line);
+            placeLike(entry, line);
             ax::ui::ImageView* picture = ax::ui::ImageView::create();
-            place(picture, image);
+            placeLike(picture, image);
             picture->setScale(2.0f);
             picture->setName("image");
             entry->addChild(picture);
-            ax::ui::Text* count = textLike(quantity);
+            ax::ui::Text* count = textLikeTemplate(quantity);
             count->setName("quantity");
             entry->addChild(count);
             if (templateCost != nullptr) {
-                ax::ui::Text* points = textLike(cost);
+                ax::ui::Text* points = textLikeTemplate(cost);
                 points->setName("cost");
                 entry->addChild(points);
             }
-            ax::ui::Text* title = textLike(name);
+            ax::ui::Text* title = textLikeTemplate(name);
             title->setName("name");
             entry->addChild(title);
             if (k % 2 == 0) {
@@ -245,7 +245,7 @@ void DeploymentView::fillEntry(size_t k, const DeploymentGroup& group, ax::ui::L
 
 void DeploymentView::enterDeployment(uint32_t side)
 {
-    if (side == kNone) {
+    if (side == kNoDeploymentSide) {
         if (m_reinforcementButton != nullptr)
             m_reinforcementButton->setVisible(false);
         setPanelVisible(false);
@@ -267,7 +267,7 @@ void DeploymentView::onStartTurn()
 {
     rebuildList();
     const components::TurnCounterComponent* turn = turnCounter();
-    if (turn != nullptr && turn->deploymentPending == 1 && turn->phasingSide != kNone)
+    if (turn != nullptr && turn->deploymentPending == 1 && turn->phasingSide != kNoDeploymentSide)
         enterDeployment(turn->phasingSide);
 }
 
@@ -305,7 +305,7 @@ void DeploymentView::bind(ax::ui::ListView* list, ax::Node* root)
     if (m_reinforcementButton != nullptr)
         m_reinforcementButton->setVisible(false);
     const components::TurnCounterComponent* turn = turnCounter();
-    if (turn != nullptr && turn->deploymentPending == 1 && turn->phasingSide != kNone)
+    if (turn != nullptr && turn->deploymentPending == 1 && turn->phasingSide != kNoDeploymentSide)
         enterDeployment(turn->phasingSide);
 }
 
@@ -366,7 +366,7 @@ void DeploymentView::onEntryTouched(ax::ui::Widget* sender, int32_t touchType)
 
 void DeploymentView::onEntitySelected(uint32_t entity)
 {
-    if (entity != kNone)
+    if (entity != kNoDeploymentSide)
         return;
     setPanelVisible(false);
     if (m_reinforcementButton != nullptr)

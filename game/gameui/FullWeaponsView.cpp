@@ -14,6 +14,7 @@
 #include "staticmodel/WeaponSpec.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
+#include "utils/Strings.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,10 +25,10 @@ namespace gameui {
 
 namespace {
 
-constexpr std::string_view kIndirect = "-indirect";
-constexpr std::string_view kDirect = "-direct";
+constexpr std::string_view kIndirectSuffix = "-indirect";
+constexpr std::string_view kDirectSuffix = "-direct";
 
-std::string general(float value)
+std::string generalFormat(float value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
@@ -40,28 +41,23 @@ float armouredAt(const staticmodel::RangedWeaponSpec& weapon, int32_t range)
     return profile != nullptr ? profile->strengthAtRange(range, true) : 0.0f;
 }
 
-bool endsWith(std::string_view text, std::string_view end)
-{
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // "x-indirect" gives "x-direct"; other names give the empty text.
 std::string directTwinName(std::string_view name)
 {
-    if (!endsWith(name, kIndirect))
+    if (!vdl::utils::endsWith(name, kIndirectSuffix))
         return std::string();
-    return std::string(name.substr(0, name.size() - kIndirect.size())) + std::string(kDirect);
+    return std::string(name.substr(0, name.size() - kIndirectSuffix.size())) + std::string(kDirectSuffix);
 }
 
 template <typename W>
-W* copyOf(W* widget, ax::Node* parent)
+W* addedCopyOf(W* widget, ax::Node* parent)
 {
     auto* copy = static_cast<W*>(widget->clone());
     parent->addChild(copy);
     return copy;
 }
 
-float rightEdgeOf(const ax::ui::Widget* widget)
+float rowRightEdgeOf(const ax::ui::Widget* widget)
 {
     return widget->getRightBoundary();
 }
@@ -116,10 +112,10 @@ FullWeaponsView::FullWeaponsView(ax::Node* root, const logic::CombatInfo& combat
         return;
     row->rangeValues.push_back(range);
     row->strengthValues.push_back(strength);
-    row->rangeIconCopy = copyOf(row->rangeIcon, m_panel);
-    row->strengthIconCopy = copyOf(row->strengthIcon, m_panel);
-    row->armourPiercingIconCopy = copyOf(row->armourPiercingIcon, m_panel);
-    row->armourPiercingValueCopy = copyOf(row->armourPiercingValue, m_panel);
+    row->rangeIconCopy = addedCopyOf(row->rangeIcon, m_panel);
+    row->strengthIconCopy = addedCopyOf(row->strengthIcon, m_panel);
+    row->armourPiercingIconCopy = addedCopyOf(row->armourPiercingIcon, m_panel);
+    row->armourPiercingValueCopy = addedCopyOf(row->armourPiercingValue, m_panel);
     for (ax::ui::Widget* widget : row->widgets())
         widget->setVisible(false);
 
@@ -150,20 +146,20 @@ void FullWeaponsView::addRow()
 {
     const WeaponRow& first = *m_rows.front();
     auto row = std::make_unique<WeaponRow>();
-    row->weaponIcon = copyOf(first.weaponIcon, m_panel);
-    row->weaponName = copyOf(first.weaponName, m_panel);
-    row->rangeIcon = copyOf(first.rangeIcon, m_panel);
-    row->strengthIcon = copyOf(first.strengthIcon, m_panel);
-    row->strengthVsSoftIcon = copyOf(first.strengthVsSoftIcon, m_panel);
-    row->armourPiercingIcon = copyOf(first.armourPiercingIcon, m_panel);
-    row->rangeIconCopy = copyOf(first.rangeIconCopy, m_panel);
-    row->strengthIconCopy = copyOf(first.strengthIconCopy, m_panel);
-    row->armourPiercingIconCopy = copyOf(first.armourPiercingIconCopy, m_panel);
-    row->statusIcon = copyOf(first.statusIcon, m_panel);
-    row->armourPiercingValue = copyOf(first.armourPiercingValue, m_panel);
-    row->armourPiercingValueCopy = copyOf(first.armourPiercingValueCopy, m_panel);
-    row->strengthVsSoftValue = copyOf(first.strengthVsSoftValue, m_panel);
-    row->frame = copyOf(first.frame, m_panel);
+    row->weaponIcon = addedCopyOf(first.weaponIcon, m_panel);
+    row->weaponName = addedCopyOf(first.weaponName, m_panel);
+    row->rangeIcon = addedCopyOf(first.rangeIcon, m_panel);
+    row->strengthIcon = addedCopyOf(first.strengthIcon, m_panel);
+    row->strengthVsSoftIcon = addedCopyOf(first.strengthVsSoftIcon, m_panel);
+    row->armourPiercingIcon = addedCopyOf(first.armourPiercingIcon, m_panel);
+    row->rangeIconCopy = addedCopyOf(first.rangeIconCopy, m_panel);
+    row->strengthIconCopy = addedCopyOf(first.strengthIconCopy, m_panel);
+    row->armourPiercingIconCopy = addedCopyOf(first.armourPiercingIconCopy, m_panel);
+    row->statusIcon = addedCopyOf(first.statusIcon, m_panel);
+    row->armourPiercingValue = addedCopyOf(first.armourPiercingValue, m_panel);
+    row->armourPiercingValueCopy = addedCopyOf(first.armourPiercingValueCopy, m_panel);
+    row->strengthVsSoftValue = addedCopyOf(first.strengthVsSoftValue, m_panel);
+    row->frame = addedCopyOf(first.frame, m_panel);
     row->weaponIcon->setPosition(first.weaponIcon->getPosition());
     row->weaponName->setPosition(first.weaponName->getPosition());
     m_rows.push_back(std::move(row));
@@ -176,8 +172,8 @@ void FullWeaponsView::ensureColumn(WeaponRow& row, size_t column)
     ax::ui::Text* strength = first.strengthValues.front();
     while (row.rangeValues.size() <= column) {
         const float x = range->getPositionX() + static_cast<float>(row.rangeValues.size()) * range->getContentSize().width;
-        ax::ui::Text* rangeCopy = copyOf(range, m_panel);
-        ax::ui::Text* strengthCopy = copyOf(strength, m_panel);
+        ax::ui::Text* rangeCopy = addedCopyOf(range, m_panel);
+        ax::ui::Text* strengthCopy = addedCopyOf(strength, m_panel);
         rangeCopy->setPosition({x, range->getPositionY()});
         strengthCopy->setPosition({x, strength->getPositionY()});
         row.rangeValues.push_back(rangeCopy);
@@ -202,7 +198,7 @@ void FullWeaponsView::fillRangedRow(WeaponRow& row, const Candidate& candidate, 
              static_cast<ax::ui::Widget*>(row.strengthVsSoftValue)})
         shown->setVisible(true);
     row.weaponName->setString(weapon.displayName);
-    row.rightEdge = rightEdgeOf(row.weaponName);
+    row.rightEdge = rowRightEdgeOf(row.weaponName);
     row.armourPiercingValue->setString(std::to_string(weapon.armourPiercing));
 
     size_t columns = 0;
@@ -214,7 +210,7 @@ void FullWeaponsView::fillRangedRow(WeaponRow& row, const Candidate& candidate, 
         strengthText->setString(strength);
         rangeText->setVisible(true);
         strengthText->setVisible(true);
-        row.rightEdge = std::max({row.rightEdge, rightEdgeOf(rangeText), rightEdgeOf(strengthText)});
+        row.rightEdge = std::max({row.rightEdge, rowRightEdgeOf(rangeText), rowRightEdgeOf(strengthText)});
         ++columns;
     };
     const staticmodel::RangedAttackProfile* profile = weapon.defaultRangedProfile();
@@ -224,7 +220,7 @@ void FullWeaponsView::fillRangedRow(WeaponRow& row, const Candidate& candidate, 
         const auto step = static_cast<int32_t>(static_cast<float>(last - first) / 3.0f);
         for (int32_t r = 1; r <= last; ++r)
             if (r == first || (columns < 3 && step != 0 && r % step == 0) || r == last)
-                addColumn(std::to_string(r), general(profile->strengthAtRange(r, true)));
+                addColumn(std::to_string(r), generalFormat(profile->strengthAtRange(r, true)));
     }
     const float soft = profile != nullptr ? profile->strengthAtRange(1, false) : 0.0f;
     row.strengthVsSoftValue->setString(std::to_string(static_cast<int32_t>(std::trunc(soft))));
@@ -234,7 +230,7 @@ void FullWeaponsView::fillRangedRow(WeaponRow& row, const Candidate& candidate, 
         addColumn("", "");
         addColumn("", "");
         addColumn(std::to_string(twin.minimumRange) + "-" + std::to_string(twin.maximumRange),
-            general(armouredAt(twin, twin.maximumRange)));
+            generalFormat(armouredAt(twin, twin.maximumRange)));
         row.armourPiercingValueCopy->setString(std::to_string(twin.armourPiercing));
         const float dx = row.rangeValues[columns - 1]->getPositionX() - row.rangeValues.front()->getPositionX();
         const std::pair<ax::ui::Widget*, ax::ui::Widget*> copies[] = {{row.rangeIconCopy, row.rangeIcon},
@@ -264,7 +260,7 @@ void FullWeaponsView::fillMeleeRow(WeaponRow& row, const staticmodel::WeaponSpec
     WeaponsPanelArt::showHelpIcon(row.weaponIcon, weapon.helpIcon);
     row.weaponName->setString(weapon.displayName);
     row.weaponName->setVisible(true);
-    row.rightEdge = rightEdgeOf(row.weaponName);
+    row.rightEdge = rowRightEdgeOf(row.weaponName);
     row.frame->setVisible(true);
     row.frame->setContentSize({row.rightEdge, m_rowHeight});
     row.weaponIndex = -1;

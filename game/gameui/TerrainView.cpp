@@ -1,9 +1,11 @@
 // The terrain panel fills its pictures from the world's representation (or, for a prerendered
-// map, from the sample sheet), then its four facts: the base terrain and its secondary terrain,
+// map, from the sampleFrame sheet), then its four facts: the base terrain and its secondary terrain,
 // replaced by a hex-terrain side type (a stream, a ditch) on an open hex, then by the help name
 // and values of a non-selectable object on the hex (latest id wins). The side section shows the
 // first other hex-side terrain on any side, with its edge tiles placed where the map draws them.
 #include "gameui/TerrainView.h"
+
+#include "gameui/PanelStrings.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -52,18 +54,11 @@ using staticmodel::HexTerrainType;
 using staticmodel::SecondaryHexTerrainType;
 
 constexpr std::string_view kSampleSheet = "prerendered-terrain-samples";
-constexpr float kHexWidth = 1.1547005f;
-constexpr float kHexHeight = 1.3333334f;
+constexpr float kTerrainHexWidth = 1.1547005f;
+constexpr float kTerrainHexHeight = 1.3333334f;
 constexpr size_t kEdgeImages = 6;
 constexpr std::array<int, 24> kJoiningMasks{
     1, 2, 4, 6, 8, 9, 16, 18, 24, 32, 33, 36, 65, 66, 68, 70, 72, 73, 80, 82, 88, 96, 97, 100};
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool isJoiningMode(HexSideTerrainDrawMode mode)
 {
@@ -71,7 +66,7 @@ bool isJoiningMode(HexSideTerrainDrawMode mode)
         || mode == HexSideTerrainDrawMode::EdgeJoiningDirected;
 }
 
-bool isPath(HexSideTerrainType type)
+bool isPathTerrain(HexSideTerrainType type)
 {
     return type == HexSideTerrainType::Road || type == HexSideTerrainType::PavedRoad || type == HexSideTerrainType::Trail
         || type == HexSideTerrainType::Motorway;
@@ -106,7 +101,7 @@ std::string treesSample(const staticmodel::Hex& hex)
     }
 }
 
-std::string sample(std::string_view name)
+std::string sampleFrame(std::string_view name)
 {
     return std::string(kSampleSheet) + "/" + std::string(name) + ".png";
 }
@@ -238,10 +233,7 @@ void TerrainView::setText(ax::ui::Text* text, std::string_view value) const
 {
     if (text == nullptr)
         return;
-    std::string shown(value);
-    if (m_upperCase)
-        std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-    text->setString(shown);
+    text->setString(m_upperCase ? upperCased(value) : std::string(value));
     text->setVisible(true);
 }
 
@@ -268,21 +260,21 @@ bool TerrainView::loadPicture(ax::ui::ImageView* view, std::string_view frame) c
 TerrainView::SampleNames TerrainView::sampleNames(const staticmodel::Hex& hex, const staticmodel::Mod& mod)
 {
     SampleNames names;
-    names.base = sample("hex-" + hex.terrain().tileName());
+    names.base = sampleFrame("hex-" + hex.terrain().tileName());
     const std::string trees = treesSample(hex);
     const staticmodel::HexSideTerrain* hexSide = firstSideTerrain(hex, mod, false);
     if (hexSide != nullptr && !hexSide->name().empty()) {
-        names.second = trees.empty() ? sample("hex-side-" + hexSide->name()) : sample(trees);
+        names.second = trees.empty() ? sampleFrame("hex-side-" + hexSide->name()) : sampleFrame(trees);
     } else if (hex.secondaryTerrain().tiles() == staticmodel::TerrainTiles::Overlay) {
         std::string name = hex.secondaryTerrain().name();
         if (name == "fields")
             name = hex.secondaryVariant() == 1 ? "fields-b" : "fields-a";
-        names.second = sample("hex-secondary-" + name);
+        names.second = sampleFrame("hex-secondary-" + name);
     } else if (!trees.empty()) {
-        names.second = sample(trees);
+        names.second = sampleFrame(trees);
     }
     if (const staticmodel::HexSideTerrain* side = firstSideTerrain(hex, mod, true))
-        names.sideSecond = sample("hex-side-" + side->name());
+        names.sideSecond = sampleFrame("hex-side-" + side->name());
     return names;
 }
 
@@ -412,7 +404,7 @@ void TerrainView::setMovement(int32_t endsMovement)
         return;
     }
     setText(m_controls->movement,
-        "Stops " + lower(staticmodel::terrainEndsMovementNames.nameOf(static_cast<staticmodel::TerrainEndsMovement>(endsMovement))));
+        "Stops " + lowerCased(staticmodel::terrainEndsMovementNames.nameOf(static_cast<staticmodel::TerrainEndsMovement>(endsMovement))));
 }
 
 void TerrainView::setCover(int32_t cover)
@@ -428,8 +420,8 @@ void TerrainView::showFacts(const staticmodel::Hex& hex)
     Controls& c = *m_controls;
     const HexTerrainType base = hex.terrainType();
     const SecondaryHexTerrainType secondary = hex.secondaryType();
-    const std::string baseName = lower(staticmodel::hexTerrainTypeNames.nameOf(base));
-    const std::string secondaryName = lower(staticmodel::secondaryHexTerrainTypeNames.nameOf(secondary));
+    const std::string baseName = lowerCased(staticmodel::hexTerrainTypeNames.nameOf(base));
+    const std::string secondaryName = lowerCased(staticmodel::secondaryHexTerrainTypeNames.nameOf(secondary));
     if (secondary == SecondaryHexTerrainType::None)
         setText(c.type, baseName);
     else if (base == HexTerrainType::Open)
@@ -454,7 +446,7 @@ void TerrainView::showFacts(const staticmodel::Hex& hex)
     if (secondary != SecondaryHexTerrainType::None || base != HexTerrainType::Open)
         return;
     if (const staticmodel::HexSideTerrain* side = firstSideTerrain(hex, m_mod, false)) {
-        setText(c.type, lower(staticmodel::hexSideTerrainTypeNames.nameOf(side->type())));
+        setText(c.type, lowerCased(staticmodel::hexSideTerrainTypeNames.nameOf(side->type())));
         setMovement(static_cast<int32_t>(side->hexTerrainEffect()));
         setCover(static_cast<int32_t>(side->hexTerrainSoftCover()));
     }
@@ -555,7 +547,7 @@ void TerrainView::showSideSection(const staticmodel::Hex& hex, const SampleNames
             c.sideTerrain2->setVisible(true);
     }
     setText(c.sideType, side->displayName());
-    setText(c.sideMovement, isPath(side->type()) ? "Road" : "Stops on Crossing");
+    setText(c.sideMovement, isPathTerrain(side->type()) ? "Road" : "Stops on Crossing");
     setText(c.sideCover, staticmodel::terrainCoverNames.nameOf(side->softCover()));
     showEdgeTiles(hex, *side);
 }
@@ -566,8 +558,8 @@ void TerrainView::placeEdgeImage(ax::ui::ImageView* image, std::string_view fram
     const ax::Vec2 origin = base != nullptr ? base->getPosition() : ax::Vec2::ZERO;
     const ax::Size size = base != nullptr ? base->getContentSize() : ax::Size();
     loadPicture(image, frame);
-    const float y = point.y * size.height / kHexHeight;
-    image->setPosition({origin.x + point.x * size.width / kHexWidth, origin.y + y});
+    const float y = point.y * size.height / kTerrainHexHeight;
+    image->setPosition({origin.x + point.x * size.width / kTerrainHexWidth, origin.y + y});
     image->setVisible(true);
     image->setLocalZOrder(static_cast<int32_t>(origin.y - y + 200.0f));
 }

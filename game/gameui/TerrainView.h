@@ -9,6 +9,8 @@
 
 #include "gameui/Forward.h"
 
+#include "base/Vec2.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
