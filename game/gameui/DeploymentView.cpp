@@ -173,6 +173,8 @@ void DeploymentView::rebuildList()
             entry = ax::ui::Layout::create();
             placeLike(entry, line);
             ax::ui::ImageView* picture = ax::ui::ImageView::create();
+            // The captured size holds whatever the picture's frame measures.
+            picture->setIgnoreSize(false);
             placeLike(picture, image);
             picture->setScale(2.0f);
             picture->setName("image");

@@ -105,15 +105,15 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
         for (int i = 0; i < 3; ++i)
             if (ax::ui::Button* button = menuui::findChildButton(&root, "selectWeapon" + std::to_string(i)))
                 m_selectButtons.push_back(button);
+    m_bound = true;
     refresh(kNoUnit, 0, nullptr, false);
     m_commands.registerCommand("weaponTab", [this](uint32_t group, uint32_t tab) { selectWeaponTab(group, tab); }, "", this);
     m_commands.registerCommand("weaponGroup", [this](uint32_t group) { selectWeaponGroup(group); }, "", this);
-    m_commandsRegistered = true;
 }
 
 SpaceStatViews::~SpaceStatViews()
 {
-    if (m_commandsRegistered)
+    if (m_bound)
         m_commands.unregisterOwner(this);
 }
 
@@ -155,7 +155,7 @@ void SpaceStatViews::clear()
 void SpaceStatViews::refresh(uint32_t entity, uint32_t selectedGroup, const staticmodel::RangedWeaponSpec* selectedWeapon,
     bool closeOutOfRange)
 {
-    if (m_groups.empty() || m_busy)
+    if (!m_bound || m_busy)
         return;
     const uint32_t previous = m_entity;
     m_entity = entity;

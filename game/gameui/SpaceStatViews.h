@@ -94,7 +94,9 @@ private:
     uint32_t m_entity = 0xFFFFFFFFu;
     std::vector<ax::ui::Button*> m_selectButtons;
     bool m_groupChosen = false;
-    bool m_commandsRegistered = false;
+    // Every control was looked up: a missing weapon-group panel stops the binding and leaves the
+    // block inert (no commands, no refresh), so nothing reads the controls never bound.
+    bool m_bound = false;
 };
 
 } // namespace gameui

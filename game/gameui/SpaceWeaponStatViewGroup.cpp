@@ -72,7 +72,9 @@ void SpaceWeaponStatViewGroup::dressTab(size_t k, bool selected, bool move, ax::
     ax::Size size = frame->getOriginalSizeInPixels();
     if (m_compactLayout && !vdl::utils::isIPad())
         size.height = 64.0f;
-    const float width = m_touchPanel != nullptr ? m_touchPanel->getContentSize().width : 0.0f;
+    // Without a touch panel (every weapon of the group shown) the group's own image view gives the width.
+    const ax::ui::ImageView* widthSource = m_touchPanel != nullptr ? m_touchPanel : m_ownPanel.panel();
+    const float width = widthSource != nullptr ? widthSource->getContentSize().width : 0.0f;
     const float x0 = m_tabs.front().first->getPositionX();
     size.width = (width - 2.0f * x0) / static_cast<float>(m_refs.size());
     button->setContentSize(size);

@@ -836,7 +836,8 @@ void drawPointer(Picture& p, int ox, int oy, int size, bool left, Rgba c)
 }
 
 // The sheet "combat-panels": the loss bars, icons and markers over possible targets, the odds
-// views' tally mark, chance bar and arrows, and the modifier icons of the sample mod.
+// views' tally mark, chance bar and arrows, the modifier icons and the ammunition warnings of the
+// sample mod.
 bool writePanelSheet(const std::string& folder)
 {
     using namespace std::placeholders;
@@ -893,6 +894,9 @@ bool writePanelSheet(const std::string& folder)
         {"close-in-woods", {20, 100, 40, 255}}};
     for (const auto& [name, colour] : kClose)
         panels.push_back({std::string("core-ingame-4444-hdonly/modifier-") + name + ".png", 24, 24, badge(colour, 3)});
+    // The weapons panels' ammunition warnings, in the sample mod's own folder ("rdns").
+    panels.push_back({"org.vandrel.napoleonic/low-ammo-no-padding.png", 20, 20, badge({240, 180, 30, 255}, 1)});
+    panels.push_back({"org.vandrel.napoleonic/out-of-ammo-no-padding.png", 20, 20, badge({220, 40, 30, 255}, 1)});
     return writeHudSheet(folder, "combat-panels", panels, 8);
 }
 

@@ -5,6 +5,7 @@
 // committing it.
 #include "2d/FontAtlasCache.h"
 #include "2d/LayerColor.h"
+#include "2d/SpriteFrameCache.h"
 #include "InputFakes.h"
 #include "art/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
@@ -34,7 +35,8 @@
 #include "platform/EAGLView.h"
 #include "platform/FileUtils.h"
 #include "scripting/EventManager.h"
-#include "state/EntityFactory.h"
+#include "components/EntityFactory.h"
+#include "state/EntityManager.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpecManager.h"
@@ -64,7 +66,7 @@ struct Overlay {
         paths.insert(paths.begin(), std::string(VANDREL_SAMPLE_ART) + "sd/");
         paths.push_back(std::string(VANDREL_FONTS_DIR) + "../");
         ax::FileUtils::getInstance()->setSearchPaths(paths);
-        for (const char* sheet : {"core-ingame-5551-green", "static-items", "help2-unit-images/help2-unit-images"})
+        for (const char* sheet : {"core-ingame-5551-green", "static-items", "combat-panels", "help2-unit-images/help2-unit-images"})
             ax::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
         world = worlds.build(ax::FileUtils::getInstance()->getStringFromFile(
                                  "data/data-packs/core/scenarios/standard/quatre-bras/world.json"),
@@ -127,7 +129,7 @@ struct Overlay {
     ax::Node* root = nullptr;
 };
 
-TEST(InfoPanelPictureTest, TheTerrainViewOfAWoodedHexBesideARoad)
+TEST(InfoPanelPictureTest, TheTerrainViewOfFieldsOnARoad)
 {
     Overlay o;
     ASSERT_NE(o.root, nullptr);
@@ -142,16 +144,9 @@ TEST(InfoPanelPictureTest, TheTerrainViewOfAWoodedHexBesideARoad)
     auto representation = staticview::WorldRepresentationBuilder(o.mod(), *terrain, *units, o.frames, info, animations,
         false, o.config)
                               .build(*o.world, "quatre-bras");
-    // The first wooded hex with a side terrain, else the first wooded one.
-    uint32_t chosen = 0xFFFFFFFFu;
-    for (int32_t i = 0; i < o.world->cols() * o.world->rows() && chosen == 0xFFFFFFFFu; ++i) {
-        const staticmodel::Hex* hex = o.world->hexAt(i);
-        if (hex->secondaryType() != staticmodel::SecondaryHexTerrainType::None
-            && (hex->sideTerrainFlags(0) | hex->sideTerrainFlags(1) | hex->sideTerrainFlags(2) | hex->sideTerrainFlags(3)
-                | hex->sideTerrainFlags(4) | hex->sideTerrainFlags(5)) != 0)
-            chosen = static_cast<uint32_t>(i);
-    }
-    ASSERT_NE(chosen, 0xFFFFFFFFu);
+    // Fields crossed by a road, a fence on one side.
+    const uint32_t chosen = 286;
+    ASSERT_EQ(o.world->hexAt(286)->secondaryType(), staticmodel::SecondaryHexTerrainType::Fields);
     staticmodel::BlueprintHelp help;
     gameui::TerrainView view(false, o.config, false, o.mod(), help, o.frames);
     view.bind(*o.world, *representation, o.root, o.entities, o.positions);
@@ -172,9 +167,9 @@ TEST(InfoPanelPictureTest, TheDeploymentListBeforeTheBattle)
     turn.phasingSide = 1;
     std::vector<std::unique_ptr<components::Blueprint>> blueprints;
     const auto unit = [&](uint32_t id, const char* blueprint, const char* name, int32_t hex, uint32_t cost) {
+        o.add<components::AllegianceComponent>(id).side = 1;
         blueprints.push_back(std::make_unique<components::Blueprint>(blueprint, true));
         o.entities.setBlueprint(id, blueprints.back().get());
-        o.add<components::AllegianceComponent>(id).side = 1;
         o.add<components::SelectableComponent>(id).name = name;
         o.add<components::DeploymentComponent>(id).cost = cost;
         if (hex >= 0) {
@@ -188,7 +183,6 @@ TEST(InfoPanelPictureTest, TheDeploymentListBeforeTheBattle)
     unit(4, "fr-cuirassiers", "Cuirassiers", -1, 3);
     unit(5, "fr-foot-artillery", "Artillerie a pied", -1, 4);
     unit(6, "fr-general", "General", 301, 1);
-    o.add<components::QualityComponent>(6).l = true;
     o.positions.markDirty();
     gameui::DeploymentView view(o.entities, o.events, o.positions, o.mod().getDeploymentPreviewTexture(), o.french);
     view.bind(menuui::findChildListView(o.root, "deploymentList"), o.root);
@@ -215,7 +209,7 @@ TEST(InfoPanelPictureTest, TheWeaponsPanelsOfABattery)
     ASSERT_TRUE(full.isValid());
     full.update(10);
     full.setVisible(true);
-    full.setPositionY(560.0f);
+    full.setPositionY(80.0f);
     o.expectPicture("panels-weapons.png");
 }
 

@@ -18,6 +18,7 @@
 #include "components/BlueprintManager.h"
 #include "components/EntityFactory.h"
 #include "core/Config.h"
+#include "core/PlayerRoster.h"
 #include "engine/renderer/ReferencePicture.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "gameui/AttackOutcomeMarkers.h"

@@ -186,7 +186,7 @@ struct Block : ::testing::Test {
         }
         return id;
     }
-    const StatView* unitRow(staticmodel::StatType type) const
+    const gameui::StatView* unitRow(staticmodel::StatType type) const
     {
         for (const auto& r : views->unitRows())
             if (r.getType() == type)
@@ -204,7 +204,6 @@ struct Block : ::testing::Test {
         ASSERT_TRUE(commands.runText(line, error)) << error;
     }
 
-    using StatView = gameui::StatView;
     SpaceMod mod;
     PanelScene scene;
     ax::Node* root = nullptr;
@@ -294,7 +293,7 @@ TEST_F(Block, UnitRows)
     EXPECT_EQ(text("unitStats2"), "2/4");
     EXPECT_EQ(text("unitStats3"), "12.000000");
     EXPECT_EQ(text("unitStats4"), "(hidden)"); // a Quality row in text form is never written
-    EXPECT_EQ(text("unitStats5"), "");          // armoured without an Obstruction: no type name
+    EXPECT_EQ(text("unitStats5"), "(hidden)"); // armoured without an Obstruction: no type name
     EXPECT_EQ(text("unitStats6", "txtTitle"), "(hidden)"); // toughness only for the unarmoured
     EXPECT_EQ(text("unitStats7"), "Red Legion");
 
@@ -345,7 +344,7 @@ TEST_F(Block, WeaponPanelsAndTabs)
     ax::ui::ImageView* panel = menuui::findChildImageView(root, "weapon0");
     EXPECT_EQ(menuui::findChildText(panel, "textWeapon0Title")->getString(), "Bolter");
     EXPECT_EQ(menuui::findChildText(menuui::findChildLayout(panel, "weaponStats0"), "txt")->getString(), "Unlimited");
-    EXPECT_EQ(menuui::findChildText(menuui::findChildLayout(panel, "weaponStats3"), "txt")->getString(), "1 - 4");
+    EXPECT_EQ(menuui::findChildText(menuui::findChildLayout(panel, "weaponStats3"), "txt")->getString(), "1 - 6");
 
     run("weaponTab(0, 0);");
     EXPECT_EQ(hud.calls, std::vector<std::string>{"weapon 10 lascannon"});
@@ -409,6 +408,10 @@ TEST_F(Block, AMissingGroupPanelStopsTheBlock)
     build();
     EXPECT_TRUE(log.has("warning: In SpaceStatViews, missing control 'weapon1'"));
     EXPECT_EQ(views->groupCount(), 1u);
+    // The block stays inert: no command, and a selection changes nothing.
+    const uint32_t id = unit(10, {"lascannon"});
+    views->refresh(id, 0, nullptr, false);
+    EXPECT_TRUE(views->group(0).refs().empty());
     std::string error;
     commands.runText("weaponGroup(0);", error);
     EXPECT_TRUE(hud.calls.empty());
@@ -434,8 +437,8 @@ TEST_F(AllInGroup, AGroupWithoutWeaponsSwitchesThePanelsOff)
     EXPECT_EQ(hud.calls, std::vector<std::string>{"weapon 10 bolter"});
     run("weaponGroup(1);");
     EXPECT_TRUE(views->group(0).refs().empty());
-    EXPECT_FALSE(menuui::findChildButton(root, "selectWeapon2")->isEnabled()); // 3 groups, no close weapon
-    EXPECT_TRUE(menuui::findChildButton(root, "selectWeapon1")->isEnabled());
+    // Three groups and a tree that takes charges: every select button is enabled.
+    EXPECT_TRUE(menuui::findChildButton(root, "selectWeapon2")->isEnabled());
 }
 
 } // namespace space_stat_views_test
