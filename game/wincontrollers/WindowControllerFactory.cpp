@@ -23,6 +23,7 @@
 #include "wincontrollers/SettingsController.h"
 #include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TestScenarioController.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "menuui/TooltipCollection.h"
 
@@ -64,7 +65,7 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
 
 // Top to bottom; the first row that matches builds the controller. The screens not built yet fall
 // to the standard window controller until their rows are added in their place:
-//   13 "unit-info", 29 "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army",
+//   29 "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army",
 //   33 "choose-map", 34 "choose-army-builder-scenario", 35 "multiplayer", 36 "multiplayer-login" /
 //   "multiplayer-register", 38 "armies-play".
 const Row kRows[] = {
@@ -165,6 +166,14 @@ const Row kRows[] = {
             core::Game& game = services.game;
             return std::make_unique<ChooseDifficultyController>(root, game.commands(), services.windows, game.localPlayer(),
                 game.config(), game.timer());
+        }},
+    // 13: the unit picture only with the help pictures.
+    {{"unit-info", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<UnitInfoController>(game.presentation().interfaceFrames(), root, game.entities(),
+                game.combat(), game.entityInfo(), game.commands(), game.mod(), game.blueprintHelp(), services.helpImages);
         }},
     // 14
     {{"chart-ranged-weapons", nullptr, nullptr}, false,

@@ -32,8 +32,8 @@
 
 namespace studiotest_sample_layouts {
 
-enum class Kind { Button, Text, TextOrBitmapText, CheckBox, ImageView, Layout, ListView, ScrollView, PageView,
-                  Slider, Sprite };
+enum class Kind { Button, Text, TextOrBitmapText, CheckBox, ImageView, Layout, ListView, VerticalListView, ScrollView,
+                  PageView, Slider, Sprite };
 
 struct KindInfo {
     const char* what;
@@ -57,6 +57,14 @@ const std::map<Kind, KindInfo>& kinds() {
         {Kind::Layout,
          {"layout", [](ax::Node* n) { return isA<ax::ui::Layout>(n) && !isA<ax::ui::ScrollView>(n); }}},
         {Kind::ListView, {"list view", isA<ax::ui::ListView>}},
+        // A list whose items stand one below the other (a list view reads its direction from
+        // "DirectionType", not the scroll view's "ScrollDirectionType").
+        {Kind::VerticalListView,
+         {"vertical list view",
+          [](ax::Node* n) {
+              auto* list = dynamic_cast<ax::ui::ListView*>(n);
+              return list != nullptr && list->getDirection() == ax::ui::ScrollView::Direction::VERTICAL;
+          }}},
         {Kind::ScrollView,
          {"scroll view", [](ax::Node* n) { return isA<ax::ui::ScrollView>(n) && !isA<ax::ui::ListView>(n); }}},
         {Kind::PageView, {"page view", isA<ax::ui::PageView>}},
@@ -160,8 +168,8 @@ const std::vector<Control>& controls() {
             {"documentation", "txtTitle", Kind::Text},
             {"documentation", "txtContent", Kind::Text},
             {"documentation", "imgContent", Kind::ImageView},
-            {"documentation", "listContent", Kind::ListView},
-            {"documentation", "listLinks", Kind::ListView},
+            {"documentation", "listContent", Kind::VerticalListView},
+            {"documentation", "listLinks", Kind::VerticalListView},
             {"documentation", "panelLink0", Kind::Layout},
             {"documentation", "txt", Kind::Text},
             {"documentation", "mainSlider", Kind::Slider},
@@ -268,6 +276,13 @@ const std::vector<Control>& controls() {
         }
         add({{"campaign-victory-1815", "scoreLabel", Kind::TextOrBitmapText},
              {"campaign-victory-1815", "campaignNameLabel", Kind::Text}});
+        add({{"campaign-selection-map", "campaignNameText", Kind::Text},
+             {"campaign-selection-map", "mapImage", Kind::ImageView},
+             {"campaign-selection-map", "popupImage", Kind::ImageView},
+             {"campaign-selection-map", "mapPanel", Kind::Layout},
+             {"campaign-selection-map", "mainScrollView", Kind::ScrollView}});
+        add(numbered("campaign-selection-map",
+                     {{"textProgress", Kind::Text}, {"textScore", Kind::Text}, {"buttonSide", Kind::Button}}, 0, 1));
         // The terrain, deployment, selected-unit and weapons panels of the map overlay.
         for (const char* image : {"panelTerrain", "panelTerrainHidden", "imageTerrain", "imageTerrainLayer2",
                  "imageTerrainStaticItem", "imageTerrainStaticItem2", "imageTerrainNonSelectableEntity",
