@@ -7,6 +7,7 @@
 // panel. Row 0 is the layout's; later rows and columns are copies, kept and hidden when unused.
 #pragma once
 
+#include "base/Vec2.h"
 #include "gameui/Forward.h"
 #include "gameui/MiniWeaponsView.h"
 

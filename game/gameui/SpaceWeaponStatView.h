@@ -5,6 +5,7 @@
 // strength. Without a panel it binds nothing and only hides.
 #pragma once
 
+#include "base/Vec2.h"
 #include "gameui/Forward.h"
 #include "gameui/StatView.h"
 

@@ -6,6 +6,7 @@
 // + 0, 1, 2) at once and has no touch area. Owned by `SpaceStatViews`.
 #pragma once
 
+#include "base/Vec2.h"
 #include "gameui/Forward.h"
 #include "gameui/SpaceWeaponStatView.h"
 #include "logic/CombatInfo.h"
