@@ -5,6 +5,7 @@
 // handed to the window manager.
 #pragma once
 
+#include "armies/ArmyBuilderScenarioList.h"
 #include "menuui/KeyDescriptions.h"
 #include "menuui/WindowManager.h"
 #include "wincontrollers/StartMenuController.h"
@@ -50,6 +51,8 @@ struct WindowControllerServices {
     MapOverlayInput* inGameUI = nullptr;
     // The start menu's site and store; none by default (no news request, no link opens).
     StartMenuLinks links{};
+    // The army builder's kinds of scenario; the factory's own when null.
+    armies::ArmyBuilderScenarioList* scenarioTypes = nullptr;
 };
 
 class WindowControllerFactory final : public menuui::WindowControllerMaker {
@@ -64,6 +67,7 @@ public:
 
 private:
     WindowControllerServices m_services;
+    armies::ArmyBuilderScenarioList m_scenarioTypes;
 };
 
 } // namespace wincontrollers

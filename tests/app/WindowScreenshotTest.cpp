@@ -21,7 +21,14 @@
 #include "menuui/MessageWindows.h"
 #include "session/Game.h"
 #include "staticmodel/CampaignList.h"
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmiesPlayControllers.h"
+#include "wincontrollers/ArmyBuilderScenarioControllers.h"
 #include "wincontrollers/CampaignVictoryController.h"
+#include "wincontrollers/EditArmyController.h"
+#include "wincontrollers/NewArmyController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
@@ -89,6 +96,22 @@ uint32_t firstArmedUnit(core::Game& game)
             return id;
     }
     return static_cast<uint32_t>(-1);
+}
+
+// Three armies of the sample specifications saved in the player's folder (once).
+void sampleArmies(core::Game& game)
+{
+    armies::ArmySpecList& specs = game.armySpecs();
+    struct Army {
+        const char* name;
+        const char* spec;
+        int32_t points;
+    };
+    for (const Army& army : {Army{"Wellington's Guard", "napoleonic/gb", 200}, Army{"Grande Armee", "napoleonic/fr", 150},
+             Army{"Blucher's Corps", "napoleonic/pr", 100}}) {
+        if (const armies::ArmySpec* spec = specs.getSpec(army.spec))
+            armies::ArmySpecChoice(army.name, *spec, army.points, specs.playerFolder()).save();
+    }
 }
 
 std::vector<Shown> windowsToShow(const core::Game& game)
@@ -167,6 +190,43 @@ std::vector<Shown> windowsToShow(const core::Game& game)
                 std::string error;
                 game.commands().runText("victory(" + std::to_string(game.players().getLocalPlayer()) +
                     "); showWindow(\"objectives\"); objectivesContinue();", error);
+            }},
+        // The army builder's windows, filled from the sample armies.
+        {"armies-list",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("armies-list");
+            }},
+        {"edit-army",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("edit-army");
+                windows.getController<wincontrollers::EditArmyController>("edit-army")->loadChoice("Wellington's Guard");
+            }},
+        {"new-army",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("new-army");
+                windows.getController<wincontrollers::NewArmyController>("new-army")->setup({});
+            }},
+        {"armies-play",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("armies-play");
+                windows.getController<wincontrollers::ArmiesPlayController>("armies-play")
+                    ->setPlayerChoices({{"Wellington's Guard", "", 100}});
+            }},
+        {"choose-ai-army",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-ai-army");
+                windows.getController<wincontrollers::ChooseAIArmyController>("choose-ai-army")
+                    ->setPlayerChoices({{"Wellington's Guard", "", 100}}, {"", "napoleonic", 200});
+            }},
+        {"choose-army-builder-scenario", byName("choose-army-builder-scenario")},
+        {"choose-map",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-map");
+                windows.getController<wincontrollers::ChooseMapController>("choose-map")
+                    ->setup({{"Wellington's Guard", "", 100}, {"", "napoleonic/fr", 200}}, "meeting-engagement", false);
             }},
     };
 }
