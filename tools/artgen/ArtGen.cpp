@@ -937,6 +937,8 @@ bool writeHelpSheets(const std::string& folder)
                 }});
     std::filesystem::create_directories(folder + "help2-unit-images");
     return writeHudSheet(folder + "help2-unit-images/", "help2-unit-images", pictures, 8) && ok;
+}
+
 // ---- The event log's dice and the losses meters ----
 
 // A die of `sides` showing `value`: a light square with dark pips (a d6's usual pattern, a d10's
