@@ -11,6 +11,8 @@
 #include "gameui/Forward.h"
 #include "gameui/MiniWeaponsView.h"
 
+#include "base/Vec2.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>

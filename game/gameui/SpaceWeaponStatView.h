@@ -9,6 +9,8 @@
 #include "gameui/Forward.h"
 #include "gameui/StatView.h"
 
+#include "base/Vec2.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 // the search path, drawing on a small test texture.
 #include "2d/SpriteFrameCache.h"
 #include "InputFakes.h"
+#include "PanelFixture.h"
 #include "components/Blueprint.h"
 #include "gameui/HelpUnitImages.h"
 #include "platform/FileUtils.h"
@@ -16,27 +17,11 @@
 
 namespace help_unit_images_test {
 
-// A sheet `folder` whose frames are `names` (each "folder/name.png").
-void writeSheet(const vdl::test::TempFolder& root, const std::string& folder, const std::vector<std::string>& names)
-{
-    std::filesystem::create_directories(root.path() + "/" + folder);
-    std::filesystem::copy_file(std::string(VANDREL_TEST_SOURCE_DATA) + "render/sheet/pieces.png",
-        root.path() + "/" + folder + "/" + folder + ".png");
-    std::ofstream out(root.path() + "/" + folder + "/" + folder + ".plist");
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>frames</key><dict>";
-    for (const std::string& name : names)
-        out << "<key>" << folder << "/" << name << ".png</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
-            << "<key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key>"
-            << "<string>{2,2}</string></dict>";
-    out << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>"
-        << folder << ".png</string></dict></dict></plist>\n";
-}
-
 struct Sheets : ::testing::Test {
     Sheets() : view(64.0f, 64.0f)
     {
-        writeSheet(folder, "help-unit-images-a-b", {"a-b-c"});
-        writeSheet(folder, "help2-unit-images", {"solo", "x-y", "a-b-d"});
+        gameui_test::writeSheet(folder.path(), "help-unit-images-a-b", {"a-b-c"});
+        gameui_test::writeSheet(folder.path(), "help2-unit-images", {"solo", "x-y", "a-b-d"});
         ax::FileUtils::getInstance()->setSearchPaths({folder.path() + "/"});
     }
     ~Sheets() override

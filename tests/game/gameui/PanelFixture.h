@@ -13,6 +13,7 @@
 #include "ui/Text.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,6 +54,23 @@ inline std::string napoleonicModText(bool actionPoints = false)
 {
     return combatModText("napoleonic",
         {{"\"era\": \"Napoleonic\"", actionPoints ? "\"era\": \"Napoleonic\", \"actionPoints\": true" : "\"era\": \"Napoleonic\""}});
+}
+
+// A sheet "<folder>/<folder>.plist" under `root` whose frames are `names` (each "folder/name.png"),
+// drawn from a small test texture.
+inline void writeSheet(const std::string& root, const std::string& folder, const std::vector<std::string>& names)
+{
+    std::filesystem::create_directories(root + "/" + folder);
+    std::filesystem::copy_file(std::string(VANDREL_TEST_SOURCE_DATA) + "render/sheet/pieces.png",
+        root + "/" + folder + "/" + folder + ".png");
+    std::ofstream out(root + "/" + folder + "/" + folder + ".plist");
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>frames</key><dict>";
+    for (const std::string& name : names)
+        out << "<key>" << folder << "/" << name << ".png</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
+            << "<key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key>"
+            << "<string>{2,2}</string></dict>";
+    out << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>"
+        << folder << ".png</string></dict></dict></plist>\n";
 }
 
 class TestFrames {

@@ -3,7 +3,14 @@
 // swaps the two panel states.
 #include "HudFixture.h"
 #include "menuui/UILookup.h"
+#include "components/BridgeComponent.h"
+#include "components/Blueprint.h"
+#include "components/CoverComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/StaticDrawComponent.h"
+#include "game/staticmodel/StaticModelFixtures.h"
 #include "gameui/TerrainView.h"
+#include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -186,6 +193,39 @@ TEST(TerrainViewTest, PrerenderedSampleNames)
         EXPECT_EQ(names.second, second) << index;
         EXPECT_EQ(names.sideSecond, side) << index;
     }
+}
+
+TEST(TerrainViewTest, ANonSelectableObjectGivesItsHelpNameCoverAndMovement)
+{
+    Panel p({{5, R"({"t2":1})"}});
+    // The help file is read on first use, from a resource folder of the test's own.
+    vdl::test::ResourceFolder help;
+    help.write("data/documentation/blueprinthelp.json",
+        R"({"abatis": {"nonSelectableName": "Abatis"}, "stone-bridge": {"nonSelectableName": "Stone bridge"}})");
+    components::Blueprint abatis("abatis", true);
+    components::Blueprint bridge("stone-bridge", true);
+    auto& battle = p.hud.fixture.battle;
+    battle.placeAt(40, 5);
+    p.hud.entities().setBlueprint(40, &abatis);
+    battle.add<components::StaticDrawComponent>(40);
+    battle.add<components::CoverComponent>(40).s = staticmodel::TerrainCover::Full;
+    battle.add<components::ObstructionComponent>(40).interpenetration = p.hud.mod().interpenetrationTypes().find("woods");
+    battle.positions.markDirty();
+    p.view->update(5);
+    EXPECT_EQ(p.shown("textTerrainType"), "Abatis");
+    EXPECT_EQ(p.shown("textTerrainCover"), "Full");
+    EXPECT_EQ(p.shown("textTerrainMovement"), "woods");
+
+    // A later one (a bridge) overwrites the type and movement; the cover stays the abatis's.
+    battle.placeAt(41, 5);
+    p.hud.entities().setBlueprint(41, &bridge);
+    battle.add<components::StaticDrawComponent>(41);
+    battle.add<components::BridgeComponent>(41);
+    battle.positions.markDirty();
+    p.view->update(5);
+    EXPECT_EQ(p.shown("textTerrainType"), "Stone bridge");
+    EXPECT_EQ(p.shown("textTerrainMovement"), "Bridge");
+    EXPECT_EQ(p.shown("textTerrainCover"), "Full");
 }
 
 } // namespace terrain_view_test

@@ -10,6 +10,8 @@
 #include "gameui/MiniWeaponsView.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/WeaponSpec.h"
+#include "platform/FileUtils.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +306,25 @@ TEST_F(Panels, AMissingControlLeavesTheViewInert)
     full->update(10);
     full->setVisible(true);
     EXPECT_FALSE(mini->panel()->isVisible());
+}
+
+TEST_F(Panels, TheHelpSheetIsLoadedOncePerBinding)
+{
+    vdl::test::TempFolder art;
+    gameui_test::writeSheet(art.path(), "help", {"weapon-rifle"});
+    const std::vector<std::string> saved = ax::FileUtils::getInstance()->getGivenSearchPaths();
+    ax::FileUtils::getInstance()->setSearchPaths({art.path() + "/"});
+    bind();
+    auto rifle = weapon("rifle", {1.0f});
+    rifle.helpIcon = "rifle";
+    unit(10, {keep(rifle)});
+    full->update(10);
+    EXPECT_TRUE(full->rows()[0]->weaponIcon->isVisible());
+    // Gone from the frame cache, the sheet is not read again within this binding.
+    ax::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("help/help.plist");
+    full->update(10);
+    EXPECT_FALSE(full->rows()[0]->weaponIcon->isVisible());
+    ax::FileUtils::getInstance()->setSearchPaths(saved);
 }
 
 } // namespace weapons_panels_test
