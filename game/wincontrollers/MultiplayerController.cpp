@@ -25,6 +25,7 @@
 #include "wincontrollers/IssueChallengeView.h"
 #include "wincontrollers/LogInController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
 
 #include "2d/SpriteFrameCache.h"
 #include "ui/Button.h"
@@ -333,16 +334,17 @@ void MultiplayerController::fillList(int32_t status)
         if (challenge->id == m_selectedId && m_lastShownStatus == status)
             chosen = i;
         ax::ui::Widget* row = list->row(i);
-        const staticmodel::ScenarioDetails details("data/" + challenge->scenarioPath, m_campaigns);
+        // A row needs the title only: the state file is read up to its "title".
+        const std::string title = scenarioTitle("data/" + challenge->scenarioPath);
         const std::string opponent = m_players.getDisplayName(challenge->getOpponentUserName(userName));
         if (results) {
-            multiplayer::setRowText(row, "textResultScenario", details.title());
+            multiplayer::setRowText(row, "textResultScenario", title);
             multiplayer::setRowText(row, "textResultOpponent", opponent);
             multiplayer::setRowText(row, "textResult", challenge->draw ? "Draw"
                     : challenge->getWinnerUserName() == userName         ? "Victory"
                                                                           : "Defeat");
         } else {
-            multiplayer::setRowText(row, "textChallengeScenario", details.title());
+            multiplayer::setRowText(row, "textChallengeScenario", title);
             multiplayer::setRowText(row, "textChallengeOpponent", status == SentChallenges ? std::string() : opponent);
             multiplayer::setRowText(row, "textLastUpdate",
                 inPlay ? vdl::utils::formatRelativeDate(challenge->lastUpdate) : std::string());
