@@ -25,6 +25,7 @@
 #include "SampleLayouts.h"
 #include "support/FakeService.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -424,6 +425,39 @@ TEST_F(MultiplayerScreensTest, LoggingOutReturnsToTheStartMenuAndTheNextVisitAsk
     windows->showWindow("multiplayer");
     ASSERT_TRUE(pump.run(3));
     EXPECT_TRUE(windows->isOpen("multiplayer-login")) << "logged out: the log-in window next frame";
+}
+
+} // namespace multiplayerscreenstest
+
+namespace multiplayerscreenstest {
+
+TEST_F(MultiplayerScreensTest, ViewingAFinishedGameLoadsTheStateTheServiceHolds)
+{
+    // A state of Quatre Bras, saved as the service keeps them.
+    bool started = false;
+    game->session().startGame(std::string("data/") + kQuatreBras, "", state::StartOptions(),
+        [&started](bool ok) { started = ok; });
+    ASSERT_TRUE(started);
+    ASSERT_EQ(game->session().saveGame("viewed.bin"), core::Session::SaveOutcome::Written);
+    game->session().closeScenario();
+    std::string bytes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        if (entry.path().filename() == "viewed.bin") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    ASSERT_FALSE(bytes.empty());
+    fake.putChallenge("done", record("done", 2, "anna", "ben", 0, R"(,"winnerSideIndex":0,"gameStateId":4)"));
+    fake.setState("done", bytes);
+    MultiplayerController* multiplayer = logInAnna();
+    ASSERT_NE(multiplayer, nullptr);
+    multiplayer->statusRowTouched(MultiplayerController::Results);
+    ASSERT_TRUE(pump.runUntil([&] { return !game->client().isBusy(); }));
+    multiplayer->resultRowTouched(0);
+    run("play();");
+    ASSERT_TRUE(pump.runUntil([&] { return capture.contains("Loaded multiplayer state, success="); }));
+    EXPECT_TRUE(capture.contains("Loaded multiplayer state, success=1"));
+    EXPECT_FALSE(windows->isOpen("message"));
 }
 
 } // namespace multiplayerscreenstest
