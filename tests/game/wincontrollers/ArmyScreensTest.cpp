@@ -47,8 +47,15 @@ protected:
     {
         ControllerScene::SetUp();
         useProgramControllers();
+        wincontrollerstest::answerHttpInThisDirector();
         for (const char* window : kArmyWindows)
             useSampleLayout(window);
+    }
+    void TearDown() override
+    {
+        windows->closeAllWindows();
+        wincontrollerstest::deliverHttpAnswers();
+        ControllerScene::TearDown();
     }
     // The sample mod's layout of `window`, compiled.
     void useSampleLayout(const std::string& window)

@@ -13,6 +13,7 @@
 #include "net/NetSession.h"
 #include "net/PasswordStore.h"
 #include "session/Game.h"
+#include "wrappers/WHttpClient.h"
 
 #include "platform/linux/pasteboard/Pasteboard.h"
 #include "ui/Button.h"
@@ -69,7 +70,10 @@ protected:
     }
     void TearDown() override
     {
+        // Nothing of this test's traffic may still be under way when its service goes.
+        windows->closeAllWindows();
         pump.setPerFrame(nullptr);
+        wincontrollerstest::deliverHttpAnswers();
         ControllerScene::TearDown();
     }
     ax::ui::TextField* field(const std::string& window, const std::string& name, ax::Node* under = nullptr)
