@@ -60,6 +60,12 @@
 #include <string>
 #include <vector>
 
+namespace behaviours {
+class EventLogNotes;
+}
+namespace orders {
+class OrderOutcomeView;
+}
 namespace net {
 class LauncherHandler;
 class NetSession;
@@ -123,6 +129,10 @@ public:
     std::function<void()> afterStep;
     // The computer players' thinking time per side-turn (null with a factory from outside).
     const ThinkingTimes* thinkingTimes() const;
+    // The in-game event log, built by the program over the game's parts: the order dispatcher
+    // tells it the orders it dispatches, the behaviour trees their rolls. Null (the start) for
+    // none, as in a headless run; the log never changes the game.
+    void setEventLog(orders::OrderOutcomeView* outcomes, behaviours::EventLogNotes* notes);
 
     Config& config() { return m_config; }
     const staticmodel::Mod& mod() const { return m_mod; }
@@ -183,6 +193,8 @@ public:
     net::LauncherHandler& launcher();
     armies::Deployer& deployer();
     staticmodel::WeaponSpecManager& weapons();
+    // The help texts of unit blueprints (data/documentation/blueprinthelp.json).
+    staticmodel::BlueprintHelp& blueprintHelp();
 
 private:
     struct Parts;

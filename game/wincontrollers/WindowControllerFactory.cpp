@@ -30,6 +30,7 @@
 #include "wincontrollers/SettingsController.h"
 #include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TestScenarioController.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "menuui/TooltipCollection.h"
 
@@ -70,9 +71,7 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
     return false;
 }
 
-// Top to bottom; the first row that matches builds the controller. The screens not built yet fall
-// to the standard window controller until their rows are added in their place:
-//   13 "unit-info".
+// Top to bottom; the first row that matches builds the controller.
 const Row kRows[] = {
     // 1
     {{"objectives", nullptr, nullptr}, false,
@@ -171,6 +170,14 @@ const Row kRows[] = {
             core::Game& game = services.game;
             return std::make_unique<ChooseDifficultyController>(root, game.commands(), services.windows, game.localPlayer(),
                 game.config(), game.timer());
+        }},
+    // 13: the unit picture only with the help pictures.
+    {{"unit-info", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<UnitInfoController>(game.presentation().interfaceFrames(), root, game.entities(),
+                game.combat(), game.entityInfo(), game.commands(), game.mod(), game.blueprintHelp(), services.helpImages);
         }},
     // 14
     {{"chart-ranged-weapons", nullptr, nullptr}, false,

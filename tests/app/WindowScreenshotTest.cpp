@@ -17,6 +17,7 @@
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "base/Director.h"
+#include "components/AllegianceComponent.h"
 #include "menuui/MessageWindows.h"
 #include "session/Game.h"
 #include "staticmodel/CampaignList.h"
@@ -35,6 +36,7 @@
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/appstate/AppState.h"
@@ -66,8 +68,8 @@ const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../refe
 
 // How each window is shown: most by name alone, the message with a text over the start menu, the
 // briefing and level choice filled for Quatre Bras, the campaign's force choice and victory screen
-// filled with the sample campaign, the battle's own windows over a loaded battle and the score
-// window after it was won.
+// filled with the sample campaign, the battle's own windows over a loaded battle (the unit
+// information with the player's first armed unit) and the score window after it was won.
 struct Shown {
     const char* name;
     std::function<void(menuui::WindowManager&, core::Game&)> show;
@@ -84,6 +86,20 @@ void battle(menuui::WindowManager& windows, core::Game& game)
             programscene::runFrames(1);
     }
     windows.showWindowClosingOthers("map-overlay");
+}
+
+// The player's first unit (by id) that carries a ranged weapon (the sample's blueprints name no
+// selectable kinds, so the window's list of kinds is empty there).
+uint32_t firstArmedUnit(core::Game& game)
+{
+    state::EntityManager& entities = game.entities();
+    for (const uint32_t id : entities.holdersInIdOrder(components::ComponentType::RangedWeapon)) {
+        const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id);
+        if (allegiance != nullptr && allegiance->side == game.players().getLocalPlayer() &&
+            entities.getBlueprint(id) != nullptr)
+            return id;
+    }
+    return static_cast<uint32_t>(-1);
 }
 
 // Three armies of the sample specifications saved in the player's folder (once).
@@ -158,9 +174,11 @@ std::vector<Shown> windowsToShow(const core::Game& game)
             }},
         {"test-scenario", byName("test-scenario")},
         {"how-to-overlay", byName("how-to-overlay")},
+        {"documentation", byName("documentation")},
         {"chart-ranged-weapons", byName("chart-ranged-weapons")},
         {"choose-campaign", byName("choose-campaign")},
         {"campaign-menu-1815", byName("campaign-menu-1815")},
+        {"campaign-selection-map", byName("campaign-selection-map")},
         {"choose-campaign-force",
             [campaign](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("choose-campaign-force");
@@ -177,6 +195,13 @@ std::vector<Shown> windowsToShow(const core::Game& game)
         {"save-game", overBattle("save-game")},
         {"load-game", overBattle("load-game")},
         {"objectives", overBattle("objectives")},
+        {"unit-info",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                battle(windows, game);
+                windows.showWindow("unit-info");
+                if (auto* info = windows.getController<wincontrollers::UnitInfoController>("unit-info"))
+                    info->show(firstArmedUnit(game));
+            }},
         {"score-screen-victory",
             [](menuui::WindowManager& windows, core::Game& game) {
                 battle(windows, game);

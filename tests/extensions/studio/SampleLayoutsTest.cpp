@@ -33,8 +33,8 @@
 
 namespace studiotest_sample_layouts {
 
-enum class Kind { Button, Text, TextOrBitmapText, CheckBox, ImageView, Layout, ListView, ScrollView, PageView,
-                  Slider, Sprite, TextField };
+enum class Kind { Button, Text, TextOrBitmapText, CheckBox, ImageView, Layout, ListView, VerticalListView, ScrollView,
+                  PageView, Slider, Sprite, TextField };
 
 struct KindInfo {
     const char* what;
@@ -58,6 +58,14 @@ const std::map<Kind, KindInfo>& kinds() {
         {Kind::Layout,
          {"layout", [](ax::Node* n) { return isA<ax::ui::Layout>(n) && !isA<ax::ui::ScrollView>(n); }}},
         {Kind::ListView, {"list view", isA<ax::ui::ListView>}},
+        // A list whose items stand one below the other (a list view reads its direction from
+        // "DirectionType", not the scroll view's "ScrollDirectionType").
+        {Kind::VerticalListView,
+         {"vertical list view",
+          [](ax::Node* n) {
+              auto* list = dynamic_cast<ax::ui::ListView*>(n);
+              return list != nullptr && list->getDirection() == ax::ui::ScrollView::Direction::VERTICAL;
+          }}},
         {Kind::ScrollView,
          {"scroll view", [](ax::Node* n) { return isA<ax::ui::ScrollView>(n) && !isA<ax::ui::ListView>(n); }}},
         {Kind::PageView, {"page view", isA<ax::ui::PageView>}},
@@ -162,8 +170,8 @@ const std::vector<Control>& controls() {
             {"documentation", "txtTitle", Kind::Text},
             {"documentation", "txtContent", Kind::Text},
             {"documentation", "imgContent", Kind::ImageView},
-            {"documentation", "listContent", Kind::ListView},
-            {"documentation", "listLinks", Kind::ListView},
+            {"documentation", "listContent", Kind::VerticalListView},
+            {"documentation", "listLinks", Kind::VerticalListView},
             {"documentation", "panelLink0", Kind::Layout},
             {"documentation", "txt", Kind::Text},
             {"documentation", "mainSlider", Kind::Slider},
@@ -270,6 +278,33 @@ const std::vector<Control>& controls() {
         }
         add({{"campaign-victory-1815", "scoreLabel", Kind::TextOrBitmapText},
              {"campaign-victory-1815", "campaignNameLabel", Kind::Text}});
+        add({{"campaign-selection-map", "campaignNameText", Kind::Text},
+             {"campaign-selection-map", "mapImage", Kind::ImageView},
+             {"campaign-selection-map", "popupImage", Kind::ImageView},
+             {"campaign-selection-map", "mapPanel", Kind::Layout},
+             {"campaign-selection-map", "mainScrollView", Kind::ScrollView}});
+        add(numbered("campaign-selection-map",
+                     {{"textProgress", Kind::Text}, {"textScore", Kind::Text}, {"buttonSide", Kind::Button}}, 0, 1));
+        // The event log, the scenario information and two tutorial highlights of the battle overlay.
+        add({{"map-overlay", "panelEventLog", Kind::ImageView},
+             {"map-overlay", "panelEventLogHidden", Kind::ImageView},
+             {"map-overlay", "scrollEventLog", Kind::ScrollView},
+             {"map-overlay", "logText", Kind::Text},
+             {"map-overlay", "logTextBold", Kind::Text},
+             {"map-overlay", "diceImage", Kind::ImageView},
+             {"map-overlay", "outcomeText", Kind::Text},
+             {"map-overlay", "panelGeneral", Kind::ImageView},
+             {"map-overlay", "scenarioTitle", Kind::Text},
+             {"map-overlay", "iconDayNightCycle", Kind::ImageView},
+             {"map-overlay", "listObjectives", Kind::ListView},
+             {"map-overlay", "txtObj", Kind::Text},
+             {"map-overlay", "imgObj", Kind::ImageView},
+             {"map-overlay", "panelVictoryPoints", Kind::ImageView},
+             {"map-overlay", "rallyButtonHighlight", Kind::Sprite},
+             {"map-overlay", "forceMarchHighlight", Kind::Sprite}});
+        for (const char* side : {"side0", "side1"})
+            add({{"map-overlay", side + std::string("Icon"), Kind::ImageView},
+                 {"map-overlay", side + std::string("VPs"), Kind::Text}});
         // The army builder's windows.
         add({{"armies-list", "mainScrollView", Kind::ScrollView},
              {"armies-list", "confirmDeletePanel", Kind::Layout},
