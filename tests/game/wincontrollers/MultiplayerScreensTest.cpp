@@ -465,3 +465,26 @@ TEST_F(MultiplayerScreensTest, ViewingAFinishedGameLoadsTheStateTheServiceHolds)
 }
 
 } // namespace multiplayerscreenstest
+
+namespace multiplayerscreenstest {
+
+// "My Turn" and "Opponent's Turn" come from one list of the service: moving between them refills
+// from the client's lists, any other change of status asks the service again.
+TEST_F(MultiplayerScreensTest, OnlyAChangeOfServiceListAsksTheServiceAgain)
+{
+    MultiplayerController* multiplayer = logInAnna();
+    ASSERT_NE(multiplayer, nullptr);
+    const std::pair<int32_t, size_t> steps[] = {{MultiplayerController::MyTurn, 1},
+        {MultiplayerController::OpponentsTurn, 0}, {MultiplayerController::MyTurn, 0},
+        {MultiplayerController::Results, 1}, {MultiplayerController::OpenChallenges, 1}};
+    for (const auto& [status, requests] : steps) {
+        SCOPED_TRACE(status);
+        const size_t before = fake.receivedCount("GameChallenge/list");
+        multiplayer->statusRowTouched(status);
+        ASSERT_TRUE(pump.runUntil([&] { return !game->client().isBusy(); }));
+        EXPECT_EQ(fake.receivedCount("GameChallenge/list") - before, requests);
+        EXPECT_EQ(multiplayer->selectedStatus(), status);
+    }
+}
+
+} // namespace multiplayerscreenstest
