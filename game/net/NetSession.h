@@ -80,6 +80,8 @@ public:
     void setContinueGameHandler(ChallengeHandler handler) { m_continueGameHandler = std::move(handler); }
 
     const armies::ForceBuilderRestrictions& getForceBuilderRestrictions() const { return m_restrictions; }
+    // Where the log-in's password is kept (the log-in window stores it there).
+    vdl::utils::PasswordStore& passwords() { return m_passwords; }
 
 private:
     void addedVersion(bool ok, const std::string& message);

@@ -52,6 +52,8 @@ public:
     void setPassword(const std::string& userName, const std::string& password);
     // "" when the store has none.
     std::string getPassword(const std::string& userName) const;
+    // Keeps the passwords elsewhere from now on (a run whose composition is built for tests).
+    void setBackend(std::unique_ptr<PasswordBackend> backend) { m_backend = std::move(backend); }
 
 private:
     std::unique_ptr<PasswordBackend> m_backend;

@@ -17,6 +17,7 @@
 #include "utils/Log.h"
 #include "wincontrollers/ArmiesListController.h"
 #include "wincontrollers/ArmyScreens.h"
+#include "wincontrollers/UnitInfoController.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
@@ -424,10 +425,20 @@ void EditArmyController::updatePoints()
     }
 }
 
-void EditArmyController::showUnitInfo(int32_t, int32_t)
+void EditArmyController::showUnitInfo(int32_t part, int32_t entry)
 {
-    // The unit information window opens; it is filled once it has a controller of its own.
     m_windows.showWindow("unit-info");
+    auto* info = m_windows.getController<UnitInfoController>("unit-info");
+    if (info == nullptr || m_choice == nullptr)
+        return;
+    const armies::ArmySpecGroup* group = m_choice->spec().groupAt(part);
+    if (group == nullptr || group->entityGroup == nullptr || entry < 0 || entry >= group->entityGroup->entryCount())
+        return;
+    const components::Blueprint* blueprint =
+        m_blueprints.findBlueprint(group->entityGroup->entryAt(entry), components::BlueprintManager::Warn::No);
+    const staticmodel::SideSpec* side = m_choice->spec().side();
+    if (blueprint != nullptr && side != nullptr)
+        info->showBlueprint(blueprint, side);
 }
 
 } // namespace wincontrollers

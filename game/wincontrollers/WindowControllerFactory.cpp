@@ -16,8 +16,10 @@
 #include "wincontrollers/DocumentationControllers.h"
 #include "wincontrollers/EditArmyController.h"
 #include "wincontrollers/KeyboardSettingsController.h"
+#include "wincontrollers/LogInController.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/MultiplayerController.h"
 #include "wincontrollers/NewArmyController.h"
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/SaveLoadControllers.h"
@@ -33,6 +35,7 @@
 #include "menuui/TooltipCollection.h"
 
 #include "base/Node.h"
+#include "net/NetSession.h"
 #include "session/Game.h"
 #include "studio/ComExtensionData.h"
 
@@ -68,9 +71,7 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
     return false;
 }
 
-// Top to bottom; the first row that matches builds the controller. The screens not built yet fall
-// to the standard window controller until their rows are added in their place:
-//   35 "multiplayer", 36 "multiplayer-login" / "multiplayer-register".
+// Top to bottom; the first row that matches builds the controller.
 const Row kRows[] = {
     // 1
     {{"objectives", nullptr, nullptr}, false,
@@ -339,6 +340,25 @@ const Row kRows[] = {
             core::Game& game = services.game;
             return std::make_unique<ChooseArmyBuilderScenarioController>(root, *services.scenarioTypes,
                 game.blueprints(), game.mod().getCampaignList(), game.commands(), services.windows);
+        }},
+    // 35
+    {{"multiplayer", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<MultiplayerController>(root, game.commands(), services.windows, game.client(),
+                game.config(), game.blueprints(), game.mod(), game.client().players(), game.session(), game.sides(),
+                game.timer(), game.presentation().animations(), game.netSession().passwords(), game.netSession(),
+                game.armySession(), game.playerContent());
+        }},
+    // 36
+    {{"multiplayer-login", "multiplayer-register", nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<LogInController>(root, game.commands(), services.windows, game.client(),
+                game.config(), game.scriptMethods(), services.keyNames, game.presentation().animations(),
+                game.netSession().passwords(), game.netSession(), game.launcher());
         }},
     // 37
     {{"about", nullptr, nullptr}, false,

@@ -29,6 +29,10 @@
 #include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/EditArmyController.h"
 #include "wincontrollers/NewArmyController.h"
+#include "net/NetSession.h"
+#include "net/PasswordStore.h"
+#include "support/FakeService.h"
+#include "wrappers/WHttpClient.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
@@ -111,6 +115,20 @@ void sampleArmies(core::Game& game)
              Army{"Blucher's Corps", "napoleonic/pr", 100}}) {
         if (const armies::ArmySpec* spec = specs.getSpec(army.spec))
             armies::ArmySpecChoice(army.name, *spec, army.points, specs.playerFolder()).save();
+    }
+}
+
+// The multiplayer window after anna logged in to the fake service, her open challenges listed.
+void multiplayerLoggedIn(menuui::WindowManager& windows, core::Game& game)
+{
+    game.netSession().passwords().setBackend(std::make_unique<vdl::utils::MemoryPasswordBackend>());
+    game.netSession().passwords().setPassword("anna", "secret");
+    game.config().setString("username", "anna");
+    windows.showWindowClosingOthers("multiplayer");
+    wrappers::WHttpClient* http = wrappers::WHttpClient::getInstance();
+    for (int i = 0; i < 600 && !(game.client().isLoggedIn() && !game.client().isBusy()); ++i) {
+        http->waitUntil([http] { return http->transfersInFlight() == 0; }, std::chrono::seconds(30));
+        programscene::runFrames(1);
     }
 }
 
@@ -222,6 +240,9 @@ std::vector<Shown> windowsToShow(const core::Game& game)
                     ->setPlayerChoices({{"Wellington's Guard", "", 100}}, {"", "napoleonic", 200});
             }},
         {"choose-army-builder-scenario", byName("choose-army-builder-scenario")},
+        {"multiplayer-login", byName("multiplayer-login")},
+        {"multiplayer-register", byName("multiplayer-register")},
+        {"multiplayer", multiplayerLoggedIn},
         {"choose-map",
             [](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("choose-map");
@@ -241,6 +262,15 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
     std::filesystem::create_directories(folder.file("home"));
     vdl::test::ScopedEnvironment home("VANDREL_DOCUMENTS_DIR", folder.file("home"));
     LayoutSearchPath layouts;
+    // The multiplayer service is the fake, with anna, ben and two challenges ben issued.
+    vdl::test::FakeService fake;
+    vdl::test::ScopedServiceAddress service(fake);
+    fake.addUser("anna", "secret", "Anna A.");
+    fake.addUser("ben", "hunter2", "Ben B.");
+    for (const char* scenario : {"quatre-bras", "ligny"})
+        fake.putChallenge(scenario, std::string(R"({"id":")") + scenario + R"(","stage":0,"scenarioPath":")" +
+            "data-packs/core/scenarios/standard/" + scenario + R"(/state.json","sideCount":2,"challengerSideIndex":0,)" +
+            R"("phasingSideIndex":0,"participants":[{"sideIndex":0,"userName":"ben"},{"sideIndex":1,"userName":""}]})");
     ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
     ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
     // Atlases the windows' labels took back when the director emptied its caches, released once

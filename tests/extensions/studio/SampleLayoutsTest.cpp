@@ -29,11 +29,12 @@
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextBMFont.h"
+#include "ui/TextField.h"
 
 namespace studiotest_sample_layouts {
 
 enum class Kind { Button, Text, TextOrBitmapText, CheckBox, ImageView, Layout, ListView, VerticalListView, ScrollView,
-                  PageView, Slider, Sprite };
+                  PageView, Slider, Sprite, TextField };
 
 struct KindInfo {
     const char* what;
@@ -70,6 +71,7 @@ const std::map<Kind, KindInfo>& kinds() {
         {Kind::PageView, {"page view", isA<ax::ui::PageView>}},
         {Kind::Slider, {"slider", isA<ax::ui::Slider>}},
         {Kind::Sprite, {"sprite", isA<ax::Sprite>}},
+        {Kind::TextField, {"text field", isA<ax::ui::TextField>}},
     };
     return table;
 }
@@ -389,6 +391,61 @@ const std::vector<Control>& controls() {
              {"map-overlay", "panelBack", Kind::Layout},
              {"map-overlay", "selectedUnitInfo", Kind::Button}});
         add(numbered("map-overlay", {{"unitTab", Kind::Button}, {"tabIcon", Kind::ImageView}}, 0, 2));
+        // The multiplayer windows.
+        for (const char* window : {"multiplayer-login", "multiplayer-register"}) {
+            add({{window, "textFieldUsername", Kind::TextField},
+                 {window, "textFieldPassword", Kind::TextField},
+                 {window, "textWarning", Kind::Text},
+                 {window, "spriteSpinner", Kind::Sprite}});
+            add(numbered(window, {{"fieldBorder", Kind::ImageView}}, 0, 7));
+        }
+        add({{"multiplayer-login", "imgLogInBackground", Kind::ImageView},
+             {"multiplayer-register", "imgRegisterBackground", Kind::ImageView},
+             {"multiplayer-register", "textFieldEmail", Kind::TextField},
+             {"multiplayer-register", "textFieldConfirmPassword", Kind::TextField}});
+        add({{"multiplayer", "panelChallengeListBackground", Kind::Layout},
+             {"multiplayer", "panelResultListBackground", Kind::Layout},
+             {"multiplayer", "btnPlay", Kind::Button},
+             {"multiplayer", "btnLogOut", Kind::Button},
+             {"multiplayer", "textScenario", Kind::Text},
+             {"multiplayer", "textOpponent", Kind::Text},
+             {"multiplayer", "textDisplayName", Kind::Text},
+             {"multiplayer", "textLastUpdateHeading", Kind::Text},
+             {"multiplayer", "textSideYou", Kind::Text},
+             {"multiplayer", "textSideOpponent", Kind::Text},
+             {"multiplayer", "textTurnLabel", Kind::Text},
+             {"multiplayer", "textTurn", Kind::Text},
+             {"multiplayer", "imageSideYou", Kind::ImageView},
+             {"multiplayer", "imageSideOpponent", Kind::ImageView},
+             {"multiplayer", "imgListsBackground", Kind::ImageView},
+             {"multiplayer", "imgIssueChallengeBackground", Kind::ImageView},
+             {"multiplayer", "listChallengeStatus", Kind::ListView},
+             {"multiplayer", "panelChallengeStatus", Kind::Layout},
+             {"multiplayer", "selectedBackgroundStatus", Kind::ImageView},
+             {"multiplayer", "textChallengeStatus", Kind::Text},
+             {"multiplayer", "listChallenges", Kind::ListView},
+             {"multiplayer", "panelChallenge", Kind::Layout},
+             {"multiplayer", "selectedBackgroundChallenge", Kind::ImageView},
+             {"multiplayer", "textChallengeScenario", Kind::Text},
+             {"multiplayer", "textChallengeOpponent", Kind::Text},
+             {"multiplayer", "textLastUpdate", Kind::Text},
+             {"multiplayer", "btnDelete", Kind::Button},
+             {"multiplayer", "listResults", Kind::ListView},
+             {"multiplayer", "panelResult", Kind::Layout},
+             {"multiplayer", "selectedBackgroundResult", Kind::ImageView},
+             {"multiplayer", "textResultScenario", Kind::Text},
+             {"multiplayer", "textResultOpponent", Kind::Text},
+             {"multiplayer", "textResult", Kind::Text},
+             {"multiplayer", "listScenarios", Kind::ListView},
+             {"multiplayer", "panelScenario", Kind::Layout},
+             {"multiplayer", "selectedBackgroundScenario", Kind::ImageView},
+             {"multiplayer", "textScenarioTitle", Kind::Text},
+             {"multiplayer", "listItemIcon", Kind::ImageView},
+             {"multiplayer", "listChallengerSide", Kind::ListView},
+             {"multiplayer", "panelChallengerSide", Kind::Layout},
+             {"multiplayer", "selectedBackgroundChallengerSide", Kind::ImageView},
+             {"multiplayer", "textChallengerSide", Kind::Text},
+             {"multiplayer", "spriteSpinner", Kind::Sprite}});
         return rows;
     }();
     return table;

@@ -20,6 +20,7 @@
 #include "ui/Text.h"
 
 #include "ControllerScene.h"
+#include "SampleLayouts.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "support/FakeService.h"
 
@@ -46,17 +47,22 @@ protected:
     {
         ControllerScene::SetUp();
         useProgramControllers();
+        wincontrollerstest::answerHttpInThisDirector();
         for (const char* window : kArmyWindows)
             useSampleLayout(window);
+    }
+    void TearDown() override
+    {
+        windows->closeAllWindows();
+        wincontrollerstest::deliverHttpAnswers();
+        ControllerScene::TearDown();
     }
     // The sample mod's layout of `window`, compiled.
     void useSampleLayout(const std::string& window)
     {
-        std::ifstream in(vdl::utils::getExecutableDirectory() + "data/ui/" + window + ".lyd");
-        std::stringstream text;
-        text << in.rdbuf();
-        ASSERT_FALSE(text.str().empty()) << window;
-        writeLayout(window, text.str());
+        const std::string xml = wincontrollerstest::sampleLayoutXml(window);
+        ASSERT_FALSE(xml.empty()) << window;
+        writeLayout(window, xml);
     }
     std::string armiesFolder() { return game->playerContent().getLocalFolder() + "armies/"; }
     // An army file of the sample specification `spec` ("napoleonic/gb"), `states` in group order.
