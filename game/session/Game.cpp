@@ -606,5 +606,6 @@ net::PlayerContent& Game::playerContent() { return m_parts->playerContent; }
 net::LauncherHandler& Game::launcher() { return m_parts->launcher; }
 armies::Deployer& Game::deployer() { return m_parts->deployer; }
 staticmodel::WeaponSpecManager& Game::weapons() { return m_parts->weapons; }
+staticmodel::BlueprintHelp& Game::blueprintHelp() { return m_parts->blueprintHelp; }
 
 } // namespace core

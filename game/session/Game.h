@@ -193,6 +193,8 @@ public:
     net::LauncherHandler& launcher();
     armies::Deployer& deployer();
     staticmodel::WeaponSpecManager& weapons();
+    // The help texts of unit blueprints (data/documentation/blueprinthelp.json).
+    staticmodel::BlueprintHelp& blueprintHelp();
 
 private:
     struct Parts;
