@@ -322,7 +322,8 @@ void LossesMeterCollection::refresh()
         float fraction = 0.0f;
         float marker = 0.0f;
         if (const auto* record = m_entities.getComponent<components::SideComponent>(side)) {
-            const float had = m_entityInfo.getInitialUnitCount(side) + m_entityInfo.getSpawnedUnitCount(side);
+            const logic::EntityInfo::SideUnitCounts counts = m_entityInfo.getSideUnitCounts(side);
+            const float had = counts.initial + counts.spawned;
             fraction = had > 1.1920929e-7f ? m_entityInfo.getLossesCount(side) / had : 1.0f;
             marker = record->lossesLimitLine;
         }

@@ -572,38 +572,36 @@ bool EntityInfo::offMapUnitsCount(uint32_t side) const
 
 float EntityInfo::getInitialUnitCount(uint32_t side) const
 {
-    const auto* record = m_entities.getComponent<components::SideComponent>(side);
-    if (record == nullptr)
-        return 0.0f;
-    float total = static_cast<float>(record->initialUnitCount);
-    if (!offMapUnitsCount(side))
-        return total;
-    // Whole units taken off: exact in any order.
-    for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Allegiance)) {
-        const auto* allegiance = static_cast<const components::AllegianceComponent*>(component.get());
-        if (allegiance->side == side && m_positions.getHexIndex(id) < 0 && !allegiance->excludedFromStats)
-            total -= allegiance->inInitialCount ? 1.0f : 0.0f;
-    }
-    return total;
+    return getSideUnitCounts(side).initial;
 }
 
 float EntityInfo::getSpawnedUnitCount(uint32_t side) const
 {
+    return getSideUnitCounts(side).spawned;
+}
+
+EntityInfo::SideUnitCounts EntityInfo::getSideUnitCounts(uint32_t side) const
+{
     const auto* record = m_entities.getComponent<components::SideComponent>(side);
     if (record == nullptr)
-        return 0.0f;
-    float total = static_cast<float>(record->spawnedUnitCount);
+        return {};
+    SideUnitCounts counts{static_cast<float>(record->initialUnitCount), static_cast<float>(record->spawnedUnitCount)};
     if (!offMapUnitsCount(side))
-        return total;
+        return counts;
+    // The side's counted units off the map are taken off: those of the initial count from it, the
+    // others (units with a tree and hit points) from the received ones. Whole units: exact in any
+    // order.
     const uint64_t mask = componentBit(ComponentType::BehaviourTree) | componentBit(ComponentType::HitPoints);
-    // Whole units taken off: exact in any order.
     for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Allegiance)) {
         const auto* allegiance = static_cast<const components::AllegianceComponent*>(component.get());
-        if (allegiance->side == side && m_positions.getHexIndex(id) < 0 && !allegiance->excludedFromStats &&
-            !allegiance->inInitialCount && m_entities.hasComponents(id, mask))
-            total -= 1.0f;
+        if (allegiance->side != side || allegiance->excludedFromStats || m_positions.getHexIndex(id) >= 0)
+            continue;
+        if (allegiance->inInitialCount)
+            counts.initial -= 1.0f;
+        else if (m_entities.hasComponents(id, mask))
+            counts.spawned -= 1.0f;
     }
-    return total;
+    return counts;
 }
 
 // ---- Morph, variant and merge ---------------------------------------------------------------

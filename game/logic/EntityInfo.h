@@ -141,6 +141,12 @@ public:
     float getLossesVictoryPoints(uint32_t side) const;
     float getInitialUnitCount(uint32_t side) const;
     float getSpawnedUnitCount(uint32_t side) const;
+    // Both of the above from one look at the side's units.
+    struct SideUnitCounts {
+        float initial = 0.0f;
+        float spawned = 0.0f;
+    };
+    SideUnitCounts getSideUnitCounts(uint32_t side) const;
 
     // ---- Morph, variant and merge ----
     components::MorphType getMorphType(uint32_t id);
