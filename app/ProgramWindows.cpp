@@ -36,8 +36,19 @@ void WindowShell::stateReloaded()
 
 void WindowShell::addRequiredResources(std::set<std::string>& names, const staticmodel::World&, const std::string&)
 {
-    if (m_inGameUI != nullptr)
-        m_inGameUI->addRequiredResources(names);
+    if (m_inGameUI == nullptr)
+        return;
+    // The sheets go by their bare names ("a" for "a.plist" and "a/a.plist"), as the map's own.
+    std::set<std::string> sheets;
+    m_inGameUI->addRequiredResources(sheets);
+    for (std::string name : sheets) {
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, ".plist") == 0)
+            name.resize(name.size() - 6);
+        const size_t slash = name.find('/');
+        if (slash != std::string::npos && name.substr(slash + 1) == name.substr(0, slash))
+            name.resize(slash);
+        names.insert(name);
+    }
 }
 
 void WindowShell::scenarioLoaded(const staticmodel::World& world)

@@ -240,6 +240,9 @@ InGameUI::~InGameUI()
         m_s.events.unsubscribe(static_cast<scripting::EventTypeId>(event), this);
     m_s.timer.cancelOwner(this);
     m_s.facing.setInGameUI(nullptr);
+    // The plan view outlives this object and must not reach the outline and ring it was lent.
+    m_s.plan.setHexHighlight(nullptr, nullptr);
+    m_s.plan.setPossibleOrders(nullptr);
     // The buttons register commands of their own, which go with them.
     m_endTurnButton.reset();
     m_combatAnalysis.reset();
@@ -287,13 +290,16 @@ void InGameUI::subscribe()
     });
 }
 
-void InGameUI::addRequiredResources(std::set<std::string>& names) const
+void InGameUI::addRequiredResources(std::set<std::string>& names)
 {
     m_sideFlags->addRequiredResources(names);
     names.insert("core-ingame-la8.plist"); // the selection rings
     AttackOutcomeMarkers::addRequiredResources(names);
-    if (m_fog)
-        m_fog->addRequiredResources(names);
+    // The fog tiles; the overlay is built here when the first battle asks.
+    if (!m_fog)
+        m_fog = std::make_unique<FogOverlay>(*m_s.layers[4], m_s.mod, m_s.shaders, m_s.mapFrames, m_s.animations);
+    m_fog->addRequiredResources(names);
+    names.insert("core-ingame-alpha.plist"); // the hex highlight, outline and arrows
     CombatAnalysisToggle::addRequiredResources(names);
     const staticmodel::Era era = m_s.mod.getEra();
     if (era == staticmodel::Era::Space || era == staticmodel::Era::Modern)
@@ -858,6 +864,22 @@ std::shared_ptr<orders::Order> InGameUI::previewedOrder() const
     return m_combatAnalysis ? m_combatAnalysis->getOrder() : nullptr;
 }
 
+std::shared_ptr<orders::PossibleOrder> InGameUI::recordFor(const std::shared_ptr<orders::Order>& order) const
+{
+    for (const auto& [hex, entry] : m_hexOrders) {
+        if (entry->order == order)
+            return entry;
+    }
+    for (const auto& [target, entry] : m_offMapTargets) {
+        if (entry->order == order)
+            return entry;
+    }
+    // Readers cast a record by its order's kind: a ranged attack needs the record of its kind.
+    if (order->getType() == OrderType::RangedAttack)
+        return std::make_shared<orders::PossibleRangedAttack>(order, 1.0f, 1.0f, false);
+    return std::make_shared<orders::PossibleOrder>(order);
+}
+
 void InGameUI::clearPreviews()
 {
     if (m_combatAnalysis) {
@@ -1125,7 +1147,7 @@ void InGameUI::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
     HexOrderMap chargeMap;
     if (!m_chargeChoices.empty()) {
         for (const auto& [attacked, charge] : m_chargeChoices)
-            chargeMap.emplace(attacked, std::make_shared<orders::PossibleOrder>(charge));
+            chargeMap.emplace(attacked, recordFor(charge));
     }
     const HexOrderMap& map = m_chargeChoices.empty() ? m_hexOrders : chargeMap;
     m_choiceOffered = false;
@@ -1255,7 +1277,7 @@ void InGameUI::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
             m_choiceOffered = true;
             HexOrderMap offered;
             for (const auto& [attacked, charge] : m_chargeChoices)
-                offered.emplace(attacked, std::make_shared<orders::PossibleOrder>(charge));
+                offered.emplace(attacked, recordFor(charge));
             showHexOrders(offered, {});
         } else {
             m_chargeChoices.clear();
@@ -1351,7 +1373,11 @@ void InGameUI::resetTap(bool issued, bool valid, int32_t entity, const staticmod
         std::set<int32_t> sight;
         collectSightHexes(hex->index(), sight);
         showOutlines(sight);
-        m_ringA->showHex(hex->index());
+        try {
+            m_ringA->showHex(hex->index());
+        } catch (const std::exception& error) {
+            logger_log(LOGGER_ERROR, "InGameUI: %s", error.what());
+        }
     } else {
         showOutlines(m_rangeHexes);
     }
@@ -1926,10 +1952,7 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
         }
         m_outcomeMarkers->update(ranged, close);
     }
-    if (entity >= 0)
-        m_ringA->showEntity(entity);
-    else
-        m_ringA->hide();
+    showRing(entity);
     m_ringB->hide();
     refreshObserverLabel();
     m_formationButton->refresh(entity);
@@ -1942,6 +1965,20 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
     if (m_attackHexButton)
         m_attackHexButton->refresh(entity);
     m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
+}
+
+void InGameUI::showRing(int32_t entity)
+{
+    if (entity < 0) {
+        m_ringA->hide();
+        return;
+    }
+    try {
+        m_ringA->showEntity(entity);
+    } catch (const std::exception& error) {
+        // Without the ring's art the selection shows without it.
+        logger_log(LOGGER_ERROR, "InGameUI: %s", error.what());
+    }
 }
 
 void InGameUI::clearSelection(int32_t entity)
@@ -2025,7 +2062,7 @@ void InGameUI::showOrderPreview()
         }
     }
     if (const staticmodel::Hex* at = m_s.combat.positions.getHex(target)) {
-        m_previewTargets.emplace(at->index(), std::make_shared<orders::PossibleOrder>(order));
+        m_previewTargets.emplace(at->index(), recordFor(order));
         showHexOrders(m_previewTargets, {});
     }
     showOutlines({});

@@ -154,7 +154,7 @@ public:
 
     // ---- Per battle (the session's calls) ----
     // The art a battle needs: the HUD's sheets.
-    void addRequiredResources(std::set<std::string>& names) const;
+    void addRequiredResources(std::set<std::string>& names);
     // After a scenario or saved game was built.
     void scenarioLoaded(const staticmodel::World& world);
     // Right after "map-overlay" is shown: finds its controls and builds what needs them.
@@ -252,9 +252,12 @@ private:
     components::TurnCounterComponent* turnCounter() const;
     const std::vector<bool>* localVisibility() const;
     void hideOutcomeMarkers();
+    void showRing(int32_t entity);
     void showOutlines(const std::set<int32_t>& hexes);
     void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra);
     void clearPreviews();
+    // The selected unit's record of `order`, or a record of its kind made for it.
+    std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order) const;
     void resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress);
     void tapOffMap(ax::Vec2 point);
     void selectOffMapEntityAt(ax::Vec2 point);
