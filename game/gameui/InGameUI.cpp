@@ -1259,7 +1259,8 @@ void InGameUI::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
                 if (!attackHexPick && attackHex.getWeapon() != nullptr && attackHex.getWeapon()->getIndirectFireMode() == staticmodel::IndirectFireMode::None)
                     attackHexPick = candidate->order;
             }
-            if (attackHexCount == static_cast<size_t>(&candidate - &candidates[0]) + 1)
+            // Only attack-hex orders on the hex: the pick (none when every one fires indirectly).
+            if (attackHexCount == candidates.size())
                 chosen = attackHexPick;
         }
         if (attackedHexes.size() >= 2) {

@@ -4,6 +4,7 @@
 
 #include "art/HexOutlineOverlay.h"
 #include "components/ActionPointsComponent.h"
+#include "menuui/UILookup.h"
 #include "components/PlanComponent.h"
 #include "core/Config.h"
 #include "gameui/CombatAnalysis.h"
@@ -12,9 +13,19 @@
 #include "gameui/WeaponButtons.h"
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
+#include "platform/linux/view/NativeView.h"
+#include "platform/linux/view/Window.h"
 #include "state/SaveFiles.h"
+#include "support/PictureCompare.h"
 #include "scripting/EventData.h"
 #include "components/SideComponent.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
 
 namespace battlescreen {
 
@@ -245,6 +256,145 @@ TEST_F(BattleScreenPlay, APlanEntryWithoutAWeaponLeavesThePossibleOrdersDeselect
     ui().actionCompleted();
     EXPECT_EQ(ui().possibleOrders()->selectedEntity(), -1)
         << "the HUD's selection and the possible orders' agree after every plan entry";
+}
+
+} // namespace battlescreen
+
+namespace battlescreen {
+
+namespace {
+
+// The kinds of the orders of `side` the battle log recorded, in order.
+std::vector<std::string> loggedOrders(const std::string& path, uint32_t side)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::regex order(R"re("orderType"\s*:\s*"(\w+)"\s*,\s*"orderSide"\s*:\s*(\d+))re");
+    std::vector<std::string> out;
+    const std::string all = text.str();
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), order); it != std::sregex_iterator(); ++it) {
+        if (std::stoul((*it)[2].str()) == side)
+            out.push_back((*it)[1].str());
+    }
+    return out;
+}
+
+} // namespace
+
+// Select, move, fire, face and end the turn, every tap an input line of one file delivered to the
+// view as a person's touches would be: the battle log records the local side's orders.
+TEST_F(BattleScreenPlay, AWholeTurnPlayedByAnInputFile)
+{
+    const int32_t target = emptyHexAt(hexOf(kSecondLine), 2);
+    place(kFrenchLine, target);
+    const int32_t destination = emptyHexAt(hexOf(kLineInfantry), 1);
+    gameui::InputHandler& input = application.windows()->battle().input();
+    const auto tap = [&](ax::Vec2 visible) {
+        // Input lines are view points with y downwards; the visible units' origin is bottom-left.
+        const std::string at = std::to_string(visible.x) + " " + std::to_string(kHeight - visible.y);
+        return "touch began 0 " + at + "\ntouch ended 0 " + at + "\nwait 2\n";
+    };
+    const auto tapHexLine = [&](int32_t hex) { return tap(input.mapToScreen(hexPoint(hex))); };
+    ax::Node* endTurn = menuui::findChildByName(windows().controllerOf("map-overlay")->getRootNode(), "endTurnButton");
+    ASSERT_NE(endTurn, nullptr);
+    const ax::Vec2 endTurnAt = endTurn->convertToWorldSpace(
+        ax::Vec2(endTurn->getContentSize().width * 0.5f, endTurn->getContentSize().height * 0.5f));
+
+    const std::string path = folder.file("turn.txt");
+    {
+        std::ofstream file(path);
+        file << "# the line infantry moves one hex\n" << tapHexLine(hexOf(kLineInfantry)) << tapHexLine(destination)
+             << "wait 90\n";
+        file << "# the second line fires at the French: the analysis, then the order\n"
+             << tapHexLine(hexOf(kSecondLine)) << tapHexLine(target) << tapHexLine(target) << "wait 90\n";
+        file << "# the rifles are selected to face about\n" << tapHexLine(hexOf(12));
+    }
+    std::ifstream lines(path);
+    std::string line;
+    std::string error;
+    while (std::getline(lines, line))
+        ASSERT_TRUE(ax::InputQueue::getMain().postLine(line, error)) << line << ": " << error;
+    runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 600);
+    settle();
+    EXPECT_EQ(ui().selectedEntity(), 12) << "the rifles were selected by their tap";
+    run("faceSnapping(60);");
+    settle();
+    ASSERT_TRUE(ax::InputQueue::getMain().postLine("touch began 0 " + std::to_string(endTurnAt.x) + " " +
+                                                       std::to_string(kHeight - endTurnAt.y), error));
+    ASSERT_TRUE(ax::InputQueue::getMain().postLine("touch ended 0 " + std::to_string(endTurnAt.x) + " " +
+                                                       std::to_string(kHeight - endTurnAt.y), error));
+    runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 60);
+    // The end of the turn may ask for confirmation.
+    if (windows().isOpen("confirm-end-turn"))
+        run("endTurnConfirmed();");
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }, 600))
+        << "the turn ended";
+
+    game().log().flush();
+    const std::vector<std::string> orders = loggedOrders(game().log().filePath(), game().players().getLocalPlayer());
+    const std::vector<std::string> expected{"Move", "RangedAttack", "Face", "EndTurn"};
+    EXPECT_EQ(orders, expected);
+}
+
+} // namespace battlescreen
+
+namespace battlescreen {
+
+// The battle screen drawn after each step and compared with its picture in
+// tests/reference/battle-screen/ (VANDREL_UPDATE_REFERENCE=1 draws them again: look at each
+// before committing it).
+TEST_F(BattleScreenPlay, TheScreenMatchesItsReferencePictures)
+{
+    constexpr int kLevels = 8;
+    constexpr int kMostPixelsOff = kWidth * kHeight / 500;
+    const std::string references = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/battle-screen/";
+    const bool update = std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr;
+    const std::string failures = (std::filesystem::current_path() / "battle-screen/").string();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"selected-unit", [&] { run("selectEntity(" + std::to_string(kLineInfantry) + ");"); }},
+        {"ranged-preview",
+            [&] {
+                game().config().setBool("combat-analysis-enabled", true);
+                const int32_t target = frenchInRange();
+                run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+                tapHex(target);
+            }},
+        {"objectives-after-victory",
+            [&] {
+                run("combatCancel();");
+                run("victory(" + std::to_string(game().players().getLocalPlayer()) + ");");
+                programscene::runFrames(125);
+            }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        programscene::runFrames(10);
+        const std::string drawn = folder.file(std::string(step.name) + ".png");
+        const std::string reference = references + step.name + ".png";
+        std::string error;
+        const ax::NativeView* view = ax::Window::getMain().getRootView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->getDrawable().savePng(drawn, error)) << error;
+        if (update) {
+            std::filesystem::create_directories(references);
+            std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
+        }
+        const int off = vdl::test::pixelsOff(drawn, reference, kLevels);
+        if (off < 0 || off > kMostPixelsOff) {
+            std::filesystem::create_directories(failures);
+            std::filesystem::copy_file(drawn, failures + step.name + "-actual.png",
+                std::filesystem::copy_options::overwrite_existing);
+        }
+        EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
+        EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing is in " << failures;
+    }
+    EXPECT_TRUE(windows().isOpen("objectives"));
 }
 
 } // namespace battlescreen
