@@ -582,6 +582,10 @@ void InGameUI::bindControls()
         }
     }
     buildLazyButtons(root, tooltips);
+    // The deployment list is the deployment view's; until that view shows it, a list over the map
+    // would only take the map's taps.
+    if (auto* deploymentList = findChild<ax::ui::ListView>(root, "deploymentList"))
+        deploymentList->setVisible(false);
 
     refreshObserverLabel();
     clearSelection(-1);

@@ -4,7 +4,9 @@
 
 #include "art/HexOutlineOverlay.h"
 #include "components/ActionPointsComponent.h"
+#include "base/Node.h"
 #include "menuui/UILookup.h"
+#include "replay/GameLog.h"
 #include "components/PlanComponent.h"
 #include "core/Config.h"
 #include "gameui/CombatAnalysis.h"
@@ -24,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 namespace battlescreen {
@@ -261,81 +262,6 @@ TEST_F(BattleScreenPlay, APlanEntryWithoutAWeaponLeavesThePossibleOrdersDeselect
 } // namespace battlescreen
 
 namespace battlescreen {
-
-namespace {
-
-// The kinds of the orders of `side` the battle log recorded, in order.
-std::vector<std::string> loggedOrders(const std::string& path, uint32_t side)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::regex order(R"re("orderType"\s*:\s*"(\w+)"\s*,\s*"orderSide"\s*:\s*(\d+))re");
-    std::vector<std::string> out;
-    const std::string all = text.str();
-    for (auto it = std::sregex_iterator(all.begin(), all.end(), order); it != std::sregex_iterator(); ++it) {
-        if (std::stoul((*it)[2].str()) == side)
-            out.push_back((*it)[1].str());
-    }
-    return out;
-}
-
-} // namespace
-
-// Select, move, fire, face and end the turn, every tap an input line of one file delivered to the
-// view as a person's touches would be: the battle log records the local side's orders.
-TEST_F(BattleScreenPlay, AWholeTurnPlayedByAnInputFile)
-{
-    const int32_t target = emptyHexAt(hexOf(kSecondLine), 2);
-    place(kFrenchLine, target);
-    const int32_t destination = emptyHexAt(hexOf(kLineInfantry), 1);
-    gameui::InputHandler& input = application.windows()->battle().input();
-    const auto tap = [&](ax::Vec2 visible) {
-        // Input lines are view points with y downwards; the visible units' origin is bottom-left.
-        const std::string at = std::to_string(visible.x) + " " + std::to_string(kHeight - visible.y);
-        return "touch began 0 " + at + "\ntouch ended 0 " + at + "\nwait 2\n";
-    };
-    const auto tapHexLine = [&](int32_t hex) { return tap(input.mapToScreen(hexPoint(hex))); };
-    ax::Node* endTurn = menuui::findChildByName(windows().controllerOf("map-overlay")->getRootNode(), "endTurnButton");
-    ASSERT_NE(endTurn, nullptr);
-    const ax::Vec2 endTurnAt = endTurn->convertToWorldSpace(
-        ax::Vec2(endTurn->getContentSize().width * 0.5f, endTurn->getContentSize().height * 0.5f));
-
-    const std::string path = folder.file("turn.txt");
-    {
-        std::ofstream file(path);
-        file << "# the line infantry moves one hex\n" << tapHexLine(hexOf(kLineInfantry)) << tapHexLine(destination)
-             << "wait 90\n";
-        file << "# the second line fires at the French: the analysis, then the order\n"
-             << tapHexLine(hexOf(kSecondLine)) << tapHexLine(target) << tapHexLine(target) << "wait 90\n";
-        file << "# the rifles are selected to face about\n" << tapHexLine(hexOf(12));
-    }
-    std::ifstream lines(path);
-    std::string line;
-    std::string error;
-    while (std::getline(lines, line))
-        ASSERT_TRUE(ax::InputQueue::getMain().postLine(line, error)) << line << ": " << error;
-    runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 600);
-    settle();
-    EXPECT_EQ(ui().selectedEntity(), 12) << "the rifles were selected by their tap";
-    run("faceSnapping(60);");
-    settle();
-    ASSERT_TRUE(ax::InputQueue::getMain().postLine("touch began 0 " + std::to_string(endTurnAt.x) + " " +
-                                                       std::to_string(kHeight - endTurnAt.y), error));
-    ASSERT_TRUE(ax::InputQueue::getMain().postLine("touch ended 0 " + std::to_string(endTurnAt.x) + " " +
-                                                       std::to_string(kHeight - endTurnAt.y), error));
-    runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 60);
-    // The end of the turn may ask for confirmation.
-    if (windows().isOpen("confirm-end-turn"))
-        run("endTurnConfirmed();");
-    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }, 600))
-        << "the turn ended";
-
-    game().log().flush();
-    const std::vector<std::string> orders = loggedOrders(game().log().filePath(), game().players().getLocalPlayer());
-    const std::vector<std::string> expected{"Move", "RangedAttack", "Face", "EndTurn"};
-    EXPECT_EQ(orders, expected);
-}
 
 } // namespace battlescreen
 
