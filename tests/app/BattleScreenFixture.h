@@ -11,6 +11,7 @@
 
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
+#include "2d/SpriteFrameCache.h"
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -58,6 +59,8 @@ protected:
     BattleScreenTest() : documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/")) {}
     void SetUp() override
     {
+        // Frames other tests of this process left in the cache would stand in for the sample art's.
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
         ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
         ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
         controller = std::make_unique<AppController>(application);
