@@ -12,6 +12,8 @@
 #include "ui/WidgetTypes.h"
 #include "utils/LogHistory.h"
 #include "utils/Platform.h"
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmiesPlayControllers.h"
 
 #include <algorithm>
 
@@ -87,6 +89,22 @@ void WindowShell::showMessage(const std::string& text, const std::string& follow
         wincontrollers::MessageController::showMessage(text);
     else
         wincontrollers::MessageController::showMessageThenRun(text, followUp);
+}
+
+void WindowShell::setArmiesListForceBuilderMode(bool on)
+{
+    if (m_windows == nullptr)
+        return;
+    if (auto* list = m_windows->getController<wincontrollers::ArmiesListController>("armies-list"))
+        list->setForceBuilderUpload(on);
+}
+
+void WindowShell::clearChooseAIArmyChoices()
+{
+    if (m_windows == nullptr)
+        return;
+    if (auto* chooser = m_windows->getController<wincontrollers::ChooseAIArmyController>("choose-ai-army"))
+        chooser->startWithoutPlayers();
 }
 
 ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShell& shell)

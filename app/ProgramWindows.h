@@ -43,6 +43,8 @@ public:
     void showWindowClosingOthers(const std::string& name) override;
     void closeAllWindows() override;
     void showMessage(const std::string& text, const std::string& followUp) override;
+    void setArmiesListForceBuilderMode(bool on) override;
+    void clearChooseAIArmyChoices() override;
     // A saved game loaded over the running one: the battle's window again, the menus that led
     // there closed, as after any load.
     void stateReloaded() override;

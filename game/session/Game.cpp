@@ -117,6 +117,41 @@ public:
     orders::ActionPointsDisplay* target = nullptr;
 };
 
+// Where the order dispatcher and the behaviour trees reach the in-game event log: the log is
+// built over the game's parts, after them, and a game without one (headless) tells nobody.
+class EventLogRelay final : public orders::OrderOutcomeView, public behaviours::EventLogNotes {
+public:
+    void setTargets(orders::OrderOutcomeView* outcomes, behaviours::EventLogNotes* notes)
+    {
+        m_outcomes = outcomes;
+        m_notes = notes;
+    }
+    void describeOrderOutcome(const orders::Order& order) override
+    {
+        if (m_outcomes != nullptr)
+            m_outcomes->describeOrderOutcome(order);
+    }
+    void actionPointsDetermined(int32_t base, int32_t roll) override
+    {
+        if (m_notes != nullptr)
+            m_notes->actionPointsDetermined(base, roll);
+    }
+    void forceMarchRolled(uint32_t unit, int32_t roll, bool granted) override
+    {
+        if (m_notes != nullptr)
+            m_notes->forceMarchRolled(unit, roll, granted);
+    }
+    void postForceMarchRolled(uint32_t unit, int32_t roll) override
+    {
+        if (m_notes != nullptr)
+            m_notes->postForceMarchRolled(unit, roll);
+    }
+
+private:
+    orders::OrderOutcomeView* m_outcomes = nullptr;
+    behaviours::EventLogNotes* m_notes = nullptr;
+};
+
 // Every object past the mod, in the order it is built: each member takes references to members
 // above it. The few links that point forward (to objects built later) are set in the body.
 struct Game::Parts final : private ScenarioObserver {
@@ -196,7 +231,9 @@ struct Game::Parts final : private ScenarioObserver {
     art::ModelResourceManager modelResources{presentation.animations()};
     ArtCaches artCaches;
     ResourceManager resources{commands, artCaches};
-    behaviours::NodeServices nodeServices{blueprints, game.m_mod, weapons, spawner, die, nullptr, log, players,
+    // The in-game event log, when the program sets one.
+    EventLogRelay eventLog;
+    behaviours::NodeServices nodeServices{blueprints, game.m_mod, weapons, spawner, die, &eventLog, log, players,
         game.m_mod.getLeadershipTestModifiers(), entityInfo, positions, moves};
     behaviours::BehaviourTreeLibrary behaviourTrees{nodeServices};
     behaviours::TreeQueries treeQueries{entities, nodeServices};
@@ -205,12 +242,11 @@ struct Game::Parts final : private ScenarioObserver {
     // ---- Controllers of play ----
     SpeedController speed{systems, timer, game.m_config};
     orders::AIAccelerator accelerator{entities, positions, speed, events};
-    orders::NullOrderOutcomeView orderOutcomes;
     ActionPointsRelay actionPoints;
     // Shows what each order cost; built before the dispatcher that tells it, added to the system
     // manager in its place among the rule systems.
     systems::FloatingItemSystem floating{game.m_mod};
-    orders::OrderDispatcher dispatcher{entities, replaySystem, entityInfo, accelerator, orderOutcomes, actionPoints,
+    orders::OrderDispatcher dispatcher{entities, replaySystem, entityInfo, accelerator, eventLog, actionPoints,
         floating, log, positions};
     gamerules::LongDistanceHexPathPool pathPool;
     ai::SharedAICache sharedAICache{pathPool};
@@ -533,6 +569,9 @@ void Game::setReplayPresenter(systems::ReplayPresenter* presenter)
 {
     m_parts->replaySystem.setDependencies(&m_parts->replayDispatcher, &m_parts->session,
         presenter != nullptr ? presenter : &m_parts->replayPresenter);
+void Game::setEventLog(orders::OrderOutcomeView* outcomes, behaviours::EventLogNotes* notes)
+{
+    m_parts->eventLog.setTargets(outcomes, notes);
 }
 
 Session& Game::session() { return m_parts->session; }
@@ -585,5 +624,6 @@ net::PlayerContent& Game::playerContent() { return m_parts->playerContent; }
 net::LauncherHandler& Game::launcher() { return m_parts->launcher; }
 armies::Deployer& Game::deployer() { return m_parts->deployer; }
 staticmodel::WeaponSpecManager& Game::weapons() { return m_parts->weapons; }
+staticmodel::BlueprintHelp& Game::blueprintHelp() { return m_parts->blueprintHelp; }
 
 } // namespace core

@@ -61,6 +61,12 @@
 #include <string>
 #include <vector>
 
+namespace behaviours {
+class EventLogNotes;
+}
+namespace orders {
+class OrderOutcomeView;
+}
 namespace net {
 class LauncherHandler;
 class NetSession;
@@ -128,6 +134,10 @@ public:
     // points the dispatcher refreshes after every order, and what the replay system shows.
     void setActionPointsDisplay(orders::ActionPointsDisplay* display);
     void setReplayPresenter(systems::ReplayPresenter* presenter);
+    // The in-game event log, built by the program over the game's parts: the order dispatcher
+    // tells it the orders it dispatches, the behaviour trees their rolls. Null (the start) for
+    // none, as in a headless run; the log never changes the game.
+    void setEventLog(orders::OrderOutcomeView* outcomes, behaviours::EventLogNotes* notes);
 
     Config& config() { return m_config; }
     const staticmodel::Mod& mod() const { return m_mod; }
@@ -189,6 +199,8 @@ public:
     net::LauncherHandler& launcher();
     armies::Deployer& deployer();
     staticmodel::WeaponSpecManager& weapons();
+    // The help texts of unit blueprints (data/documentation/blueprinthelp.json).
+    staticmodel::BlueprintHelp& blueprintHelp();
 
 private:
     struct Parts;

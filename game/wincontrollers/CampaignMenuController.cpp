@@ -14,7 +14,9 @@
 #include "utils/Log.h"
 #include "utils/Strings.h"
 #include "wincontrollers/CampaignProgress.h"
+#include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
 
 #include "studio/ComExtensionData.h"
 #include "ui/Button.h"
@@ -166,8 +168,12 @@ void CampaignMenuController::chooseCampaignScenario(const std::string& path)
             force->setCampaignScenario(m_campaign, entry, m_saveName);
     } else if (m_campaign->isTutorial()) {
         m_windows.showWindow("scenario-briefing");
+        if (auto* briefing = m_windows.getController<ScenarioBriefingController>("scenario-briefing"))
+            briefing->setScenario(path, m_campaign, kStandard, false);
     } else {
         m_windows.showWindow("choose-difficulty-level");
+        if (auto* choice = m_windows.getController<ChooseDifficultyController>("choose-difficulty-level"))
+            choice->setScenario(path, m_campaign);
     }
 }
 

@@ -46,6 +46,9 @@ public:
     void chooseDifficulty(uint32_t level);
 
     bool holdsForces() const { return m_core.has_value() || m_support.has_value(); }
+    const std::string& scenarioPath() const { return m_path; }
+    const staticmodel::Campaign* campaign() const { return m_campaign; }
+    const std::string& campaignSaveName() const { return m_campaignSaveName; }
 
 private:
     ax::Node* m_root;

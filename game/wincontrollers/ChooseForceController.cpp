@@ -13,6 +13,7 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/SideSpec.h"
 #include "wincontrollers/CampaignProgress.h"
+#include "wincontrollers/ChooseDifficultyController.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -174,7 +175,17 @@ void ChooseForceController::confirmForcesChoice()
 {
     if (m_campaign == nullptr || m_entry == nullptr || m_selected >= optionalForceCount())
         return;
-    m_windows.showWindow("choose-difficulty-level-army-builder");
+    const char* window = "choose-difficulty-level-army-builder";
+    m_windows.showWindow(window);
+    auto* choice = m_windows.getController<ChooseDifficultyController>(window);
+    if (choice == nullptr)
+        return;
+    std::string path = m_campaign->scenarioPathOf(*m_entry);
+    if (path.size() > 5 && path.rfind("data/", 0) == 0)
+        path.erase(0, 5);
+    Forces forces = chosenForces();
+    choice->setForces(std::move(forces.core), std::move(forces.support), m_saveName);
+    choice->setScenario(path, m_campaign);
 }
 
 } // namespace wincontrollers

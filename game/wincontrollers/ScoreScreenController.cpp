@@ -18,6 +18,7 @@
 #include "session/Session.h"
 #include "sound/MusicPlayer.h"
 #include "state/EntityManager.h"
+#include "state/SaveFiles.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
@@ -28,6 +29,9 @@
 #include "ui/Text.h"
 #include "utils/Log.h"
 #include "utils/MessageCatalogue.h"
+#include "wincontrollers/CampaignMenuController.h"
+#include "wincontrollers/CampaignVictoryController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
 #include "utils/Strings.h"
 #include "wincontrollers/ScreenTexts.h"
 
@@ -225,6 +229,24 @@ void ScoreScreenController::showHumanGameResult(const scores::BattleReport& repo
     }
 }
 
+void showCampaignWindow(menuui::WindowManager& windows, const staticmodel::Campaign& campaign, bool finished)
+{
+    if (finished) {
+        const std::string& window = campaign.getVictoryWindow();
+        windows.showWindow(window);
+        if (auto* victory = windows.getController<CampaignVictoryController>(window))
+            victory->setCampaign(&campaign);
+        else
+            logger_log(LOGGER_WARNING, "ScoreScreen: Did not get a CampaignVictoryController");
+        return;
+    }
+    const std::string& window = campaign.getWindow();
+    windows.showWindow(window);
+    auto* menu = windows.getController<CampaignMenuController>(window);
+    if (menu != nullptr && campaign.hasOptionalForces())
+        menu->setCampaignSaveName(state::autosaveFileName());
+}
+
 void ScoreScreenController::scoreScreenContinue()
 {
     if (m_networkGame) {
@@ -236,21 +258,24 @@ void ScoreScreenController::scoreScreenContinue()
     if (m_campaign != nullptr) {
         const bool last = m_campaignIndex >= static_cast<uint64_t>(m_campaign->scenarioCount()) - 1u;
         m_windows.closeAllWindows();
-        if (last && m_victoryRecorded) {
+        const bool finished = last && m_victoryRecorded;
+        if (finished)
             m_achievements.checkCampaignCompleted(*m_campaign);
-            m_windows.showWindow(m_campaign->getVictoryWindow());
-        } else {
-            m_windows.showWindow(m_campaign->getWindow());
-        }
+        showCampaignWindow(m_windows, *m_campaign, finished);
         return;
     }
     m_windows.closeAllWindows();
-    if (m_scenarioPack == nullptr)
+    if (m_scenarioPack == nullptr) {
         m_windows.showWindow("start-menu");
-    else if (m_mod.usesCombinedNewGameWindow())
+    } else if (m_mod.usesCombinedNewGameWindow()) {
         m_windows.showWindow("new-game");
-    else
+    } else {
         m_windows.showWindow("choose-scenario");
+        if (auto* choice = m_windows.getController<SingleWindowChooseScenarioController>("choose-scenario"))
+            choice->setScenarioPack(m_scenarioPack);
+        else
+            m_windows.showWindow("start-menu");
+    }
 }
 
 void ScoreScreenController::scoreScreenViewMap()

@@ -44,6 +44,11 @@ class ScenarioPack;
 
 namespace wincontrollers {
 
+// Where a campaign goes on after one of its scenarios: once it is finished, its victory window,
+// handed the campaign; otherwise its own window, which reads the forces carried over from the
+// autosaved history when the campaign carries any.
+void showCampaignWindow(menuui::WindowManager& windows, const staticmodel::Campaign& campaign, bool finished);
+
 class ScoreScreenController final : public WindowController {
 public:
     // `music` may be null (no audio).

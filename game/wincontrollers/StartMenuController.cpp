@@ -1,5 +1,7 @@
 #include "wincontrollers/StartMenuController.h"
 
+#include "wincontrollers/CampaignMenuController.h"
+
 #include "armies/ArmyHistory.h"
 #include "core/Config.h"
 #include "menuui/UILookup.h"
@@ -128,6 +130,8 @@ void StartMenuController::startMenuResume()
     if (!found.has_value() || found->first == nullptr)
         return;
     m_windows.showWindow(found->first->getWindow());
+    if (auto* menu = m_windows.getController<CampaignMenuController>(found->first->getWindow()))
+        menu->setCampaignSaveName(autosave);
 }
 
 void StartMenuController::onNewsfeedResponse(wrappers::WHttpClient* /*client*/, wrappers::WHttpResponse* response)

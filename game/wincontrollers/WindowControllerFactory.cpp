@@ -3,6 +3,9 @@
 #include "menuui/MessageWindows.h"
 #include "utils/LogHistory.h"
 #include "wincontrollers/AboutController.h"
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmiesPlayControllers.h"
+#include "wincontrollers/ArmyBuilderScenarioControllers.h"
 #include "wincontrollers/CampaignMenuController.h"
 #include "wincontrollers/CampaignSelectionMapController.h"
 #include "wincontrollers/CampaignVictoryController.h"
@@ -11,9 +14,11 @@
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/DocumentationControllers.h"
+#include "wincontrollers/EditArmyController.h"
 #include "wincontrollers/KeyboardSettingsController.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/NewArmyController.h"
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/SaveLoadControllers.h"
 #include "wincontrollers/ScenarioBriefingController.h"
@@ -23,6 +28,7 @@
 #include "wincontrollers/SettingsController.h"
 #include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TestScenarioController.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "menuui/TooltipCollection.h"
 
@@ -64,9 +70,7 @@ bool matches(const Row& row, const std::string& name, const WindowControllerServ
 
 // Top to bottom; the first row that matches builds the controller. The screens not built yet fall
 // to the standard window controller until their rows are added in their place:
-//   13 "unit-info", 29 "armies-list", 30 "edit-army", 31 "new-army", 32 "choose-ai-army",
-//   33 "choose-map", 34 "choose-army-builder-scenario", 35 "multiplayer", 36 "multiplayer-login" /
-//   "multiplayer-register", 38 "armies-play".
+//   35 "multiplayer", 36 "multiplayer-login" / "multiplayer-register".
 const Row kRows[] = {
     // 1
     {{"objectives", nullptr, nullptr}, false,
@@ -165,6 +169,14 @@ const Row kRows[] = {
             core::Game& game = services.game;
             return std::make_unique<ChooseDifficultyController>(root, game.commands(), services.windows, game.localPlayer(),
                 game.config(), game.timer());
+        }},
+    // 13: the unit picture only with the help pictures.
+    {{"unit-info", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<UnitInfoController>(game.presentation().interfaceFrames(), root, game.entities(),
+                game.combat(), game.entityInfo(), game.commands(), game.mod(), game.blueprintHelp(), services.helpImages);
         }},
     // 14
     {{"chart-ranged-weapons", nullptr, nullptr}, false,
@@ -278,12 +290,70 @@ const Row kRows[] = {
             bool) -> std::unique_ptr<WindowController> {
             return std::make_unique<DocumentationController>(root);
         }},
+    // 29
+    {{"armies-list", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ArmiesListController>(root, game.commands(), services.windows, game.armySpecs(),
+                game.mod(), game.playerContent(), game.client(), game.netSession(), game.launcher());
+        }},
+    // 30
+    {{"edit-army", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<EditArmyController>(root, game.commands(), game.blueprints(),
+                game.presentation().interfaceFrames(), game.armySpecs(), services.windows, game.playerContent(),
+                game.mod());
+        }},
+    // 31
+    {{"new-army", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<NewArmyController>(root, game.commands(), game.armySpecs(), services.windows,
+                game.mod(), game.netSession());
+        }},
+    // 32
+    {{"choose-ai-army", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseAIArmyController>(root, game.armySpecs(), services.windows,
+                game.playerContent(), game.mod(), game.commands(), game.launcher());
+        }},
+    // 33
+    {{"choose-map", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseMapController>(root, game.blueprints(), game.mod().getCampaignList(),
+                game.commands(), services.windows, game.presentation().interfaceFrames(), game.session(),
+                game.armySession());
+        }},
+    // 34
+    {{"choose-army-builder-scenario", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ChooseArmyBuilderScenarioController>(root, *services.scenarioTypes,
+                game.blueprints(), game.mod().getCampaignList(), game.commands(), services.windows);
+        }},
     // 37
     {{"about", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> {
             return std::make_unique<AboutController>(root, services.game.mod(), services.game.commands(),
                 services.windows, services.game.timer(), vdl::utils::LogHistory::current());
+        }},
+    // 38
+    {{"armies-play", nullptr, nullptr}, false,
+        [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
+            bool) -> std::unique_ptr<WindowController> {
+            core::Game& game = services.game;
+            return std::make_unique<ArmiesPlayController>(root, game.commands(), services.windows, game.armySpecs(),
+                game.mod(), game.playerContent(), game.client(), game.netSession(), game.launcher());
         }},
 };
 
@@ -292,6 +362,8 @@ const Row kRows[] = {
 WindowControllerFactory::WindowControllerFactory(const WindowControllerServices& services)
     : m_services(services)
 {
+    if (m_services.scenarioTypes == nullptr)
+        m_services.scenarioTypes = &m_scenarioTypes;
 }
 
 std::unique_ptr<WindowController> WindowControllerFactory::createController(const std::string& name, ax::Node* root,

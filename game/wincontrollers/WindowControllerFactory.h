@@ -5,6 +5,7 @@
 // handed to the window manager.
 #pragma once
 
+#include "armies/ArmyBuilderScenarioList.h"
 #include "menuui/KeyDescriptions.h"
 #include "menuui/WindowManager.h"
 #include "wincontrollers/StartMenuController.h"
@@ -42,13 +43,16 @@ struct WindowControllerServices {
     menuui::KeyHandler* keyHandler = nullptr;
     vdl::utils::KeyDescriptions* inGameBindings = nullptr;
     const std::vector<vdl::utils::ConfigurableKey>* configurableKeys = nullptr;
-    // Optional: the unit pictures of the force choice (hidden without them).
+    // Optional: the unit pictures of the force choice (hidden without them) and of the unit
+    // information window (left as the layout has them).
     const logic::HelpImageSource* helpImages = nullptr;
     // Optional: the in-game interface the map overlay hands its input to; without it the overlay
     // gets the standard controller.
     MapOverlayInput* inGameUI = nullptr;
     // The start menu's site and store; none by default (no news request, no link opens).
     StartMenuLinks links{};
+    // The army builder's kinds of scenario; the factory's own when null.
+    armies::ArmyBuilderScenarioList* scenarioTypes = nullptr;
 };
 
 class WindowControllerFactory final : public menuui::WindowControllerMaker {
@@ -63,6 +67,7 @@ public:
 
 private:
     WindowControllerServices m_services;
+    armies::ArmyBuilderScenarioList m_scenarioTypes;
 };
 
 } // namespace wincontrollers

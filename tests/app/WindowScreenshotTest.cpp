@@ -17,13 +17,22 @@
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "base/Director.h"
+#include "components/AllegianceComponent.h"
 #include "menuui/MessageWindows.h"
 #include "session/Game.h"
 #include "staticmodel/CampaignList.h"
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmiesPlayControllers.h"
+#include "wincontrollers/ArmyBuilderScenarioControllers.h"
 #include "wincontrollers/CampaignVictoryController.h"
+#include "wincontrollers/EditArmyController.h"
+#include "wincontrollers/NewArmyController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/appstate/AppState.h"
@@ -55,8 +64,8 @@ const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../refe
 
 // How each window is shown: most by name alone, the message with a text over the start menu, the
 // briefing and level choice filled for Quatre Bras, the campaign's force choice and victory screen
-// filled with the sample campaign, the battle's own windows over a loaded battle and the score
-// window after it was won.
+// filled with the sample campaign, the battle's own windows over a loaded battle (the unit
+// information with the player's first armed unit) and the score window after it was won.
 struct Shown {
     const char* name;
     std::function<void(menuui::WindowManager&, core::Game&)> show;
@@ -73,6 +82,36 @@ void battle(menuui::WindowManager& windows, core::Game& game)
             programscene::runFrames(1);
     }
     windows.showWindowClosingOthers("map-overlay");
+}
+
+// The player's first unit (by id) that carries a ranged weapon (the sample's blueprints name no
+// selectable kinds, so the window's list of kinds is empty there).
+uint32_t firstArmedUnit(core::Game& game)
+{
+    state::EntityManager& entities = game.entities();
+    for (const uint32_t id : entities.holdersInIdOrder(components::ComponentType::RangedWeapon)) {
+        const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id);
+        if (allegiance != nullptr && allegiance->side == game.players().getLocalPlayer() &&
+            entities.getBlueprint(id) != nullptr)
+            return id;
+    }
+    return static_cast<uint32_t>(-1);
+}
+
+// Three armies of the sample specifications saved in the player's folder (once).
+void sampleArmies(core::Game& game)
+{
+    armies::ArmySpecList& specs = game.armySpecs();
+    struct Army {
+        const char* name;
+        const char* spec;
+        int32_t points;
+    };
+    for (const Army& army : {Army{"Wellington's Guard", "napoleonic/gb", 200}, Army{"Grande Armee", "napoleonic/fr", 150},
+             Army{"Blucher's Corps", "napoleonic/pr", 100}}) {
+        if (const armies::ArmySpec* spec = specs.getSpec(army.spec))
+            armies::ArmySpecChoice(army.name, *spec, army.points, specs.playerFolder()).save();
+    }
 }
 
 std::vector<Shown> windowsToShow(const core::Game& game)
@@ -117,9 +156,11 @@ std::vector<Shown> windowsToShow(const core::Game& game)
             }},
         {"test-scenario", byName("test-scenario")},
         {"how-to-overlay", byName("how-to-overlay")},
+        {"documentation", byName("documentation")},
         {"chart-ranged-weapons", byName("chart-ranged-weapons")},
         {"choose-campaign", byName("choose-campaign")},
         {"campaign-menu-1815", byName("campaign-menu-1815")},
+        {"campaign-selection-map", byName("campaign-selection-map")},
         {"choose-campaign-force",
             [campaign](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("choose-campaign-force");
@@ -136,12 +177,56 @@ std::vector<Shown> windowsToShow(const core::Game& game)
         {"save-game", overBattle("save-game")},
         {"load-game", overBattle("load-game")},
         {"objectives", overBattle("objectives")},
+        {"unit-info",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                battle(windows, game);
+                windows.showWindow("unit-info");
+                if (auto* info = windows.getController<wincontrollers::UnitInfoController>("unit-info"))
+                    info->show(firstArmedUnit(game));
+            }},
         {"score-screen-victory",
             [](menuui::WindowManager& windows, core::Game& game) {
                 battle(windows, game);
                 std::string error;
                 game.commands().runText("victory(" + std::to_string(game.players().getLocalPlayer()) +
                     "); showWindow(\"objectives\"); objectivesContinue();", error);
+            }},
+        // The army builder's windows, filled from the sample armies.
+        {"armies-list",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("armies-list");
+            }},
+        {"edit-army",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("edit-army");
+                windows.getController<wincontrollers::EditArmyController>("edit-army")->loadChoice("Wellington's Guard");
+            }},
+        {"new-army",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("new-army");
+                windows.getController<wincontrollers::NewArmyController>("new-army")->setup({});
+            }},
+        {"armies-play",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("armies-play");
+                windows.getController<wincontrollers::ArmiesPlayController>("armies-play")
+                    ->setPlayerChoices({{"Wellington's Guard", "", 100}});
+            }},
+        {"choose-ai-army",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-ai-army");
+                windows.getController<wincontrollers::ChooseAIArmyController>("choose-ai-army")
+                    ->setPlayerChoices({{"Wellington's Guard", "", 100}}, {"", "napoleonic", 200});
+            }},
+        {"choose-army-builder-scenario", byName("choose-army-builder-scenario")},
+        {"choose-map",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-map");
+                windows.getController<wincontrollers::ChooseMapController>("choose-map")
+                    ->setup({{"Wellington's Guard", "", 100}, {"", "napoleonic/fr", 200}}, "meeting-engagement", false);
             }},
     };
 }

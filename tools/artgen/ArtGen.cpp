@@ -10,6 +10,8 @@
 //                                          the HUD's buttons, pips, flags and points bars
 //   sd/combat-panels.*                     the information panels' bars, icons, tally mark,
 //                                          chance bar, arrows and modifier icons
+//   sd/help-dice.*, core-ingame-la8-ui-ax.* the event log's dice, the losses meters' bar and
+//   sd/losses-meter-*.png                  cover, and the curved meters' textures
 //   sounds/victory.wav, sounds/defeat.wav  short tunes
 // Every picture is plain geometry in flat colours; nothing is read from anywhere.
 //
@@ -894,6 +896,79 @@ bool writePanelSheet(const std::string& folder)
     return writeHudSheet(folder, "combat-panels", panels, 8);
 }
 
+// ---- The event log's dice and the losses meters ----
+
+// A die of `sides` showing `value`: a light square with dark pips (a d6's usual pattern, a d10's
+// value as dots in two rows), drawn light so that the log can tint it.
+void drawDie(Picture& p, int ox, int oy, int size, int sides, int value)
+{
+    const Rgba face{235, 235, 235, 255};
+    const Rgba edge{90, 90, 90, 255};
+    const Rgba pip{30, 30, 30, 255};
+    drawBox(p, ox, oy, size, size, face, edge);
+    const auto dot = [&](float fx, float fy) {
+        const float r = size * 0.09f;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (std::hypot(x + 0.5f - fx * size, y + 0.5f - fy * size) <= r)
+                    p.blend(ox + x, oy + y, pip);
+    };
+    if (sides == 6) {
+        constexpr float kPips[7][6][2] = {{}, {{0.5f, 0.5f}}, {{0.28f, 0.28f}, {0.72f, 0.72f}},
+            {{0.28f, 0.28f}, {0.5f, 0.5f}, {0.72f, 0.72f}},
+            {{0.28f, 0.28f}, {0.72f, 0.28f}, {0.28f, 0.72f}, {0.72f, 0.72f}},
+            {{0.28f, 0.28f}, {0.72f, 0.28f}, {0.5f, 0.5f}, {0.28f, 0.72f}, {0.72f, 0.72f}},
+            {{0.28f, 0.25f}, {0.72f, 0.25f}, {0.28f, 0.5f}, {0.72f, 0.5f}, {0.28f, 0.75f}, {0.72f, 0.75f}}};
+        for (int i = 0; i < value; ++i)
+            dot(kPips[value][i][0], kPips[value][i][1]);
+        return;
+    }
+    for (int i = 0; i < value; ++i)
+        dot(0.14f + 0.18f * static_cast<float>(i % 5), i < 5 ? 0.32f : 0.68f);
+}
+
+// A quarter ring about the bottom-right (or bottom-left) corner of a size x size picture: the
+// curved losses meters' textures, whose fans are centred on that corner.
+Picture quarterRing(int size, bool aboutRight, Rgba c)
+{
+    Picture p(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = aboutRight ? size - (x + 0.5f) : x + 0.5f;
+            const float d = std::hypot(dx, size - (y + 0.5f));
+            if (d >= size * 0.62f && d <= size * 0.95f)
+                p.blend(x, y, d < size * 0.64f || d > size * 0.93f ? Rgba{40, 40, 40, 255} : c);
+        }
+    return p;
+}
+
+// The sheet "help-dice" (the event log's dice pictures, "help/d6r1.png" to "help/d10r10.png"), the
+// sheet "core-ingame-la8-ui-ax" (the straight losses meters' bar and cover) and the curved
+// meters' four textures.
+bool writeInfoPanelArt(const std::string& folder)
+{
+    using namespace std::placeholders;
+    std::vector<HudFrame> dice;
+    for (const int sides : {6, 10})
+        for (int value = 1; value <= sides; ++value)
+            dice.push_back({"help/d" + std::to_string(sides) + "r" + std::to_string(value) + ".png", 15, 15,
+                std::bind(drawDie, _1, _2, _3, 15, sides, value)});
+    const std::vector<HudFrame> meters = {
+        {"core-ingame-la8-ui/losses-meter-bg.png", 120, 14,
+            [](Picture& p, int ox, int oy) { drawBox(p, ox, oy, 120, 14, {235, 235, 235, 255}, {60, 60, 60, 255}); }},
+        {"core-ingame-la8-ui/losses-meter-fg.png", 120, 14,
+            [](Picture& p, int ox, int oy) { drawBox(p, ox, oy, 120, 14, {45, 45, 45, 235}, {20, 20, 20, 255}); }},
+    };
+    bool ok = writeHudSheet(folder, "help-dice", dice, 10) && writeHudSheet(folder, "core-ingame-la8-ui-ax", meters, 1);
+    for (const bool friendly : {true, false}) {
+        const std::string name = friendly ? "losses-meter-friendly" : "losses-meter-enemy";
+        const Rgba colour = friendly ? Rgba{60, 110, 230, 255} : Rgba{220, 60, 50, 255};
+        ok = writePng(folder + name + ".png", quarterRing(100, friendly, colour)) && ok;
+        ok = writePng(folder + name + "-highlight.png", quarterRing(100, friendly, kWhite)) && ok;
+    }
+    return ok;
+}
+
 // A 16-bit mono WAV of the given notes (Hz), each `seconds` long, with a short fade at both ends.
 bool writeTune(const std::string& path, const std::vector<float>& notes, float seconds)
 {
@@ -943,6 +1018,7 @@ int main(int argc, char** argv)
         ok = writeModelSheet(root + "sd/", e) && ok;
     ok = writeHudSheets(root + "sd/") && ok;
     ok = writePanelSheet(root + "sd/") && ok;
+    ok = writeInfoPanelArt(root + "sd/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     if (!ok) {

@@ -32,8 +32,8 @@
 
 namespace studiotest_sample_layouts {
 
-enum class Kind { Button, Text, TextOrBitmapText, CheckBox, ImageView, Layout, ListView, ScrollView, PageView,
-                  Slider, Sprite };
+enum class Kind { Button, Text, TextOrBitmapText, CheckBox, ImageView, Layout, ListView, VerticalListView, ScrollView,
+                  PageView, Slider, Sprite };
 
 struct KindInfo {
     const char* what;
@@ -57,6 +57,14 @@ const std::map<Kind, KindInfo>& kinds() {
         {Kind::Layout,
          {"layout", [](ax::Node* n) { return isA<ax::ui::Layout>(n) && !isA<ax::ui::ScrollView>(n); }}},
         {Kind::ListView, {"list view", isA<ax::ui::ListView>}},
+        // A list whose items stand one below the other (a list view reads its direction from
+        // "DirectionType", not the scroll view's "ScrollDirectionType").
+        {Kind::VerticalListView,
+         {"vertical list view",
+          [](ax::Node* n) {
+              auto* list = dynamic_cast<ax::ui::ListView*>(n);
+              return list != nullptr && list->getDirection() == ax::ui::ScrollView::Direction::VERTICAL;
+          }}},
         {Kind::ScrollView,
          {"scroll view", [](ax::Node* n) { return isA<ax::ui::ScrollView>(n) && !isA<ax::ui::ListView>(n); }}},
         {Kind::PageView, {"page view", isA<ax::ui::PageView>}},
@@ -160,8 +168,8 @@ const std::vector<Control>& controls() {
             {"documentation", "txtTitle", Kind::Text},
             {"documentation", "txtContent", Kind::Text},
             {"documentation", "imgContent", Kind::ImageView},
-            {"documentation", "listContent", Kind::ListView},
-            {"documentation", "listLinks", Kind::ListView},
+            {"documentation", "listContent", Kind::VerticalListView},
+            {"documentation", "listLinks", Kind::VerticalListView},
             {"documentation", "panelLink0", Kind::Layout},
             {"documentation", "txt", Kind::Text},
             {"documentation", "mainSlider", Kind::Slider},
@@ -268,6 +276,97 @@ const std::vector<Control>& controls() {
         }
         add({{"campaign-victory-1815", "scoreLabel", Kind::TextOrBitmapText},
              {"campaign-victory-1815", "campaignNameLabel", Kind::Text}});
+        add({{"campaign-selection-map", "campaignNameText", Kind::Text},
+             {"campaign-selection-map", "mapImage", Kind::ImageView},
+             {"campaign-selection-map", "popupImage", Kind::ImageView},
+             {"campaign-selection-map", "mapPanel", Kind::Layout},
+             {"campaign-selection-map", "mainScrollView", Kind::ScrollView}});
+        add(numbered("campaign-selection-map",
+                     {{"textProgress", Kind::Text}, {"textScore", Kind::Text}, {"buttonSide", Kind::Button}}, 0, 1));
+        // The event log, the scenario information and two tutorial highlights of the battle overlay.
+        add({{"map-overlay", "panelEventLog", Kind::ImageView},
+             {"map-overlay", "panelEventLogHidden", Kind::ImageView},
+             {"map-overlay", "scrollEventLog", Kind::ScrollView},
+             {"map-overlay", "logText", Kind::Text},
+             {"map-overlay", "logTextBold", Kind::Text},
+             {"map-overlay", "diceImage", Kind::ImageView},
+             {"map-overlay", "outcomeText", Kind::Text},
+             {"map-overlay", "panelGeneral", Kind::ImageView},
+             {"map-overlay", "scenarioTitle", Kind::Text},
+             {"map-overlay", "iconDayNightCycle", Kind::ImageView},
+             {"map-overlay", "listObjectives", Kind::ListView},
+             {"map-overlay", "txtObj", Kind::Text},
+             {"map-overlay", "imgObj", Kind::ImageView},
+             {"map-overlay", "panelVictoryPoints", Kind::ImageView},
+             {"map-overlay", "rallyButtonHighlight", Kind::Sprite},
+             {"map-overlay", "forceMarchHighlight", Kind::Sprite}});
+        for (const char* side : {"side0", "side1"})
+            add({{"map-overlay", side + std::string("Icon"), Kind::ImageView},
+                 {"map-overlay", side + std::string("VPs"), Kind::Text}});
+        // The army builder's windows.
+        add({{"armies-list", "mainScrollView", Kind::ScrollView},
+             {"armies-list", "confirmDeletePanel", Kind::Layout},
+             {"armies-list", "confirmDeleteText", Kind::Text},
+             {"armies-list", "pointsTargetText", Kind::Text},
+             {"armies-list", "totalLabel", Kind::Text},
+             {"armies-list", "titleLabel", Kind::Text},
+             {"armies-list", "imgArmyNation", Kind::ImageView},
+             {"armies-list", "armyEraText", Kind::Text},
+             {"armies-list", "armyPointsText", Kind::Text},
+             {"armies-list", "armyNameText", Kind::Text},
+             {"armies-list", "editArmyButton", Kind::Button},
+             {"armies-list", "deleteArmyButton", Kind::Button},
+             {"armies-list", "useArmyButton", Kind::Button}});
+        add({{"edit-army", "mainScrollView", Kind::ScrollView},
+             {"edit-army", "titleText", Kind::Text},
+             {"edit-army", "pointsUsedText", Kind::Text},
+             {"edit-army", "pointsAsReservesText", Kind::Text},
+             {"edit-army", "groupTitleText", Kind::Text},
+             {"edit-army", "unitQualityIcon", Kind::ImageView},
+             {"edit-army", "unitNameText", Kind::Text},
+             {"edit-army", "unitCountText", Kind::Text},
+             {"edit-army", "unitCostText", Kind::Text},
+             {"edit-army", "unitStatusButton", Kind::Button},
+             {"edit-army", "unitInfoButton", Kind::Button},
+             {"edit-army", "armyHorizontalLine", Kind::Sprite},
+             {"edit-army", "armyHorizontalLineSecondary", Kind::Sprite}});
+        add(numbered("edit-army", {{"armyBorder", Kind::ImageView}, {"armyBorderSecondary", Kind::ImageView}}, 0, 7));
+        for (const char* window : {"new-army", "choose-ai-army"}) {
+            add({{window, "listNation", Kind::ListView},
+                 {window, "panelNation", Kind::Layout},
+                 {window, "textNation", Kind::Text},
+                 {window, "selectedBackgroundNation", Kind::ImageView},
+                 {window, "eraSelectedImage", Kind::ImageView},
+                 {window, "maxPointsSelectedImage", Kind::ImageView},
+                 {window, "mainScrollView", Kind::ScrollView},
+                 {window, "pointsScrollView", Kind::ScrollView},
+                 {window, "maxPointsLabel", Kind::Text},
+                 {window, "eraScrollView", Kind::ScrollView},
+                 {window, "eraLabel", Kind::Text},
+                 {window, "selectArmyButton", Kind::Button},
+                 {window, "titleLabel", Kind::Text}});
+        }
+        add({{"armies-play", "imgArmyNation", Kind::ImageView},
+             {"armies-play", "armyEraText", Kind::Text},
+             {"armies-play", "armyPointsText", Kind::Text},
+             {"armies-play", "armyNameText", Kind::Text},
+             {"armies-play", "issueChallengeButton", Kind::Button},
+             {"armies-play", "playAIButton", Kind::Button},
+             {"armies-play", "playHotSeatButton", Kind::Button}});
+        add({{"choose-army-builder-scenario", "selectedBackground", Kind::ImageView},
+             {"choose-army-builder-scenario", "listScenario", Kind::ListView},
+             {"choose-army-builder-scenario", "lblDesc", Kind::Text},
+             {"choose-army-builder-scenario", "entry0", Kind::Layout},
+             {"choose-army-builder-scenario", "lblTitle", Kind::Text},
+             {"choose-army-builder-scenario", "descriptionScrollView", Kind::ScrollView}});
+        add({{"choose-map", "selectedBackground", Kind::ImageView},
+             {"choose-map", "mapPreview", Kind::Sprite},
+             {"choose-map", "listMap", Kind::ListView},
+             {"choose-map", "lblDesc", Kind::Text},
+             {"choose-map", "lblSize", Kind::Text},
+             {"choose-map", "entry0", Kind::Layout},
+             {"choose-map", "lblTitle", Kind::Text},
+             {"choose-map", "imgBorder", Kind::ImageView}});
         return rows;
     }();
     return table;

@@ -35,6 +35,19 @@ inline std::string combatModText(const std::string& family, const std::vector<st
     return text;
 }
 
+// The sample mod's file (data/mod.json) with `members` (JSON members, each followed by a comma)
+// put first, so that they take the place of the file's own.
+inline std::string sampleModWith(const std::string& members)
+{
+    const char* root = std::getenv("VANDREL_RESOURCE_DIR");
+    std::ifstream in(std::string(root ? root : "") + "data/mod.json");
+    std::stringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    text.insert(text.find('{') + 1, members);
+    return text;
+}
+
 // The Napoleonic test mod, with action points when asked.
 inline std::string napoleonicModText(bool actionPoints = false)
 {

@@ -1,6 +1,7 @@
 // The combat panels drawn headless over units of the sample battle (Quatre Bras, the sample mod)
 // and compared with the pictures in the repository (tests/data/gameui/panels-*.png): the odds of a
-// ranged attack, of a melee, and the outcome markers over three possible targets. The panels are
+// ranged attack, of a melee, the outcome markers over three possible targets, the event log with
+// its dice and both kinds of losses meters. The panels are
 // the sample "map-overlay" layout's, drawn with the sample art's panel sheet. With
 // VANDREL_UPDATE_REFERENCE set the view is first written as the picture; look at it before
 // committing it.
@@ -18,9 +19,16 @@
 #include "components/BlueprintManager.h"
 #include "components/EntityFactory.h"
 #include "core/Config.h"
+#include "core/PlayerRoster.h"
 #include "engine/renderer/ReferencePicture.h"
 #include "game/staticmodel/StaticModelFixtures.h"
+#include "HudFixture.h"
+#include "combat/EventReport.h"
+#include "components/SideComponent.h"
 #include "gameui/AttackOutcomeMarkers.h"
+#include "gameui/CombatOutcomeTexts.h"
+#include "gameui/EventLogView.h"
+#include "gameui/LossesMeters.h"
 #include "combat/EraFactory.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysis.h"
@@ -37,6 +45,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "state/EntityManager.h"
 #include "studio/SceneLoader.h"
 #include "support/TempFolder.h"
 #include "staticmodel/WeaponSpecManager.h"
@@ -71,7 +80,7 @@ struct Battle {
         paths.insert(paths.begin(), std::string(VANDREL_SAMPLE_ART) + "sd/");
         paths.push_back(std::string(VANDREL_FONTS_DIR) + "../");
         ax::FileUtils::getInstance()->setSearchPaths(paths);
-        for (const char* sheet : {"combat-panels", "infantry"})
+        for (const char* sheet : {"combat-panels", "infantry", "help-dice", "core-ingame-la8-ui-ax"})
             ax::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(sheet) + ".plist");
 
         world = worlds.build(ax::FileUtils::getInstance()->getStringFromFile(
@@ -228,6 +237,71 @@ TEST(PanelPictureTest, MarkersOverThreeTargets)
                        {std::make_shared<orders::RangedAttackOrder>(1, 1, 3, 0, musket), 0.0f, 1.0f, false}},
         {{std::make_shared<orders::ChargeOrder>(1, 11 * b.world->cols() + 12, 11 * b.world->cols() + 13, 4), 6.0f, 2.5f, true}});
     b.expectPicture("panels-markers.png");
+}
+
+TEST(PanelPictureTest, TheEventLogWithDice)
+{
+    Battle b;
+    ASSERT_NE(b.overlay, nullptr);
+    const gameui::SpaceRangedAnalysis ranged{b.entities, b.rules.entityInfo, b.rules.combat, b.positions, b.mod()};
+    const gameui::SpaceCloseAnalysis close{b.entities, b.rules.entityInfo};
+    gameui::EventLogView log(b.config, ranged, close, b.services, b.events);
+    log.bindControls(b.overlay, b.world.get());
+    log.addText("Reinforcements reach\nthe crossroads");
+    gamerules::EventReport volley;
+    volley.addLine("French line fires at the 92nd");
+    volley.addLine("Three shots, 4 or more hits");
+    gamerules::DiceAnnotation shots(6);
+    shots.addRoll(5, "hit");
+    shots.addRoll(2, "miss");
+    shots.addRoll(4, "hit");
+    volley.annotateLastLine(shots);
+    volley.addLine("The 92nd loses 2 hit points");
+    b.events.fireCombatEvent(volley);
+    gamerules::EventReport morale;
+    morale.addLine("The 92nd tests its morale");
+    morale.addLine("Steady on 6 or less");
+    morale.annotateLastLine(10, 1, 7, "pass");
+    b.events.fireCombatEvent(morale);
+    b.expectPicture("panels-event-log.png");
+}
+
+TEST(PanelPictureTest, StraightAndCurvedLossesMeters)
+{
+    Battle b;
+    ASSERT_NE(b.overlay, nullptr);
+    // Britain (0) lost 3 of 12 and breaks at half; France (1), the player, lost 6 of 10 and breaks
+    // at 40 percent. The straight meters take their alliances' colours, as the sample mod asks.
+    const auto side = [&](uint32_t id, int32_t start, int32_t lost, float limit) {
+        b.entities.addComponent(std::make_unique<components::SideComponent>(), id);
+        auto* record = b.entities.getComponent<components::SideComponent>(id);
+        record->alliance = id == 0 ? "Coalition" : "Empire";
+        record->initialUnitCount = start;
+        record->lossesCount = lost;
+        record->lossesLimitLine = limit;
+    };
+    side(0, 12, 3, 0.5f);
+    side(1, 10, 6, 0.4f);
+    FakeOrders french;
+    french.sideIndex = 1;
+    ax::ui::Layout* straightPanel = menuui::findChildLayout(b.overlay, "lossesMeters");
+    ASSERT_NE(straightPanel, nullptr);
+    straightPanel->setVisible(true);
+    gameui::LossesMeterCollection straight(*straightPanel, b.entities, b.events, b.frames, b.mod(), b.rules.entityInfo);
+    straight.setPlayer(&french);
+
+    // The curved meters: a quarter arc each, the player's on the left.
+    const vdl::test::ModText arcs(sampleModWith(R"("lossesMeters": [{"radius": 50, "startAngle": 180, "endAngle": 90},
+        {"radius": 50, "startAngle": 0, "endAngle": 90}], "lossesMetersUseAllianceColours": false,)"));
+    const vdl::test::ModFixture arcMod(arcs.path());
+    ax::ui::Layout* curvedPanel = ax::ui::Layout::create();
+    curvedPanel->setName("lossesMetersCurved");
+    curvedPanel->setContentSize({200.0f, 100.0f});
+    curvedPanel->setPosition({412.0f, 560.0f});
+    b.overlay->addChild(curvedPanel);
+    gameui::LossesMeterCollection curved(*curvedPanel, b.entities, b.events, b.frames, arcMod.mod, b.rules.entityInfo);
+    curved.setPlayer(&french);
+    b.expectPicture("panels-losses.png");
 }
 
 } // namespace panel_picture_test

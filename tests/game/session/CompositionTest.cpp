@@ -7,6 +7,9 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/PositionComponent.h"
+#include "behaviours/NodeServices.h"
+#include "orders/Order.h"
+#include "orders/OrderOutcomeView.h"
 #include "scripting/EventData.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
@@ -127,6 +130,35 @@ TEST_F(ComposedGameTest, AddingReservesReachesTheArmyDeployer)
         EXPECT_FALSE(log.contains("addReserves: no deployer")) << command;
         EXPECT_EQ(log.warnings(), 0) << command;
     }
+}
+
+// What an event log set on the game hears: the dispatched orders and the action-point rolls.
+struct RecordingEventLog final : orders::OrderOutcomeView, behaviours::EventLogNotes {
+    void describeOrderOutcome(const orders::Order&) override { ++orders; }
+    void actionPointsDetermined(int32_t, int32_t) override { ++rolls; }
+    void forceMarchRolled(uint32_t, int32_t, bool) override {}
+    void postForceMarchRolled(uint32_t, int32_t) override {}
+    int orders = 0;
+    int rolls = 0;
+};
+
+TEST_F(ComposedGameTest, TheEventLogSetOnTheGameHearsOrdersAndRollsUntilItIsTakenAway)
+{
+    RecordingEventLog heard;
+    game->setEventLog(&heard, &heard);
+    game->config().setInt("game-speed", 1);
+    game->players().toggleAITest(2);
+    startSampleBattle();
+    for (int frame = 0; frame < 5000 && (heard.orders == 0 || heard.rolls == 0); ++frame)
+        game->frame();
+    EXPECT_GT(heard.orders, 0);
+    EXPECT_GT(heard.rolls, 0);
+    game->setEventLog(nullptr, nullptr);
+    const RecordingEventLog before = heard;
+    for (int frame = 0; frame < 200; ++frame)
+        game->frame();
+    EXPECT_EQ(heard.orders, before.orders);
+    EXPECT_EQ(heard.rolls, before.rolls);
 }
 
 } // namespace core::composition_test

@@ -1,6 +1,8 @@
 #include "wincontrollers/CampaignMenuController.h"
 
+#include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
 
 #include "studio/ComExtensionData.h"
 #include "ui/ImageView.h"
@@ -161,6 +163,33 @@ TEST_F(CampaignMenuControllerTest, AMissingButtonIsReportedAndTheOthersStillSet)
     open("a");
     EXPECT_TRUE(capture.contains("Window 'campaign-menu-a': Missing button 'scenarioButton2'"));
     EXPECT_TRUE(buttons[0]->isEnabled());
+}
+
+// A tutorial goes straight to the briefing at the standard level; any other campaign to the level
+// choice; both are handed the scenario (and the level choice the campaign).
+TEST_F(CampaignMenuControllerTest, TheBriefingOrTheLevelChoiceIsHandedTheScenario)
+{
+    useProgramControllers();
+    makeCampaigns("[" + campaignJson("t", 1, R"(, "tutorial": true)") + ", " + campaignJson("a", 1) + "]");
+    writePlainWindow("scenario-briefing");
+    writePlainWindow("choose-difficulty-level");
+    addButtons("t", 1);
+    open("t");
+    run("chooseCampaignScenario(\"campaigns/t/s1.json\");");
+    auto* briefing = windows->getController<wincontrollers::ScenarioBriefingController>("scenario-briefing");
+    ASSERT_NE(briefing, nullptr);
+    EXPECT_EQ(briefing->scenarioPath(), "campaigns/t/s1.json");
+    EXPECT_EQ(briefing->difficulty(), wincontrollers::kStandard);
+    EXPECT_FALSE(briefing->lossSmoothingOff());
+    EXPECT_FALSE(windows->isOpen("choose-difficulty-level"));
+
+    controller.reset();
+    open("a");
+    run("chooseCampaignScenario(\"campaigns/a/s1.json\");");
+    auto* choice = windows->getController<wincontrollers::ChooseDifficultyController>("choose-difficulty-level");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->scenarioPath(), "campaigns/a/s1.json");
+    EXPECT_EQ(choice->campaign(), &campaign("a"));
 }
 
 } // namespace campaignmenucontrollertest

@@ -1,6 +1,7 @@
 #include "wincontrollers/ChooseForceController.h"
 
 #include "armies/FixedArmies.h"
+#include "wincontrollers/ChooseDifficultyController.h"
 #include "components/Blueprint.h"
 #include "components/SelectableComponent.h"
 #include "logic/EntityInfo.h"
@@ -170,6 +171,22 @@ TEST_F(ChooseForceControllerTest, ConfirmingOpensTheArmyBuilderDifficultyWindow)
     controller->setCampaignScenario(&campaign("c"), campaign("c").scenarioAt(0), "");
     run("confirmForcesChoice();");
     EXPECT_TRUE(windows->isOpen("choose-difficulty-level-army-builder"));
+}
+
+TEST_F(ChooseForceControllerTest, ConfirmingHandsTheDifficultyWindowTheForcesAndTheScenario)
+{
+    useProgramControllers();
+    writePlainWindow("choose-difficulty-level-army-builder");
+    open(0, "c-save.json");
+    run("selectSupport(0);");
+    run("confirmForcesChoice();");
+    auto* choice = windows->getController<wincontrollers::ChooseDifficultyController>(
+        "choose-difficulty-level-army-builder");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->holdsForces());
+    EXPECT_EQ(choice->campaignSaveName(), "c-save.json");
+    EXPECT_EQ(choice->scenarioPath(), "campaigns/c/s1.json") << "the data path without its \"data/\"";
+    EXPECT_EQ(choice->campaign(), &campaign("c"));
 }
 
 } // namespace chooseforcecontrollertest

@@ -3,6 +3,8 @@
 // scores and where it goes on.
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/ScoreScreenController.h"
+#include "wincontrollers/CampaignMenuController.h"
+#include "wincontrollers/ScenarioChoiceControllers.h"
 
 #include "2d/Sprite.h"
 #include "components/AllegianceComponent.h"
@@ -12,7 +14,7 @@
 #include "sound/MusicPlayer.h"
 #include "staticmodel/SideSpec.h"
 
-#include "ControllerScene.h"
+#include "CampaignScene.h"
 
 namespace objectivesscoretest {
 
@@ -137,9 +139,13 @@ TEST_F(ObjectivesScoreTest, AWonGameClosesAndOpensTheVictoryScoreWindow)
     const std::string side0 = menuui::findChildText(window("score-screen-victory"), "scoreSide0")->getString();
     EXPECT_NE(side0.find(" Score: "), std::string::npos) << side0;
 
+    const staticmodel::ScenarioPack* pack = score->scenarioPack();
     EXPECT_TRUE(run("scoreScreenContinue();"));
-    EXPECT_TRUE(windows->isOpen("choose-scenario"));
+    ASSERT_TRUE(windows->isOpen("choose-scenario"));
     EXPECT_FALSE(windows->isOpen("score-screen-victory"));
+    auto* choice = windows->getController<wincontrollers::SingleWindowChooseScenarioController>("choose-scenario");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentPack(), pack) << "the choice opens on the finished scenario's pack";
 }
 
 TEST_F(ObjectivesScoreTest, TheScoreWindowsMusicFallsBackToTheOutcomesOwn)
@@ -170,6 +176,55 @@ TEST_F(ObjectivesScoreTest, TheScoreWindowsMusicFallsBackToTheOutcomesOwn)
     EXPECT_TRUE(run("victory(" + std::to_string(local() == 1 ? 2 : 1) + ");"));
     show(report());
     EXPECT_EQ(music.playlist(), "defeat");
+}
+
+// Where a campaign goes on after the score window: the campaign's window (handed the autosave when
+// the campaign carries forces over) or, once it is finished, its victory window handed the campaign.
+class CampaignAfterScoreTest : public wincontrollerstest::CampaignScene {
+protected:
+    void SetUp() override
+    {
+        CampaignScene::SetUp();
+        useProgramControllers();
+        makeCampaigns("[" + wincontrollerstest::campaignJson("carry", 2, "", R"(, "optionalForces": ["guards"])") + ", " +
+                      wincontrollerstest::campaignJson("plain", 2) + "]");
+        for (const char* uid : {"carry", "plain"}) {
+            writePlainWindow(std::string("campaign-menu-") + uid);
+            writeLayout(std::string("campaign-victory-") + uid,
+                menuui::test::windowXml(std::string("campaign-victory-") + uid,
+                    menuui::test::node("TextObjectData", "scoreLabel", 10, 100, 300, 30) +
+                        menuui::test::node("TextObjectData", "campaignNameLabel", 10, 60, 300, 30)));
+        }
+    }
+};
+
+TEST_F(CampaignAfterScoreTest, TheCampaignsWindowGetsTheAutosaveOnlyWhenForcesCarryOver)
+{
+    const std::pair<const char*, const char*> cases[] = {{"carry", "autosave.json"}, {"plain", ""}};
+    for (const auto& [uid, saveName] : cases) {
+        windows->closeAllWindows();
+        frame();
+        wincontrollers::showCampaignWindow(*windows, campaign(uid), false);
+        auto* menu = windows->getController<wincontrollers::CampaignMenuController>(std::string("campaign-menu-") + uid);
+        ASSERT_NE(menu, nullptr) << uid;
+        EXPECT_EQ(menu->campaignSaveName(), saveName) << uid;
+    }
+}
+
+TEST_F(CampaignAfterScoreTest, AFinishedCampaignsVictoryWindowIsHandedTheCampaign)
+{
+    wincontrollers::showCampaignWindow(*windows, campaign("plain"), true);
+    ASSERT_TRUE(windows->isOpen("campaign-victory-plain"));
+    EXPECT_EQ(menuui::findChildText(windows->controllerOf("campaign-victory-plain")->getRootNode(), "campaignNameLabel")
+                  ->getString(),
+        "Campaign plain title completed!");
+    EXPECT_FALSE(windows->isOpen("campaign-menu-plain"));
+
+    windows->closeAllWindows();
+    frame();
+    makeCampaigns("[" + wincontrollerstest::campaignJson("gone", 1) + "]");
+    wincontrollers::showCampaignWindow(*windows, campaign("gone"), true);
+    EXPECT_TRUE(capture.has("warning: ScoreScreen: Did not get a CampaignVictoryController")) << "no such window";
 }
 
 } // namespace objectivesscoretest

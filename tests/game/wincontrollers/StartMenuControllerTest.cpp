@@ -6,6 +6,7 @@
 #include "session/Game.h"
 #include "state/SaveFiles.h"
 #include "staticmodel/Campaign.h"
+#include "wincontrollers/CampaignMenuController.h"
 #include "staticmodel/CampaignList.h"
 #include "utils/AppVersion.h"
 #include "utils/Files.h"
@@ -108,7 +109,10 @@ TEST_F(StartMenuControllerTest, ResumeLoadsTheBattleAutosaveElseOpensTheAutosave
     vdl::utils::makeDirectory(state::campaignsFolder());
     ASSERT_TRUE(history.write(state::campaignPath(state::autosaveFileName())));
     EXPECT_TRUE(run("startMenuResume();"));
-    EXPECT_TRUE(windows->isOpen(campaign->getWindow()));
+    ASSERT_TRUE(windows->isOpen(campaign->getWindow()));
+    auto* campaignMenu = windows->getController<wincontrollers::CampaignMenuController>(campaign->getWindow());
+    ASSERT_NE(campaignMenu, nullptr);
+    EXPECT_EQ(campaignMenu->campaignSaveName(), state::autosaveFileName()) << "the campaign goes on from its autosave";
 }
 
 TEST_F(StartMenuControllerTest, TheFeedShowsNewerNewsOnce)

@@ -25,6 +25,7 @@
 #include "wincontrollers/SettingsController.h"
 #include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TestScenarioController.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/WeaponsChartController.h"
 
 #include "base/Director.h"
@@ -128,6 +129,7 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         {"score-screen-draw", typeid(ScoreScreenController)},
         {"start-menu", typeid(StartMenuController)},
         {"test-scenario", typeid(TestScenarioController)},
+        {"unit-info", typeid(UnitInfoController)},
         {"how-to-overlay", typeid(HowToController)},
         {"choose-scenario", typeid(SingleWindowChooseScenarioController)},
         {"new-game", typeid(StandardWindowController)}, // the sample mod does not use it

@@ -1,0 +1,146 @@
+// The battle screen's scrolling text log: the start of every turn, the sides' action-point rolls,
+// post-march fatigue rolls, the probable outcome of attack orders as they are issued (Space and
+// Modern eras), the combat reports with a row of dice under the rolled lines, and the
+// notifications. One log lives for the whole process; the in-game UI binds it to each map overlay
+// and unbinds it when the scenario closes. Lines stay for the whole scenario; only those inside
+// the scroll view's visible window have widgets, from pools that grow on demand. It never writes
+// game state.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include "base/Vec2.h"
+#include "behaviours/NodeServices.h"
+#include "orders/OrderOutcomeView.h"
+#include "utils/StringPool.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ax::ui {
+class ImageView;
+class ScrollView;
+class Text;
+class Widget;
+} // namespace ax::ui
+namespace gamerules {
+struct EventReport;
+}
+namespace scripting {
+class EventManager;
+}
+
+namespace gameui {
+
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
+struct CombatServices;
+
+class EventLogView final : public orders::OrderOutcomeView, public behaviours::EventLogNotes {
+public:
+    // A total height above this grows the scroll view's content and jumps to its bottom.
+    static constexpr float kScrollGrowThreshold = 260.0f;
+    static constexpr const char* kStarLine = "* * * * * * * * * *";
+
+    // Listens to the "show-event-log" setting, to StartTurn and StartGame and to the combat
+    // reports; the composition keeps it for the whole process, and a log that goes earlier (a
+    // test's) drops what it can and is no longer called by the rest.
+    EventLogView(core::Config& config, const SpaceRangedAnalysis& rangedAnalysis,
+        const SpaceCloseAnalysis& closeAnalysis, const CombatServices& services, scripting::EventManager& events);
+    ~EventLogView() override;
+    EventLogView(const EventLogView&) = delete;
+    EventLogView& operator=(const EventLogView&) = delete;
+
+    // The controls of a freshly loaded map overlay ("panelEventLog", "panelEventLogHidden",
+    // "scrollEventLog", "logText", "logTextBold", "diceImage", "outcomeText"); missing ones are
+    // not reported. Lines that waited come out in the normal style.
+    void bindControls(ax::Node* root, const staticmodel::World* world);
+    // Forgets the controls, the world and every line (the widgets belong to the old layout).
+    void unbindControls();
+    // The sheet of the dice pictures ("help/d{faces}r{roll}.png"), for the battle's sheets.
+    static void addRequiredResources(std::set<std::string>& sheets);
+
+    void addLine(const std::string& text, bool bold);
+    // A notification: each piece between newlines as a bold line; "clearLog" adds nothing.
+    void addText(const std::string& message);
+    void logActionPointRoll(uint32_t carried, uint32_t rolled);
+    void logPostMarchFatigue(uint32_t unit, int32_t roll);
+    void logTurnStart();
+    void onEventReport(const gamerules::EventReport& report);
+    // The mouse wheel over the log; true when the log scrolled.
+    bool handleScroll(const ax::Vec2& point, const ax::Vec2& delta);
+    void setPanelY(float y);
+    float getPanelY() const;
+    void applyVisibility();
+
+    // orders::OrderOutcomeView
+    void describeOrderOutcome(const orders::Order& order) override;
+    // behaviours::EventLogNotes
+    void actionPointsDetermined(int32_t base, int32_t roll) override;
+    // A force-march roll gives no line.
+    void forceMarchRolled(uint32_t unit, int32_t roll, bool granted) override;
+    void postForceMarchRolled(uint32_t unit, int32_t roll) override;
+
+    const std::vector<std::string>& lines() const { return m_lines; }
+    const std::vector<float>& bottoms() const { return m_bottoms; }
+    bool isBold(size_t line) const { return m_boldLines.count(line) != 0; }
+    const std::vector<std::string>& pending() const { return m_pending; }
+    // The dice row carried by `line`: frame name, result text, frame name, ...; empty for none.
+    std::vector<std::string> diceRow(size_t line) const;
+    const std::vector<ax::ui::Text*>& normalPool() const { return m_normalPool.widgets; }
+    const std::vector<ax::ui::Text*>& boldPool() const { return m_boldPool.widgets; }
+    const std::vector<ax::ui::ImageView*>& dicePool() const { return m_dicePool; }
+    const std::vector<ax::ui::Text*>& outcomePool() const { return m_outcomePool; }
+
+private:
+    // The text widgets of one style and the line each one shows (-1: none), so that a line keeps
+    // its widget while it stays in view.
+    struct TextPool {
+        std::vector<ax::ui::Text*> widgets;
+        std::vector<int64_t> shown;
+        void clear()
+        {
+            widgets.clear();
+            shown.clear();
+        }
+    };
+
+    void layoutLines(bool afterAdd);
+    void layoutDice(size_t first, size_t end, float innerH, float offset);
+    void layoutStyle(TextPool& pool, bool bold, size_t first, size_t end, float innerH, float offset);
+    // The text of an attack order's probable outcome; "" for none.
+    std::string outcomeText(const orders::Order& order) const;
+    bool weaponAlreadyFired(uint32_t entity, uint32_t firer) const;
+
+    core::Config& m_config;
+    const SpaceRangedAnalysis& m_rangedAnalysis;
+    const SpaceCloseAnalysis& m_closeAnalysis;
+    const CombatServices& m_services;
+    scripting::EventManager& m_events;
+    // What the combat-report listener reaches the log through; null once the log is gone.
+    std::shared_ptr<EventLogView*> m_self;
+
+    ax::ui::ImageView* m_panelShown = nullptr;
+    ax::ui::ImageView* m_panelHidden = nullptr;
+    ax::ui::ScrollView* m_scroll = nullptr;
+    ax::ui::Text* m_normalTemplate = nullptr;
+    ax::ui::Text* m_boldTemplate = nullptr;
+    const staticmodel::World* m_world = nullptr;
+
+    std::vector<std::string> m_lines;
+    std::vector<float> m_bottoms; // summed heights of lines 0..i
+    std::set<size_t> m_boldLines;
+    // By line, ordered so that the rows in view are found without walking the others.
+    std::map<size_t, std::vector<vdl::utils::StringPool::Handle>> m_diceRows;
+    std::vector<std::string> m_pending;
+    TextPool m_normalPool;
+    TextPool m_boldPool;
+    std::vector<ax::ui::ImageView*> m_dicePool;
+    std::vector<ax::ui::Text*> m_outcomePool;
+};
+
+} // namespace gameui

@@ -1,0 +1,68 @@
+// The scenario part of the battle screen's map overlay: the title, the time-of-day icon, the
+// current player's objectives with their state icons, and one flag and victory-point total per
+// side. It reads the live state (turn counter, sides, objectives, control points) straight from
+// the entity store. The in-game UI makes one per binding of the overlay and refreshes it after
+// every completed action.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ax::ui {
+class ImageView;
+class ListView;
+class Text;
+} // namespace ax::ui
+namespace staticmodel {
+class CampaignList;
+}
+
+namespace gameui {
+
+class ScenarioInfoPanel {
+public:
+    // `scenarioPath`: the state file of the scenario (the "last-loaded-scenario" setting), read
+    // for its title and its computer-player sides. Missing controls are left out silently.
+    ScenarioInfoPanel(const staticmodel::Mod& mod, state::EntityManager& entities, ax::Node* root,
+        const std::string& scenarioPath, const staticmodel::CampaignList& campaigns);
+    ScenarioInfoPanel(const ScenarioInfoPanel&) = delete;
+    ScenarioInfoPanel& operator=(const ScenarioInfoPanel&) = delete;
+
+    // The general panel's visibility, the objectives and the side totals.
+    void refresh();
+    // Rebuilds the objective list with the phasing side's objectives (kept during computer turns).
+    void refreshObjectives();
+    // Forgets the looked-up controls (but the victory-point panel and its side controls) and the
+    // computer sides, before the in-game UI deletes the panel.
+    void reset();
+    bool isVictoryPointsPanel(const ax::Node* node) const;
+    // The bottom edge of the victory-point panel when shown, else of the general panel, else 0.
+    float getBottomEdge() const;
+
+    size_t sideControlCount() const { return m_sideIcons.size(); }
+    const std::set<uint32_t>& aiSides() const { return m_aiSides; }
+
+    // The victory points side `side` holds: the other sides' losses, its own exits and awards,
+    // and each control point it holds added with the total cut to a whole number every time.
+    static int32_t sideTotal(const state::EntityManager& entities, uint32_t side);
+
+private:
+    void showFlag(uint32_t index, const std::string& code, const std::string& fallbackCode);
+
+    const staticmodel::Mod& m_mod;
+    state::EntityManager& m_entities;
+    ax::ui::Text* m_scenarioTitle = nullptr;
+    ax::ui::ImageView* m_dayNightIcon = nullptr;
+    ax::ui::ListView* m_objectiveList = nullptr;
+    std::set<uint32_t> m_aiSides;
+    ax::ui::ImageView* m_generalPanel = nullptr;
+    ax::ui::ImageView* m_victoryPointsPanel = nullptr;
+    std::vector<ax::ui::ImageView*> m_sideIcons;
+    std::vector<ax::ui::Text*> m_sideTotals;
+};
+
+} // namespace gameui

@@ -1,0 +1,391 @@
+#include "wincontrollers/ArmiesListController.h"
+
+#include "armies/ArmySession.h"
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "core/LaunchParameters.h"
+#include "menuui/MessageWindows.h"
+#include "menuui/UILookup.h"
+#include "menuui/WindowManager.h"
+#include "net/Client.h"
+#include "net/NetSession.h"
+#include "net/PlayerContent.h"
+#include "scripting/CommandManager.h"
+#include "session/LauncherHandler.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SideSpec.h"
+#include "utils/Log.h"
+#include "wincontrollers/ArmiesPlayControllers.h"
+#include "wincontrollers/ArmyScreens.h"
+#include "wincontrollers/EditArmyController.h"
+#include "wincontrollers/NewArmyController.h"
+
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
+#include "ui/ScrollView.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+
+namespace wincontrollers {
+
+namespace armieslist {
+
+constexpr const char* kWindowName = "ArmiesList";
+constexpr const char* kRowNames[7] = {"imgArmyNation", "armyEraText", "armyPointsText", "armyNameText",
+    "editArmyButton", "deleteArmyButton", "useArmyButton"};
+constexpr float kRestrictionLine = 33.0f;
+
+void setRowVisible(const ArmiesListController::Row& row, bool visible)
+{
+    for (ax::ui::Widget* widget : row)
+        if (widget != nullptr)
+            widget->setVisible(visible);
+}
+
+std::string runExit(scripting::CommandManager& commands)
+{
+    std::string error;
+    commands.runText("exit();", error);
+    return error;
+}
+
+} // namespace armieslist
+
+ArmiesListController::ArmiesListController(ax::Node* root, scripting::CommandManager& commands,
+    menuui::WindowManager& windows, armies::ArmySpecList& specs, const staticmodel::Mod& mod,
+    net::PlayerContent& content, net::Client& client, net::NetSession& session, net::LauncherHandler& launcher)
+    : m_root(root)
+    , m_commands(commands)
+    , m_windows(windows)
+    , m_specs(specs)
+    , m_mod(mod)
+    , m_content(content)
+    , m_client(client)
+    , m_session(session)
+    , m_launcher(launcher)
+    , m_restrictions(session.getForceBuilderRestrictions())
+{
+    using armieslist::kWindowName;
+    m_mainScrollView = menuui::findChildScrollViewOrWarn(root, "mainScrollView", kWindowName);
+    m_confirmDeletePanel = menuui::findChildLayoutOrWarn(root, "confirmDeletePanel", kWindowName);
+    if (m_confirmDeletePanel != nullptr) {
+        m_confirmDeletePanel->setPosition(ax::Vec2::ZERO);
+        m_confirmDeletePanel->setVisible(false);
+    }
+    m_confirmDeleteText = menuui::findChildTextOrWarn(root, "confirmDeleteText", kWindowName);
+    m_pointsTargetText = menuui::findChildTextOrWarn(root, "pointsTargetText", kWindowName);
+    m_totalLabel = menuui::findChildTextOrWarn(root, "totalLabel", kWindowName);
+    if (m_pointsTargetText != nullptr)
+        m_pointsTargetText->setVisible(false);
+    else
+        logger_log(LOGGER_ERROR, "Could not find pointsTargetText within %s.", kWindowName);
+    if (m_totalLabel != nullptr)
+        m_totalLabel->setVisible(false);
+    else
+        logger_log(LOGGER_ERROR, "Could not find totalLabel within %s.", kWindowName);
+
+    setRestrictedArmyChoices();
+    refreshList();
+
+    commands.registerCommand("newArmy", [this] {
+        m_windows.showWindow("new-army");
+        if (auto* newArmy = m_windows.getController<NewArmyController>("new-army"))
+            newArmy->setup(m_restrictions);
+    }, "", this);
+    commands.registerCommand("confirmDelete", [this] { confirmDelete(); }, "", this);
+    commands.registerCommand("cancelDelete", [this] { cancelDelete(); }, "", this);
+    commands.registerCommand("backFromArmiesList", [this] { back(); }, "", this);
+
+    m_content.setOnSyncFinished([this] { refreshList(); });
+    if (!m_client.getUserName().empty())
+        m_content.listSyncedFiles();
+    m_session.addListener([this](bool ok, const std::string&, int) {
+        if (ok)
+            m_content.listSyncedFiles();
+    }, this);
+    updateTitle();
+}
+
+ArmiesListController::~ArmiesListController()
+{
+    m_session.removeListener(this);
+}
+
+void ArmiesListController::windowClosing()
+{
+    m_content.setOnSyncFinished(nullptr);
+    m_session.removeListener(this);
+    m_commands.unregisterOwner(this);
+}
+
+bool ArmiesListController::mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll)
+{
+    return menuui::scrollOnMouseWheel(m_mainScrollView, point, scroll.y);
+}
+
+void ArmiesListController::setRestrictions(const armies::ForceBuilderRestrictions& restrictions)
+{
+    m_restrictions = restrictions;
+    setRestrictedArmyChoices();
+    refreshList();
+}
+
+void ArmiesListController::setRestrictedArmyChoices()
+{
+    if (m_restrictions.points <= 0 && m_restrictions.era.empty() && m_restrictions.nation.empty())
+        return;
+    std::string text;
+    float offset = 0.0f;
+    if (m_restrictions.points != 0)
+        text = "Force Size: " + std::to_string(m_restrictions.points);
+    if (!m_restrictions.era.empty()) {
+        std::vector<std::string> eras;
+        m_specs.eraDirs(eras);
+        if (std::find(eras.begin(), eras.end(), m_restrictions.era) == eras.end())
+            logger_log(LOGGER_WARNING, "Era is restricted to '%s', but that era code is not recognised.",
+                m_restrictions.era.c_str());
+        if (m_restrictions.points != 0) {
+            text += "\nEra: " + m_specs.eraTitle(m_restrictions.era);
+            offset = -armieslist::kRestrictionLine;
+        } else {
+            text += "Era: " + m_restrictions.era;
+        }
+    }
+    if (!m_restrictions.nation.empty()) {
+        std::vector<const staticmodel::SideSpec*> sides;
+        m_specs.sides(sides);
+        const auto side = std::find_if(sides.begin(), sides.end(),
+            [&](const staticmodel::SideSpec* candidate) { return candidate->code == m_restrictions.nation; });
+        if (side == sides.end()) {
+            logger_log(LOGGER_WARNING, "setRestrictedArmyChoices: unrecognised nation code '%s'",
+                m_restrictions.nation.c_str());
+        } else if (!text.empty()) {
+            text += "\nNation: " + (*side)->displayName;
+            offset -= armieslist::kRestrictionLine;
+        } else {
+            text = "Nation: " + (*side)->displayName;
+        }
+    }
+    if (text.empty())
+        return;
+    if (m_pointsTargetText != nullptr) {
+        m_pointsTargetText->setString(text);
+        m_pointsTargetText->setVisible(true);
+        m_pointsTargetText->setPositionY(offset);
+    }
+    if (m_totalLabel != nullptr) {
+        m_totalLabel->setString("Restrictions:");
+        m_totalLabel->setVisible(true);
+    }
+}
+
+void ArmiesListController::refreshList()
+{
+    if (!m_templateFound) {
+        m_templateFound = true;
+        for (size_t i = 0; i < m_template.size(); ++i) {
+            const char* name = armieslist::kRowNames[i];
+            m_template[i] = i == 0 ? static_cast<ax::ui::Widget*>(menuui::findChildImageViewOrWarn(m_root, name,
+                                         armieslist::kWindowName))
+                : i < 4        ? static_cast<ax::ui::Widget*>(menuui::findChildTextOrWarn(m_root, name,
+                                         armieslist::kWindowName))
+                               : static_cast<ax::ui::Widget*>(menuui::findChildButtonOrWarn(m_root, name,
+                                         armieslist::kWindowName));
+        }
+        armieslist::setRowVisible(m_template, false);
+    }
+    m_names.clear();
+    m_specs.listArmyFiles(m_names);
+    const armies::ForceBuilderRestrictions& limits = m_restrictions;
+    if (limits.points != 0 || !limits.era.empty() || !limits.nation.empty()) {
+        const auto breaks = [&](const std::string& name) {
+            int32_t points = 0;
+            int32_t maxPointsSize = 0;
+            const armies::ArmySpec* spec =
+                armies::ArmySpecChoice::peek(name, points, maxPointsSize, m_specs, m_specs.playerFolder());
+            if (spec == nullptr)
+                return false;
+            return (limits.points != 0 && limits.points < maxPointsSize) ||
+                   (!limits.era.empty() && armies::eraOfSpecName(spec->name()) != limits.era) ||
+                   (!limits.nation.empty() && spec->side() != nullptr && spec->side()->code != limits.nation);
+        };
+        m_names.erase(std::remove_if(m_names.begin(), m_names.end(), breaks), m_names.end());
+    }
+    auto* nameTemplate = static_cast<ax::ui::Text*>(m_template[3]);
+    if (nameTemplate == nullptr || m_mainScrollView == nullptr)
+        return;
+    const float rowHeight = nameTemplate->getContentSize().height;
+    const float viewHeight = m_mainScrollView->getContentSize().height;
+    const float count = static_cast<float>(m_names.size());
+    const float span = std::max(viewHeight - 2.0f * rowHeight, rowHeight * (count - 1.0f));
+    m_mainScrollView->setInnerContainerSize(
+        ax::Size(m_mainScrollView->getContentSize().width, 2.0f * rowHeight + span));
+    const float firstY = nameTemplate->getPositionY() + span;
+    const float flagOffset = m_template[0] != nullptr ? m_template[0]->getPositionY() - nameTemplate->getPositionY()
+                                                      : 0.0f;
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (i >= m_rows.size()) {
+            Row row{};
+            for (size_t k = 0; k < row.size(); ++k) {
+                if (m_template[k] == nullptr)
+                    continue;
+                row[k] = m_template[k]->clone();
+                m_template[k]->getParent()->addChild(row[k]);
+            }
+            for (size_t k = 4; k < 7; ++k) {
+                if (row[k] == nullptr)
+                    continue;
+                row[k]->setTouchEnabled(true);
+                row[k]->setTouchCallback([this, i, k](ax::Object*, ax::ui::Widget::TouchEventType type) {
+                    if (type != ax::ui::Widget::TouchEventType::ENDED || i >= m_names.size())
+                        return;
+                    if (k == 4)
+                        editArmy(i);
+                    else if (k == 5)
+                        deleteArmy(i);
+                    else
+                        useArmy(i);
+                });
+            }
+            m_rows.push_back(row);
+        }
+        const Row& row = m_rows[i];
+        armieslist::setRowVisible(row, true);
+        const float y = firstY - static_cast<float>(i) * rowHeight;
+        for (size_t k = 0; k < row.size(); ++k)
+            if (row[k] != nullptr)
+                row[k]->setPosition(ax::Vec2(m_template[k]->getPositionX(), k == 0 ? y + flagOffset : y));
+        fillArmyRow({static_cast<ax::ui::ImageView*>(row[0]), static_cast<ax::ui::Text*>(row[1]),
+                        static_cast<ax::ui::Text*>(row[2]), static_cast<ax::ui::Text*>(row[3])},
+            m_names[i], m_specs, m_mod);
+    }
+    for (size_t i = m_names.size(); i < m_rows.size(); ++i)
+        armieslist::setRowVisible(m_rows[i], false);
+}
+
+void ArmiesListController::refreshAndSync()
+{
+    refreshList();
+    if (!m_client.getUserName().empty())
+        m_content.listSyncedFiles();
+}
+
+void ArmiesListController::editArmy(size_t row)
+{
+    if (row >= m_names.size() || !acceptArmyName(m_names[row]))
+        return;
+    m_windows.showWindow("edit-army");
+    if (auto* editor = m_windows.getController<EditArmyController>("edit-army"))
+        if (!editor->loadChoice(m_names[row]))
+            m_windows.closeWindow("edit-army");
+}
+
+void ArmiesListController::deleteArmy(size_t row)
+{
+    if (row >= m_names.size())
+        return;
+    m_pendingDeleteName = m_names[row];
+    if (m_confirmDeleteText != nullptr)
+        m_confirmDeleteText->setString("Delete '" + m_pendingDeleteName + "'?");
+    if (m_confirmDeletePanel != nullptr)
+        m_confirmDeletePanel->setVisible(true);
+}
+
+void ArmiesListController::confirmDelete()
+{
+    const std::string name = m_pendingDeleteName;
+    cancelDelete();
+    if (acceptArmyName(name)) {
+        armies::ArmySpecChoice::remove(name, m_specs.playerFolder());
+        m_content.queueDelete("armies/" + name + ".json");
+    }
+    refreshList();
+}
+
+void ArmiesListController::cancelDelete()
+{
+    if (m_confirmDeletePanel != nullptr)
+        m_confirmDeletePanel->setVisible(false);
+    m_pendingDeleteName.clear();
+}
+
+bool ArmiesListController::twoHumanLaunch() const
+{
+    return m_launcher.isLaunchedExternally() && !m_launcher.isAISide(0) && !m_launcher.isAISide(1);
+}
+
+void ArmiesListController::useArmy(size_t row)
+{
+    if (row >= m_names.size() || !acceptArmyName(m_names[row]))
+        return;
+    const std::string name = m_names[row];
+    if (m_forceBuilderUpload) {
+        m_client.uploadForceBuilder(core::launchChallengeArgument(), armies::ArmySpecChoice::filePath(name,
+            m_specs.playerFolder()), [this](int result) { uploaded(result); });
+        return;
+    }
+    if (!twoHumanLaunch()) {
+        m_windows.showWindow("armies-play");
+        if (auto* play = m_windows.getController<ArmiesPlayController>("armies-play"))
+            play->setPlayerChoices({armies::PlayerChoice{name, std::string(), 100}});
+        return;
+    }
+    if (m_firstPlayerArmy.empty()) {
+        m_firstPlayerArmy = name;
+        if (auto choice = armies::ArmySpecChoice::load(name, m_specs, m_specs.playerFolder())) {
+            m_restrictions.era = armies::eraOfSpecName(choice->spec().name());
+            m_restrictions.points = choice->maxPointsSize();
+        }
+        refreshList();
+        updateTitle();
+        return;
+    }
+    m_windows.showWindow("armies-play");
+    if (auto* play = m_windows.getController<ArmiesPlayController>("armies-play"))
+        play->setPlayerChoices({armies::PlayerChoice{m_firstPlayerArmy, std::string(), 100},
+            armies::PlayerChoice{name, std::string(), 100}});
+}
+
+void ArmiesListController::uploaded(int result)
+{
+    logger_log(LOGGER_INFO, "Uploaded Force Builder choices, result: %d", result);
+    const char* message = result == 0 ? "Uploaded Force successfully."
+        : result == 1                 ? "Challenge not found."
+        : result == 3                 ? "Challenge already started."
+        : result == 14                ? "Session not found."
+                                      : nullptr;
+    if (message != nullptr)
+        MessageController::showMessageThenRun(message, "exit();");
+    else
+        // No answer, or one the table does not know: the army stays here to be sent again.
+        MessageController::showMessage("Could not upload the force. Please try again.");
+}
+
+void ArmiesListController::updateTitle()
+{
+    if (!twoHumanLaunch())
+        return;
+    if (ax::ui::Text* title = menuui::findChildText(m_root, "titleLabel"))
+        title->setString(m_firstPlayerArmy.empty() ? "Choose First Player's Force" : "Choose Second Player's Force");
+}
+
+void ArmiesListController::back()
+{
+    if (!m_launcher.isLaunchedExternally()) {
+        m_windows.showWindowClosingOthers("start-menu");
+        return;
+    }
+    if (!m_firstPlayerArmy.empty()) {
+        m_firstPlayerArmy.clear();
+        m_restrictions.era.clear();
+        m_restrictions.points = 0;
+        refreshList();
+        updateTitle();
+        return;
+    }
+    armieslist::runExit(m_commands);
+}
+
+} // namespace wincontrollers

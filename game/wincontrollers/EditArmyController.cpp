@@ -1,0 +1,433 @@
+#include "wincontrollers/EditArmyController.h"
+
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "armies/EntityGroup.h"
+#include "art/Frames.h"
+#include "components/Blueprint.h"
+#include "components/BlueprintManager.h"
+#include "components/QualityComponent.h"
+#include "components/SelectableComponent.h"
+#include "menuui/UILookup.h"
+#include "menuui/WindowManager.h"
+#include "scripting/CommandManager.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/Presentation.h"
+#include "staticmodel/SymbolLayout.h"
+#include "utils/Log.h"
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmyScreens.h"
+
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/ScrollView.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace wincontrollers {
+
+namespace editarmy {
+
+bool hasUnits(const armies::ArmySpecGroup* part)
+{
+    return part != nullptr && part->entityGroup != nullptr && part->entityGroup->entryCount() > 0;
+}
+
+const armies::ArmySpecGroup* topAncestor(const armies::ArmySpecGroup* part)
+{
+    while (part->parent != nullptr)
+        part = part->parent;
+    return part;
+}
+
+template <typename W>
+W* cloneBeside(W* model)
+{
+    if (model == nullptr)
+        return nullptr;
+    auto* copy = static_cast<W*>(model->clone());
+    model->getParent()->addChild(copy);
+    return copy;
+}
+
+} // namespace editarmy
+
+EditArmyController::EditArmyController(ax::Node* root, scripting::CommandManager& commands,
+    components::BlueprintManager& blueprints, const art::Frames& frames, armies::ArmySpecList& specs,
+    menuui::WindowManager& windows, net::PlayerContent& content, const staticmodel::Mod& mod)
+    : m_root(root)
+    , m_commands(commands)
+    , m_blueprints(blueprints)
+    , m_frames(frames)
+    , m_specs(specs)
+    , m_windows(windows)
+    , m_content(content)
+    , m_mod(mod)
+{
+    m_titleText = menuui::findChildText(root, "titleText");
+    m_pointsUsedText = menuui::findChildText(root, "pointsUsedText");
+    m_pointsAsReservesText = menuui::findChildText(root, "pointsAsReservesText");
+    if (m_pointsAsReservesText != nullptr)
+        m_pointsAsReservesText->setVisible(false);
+    m_titleTemplate = menuui::findChildText(root, "groupTitleText");
+    m_template.count = menuui::findChildText(root, "unitCountText");
+    m_template.quality = menuui::findChildImageView(root, "unitQualityIcon");
+    m_template.name = menuui::findChildText(root, "unitNameText");
+    m_template.cost = menuui::findChildText(root, "unitCostText");
+    m_template.status = menuui::findChildButton(root, "unitStatusButton");
+    m_template.info = menuui::findChildButton(root, "unitInfoButton");
+    if (m_template.status != nullptr)
+        m_rowHeight = m_template.status->getContentSize().height;
+    if (m_titleText != nullptr)
+        m_cursorY = m_titleText->getPositionY();
+    const char* borderNames[2] = {"armyBorder", "armyBorderSecondary"};
+    const char* lineNames[2] = {"armyHorizontalLine", "armyHorizontalLineSecondary"};
+    for (int style = 0; style < 2; ++style) {
+        menuui::EightPieceFrame border(root, borderNames[style]);
+        if (border.isValid()) {
+            border.setVisible(false);
+            m_borders[style].push_back(border);
+        }
+        if (ax::Sprite* line = menuui::findChildSprite(root, lineNames[style])) {
+            line->setScale(m_frames.getScale());
+            line->setVisible(false);
+            m_lines[style].push_back(line);
+        }
+    }
+    m_headingSpacing = mod.getWindowLayoutSpacings().editArmyPartHeadingVSpacing();
+    m_groupEndSpacing = mod.getWindowLayoutSpacings().editArmyGroupEndVSpacing();
+    commands.registerCommand("saveArmy", [this] { saveArmy(); }, "", this);
+}
+
+EditArmyController::~EditArmyController() = default;
+
+void EditArmyController::windowClosing()
+{
+    m_commands.unregisterOwner(this);
+}
+
+bool EditArmyController::mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll)
+{
+    return menuui::scrollOnMouseWheel(m_mainScrollView, point, scroll.y);
+}
+
+void EditArmyController::newChoice(const armies::ArmySpec& spec, int32_t points)
+{
+    m_choice = std::make_unique<armies::ArmySpecChoice>(m_specs.newChoiceName(spec), spec, points,
+        m_specs.playerFolder());
+    showChoice();
+}
+
+bool EditArmyController::loadChoice(const std::string& name)
+{
+    if (!acceptArmyName(name))
+        return false;
+    auto loaded = armies::ArmySpecChoice::load(name, m_specs, m_specs.playerFolder());
+    if (loaded == nullptr)
+        return false;
+    m_choice = std::move(loaded);
+    showChoice();
+    return true;
+}
+
+void EditArmyController::saveArmy()
+{
+    if (m_choice != nullptr) {
+        // The name a file gets: every "/" a blank, as the army file writer does.
+        std::string name = m_choice->name();
+        std::replace(name.begin(), name.end(), '/', ' ');
+        if (!acceptArmyName(name))
+            return;
+        m_choice->save();
+    }
+    m_windows.showWindowClosingOthers("armies-list");
+    if (auto* list = m_windows.getController<ArmiesListController>("armies-list"))
+        list->refreshAndSync();
+}
+
+bool EditArmyController::inRun(int32_t part) const
+{
+    const armies::ArmySpec& spec = m_choice->spec();
+    const armies::ArmySpecGroup* group = spec.groupAt(part);
+    const armies::ArmySpecGroup* before = spec.groupAt(part - 1);
+    return (group != nullptr && group->orNext) || (before != nullptr && before->orNext);
+}
+
+bool EditArmyController::statusEnabled(int32_t part) const
+{
+    const armies::ArmySpecGroup* group = m_choice->spec().groupAt(part);
+    return group != nullptr && !(group->nonOptional && !group->orNext && !inRun(part));
+}
+
+void EditArmyController::drawBorder(bool primary, float bottom, float top)
+{
+    std::vector<menuui::EightPieceFrame>& pool = m_borders[primary ? 0 : 1];
+    size_t& used = m_usedBorders[primary ? 0 : 1];
+    if (pool.empty())
+        return;
+    if (used >= pool.size())
+        pool.push_back(pool.front().clone());
+    menuui::EightPieceFrame& border = pool[used++];
+    const float width = m_mainScrollView != nullptr ? m_mainScrollView->getInnerContainerSize().width : 0.0f;
+    border.setFrame(ax::Vec2(0.0f, bottom), ax::Size(width, top - bottom));
+    border.setVisible(true);
+    m_frameSpans.emplace_back(bottom, top);
+    ++m_borderCount;
+}
+
+void EditArmyController::drawLine(bool primary, float y)
+{
+    std::vector<ax::Sprite*>& pool = m_lines[primary ? 0 : 1];
+    size_t& used = m_usedLines[primary ? 0 : 1];
+    if (pool.empty())
+        return;
+    if (used >= pool.size()) {
+        ax::Sprite* model = pool.front();
+        ax::Sprite* copy = ax::Sprite::createWithTexture(model->getTexture(), model->getTextureRect());
+        copy->setAnchorPoint(model->getAnchorPoint());
+        copy->setScale(model->getScaleY());
+        model->getParent()->addChild(copy);
+        pool.push_back(copy);
+    }
+    ax::Sprite* line = pool[used++];
+    const float width = m_mainScrollView != nullptr ? m_mainScrollView->getInnerContainerSize().width : 0.0f;
+    line->setPosition(ax::Vec2(0.0f, y));
+    if (line->getContentSize().width > 0.0f)
+        line->setScaleX(width / line->getContentSize().width);
+    line->setVisible(true);
+    ++m_lineCount;
+}
+
+void EditArmyController::showChoice()
+{
+    const armies::ArmySpec& spec = m_choice->spec();
+    if (m_titleText != nullptr)
+        m_titleText->setString(spec.title());
+    m_mainScrollView = menuui::findChildScrollViewOrWarn(m_root, "mainScrollView", "EditArmy");
+    const int32_t partCount = spec.groupCount();
+    // The rows: a title where a part's name changes or a run begins, one row per unit type.
+    int32_t rowCount = 0;
+    {
+        std::string prevName;
+        bool running = false;
+        for (int32_t i = 0; i < partCount; ++i) {
+            const armies::ArmySpecGroup* part = spec.groupAt(i);
+            if (editarmy::hasUnits(part)) {
+                if (part->name != prevName || (part->orNext && !running)) {
+                    ++rowCount;
+                    prevName = part->name;
+                }
+                rowCount += part->entityGroup->entryCount();
+            }
+            if (running && !part->orNext) {
+                prevName.clear();
+                running = false;
+            } else if (part->orNext) {
+                running = true;
+            }
+        }
+    }
+    const float r = m_rowHeight;
+    const float viewHeight = m_mainScrollView != nullptr ? m_mainScrollView->getContentSize().height : 0.0f;
+    const float span = std::max(viewHeight, static_cast<float>(rowCount - 1) * r);
+    if (m_mainScrollView != nullptr)
+        m_mainScrollView->setInnerContainerSize(
+            ax::Size(m_mainScrollView->getContentSize().width, span + 2.0f * r));
+    m_cursorY += span;
+
+    m_statusRows.assign(static_cast<size_t>(std::max(partCount, 0)), -1);
+    const bool showAverage = m_mod.getSymbolLayout().showsAverageQuality();
+    const armies::ArmySpecGroup* firstTop = spec.topGroupAt(0);
+    std::string prevName;
+    bool running = false;
+    bool titleUsed = false;
+    bool rowUsed = false;
+    float blockTop = 0.0f;
+    float runTop = 0.0f;
+    for (int32_t i = 0; i < partCount; ++i) {
+        const armies::ArmySpecGroup* part = spec.groupAt(i);
+        const bool endsRun = running && !part->orNext;
+        if (editarmy::hasUnits(part)) {
+            float headTop = std::rint(m_cursorY);
+            const bool titled = part->name != prevName || (part->orNext && !running);
+            if (titled) {
+                ax::ui::Text* title = !titleUsed ? m_titleTemplate : editarmy::cloneBeside(m_titleTemplate);
+                titleUsed = true;
+                if (title != nullptr) {
+                    title->setString(part->name);
+                    title->setPositionY(m_cursorY);
+                    title->setVisible(true);
+                }
+                EditRow row;
+                row.title = title;
+                row.part = i;
+                m_rows.push_back(row);
+                headTop = std::rint(m_cursorY + r * m_headingSpacing);
+                m_cursorY -= r;
+                prevName = part->name;
+            }
+            if (titled && !(running || part->orNext))
+                blockTop = headTop;
+            if (part->orNext && !running)
+                runTop = headTop;
+            const armies::EntityGroup& units = *part->entityGroup;
+            for (int32_t entry = 0; entry < units.entryCount(); ++entry) {
+                const components::Blueprint* blueprint =
+                    m_blueprints.findBlueprint(units.entryAt(entry), components::BlueprintManager::Warn::No);
+                if (blueprint == nullptr) {
+                    logger_log(LOGGER_WARNING, "Missing blueprint '%s' in EntityGroup '%s'",
+                        units.entryAt(entry).c_str(), units.name().c_str());
+                    continue;
+                }
+                EditRow row;
+                row.part = i;
+                if (!rowUsed) {
+                    row.quality = m_template.quality;
+                    row.name = m_template.name;
+                    row.count = m_template.count;
+                    row.cost = m_template.cost;
+                    row.status = m_template.status;
+                    row.info = m_template.info;
+                } else {
+                    row.quality = editarmy::cloneBeside(m_template.quality);
+                    row.name = editarmy::cloneBeside(m_template.name);
+                    row.count = editarmy::cloneBeside(m_template.count);
+                    row.cost = editarmy::cloneBeside(m_template.cost);
+                    row.status = editarmy::cloneBeside(m_template.status);
+                    row.info = editarmy::cloneBeside(m_template.info);
+                }
+                rowUsed = true;
+                const auto* selectable = blueprint->component<components::SelectableComponent>();
+                if (row.name != nullptr && selectable != nullptr) {
+                    row.name->setString(selectable->name);
+                    row.name->setPositionY(m_cursorY);
+                }
+                if (row.quality != nullptr) {
+                    row.quality->setPositionY(m_cursorY);
+                    row.quality->setVisible(false);
+                    if (part->quality != armies::kDefaultQuality || showAverage) {
+                        std::string quality = components::troopQualityNames.nameOf(
+                            static_cast<components::TroopQuality>(part->quality));
+                        std::transform(quality.begin(), quality.end(), quality.begin(),
+                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                        const std::string frame = "core-ingame/icon-quality-" + quality + ".png";
+                        if (ax::SpriteFrameCache::getInstance()->findFrame(frame) != nullptr) {
+                            row.quality->loadImage(frame, ax::ui::Widget::TextureResType::PLIST);
+                            row.quality->setVisible(true);
+                        }
+                    }
+                }
+                if (row.count != nullptr) {
+                    row.count->setString(std::to_string(units.countAt(entry)));
+                    row.count->setPositionY(m_cursorY);
+                }
+                if (row.info != nullptr) {
+                    row.info->setPositionY(m_cursorY);
+                    row.info->setTouchEnabled(true);
+                    row.info->setTouchCallback([this, i, entry](ax::Object*, ax::ui::Widget::TouchEventType type) {
+                        if (type == ax::ui::Widget::TouchEventType::ENDED)
+                            showUnitInfo(i, entry);
+                    });
+                }
+                const bool last = entry == units.entryCount() - 1;
+                if (row.cost != nullptr) {
+                    row.cost->setVisible(last);
+                    row.cost->setPositionY(m_cursorY);
+                    if (last)
+                        row.cost->setString(std::to_string(part->points));
+                }
+                if (row.status != nullptr) {
+                    row.status->setVisible(last);
+                    row.status->setPositionY(m_cursorY);
+                    if (last) {
+                        row.status->setTitleText("?");
+                        row.status->setEnabled(statusEnabled(i));
+                        row.status->setTouchCallback([this, i](ax::Object*, ax::ui::Widget::TouchEventType type) {
+                            if (type == ax::ui::Widget::TouchEventType::ENDED)
+                                togglePart(i);
+                        });
+                    }
+                }
+                if (last)
+                    m_statusRows[static_cast<size_t>(i)] = static_cast<int32_t>(m_rows.size());
+                m_rows.push_back(row);
+                m_cursorY -= r;
+            }
+            const bool primary = editarmy::topAncestor(part) == firstTop;
+            const float bottom = std::rint(m_cursorY + r * m_groupEndSpacing);
+            const armies::ArmySpecGroup* next = spec.groupAt(i + 1);
+            if (running || part->orNext) {
+                if (!endsRun)
+                    drawLine(primary, bottom);
+                else
+                    drawBorder(primary, bottom, runTop);
+            } else if (next == nullptr || next->name != part->name || next->orNext) {
+                drawBorder(primary, bottom, blockTop);
+            }
+        }
+        if (endsRun) {
+            prevName.clear();
+            running = false;
+        } else if (part->orNext) {
+            running = true;
+        }
+    }
+    if (m_titleTemplate != nullptr && !titleUsed)
+        m_titleTemplate->setVisible(false);
+    if (!rowUsed)
+        for (ax::ui::Widget* widget : std::initializer_list<ax::ui::Widget*>{m_template.quality, m_template.name,
+                 m_template.count, m_template.cost, m_template.status, m_template.info})
+            if (widget != nullptr)
+                widget->setVisible(false);
+    updatePoints();
+}
+
+void EditArmyController::togglePart(int32_t part)
+{
+    if (m_choice == nullptr)
+        return;
+    m_choice->toggle(part);
+    updatePoints();
+}
+
+void EditArmyController::updatePoints()
+{
+    if (m_choice == nullptr)
+        return;
+    if (m_pointsUsedText != nullptr)
+        m_pointsUsedText->setString(std::to_string(m_choice->points()) + " / " +
+                                    std::to_string(m_choice->maxPointsSize()));
+    if (m_pointsAsReservesText != nullptr)
+        m_pointsAsReservesText->setString(std::to_string(m_choice->reservePoints()));
+    const armies::ArmySpec& spec = m_choice->spec();
+    for (int32_t i = 0; i < spec.groupCount(); ++i) {
+        if (!editarmy::hasUnits(spec.groupAt(i)))
+            continue;
+        const int32_t index = m_statusRows[static_cast<size_t>(i)];
+        if (index < 0)
+            continue;
+        if (index >= static_cast<int32_t>(m_rows.size())) {
+            logger_log(LOGGER_WARNING, "No row at index %d (for part index %d)", index, i);
+            continue;
+        }
+        ax::ui::Button* status = m_rows[static_cast<size_t>(index)].status;
+        if (status == nullptr) {
+            logger_log(LOGGER_WARNING, "Invalid row at index %d (for part index %d)", index, i);
+            continue;
+        }
+        status->setTitleText(m_choice->stateAt(i) != 0 ? "Selected" : "?");
+    }
+}
+
+void EditArmyController::showUnitInfo(int32_t, int32_t)
+{
+    // The unit information window opens; it is filled once it has a controller of its own.
+    m_windows.showWindow("unit-info");
+}
+
+} // namespace wincontrollers

@@ -1,0 +1,130 @@
+// The army editor ("edit-army"): one army as a scrolling list of its specification's parts, each
+// under a title with a row per unit type (quality icon, name, count, an information button) and on
+// its last row the part's cost and a status button that takes or drops the part. Alternatives
+// stand in one frame with lines between them; the points used and the limit are shown at the top.
+// What may be taken is the army choice's rule (its toggle); "saveArmy" writes the army file and
+// returns to the armies list.
+#pragma once
+
+#include "menuui/WidgetHelpers.h"
+#include "menuui/WindowController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ax {
+class Node;
+class Sprite;
+namespace ui {
+class Button;
+class ImageView;
+class ScrollView;
+class Text;
+} // namespace ui
+} // namespace ax
+namespace armies {
+class ArmySpec;
+class ArmySpecChoice;
+class ArmySpecList;
+} // namespace armies
+namespace art {
+class Frames;
+}
+namespace components {
+class BlueprintManager;
+}
+namespace menuui {
+class WindowManager;
+}
+namespace net {
+class PlayerContent;
+}
+namespace scripting {
+class CommandManager;
+}
+namespace staticmodel {
+class Mod;
+}
+
+namespace wincontrollers {
+
+class EditArmyController final : public WindowController {
+public:
+    EditArmyController(ax::Node* root, scripting::CommandManager& commands, components::BlueprintManager& blueprints,
+        const art::Frames& frames, armies::ArmySpecList& specs, menuui::WindowManager& windows,
+        net::PlayerContent& content, const staticmodel::Mod& mod);
+    ~EditArmyController() override;
+
+    void windowClosing() override;
+    bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) override;
+    ax::Node* getRootNode() override { return m_root; }
+
+    // A new army of `spec` within `points`, named after the specification's title.
+    void newChoice(const armies::ArmySpec& spec, int32_t points);
+    // The army file `name`; false (nothing shown) when it cannot be read.
+    bool loadChoice(const std::string& name);
+    void saveArmy();
+    // Takes or drops a part as its status button does.
+    void togglePart(int32_t part);
+
+    struct EditRow {
+        ax::ui::Text* title = nullptr;
+        ax::ui::ImageView* quality = nullptr;
+        ax::ui::Text* name = nullptr;
+        ax::ui::Text* count = nullptr;
+        ax::ui::Text* cost = nullptr;
+        ax::ui::Button* status = nullptr;
+        ax::ui::Button* info = nullptr;
+        int32_t part = -1;
+    };
+    const armies::ArmySpecChoice* choice() const { return m_choice.get(); }
+    const std::vector<EditRow>& rows() const { return m_rows; }
+    const std::vector<int32_t>& statusRows() const { return m_statusRows; }
+    size_t borderCount() const { return m_borderCount; }
+    size_t lineCount() const { return m_lineCount; }
+    // The rectangle (bottom, top) of each frame drawn, in order.
+    const std::vector<std::pair<float, float>>& frames() const { return m_frameSpans; }
+
+private:
+    void showChoice();
+    void updatePoints();
+    void showUnitInfo(int32_t part, int32_t entry);
+    bool statusEnabled(int32_t part) const;
+    bool inRun(int32_t part) const;
+    void drawBorder(bool primary, float bottom, float top);
+    void drawLine(bool primary, float y);
+
+    ax::Node* m_root;
+    scripting::CommandManager& m_commands;
+    components::BlueprintManager& m_blueprints;
+    const art::Frames& m_frames;
+    armies::ArmySpecList& m_specs;
+    menuui::WindowManager& m_windows;
+    net::PlayerContent& m_content;
+    const staticmodel::Mod& m_mod;
+
+    std::unique_ptr<armies::ArmySpecChoice> m_choice;
+    ax::ui::ScrollView* m_mainScrollView = nullptr;
+    ax::ui::Text* m_titleText = nullptr;
+    ax::ui::Text* m_pointsUsedText = nullptr;
+    ax::ui::Text* m_pointsAsReservesText = nullptr;
+    ax::ui::Text* m_titleTemplate = nullptr;
+    EditRow m_template;
+    float m_rowHeight = 0.0f;
+    float m_cursorY = 0.0f;
+    // The borders and lines: the layout's first, then clones; [0] primary, [1] secondary.
+    std::vector<menuui::EightPieceFrame> m_borders[2];
+    std::vector<ax::Sprite*> m_lines[2];
+    size_t m_borderCount = 0;
+    size_t m_lineCount = 0;
+    size_t m_usedBorders[2] = {0, 0};
+    size_t m_usedLines[2] = {0, 0};
+    std::vector<std::pair<float, float>> m_frameSpans;
+    float m_headingSpacing = 0.7f;
+    float m_groupEndSpacing = 0.8f;
+    std::vector<EditRow> m_rows;
+    std::vector<int32_t> m_statusRows;
+};
+
+} // namespace wincontrollers

@@ -1,0 +1,563 @@
+// The army builder's windows over their sample layouts: the armies list (rows, restrictions,
+// deletion, names that cannot be file names, the Force Builder upload), the editor, the new-army
+// and computer-army pickers, the play screen and the scenario and map choice that start the game.
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmiesPlayControllers.h"
+#include "wincontrollers/ArmyBuilderScenarioControllers.h"
+#include "wincontrollers/EditArmyController.h"
+#include "wincontrollers/NewArmyController.h"
+
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "net/PlayerContent.h"
+#include "session/Game.h"
+#include "utils/Files.h"
+
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/ScrollView.h"
+#include "ui/Text.h"
+
+#include "ControllerScene.h"
+#include "game/staticmodel/StaticModelFixtures.h"
+#include "support/FakeService.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace armyscreenstest {
+
+using wincontrollers::ArmiesListController;
+using wincontrollers::ArmiesPlayController;
+using wincontrollers::ChooseAIArmyController;
+using wincontrollers::ChooseArmyBuilderScenarioController;
+using wincontrollers::ChooseMapController;
+using wincontrollers::EditArmyController;
+using wincontrollers::NewArmyController;
+
+constexpr const char* kArmyWindows[] = {"armies-list", "edit-army", "new-army", "choose-ai-army", "armies-play",
+    "choose-army-builder-scenario", "choose-map", "message", "start-menu"};
+
+class ArmyScreensTest : public wincontrollerstest::ControllerScene {
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        useProgramControllers();
+        for (const char* window : kArmyWindows)
+            useSampleLayout(window);
+    }
+    // The sample mod's layout of `window`, compiled.
+    void useSampleLayout(const std::string& window)
+    {
+        std::ifstream in(vdl::utils::getExecutableDirectory() + "data/ui/" + window + ".lyd");
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << window;
+        writeLayout(window, text.str());
+    }
+    std::string armiesFolder() { return game->playerContent().getLocalFolder() + "armies/"; }
+    // An army file of the sample specification `spec` ("napoleonic/gb"), `states` in group order.
+    void writeArmy(const std::string& name, const std::string& spec, int maxPoints, const std::vector<int>& states)
+    {
+        std::filesystem::create_directories(armiesFolder());
+        std::string state;
+        for (size_t i = 0; i < states.size(); ++i)
+            state += (i ? "," : "") + std::string(R"({"name": "g", "value": )") + std::to_string(states[i]) + "}";
+        std::ofstream(armiesFolder() + name + ".json")
+            << R"({"spec": ")" << spec << R"(", "maxPointsSize": )" << maxPoints << R"(, "state": [)" << state << "]}";
+    }
+    bool armyExists(const std::string& name) { return vdl::utils::fileExists(armiesFolder() + name + ".json"); }
+    template <typename T>
+    T* open(const std::string& window)
+    {
+        windows->showWindow(window);
+        return windows->getController<T>(window);
+    }
+    std::string text(const std::string& window, const std::string& name)
+    {
+        ax::ui::Text* label = menuui::findChildText(windows->controllerOf(window)->getRootNode(), name);
+        return label != nullptr ? std::string(label->getString()) : "<missing>";
+    }
+    std::string messageShown()
+    {
+        return windows->isOpen("message") ? text("message", "titleLabel") : std::string();
+    }
+    const armies::ArmySpec& gb() { return *game->armySpecs().getSpec("napoleonic/gb"); }
+    // Group points of the British specification.
+    int32_t groupPoints(int32_t index) { return gb().groupAt(index)->points; }
+};
+
+TEST_F(ArmyScreensTest, TheListShowsEachArmyFileWithItsEraAndPointsInNameOrder)
+{
+    writeArmy("Wellington", "napoleonic/gb", 200, {1, 1, 1, 0, 0, 2, 0, 0, 0});
+    writeArmy("Alpha", "napoleonic/gb", 100, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    std::ofstream(armiesFolder() + "Broken.json") << "{ not json";
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->names(), (std::vector<std::string>{"Alpha", "Broken", "Wellington"}));
+    ASSERT_EQ(list->rows().size(), 3u);
+    const auto textOf = [](ax::ui::Widget* widget) { return std::string(static_cast<ax::ui::Text*>(widget)->getString()); };
+    const int32_t used = groupPoints(0) + groupPoints(1) + groupPoints(2) + groupPoints(5);
+    EXPECT_EQ(textOf(list->rows()[2][2]), std::to_string(used) + "/200");
+    EXPECT_EQ(textOf(list->rows()[2][1]), "The Hundred Days, 1815");
+    EXPECT_EQ(textOf(list->rows()[2][3]), "Wellington");
+    EXPECT_EQ(textOf(list->rows()[1][3]), "Broken");
+    EXPECT_EQ(textOf(list->rows()[1][2]), "") << "an unreadable army gets only its name";
+    const float rowHeight = list->rows()[0][3]->getContentSize().height;
+    EXPECT_FLOAT_EQ(list->rows()[0][3]->getPositionY() - list->rows()[1][3]->getPositionY(), rowHeight);
+    EXPECT_TRUE(list->rows()[0][6]->isVisible());
+}
+
+TEST_F(ArmyScreensTest, WithoutArmiesNoRowShowsAndTheContentIsAsHighAsTheView)
+{
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->rows().empty());
+    auto* view = menuui::findChildScrollView(list->getRootNode(), "mainScrollView");
+    EXPECT_FLOAT_EQ(view->getInnerContainerSize().height, view->getContentSize().height);
+    EXPECT_FALSE(menuui::findChildText(list->getRootNode(), "armyNameText")->isVisible());
+}
+
+TEST_F(ArmyScreensTest, RestrictionLinesAndTheArmiesTheyHide)
+{
+    writeArmy("Small", "napoleonic/gb", 100, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    writeArmy("Large", "napoleonic/gb", 150, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    writeArmy("French", "napoleonic/fr", 100, {});
+    struct Case {
+        armies::ForceBuilderRestrictions restrictions;
+        const char* lines;
+        float y;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {{"", "", 100}, "Force Size: 100", 0.0f, {"French", "Small"}},
+        {{"gb", "napoleonic", 0}, "Era: napoleonic\nNation: Britain", -33.0f, {"Large", "Small"}},
+        {{"", "napoleonic", 150}, "Force Size: 150\nEra: The Hundred Days, 1815", -33.0f, {"French", "Large", "Small"}},
+        {{"gb", "napoleonic", 150}, "Force Size: 150\nEra: The Hundred Days, 1815\nNation: Britain", -66.0f,
+            {"Large", "Small"}},
+        {{"", "medieval", 0}, "Era: medieval", 0.0f, {}},
+    };
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    auto* lines = menuui::findChildText(list->getRootNode(), "pointsTargetText");
+    auto* caption = menuui::findChildText(list->getRootNode(), "totalLabel");
+    EXPECT_FALSE(lines->isVisible()) << "no restriction, no block";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        list->setRestrictions(c.restrictions);
+        EXPECT_EQ(lines->getString(), c.lines);
+        EXPECT_FLOAT_EQ(lines->getPositionY(), c.y);
+        EXPECT_TRUE(lines->isVisible());
+        EXPECT_EQ(caption->getString(), "Restrictions:");
+        EXPECT_EQ(list->names(), c.shown);
+    }
+}
+
+TEST_F(ArmyScreensTest, DeletingAsksFirstAndRemovesTheFileOnlyWhenConfirmed)
+{
+    writeArmy("Guard", "napoleonic/gb", 200, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    auto* panel = menuui::findChildLayout(list->getRootNode(), "confirmDeletePanel");
+    EXPECT_FALSE(panel->isVisible());
+    list->deleteArmy(0);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(text("armies-list", "confirmDeleteText"), "Delete 'Guard'?");
+    run("cancelDelete();");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(armyExists("Guard"));
+    list->deleteArmy(0);
+    run("confirmDelete();");
+    EXPECT_FALSE(armyExists("Guard"));
+    EXPECT_TRUE(list->names().empty());
+}
+
+TEST_F(ArmyScreensTest, OnlyNamesThatCanBeFileNamesAreAccepted)
+{
+    const std::pair<std::string, bool> cases[] = {{"Guard", true}, {"Wellington's Army 2", true}, {"", false},
+        {".hidden", false}, {"..", false}, {"tab\there", false}, {std::string("nul\0", 4), false}};
+    for (const auto& [name, accepted] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(wincontrollers::acceptArmyName(name), accepted);
+    }
+}
+
+TEST_F(ArmyScreensTest, ANameThatCannotBeAFileNameIsRefusedWithAMessageAndNothingIsTouched)
+{
+    const std::string bad = "bad\x01name";
+    writeArmy(bad, "napoleonic/gb", 200, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->names(), (std::vector<std::string>{bad}));
+    const std::function<void()> actions[] = {
+        [&] { list->useArmy(0); },
+        [&] { list->editArmy(0); },
+        [&] { list->deleteArmy(0); run("confirmDelete();"); },
+    };
+    for (const auto& action : actions) {
+        windows->closeWindow("message");
+        frame();
+        action();
+        EXPECT_EQ(messageShown(), "This army's name cannot be used as a file name.");
+        EXPECT_TRUE(armyExists(bad));
+        EXPECT_FALSE(windows->isOpen("armies-play"));
+        EXPECT_FALSE(windows->isOpen("edit-army"));
+    }
+    EXPECT_TRUE(game->playerContent().deletions().empty());
+}
+
+TEST_F(ArmyScreensTest, UsingAnArmyHandsItToThePlayScreen)
+{
+    writeArmy("Guard", "napoleonic/gb", 200, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    list->useArmy(0);
+    auto* play = windows->getController<ArmiesPlayController>("armies-play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->choices().size(), 1u);
+    EXPECT_EQ(play->choices()[0].armyName, "Guard");
+    EXPECT_EQ(play->choices()[0].aiSpecName, "");
+    EXPECT_EQ(play->choices()[0].maxPointsSize, 100);
+    EXPECT_TRUE(menuui::findChildButton(play->getRootNode(), "playAIButton")->isVisible());
+    EXPECT_FALSE(menuui::findChildButton(play->getRootNode(), "playHotSeatButton")->isVisible());
+    EXPECT_FALSE(menuui::findChildButton(play->getRootNode(), "issueChallengeButton")->isVisible())
+        << "nobody is logged in";
+    EXPECT_EQ(text("armies-play", "armyNameText"), "Guard");
+}
+
+TEST_F(ArmyScreensTest, TwoArmiesPlayHotSeatOnTwoRows)
+{
+    writeArmy("A", "napoleonic/gb", 200, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    writeArmy("B", "napoleonic/fr", 200, {});
+    auto* play = open<ArmiesPlayController>("armies-play");
+    ASSERT_NE(play, nullptr);
+    play->setPlayerChoices({{"A", "", 100}, {"B", "", 100}});
+    EXPECT_FALSE(menuui::findChildButton(play->getRootNode(), "playAIButton")->isVisible());
+    EXPECT_TRUE(menuui::findChildButton(play->getRootNode(), "playHotSeatButton")->isVisible());
+    ASSERT_EQ(play->rows().size(), 2u);
+    EXPECT_EQ(play->rows()[1].name->getString(), "B");
+    EXPECT_FLOAT_EQ(play->rows()[0].name->getPositionY() - play->rows()[1].name->getPositionY(),
+        play->rows()[0].name->getContentSize().height);
+    run("playHotSeat();");
+    auto* scenarios = windows->getController<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario");
+    ASSERT_NE(scenarios, nullptr);
+    EXPECT_EQ(scenarios->playerChoices().size(), 2u);
+    EXPECT_FALSE(scenarios->challengeMode());
+}
+
+TEST_F(ArmyScreensTest, TheEditorShowsTheArmyAndATapOverTheLimitChangesNothing)
+{
+    writeArmy("Guard", "napoleonic/gb", 200, {1, 1, 1, 0, 0, 2, 0, 0, 0});
+    auto* editor = open<EditArmyController>("edit-army");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->loadChoice("Guard"));
+    EXPECT_EQ(text("edit-army", "titleText"), "Wellington's Army");
+    const armies::ArmySpecChoice& choice = *editor->choice();
+    EXPECT_EQ(text("edit-army", "pointsUsedText"), std::to_string(choice.points()) + " / 200");
+    // Wellington is not optional and no alternative: his button is disabled and reads "Selected".
+    const auto& rows = editor->rows();
+    const auto status = [&](int32_t part) { return rows[static_cast<size_t>(editor->statusRows()[static_cast<size_t>(part)])].status; };
+    EXPECT_FALSE(status(0)->isEnabled());
+    EXPECT_EQ(status(0)->getTitleText(), "Selected");
+    EXPECT_TRUE(status(3)->isEnabled());
+    EXPECT_EQ(status(3)->getTitleText(), "?");
+    // The alternatives (Guards or Highlanders): taking the second drops the first.
+    editor->togglePart(3);
+    EXPECT_EQ(choice.stateAt(3), 1);
+    EXPECT_EQ(choice.stateAt(2), 0);
+    EXPECT_EQ(status(2)->getTitleText(), "?");
+    EXPECT_EQ(status(3)->getTitleText(), "Selected");
+    // A part the limit cannot hold leaves every state and the points text as they were.
+    std::vector<int32_t> before = choice.state();
+    const std::string pointsBefore = text("edit-army", "pointsUsedText");
+    int32_t refused = -1;
+    for (int32_t part = 0; part < gb().groupCount() && refused < 0; ++part)
+        if (choice.stateAt(part) == 0 && choice.points() + groupPoints(part) > 200)
+            refused = part;
+    if (refused >= 0) {
+        editor->togglePart(refused);
+        EXPECT_EQ(choice.state(), before);
+        EXPECT_EQ(text("edit-army", "pointsUsedText"), pointsBefore);
+    }
+    EXPECT_EQ(editor->lineCount(), 2u) << "one line in each run of two alternatives";
+}
+
+TEST_F(ArmyScreensTest, SavingWritesTheFileAndReturnsToTheList)
+{
+    std::filesystem::create_directories(armiesFolder());
+    auto* editor = open<EditArmyController>("edit-army");
+    ASSERT_NE(editor, nullptr);
+    editor->newChoice(gb(), 150);
+    EXPECT_EQ(editor->choice()->name(), "Wellington's Army 1");
+    run("saveArmy();");
+    EXPECT_TRUE(armyExists("Wellington's Army 1"));
+    auto* list = windows->getController<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->names(), (std::vector<std::string>{"Wellington's Army 1"}));
+}
+
+// The sample mod offers 50 to 300 in steps of 25 and selects 150.
+TEST_F(ArmyScreensTest, TheNewArmyPickerOffersTheModsSizesOrTheRestrictionAlone)
+{
+    struct Case {
+        int32_t points;
+        std::vector<std::string> labels;
+        std::string selected;
+    };
+    const Case cases[] = {
+        {0, {"50", "75", "100", "125", "150", "175", "200", "225", "250", "275", "300"}, "150"},
+        {150, {"150"}, "150"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        windows->closeAllWindows();
+        frame();
+        auto* newArmy = open<NewArmyController>("new-army");
+        ASSERT_NE(newArmy, nullptr);
+        newArmy->setup({"", "", c.points});
+        std::vector<std::string> labels;
+        for (ax::ui::Text* label : newArmy->picker().pointsLabels())
+            labels.push_back(label->getString());
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(std::to_string(newArmy->picker().selectedPointsValue()), c.selected);
+        auto* view = menuui::findChildScrollView(newArmy->getRootNode(), "pointsScrollView");
+        const float h = newArmy->picker().pointsLabels()[0]->getContentSize().height;
+        // The container is the height of the mod's whole range, restricted or not.
+        EXPECT_FLOAT_EQ(view->getInnerContainerSize().height, std::max(9.0f * h, view->getContentSize().height) + 2 * h);
+        EXPECT_EQ(newArmy->picker().eraLabels().size(), 1u);
+        EXPECT_EQ(newArmy->picker().nations().size(), 3u);
+    }
+}
+
+TEST_F(ArmyScreensTest, ANationRestrictionLeavesThatNationAloneAndPickingASpecOpensTheEditor)
+{
+    auto* newArmy = open<NewArmyController>("new-army");
+    ASSERT_NE(newArmy, nullptr);
+    newArmy->setup({"fr", "", 0});
+    ASSERT_EQ(newArmy->picker().nations().size(), 1u);
+    EXPECT_EQ(newArmy->picker().nations()[0]->code, "fr");
+    ASSERT_EQ(newArmy->picker().specs().size(), 1u);
+    EXPECT_TRUE(newArmy->picker().specButtons()[0]->isVisible());
+    newArmy->setup({"gb", "", 0});
+    EXPECT_EQ(newArmy->picker().nations()[0]->code, "fr") << "set up once";
+    newArmy->chooseSpec(0);
+    auto* editor = windows->getController<EditArmyController>("edit-army");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->choice(), nullptr);
+    EXPECT_EQ(editor->choice()->spec().name(), "napoleonic/fr");
+    EXPECT_EQ(editor->choice()->maxPointsSize(), 150);
+    EXPECT_TRUE(windows->isOpen("new-army")) << "it stays beneath the editor";
+}
+
+TEST_F(ArmyScreensTest, TheComputerForceTakesTheHumanArmysEraAndSize)
+{
+    writeArmy("Guard", "napoleonic/gb", 150, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    auto* play = open<ArmiesPlayController>("armies-play");
+    ASSERT_NE(play, nullptr);
+    play->setPlayerChoices({{"Guard", "", 100}});
+    run("playAI();");
+    auto* chooser = windows->getController<ChooseAIArmyController>("choose-ai-army");
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->picker().pointsLabels().size(), 1u);
+    EXPECT_EQ(chooser->picker().pointsLabels()[0]->getString(), "150");
+    ASSERT_FALSE(chooser->picker().specs().empty());
+    chooser->chooseSpec(0);
+    auto* scenarios = windows->getController<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario");
+    ASSERT_NE(scenarios, nullptr);
+    ASSERT_EQ(scenarios->playerChoices().size(), 2u);
+    EXPECT_EQ(scenarios->playerChoices()[1].armyName, "");
+    EXPECT_EQ(scenarios->playerChoices()[1].aiSpecName, chooser->picker().specs()[0]->name());
+    EXPECT_EQ(scenarios->playerChoices()[1].maxPointsSize, 150);
+}
+
+TEST_F(ArmyScreensTest, TwoComputerSidesAreChosenInARowWithTheSameSize)
+{
+    auto* chooser = open<ChooseAIArmyController>("choose-ai-army");
+    ASSERT_NE(chooser, nullptr);
+    chooser->startWithoutPlayers();
+    const std::string title = text("choose-ai-army", "titleLabel");
+    chooser->picker().choosePoints(2);
+    chooser->chooseSpec(0);
+    EXPECT_EQ(text("choose-ai-army", "titleLabel"), "Choose 2nd AI Force");
+    EXPECT_TRUE(chooser->choosingSecondAI());
+    run("backFromChooseAIArmy();");
+    EXPECT_EQ(text("choose-ai-army", "titleLabel"), title);
+    EXPECT_TRUE(chooser->choices().empty());
+    chooser->chooseSpec(0);
+    chooser->picker().chooseNation(1);
+    chooser->chooseSpec(0);
+    auto* scenarios = windows->getController<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario");
+    ASSERT_NE(scenarios, nullptr);
+    ASSERT_EQ(scenarios->playerChoices().size(), 2u);
+    EXPECT_EQ(scenarios->playerChoices()[0].maxPointsSize, 100);
+    EXPECT_EQ(scenarios->playerChoices()[1].maxPointsSize, 100);
+    EXPECT_NE(scenarios->playerChoices()[0].aiSpecName, scenarios->playerChoices()[1].aiSpecName);
+}
+
+TEST_F(ArmyScreensTest, ScenarioKindThenMapStartsTheGameWithTheChoices)
+{
+    writeArmy("Guard", "napoleonic/gb", 100, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    auto* scenarios = open<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario");
+    ASSERT_NE(scenarios, nullptr);
+    ASSERT_EQ(scenarios->rows().rows.size(), 2u);
+    EXPECT_EQ(text("choose-army-builder-scenario", "lblDesc"), "Two armies march onto the field at the same time.");
+    scenarios->select(1);
+    EXPECT_EQ(text("choose-army-builder-scenario", "lblDesc"),
+        "Delay the pursuit until the rest of the army has crossed the river.");
+    scenarios->select(0);
+    scenarios->setPlayerChoices({{"Guard", "", 100}, {"", "napoleonic/fr", 100}});
+    run("confirmScenarioChoice();");
+    auto* maps = windows->getController<ChooseMapController>("choose-map");
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(maps->mapEntries(), (std::vector<std::string>{"core/crossroads"}));
+    EXPECT_EQ(maps->playerChoices().size(), 2u);
+    EXPECT_FALSE(text("choose-map", "lblSize").empty());
+    run("confirmMapChoice();");
+    EXPECT_TRUE(capture.contains("Play scenario data-packs/core/scenarios/meeting-engagement/crossroads/state.json"));
+    frame();
+    EXPECT_FALSE(windows->isOpen("choose-map")) << "every window closes for the game";
+    EXPECT_FALSE(windows->isOpen("start-menu")) << "the start did not fail";
+}
+
+TEST_F(ArmyScreensTest, NoKindOrNoMapMeansAMessageAndNothingElse)
+{
+    auto* maps = open<ChooseMapController>("choose-map");
+    ASSERT_NE(maps, nullptr);
+    maps->setup({{"Guard", "", 100}}, "no-such-kind", true);
+    EXPECT_TRUE(maps->mapEntries().empty());
+    EXPECT_TRUE(maps->challengeMode());
+    run("confirmMapChoice();");
+    EXPECT_EQ(messageShown(), "There is no map of this kind to play.");
+    EXPECT_TRUE(game->armySession().nextChoices().empty());
+    EXPECT_TRUE(windows->isOpen("choose-map"));
+}
+
+} // namespace armyscreenstest
+
+namespace armyscreenstest {
+
+// The sizes offered by mods whose range differs from the sample's; an increment of 0 or less would
+// never reach the end of the range, so the minimum is offered alone.
+TEST(ArmySizesTest, TheModsRangeTheRestrictionOrTheMinimumAlone)
+{
+    std::ifstream in(vdl::utils::getExecutableDirectory() + "data/mod.json");
+    std::stringstream sample;
+    sample << in.rdbuf();
+    struct Case {
+        int increment;
+        int32_t restricted;
+        std::vector<int32_t> sizes;
+    };
+    const Case cases[] = {
+        {25, 0, {50, 75, 100, 125, 150, 175, 200}},
+        {25, 150, {150}},
+        {40, 0, {50, 90, 130, 170}},
+        {0, 0, {50}},
+        {-5, 0, {50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.increment);
+        std::string text = sample.str();
+        const auto set = [&text](const std::string& key, int value) {
+            const size_t at = text.find("\"" + key + "\"");
+            ASSERT_NE(at, std::string::npos);
+            const size_t start = text.find(':', at) + 1;
+            const size_t end = text.find(',', start);
+            text.replace(start, end - start, " " + std::to_string(value));
+        };
+        set("maxArmySize", 200);
+        set("defaultArmySize", 200);
+        set("armySizeIncrement", c.increment);
+        vdl::test::ModText file(text);
+        vdl::test::ModFixture mod(file.path());
+        EXPECT_EQ(wincontrollers::offeredArmySizes(mod.mod, c.restricted), c.sizes);
+    }
+}
+
+} // namespace armyscreenstest
+
+namespace armyscreenstest {
+
+// The armies list of a Force Builder challenge over the fake service: the army is uploaded, and
+// the service's answer is shown before the run ends.
+class ArmyUploadTest : public ArmyScreensTest {
+protected:
+    vdl::test::FakeService fake;
+    vdl::test::ScopedServiceAddress address{fake};
+    vdl::test::FramePump pump{fake};
+};
+
+TEST_F(ArmyUploadTest, EachAnswerToTheUploadIsShownAndKnownOnesEndTheRun)
+{
+    int exits = 0;
+    game->commands().removeCommand("exit");
+    game->commands().registerCommand("exit", [&exits] { ++exits; }, "", this);
+    pump.setPerFrame([this] { game->frame(); });
+    writeArmy("Guard", "napoleonic/gb", 100, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    struct Case {
+        int result;
+        const char* message;
+        bool exits;
+    };
+    const Case cases[] = {
+        {0, "Uploaded Force successfully.", true},
+        {1, "Challenge not found.", true},
+        {3, "Challenge already started.", true},
+        {14, "Session not found.", true},
+        {7, "Could not upload the force. Please try again.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        exits = 0;
+        windows->closeAllWindows();
+        frame();
+        std::string sentForce;
+        fake.setHandler("GameChallenge/uploadforce", [&](const vdl::test::FakeRequest& request) {
+            sentForce = request.fields.count("ForceJSON") ? request.fields.at("ForceJSON") : "";
+            return vdl::test::FakeAnswer{200, R"({"result":)" + std::to_string(c.result) + "}"};
+        });
+        auto* list = open<ArmiesListController>("armies-list");
+        ASSERT_NE(list, nullptr);
+        list->setForceBuilderUpload(true);
+        list->useArmy(0);
+        ASSERT_TRUE(pump.runUntil([&] { return windows->isOpen("message"); }));
+        EXPECT_EQ(messageShown(), c.message);
+        EXPECT_NE(sentForce.find("napoleonic/gb"), std::string::npos) << "the army file's text";
+        windows->closeWindow("message");
+        ASSERT_TRUE(pump.run(3));
+        EXPECT_EQ(exits, c.exits ? 1 : 0);
+        EXPECT_TRUE(armyExists("Guard"));
+    }
+}
+
+TEST_F(ArmyUploadTest, ADroppedSlowFailedOrGarbledUploadShowsAMessageAndKeepsTheArmy)
+{
+    pump.setPerFrame([this] { game->frame(); });
+    writeArmy("Guard", "napoleonic/gb", 100, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    const vdl::test::FakeFaultSpec faults[] = {
+        {vdl::test::FakeFault::DropBefore},
+        {vdl::test::FakeFault::DropAfter},
+        {vdl::test::FakeFault::Hold, 30},
+        {vdl::test::FakeFault::Status500},
+        {vdl::test::FakeFault::Malformed, 0, "{\"result\": \"zero\""},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(static_cast<int>(fault.kind));
+        windows->closeAllWindows();
+        frame();
+        fake.injectFault("GameChallenge/uploadforce", fault);
+        auto* list = open<ArmiesListController>("armies-list");
+        ASSERT_NE(list, nullptr);
+        list->setForceBuilderUpload(true);
+        list->useArmy(0);
+        ASSERT_TRUE(pump.runUntil([&] { return windows->isOpen("message"); }));
+        EXPECT_FALSE(messageShown().empty());
+        EXPECT_TRUE(armyExists("Guard"));
+        EXPECT_TRUE(windows->isOpen("armies-list"));
+    }
+}
+
+} // namespace armyscreenstest
