@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -93,7 +95,22 @@ class Program {
 public:
     Program()
     {
-        folder = benchsupport::useSourceTree("vandrel-bench-battle-screen");
+        // The session plays scenarios under data/ only: the resource folder is a scratch copy of the
+        // source tree made of links, whose data/ holds the sample mod's entries and the bench's own.
+        const std::string scratch = benchsupport::scratchFolder("vandrel-bench-battle-screen");
+        const std::filesystem::path root = std::filesystem::path(scratch) / "resources";
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        std::filesystem::create_directories(root / "data" / "bench");
+        for (const auto& entry : std::filesystem::directory_iterator(benchsupport::sourceRoot())) {
+            if (entry.path().filename() != "data")
+                std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename(), ignored);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(benchsupport::sourceRoot() + "data"))
+            std::filesystem::create_symlink(entry.path(), root / "data" / entry.path().filename(), ignored);
+        setenv("VANDREL_RESOURCE_DIR", (root.string() + "/").c_str(), 0);
+        folder = root.string() + "/data/bench/";
+        benchsupport::useSourceTree("vandrel-bench-battle-screen");
         auto* files = ax::FileUtils::getInstance();
         m_savedPaths = files->getGivenSearchPaths();
         files->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/", ax::FileUtils::SearchPathPosition::Front);
@@ -134,8 +151,8 @@ public:
             game.commands().runText("closeGame();", error);
             runFrames(2);
         }
-        const std::string path = writeScenario(folder, cols, rows, perSide);
-        game.commands().runText("startGame(\"" + path + "\");", error);
+        writeScenario(folder, cols, rows, perSide);
+        game.commands().runText("startGame(\"data/bench/state.json\");", error);
         for (int i = 0; i < 600 && !ready(); ++i)
             runFrames(1);
         game.commands().runText("objectivesContinue();", error);

@@ -398,7 +398,7 @@ void InGameUI::scenarioLoaded(const staticmodel::World& world)
     m_s.facing.setContext(m_orders.get(), m_world);
     m_radarDot->setWorld(m_world);
     m_radarDot->setPossibleOrders(m_possibleOrders);
-    m_notifications.addMessage("");
+    m_notifications.clear();
 
     if (!m_offScreenArrows)
         m_offScreenArrows = std::make_unique<OffScreenArrows>(m_s.mod, m_s.entities, m_s.camera, m_pulse,
@@ -455,6 +455,7 @@ void InGameUI::scenarioClosed()
     m_offMapButton->setWorld(nullptr);
     m_offMapButton->clearControls();
     m_sideFlags->clear();
+    m_notifications.bindText(nullptr);
     m_combatAnalysis.reset();
     m_combatToggle.reset();
     m_endTurnButton.reset();
@@ -540,6 +541,7 @@ void InGameUI::bindControls()
     ax::Node* root = overlay->getRootNode();
     wincontrollers::TooltipCollection* tooltips = overlay->tooltips.get();
     const float artScale = m_s.hudFrames.getScale();
+    m_notifications.bindText(findChild<ax::ui::Text>(root, "textNotify"));
 
     m_formationButton->setButton(findChild<ax::ui::Button>(root, "formationButton"));
     auto* highlight = findChild<ax::Sprite>(root, "selectOffMapButtonHighlight");
@@ -699,13 +701,6 @@ void InGameUI::showMessageThenRun(const std::string& text, const std::string& co
     wincontrollers::MessageController::showMessageThenRun(text, command);
 }
 
-void InGameUI::Notifications::addMessage(const std::string& message)
-{
-    last = message == "clearLog" ? std::string() : message;
-    if (owner.m_s.windows.isOpen(kMapOverlay))
-        owner.m_s.windows.setControlText(kMapOverlay, "textNotify", last);
-}
-
 void InGameUI::EndTurnPort::show(bool onScreen)
 {
     if (owner.m_endTurnButton)
@@ -725,6 +720,7 @@ void InGameUI::update(float dt)
         }
     }
     m_pulse.advance(dt);
+    m_notifications.update(dt);
     if (m_ringA) {
         m_ringA->update(dt);
         m_ringB->update(dt);
@@ -780,7 +776,9 @@ void InGameUI::registerCommands()
 {
     scripting::CommandManager& c = m_s.commands;
     c.registerCommand("notify", [this](const std::string& text) { notify(text, true, true); }, "", this);
-    c.registerCommand("notifyTimed", [this](const std::string& text, float) { notify(text, false, true); }, "", this);
+    c.registerCommand("notifyTimed", [this](const std::string& text, float seconds) {
+        m_notifications.addTimedMessage(vdl::utils::translate(text.c_str()), seconds);
+    }, "", this);
     c.registerCommand("notifyMobile", [this](const std::string& text) { notify(text, false, true); }, "", this);
     c.registerCommand("notifyDesktop", [](const std::string&) {}, "", this);
     c.registerCommand("notifyNoLog", [this](const std::string& text) { notify(text, false, false); }, "", this);

@@ -15,6 +15,7 @@
 #include "gameui/Forward.h"
 #include "gameui/HexHighlight.h"
 #include "gameui/HudPorts.h"
+#include "gameui/NotificationView.h"
 #include "gameui/PanelPorts.h"
 #include "gameui/PulseValue.h"
 #include "gameui/ShootingModifierViews.h"
@@ -223,17 +224,9 @@ public:
     EndTurnButton* endTurnButton() const { return m_endTurnButton.get(); }
     CombatAnalysis* combatAnalysis() const { return m_combatAnalysis.get(); }
     const PulseValue& pulse() const { return m_pulse; }
-    // The last text of the notification area.
-    const std::string& lastNotification() const { return m_notifications.last; }
+    const NotificationView& notifications() const { return m_notifications; }
 
 private:
-    // The notification area: the text control "textNotify" of "map-overlay".
-    struct Notifications final : NotificationPort {
-        explicit Notifications(InGameUI& owner) : owner(owner) {}
-        void addMessage(const std::string& message) override;
-        InGameUI& owner;
-        std::string last;
-    };
     // The end-turn button as the combat analysis moves it.
     struct EndTurnPort final : EndTurnButtonPort {
         explicit EndTurnPort(InGameUI& owner) : owner(owner) {}
@@ -286,7 +279,8 @@ private:
 
     InGameUIServices m_s;
     PulseValue m_pulse;
-    Notifications m_notifications{*this};
+    // The notification area: the text control "textNotify" of "map-overlay".
+    NotificationView m_notifications;
     EndTurnPort m_endTurnPort{*this};
     ManagedHudWindows m_hudWindows;
     std::unique_ptr<LocalPossibleOrders> m_orders; // the adapter over m_possibleOrders

@@ -569,6 +569,8 @@ void Game::setReplayPresenter(systems::ReplayPresenter* presenter)
 {
     m_parts->replaySystem.setDependencies(&m_parts->replayDispatcher, &m_parts->session,
         presenter != nullptr ? presenter : &m_parts->replayPresenter);
+}
+
 void Game::setEventLog(orders::OrderOutcomeView* outcomes, behaviours::EventLogNotes* notes)
 {
     m_parts->eventLog.setTargets(outcomes, notes);

@@ -137,6 +137,36 @@ TEST_F(BattleScreenPlay, CommandsWithArgumentsOutOfRangeDoNothing)
     EXPECT_GE(ui().weaponButtons()->selectedIndex(), 0) << "clamped to the weapons there are";
 }
 
+TEST_F(BattleScreenPlay, NotifySideShowsOnlyTheLocalSidesMessages)
+{
+    struct Case {
+        uint32_t side;
+        bool shown;
+    };
+    for (const Case& c : {Case{2, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.side);
+        const size_t before = ui().notifications().entries().size();
+        run("notifySide(" + std::to_string(c.side) + ", \"Hold the crossroads\");");
+        EXPECT_EQ(ui().notifications().entries().size() > before, c.shown);
+    }
+}
+
+TEST_F(BattleScreenPlay, CombatConfirmWithTheAnalysisSwitchedOffDoesNothing)
+{
+    game().config().setBool("combat-analysis-enabled", true);
+    const int32_t target = frenchInRange();
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    tapHex(target);
+    ASSERT_NE(ui().previewedOrder(), nullptr);
+    const uint32_t before = actionPoints();
+    game().config().setBool("combat-analysis-enabled", false);
+    run("combatConfirm();");
+    EXPECT_EQ(actionPoints(), before) << "nothing issued while the analysis is off";
+    game().config().setBool("combat-analysis-enabled", true);
+    run("combatConfirm();");
+    EXPECT_EQ(actionPoints(), before - 1) << "the shown attack issued once it is on";
+}
+
 TEST_F(BattleScreenPlay, AnEnemyInRangeIsATargetAndNeverAMoveHex)
 {
     const int32_t hex = frenchInRange();
