@@ -430,6 +430,12 @@ void InGameUI::stateReloaded()
 
 void InGameUI::scenarioClosed()
 {
+    // A battle that closes before its objectives window was due must not open it over the next
+    // screen.
+    if (m_objectivesTimer != -1) {
+        m_s.timer.cancel(m_objectivesTimer);
+        m_objectivesTimer = -1;
+    }
     m_world = nullptr;
     m_s.camera.setGrid(nullptr);
     m_possibleOrders = nullptr;
