@@ -526,10 +526,11 @@ float EntityInfo::getLossesCount(uint32_t side) const
     const auto* record = m_entities.getComponent<components::SideComponent>(side);
     if (record == nullptr)
         return 0.0f;
+    // Halves of whole counts add up exactly in any order: the holders need no sorting.
     float total = static_cast<float>(record->lossesCount);
-    for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::VictoryPoints)) {
+    for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::VictoryPoints)) {
         if (lostWhileBroken(id, side)) {
-            const auto* points = m_entities.getComponent<components::VictoryPointsComponent>(id);
+            const auto* points = static_cast<const components::VictoryPointsComponent*>(component.get());
             total += static_cast<float>(points->mergedCount + 1) * 0.5f;
         }
     }
@@ -557,8 +558,9 @@ bool EntityInfo::offMapUnitsCount(uint32_t side) const
     bool observer = false;
     const uint64_t mask = componentBit(ComponentType::BehaviourTree) | componentBit(ComponentType::HitPoints) |
         componentBit(ComponentType::Vision);
-    for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::Allegiance)) {
-        if (m_entities.getComponent<components::AllegianceComponent>(id)->side != side ||
+    // Two flags over the side's units: the order of the walk changes nothing.
+    for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Allegiance)) {
+        if (static_cast<const components::AllegianceComponent*>(component.get())->side != side ||
             !m_entities.hasComponents(id, mask) || m_positions.getHexIndex(id) < 0)
             continue;
         onMap = true;
@@ -576,8 +578,9 @@ float EntityInfo::getInitialUnitCount(uint32_t side) const
     float total = static_cast<float>(record->initialUnitCount);
     if (!offMapUnitsCount(side))
         return total;
-    for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::Allegiance)) {
-        const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
+    // Whole units taken off: exact in any order.
+    for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Allegiance)) {
+        const auto* allegiance = static_cast<const components::AllegianceComponent*>(component.get());
         if (allegiance->side == side && m_positions.getHexIndex(id) < 0 && !allegiance->excludedFromStats)
             total -= allegiance->inInitialCount ? 1.0f : 0.0f;
     }
@@ -593,8 +596,9 @@ float EntityInfo::getSpawnedUnitCount(uint32_t side) const
     if (!offMapUnitsCount(side))
         return total;
     const uint64_t mask = componentBit(ComponentType::BehaviourTree) | componentBit(ComponentType::HitPoints);
-    for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::Allegiance)) {
-        const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
+    // Whole units taken off: exact in any order.
+    for (const auto& [id, component] : m_entities.componentsOfType(ComponentType::Allegiance)) {
+        const auto* allegiance = static_cast<const components::AllegianceComponent*>(component.get());
         if (allegiance->side == side && m_positions.getHexIndex(id) < 0 && !allegiance->excludedFromStats &&
             !allegiance->inInitialCount && m_entities.hasComponents(id, mask))
             total -= 1.0f;

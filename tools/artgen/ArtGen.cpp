@@ -12,6 +12,8 @@
 //                                          chance bar, arrows and modifier icons
 //   sd/help-dice.*, core-ingame-la8-ui-ax.* the event log's dice, the losses meters' bar and
 //   sd/losses-meter-*.png                  cover, and the curved meters' textures
+//   sd/help/help.*, sd/help2-unit-images/* the weapons panels' help icons of the sample weapons
+//                                          and the pictures of the sample mod's unit types
 //   sounds/victory.wav, sounds/defeat.wav  short tunes
 // Every picture is plain geometry in flat colours; nothing is read from anywhere.
 //
@@ -836,7 +838,8 @@ void drawPointer(Picture& p, int ox, int oy, int size, bool left, Rgba c)
 }
 
 // The sheet "combat-panels": the loss bars, icons and markers over possible targets, the odds
-// views' tally mark, chance bar and arrows, and the modifier icons of the sample mod.
+// views' tally mark, chance bar and arrows, the modifier icons and the ammunition warnings of the
+// sample mod.
 bool writePanelSheet(const std::string& folder)
 {
     using namespace std::placeholders;
@@ -893,6 +896,9 @@ bool writePanelSheet(const std::string& folder)
         {"close-in-woods", {20, 100, 40, 255}}};
     for (const auto& [name, colour] : kClose)
         panels.push_back({std::string("core-ingame-4444-hdonly/modifier-") + name + ".png", 24, 24, badge(colour, 3)});
+    // The weapons panels' ammunition warnings, in the sample mod's own folder ("rdns").
+    panels.push_back({"org.vandrel.napoleonic/low-ammo-no-padding.png", 20, 20, badge({240, 180, 30, 255}, 1)});
+    panels.push_back({"org.vandrel.napoleonic/out-of-ammo-no-padding.png", 20, 20, badge({220, 40, 30, 255}, 1)});
     return writeHudSheet(folder, "combat-panels", panels, 8);
 }
 
@@ -969,6 +975,43 @@ bool writeInfoPanelArt(const std::string& folder)
     return ok;
 }
 
+// The help icons of the sample weapons ("help/weapon-<helpicon>.png") and the pictures of the
+// sample mod's unit types ("help2-unit-images/<blueprint>.png": a coat in the side's colour with
+// a band telling foot, horse, guns or command).
+bool writeHelpSheets(const std::string& folder)
+{
+    constexpr std::pair<const char*, Rgba> kWeapons[] = {{"musket", {150, 110, 60, 255}}, {"rifle", {60, 110, 60, 255}},
+        {"bayonet", {170, 170, 180, 255}}, {"sabre", {200, 200, 220, 255}}, {"lance", {190, 150, 90, 255}},
+        {"cannon", {60, 60, 60, 255}}, {"howitzer", {90, 70, 50, 255}}};
+    std::vector<HudFrame> icons;
+    for (const auto& [name, colour] : kWeapons)
+        icons.push_back({std::string("help/weapon-weapon-") + name + ".png", 24, 24,
+            [colour = colour](Picture& p, int ox, int oy) { drawBadge(p, ox, oy, 24, colour, kWhite, 1); }});
+    // The expanded weapons panel's column icons.
+    constexpr std::pair<const char*, Rgba> kColumns[] = {{"range", {70, 160, 220, 255}}, {"strength", {220, 120, 40, 255}},
+        {"soft", {120, 200, 90, 255}}, {"ap", {200, 60, 60, 255}}};
+    for (const auto& [name, colour] : kColumns)
+        icons.push_back({std::string("help/icon-") + name + ".png", 14, 14,
+            [colour = colour](Picture& p, int ox, int oy) { drawBadge(p, ox, oy, 14, colour, kWhite, 0); }});
+    std::filesystem::create_directories(folder + "help");
+    bool ok = writeHudSheet(folder + "help/", "help", icons, 8);
+
+    constexpr std::pair<const char*, int> kTypes[] = {{"line-infantry", 0}, {"grenadiers", 0}, {"voltigeurs", 0},
+        {"foot-guards", 0}, {"rifles", 0}, {"cuirassiers", 1}, {"lancers", 1}, {"light-dragoons", 1},
+        {"foot-artillery", 2}, {"horse-artillery", 2}, {"general", 3}};
+    constexpr Rgba kBands[] = {{240, 240, 240, 255}, {250, 210, 40, 255}, {30, 30, 30, 255}, {200, 40, 40, 255}};
+    std::vector<HudFrame> pictures;
+    for (const auto& [side, coat] : {std::pair<const char*, Rgba>{"fr", {50, 80, 190, 255}}, {"gb", {190, 40, 40, 255}}})
+        for (const auto& [type, band] : kTypes)
+            pictures.push_back({std::string("help2-unit-images/") + side + "-" + type + ".png", 32, 32,
+                [coat = coat, band = kBands[band]](Picture& p, int ox, int oy) {
+                    drawBox(p, ox, oy, 32, 32, coat, {20, 20, 20, 255});
+                    drawBox(p, ox + 4, oy + 13, 24, 6, band, band);
+                }});
+    std::filesystem::create_directories(folder + "help2-unit-images");
+    return writeHudSheet(folder + "help2-unit-images/", "help2-unit-images", pictures, 8) && ok;
+}
+
 // A 16-bit mono WAV of the given notes (Hz), each `seconds` long, with a short fade at both ends.
 bool writeTune(const std::string& path, const std::vector<float>& notes, float seconds)
 {
@@ -1019,6 +1062,7 @@ int main(int argc, char** argv)
     ok = writeHudSheets(root + "sd/") && ok;
     ok = writePanelSheet(root + "sd/") && ok;
     ok = writeInfoPanelArt(root + "sd/") && ok;
+    ok = writeHelpSheets(root + "sd/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     if (!ok) {

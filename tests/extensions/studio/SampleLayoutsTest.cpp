@@ -367,6 +367,28 @@ const std::vector<Control>& controls() {
              {"choose-map", "entry0", Kind::Layout},
              {"choose-map", "lblTitle", Kind::Text},
              {"choose-map", "imgBorder", Kind::ImageView}});
+        // The terrain, deployment, selected-unit and weapons panels of the map overlay.
+        for (const char* image : {"panelTerrain", "panelTerrainHidden", "imageTerrain", "imageTerrainLayer2",
+                 "imageTerrainStaticItem", "imageTerrainStaticItem2", "imageTerrainNonSelectableEntity",
+                 "imageTerrainNonSelectableEntity2", "imageTerrainOverlay", "imageTerrainTree", "imageSideTerrain",
+                 "imageSideTerrain2", "imageEdgeTerrain", "panelDeployment", "selectedUnitPanel", "selectedUnitImage",
+                 "panelMiniWeaponsView", "panelFullWeaponsView", "weaponIcon0", "weaponStatusIcon0", "disclosureTriangle",
+                 "rangeIcon0", "strengthIcon0", "strengthVsSoftIcon0", "armourPiercingIcon0", "weaponFrame0"})
+            add({{"map-overlay", image, Kind::ImageView}});
+        for (const char* text : {"textTerrainType", "textTerrainLOS", "textTerrainCover", "textTerrainMovement",
+                 "textSideTerrainType", "textSideTerrainCoverTitle", "textSideTerrainCover", "textSideTerrainMovementTitle",
+                 "textSideTerrainMovement", "name", "quantity", "cost", "selectedEntityMorale", "weaponName0", "rangeValue0",
+                 "strengthValue0", "strengthVsSoftValue0", "armourPiercingValue0"})
+            add({{"map-overlay", text, Kind::Text}});
+        add({{"map-overlay", "sideTerrainScrollView", Kind::ScrollView},
+             {"map-overlay", "deploymentLine0", Kind::Layout},
+             {"map-overlay", "image", Kind::ImageView},
+             {"map-overlay", "endDeploymentButton", Kind::Button},
+             {"map-overlay", "addReinforcementButton", Kind::Button},
+             {"map-overlay", "includeLeaderCheckBox", Kind::CheckBox},
+             {"map-overlay", "panelBack", Kind::Layout},
+             {"map-overlay", "selectedUnitInfo", Kind::Button}});
+        add(numbered("map-overlay", {{"unitTab", Kind::Button}, {"tabIcon", Kind::ImageView}}, 0, 2));
         return rows;
     }();
     return table;

@@ -1,0 +1,110 @@
+// The deployment panel of the battle screen: the local player's units that wait to be placed,
+// one list entry per unit type (blueprint name, in name order), with the number still to place,
+// their deployment cost and a picture; a button ending the deployment phase and, during the
+// battle, one opening the reinforcement list. It places nothing itself: touching an entry
+// highlights where that type stands (pre-game) or selects a unit of it, whose Deployment order
+// the player then gives on the map. Made once for the process; bound with the map overlay.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ax::ui {
+class Button;
+class CheckBox;
+class ImageView;
+class Layout;
+class ListView;
+class Widget;
+} // namespace ax::ui
+namespace components {
+class TurnCounterComponent;
+}
+namespace scripting {
+class EventManager;
+}
+
+namespace gameui {
+
+class HexHighlightPort;
+class HudOrders;
+class InGameUIHud;
+
+class DeploymentView {
+public:
+    // One list entry: the units of one blueprint name, in identifier order.
+    struct DeploymentGroup {
+        std::vector<uint32_t> units;
+        std::vector<uint32_t> notOnMap;
+    };
+    using Groups = std::map<std::string, DeploymentGroup>;
+
+    // Subscribes to Deployment (the list is rebuilt), StartTurn and EnterDeployment.
+    DeploymentView(const state::EntityManager& entities, scripting::EventManager& events, logic::PositionInfo& positions,
+        std::string imagesFolder, const core::PlayerRoster& players);
+    ~DeploymentView();
+    DeploymentView(const DeploymentView&) = delete;
+    DeploymentView& operator=(const DeploymentView&) = delete;
+
+    // ---- Wiring by the HUD ----
+    void setHud(InGameUIHud* hud) { m_hud = hud; }
+    void setHighlight(HexHighlightPort* highlight) { m_highlight = highlight; }
+    void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
+    // Finds the controls from the list's topmost ancestor (or `root` without a list).
+    void bind(ax::ui::ListView* list, ax::Node* root);
+    void unbind();
+    static void addRequiredResources(std::set<std::string>& sheets);
+
+    // ---- Calls ----
+    // The units waiting for the local phasing side, grouped by blueprint name.
+    Groups buildGroups() const;
+    void rebuildList();
+    // EnterDeployment: the list opens for the local phasing side (pre-game), or its button shows.
+    void enterDeployment(uint32_t side);
+    void onStartTurn();
+    // At every selection; a deselection hides the panel and the reinforcement button.
+    void onEntitySelected(uint32_t entity);
+    // The HUD's "addReinforcement": opens or closes the list while units wait.
+    void toggleReinforcements();
+    // False while a unit that must deploy is still off the map.
+    bool canEndDeployment() const;
+    // Issues the end of the phase (or of the turn) for the local side.
+    void endDeployment();
+    void onEntryTouched(ax::ui::Widget* sender, int32_t touchType);
+
+    bool isPanelVisible() const { return m_panelShown; }
+    float panelBottom() const;
+    int64_t chosenEntry() const { return m_chosenEntry; }
+    const std::vector<std::vector<uint32_t>>& entryUnits() const { return m_entryUnits; }
+
+private:
+    void setPanelVisible(bool visible);
+    const components::TurnCounterComponent* turnCounter() const;
+    void fillEntry(size_t k, const DeploymentGroup& group, ax::ui::Layout* line);
+
+    ax::ui::ListView* m_list = nullptr;
+    ax::ui::ImageView* m_panel = nullptr;
+    ax::ui::Layout* m_lineTemplate = nullptr;
+    ax::ui::Button* m_endButton = nullptr;
+    ax::ui::Button* m_reinforcementButton = nullptr;
+    ax::ui::CheckBox* m_includeLeader = nullptr;
+    const state::EntityManager& m_entities;
+    scripting::EventManager& m_events;
+    logic::PositionInfo& m_positions;
+    const core::PlayerRoster& m_players;
+    HexHighlightPort* m_highlight = nullptr;
+    HudOrders* m_orders = nullptr;
+    InGameUIHud* m_hud = nullptr;
+    std::vector<std::vector<uint32_t>> m_entryUnits;
+    std::vector<std::vector<uint32_t>> m_entryNotOnMap;
+    int64_t m_chosenEntry = -1;
+    bool m_panelShown = false;
+    std::string m_imagesFolder;
+};
+
+} // namespace gameui
