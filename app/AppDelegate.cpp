@@ -15,18 +15,11 @@
 #include "utils/MessageCatalogue.h"
 #include "utils/Platform.h"
 
-namespace {
-constexpr const char* kFrameKey = "game-frame";
-}  // namespace
-
 AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() {
   net::LauncherHandler::writeChallengeCloseTimes();
   m_windows.reset();
-  if (m_game != nullptr) {
-    ax::Director::getInstance()->getScheduler()->unschedule(kFrameKey, this);
-  }
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -95,8 +88,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // A mod that cannot be built leaves the empty scene running (the composition says why).
   m_game = std::make_unique<core::Game>(options);
   if (m_game->isBuilt()) {
-    // The input handler's per-frame update drives the game: its simulation steps, then the rest.
-    director->getScheduler()->schedule([this](float) { m_game->frame(); }, this, 0.0f, false, kFrameKey);
+    // The battle screen's input handler drives the game each frame (the scheduler's first): its
+    // simulation steps, then the in-game UI.
     m_windows = std::make_unique<ProgramWindows>(*m_game, scene, m_shell);
     // An external launcher may ask for another first window; then the network session logs in.
     if (!m_game->launcher().start()) {

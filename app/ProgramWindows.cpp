@@ -5,6 +5,7 @@
 #include "base/Node.h"
 #include "base/Scene.h"
 #include "gameui/InGameKeyBindings.h"
+#include "gameui/InGameUI.h"
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
 #include "session/Game.h"
@@ -28,7 +29,53 @@ void WindowShell::showWindowClosingOthers(const std::string& name)
         m_windows->showWindowClosingOthers(name);
 }
 
-void WindowShell::stateReloaded() { showWindowClosingOthers("map-overlay"); }
+void WindowShell::stateReloaded()
+{
+    showWindowClosingOthers("map-overlay");
+    if (m_inGameUI != nullptr)
+        m_inGameUI->stateReloaded();
+}
+
+void WindowShell::addRequiredResources(std::set<std::string>& names, const staticmodel::World&, const std::string&)
+{
+    if (m_inGameUI == nullptr)
+        return;
+    // The sheets go by their bare names ("a" for "a.plist" and "a/a.plist"), as the map's own.
+    std::set<std::string> sheets;
+    m_inGameUI->addRequiredResources(sheets);
+    for (std::string name : sheets) {
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, ".plist") == 0)
+            name.resize(name.size() - 6);
+        const size_t slash = name.find('/');
+        if (slash != std::string::npos && name.substr(slash + 1) == name.substr(0, slash))
+            name.resize(slash);
+        names.insert(name);
+    }
+}
+
+void WindowShell::scenarioLoaded(const staticmodel::World& world)
+{
+    if (m_inGameUI != nullptr)
+        m_inGameUI->scenarioLoaded(world);
+}
+
+void WindowShell::scenarioClosed()
+{
+    if (m_inGameUI != nullptr)
+        m_inGameUI->scenarioClosed();
+}
+
+void WindowShell::startPlaying()
+{
+    if (m_inGameUI != nullptr)
+        m_inGameUI->bindControls();
+}
+
+void WindowShell::turnUploaded(bool gameOver)
+{
+    if (m_inGameUI != nullptr)
+        m_inGameUI->turnEndedExternally(gameOver);
+}
 
 void WindowShell::closeAllWindows()
 {
@@ -103,7 +150,9 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_inGameKeys = gameui::defaultInGameKeyBindings(game.mod());
     m_inGameBindings = std::make_unique<vdl::utils::KeyDescriptions>(game.scriptMethods(), game.commands(),
         gameui::kInGameBindingPrefix, gameui::kInGameAlternateBindingPrefix, game.config(), &m_inGameKeys, m_keyNames);
+    m_battle = std::make_unique<BattleScreen>(game, *m_manager, *m_keys, m_shaders);
     wincontrollers::WindowControllerServices controllerServices{game, *m_manager, m_keyNames, m_shaders};
+    controllerServices.inGameUI = &m_battle->inGameUI();
     controllerServices.keyHandler = m_keys.get();
     controllerServices.inGameBindings = m_inGameBindings.get();
     controllerServices.configurableKeys = &m_inGameKeys;
@@ -114,16 +163,19 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_manager->setOverlayLayers(consoleLayer, topLayer, m_console.get());
     m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager);
     m_shell.setWindows(m_manager.get());
+    m_shell.setInGameUI(&m_battle->inGameUI());
 }
 
 ProgramWindows::~ProgramWindows()
 {
     m_shell.setWindows(nullptr);
+    m_shell.setInGameUI(nullptr);
     wincontrollers::MessageController::setWindowManager(nullptr);
     m_mouse.reset();
     m_console.reset();
     m_manager.reset();
     m_factory.reset();
+    m_battle.reset();
     m_keys.reset();
     m_hudLayer->release();
     m_menuLayer->release();

@@ -7,6 +7,7 @@
 // dispatcher does: the application ends it when it is about to terminate.
 #pragma once
 
+#include "BattleScreen.h"
 #include "menuui/CommandInterface.h"
 #include "menuui/KeyDescriptions.h"
 #include "menuui/KeyHandler.h"
@@ -28,11 +29,16 @@ class Scene;
 namespace core {
 class Game;
 }
+namespace gameui {
+class InGameUI;
+}
 
-// The session's window requests, passed on once the windows exist (dropped before).
+// The session's window requests, passed on once the windows exist (dropped before), and the
+// battle's life passed on to the in-game UI.
 class WindowShell final : public core::SessionShell {
 public:
     void setWindows(menuui::WindowManager* windows) { m_windows = windows; }
+    void setInGameUI(gameui::InGameUI* inGameUI) { m_inGameUI = inGameUI; }
     void showWindow(const std::string& name) override;
     void showWindowClosingOthers(const std::string& name) override;
     void closeAllWindows() override;
@@ -42,9 +48,17 @@ public:
     // A saved game loaded over the running one: the battle's window again, the menus that led
     // there closed, as after any load.
     void stateReloaded() override;
+    void addRequiredResources(std::set<std::string>& names, const staticmodel::World& world,
+        const std::string& scenario) override;
+    void scenarioLoaded(const staticmodel::World& world) override;
+    void scenarioClosed() override;
+    // "map-overlay" was shown: its controls are bound.
+    void startPlaying() override;
+    void turnUploaded(bool gameOver) override;
 
 private:
     menuui::WindowManager* m_windows = nullptr;
+    gameui::InGameUI* m_inGameUI = nullptr;
 };
 
 class ProgramWindows {
@@ -63,6 +77,7 @@ public:
 
     menuui::WindowManager& manager() { return *m_manager; }
     wincontrollers::WindowControllerFactory& factory() { return *m_factory; }
+    BattleScreen& battle() { return *m_battle; }
     menuui::KeyHandler& keys() { return *m_keys; }
     menuui::CommandInterface& console() { return *m_console; }
 
@@ -79,6 +94,7 @@ private:
     std::vector<vdl::utils::ConfigurableKey> m_inGameKeys;
     std::unique_ptr<vdl::utils::KeyDescriptions> m_inGameBindings;
     std::unique_ptr<menuui::WindowManager> m_manager;
+    std::unique_ptr<BattleScreen> m_battle;
     std::unique_ptr<wincontrollers::WindowControllerFactory> m_factory;
     std::unique_ptr<menuui::WindowMouseInput> m_mouse;
     std::unique_ptr<menuui::CommandInterface> m_console;

@@ -106,6 +106,17 @@ private:
     MapPresentation& m_presentation;
 };
 
+// The action points view the dispatcher tells, which the program builds after the composition.
+class ActionPointsRelay final : public orders::ActionPointsDisplay {
+public:
+    void refresh() override
+    {
+        if (target != nullptr)
+            target->refresh();
+    }
+    orders::ActionPointsDisplay* target = nullptr;
+};
+
 // Where the order dispatcher and the behaviour trees reach the in-game event log: the log is
 // built over the game's parts, after them, and a game without one (headless) tells nobody.
 class EventLogRelay final : public orders::OrderOutcomeView, public behaviours::EventLogNotes {
@@ -231,7 +242,7 @@ struct Game::Parts final : private ScenarioObserver {
     // ---- Controllers of play ----
     SpeedController speed{systems, timer, game.m_config};
     orders::AIAccelerator accelerator{entities, positions, speed, events};
-    orders::NullActionPointsDisplay actionPoints;
+    ActionPointsRelay actionPoints;
     // Shows what each order cost; built before the dispatcher that tells it, added to the system
     // manager in its place among the rule systems.
     systems::FloatingItemSystem floating{game.m_mod};
@@ -552,6 +563,14 @@ const ThinkingTimes* Game::thinkingTimes() const
     return m_parts ? &m_parts->computerPlayers.thinkingTimes() : nullptr;
 }
 
+void Game::setActionPointsDisplay(orders::ActionPointsDisplay* display) { m_parts->actionPoints.target = display; }
+
+void Game::setReplayPresenter(systems::ReplayPresenter* presenter)
+{
+    m_parts->replaySystem.setDependencies(&m_parts->replayDispatcher, &m_parts->session,
+        presenter != nullptr ? presenter : &m_parts->replayPresenter);
+}
+
 void Game::setEventLog(orders::OrderOutcomeView* outcomes, behaviours::EventLogNotes* notes)
 {
     m_parts->eventLog.setTargets(outcomes, notes);
@@ -583,6 +602,7 @@ systems::SystemManager& Game::systems() { return m_parts->systems; }
 systems::ReplaySystem& Game::replaySystem() { return m_parts->replaySystem; }
 state::TurnRecords& Game::turnRecords() { return m_parts->turnRecords; }
 systems::OffMapEntitySystem& Game::offMap() { return m_parts->offMap; }
+systems::PlanViewSystem& Game::plan() { return m_parts->plan; }
 systems::DrawSystem& Game::draw() { return m_parts->draw; }
 systems::SymbolDrawSystem& Game::symbols() { return m_parts->symbols; }
 MapPresentation& Game::presentation() { return m_parts->presentation; }

@@ -30,6 +30,7 @@
 #include "logic/VisionInfo.h"
 #include "net/Client.h"
 #include "orders/AIAccelerator.h"
+#include "orders/ActionPointsDisplay.h"
 #include "replay/GameLog.h"
 #include "scores/AchievementManager.h"
 #include "scripting/CommandManager.h"
@@ -129,6 +130,10 @@ public:
     std::function<void()> afterStep;
     // The computer players' thinking time per side-turn (null with a factory from outside).
     const ThinkingTimes* thinkingTimes() const;
+    // The battle screen's views, once the program has built them (null: none again): the action
+    // points the dispatcher refreshes after every order, and what the replay system shows.
+    void setActionPointsDisplay(orders::ActionPointsDisplay* display);
+    void setReplayPresenter(systems::ReplayPresenter* presenter);
     // The in-game event log, built by the program over the game's parts: the order dispatcher
     // tells it the orders it dispatches, the behaviour trees their rolls. Null (the start) for
     // none, as in a headless run; the log never changes the game.
@@ -167,6 +172,7 @@ public:
     systems::ReplaySystem& replaySystem();
     state::TurnRecords& turnRecords();
     systems::OffMapEntitySystem& offMap();
+    systems::PlanViewSystem& plan();
     // The drawing systems, which a program with a display hands its layers to.
     systems::DrawSystem& draw();
     systems::SymbolDrawSystem& symbols();

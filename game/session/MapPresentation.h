@@ -56,6 +56,8 @@ public:
     // Frames A (the map's) and B (the interface's).
     const art::Frames& mapFrames() const { return m_mapFrames; }
     const art::Frames& interfaceFrames() const { return m_interfaceFrames; }
+    art::Frames& mapFrames() { return m_mapFrames; }
+    art::Frames& interfaceFrames() { return m_interfaceFrames; }
     // The map scene; null in a headless run.
     ax::Scene* scene() const { return m_scene; }
     ax::Node& mapRoot() const { return *m_root; }

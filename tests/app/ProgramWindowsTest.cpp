@@ -5,6 +5,8 @@
 #include "ProgramScene.h"
 #include "ProgramWindows.h"
 
+#include "2d/FontAtlasCache.h"
+
 #include "platform/DirectorCaller.h"
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/displaylink/RunLoop.h"
@@ -35,6 +37,11 @@ TEST(ProgramWindowsTest, TheConsoleOpensByItsKeysAndRunsATypedLineAndEverythingE
     programscene::LayoutSearchPath layouts;
     ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{1024, 768, 1.0, {}}));
     ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+    // Atlases the windows' labels took, released once the application is gone (whichever test of
+    // the process runs last).
+    struct FontAtlasesPurgedAtEnd {
+        ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
+    } fontAtlases;
     AppDelegate application;
     AppController controller(application);
     ASSERT_EQ(controller.didFinishLaunching(ax::Size(1024, 768)), 0);

@@ -113,7 +113,7 @@ TEST_F(ChooseForceControllerTest, FillsOnePanelPerKindOfUnitAndHidesTheRest)
         EXPECT_EQ(panels[i]->isVisible(), shown[i]) << i;
     EXPECT_EQ(quantities[0]->getString(), "x2");
     EXPECT_EQ(quantities[1]->getString(), "x1");
-    EXPECT_EQ(names[0]->getString(), "kept") << "the sample units have no selectable name";
+    EXPECT_EQ(names[0]->getString(), "Line Infantry") << "the sample unit's selectable name";
     EXPECT_EQ(pictures[0]->getContentSize(), ax::Size(140.0f, 100.0f)) << "280 x 200 at the width of 140";
     EXPECT_FALSE(menuui::findChildByName(root, "panelSupport0Unit1")->isVisible()) << "one kind of light gun";
 }

@@ -1,0 +1,92 @@
+#include "BattleScreen.h"
+
+#include "base/Camera.h"
+#include "base/Scene.h"
+#include "gameui/ActionPointsView.h"
+#include "gameui/CameraHandler.h"
+#include "gameui/FacingView.h"
+#include "gameui/InGameUI.h"
+#include "gameui/InputHandler.h"
+#include "gameui/PerformanceMonitor.h"
+#include "gameui/StackManager.h"
+#include "menuui/KeyHandler.h"
+#include "menuui/WindowManager.h"
+#include "session/Game.h"
+#include "session/LauncherHandler.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+// The map layers (1 to 13) the battle screen's own layers 1 to 6 draw in: ground overlays, the
+// two arrow layers, the outcome markers above the units, the fog on the ground, and the rings.
+constexpr int kScreenLayers[6] = {3, 4, 5, 12, 2, 13};
+// Where the facing arrow and its sprite buttons go.
+constexpr int kFacingArrowLayer = 11;
+constexpr int kFacingButtonLayer = 13;
+
+} // namespace
+
+BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, menuui::KeyHandler& keys,
+    vdl::utils::ShaderManager& shaders)
+    : m_game(game), m_windows(windows), m_keys(keys)
+{
+    core::MapPresentation& map = game.presentation();
+    // The map draws through a camera of its own, below the windows' default camera.
+    m_mapCamera = ax::Camera::create();
+    m_mapCamera->retain();
+    m_mapCamera->setCameraFlag(ax::CameraFlag::USER1);
+    m_mapCamera->setDepth(-1);
+    if (ax::Scene* scene = map.scene())
+        scene->addChild(m_mapCamera);
+    m_monitor = std::make_unique<vdl::utils::PerformanceMonitor>(game.config());
+    m_combat = std::make_unique<gameui::CombatServices>(gameui::CombatServices{game.mod(), game.entities(),
+        game.positions(), game.combat(), game.entityInfo(), &game.turnRecords(), &game.treeQueries()});
+    m_camera = std::make_unique<gameui::CameraHandler>(game.mod(), game.entities(), game.players(), *this,
+        game.commands());
+    m_facing = std::make_unique<gameui::FacingView>(game.entities(), map.mapFrames(), map.layer(kFacingArrowLayer),
+        map.layer(kFacingButtonLayer), game.mod(), game.commands(), game.combat());
+    m_stacks = std::make_unique<gameui::StackManager>(game.entities(), game.positions());
+    m_actionPoints = std::make_unique<gameui::ActionPointsView>(game.entities(), game.mod());
+
+    std::array<ax::Node*, 6> layers{};
+    for (size_t i = 0; i < layers.size(); ++i)
+        layers[i] = &map.layer(kScreenLayers[i]);
+    gameui::InGameUIServices services{game.mod(), game.entities(), layers, shaders, game.commands(), game.events(),
+        game.players(), windows, *m_camera, *m_combat, game.moves(), map.mapFrames(), map.interfaceFrames(),
+        game.config(), game.timer(), *m_facing, game.replaySystem(), map.animations(), *m_actionPoints, *m_stacks,
+        game.launcher(), game.offMap(), game.plan(), game.log(), game.soundManager()};
+    m_inGameUI = std::make_unique<gameui::InGameUI>(services);
+    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, *this, *this, *m_mapCamera,
+        map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
+    m_camera->setInputHandler(m_input.get());
+    game.setActionPointsDisplay(m_actionPoints.get());
+    game.setReplayPresenter(m_inGameUI.get());
+}
+
+BattleScreen::~BattleScreen()
+{
+    m_game.setReplayPresenter(nullptr);
+    m_game.setActionPointsDisplay(nullptr);
+    m_camera->setInputHandler(nullptr);
+    m_input.reset();
+    m_inGameUI.reset();
+    if (m_mapCamera->getParent() != nullptr)
+        m_mapCamera->removeFromParent();
+    m_mapCamera->release();
+}
+
+bool BattleScreen::isKeyDown(int32_t keyCode) const { return m_keys.isKeyHeld(keyCode); }
+
+bool BattleScreen::isActionHeld(int32_t action) const { return m_keys.isActionHeld(action); }
+
+void BattleScreen::gesture(ax::Vec2 point, float scale) { m_windows.gesture(point, scale); }
+
+void BattleScreen::mouseMoved(ax::Vec2 point) { m_windows.mouseMoved(point); }
+
+bool BattleScreen::mouseScrolled(ax::Vec2 point, ax::Vec2 delta) { return m_windows.mouseScrolled(point, delta); }
+
+int32_t BattleScreen::loadState() const { return static_cast<int32_t>(m_game.session().loadState()); }
+
+void BattleScreen::stepSimulation(float, bool) { m_game.frame(); }
+
+void BattleScreen::zoomChanged() { m_game.symbols().zoomChanged(); }

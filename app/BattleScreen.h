@@ -1,0 +1,74 @@
+// The battle screen of the program: the camera handler, the in-game UI with the HUD pieces it is
+// handed (facing view, stack manager, action points), the input handler that drives each frame
+// (its simulation steps, then the in-game UI), the map camera, and the small adapters through
+// which they reach the window manager, the key handler and the session. Built with the program's
+// windows; the session reaches the in-game UI through the window shell.
+#pragma once
+
+#include "gameui/BattleInputPorts.h"
+#include "gameui/CombatServices.h"
+
+#include <memory>
+
+namespace ax {
+class Camera;
+}
+namespace core {
+class Game;
+}
+namespace menuui {
+class KeyHandler;
+class WindowManager;
+} // namespace menuui
+namespace vdl::utils {
+class PerformanceMonitor;
+class ShaderManager;
+} // namespace vdl::utils
+namespace gameui {
+class ActionPointsView;
+class CameraHandler;
+class FacingView;
+class InGameUI;
+class InputHandler;
+class StackManager;
+} // namespace gameui
+
+class BattleScreen final : public gameui::MapKeys, public gameui::MapWindows, public gameui::BattleFrame {
+public:
+    // `shaders` and the managers outlive the screen. Runs the game's frames from now on.
+    BattleScreen(core::Game& game, menuui::WindowManager& windows, menuui::KeyHandler& keys,
+        vdl::utils::ShaderManager& shaders);
+    ~BattleScreen();
+    BattleScreen(const BattleScreen&) = delete;
+    BattleScreen& operator=(const BattleScreen&) = delete;
+
+    gameui::InGameUI& inGameUI() { return *m_inGameUI; }
+    gameui::InputHandler& input() { return *m_input; }
+    gameui::CameraHandler& camera() { return *m_camera; }
+
+private:
+    // gameui::MapKeys
+    bool isKeyDown(int32_t keyCode) const override;
+    bool isActionHeld(int32_t action) const override;
+    // gameui::MapWindows
+    void gesture(ax::Vec2 point, float scale) override;
+    void mouseMoved(ax::Vec2 point) override;
+    bool mouseScrolled(ax::Vec2 point, ax::Vec2 delta) override;
+    // gameui::BattleFrame
+    int32_t loadState() const override;
+    void stepSimulation(float dt, bool active) override;
+    void zoomChanged() override;
+
+    core::Game& m_game;
+    menuui::WindowManager& m_windows;
+    menuui::KeyHandler& m_keys;
+    ax::Camera* m_mapCamera = nullptr; // retained
+    std::unique_ptr<vdl::utils::PerformanceMonitor> m_monitor;
+    std::unique_ptr<gameui::CombatServices> m_combat;
+    std::unique_ptr<gameui::CameraHandler> m_camera;
+    std::unique_ptr<gameui::FacingView> m_facing;
+    std::unique_ptr<gameui::StackManager> m_stacks;
+    std::unique_ptr<gameui::ActionPointsView> m_actionPoints;
+    std::unique_ptr<gameui::InGameUI> m_inGameUI;
+    std::unique_ptr<gameui::InputHandler> m_input;
+};

@@ -1,0 +1,146 @@
+// The program's battle screen on the sample mod: the application launched as on the device with
+// the sample art and the compiled layouts, Quatre Bras started with a fixed die (Britain the local
+// side, France the computer's), and helpers that tap hexes, run command lines and input lines and
+// run frames until something holds.
+#pragma once
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "ProgramScene.h"
+#include "ProgramWindows.h"
+
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
+#include "2d/SpriteFrameCache.h"
+#include "components/AllegianceComponent.h"
+#include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "gameui/InGameUI.h"
+#include "gameui/InputHandler.h"
+#include "platform/DirectorCaller.h"
+#include "scripting/EventManager.h"
+#include "platform/linux/appstate/AppState.h"
+#include "platform/linux/view/InputQueue.h"
+#include "platform/linux/view/Screen.h"
+#include "session/Game.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace battlescreen {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr const char* kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+// The sample art first on the search paths, as the program finds it beside itself.
+class SampleArtPath {
+public:
+    SampleArtPath() : m_saved(ax::FileUtils::getInstance()->getGivenSearchPaths())
+    {
+        ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_ART) + "sd/",
+            ax::FileUtils::SearchPathPosition::Front);
+    }
+    ~SampleArtPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
+    SampleArtPath(const SampleArtPath&) = delete;
+    SampleArtPath& operator=(const SampleArtPath&) = delete;
+
+private:
+    std::vector<std::string> m_saved;
+};
+
+class BattleScreenTest : public ::testing::Test {
+protected:
+    BattleScreenTest() : documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/")) {}
+    void SetUp() override
+    {
+        // Frames other tests of this process left in the cache would stand in for the sample art's.
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
+        ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+        controller = std::make_unique<AppController>(application);
+        ASSERT_EQ(controller->didFinishLaunching(ax::Size(kWidth, kHeight)), 0);
+        ax::AppState::getInstance().becomeActive();
+        ASSERT_NE(application.windows(), nullptr);
+        // The launch chose the search paths; the sample art goes first, as beside the program.
+        art = std::make_unique<SampleArtPath>();
+        game().session().setDieSeed(1);
+        game().events().subscribe(scripting::EventTypeId::ActionStarted, this, [this] { ++started; });
+        game().events().subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { ++completed; });
+    }
+    void TearDown() override
+    {
+        game().events().unsubscribe(scripting::EventTypeId::ActionStarted, this);
+        game().events().unsubscribe(scripting::EventTypeId::ActionCompleted, this);
+        ax::InputQueue::getMain().clear();
+        ax::DirectorCaller::getInstance()->stopMainLoop();
+        ax::FontFNT::purgeCachedData();
+        art.reset();
+    }
+
+    core::Game& game() { return *application.game(); }
+    menuui::WindowManager& windows() { return application.windows()->manager(); }
+    gameui::InGameUI& ui() { return application.windows()->battle().inGameUI(); }
+    const staticmodel::World& world() { return *game().session().world(); }
+    components::TurnCounterComponent& turn()
+    {
+        return *game().entities().getComponent<components::TurnCounterComponent>(
+            game().entities().firstHolder(components::ComponentType::TurnCounter));
+    }
+
+    // Starts Quatre Bras and runs frames until the local side may act.
+    void startQuatreBras()
+    {
+        run("startGame(\"" + std::string(kQuatreBras) + "\");");
+        ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); })) << "the battle's own window";
+        run("objectivesContinue();");
+        ASSERT_TRUE(runUntil([&] {
+            return turn().stage == components::TurnCounterStage::Playing && ui().possibleOrders() != nullptr &&
+                   turn().phasingSide == game().players().getLocalPlayer();
+        }));
+    }
+    void run(const std::string& commands)
+    {
+        std::string error;
+        EXPECT_TRUE(game().commands().runText(commands, error)) << commands << ": " << error;
+        programscene::runFrames(1);
+    }
+    template <typename Done>
+    bool runUntil(Done done, uint32_t limit = 2400)
+    {
+        for (uint32_t i = 0; i < limit && !done(); ++i)
+            programscene::runFrames(1);
+        return done();
+    }
+    // Runs frames until no unit is carrying out an order.
+    void settle() { runUntil([&] { return started == completed; }, 1200); }
+    // The map point (map pixels) of a hex's centre and of a unit's position.
+    ax::Vec2 hexPoint(int32_t hex)
+    {
+        const ax::Vec2 c = world().hexAt(hex)->centre();
+        const ax::Vec2 spacing = game().mod().getHexSpacing();
+        return {c.x * spacing.x, c.y * spacing.y};
+    }
+    int32_t hexOf(uint32_t entity) { return game().positions().getHexIndex(entity); }
+    void tapHex(int32_t hex, bool mouse = false) { ui().mapTouched(hexPoint(hex), false, mouse, 0.1f); }
+
+    vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment documents;
+    programscene::LayoutSearchPath layouts;
+    // Atlases the windows' labels took, released once the application is gone.
+    struct FontAtlasesPurgedAtEnd {
+        ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
+    } fontAtlases;
+    AppDelegate application;
+    std::unique_ptr<SampleArtPath> art;
+    std::unique_ptr<AppController> controller;
+    int started = 0;
+    int completed = 0;
+};
+
+} // namespace battlescreen
