@@ -60,7 +60,7 @@ public:
     bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) override;
     ax::Node* getRootNode() override { return m_root; }
 
-    // A new army of `spec` within `points`, named after the specification's title.
+    // A new army of `spec` within `points`, named after its army specification's title.
     void newChoice(const armies::ArmySpec& spec, int32_t points);
     // The army file `name`; false (nothing shown) when it cannot be read.
     bool loadChoice(const std::string& name);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/SourceTree.h"
+#include "support/WindowScene.h"
 
 #include "LayoutCompiler.h"
 #include "base/Director.h"
@@ -48,33 +49,16 @@ struct Windows {
     Windows()
     {
         const std::string scratch = benchsupport::useSourceTree("vandrel-bench-menuui");
-        logger_setLevel(LOGGER_ERROR);
-        ax::StandardRenderServices::install();
-        ax::Director* director = ax::Director::getInstance();
-        director->setOpenGLView(ax::GLViewImpl::createWithRect("bench", ax::Rect(0, 0, 1024, 768)));
-        director->setProjection(ax::Director::Projection::_2D);
-        scene = ax::Scene::create();
-        director->runWithScene(scene);
-        director->mainLoop(0.016f);
-        ax::ui::registerWidgetTypes();
+        scene = benchsupport::startWindowScene();
         ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
             ax::FileUtils::SearchPathPosition::Front);
         ax::FileUtils::getInstance()->addSearchPath(scratch, ax::FileUtils::SearchPathPosition::Front);
         ax::FileUtils::getInstance()->addSearchPath(VANDREL_BUILD_DIR);
-        core::GameOptions options;
-        options.settingsFolder = scratch;
-        options.logFilePath = scratch + "gamelog.json";
-        game = std::make_unique<core::Game>(options);
+        game = std::make_unique<core::Game>(benchsupport::gameOptionsIn(scratch));
         layer = ax::Node::create();
         scene->addChild(layer);
-        menuui::WindowManagerServices services = menuui::gameWindowServices(*game);
-        services.hudLayer = layer;
-        services.menuLayer = layer;
-        services.gameScene = scene;
-        services.menuScene = scene;
-        services.keyNames = &keyNames;
-        services.shaders = &shaders;
-        manager = std::make_unique<menuui::WindowManager>(services);
+        manager = std::make_unique<menuui::WindowManager>(
+            benchsupport::windowServices(*game, scene, layer, keyNames, shaders));
         manager->setWindowControllerFactory(factory);
     }
 

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/SourceTree.h"
+#include "support/WindowScene.h"
 
 #include "base/Director.h"
 #include "base/Scene.h"
@@ -33,27 +34,10 @@ struct ArmyScreens {
     ArmyScreens()
     {
         const std::string scratch = benchsupport::useSourceTree("vandrel-bench-armyscreens");
-        logger_setLevel(LOGGER_ERROR);
-        ax::StandardRenderServices::install();
-        ax::Director* director = ax::Director::getInstance();
-        director->setOpenGLView(ax::GLViewImpl::createWithRect("bench", ax::Rect(0, 0, 1024, 768)));
-        director->setProjection(ax::Director::Projection::_2D);
-        scene = ax::Scene::create();
-        director->runWithScene(scene);
-        director->mainLoop(0.016f);
-        ax::ui::registerWidgetTypes();
-        core::GameOptions options;
-        options.settingsFolder = scratch;
-        options.logFilePath = scratch + "gamelog.json";
-        game = std::make_unique<core::Game>(options);
-        menuui::WindowManagerServices services = menuui::gameWindowServices(*game);
-        services.hudLayer = scene;
-        services.menuLayer = scene;
-        services.gameScene = scene;
-        services.menuScene = scene;
-        services.keyNames = &keyNames;
-        services.shaders = &shaders;
-        manager = std::make_unique<menuui::WindowManager>(services);
+        scene = benchsupport::startWindowScene();
+        game = std::make_unique<core::Game>(benchsupport::gameOptionsIn(scratch));
+        manager = std::make_unique<menuui::WindowManager>(
+            benchsupport::windowServices(*game, scene, scene, keyNames, shaders));
         const std::string folder = game->playerContent().getLocalFolder() + "armies/";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

@@ -5,6 +5,7 @@
 
 #include "support/FakeService.h"
 #include "support/SourceTree.h"
+#include "support/WindowScene.h"
 
 #include "base/Director.h"
 #include "base/Scene.h"
@@ -33,15 +34,7 @@ struct MultiplayerScreens {
     MultiplayerScreens()
     {
         const std::string scratch = benchsupport::useSourceTree("vandrel-bench-multiplayer");
-        logger_setLevel(LOGGER_ERROR);
-        ax::StandardRenderServices::install();
-        ax::Director* director = ax::Director::getInstance();
-        director->setOpenGLView(ax::GLViewImpl::createWithRect("bench", ax::Rect(0, 0, 1024, 768)));
-        director->setProjection(ax::Director::Projection::_2D);
-        scene = ax::Scene::create();
-        director->runWithScene(scene);
-        director->mainLoop(0.016f);
-        ax::ui::registerWidgetTypes();
+        scene = benchsupport::startWindowScene();
         ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
             ax::FileUtils::SearchPathPosition::Front);
         fake.addUser("anna", "secret", "Anna A.");
@@ -54,22 +47,13 @@ struct MultiplayerScreens {
                 R"(","sideCount":2,"challengerSideIndex":0,"phasingSideIndex":0,"participants":)"
                 R"([{"sideIndex":0,"userName":"ben"},{"sideIndex":1,"userName":""}]})");
         }
-        core::GameOptions options;
-        options.settingsFolder = scratch;
-        options.logFilePath = scratch + "gamelog.json";
-        game = std::make_unique<core::Game>(options);
+        game = std::make_unique<core::Game>(benchsupport::gameOptionsIn(scratch));
         fake.setVersionChecksum(game->client().getVersion().toString(), 1);
         game->netSession().passwords().setBackend(std::make_unique<vdl::utils::MemoryPasswordBackend>());
         game->netSession().passwords().setPassword("anna", "secret");
         game->config().setString("username", "anna");
-        menuui::WindowManagerServices services = menuui::gameWindowServices(*game);
-        services.hudLayer = scene;
-        services.menuLayer = scene;
-        services.gameScene = scene;
-        services.menuScene = scene;
-        services.keyNames = &keyNames;
-        services.shaders = &shaders;
-        manager = std::make_unique<menuui::WindowManager>(services);
+        manager = std::make_unique<menuui::WindowManager>(
+            benchsupport::windowServices(*game, scene, scene, keyNames, shaders));
         factory = std::make_unique<wincontrollers::WindowControllerFactory>(
             wincontrollers::WindowControllerServices{*game, *manager, keyNames, shaders});
         manager->setWindowControllerFactory(*factory);
