@@ -14,8 +14,8 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "utils/MessageCatalogue.h"
+#include "utils/Strings.h"
 
-#include <cctype>
 
 namespace gameui {
 
@@ -36,8 +36,7 @@ void ObserverLabel::refresh()
         if (!describe(text))
             return;
         if (m_mod.getBlockCapitalUnitStats())
-            for (char& c : text)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            text = vdl::utils::toUpperAscii(text);
     }
     m_windows.setControlText(kObserverWindow, "selectedEntityName", text);
 }

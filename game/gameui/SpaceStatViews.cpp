@@ -39,6 +39,7 @@
 #include "ui/Layout.h"
 #include "utils/Log.h"
 #include "utils/MessageCatalogue.h"
+#include "utils/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -306,7 +307,7 @@ void SpaceStatViews::fillUnitStats(uint32_t entity, bool charges)
             if (const auto* quality = m_entities.getComponent<components::QualityComponent>(entity);
                 quality != nullptr && display == staticmodel::StatDisplayType::Icon) {
                 const std::string name = components::troopQualityNames.nameOf(quality->q);
-                row.setIcon("core-ingame/icon-quality-" + lowerCased(name) + ".png", name + " Quality");
+                row.setIcon("core-ingame/icon-quality-" + vdl::utils::toLowerAscii(name) + ".png", name + " Quality");
             }
             break;
         case staticmodel::StatType::Speed:

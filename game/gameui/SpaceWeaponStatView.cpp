@@ -11,6 +11,7 @@
 #include "ui/Layout.h"
 #include "ui/Text.h"
 #include "utils/MessageCatalogue.h"
+#include "utils/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,7 +37,7 @@ SpaceWeaponStatView::SpaceWeaponStatView(const staticmodel::Mod& mod, ax::ui::Im
 
 std::string SpaceWeaponStatView::capitals(const std::string& text) const
 {
-    return m_blockCapitals ? upperCased(text) : text;
+    return m_blockCapitals ? vdl::utils::toUpperAscii(text) : text;
 }
 
 float SpaceWeaponStatView::scaled(float value, const char* key) const

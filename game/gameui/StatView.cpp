@@ -10,6 +10,7 @@
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
+#include "utils/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,7 +44,7 @@ StatView::StatView(ax::ui::Layout* root, const art::Frames& frames, bool blockCa
 
 std::string StatView::capitals(const std::string& text) const
 {
-    return m_blockCapitals ? upperCased(text) : text;
+    return m_blockCapitals ? vdl::utils::toUpperAscii(text) : text;
 }
 
 void StatView::setTextForm(const std::string& title, float value)

@@ -36,6 +36,7 @@
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "utils/Strings.h"
 
 #include <algorithm>
 #include <array>
@@ -233,7 +234,7 @@ void TerrainView::setText(ax::ui::Text* text, std::string_view value) const
 {
     if (text == nullptr)
         return;
-    text->setString(m_upperCase ? upperCased(value) : std::string(value));
+    text->setString(m_upperCase ? vdl::utils::toUpperAscii(value) : std::string(value));
     text->setVisible(true);
 }
 
@@ -404,7 +405,7 @@ void TerrainView::setMovement(int32_t endsMovement)
         return;
     }
     setText(m_controls->movement,
-        "Stops " + lowerCased(staticmodel::terrainEndsMovementNames.nameOf(static_cast<staticmodel::TerrainEndsMovement>(endsMovement))));
+        "Stops " + vdl::utils::toLowerAscii(staticmodel::terrainEndsMovementNames.nameOf(static_cast<staticmodel::TerrainEndsMovement>(endsMovement))));
 }
 
 void TerrainView::setCover(int32_t cover)
@@ -420,8 +421,8 @@ void TerrainView::showFacts(const staticmodel::Hex& hex)
     Controls& c = *m_controls;
     const HexTerrainType base = hex.terrainType();
     const SecondaryHexTerrainType secondary = hex.secondaryType();
-    const std::string baseName = lowerCased(staticmodel::hexTerrainTypeNames.nameOf(base));
-    const std::string secondaryName = lowerCased(staticmodel::secondaryHexTerrainTypeNames.nameOf(secondary));
+    const std::string baseName = vdl::utils::toLowerAscii(staticmodel::hexTerrainTypeNames.nameOf(base));
+    const std::string secondaryName = vdl::utils::toLowerAscii(staticmodel::secondaryHexTerrainTypeNames.nameOf(secondary));
     if (secondary == SecondaryHexTerrainType::None)
         setText(c.type, baseName);
     else if (base == HexTerrainType::Open)
@@ -446,7 +447,7 @@ void TerrainView::showFacts(const staticmodel::Hex& hex)
     if (secondary != SecondaryHexTerrainType::None || base != HexTerrainType::Open)
         return;
     if (const staticmodel::HexSideTerrain* side = firstSideTerrain(hex, m_mod, false)) {
-        setText(c.type, lowerCased(staticmodel::hexSideTerrainTypeNames.nameOf(side->type())));
+        setText(c.type, vdl::utils::toLowerAscii(staticmodel::hexSideTerrainTypeNames.nameOf(side->type())));
         setMovement(static_cast<int32_t>(side->hexTerrainEffect()));
         setCover(static_cast<int32_t>(side->hexTerrainSoftCover()));
     }

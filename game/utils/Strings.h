@@ -31,6 +31,10 @@ std::string camelToWords(std::string_view identifier);
 // Replaces every `from` left to right, resuming after the inserted text; an empty `from` changes nothing.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// Every ASCII letter in upper (or lower) case; other bytes unchanged.
+std::string toUpperAscii(std::string_view text);
+std::string toLowerAscii(std::string_view text);
+
 // Percent-encodes every byte but ASCII letters, digits and ! ( ) * - . _ (upper-case hex digits).
 std::string urlEncode(std::string_view text);
 

@@ -25,9 +25,9 @@
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "utils/Strings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace wincontrollers {
@@ -312,10 +312,8 @@ void EditArmyController::showChoice()
                     row.quality->setPositionY(m_cursorY);
                     row.quality->setVisible(false);
                     if (part->quality != armies::kDefaultQuality || showAverage) {
-                        std::string quality = components::troopQualityNames.nameOf(
-                            static_cast<components::TroopQuality>(part->quality));
-                        std::transform(quality.begin(), quality.end(), quality.begin(),
-                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                        const std::string quality = vdl::utils::toLowerAscii(components::troopQualityNames.nameOf(
+                            static_cast<components::TroopQuality>(part->quality)));
                         const std::string frame = "core-ingame/icon-quality-" + quality + ".png";
                         if (ax::SpriteFrameCache::getInstance()->findFrame(frame) != nullptr) {
                             row.quality->loadImage(frame, ax::ui::Widget::TextureResType::PLIST);

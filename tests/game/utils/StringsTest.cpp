@@ -64,6 +64,15 @@ TEST(StringsTest, ReplaceAllResumesAfterTheInsertion)
     EXPECT_EQ(replaceAll("abab", "ab", ""), "");
 }
 
+TEST(StringsTest, CaseChangesTouchOnlyAsciiLetters)
+{
+    EXPECT_EQ(toUpperAscii("Blocks LOS, 2 hexes"), "BLOCKS LOS, 2 HEXES");
+    EXPECT_EQ(toLowerAscii("Stops On Crossing"), "stops on crossing");
+    // Bytes of a UTF-8 letter stay as they are.
+    EXPECT_EQ(toUpperAscii("caf\xc3\xa9"), "CAF\xc3\xa9");
+    EXPECT_EQ(toLowerAscii(""), "");
+}
+
 TEST(StringsTest, UrlEncodeKeepsOnlyTheUnreservedSet)
 {
     EXPECT_EQ(urlEncode(" "), "%20");
