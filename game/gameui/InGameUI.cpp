@@ -1957,8 +1957,10 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
         }
     }
+    // A weapon group the player chose on the Space panels keeps the weapon choice.
+    const bool groupChosen = m_spaceStats && m_spaceStats->wasWeaponGroupChosen();
     if (!keepWeapon) {
-        if (rangedLike && !meleeLike) {
+        if (rangedLike && !meleeLike && !groupChosen) {
             if (m_weaponButtons->selectedRangedWeapon() == nullptr && m_weaponButtons->firstRangedWeaponIndex() >= 0)
                 m_weaponButtons->selectIndex(m_weaponButtons->firstRangedWeaponIndex());
         } else if (meleeLike && !rangedLike) {
@@ -1981,6 +1983,15 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
             if (!skip && m_weaponButtons->selectedCloseWeapon() == nullptr && m_weaponButtons->firstCloseWeaponIndex() >= 0)
                 m_weaponButtons->selectIndex(m_weaponButtons->firstCloseWeaponIndex());
         }
+    }
+    if (m_spaceStats && !groupChosen) {
+        std::set<const staticmodel::RangedWeaponSpec*> offered;
+        for (const auto& entry : list) {
+            if (typeOf(entry) == OrderType::RangedAttack)
+                offered.insert(static_cast<const orders::RangedAttackOrder&>(*entry->order).getWeapon());
+        }
+        if (offered.count(m_weaponButtons->selectedRangedWeapon()) == 0)
+            m_weaponButtons->preferWeaponIn(offered);
     }
     const staticmodel::RangedWeaponSpec* rangedWeapon = m_weaponButtons->selectedRangedWeapon();
     const bool closeWeapon = m_weaponButtons->selectedCloseWeapon() != nullptr;
@@ -2162,7 +2173,8 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
         const bool phasing = entity >= 0 && turn != nullptr && sideOfEntity(m_s.entities, static_cast<uint32_t>(entity), side) &&
                              side == turn->phasingSide;
         m_spaceStats->refresh(static_cast<uint32_t>(entity),
-            static_cast<uint32_t>(std::max(0, m_weaponButtons->selectedWeaponGroup())), rangedWeapon, phasing && !meleeLike);
+            static_cast<uint32_t>(std::max(0, m_weaponButtons->selectedWeaponGroup())), rangedWeapon,
+            phasing && m_spaceStats->isCloseWeaponSelected() && !meleeLike);
     }
     showUnitPanels(entity);
     m_s.facing.refreshTurnButtons();
