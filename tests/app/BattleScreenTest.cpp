@@ -35,6 +35,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/TerrainTypes.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Text.h"
 #include "utils/Strings.h"
 #include "wincontrollers/MapOverlayController.h"
@@ -410,6 +411,32 @@ TEST_F(BattleScreenPlay, AUnitThatMustDeployBlocksTheEndOfTheDeployment)
         EXPECT_EQ(endTurn->isEnabled(), c.ended);
         game().entities().removeComponent(kSecondLine, components::ComponentType::Deployment);
     }
+}
+
+TEST_F(BattleScreenPlay, TheFullWeaponsViewSwapsWithTheCompactOne)
+{
+    int viewed = 0;
+    game().events().subscribe(scripting::EventTypeId::UnitViewWeapons, this, [&](uint32_t) { ++viewed; });
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    ASSERT_TRUE(ui().miniWeapons() != nullptr && ui().miniWeapons()->isValid());
+    ASSERT_TRUE(ui().fullWeapons() != nullptr && ui().fullWeapons()->isValid());
+    EXPECT_TRUE(ui().miniWeapons()->panel()->isVisible()) << "a selection shows the compact panel";
+    struct Case {
+        const char* command;
+        bool full;
+        int viewed;
+    };
+    for (const Case& c : {Case{"showFullWeaponsView();", true, 1}, Case{"hideFullWeaponsView();", false, 1}}) {
+        SCOPED_TRACE(c.command);
+        run(c.command);
+        EXPECT_EQ(ui().fullWeapons()->panel()->isVisible(), c.full);
+        EXPECT_EQ(ui().miniWeapons()->panel()->isVisible(), !c.full);
+        EXPECT_EQ(viewed, c.viewed) << "only showing fires UnitViewWeapons";
+    }
+    ui().clearSelection(-1);
+    EXPECT_FALSE(ui().miniWeapons()->panel()->isVisible());
+    EXPECT_FALSE(ui().fullWeapons()->panel()->isVisible());
+    game().events().unsubscribe(scripting::EventTypeId::UnitViewWeapons, this);
 }
 
 TEST_F(BattleScreenPlay, TheTerrainViewShowsTheTappedHex)
