@@ -66,7 +66,7 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     gameui::InGameUIServices services{game.mod(), game.entities(), layers, shaders, game.commands(), game.events(),
         game.players(), windows, *m_camera, *m_combat, game.moves(), map.mapFrames(), map.interfaceFrames(),
         game.config(), game.timer(), *m_facing, game.replaySystem(), map.animations(), *m_actionPoints, *m_stacks,
-        game.launcher(), game.offMap(), game.plan(), game.log(), *m_eventLog, *m_deployment, *m_helpImages,
+        game.launcher(), game.offMap(), game.plan(), game.log(), *m_eventLog, *m_rangedAnalysis, *m_closeAnalysis, *m_deployment, *m_helpImages,
         game.blueprintHelp(), game.limitedInformation(), [&map] { return map.worldRepresentation(); },
         game.soundManager()};
     m_inGameUI = std::make_unique<gameui::InGameUI>(services);

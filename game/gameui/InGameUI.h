@@ -92,6 +92,7 @@ class AttackHexButton;
 class AttackOutcomeMarkers;
 class CargoButtons;
 class CombatAnalysis;
+class CombatAnalysisPanel;
 class CombatAnalysisToggle;
 class DeploymentView;
 class EndTurnButton;
@@ -121,6 +122,8 @@ class SelectedUnitInfo;
 class SelectedUnitPanel;
 class SelectionRing;
 class SideFlags;
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
 class SidePointPanels;
 class SpaceStatViews;
 class StackManager;
@@ -158,6 +161,9 @@ struct InGameUIServices {
     replay::GameLog& log;
     // Made once for the process by the composition; bound and unbound here with each battle.
     EventLogView& eventLog;
+    // The Space outcome texts the event log and the combat analysis panel share.
+    const SpaceRangedAnalysis& rangedAnalysis;
+    const SpaceCloseAnalysis& closeAnalysis;
     DeploymentView& deployment;
     HelpUnitImages& helpImages;
     staticmodel::BlueprintHelp& blueprintHelp;
@@ -228,7 +234,7 @@ public:
     // Selects the unit and shows its orders; `keepWeapon` keeps the chosen weapon, `afterAction`
     // hides the outcome markers.
     void selectEntity(int32_t entity, bool keepWeapon, bool afterAction);
-    // Draws the order the combat analysis has just started to show.
+    // Draws the order the combat analysis (or its text panel) has just started to show.
     void showOrderPreview();
     void highlightReadyUnits(int32_t leftOut);
     void refreshObserverLabel();
@@ -260,6 +266,7 @@ public:
     WeaponButtons* weaponButtons() const { return m_weaponButtons.get(); }
     EndTurnButton* endTurnButton() const { return m_endTurnButton.get(); }
     CombatAnalysis* combatAnalysis() const { return m_combatAnalysis.get(); }
+    CombatAnalysisPanel* combatAnalysisPanel() const { return m_combatPanel.get(); }
     const PulseValue& pulse() const { return m_pulse; }
     const NotificationView& notifications() const { return m_notifications; }
     const LossesMeterCollection* lossesMeters() const { return m_lossesMeters.get(); }
@@ -293,6 +300,10 @@ private:
     void showOutlines(const std::set<int32_t>& hexes);
     void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra);
     void clearPreviews();
+    // The combat analysis, or the text panel of layouts without odds views, shows `order`; false
+    // when it refuses or neither exists.
+    bool previewOrder(const std::shared_ptr<orders::Order>& order);
+    bool hasCombatAnalysis() const { return m_combatAnalysis || m_combatPanel; }
     // The selected unit's record of `order`, or a record of its kind made for it.
     std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order) const;
     void resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress);
@@ -377,6 +388,7 @@ private:
     std::unique_ptr<AttackHexButton> m_attackHexButton;
     std::unique_ptr<ObjectivesButton> m_objectivesButton;
     std::unique_ptr<CombatAnalysis> m_combatAnalysis;
+    std::unique_ptr<CombatAnalysisPanel> m_combatPanel; // only when there is no m_combatAnalysis
     std::unique_ptr<CombatAnalysisToggle> m_combatToggle;
     std::unique_ptr<LossesMeterCollection> m_lossesMeters;
     std::unique_ptr<MiniWeaponsView> m_miniWeapons;
