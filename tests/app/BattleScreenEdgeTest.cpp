@@ -5,6 +5,7 @@
 
 #include "components/ActionPointsComponent.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/InventoryComponent.h"
 #include "components/PlanComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
@@ -12,6 +13,7 @@
 #include "gameui/CombatAnalysis.h"
 #include "gameui/WeaponButtons.h"
 #include "menuui/UILookup.h"
+#include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
@@ -35,6 +37,9 @@ namespace {
 constexpr uint32_t kBritishLine = 10;
 constexpr uint32_t kSecondBritishLine = 11;
 constexpr uint32_t kRifles = 12;
+constexpr uint32_t kGuards = 13;
+constexpr uint32_t kFarLine = 16;
+constexpr uint32_t kFootArtillery = 20;
 constexpr uint32_t kDragoons = 18;
 constexpr uint32_t kFrenchLine = 40;
 constexpr uint32_t kSecondFrenchLine = 41;
@@ -333,6 +338,63 @@ TEST_F(BattleScreenEdges, TheOpponentsTurnClearsTheSelectionAndHidesTheEndTurnBu
     ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }));
     EXPECT_EQ(ui().selectedEntity(), -1);
     EXPECT_LT(endTurn->getPositionX(), shownX) << "moved off the screen";
+}
+
+// A long press on an own unit selects it to choose its facing only when it may still change its
+// facing; on a unit that has fired it leaves the selection as it was.
+TEST_F(BattleScreenEdges, ALongPressOnAUnitThatCannotTurnLeavesTheSelection)
+{
+    game().config().setBool("combat-analysis-enabled", false);
+    const int32_t target = emptyHexAhead(kBritishLine, 2);
+    moveTo(kFrenchLine, target);
+    run("selectEntity(" + std::to_string(kBritishLine) + ");");
+    const int done = completed;
+    tapHex(target);
+    ASSERT_TRUE(runUntil([&] { return completed > done && started == completed; })) << "the line fired";
+    struct Case {
+        uint32_t pressed;
+        int32_t selected;
+    };
+    // The selected unit stands far from both, clear of its own facing controls.
+    for (const Case& c : {Case{kBritishLine, static_cast<int32_t>(kFarLine)}, Case{kGuards, static_cast<int32_t>(kGuards)}}) {
+        SCOPED_TRACE(c.pressed);
+        run("selectEntity(" + std::to_string(kFarLine) + ");");
+        ui().mapTouched(hexPoint(hexOf(c.pressed)), false, false, 0.6f);
+        EXPECT_EQ(ui().selectedEntity(), c.selected);
+        run("cancel();");
+    }
+}
+
+// Smoke is offered only while the attack-hex button is armed. The British foot artillery is given
+// smoke rounds for its gun.
+TEST_F(BattleScreenEdges, SmokeIsOfferedOnlyInAttackHexMode)
+{
+    const auto* guns = game().entities().getComponent<components::RangedWeaponComponent>(kFootArtillery);
+    ASSERT_NE(guns, nullptr);
+    if (game().entities().getComponent<components::InventoryComponent>(kFootArtillery) == nullptr)
+        game().entities().addComponent(std::make_unique<components::InventoryComponent>(), kFootArtillery);
+    game().entities().getComponent<components::InventoryComponent>(kFootArtillery)->a[guns->links.front().weapon->name +
+        orders::AttackHexOrder::kSmokeSuffix] = 2;
+    run("selectEntity(" + std::to_string(kFootArtillery) + ");");
+    size_t smokeOffered = 0;
+    for (const auto& entry : ui().possibleOrders()->getOrders()) {
+        if (entry->order->getType() == orders::OrderType::AttackHex)
+            smokeOffered += static_cast<const orders::AttackHexOrder&>(*entry->order).isSmoke() ? 1 : 0;
+    }
+    ASSERT_GT(smokeOffered, 0u) << "the gun may fire smoke";
+    const auto smokeShown = [&] {
+        size_t n = 0;
+        for (const auto& [hex, entry] : ui().hexOrders()) {
+            if (entry->order->getType() == orders::OrderType::AttackHex)
+                n += static_cast<const orders::AttackHexOrder&>(*entry->order).isSmoke() ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(smokeShown(), 0u);
+    run("toggleAttackHex();");
+    EXPECT_EQ(smokeShown(), smokeOffered) << "armed: every attack-hex order, smoke included";
+    run("toggleAttackHex();");
+    EXPECT_EQ(smokeShown(), 0u);
 }
 
 // Without "autoSelectRangedWeapon" (the sample mod) only the chosen weapon's targets are offered;
