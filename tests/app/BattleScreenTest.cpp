@@ -467,6 +467,32 @@ TEST_F(BattleScreenPlay, TheMouseWheelOverTheEventLogScrollsIt)
     }
 }
 
+TEST_F(BattleScreenPlay, TheLogAndTerrainViewHangUnderTheScenarioPanel)
+{
+    auto* log = dynamic_cast<ax::ui::Widget*>(overlayControl("panelEventLog"));
+    auto* terrain = dynamic_cast<ax::ui::Widget*>(overlayControl("panelTerrain"));
+    auto* general = dynamic_cast<ax::ui::Widget*>(overlayControl("panelGeneral"));
+    auto* points = dynamic_cast<ax::ui::Widget*>(overlayControl("panelVictoryPoints"));
+    ASSERT_TRUE(log != nullptr && terrain != nullptr && general != nullptr && points != nullptr);
+    EXPECT_FLOAT_EQ(log->getTopBoundary(), general->getBottomBoundary()) << "placed at binding";
+    EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+    struct Case {
+        ax::Node* changed;
+        float top; // where the log's top is afterwards
+    };
+    points->setVisible(true);
+    const Case cases[] = {
+        {general, general->getBottomBoundary()}, // not the victory-point panel: nothing moves
+        {points, points->getBottomBoundary()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changed->getName());
+        ui().controlVisibilityChanged(c.changed);
+        EXPECT_FLOAT_EQ(log->getTopBoundary(), c.top);
+        EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+    }
+}
+
 TEST_F(BattleScreenPlay, TheTerrainViewShowsTheTappedHex)
 {
     ax::ui::Text* type = dynamic_cast<ax::ui::Text*>(overlayControl("textTerrainType"));
