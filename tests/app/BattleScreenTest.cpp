@@ -36,6 +36,7 @@
 #include "staticmodel/TerrainTypes.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "utils/Strings.h"
 #include "wincontrollers/MapOverlayController.h"
@@ -327,6 +328,8 @@ TEST_F(BattleScreenPlay, TheEventLogHearsTheBattleItsReportsAndTheNotifications)
     EXPECT_EQ(lines.back(), gameui::EventLogView::kStarLine);
     run("notify(\"Hold the crossroads\");");
     EXPECT_EQ(lines.back(), "Hold the crossroads") << "notifications are copied into the log";
+    run("notifyNoLog(\"Quietly\");");
+    EXPECT_FALSE(logHas("Quietly")) << "but not those meant for the notification area alone";
 }
 
 TEST_F(BattleScreenPlay, UnitTabsSelectTheUnitsOfTheSelectedStack)
@@ -437,6 +440,57 @@ TEST_F(BattleScreenPlay, TheFullWeaponsViewSwapsWithTheCompactOne)
     EXPECT_FALSE(ui().miniWeapons()->panel()->isVisible());
     EXPECT_FALSE(ui().fullWeapons()->panel()->isVisible());
     game().events().unsubscribe(scripting::EventTypeId::UnitViewWeapons, this);
+}
+
+TEST_F(BattleScreenPlay, TheMouseWheelOverTheEventLogScrollsIt)
+{
+    for (int i = 0; i < 30; ++i)
+        run("notify(\"Line " + std::to_string(i) + "\");");
+    auto* scroll = dynamic_cast<ax::ui::ScrollView*>(overlayControl("scrollEventLog"));
+    ASSERT_NE(scroll, nullptr);
+    const ax::Size size = scroll->getContentSize();
+    struct Case {
+        ax::Vec2 point;
+        ax::Vec2 delta;
+        bool handled;
+    };
+    const Case cases[] = {
+        {scroll->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2)), {0.0f, -40.0f}, true},
+        {scroll->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2)), {0.0f, 0.0f}, false},
+        {scroll->convertToWorldSpace(ax::Vec2(size.width + 200.0f, size.height / 2)), {0.0f, -40.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << " by " << c.delta.y);
+        const float before = scroll->getInnerContainerPosition().y;
+        EXPECT_EQ(ui().mouseScrolled(c.point, c.delta), c.handled);
+        EXPECT_EQ(scroll->getInnerContainerPosition().y != before, c.handled);
+    }
+}
+
+TEST_F(BattleScreenPlay, TheLogAndTerrainViewHangUnderTheScenarioPanel)
+{
+    auto* log = dynamic_cast<ax::ui::Widget*>(overlayControl("panelEventLog"));
+    auto* terrain = dynamic_cast<ax::ui::Widget*>(overlayControl("panelTerrain"));
+    auto* general = dynamic_cast<ax::ui::Widget*>(overlayControl("panelGeneral"));
+    auto* points = dynamic_cast<ax::ui::Widget*>(overlayControl("panelVictoryPoints"));
+    ASSERT_TRUE(log != nullptr && terrain != nullptr && general != nullptr && points != nullptr);
+    EXPECT_FLOAT_EQ(log->getTopBoundary(), general->getBottomBoundary()) << "placed at binding";
+    EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+    struct Case {
+        ax::Node* changed;
+        float top; // where the log's top is afterwards
+    };
+    points->setVisible(true);
+    const Case cases[] = {
+        {general, general->getBottomBoundary()}, // not the victory-point panel: nothing moves
+        {points, points->getBottomBoundary()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changed->getName());
+        ui().controlVisibilityChanged(c.changed);
+        EXPECT_FLOAT_EQ(log->getTopBoundary(), c.top);
+        EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+    }
 }
 
 TEST_F(BattleScreenPlay, TheTerrainViewShowsTheTappedHex)
