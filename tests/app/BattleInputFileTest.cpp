@@ -243,4 +243,28 @@ TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
     EXPECT_EQ(loggedOrdersOf(local), (std::vector<std::string>{"Move", "RangedAttack", "Face", "EndTurn"}));
 }
 
+// A person plays the sample battle to its end with nothing but taps: the British player ends each
+// of his turns with the end-turn button, the computer plays the French, and when the battle is
+// decided the objectives window opens over the map.
+TEST_F(BattleInputFile, TheBattlePlayedByTapsEndsInTheObjectivesWindow)
+{
+    game().config().setInt("game-speed", 3);
+    const uint32_t local = game().players().getLocalPlayer();
+    const auto over = [&] { return turn().stage == components::TurnCounterStage::Over; };
+    uint32_t turnsEnded = 0;
+    while (!over()) {
+        ASSERT_LE(turnsEnded, 8u) << "the battle lasts eight game turns at most";
+        ASSERT_TRUE(runUntil([&] { return over() || turn().phasingSide == local; }, 20000))
+            << "the computer's turn ends";
+        if (over())
+            break;
+        tapButton("endTurnButton");
+        ++turnsEnded;
+        ASSERT_TRUE(runUntil([&] { return over() || turn().phasingSide != local; })) << "the tap ended the turn";
+    }
+    EXPECT_GE(turnsEnded, 1u);
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 200)) << "the objectives of the ended battle";
+    EXPECT_EQ(loggedOrdersOf(local), std::vector<std::string>(turnsEnded, "EndTurn"));
+}
+
 } // namespace battleinput

@@ -81,6 +81,8 @@ protected:
         ax::DirectorCaller::getInstance()->stopMainLoop();
         ax::FontFNT::purgeCachedData();
         art.reset();
+        // Nor may the battle's frames stand in for the art of the tests that follow.
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
 
     core::Game& game() { return *application.game(); }
