@@ -48,8 +48,6 @@ protected:
         ax::ui::uiclock::setClock([this] { return m_clock; });
         BattleScreenTest::SetUp();
         startQuatreBras();
-        // The map takes touches from the frame after it came on the screen.
-        programscene::runFrames(2);
     }
     void TearDown() override
     {
