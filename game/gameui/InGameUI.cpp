@@ -33,6 +33,7 @@
 #include "gameui/CameraHandler.h"
 #include "gameui/CargoButtons.h"
 #include "gameui/CombatAnalysis.h"
+#include "gameui/CombatOutcomeTexts.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/FacingView.h"
 #include "gameui/FogOverlay.h"
@@ -229,6 +230,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_radarDot = std::make_unique<RadarDot>(m_s.entities, m_s.mapFrames, *m_s.layers[5], m_s.mod, m_s.animations);
     m_unitQueries = std::make_unique<LogicUnitQueries>(c.entityInfo, c.combat);
     m_eraFactory = gamerules::createEraFactory(static_cast<int32_t>(m_s.mod.getEra()), m_viewMaker);
+    m_rangedAnalysis = std::make_unique<SpaceRangedAnalysis>(m_s.entities, c.entityInfo, c.combat, c.positions, m_s.mod);
+    m_closeAnalysis = std::make_unique<SpaceCloseAnalysis>(m_s.entities, c.entityInfo);
     if (m_s.mod.getEra() == staticmodel::Era::Modern)
         m_s.config.setBool("combat-analysis-enabled", false);
 }
@@ -463,6 +466,7 @@ void InGameUI::scenarioClosed()
     m_sideFlags->clear();
     m_notifications.bindText(nullptr);
     m_combatAnalysis.reset();
+    m_combatPanel.reset();
     m_combatToggle.reset();
     m_endTurnButton.reset();
     m_attackHexButton.reset();
@@ -632,9 +636,19 @@ void InGameUI::bindCombatAnalysis(ax::Node* root)
     auto* cancelButton = findChildOrWarn<ax::ui::Button>(root, "combatCancelButton");
     auto* mainMenu = findChildOrWarn<ax::ui::Button>(root, "mainMenuButton");
     auto* endTurn = findChild<ax::ui::Button>(root, "endTurnButton");
-    if (attacker == nullptr || defender == nullptr || leftArrow == nullptr || rightArrow == nullptr ||
-        !m_endTurnButton || confirm == nullptr || cancelButton == nullptr || mainMenu == nullptr || m_world == nullptr)
+    auto* textPanel = findChild<ax::ui::Layout>(root, "combatAnalysisPanel");
+    // Each binding's analysis works on its own layout's controls.
+    m_combatAnalysis.reset();
+    m_combatPanel.reset();
+    if (m_world == nullptr)
         return;
+    if (attacker == nullptr || defender == nullptr || leftArrow == nullptr || rightArrow == nullptr ||
+        !m_endTurnButton || confirm == nullptr || cancelButton == nullptr || mainMenu == nullptr) {
+        if (textPanel != nullptr)
+            m_combatPanel = std::make_unique<CombatAnalysisPanel>(textPanel, m_s.config, *m_world, m_s.combat,
+                *m_observerLabel, *m_rangedAnalysis, *m_closeAnalysis);
+        return;
+    }
     for (ax::ui::Layout* panel : {attacker, defender}) {
         const ax::Rect insets = panel->getBackGroundImageCapInsets();
         panel->setBackGroundImageCapInsets(ax::Rect(insets.origin.x, insets.origin.y, 2.0f, 2.0f));
@@ -657,7 +671,6 @@ void InGameUI::bindCombatAnalysis(ax::Node* root)
     CombatAnalysis::Controls controls{leftArrow, rightArrow, findChild<ax::ui::Button>(root, "selectOffMapButton"),
         confirm, cancelButton, mainMenu};
     const float endTurnHeight = endTurn != nullptr ? endTurn->getContentSize().height : 0.0f;
-    m_combatAnalysis.reset();
     m_combatAnalysis = std::make_unique<CombatAnalysis>(createShootingModifierView(*m_eraFactory, attackerSetup),
         createShootingModifierView(*m_eraFactory, defenderSetup), std::move(closeAttacker), std::move(closeDefender),
         m_s.config, c, m_s.camera, controls, endTurnHeight, m_endTurnPort, *m_world);
@@ -869,7 +882,16 @@ void InGameUI::notifySide(uint32_t side, const std::string& text)
 
 std::shared_ptr<orders::Order> InGameUI::previewedOrder() const
 {
-    return m_combatAnalysis ? m_combatAnalysis->getOrder() : nullptr;
+    if (m_combatAnalysis)
+        return m_combatAnalysis->getOrder();
+    return m_combatPanel ? m_combatPanel->getOrder() : nullptr;
+}
+
+bool InGameUI::previewOrder(const std::shared_ptr<orders::Order>& order)
+{
+    if (m_combatAnalysis)
+        return m_combatAnalysis->showOrder(order);
+    return m_combatPanel && m_combatPanel->showOrder(order);
 }
 
 std::shared_ptr<orders::PossibleOrder> InGameUI::recordFor(const std::shared_ptr<orders::Order>& order) const
@@ -894,6 +916,8 @@ void InGameUI::clearPreviews()
         m_combatAnalysis->hide();
         m_s.camera.setExtentX(m_combatAnalysis->leftExtent(), m_combatAnalysis->rightExtent());
     }
+    if (m_combatPanel)
+        m_combatPanel->hide();
 }
 
 void InGameUI::combatConfirm()
@@ -1036,7 +1060,7 @@ void InGameUI::selectWeapon(uint32_t index)
                 continue;
             const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
             if (attack.getEntity() == old.getEntity() && attack.getTarget() == old.getTarget()) {
-                if (m_combatAnalysis && m_combatAnalysis->showOrder(entry->order))
+                if (previewOrder(entry->order))
                     showOrderPreview();
                 return;
             }
@@ -1140,14 +1164,14 @@ void InGameUI::showForces(bool)
 
 void InGameUI::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
 {
-    if (m_world == nullptr || !m_combatAnalysis || !m_ringA || moved)
+    if (m_world == nullptr || !hasCombatAnalysis() || !m_ringA || moved)
         return;
     const ax::Vec2 spacing = m_s.mod.getHexSpacing();
     const ax::Vec2 point(mapPoint.x / spacing.x, mapPoint.y / spacing.y);
     if (m_s.facing.mapTouched(point) || m_s.plan.mapTouched(point))
         return;
     const staticmodel::Hex* hex = m_world->hexAtPoint(point);
-    if (m_combatAnalysis->handleTap(mapPoint)) {
+    if (m_combatAnalysis && m_combatAnalysis->handleTap(mapPoint)) {
         m_s.camera.setExtentX(m_combatAnalysis->leftExtent(), m_combatAnalysis->rightExtent());
         return;
     }
@@ -1335,7 +1359,7 @@ void InGameUI::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
         return;
     }
 
-    if (m_combatAnalysis->showOrder(chosen)) {
+    if (previewOrder(chosen)) {
         showOrderPreview();
         return;
     }
@@ -1626,6 +1650,8 @@ void InGameUI::startTurn()
         clearSelection(-1);
     }
     m_radarDot->setPossibleOrders(m_possibleOrders);
+    if (m_combatPanel)
+        m_combatPanel->hide();
     if (m_attackHexButton)
         m_attackHexButton->setPossibleOrders(m_orders.get());
 }
@@ -1728,7 +1754,7 @@ void InGameUI::collectRangeHexes(uint32_t entity, const staticmodel::RangedWeapo
 
 void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
 {
-    if (m_possibleOrders == nullptr || !m_combatAnalysis || !m_weaponButtons || !m_leaderButtons || !m_ringA)
+    if (m_possibleOrders == nullptr || !hasCombatAnalysis() || !m_weaponButtons || !m_leaderButtons || !m_ringA)
         return;
     if (m_moveArrows)
         m_moveArrows->hide();

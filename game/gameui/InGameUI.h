@@ -82,6 +82,7 @@ class AttackHexButton;
 class AttackOutcomeMarkers;
 class CargoButtons;
 class CombatAnalysis;
+class CombatAnalysisPanel;
 class CombatAnalysisToggle;
 class EndTurnButton;
 class FacingView;
@@ -101,6 +102,8 @@ class RallyButton;
 class SelectOffMapButton;
 class SelectionRing;
 class SideFlags;
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
 class SidePointPanels;
 class StackManager;
 class LogicUnitQueries;
@@ -195,7 +198,7 @@ public:
     // Selects the unit and shows its orders; `keepWeapon` keeps the chosen weapon, `afterAction`
     // hides the outcome markers.
     void selectEntity(int32_t entity, bool keepWeapon, bool afterAction);
-    // Draws the order the combat analysis has just started to show.
+    // Draws the order the combat analysis (or its text panel) has just started to show.
     void showOrderPreview();
     void highlightReadyUnits(int32_t leftOut);
     void refreshObserverLabel();
@@ -223,6 +226,7 @@ public:
     WeaponButtons* weaponButtons() const { return m_weaponButtons.get(); }
     EndTurnButton* endTurnButton() const { return m_endTurnButton.get(); }
     CombatAnalysis* combatAnalysis() const { return m_combatAnalysis.get(); }
+    CombatAnalysisPanel* combatAnalysisPanel() const { return m_combatPanel.get(); }
     const PulseValue& pulse() const { return m_pulse; }
     const NotificationView& notifications() const { return m_notifications; }
 
@@ -249,6 +253,10 @@ private:
     void showOutlines(const std::set<int32_t>& hexes);
     void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra);
     void clearPreviews();
+    // The combat analysis, or the text panel of layouts without odds views, shows `order`; false
+    // when it refuses or neither exists.
+    bool previewOrder(const std::shared_ptr<orders::Order>& order);
+    bool hasCombatAnalysis() const { return m_combatAnalysis || m_combatPanel; }
     // The selected unit's record of `order`, or a record of its kind made for it.
     std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order) const;
     void resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress);
@@ -297,6 +305,9 @@ private:
     std::unique_ptr<RadarDot> m_radarDot;
     ShootingModifierViewMaker m_viewMaker;
     std::unique_ptr<gamerules::EraFactory> m_eraFactory;
+    // The outcome texts of the combat analysis panel.
+    std::unique_ptr<SpaceRangedAnalysis> m_rangedAnalysis;
+    std::unique_ptr<SpaceCloseAnalysis> m_closeAnalysis;
     // Built at the first battle, kept across battles.
     std::unique_ptr<SelectionRing> m_ringA;
     std::unique_ptr<SelectionRing> m_ringB;
@@ -321,6 +332,7 @@ private:
     std::unique_ptr<AttackHexButton> m_attackHexButton;
     std::unique_ptr<ObjectivesButton> m_objectivesButton;
     std::unique_ptr<CombatAnalysis> m_combatAnalysis;
+    std::unique_ptr<CombatAnalysisPanel> m_combatPanel; // only when there is no m_combatAnalysis
     std::unique_ptr<CombatAnalysisToggle> m_combatToggle;
     std::vector<ax::Sprite*> m_pulsingSprites; // held by the layout
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "gameui/PanelPorts.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ class HudOrders;
 class HudWindows;
 class SelectOffMapButton;
 
-class ObserverLabel {
+class ObserverLabel final : public NameLabelPort {
 public:
     ObserverLabel(HudWindows& windows, const state::EntityManager& entities, const staticmodel::Mod& mod,
         const logic::EntityInfo& entityInfo, const orders::OrderRecorder& replay, const core::PlayerRoster& players);
@@ -31,7 +32,7 @@ public:
 
     void refresh();
     // "selectedEntityNameBackground" of the open "map-overlay".
-    void setBackgroundVisible(bool visible);
+    void setBackgroundVisible(bool visible) override;
 
 private:
     // The text of a refresh with a local side; false when nothing is to change.

@@ -5,6 +5,8 @@
 #include "PanelFixture.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
+#include "components/SelectableComponent.h"
+#include "components/SpaceDefenceComponent.h"
 #include "core/Config.h"
 #include "game/combat/CombatFixture.h"
 #include "combat/EraFactory.h"
@@ -14,6 +16,7 @@
 #include "gameui/ShootingModifierViews.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
+#include "orders/MoveOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace combat_analysis_test {
 
@@ -341,6 +345,102 @@ TEST(CombatAnalysisPanel, ShowsAttacksWhileHidingTheNameLine)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(textPanel.getOrder(), nullptr);
     EXPECT_TRUE(label.visible);
+}
+
+// A Space raider (1) on hex 14 with a bolter and a chainsword, a Space walker (2) two hexes away
+// on 16, and the text panel of a layout without odds views, its mod padding the text by 10 x 6.
+struct SpacePanel {
+    SpacePanel()
+        : battle("space")
+        , modFile(combatModText("space", {{"\"era\": \"Space\"", "\"era\": \"Space\", \"combatAnalysisPadding\": [10, 6]"}}))
+        , mod(modFile.path())
+        , config(settings.path())
+    {
+        for (const auto& [id, hex, side, name] :
+            {std::tuple{1u, 14, 0u, "Raider"}, std::tuple{2u, 16, 1u, "Walker"}}) {
+            battle.unit(id, hex, side, 10);
+            battle.add<components::SpaceDefenceComponent>(id);
+            battle.add<components::SelectableComponent>(id).name = name;
+        }
+        battle.rangedWeapon(1, "bolter");
+        battle.add<components::CloseWeaponComponent>(1).weapon = battle.weapons.load("chainsword");
+        text = layout.text("combatAnalysisText", {}, "old");
+        image = ax::ui::ImageView::create();
+        image->setIgnoreSize(false); // a background the layout lets stretch
+        image->setName("imgCombatAnalysis");
+        layout.root()->addChild(image);
+        scene.view.scene->addChild(layout.root());
+        panel = std::make_unique<gameui::CombatAnalysisPanel>(layout.root(), config, *battle.world, services, label,
+            ranged, close);
+    }
+
+    vdl::test::CombatBattle battle;
+    PanelScene scene;
+    vdl::test::ModText modFile;
+    vdl::test::ModFixture mod;
+    vdl::test::TempFolder settings;
+    core::Config config;
+    gameui::CombatServices services{mod.mod, battle.entities, battle.positions, battle.combat, battle.entityInfo};
+    gameui::SpaceRangedAnalysis ranged{battle.entities, battle.entityInfo, battle.combat, battle.positions, mod.mod};
+    gameui::SpaceCloseAnalysis close{battle.entities, battle.entityInfo};
+    NameLabel label;
+    PanelLayout layout;
+    ax::ui::Text* text = nullptr;
+    ax::ui::ImageView* image = nullptr;
+    vdl::test::LogCapture log;
+    std::unique_ptr<gameui::CombatAnalysisPanel> panel;
+};
+
+TEST(CombatAnalysisPanel, ShowsTheSpaceOutcomeTextPaddedByTheMod)
+{
+    SpacePanel p;
+    struct Case {
+        const char* what;
+        std::shared_ptr<orders::Order> order;
+        const char* firstLines;
+    };
+    const Case cases[] = {
+        {"a volley", std::make_shared<orders::RangedAttackOrder>(1, 1, 2, 0, p.battle.weapons.get("bolter")),
+            "Raider\nShooting with "},
+        {"a charge", std::make_shared<orders::ChargeOrder>(1, 15, 16, 2), "Raider\nAttacking with "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(p.panel->showOrder(c.order));
+        EXPECT_EQ(p.panel->getOrder(), c.order);
+        EXPECT_TRUE(p.layout.root()->isVisible());
+        EXPECT_FALSE(p.label.visible) << "the panel takes the name line's place";
+        const std::string shown = p.text->getString();
+        EXPECT_EQ(shown.rfind(c.firstLines, 0), 0u) << shown;
+        EXPECT_NE(shown.find("\nvs.\nWalker"), std::string::npos) << shown;
+        const ax::Size padded = p.text->getContentSize() + ax::Size(10.0f, 6.0f);
+        EXPECT_EQ(p.layout.root()->getContentSize(), padded);
+        EXPECT_EQ(p.image->getContentSize(), padded);
+        EXPECT_EQ(p.text->getPosition(), ax::Vec2(5.0f, 3.0f));
+    }
+}
+
+TEST(CombatAnalysisPanel, RefusesOtherOrdersAndEveryOrderWhileSwitchedOff)
+{
+    SpacePanel p;
+    const auto volley = std::make_shared<orders::RangedAttackOrder>(1, 1, 2, 0, p.battle.weapons.get("bolter"));
+    EXPECT_FALSE(p.panel->showOrder(std::make_shared<orders::MoveOrder>(1, 15)));
+    EXPECT_FALSE(p.layout.root()->isVisible());
+    EXPECT_TRUE(p.label.visible);
+    EXPECT_EQ(p.panel->getOrder(), nullptr);
+
+    p.config.setBool("combat-analysis-enabled", false);
+    EXPECT_FALSE(p.panel->showOrder(volley));
+    EXPECT_FALSE(p.layout.root()->isVisible());
+    EXPECT_EQ(p.panel->getOrder(), nullptr);
+    EXPECT_EQ(p.text->getString(), "old") << "nothing analysed";
+
+    p.config.setBool("combat-analysis-enabled", true);
+    ASSERT_TRUE(p.panel->showOrder(volley));
+    p.panel->hide();
+    EXPECT_EQ(p.text->getString(), "");
+    EXPECT_FALSE(p.layout.root()->isVisible());
+    EXPECT_TRUE(p.label.visible);
 }
 
 TEST(CombatAnalysisToggle, AnnouncesTheSettingAndChangesItsImage)

@@ -1,0 +1,327 @@
+// The battle screen's rarer roads on the sample battle: the text panel of layouts without odds
+// views, charges (the sample mod played without action points, which is when charges are offered),
+// and a network game's main menu and end.
+#include "BattleScreenFixture.h"
+
+#include "components/ActionPointsComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/SideComponent.h"
+#include "core/Config.h"
+#include "gameui/CombatAnalysis.h"
+#include "menuui/UILookup.h"
+#include "orders/ChargeOrder.h"
+#include "orders/PossibleOrders.h"
+#include "scripting/EventData.h"
+#include "session/PlayerManager.h"
+#include "session/Session.h"
+#include "systems/ReplaySystem.h"
+#include "ui/Layout.h"
+#include "ui/Text.h"
+#include "wincontrollers/MapOverlayController.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace battlescreen::edges {
+
+namespace {
+
+constexpr uint32_t kBritishLine = 10;
+constexpr uint32_t kDragoons = 18;
+constexpr uint32_t kFrenchLine = 40;
+constexpr uint32_t kSecondFrenchLine = 41;
+
+} // namespace
+
+// Quatre Bras started, the British to act.
+class BattleScreenEdges : public BattleScreenTest {
+protected:
+    void SetUp() override
+    {
+        BattleScreenTest::SetUp();
+        startQuatreBras();
+    }
+    // Moves a unit onto a hex's centre; both sides' sight and zones of control follow.
+    void moveTo(uint32_t entity, int32_t hex)
+    {
+        auto* position = game().entities().getComponent<components::PositionComponent>(entity);
+        const int32_t from = hexOf(entity);
+        const ax::Vec2 centre = world().hexAt(hex)->centre();
+        position->position = ax::Vec3(centre.x, centre.y, position->position.z);
+        game().positions().markDirty();
+        game().moves().rebuild(); // the zones of control, which otherwise follow completed actions
+        game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, from, hex));
+    }
+    bool emptyHex(const staticmodel::Hex* hex) { return hex != nullptr && game().positions().isHexEmpty(hex->index()); }
+    // Whether the local side sees the hex.
+    bool seen(const staticmodel::Hex* hex)
+    {
+        const auto* side = game().entities().getComponent<components::SideComponent>(game().players().getLocalPlayer());
+        const auto index = static_cast<size_t>(hex->index());
+        return side != nullptr && index < side->hexVisibility.size() && side->hexVisibility[index];
+    }
+    // The nearest empty hex `distance` away from the unit towards the French, straight up the map.
+    int32_t emptyHexAhead(uint32_t unit, int distance)
+    {
+        const staticmodel::Hex& origin = *world().hexAt(hexOf(unit));
+        int32_t best = -1;
+        for (int32_t i = 0; i < world().hexCount(); ++i) {
+            const staticmodel::Hex* hex = world().hexAt(i);
+            if (origin.distanceTo(*hex) != distance || hex->centre().y <= origin.centre().y || !emptyHex(hex))
+                continue;
+            if (best < 0 || std::abs(hex->centre().x - origin.centre().x) <
+                                std::abs(world().hexAt(best)->centre().x - origin.centre().x))
+                best = i;
+        }
+        EXPECT_GE(best, 0);
+        return best;
+    }
+    uint32_t actionPoints() { return game().entities().getSideActionPoints(game().players().getLocalPlayer())->points; }
+    // The local player plays side 1 as "me" against "them" in a network game whose steps have not
+    // been replayed up to live play.
+    void makeNetworkGame()
+    {
+        game().players().setPlayers({{2u, 2}}, {{1u, "me"}, {2u, "them"}}, "inst-7");
+        game().players().setLoggedInUserName("me");
+    }
+    bool winAndAutosave();
+    // The order the unit's behaviour tree was last given.
+    std::shared_ptr<orders::Order> lastOrderOf(uint32_t unit)
+    {
+        const auto* tree = game().entities().getComponent<components::BehaviourTreeComponent>(unit);
+        return tree != nullptr ? tree->currentOrder : nullptr;
+    }
+};
+
+// A layout without the odds views but with "combatAnalysisPanel" gets the text panel, and every
+// preview, confirmation and cancellation goes through it.
+TEST_F(BattleScreenEdges, ALayoutWithOnlyTheTextPanelPreviewsThroughIt)
+{
+    auto* overlay = windows().getController<wincontrollers::MapOverlayController>("map-overlay");
+    ASSERT_NE(overlay, nullptr);
+    ax::Node* root = overlay->getRootNode();
+    ax::Node* attackerView = menuui::findChildByName(root, "panelAttacker");
+    ASSERT_NE(attackerView, nullptr);
+    attackerView->setName("panelAttackerNotInThisLayout");
+    auto* panel = ax::ui::Layout::create();
+    panel->setName("combatAnalysisPanel");
+    ax::ui::Text* text = ax::ui::Text::createWithText("", "", 12.0f);
+    text->setName("combatAnalysisText");
+    panel->addChild(text);
+    root->addChild(panel);
+    ui().bindControls();
+    run("objectivesContinue();");
+    ASSERT_EQ(ui().combatAnalysis(), nullptr);
+    ASSERT_NE(ui().combatAnalysisPanel(), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+
+    game().config().setBool("combat-analysis-enabled", true);
+    const int32_t target = emptyHexAhead(kBritishLine, 2);
+    moveTo(kFrenchLine, target);
+    run("selectEntity(" + std::to_string(kBritishLine) + ");");
+    const uint32_t before = actionPoints();
+    tapHex(target);
+    ASSERT_NE(ui().previewedOrder(), nullptr) << "the first tap shows the panel";
+    EXPECT_EQ(ui().previewedOrder(), ui().combatAnalysisPanel()->getOrder());
+    EXPECT_EQ(ui().previewedOrder()->getType(), orders::OrderType::RangedAttack);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kBritishLine));
+
+    run("selectWeapon(0);");
+    EXPECT_NE(ui().previewedOrder(), nullptr) << "the same target under the chosen weapon stays shown";
+    run("combatCancel();");
+    EXPECT_EQ(ui().previewedOrder(), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kBritishLine)) << "the unit is selected again";
+    EXPECT_EQ(actionPoints(), before);
+
+    tapHex(target);
+    ASSERT_NE(ui().previewedOrder(), nullptr);
+    run("combatConfirm();");
+    EXPECT_EQ(actionPoints(), before - 1) << "the shown attack issued";
+    EXPECT_EQ(ui().previewedOrder(), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+// The end of a battle won by the local side: the objectives timer is set at once, "objectives"
+// opens 120 frames later, and whether the game over asked for an autosave is answered.
+bool BattleScreenEdges::winAndAutosave()
+{
+    std::string error;
+    EXPECT_TRUE(game().commands().runText("victory(1);", error)) << error;
+    EXPECT_NE(ui().objectivesTimer(), -1);
+    const bool autosave = game().session().hasPendingSave();
+    programscene::runFrames(115);
+    EXPECT_FALSE(windows().isOpen("objectives"));
+    programscene::runFrames(6);
+    EXPECT_TRUE(windows().isOpen("objectives"));
+    return autosave;
+}
+
+TEST_F(BattleScreenEdges, ASinglePlayerVictoryAsksForTheAutosaveAtOnce)
+{
+    EXPECT_TRUE(winAndAutosave());
+}
+
+// In a network game not yet replayed up to live play the turns go to the service: the end of the
+// game runs no autosave, yet "objectives" opens as in a single-player game.
+TEST_F(BattleScreenEdges, AReplayedNetworkGameDoesNotAutosaveAtItsEnd)
+{
+    makeNetworkGame();
+    ASSERT_EQ(game().replaySystem().getReplayMode(), 1);
+    EXPECT_FALSE(winAndAutosave());
+}
+
+// "showMainMenu" opens the mod's main menu, and its "-multiplayer" variant in a network game.
+TEST_F(BattleScreenEdges, ShowMainMenuOpensTheMultiplayerVariantInANetworkGame)
+{
+    // The sample mod has no multiplayer menu of its own: the single-player one stands in for it.
+    std::filesystem::create_directories(folder.file("layouts/"));
+    std::filesystem::copy_file(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/main-menu.lyb",
+        folder.file("layouts/main-menu-multiplayer.lyb"));
+    ax::FileUtils::getInstance()->addSearchPath(folder.file("layouts/"), ax::FileUtils::SearchPathPosition::Front);
+    struct Case {
+        bool network;
+        const char* opened;
+        const char* notOpened;
+    };
+    for (const Case& c : {Case{false, "main-menu", "main-menu-multiplayer"},
+             Case{true, "main-menu-multiplayer", "main-menu"}}) {
+        SCOPED_TRACE(c.opened);
+        if (c.network)
+            makeNetworkGame();
+        run("showMainMenu();");
+        EXPECT_TRUE(windows().isOpen(c.opened));
+        EXPECT_FALSE(windows().isOpen(c.notOpened));
+        windows().closeWindow(c.opened);
+        programscene::runFrames(1);
+    }
+}
+
+// The sample mod without action points: its units then charge. The mod file is the sample's with
+// "actionPoints" switched off, found first through a search path in front of the repository.
+class BattleScreenCharges : public BattleScreenEdges {
+protected:
+    void SetUp() override
+    {
+        std::ifstream in(std::string(std::getenv("VANDREL_RESOURCE_DIR")) + "data/mod.json");
+        std::stringstream read;
+        read << in.rdbuf();
+        std::string text = read.str();
+        const std::string on = "\"actionPoints\": true";
+        const size_t at = text.find(on);
+        if (at != std::string::npos)
+            text.replace(at, on.size(), "\"actionPoints\": false");
+        std::filesystem::create_directories(folder.file("mod/data/"));
+        std::ofstream(folder.file("mod/data/mod.json")) << text;
+        ax::FileUtils::getInstance()->addSearchPath(folder.file("mod/"), ax::FileUtils::SearchPathPosition::Front);
+        BattleScreenEdges::SetUp();
+        ASSERT_NE(at, std::string::npos) << "the sample mod uses action points";
+        ASSERT_FALSE(game().mod().usesActionPoints());
+        game().config().setBool("combat-analysis-enabled", false);
+    }
+
+    // Ground ahead of the dragoons: a hex two away (`into`) with two empty neighbours three away.
+    struct Ground {
+        int32_t into = -1;
+        int32_t first = -1;
+        int32_t second = -1;
+    };
+    Ground groundAhead()
+    {
+        const staticmodel::Hex& start = *world().hexAt(hexOf(kDragoons));
+        for (int32_t i = 0; i < world().hexCount(); ++i) {
+            const staticmodel::Hex* into = world().hexAt(i);
+            if (start.distanceTo(*into) != 2 || into->centre().y <= start.centre().y || !emptyHex(into))
+                continue;
+            std::vector<int32_t> beyond;
+            for (int side = 0; side < 6; ++side) {
+                const staticmodel::Hex* next = into->neighbour(side);
+                if (emptyHex(next) && seen(next) && start.distanceTo(*next) == 3)
+                    beyond.push_back(next->index());
+            }
+            if (beyond.size() >= 2)
+                return {i, beyond[0], beyond[1]};
+        }
+        ADD_FAILURE() << "no open ground ahead of the dragoons";
+        return {};
+    }
+    // The dragoons' charges entered under `hex` against `target`, in the order the map holds them.
+    std::vector<std::shared_ptr<orders::Order>> chargesAt(int32_t hex, uint32_t target)
+    {
+        std::vector<std::shared_ptr<orders::Order>> out;
+        const auto [first, last] = ui().hexOrders().equal_range(hex);
+        for (auto it = first; it != last; ++it) {
+            const std::shared_ptr<orders::Order>& order = it->second->order;
+            if (order->getType() == orders::OrderType::Charge &&
+                static_cast<const orders::ChargeOrder&>(*order).getTarget() == target &&
+                std::find(out.begin(), out.end(), order) == out.end())
+                out.push_back(order);
+        }
+        return out;
+    }
+    size_t approachLength(const orders::Order& charge)
+    {
+        std::vector<const staticmodel::Hex*> path;
+        orders::ChargeOrder::findChargePath(path, charge.getEntity(),
+            static_cast<const orders::ChargeOrder&>(charge).getDestination(), game().entities(), world(), game().mod(),
+            game().entityInfo());
+        return path.size();
+    }
+};
+
+TEST_F(BattleScreenCharges, TwoChargesIntoOneHexOfferBothAttackedHexes)
+{
+    const Ground ground = groundAhead();
+    moveTo(kFrenchLine, ground.first);
+    moveTo(kSecondFrenchLine, ground.second);
+    run("selectEntity(" + std::to_string(kDragoons) + ");");
+    size_t intoCharges = 0;
+    for (uint32_t target : {kFrenchLine, kSecondFrenchLine}) {
+        for (const auto& charge : chargesAt(ground.into, target))
+            intoCharges += static_cast<const orders::ChargeOrder&>(*charge).getDestination() == ground.into ? 1 : 0;
+    }
+    ASSERT_EQ(intoCharges, 2u) << "a charge into the hex at each French line";
+
+    tapHex(ground.into);
+    std::set<int32_t> offered;
+    for (const auto& [attacked, charge] : ui().chargeChoices())
+        offered.insert(attacked);
+    EXPECT_EQ(offered, (std::set<int32_t>{ground.first, ground.second}));
+    EXPECT_EQ(lastOrderOf(kDragoons), nullptr) << "nothing issued while the choice is on offer";
+    EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kDragoons));
+
+    tapHex(ground.second);
+    const std::shared_ptr<orders::Order> issued = lastOrderOf(kDragoons);
+    ASSERT_NE(issued, nullptr) << "the next tap on an offered hex charges";
+    ASSERT_EQ(issued->getType(), orders::OrderType::Charge);
+    EXPECT_EQ(static_cast<const orders::ChargeOrder&>(*issued).getTarget(), kSecondFrenchLine);
+    EXPECT_TRUE(ui().chargeChoices().empty());
+}
+
+TEST_F(BattleScreenCharges, TappingAnEnemyChargesByTheShortestApproach)
+{
+    const Ground ground = groundAhead();
+    moveTo(kFrenchLine, ground.first);
+    run("selectEntity(" + std::to_string(kDragoons) + ");");
+    const std::vector<std::shared_ptr<orders::Order>> charges = chargesAt(ground.first, kFrenchLine);
+    ASSERT_GE(charges.size(), 2u) << "the French line can be charged from several hexes";
+    std::shared_ptr<orders::Order> shortest;
+    size_t best = SIZE_MAX;
+    for (const auto& charge : charges) {
+        const size_t length = approachLength(*charge);
+        if (length < best) {
+            best = length;
+            shortest = charge;
+        }
+    }
+
+    tapHex(ground.first);
+    const std::shared_ptr<orders::Order> issued = lastOrderOf(kDragoons);
+    ASSERT_NE(issued, nullptr);
+    EXPECT_TRUE(issued->equals(*shortest)) << "the first of the shortest approaches: " << shortest->describe()
+                                           << ", issued " << issued->describe();
+}
+
+} // namespace battlescreen::edges
