@@ -11,7 +11,9 @@
 #include "base/Vec4.h"
 #include "components/ActionPointsComponent.h"
 #include "components/FacingComponent.h"
+#include "base/EventKeyboard.h"
 #include "menuui/UILookup.h"
+#include "platform/DesktopInput.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
 #include "replay/GameLog.h"
@@ -118,6 +120,15 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         const ax::Size size = button->getContentSize();
         tapAt(viewPointOf(button->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2))));
+    }
+
+    // A key of the desktop window pressed and let go, as its window system reports them.
+    void pressKey(ax::EventKeyboard::KeyCode key)
+    {
+        ax::DesktopInput::getInstance().key(static_cast<int32_t>(key), true);
+        programscene::runFrames(1);
+        ax::DesktopInput::getInstance().key(static_cast<int32_t>(key), false);
+        programscene::runFrames(1);
     }
 
     // Puts a unit on a hex and lets both sides' sight follow.
@@ -241,10 +252,10 @@ TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
     EXPECT_EQ(loggedOrdersOf(local), (std::vector<std::string>{"Move", "RangedAttack", "Face", "EndTurn"}));
 }
 
-// A person plays the sample battle to its end with nothing but taps: the British player ends each
-// of his turns with the end-turn button, the computer plays the French, and when the battle is
-// decided the objectives window opens over the map.
-TEST_F(BattleInputFile, TheBattlePlayedByTapsEndsInTheObjectivesWindow)
+// A person plays the sample battle to its end: the British player ends his turns alternately with a
+// tap on the end-turn button and with the Enter key, the computer plays the French, and when the
+// battle is decided the objectives window opens over the map.
+TEST_F(BattleInputFile, TheBattlePlayedByTapsAndKeysEndsInTheObjectivesWindow)
 {
     game().config().setInt("game-speed", 3);
     const uint32_t local = game().players().getLocalPlayer();
@@ -256,9 +267,13 @@ TEST_F(BattleInputFile, TheBattlePlayedByTapsEndsInTheObjectivesWindow)
             << "the computer's turn ends";
         if (over())
             break;
-        tapButton("endTurnButton");
+        if (turnsEnded % 2 == 0) {
+            tapButton("endTurnButton");
+        } else {
+            pressKey(ax::EventKeyboard::KeyCode::KEY_ENTER);
+        }
         ++turnsEnded;
-        ASSERT_TRUE(runUntil([&] { return over() || turn().phasingSide != local; })) << "the tap ended the turn";
+        ASSERT_TRUE(runUntil([&] { return over() || turn().phasingSide != local; })) << "the tap or the key ended the turn";
     }
     EXPECT_GE(turnsEnded, 1u);
     ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 200)) << "the objectives of the ended battle";
