@@ -6,18 +6,17 @@
 
 #include "base/Camera.h"
 #include "base/Director.h"
+#include "base/EventKeyboard.h"
 #include "base/GLView.h"
 #include "base/Scene.h"
 #include "base/Vec4.h"
 #include "components/ActionPointsComponent.h"
 #include "components/FacingComponent.h"
-#include "base/EventKeyboard.h"
 #include "menuui/UILookup.h"
-#include "platform/DesktopInput.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
+#include "platform/DesktopInput.h"
 #include "replay/GameLog.h"
-#include "scripting/EventData.h"
 #include "ui/Button.h"
 #include "ui/UIClock.h"
 
@@ -131,16 +130,6 @@ protected:
         programscene::runFrames(1);
     }
 
-    // Puts a unit on a hex and lets both sides' sight follow.
-    void place(uint32_t entity, int32_t hex)
-    {
-        auto* position = game().entities().getComponent<components::PositionComponent>(entity);
-        const int32_t old = hexOf(entity);
-        const ax::Vec2 c = world().hexAt(hex)->centre();
-        position->position = ax::Vec3(c.x, c.y, position->position.z);
-        game().positions().markDirty();
-        game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, old, hex));
-    }
     // An empty hex two hexes up the map (towards the French) from `from`.
     int32_t emptyHexTwoAhead(int32_t from)
     {
