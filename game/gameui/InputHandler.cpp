@@ -180,6 +180,9 @@ void InputHandler::activate()
     listener->onTouchEnded = [this](ax::Touch* touch, ax::Event* event) { onTouchEnded(touch, event); };
     ax::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, &m_inputRoot);
     m_active = true;
+    // Touches find the listener through the map camera only once the root carries its mask; the
+    // frame's update sets it too late for a touch of this frame.
+    m_mapRoot.setCameraMask(input_handler::kMapCameraMask, true);
 }
 
 void InputHandler::deactivate()

@@ -203,8 +203,11 @@ void GameLog::begin(const char* typeKey, const char* typeName)
 
 void GameLog::flush()
 {
-    if (m_stream)
+    // The stream hands its buffer to the C library's, which holds it until it fills.
+    if (m_stream) {
         m_stream->Flush();
+        std::fflush(m_file);
+    }
 }
 
 uint32_t GameLog::turnCounterEntity() const

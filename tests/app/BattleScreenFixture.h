@@ -18,6 +18,7 @@
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
 #include "platform/DirectorCaller.h"
+#include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/InputQueue.h"
@@ -81,6 +82,8 @@ protected:
         ax::DirectorCaller::getInstance()->stopMainLoop();
         ax::FontFNT::purgeCachedData();
         art.reset();
+        // Nor may the battle's frames stand in for the art of the tests that follow.
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
 
     core::Game& game() { return *application.game(); }
@@ -127,6 +130,17 @@ protected:
         return {c.x * spacing.x, c.y * spacing.y};
     }
     int32_t hexOf(uint32_t entity) { return game().positions().getHexIndex(entity); }
+    // Puts a unit on a hex's centre; both sides' sight and the zones of control follow.
+    void place(uint32_t entity, int32_t hex)
+    {
+        auto* position = game().entities().getComponent<components::PositionComponent>(entity);
+        const int32_t old = hexOf(entity);
+        const ax::Vec2 c = world().hexAt(hex)->centre();
+        position->position = ax::Vec3(c.x, c.y, position->position.z);
+        game().positions().markDirty();
+        game().moves().rebuild(); // they follow completed actions otherwise
+        game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, old, hex));
+    }
     void tapHex(int32_t hex, bool mouse = false) { ui().mapTouched(hexPoint(hex), false, mouse, 0.1f); }
 
     vdl::test::TempFolder folder;

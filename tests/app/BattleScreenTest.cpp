@@ -72,17 +72,6 @@ protected:
         BattleScreenTest::SetUp();
         startQuatreBras();
     }
-    // Puts a unit on a hex (its centre) and lets the rules see it there.
-    void place(uint32_t entity, int32_t hex)
-    {
-        auto* position = game().entities().getComponent<components::PositionComponent>(entity);
-        const int32_t old = hexOf(entity);
-        const ax::Vec2 c = world().hexAt(hex)->centre();
-        position->position = ax::Vec3(c.x, c.y, position->position.z);
-        game().positions().markDirty();
-        // The sight of both sides follows the move.
-        game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, old, hex));
-    }
     // A hex at `distance` from `from` with nobody on it, towards the French (up the map).
     int32_t emptyHexAt(int32_t from, int distance)
     {

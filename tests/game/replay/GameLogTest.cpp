@@ -25,6 +25,8 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -235,6 +237,28 @@ TEST_F(GameLogTest, RemoteOrdersSilenceEverythingUntilTheNextLocalOrder)
     EXPECT_EQ(records[2]["currentPhasingSide"].GetInt(), 1) << "turn tracking goes on while silenced";
     EXPECT_STREQ(records[3]["orderDescription"].GetString(), "an order");
     EXPECT_EQ(records[3]["stepIndex"].GetInt(), 0);
+}
+
+// The records so far reach the file at the end of each turn and at the end of the game, so a
+// program that stops later without closing the log keeps them.
+TEST_F(GameLogTest, TheEndOfATurnOrOfTheGamePutsTheRecordsInTheFile)
+{
+    addTurnCounter();
+    log.setup(events);
+    struct Case {
+        EventTypeId event;
+        uint32_t entity;
+    };
+    for (const Case& c : {Case{EventTypeId::EndTurn, 41}, Case{EventTypeId::GameOver, 42}}) {
+        SCOPED_TRACE(c.entity);
+        log.logOrderRecord(order(0, c.entity), 1, false);
+        events.fire(EventData::make(c.event));
+        std::ifstream file(log.filePath());
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_NE(text.str().find("\"entityID\": " + std::to_string(c.entity)), std::string::npos);
+    }
+    finish();
 }
 
 // The orders of this run are counted per side and per kind; remote and replayed ones are not, nor

@@ -1,0 +1,272 @@
+// Quatre Bras played as a person plays it: every tap and long press goes in as an input line of
+// the platform's input queue, lands on the view where the map (or the HUD's button) is drawn and
+// finds its way through the widgets and the input handler; the battle log then tells what the
+// British player ordered.
+#include "BattleScreenFixture.h"
+
+#include "base/Camera.h"
+#include "base/Director.h"
+#include "base/EventKeyboard.h"
+#include "base/GLView.h"
+#include "base/Scene.h"
+#include "base/Vec4.h"
+#include "components/ActionPointsComponent.h"
+#include "components/FacingComponent.h"
+#include "menuui/UILookup.h"
+#include "menuui/WindowController.h"
+#include "orders/PossibleOrders.h"
+#include "platform/DesktopInput.h"
+#include "replay/GameLog.h"
+#include "ui/Button.h"
+#include "ui/UIClock.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace battleinput {
+
+using battlescreen::BattleScreenTest;
+using battlescreen::kHeight;
+using battlescreen::kWidth;
+
+namespace {
+
+constexpr uint32_t kLineInfantry = 10;
+constexpr uint32_t kRightLine = 15; // clear of the weapon buttons over the map's left half
+constexpr uint32_t kRifles = 12;
+constexpr uint32_t kFrenchLine = 40;
+
+} // namespace
+
+class BattleInputFile : public BattleScreenTest {
+protected:
+    void SetUp() override
+    {
+        // Long presses are timed on the widgets' clock: the test moves it, nobody waits.
+        ax::ui::uiclock::setClock([this] { return m_clock; });
+        BattleScreenTest::SetUp();
+        startQuatreBras();
+    }
+    void TearDown() override
+    {
+        BattleScreenTest::TearDown();
+        ax::ui::uiclock::setClock({});
+    }
+
+    // The point of the view (points, y downwards) under a point of the drawing (design units, y up).
+    static ax::Vec2 viewPointOf(ax::Vec2 drawn)
+    {
+        const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
+        const float designHeight = view->getDesignResolutionSize().height;
+        const ax::Rect& viewport = view->getViewPortRect();
+        const float scale = view->getContentScaleFactor();
+        return {(drawn.x * view->getScaleX() + viewport.origin.x) / scale,
+            ((designHeight - drawn.y) * view->getScaleY() + viewport.origin.y) / scale};
+    }
+    // Where a hex's centre is drawn, in the view's points.
+    ax::Vec2 viewPointOfHex(int32_t hex) { return viewPointOf(application.windows()->battle().input().mapToScreen(hexPoint(hex))); }
+
+    void post(const std::string& line)
+    {
+        std::string error;
+        ASSERT_TRUE(ax::InputQueue::getMain().postLine(line, error)) << line << ": " << error;
+    }
+    static std::string touchLine(const char* phase, ax::Vec2 p)
+    {
+        std::ostringstream line;
+        line << "touch " << phase << " 1 " << p.x << ' ' << p.y;
+        return line.str();
+    }
+    // Runs frames until every queued line was delivered, and one more for what they started.
+    void deliver()
+    {
+        ASSERT_TRUE(runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 60));
+        programscene::runFrames(1);
+    }
+    void tapAt(ax::Vec2 p)
+    {
+        post(touchLine("began", p));
+        post("wait 1");
+        post(touchLine("ended", p));
+        deliver();
+    }
+    void touchHex(int32_t hex)
+    {
+        const ax::Vec2 p = viewPointOfHex(hex);
+        ASSERT_TRUE(p.x > 0 && p.y > 0 && p.x < kWidth && p.y < kHeight) << "hex " << hex << " is off the screen";
+        tapAt(p);
+    }
+    // A finger held still on the hex for 0.6 s, then lifted.
+    void longPressHex(int32_t hex)
+    {
+        const ax::Vec2 p = viewPointOfHex(hex);
+        post(touchLine("began", p));
+        deliver();
+        m_clock += 600;
+        programscene::runFrames(1);
+        post(touchLine("ended", p));
+        deliver();
+    }
+    // A tap on the middle of a button of "map-overlay".
+    void tapButton(const char* name)
+    {
+        wincontrollers::WindowController* overlay = windows().controllerOf("map-overlay");
+        ASSERT_NE(overlay, nullptr);
+        ax::ui::Button* button = menuui::findChildButton(overlay->getRootNode(), name);
+        ASSERT_NE(button, nullptr) << name;
+        const ax::Size size = button->getContentSize();
+        tapAt(viewPointOf(button->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2))));
+    }
+
+    // A key of the desktop window pressed and let go, as its window system reports them.
+    void pressKey(ax::EventKeyboard::KeyCode key)
+    {
+        ax::DesktopInput::getInstance().key(static_cast<int32_t>(key), true);
+        programscene::runFrames(1);
+        ax::DesktopInput::getInstance().key(static_cast<int32_t>(key), false);
+        programscene::runFrames(1);
+    }
+
+    // An empty hex two hexes up the map (towards the French) from `from`.
+    int32_t emptyHexTwoAhead(int32_t from)
+    {
+        const staticmodel::Hex& origin = *world().hexAt(from);
+        for (int32_t i = 0; i < world().hexCount(); ++i) {
+            const staticmodel::Hex& hex = *world().hexAt(i);
+            if (origin.distanceTo(hex) == 2 && hex.centre().y > origin.centre().y + 1.5f && game().positions().isHexEmpty(i))
+                return i;
+        }
+        ADD_FAILURE() << "no empty hex two ahead of " << from;
+        return -1;
+    }
+    // A hex next to the selected unit, up the map, that it may move to.
+    int32_t moveAhead()
+    {
+        const staticmodel::Hex& from = *world().hexAt(hexOf(static_cast<uint32_t>(ui().selectedEntity())));
+        for (const auto& [hex, entry] : ui().hexOrders()) {
+            const staticmodel::Hex& to = *world().hexAt(hex);
+            if (entry->order->getType() == orders::OrderType::Move && from.distanceTo(to) == 1 &&
+                to.centre().y > from.centre().y)
+                return hex;
+        }
+        return -1;
+    }
+    // The kinds of the order records of one side in the battle log's file so far.
+    std::vector<std::string> loggedOrdersOf(uint32_t side)
+    {
+        std::ifstream file(game().log().filePath());
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string log = text.str();
+        static const std::regex record(R"re("orderType": "(\w+)",\s*"dateTime": "[^"]*",\s*"orderSide": (\d+))re");
+        std::vector<std::string> kinds;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), record); it != std::sregex_iterator(); ++it)
+            if (std::stoul((*it)[2]) == side)
+                kinds.push_back((*it)[1]);
+        return kinds;
+    }
+
+    int64_t m_clock = 1000;
+};
+
+// A finger finds what it touches: the map camera draws a point of the map where the input
+// handler's conversions put it, so a tap on a drawn unit reaches that unit's hex.
+TEST_F(BattleInputFile, TheMapIsDrawnWhereTouchesFindIt)
+{
+    const ax::Camera* mapCamera = nullptr;
+    for (const ax::Camera* camera : game().presentation().scene()->getCameras())
+        if (camera->getCameraFlag() == static_cast<uint32_t>(ax::CameraFlag::USER1))
+            mapCamera = camera;
+    ASSERT_NE(mapCamera, nullptr);
+    const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+    const gameui::InputHandler& input = application.windows()->battle().input();
+    for (const uint32_t unit : {kLineInfantry, kRightLine, kRifles, kFrenchLine}) {
+        SCOPED_TRACE(unit);
+        const ax::Vec2 p = hexPoint(hexOf(unit));
+        const ax::Vec2 world = game().presentation().layer(1).convertToWorldSpace(p);
+        ax::Vec4 clip;
+        mapCamera->getViewProjectionMatrix().transformVector(ax::Vec4(world.x, world.y, 0.0f, 1.0f), &clip);
+        const ax::Vec2 drawn((clip.x / clip.w + 1.0f) * 0.5f * visible.width, (clip.y / clip.w + 1.0f) * 0.5f * visible.height);
+        const ax::Vec2 found = input.mapToScreen(p);
+        EXPECT_NEAR(drawn.x, found.x, 1.0f);
+        EXPECT_NEAR(drawn.y, found.y, 1.0f);
+    }
+}
+
+// One British turn: select and move, select and fire (the first tap on the enemy shows the combat
+// analysis, the second fires), a long press and a tap to face, then the end-turn button. The
+// armies open ten hexes apart, beyond every weapon's range, so the French line is first put in
+// musket range of a British line on the right. The sample mod spends action points, under which no
+// charge is ever offered: there is none to tap.
+TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
+{
+    const uint32_t local = game().players().getLocalPlayer();
+    const int32_t target = emptyHexTwoAhead(hexOf(kRightLine));
+    place(kFrenchLine, target);
+
+    touchHex(hexOf(kLineInfantry));
+    ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(kLineInfantry)) << "the tap reached the map";
+    const int32_t destination = moveAhead();
+    ASSERT_GE(destination, 0);
+    touchHex(destination);
+    settle();
+    EXPECT_EQ(hexOf(kLineInfantry), destination);
+
+    touchHex(hexOf(kRightLine));
+    ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(kRightLine));
+    const uint32_t points = game().entities().getSideActionPoints(local)->points;
+    touchHex(target);
+    ASSERT_NE(ui().previewedOrder(), nullptr) << "the first tap on the enemy shows the analysis";
+    EXPECT_EQ(game().entities().getSideActionPoints(local)->points, points) << "and fires nothing";
+    touchHex(target);
+    settle();
+
+    const auto* facing = game().entities().getComponent<components::FacingComponent>(kRifles);
+    const ax::Vec2 before(facing->direction.x, facing->direction.y);
+    longPressHex(hexOf(kRifles));
+    ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(kRifles)) << "the long press picked the rifles to turn";
+    const staticmodel::Hex* rifles = world().hexAt(hexOf(kRifles));
+    const staticmodel::Hex* side = rifles->neighbour(0) != nullptr ? rifles->neighbour(0) : rifles->neighbour(3);
+    touchHex(side->index());
+    settle();
+    EXPECT_NE(ax::Vec2(facing->direction.x, facing->direction.y), before) << "the rifles turned";
+
+    tapButton("endTurnButton");
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != local; })) << "the end-turn button ended the turn";
+
+    // The end of the turn wrote the records out: the British orders, in the order given.
+    EXPECT_EQ(loggedOrdersOf(local), (std::vector<std::string>{"Move", "RangedAttack", "Face", "EndTurn"}));
+}
+
+// A person plays the sample battle to its end: the British player ends his turns alternately with a
+// tap on the end-turn button and with the Enter key, the computer plays the French, and when the
+// battle is decided the objectives window opens over the map.
+TEST_F(BattleInputFile, TheBattlePlayedByTapsAndKeysEndsInTheObjectivesWindow)
+{
+    game().config().setInt("game-speed", 3);
+    const uint32_t local = game().players().getLocalPlayer();
+    const auto over = [&] { return turn().stage == components::TurnCounterStage::Over; };
+    uint32_t turnsEnded = 0;
+    while (!over()) {
+        ASSERT_LE(turnsEnded, 8u) << "the battle lasts eight game turns at most";
+        ASSERT_TRUE(runUntil([&] { return over() || turn().phasingSide == local; }, 20000))
+            << "the computer's turn ends";
+        if (over())
+            break;
+        if (turnsEnded % 2 == 0) {
+            tapButton("endTurnButton");
+        } else {
+            pressKey(ax::EventKeyboard::KeyCode::KEY_ENTER);
+        }
+        ++turnsEnded;
+        ASSERT_TRUE(runUntil([&] { return over() || turn().phasingSide != local; })) << "the tap or the key ended the turn";
+    }
+    EXPECT_GE(turnsEnded, 1u);
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 200)) << "the objectives of the ended battle";
+    EXPECT_EQ(loggedOrdersOf(local), std::vector<std::string>(turnsEnded, "EndTurn"));
+}
+
+} // namespace battleinput
