@@ -208,6 +208,34 @@ TEST_F(BattleScreenEdges, ASinglePlayerVictoryAsksForTheAutosaveAtOnce)
     EXPECT_TRUE(winAndAutosave());
 }
 
+// Binding "map-overlay" opens "objectives" unless the deployment is pending ("ds" 1) or a remote
+// turn is being replayed.
+TEST_F(BattleScreenEdges, BindingOpensObjectivesUnlessDeployingOrReplaying)
+{
+    struct Case {
+        const char* what;
+        int32_t deploymentPending;
+        bool network;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"playing", 0, false, true},
+        {"deploying", 1, false, false},
+        {"replaying a network game", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.network)
+            makeNetworkGame();
+        turn().deploymentPending = c.deploymentPending;
+        run("objectivesContinue();");
+        ASSERT_FALSE(windows().isOpen("objectives"));
+        ui().bindControls();
+        EXPECT_EQ(windows().isOpen("objectives"), c.opened);
+        turn().deploymentPending = 0;
+    }
+}
+
 // In a network game not yet replayed up to live play the turns go to the service: the end of the
 // game runs no autosave, yet "objectives" opens as in a single-player game.
 TEST_F(BattleScreenEdges, AReplayedNetworkGameDoesNotAutosaveAtItsEnd)
