@@ -109,6 +109,12 @@ const std::vector<Control>& controls() {
             {"main-menu", "loadGameButton", Kind::Button},
             {"main-menu", "settingsButton", Kind::Button},
             {"main-menu", "quitButton", Kind::Button},
+            // Its network-game form, and the resignation it offers ("confirmResign" closes both).
+            {"main-menu-multiplayer", "resumeButton", Kind::Button},
+            {"main-menu-multiplayer", "resignButton", Kind::Button},
+            {"main-menu-multiplayer", "quitButton", Kind::Button},
+            {"confirm-resign", "confirmResignButton", Kind::Button},
+            {"confirm-resign", "cancelButton", Kind::Button},
 
             {"choose-scenario", "textTitle", Kind::Text},
             {"choose-scenario", "textScenarioTitle", Kind::Text},
