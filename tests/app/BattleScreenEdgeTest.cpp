@@ -236,6 +236,30 @@ TEST_F(BattleScreenEdges, BindingOpensObjectivesUnlessDeployingOrReplaying)
     }
 }
 
+// The notification commands: which show their text on the screen (the desktop's own does nothing
+// on this platform).
+TEST_F(BattleScreenEdges, NotificationCommandsShowTheirTextAsEachIsMeantTo)
+{
+    struct Case {
+        const char* line;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"notify(\"Notice one\");", true},
+        {"notifyTimed(\"Notice two\", 3.0);", true},
+        {"notifyMobile(\"Notice three\");", true},
+        {"notifyNoLog(\"Notice four\");", true},
+        {"notifyDesktop(\"Notice five\");", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t before = ui().notifications().entries().size() + ui().notifications().pendingCount();
+        run(c.line);
+        const size_t after = ui().notifications().entries().size() + ui().notifications().pendingCount();
+        EXPECT_EQ(after > before, c.shown);
+    }
+}
+
 // In a network game not yet replayed up to live play the turns go to the service: the end of the
 // game runs no autosave, yet "objectives" opens as in a single-player game.
 TEST_F(BattleScreenEdges, AReplayedNetworkGameDoesNotAutosaveAtItsEnd)
