@@ -1,6 +1,7 @@
 // The battle screen's rarer roads on the sample battle: the text panel of layouts without odds
-// views, charges (the sample mod played without action points, which is when charges are offered),
-// and a network game's main menu and end.
+// views; charges (the sample mod played without action points, which is when charges are offered);
+// weapon choice with and without automatic choice; smoke and long presses; selection after moves,
+// plans and turns; unit cycling; notifications; a network game's main menu and end.
 #include "BattleScreenFixture.h"
 
 #include "components/ActionPointsComponent.h"
@@ -267,6 +268,20 @@ TEST_F(BattleScreenEdges, AReplayedNetworkGameDoesNotAutosaveAtItsEnd)
     makeNetworkGame();
     ASSERT_EQ(game().replaySystem().getReplayMode(), 1);
     EXPECT_FALSE(winAndAutosave());
+}
+
+// A network game's turn reaching the service at the end of the game opens "objectives" at once and
+// drops the pending timer, so the window is not opened twice.
+TEST_F(BattleScreenEdges, AnUploadedLastTurnOpensObjectivesAtOnce)
+{
+    makeNetworkGame();
+    std::string error;
+    ASSERT_TRUE(game().commands().runText("victory(1);", error)) << error;
+    ASSERT_NE(ui().objectivesTimer(), -1);
+    ui().turnEndedExternally(true);
+    EXPECT_EQ(ui().objectivesTimer(), -1);
+    programscene::runFrames(1);
+    EXPECT_TRUE(windows().isOpen("objectives"));
 }
 
 // "showMainMenu" opens the mod's main menu, and its "-multiplayer" variant in a network game.
