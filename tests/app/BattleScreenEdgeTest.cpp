@@ -1,6 +1,7 @@
 // The battle screen's rarer roads on the sample battle: the text panel of layouts without odds
-// views, charges (the sample mod played without action points, which is when charges are offered),
-// and a network game's main menu and end.
+// views; charges (the sample mod played without action points, which is when charges are offered);
+// weapon choice with and without automatic choice; smoke and long presses; selection after moves,
+// plans and turns; unit cycling; notifications; a network game's main menu and end.
 #include "BattleScreenFixture.h"
 
 #include "components/ActionPointsComponent.h"
@@ -236,6 +237,30 @@ TEST_F(BattleScreenEdges, BindingOpensObjectivesUnlessDeployingOrReplaying)
     }
 }
 
+// The notification commands: which show their text on the screen (the desktop's own does nothing
+// on this platform).
+TEST_F(BattleScreenEdges, NotificationCommandsShowTheirTextAsEachIsMeantTo)
+{
+    struct Case {
+        const char* line;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"notify(\"Notice one\");", true},
+        {"notifyTimed(\"Notice two\", 3.0);", true},
+        {"notifyMobile(\"Notice three\");", true},
+        {"notifyNoLog(\"Notice four\");", true},
+        {"notifyDesktop(\"Notice five\");", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t before = ui().notifications().entries().size() + ui().notifications().pendingCount();
+        run(c.line);
+        const size_t after = ui().notifications().entries().size() + ui().notifications().pendingCount();
+        EXPECT_EQ(after > before, c.shown);
+    }
+}
+
 // In a network game not yet replayed up to live play the turns go to the service: the end of the
 // game runs no autosave, yet "objectives" opens as in a single-player game.
 TEST_F(BattleScreenEdges, AReplayedNetworkGameDoesNotAutosaveAtItsEnd)
@@ -243,6 +268,20 @@ TEST_F(BattleScreenEdges, AReplayedNetworkGameDoesNotAutosaveAtItsEnd)
     makeNetworkGame();
     ASSERT_EQ(game().replaySystem().getReplayMode(), 1);
     EXPECT_FALSE(winAndAutosave());
+}
+
+// A network game's turn reaching the service at the end of the game opens "objectives" at once and
+// drops the pending timer, so the window is not opened twice.
+TEST_F(BattleScreenEdges, AnUploadedLastTurnOpensObjectivesAtOnce)
+{
+    makeNetworkGame();
+    std::string error;
+    ASSERT_TRUE(game().commands().runText("victory(1);", error)) << error;
+    ASSERT_NE(ui().objectivesTimer(), -1);
+    ui().turnEndedExternally(true);
+    EXPECT_EQ(ui().objectivesTimer(), -1);
+    programscene::runFrames(1);
+    EXPECT_TRUE(windows().isOpen("objectives"));
 }
 
 // "showMainMenu" opens the mod's main menu, and its "-multiplayer" variant in a network game.
