@@ -55,17 +55,6 @@ protected:
         BattleScreenTest::SetUp();
         startQuatreBras();
     }
-    // Moves a unit onto a hex's centre; both sides' sight and zones of control follow.
-    void moveTo(uint32_t entity, int32_t hex)
-    {
-        auto* position = game().entities().getComponent<components::PositionComponent>(entity);
-        const int32_t from = hexOf(entity);
-        const ax::Vec2 centre = world().hexAt(hex)->centre();
-        position->position = ax::Vec3(centre.x, centre.y, position->position.z);
-        game().positions().markDirty();
-        game().moves().rebuild(); // the zones of control, which otherwise follow completed actions
-        game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, from, hex));
-    }
     bool emptyHex(const staticmodel::Hex* hex) { return hex != nullptr && game().positions().isHexEmpty(hex->index()); }
     // Whether the local side sees the hex.
     bool seen(const staticmodel::Hex* hex)
@@ -163,7 +152,7 @@ TEST_F(BattleScreenEdges, ALayoutWithOnlyTheTextPanelPreviewsThroughIt)
 
     game().config().setBool("combat-analysis-enabled", true);
     const int32_t target = emptyHexAhead(kBritishLine, 2);
-    moveTo(kFrenchLine, target);
+    place(kFrenchLine, target);
     run("selectEntity(" + std::to_string(kBritishLine) + ");");
     const uint32_t before = actionPoints();
     tapHex(target);
@@ -287,11 +276,6 @@ TEST_F(BattleScreenEdges, AnUploadedLastTurnOpensObjectivesAtOnce)
 // "showMainMenu" opens the mod's main menu, and its "-multiplayer" variant in a network game.
 TEST_F(BattleScreenEdges, ShowMainMenuOpensTheMultiplayerVariantInANetworkGame)
 {
-    // The sample mod has no multiplayer menu of its own: the single-player one stands in for it.
-    std::filesystem::create_directories(folder.file("layouts/"));
-    std::filesystem::copy_file(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/main-menu.lyb",
-        folder.file("layouts/main-menu-multiplayer.lyb"));
-    ax::FileUtils::getInstance()->addSearchPath(folder.file("layouts/"), ax::FileUtils::SearchPathPosition::Front);
     struct Case {
         bool network;
         const char* opened;
@@ -308,6 +292,32 @@ TEST_F(BattleScreenEdges, ShowMainMenuOpensTheMultiplayerVariantInANetworkGame)
         windows().closeWindow(c.opened);
         programscene::runFrames(1);
     }
+}
+
+// In a network game the menu's resignation asks first; confirmed, it closes both windows and gives
+// the game up through the side's Resign order.
+TEST_F(BattleScreenEdges, ResigningANetworkGameFromItsMenu)
+{
+    makeNetworkGame();
+    game().replaySystem().netMessages({}, false); // no step of the opponent's waits: caught up
+    ASSERT_TRUE(game().replaySystem().isCaughtUp());
+    run("showMainMenu();");
+    ASSERT_TRUE(windows().isOpen("main-menu-multiplayer"));
+    run("showWindow(\"confirm-resign\");"); // the menu's "Resign" button
+    ASSERT_TRUE(windows().isOpen("confirm-resign"));
+    run("closeCurrentWindow();"); // "Cancel"
+    EXPECT_FALSE(windows().isOpen("confirm-resign"));
+    EXPECT_TRUE(windows().isOpen("main-menu-multiplayer"));
+    ASSERT_EQ(turn().stage, components::TurnCounterStage::Playing);
+
+    run("showWindow(\"confirm-resign\");");
+    const int before = started;
+    run("confirmResign();");
+    EXPECT_FALSE(windows().isOpen("confirm-resign"));
+    EXPECT_FALSE(windows().isOpen("main-menu-multiplayer"));
+    EXPECT_EQ(started, before + 1) << "the Resign order issued";
+    EXPECT_TRUE(runUntil([&] { return turn().stage == components::TurnCounterStage::Over; }))
+        << "the game given up";
 }
 
 // After a move the unit stays selected while it still has orders to give, and is deselected once
@@ -413,7 +423,7 @@ TEST_F(BattleScreenEdges, ALongPressOnAUnitThatCannotTurnLeavesTheSelection)
 {
     game().config().setBool("combat-analysis-enabled", false);
     const int32_t target = emptyHexAhead(kBritishLine, 2);
-    moveTo(kFrenchLine, target);
+    place(kFrenchLine, target);
     run("selectEntity(" + std::to_string(kBritishLine) + ");");
     const int done = completed;
     tapHex(target);
@@ -471,7 +481,7 @@ TEST_F(BattleScreenEdges, SwitchingTheWeaponOffersTheNewWeaponsTargets)
 {
     const staticmodel::RangedWeaponSpec* rifle = lendWeapon(kBritishLine, kRifles);
     const int32_t far = emptyHexAhead(kBritishLine, 3);
-    moveTo(kFrenchLine, far);
+    place(kFrenchLine, far);
     run("selectEntity(" + std::to_string(kBritishLine) + ");");
     const int32_t musketIndex = ui().weaponButtons()->selectedIndex();
     const int32_t rifleIndex = ui().weaponButtons()->indexOf(kBritishLine, rifle);
@@ -509,7 +519,7 @@ TEST_F(BattleScreenAutoWeapon, EveryWeaponsTargetsAreOfferedWhicheverIsChosen)
 {
     lendWeapon(kBritishLine, kRifles);
     const int32_t far = emptyHexAhead(kBritishLine, 3);
-    moveTo(kFrenchLine, far);
+    place(kFrenchLine, far);
     run("selectEntity(" + std::to_string(kBritishLine) + ");");
     EXPECT_TRUE(rangedAttackAt(far)) << "the rifle's target";
 }
@@ -518,7 +528,7 @@ TEST_F(BattleScreenAutoWeapon, OfTwoEqualAttacksOnOneTargetTheFirstIsOffered)
 {
     lendWeapon(kBritishLine, kBritishLine); // a second musket
     const int32_t near = emptyHexAhead(kBritishLine, 2);
-    moveTo(kFrenchLine, near);
+    place(kFrenchLine, near);
     run("selectEntity(" + std::to_string(kBritishLine) + ");");
     std::vector<float> effects;
     for (const auto& entry : ui().possibleOrders()->getOrders()) {
@@ -600,8 +610,8 @@ protected:
 TEST_F(BattleScreenCharges, TwoChargesIntoOneHexOfferBothAttackedHexes)
 {
     const Ground ground = groundAhead();
-    moveTo(kFrenchLine, ground.first);
-    moveTo(kSecondFrenchLine, ground.second);
+    place(kFrenchLine, ground.first);
+    place(kSecondFrenchLine, ground.second);
     run("selectEntity(" + std::to_string(kDragoons) + ");");
     size_t intoCharges = 0;
     for (uint32_t target : {kFrenchLine, kSecondFrenchLine}) {
@@ -629,7 +639,7 @@ TEST_F(BattleScreenCharges, TwoChargesIntoOneHexOfferBothAttackedHexes)
 TEST_F(BattleScreenCharges, TappingAnEnemyChargesByTheShortestApproach)
 {
     const Ground ground = groundAhead();
-    moveTo(kFrenchLine, ground.first);
+    place(kFrenchLine, ground.first);
     run("selectEntity(" + std::to_string(kDragoons) + ");");
     const std::vector<std::shared_ptr<orders::Order>> charges = chargesAt(ground.first, kFrenchLine);
     ASSERT_GE(charges.size(), 2u) << "the French line can be charged from several hexes";
