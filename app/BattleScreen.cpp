@@ -4,7 +4,11 @@
 #include "base/Scene.h"
 #include "gameui/ActionPointsView.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/CombatOutcomeTexts.h"
+#include "gameui/DeploymentView.h"
+#include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
+#include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
 #include "gameui/PerformanceMonitor.h"
@@ -53,6 +57,14 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
         map.layer(kFacingButtonLayer), game.mod(), game.commands(), game.combat());
     m_stacks = std::make_unique<gameui::StackManager>(game.entities(), game.positions());
     m_actionPoints = std::make_unique<gameui::ActionPointsView>(game.entities(), game.mod());
+    m_rangedAnalysis = std::make_unique<gameui::SpaceRangedAnalysis>(game.entities(), game.entityInfo(), game.combat(),
+        game.positions(), game.mod());
+    m_closeAnalysis = std::make_unique<gameui::SpaceCloseAnalysis>(game.entities(), game.entityInfo());
+    m_eventLog = std::make_unique<gameui::EventLogView>(game.config(), *m_rangedAnalysis, *m_closeAnalysis, *m_combat,
+        game.events());
+    m_deployment = std::make_unique<gameui::DeploymentView>(game.entities(), game.events(), game.positions(),
+        game.mod().getDeploymentPreviewTexture(), game.players());
+    m_helpImages = std::make_unique<gameui::HelpUnitImages>();
 
     std::array<ax::Node*, 6> layers{};
     for (size_t i = 0; i < layers.size(); ++i)
@@ -60,22 +72,29 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     gameui::InGameUIServices services{game.mod(), game.entities(), layers, shaders, game.commands(), game.events(),
         game.players(), windows, *m_camera, *m_combat, game.moves(), map.mapFrames(), map.interfaceFrames(),
         game.config(), game.timer(), *m_facing, game.replaySystem(), map.animations(), *m_actionPoints, *m_stacks,
-        game.launcher(), game.offMap(), game.plan(), game.log(), game.soundManager()};
+        game.launcher(), game.offMap(), game.plan(), game.log(), *m_eventLog, *m_rangedAnalysis, *m_closeAnalysis, *m_deployment, *m_helpImages,
+        game.blueprintHelp(), game.limitedInformation(), [&map] { return map.worldRepresentation(); },
+        game.soundManager()};
     m_inGameUI = std::make_unique<gameui::InGameUI>(services);
     m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, *this, *this, *m_mapCamera,
         map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
     m_camera->setInputHandler(m_input.get());
     game.setActionPointsDisplay(m_actionPoints.get());
     game.setReplayPresenter(m_inGameUI.get());
+    // The battle's orders and rule notes now reach the screen's log instead of nobody.
+    game.setEventLog(m_eventLog.get(), m_eventLog.get());
 }
 
 BattleScreen::~BattleScreen()
 {
+    m_game.setEventLog(nullptr, nullptr);
     m_game.setReplayPresenter(nullptr);
     m_game.setActionPointsDisplay(nullptr);
     m_camera->setInputHandler(nullptr);
     m_input.reset();
     m_inGameUI.reset();
+    m_deployment.reset();
+    m_eventLog.reset();
     if (m_mapCamera->getParent() != nullptr)
         m_mapCamera->removeFromParent();
     m_mapCamera->release();

@@ -1,5 +1,6 @@
 // The battle screen of the program: the camera handler, the in-game UI with the HUD pieces it is
-// handed (facing view, stack manager, action points), the input handler that drives each frame
+// handed (facing view, stack manager, action points, the event log, the deployment view and the
+// help unit pictures, each made once for the process), the input handler that drives each frame
 // (its simulation steps, then the in-game UI), the map camera, and the small adapters through
 // which they reach the window manager, the key handler and the session. Built with the program's
 // windows; the session reaches the in-game UI through the window shell.
@@ -27,9 +28,14 @@ class ShaderManager;
 namespace gameui {
 class ActionPointsView;
 class CameraHandler;
+class DeploymentView;
+class EventLogView;
 class FacingView;
+class HelpUnitImages;
 class InGameUI;
 class InputHandler;
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
 class StackManager;
 } // namespace gameui
 
@@ -45,6 +51,8 @@ public:
     gameui::InGameUI& inGameUI() { return *m_inGameUI; }
     gameui::InputHandler& input() { return *m_input; }
     gameui::CameraHandler& camera() { return *m_camera; }
+    gameui::EventLogView& eventLog() { return *m_eventLog; }
+    gameui::DeploymentView& deployment() { return *m_deployment; }
 
 private:
     // gameui::MapKeys
@@ -69,6 +77,11 @@ private:
     std::unique_ptr<gameui::FacingView> m_facing;
     std::unique_ptr<gameui::StackManager> m_stacks;
     std::unique_ptr<gameui::ActionPointsView> m_actionPoints;
+    std::unique_ptr<gameui::SpaceRangedAnalysis> m_rangedAnalysis;
+    std::unique_ptr<gameui::SpaceCloseAnalysis> m_closeAnalysis;
+    std::unique_ptr<gameui::EventLogView> m_eventLog;
+    std::unique_ptr<gameui::DeploymentView> m_deployment;
+    std::unique_ptr<gameui::HelpUnitImages> m_helpImages;
     std::unique_ptr<gameui::InGameUI> m_inGameUI;
     std::unique_ptr<gameui::InputHandler> m_input;
 };

@@ -20,6 +20,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ProgramWindows.h"
+#include "2d/FontAtlasCache.h"
 #include "base/Director.h"
 #include "components/ActionPointsComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -294,6 +295,8 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
         launched = nullptr;
     }
+    // Atlases the battle's labels left in the cache (the event log's copies among them).
+    ax::FontAtlasCache::purgeCachedData();
     benchmark::Shutdown();
     return 0;
 }

@@ -222,7 +222,9 @@ void JoinFriendlyUnit::evaluate(const Candidates& candidates, std::vector<float>
     std::vector<Friend> friends;
     auto collect = [&](bool needLeaderVariant) {
         for (const uint32_t id : m_entities.holdersInIdOrder(ComponentType::Allegiance)) {
-            if (id == unit || m_entities.getComponent<components::AllegianceComponent>(id)->side != side) {
+            // Camera entities have an allegiance and a position but are no friends to join.
+            if (id == unit || m_entities.getComponent<components::AllegianceComponent>(id)->side != side ||
+                m_entities.hasAnyComponent(id, components::componentBit(ComponentType::Camera))) {
                 continue;
             }
             const auto* at = m_entities.getComponent<components::PositionComponent>(id);

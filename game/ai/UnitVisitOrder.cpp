@@ -51,8 +51,12 @@ void UnitVisitOrder::rebuild()
     m_units.clear();
     const std::vector<uint32_t> holders = m_entities.holdersInIdOrder(ComponentType::Allegiance);
     std::set<const staticmodel::Hex*> enemyHexes;
+    // A side's camera entity has an allegiance and a position but is no unit: where a player looks
+    // must not change the computer's play.
+    const uint64_t camera = components::componentBit(ComponentType::Camera);
     for (const uint32_t id : holders) {
-        if (m_entities.getComponent<components::AllegianceComponent>(id)->side == m_side) {
+        if (m_entities.getComponent<components::AllegianceComponent>(id)->side == m_side ||
+            m_entities.hasAnyComponent(id, camera)) {
             continue;
         }
         if (const staticmodel::Hex* hex = hexOf(m_entities, m_world, id)) {

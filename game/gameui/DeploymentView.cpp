@@ -301,8 +301,12 @@ void DeploymentView::bind(ax::ui::ListView* list, ax::Node* root)
     m_includeLeader = menuui::findChildCheckBox(top, "includeLeaderCheckBox");
     if (m_includeLeader != nullptr)
         m_includeLeader->setVisible(false);
+    // The list stands beside its panel in the overlay: hidden with it, so that an empty list does
+    // not take the map's taps.
     if (m_panel != nullptr)
         m_panel->setVisible(false);
+    if (m_list != nullptr)
+        m_list->setVisible(false);
     m_panelShown = false;
     if (m_reinforcementButton != nullptr)
         m_reinforcementButton->setVisible(false);

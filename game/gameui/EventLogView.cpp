@@ -11,6 +11,7 @@
 #include "core/Config.h"
 #include "gameui/CombatOutcomeTexts.h"
 #include "gameui/CombatServices.h"
+#include "gameui/HudSupport.h"
 #include "gameui/PanelText.h"
 #include "menuui/UILookup.h"
 #include "orders/ChargeOrder.h"
@@ -84,7 +85,6 @@ EventLogView::EventLogView(core::Config& config, const SpaceRangedAnalysis& rang
     , m_closeAnalysis(closeAnalysis)
     , m_services(services)
     , m_events(events)
-    , m_self(std::make_shared<EventLogView*>(this))
 {
     m_config.addListener(kShowSetting, this, [this](std::string_view) { applyVisibility(); });
     events.subscribe(scripting::EventTypeId::StartTurn, this, [this] { logTurnStart(); });
@@ -92,16 +92,12 @@ EventLogView::EventLogView(core::Config& config, const SpaceRangedAnalysis& rang
         applyVisibility();
         logTurnStart();
     });
-    // The combat reports cannot be unsubscribed: the listener asks whether the log still exists.
-    events.addCombatEventListener([self = m_self](const gamerules::EventReport& report) {
-        if (*self != nullptr)
-            (*self)->onEventReport(report);
-    });
+    events.addCombatEventListener([this](const gamerules::EventReport& report) { onEventReport(report); }, this);
 }
 
 EventLogView::~EventLogView()
 {
-    *m_self = nullptr;
+    m_events.removeCombatEventListeners(this);
     m_config.removeListener(kShowSetting, this);
     m_events.unsubscribe(scripting::EventTypeId::StartTurn, this);
     m_events.unsubscribe(scripting::EventTypeId::StartGame, this);
@@ -503,6 +499,12 @@ void EventLogView::setPanelY(float y)
     m_panelShown->setPositionY(y);
     if (m_panelHidden != nullptr)
         m_panelHidden->setPositionY(y);
+}
+
+void EventLogView::placeBelow(float extent)
+{
+    placeTopAt(m_panelShown, extent);
+    placeTopAt(m_panelHidden, extent);
 }
 
 float EventLogView::getPanelY() const

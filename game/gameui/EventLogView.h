@@ -75,6 +75,8 @@ public:
     bool handleScroll(const ax::Vec2& point, const ax::Vec2& delta);
     void setPanelY(float y);
     float getPanelY() const;
+    // Both panels with their tops at `extent` (the bottom of the panel above them).
+    void placeBelow(float extent);
     void applyVisibility();
 
     // orders::OrderOutcomeView
@@ -121,8 +123,6 @@ private:
     const SpaceCloseAnalysis& m_closeAnalysis;
     const CombatServices& m_services;
     scripting::EventManager& m_events;
-    // What the combat-report listener reaches the log through; null once the log is gone.
-    std::shared_ptr<EventLogView*> m_self;
 
     ax::ui::ImageView* m_panelShown = nullptr;
     ax::ui::ImageView* m_panelHidden = nullptr;

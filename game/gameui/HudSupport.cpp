@@ -30,6 +30,12 @@ void setShown(ax::Node* node, bool shown)
         node->setVisible(shown);
 }
 
+void placeTopAt(ax::Node* node, float top)
+{
+    if (node != nullptr)
+        node->setPositionY(node->getPositionY() + top - node->getBoundingBox().getMaxY());
+}
+
 void applyPulse(ax::Node* highlight, const PulseValue& pulse)
 {
     if (highlight != nullptr)

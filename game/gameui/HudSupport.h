@@ -22,6 +22,9 @@ std::string overlayFrame(const staticmodel::Mod& mod, std::string_view path);
 bool frameExists(std::string_view name);
 // Sets the visibility of a control that may be missing.
 void setShown(ax::Node* node, bool shown);
+// Moves a control that may be missing up or down so that the top of its box lies at `top` (in its
+// parent's space): how the side panels hang one under another.
+void placeTopAt(ax::Node* node, float top);
 // The pulsing opacity on a highlight that may be missing, shown or not.
 void applyPulse(ax::Node* highlight, const PulseValue& pulse);
 

@@ -34,20 +34,33 @@
 #include "gameui/CargoButtons.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatOutcomeTexts.h"
+#include "gameui/DeploymentView.h"
 #include "gameui/EndTurnButton.h"
+#include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
 #include "gameui/FogOverlay.h"
 #include "gameui/FormationButtons.h"
+#include "gameui/FullWeaponsView.h"
+#include "gameui/HudSupport.h"
+#include "gameui/HelpUnitImages.h"
 #include "gameui/JoinButtons.h"
+#include "gameui/LossesMeters.h"
+#include "gameui/MiniWeaponsView.h"
+#include "gameui/ModernUnitPanel.h"
 #include "gameui/MoveArrows.h"
 #include "gameui/ObserverLabel.h"
 #include "gameui/OffMapButtons.h"
 #include "gameui/OffScreenArrows.h"
 #include "gameui/RadarDot.h"
+#include "gameui/ScenarioInfoPanel.h"
+#include "gameui/SelectedUnitInfo.h"
+#include "gameui/SelectedUnitPanel.h"
 #include "gameui/SelectionRing.h"
 #include "gameui/SideFlags.h"
 #include "gameui/SidePointPanels.h"
+#include "gameui/SpaceStatViews.h"
 #include "gameui/StackManager.h"
+#include "gameui/TerrainView.h"
 #include "gameui/WeaponButtons.h"
 #include "gamerules/LineOfSight.h"
 #include "logic/CombatInfo.h"
@@ -77,6 +90,7 @@
 #include "state/TurnRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/AncientTroopList.h"
+#include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/NapoleonicTroopList.h"
 #include "staticmodel/WeaponSpec.h"
@@ -85,12 +99,14 @@
 #include "systems/PresentationSystems.h"
 #include "systems/ReplaySystem.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 #include "ui/Text.h"
 #include "utils/Log.h"
 #include "utils/MessageCatalogue.h"
 #include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/UnitInfoController.h"
 
 #include "2d/Sprite.h"
 #include "base/Node.h"
@@ -222,16 +238,18 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_offMapButton = std::make_unique<SelectOffMapButton>(m_s.entities, c.entityInfo, c.combat, m_s.events, m_s.mod,
         m_pulse);
     m_sideFlags = std::make_unique<SideFlags>(m_s.entities, m_s.hudFrames, m_s.mod);
+    m_selectedUnitInfo = std::make_unique<SelectedUnitInfo>(m_s.commands, *this);
     subscribe();
     m_overlayNode = ax::Node::create();
     m_s.layers[0]->addChild(m_overlayNode);
     registerCommands();
     m_s.facing.setInGameUI(this);
     m_radarDot = std::make_unique<RadarDot>(m_s.entities, m_s.mapFrames, *m_s.layers[5], m_s.mod, m_s.animations);
+    m_terrainView = std::make_unique<TerrainView>(m_s.mod.getBlockCapitalUnitStats(), m_s.config,
+        m_s.mod.showNormalTerrainValues(), m_s.mod, m_s.blueprintHelp, m_s.mapFrames);
+    m_s.deployment.setHud(this);
     m_unitQueries = std::make_unique<LogicUnitQueries>(c.entityInfo, c.combat);
     m_eraFactory = gamerules::createEraFactory(static_cast<int32_t>(m_s.mod.getEra()), m_viewMaker);
-    m_rangedAnalysis = std::make_unique<SpaceRangedAnalysis>(m_s.entities, c.entityInfo, c.combat, c.positions, m_s.mod);
-    m_closeAnalysis = std::make_unique<SpaceCloseAnalysis>(m_s.entities, c.entityInfo);
     if (m_s.mod.getEra() == staticmodel::Era::Modern)
         m_s.config.setBool("combat-analysis-enabled", false);
 }
@@ -246,6 +264,10 @@ InGameUI::~InGameUI()
     // The plan view outlives this object and must not reach the outline and ring it was lent.
     m_s.plan.setHexHighlight(nullptr, nullptr);
     m_s.plan.setPossibleOrders(nullptr);
+    // The deployment view and the event log outlive this object.
+    m_s.deployment.unbind();
+    m_s.deployment.setHud(nullptr);
+    m_s.eventLog.unbindControls();
     // The buttons register commands of their own, which go with them.
     m_endTurnButton.reset();
     m_combatAnalysis.reset();
@@ -298,6 +320,8 @@ void InGameUI::addRequiredResources(std::set<std::string>& names)
     m_sideFlags->addRequiredResources(names);
     names.insert("core-ingame-la8.plist"); // the selection rings
     AttackOutcomeMarkers::addRequiredResources(names);
+    LossesMeterStraight::addRequiredResources(names);
+    EventLogView::addRequiredResources(names);
     // The fog tiles; the overlay is built here when the first battle asks.
     if (!m_fog)
         m_fog = std::make_unique<FogOverlay>(*m_s.layers[4], m_s.mod, m_s.shaders, m_s.mapFrames, m_s.animations);
@@ -307,6 +331,10 @@ void InGameUI::addRequiredResources(std::set<std::string>& names)
     const staticmodel::Era era = m_s.mod.getEra();
     if (era == staticmodel::Era::Space || era == staticmodel::Era::Modern)
         m_radarDot->addRequiredResources(names);
+    if (m_s.mod.usesActionPoints())
+        SelectedUnitPanel::addRequiredResources(names);
+    if (m_s.mod.usesDeployment())
+        DeploymentView::addRequiredResources(names);
     const std::string& sheet = m_s.mod.getOverlayButtonsTexture();
     names.insert(sheet + "/" + sheet + ".plist");
     m_s.facing.addRequiredResources(names);
@@ -323,6 +351,13 @@ void InGameUI::takePossibleOrders()
     if (current != m_possibleOrders || (current != nullptr && !m_orders)) {
         m_possibleOrders = current;
         m_orders = current != nullptr ? std::make_unique<LocalPossibleOrders>(*current) : nullptr;
+        // The panels that keep the adapter take the new one; meters without a player have
+        // nobody to measure for.
+        m_s.deployment.setPossibleOrders(m_orders.get());
+        if (m_lossesMeters && m_orders)
+            m_lossesMeters->setPlayer(m_orders.get());
+        else
+            m_lossesMeters.reset();
     }
 }
 
@@ -389,9 +424,12 @@ void InGameUI::scenarioLoaded(const staticmodel::World& world)
         m_fog->showVisibility(*visible);
 
     m_formationButton->setPossibleOrders(m_orders.get());
+    m_selectedUnitInfo->setEnabled(m_possibleOrders != nullptr);
     m_sideFlags->setPossibleOrders(m_orders.get());
     m_offMapButton->setWorld(m_world);
     m_offMapButton->setPossibleOrders(m_orders.get());
+    if (m_lossesMeters)
+        m_lossesMeters->setPlayer(m_orders.get());
     if (m_endTurnButton)
         m_endTurnButton->setPossibleOrders(m_orders.get());
 
@@ -407,6 +445,8 @@ void InGameUI::scenarioLoaded(const staticmodel::World& world)
         m_offScreenArrows = std::make_unique<OffScreenArrows>(m_s.mod, m_s.entities, m_s.camera, m_pulse,
             m_s.mapFrames, *m_s.layers[4], m_s.shaders, m_s.players, *m_unitQueries);
     m_offScreenArrows->setWorld(m_world);
+    m_s.deployment.setHighlight(this);
+    m_s.deployment.setPossibleOrders(m_orders.get());
 }
 
 void InGameUI::stateReloaded()
@@ -417,6 +457,8 @@ void InGameUI::stateReloaded()
         if (const std::vector<bool>* visible = localVisibility(); visible != nullptr && m_fog)
             m_fog->showVisibility(*visible);
     }
+    if (m_scenarioInfo)
+        m_scenarioInfo->refresh();
     if (m_sidePanels)
         m_sidePanels->refresh();
     m_observerLabel->setPossibleOrders(m_orders.get());
@@ -460,11 +502,13 @@ void InGameUI::scenarioClosed()
     }
     m_formationButton->setPossibleOrders(nullptr);
     m_formationButton->clearControls();
+    m_selectedUnitInfo->clear();
     m_offMapButton->setPossibleOrders(nullptr);
     m_offMapButton->setWorld(nullptr);
     m_offMapButton->clearControls();
     m_sideFlags->clear();
     m_notifications.bindText(nullptr);
+    m_lossesMeters.reset();
     m_combatAnalysis.reset();
     m_combatPanel.reset();
     m_combatToggle.reset();
@@ -480,7 +524,10 @@ void InGameUI::scenarioClosed()
         m_outcomeMarkers->setWorld(nullptr);
     m_s.facing.setContext(nullptr, nullptr);
     m_s.facing.clearControls();
+    m_spaceStats.reset();
     m_radarDot->clear();
+    m_terrainView->unbind();
+    m_s.eventLog.unbindControls();
     m_objectivesButton.reset();
     m_pulsingSprites.clear();
     if (m_offScreenArrows)
@@ -495,7 +542,19 @@ void InGameUI::scenarioClosed()
     if (m_forceMarchButton)
         m_forceMarchButton->clearControls();
     m_forceMarchButton.reset();
+    if (m_selectedUnitPanel)
+        m_selectedUnitPanel->reset();
+    m_selectedUnitPanel.reset();
+    if (m_scenarioInfo)
+        m_scenarioInfo->reset();
+    m_scenarioInfo.reset();
     m_sidePanels.reset();
+    m_fullWeapons.reset(); // it refers to the compact panel
+    m_miniWeapons.reset();
+    m_unitPanel.reset();
+    m_s.deployment.unbind();
+    // The next battle may come after the frame cache was emptied: its sheets are looked up anew.
+    m_s.helpImages.forgetSheets();
     // The layout these were bound to goes with the battle; the next binding builds them anew.
     m_weaponButtons.reset();
     m_leaderButtons.reset();
@@ -559,6 +618,16 @@ void InGameUI::bindControls()
         highlight->setScale(highlight->getScaleX() * artScale, highlight->getScaleY() * artScale);
     m_offMapButton->bindControls(findChild<ax::ui::Button>(root, "selectOffMapButton"), highlight, tooltips);
     m_sideFlags->bindControls(root);
+    m_selectedUnitInfo->setButton(findChild<ax::ui::Button>(root, "selectedUnitInfoButton"));
+    ax::ui::Layout* meters = findChild<ax::ui::Layout>(root, "lossesMeters");
+    if (meters == nullptr)
+        meters = findChild<ax::ui::Layout>(root, "lossesMetersCurved");
+    m_lossesMeters.reset();
+    if (meters != nullptr) {
+        m_lossesMeters = std::make_unique<LossesMeterCollection>(*meters, m_s.entities, m_s.events, m_s.hudFrames,
+            m_s.mod, m_s.combat.entityInfo);
+        m_lossesMeters->setPlayer(m_orders.get());
+    }
 
     auto* endTurn = findChildOrWarn<ax::ui::Button>(root, "endTurnButton");
     auto* endTurnHighlight = findChildOrWarn<ax::Sprite>(root, "endTurnButtonHighlight");
@@ -594,13 +663,10 @@ void InGameUI::bindControls()
         }
     }
     buildLazyButtons(root, tooltips);
-    // The deployment list is the deployment view's; until that view shows it, a list over the map
-    // would only take the map's taps.
-    if (auto* deploymentList = findChild<ax::ui::ListView>(root, "deploymentList"))
-        deploymentList->setVisible(false);
 
     refreshObserverLabel();
     clearSelection(-1);
+    m_s.deployment.bind(findChild<ax::ui::ListView>(root, "deploymentList"), root);
 
     const components::TurnCounterComponent* turn = turnCounter();
     if (turn != nullptr && turn->deploymentPending != 1 && m_s.replay.getReplayMode() == 0) {
@@ -613,6 +679,7 @@ void InGameUI::bindControls()
             controller->showContinueButton();
     }
 
+    bindPanels(root, *overlay, tooltips);
     m_s.facing.bindControls(root);
     m_s.actionPoints.bindControls(root);
     m_pulsingSprites.clear();
@@ -622,6 +689,43 @@ void InGameUI::bindControls()
             m_pulsingSprites.push_back(sprite);
         }
     }
+    const std::string& art = m_s.mod.getRdns();
+    m_fullWeapons.reset();
+    m_miniWeapons = std::make_unique<MiniWeaponsView>(root, m_s.combat.combat, art, m_s.limitedInformation);
+    m_fullWeapons = std::make_unique<FullWeaponsView>(root, m_s.combat.combat, m_s.entities, *m_miniWeapons, art,
+        m_s.limitedInformation);
+    m_unitPanel.reset();
+    if (const staticview::WorldRepresentation* representation = m_s.worldRepresentation())
+        m_unitPanel = std::make_unique<ModernUnitPanel>(root, m_s.hudFrames, m_s.entities, m_s.mod,
+            m_s.combat.positions, *representation, m_s.helpImages);
+    placeSidePanels(m_s.deployment.isPanelVisible() ? m_s.deployment.panelBottom()
+                    : m_scenarioInfo                ? m_scenarioInfo->getBottomEdge()
+                                                    : 0.0f);
+}
+
+void InGameUI::bindPanels(ax::Node* root, wincontrollers::MapOverlayController& overlay,
+    wincontrollers::TooltipCollection* tooltips)
+{
+    if (m_s.mod.getEra() == staticmodel::Era::Space && tooltips != nullptr) {
+        m_spaceStats.reset();
+        m_spaceStats = std::make_unique<SpaceStatViews>(m_s.mod, *root, m_s.entities, m_s.hudFrames,
+            m_s.combat.combat, m_s.combat.entityInfo, m_s.commands, *this, *tooltips, overlay.isVariant(),
+            overlay.isMobile(), m_s.helpImages);
+    }
+    const staticview::WorldRepresentation* representation = m_s.worldRepresentation();
+    if (tooltips != nullptr && m_world != nullptr && representation != nullptr)
+        m_terrainView->bind(*m_world, *representation, root, m_s.entities, m_s.combat.positions);
+    m_s.eventLog.bindControls(root, m_world);
+}
+
+void InGameUI::placeSidePanels(float extent)
+{
+    // Without the panel above, the log keeps its place in the layout.
+    if (extent > 0.0f)
+        m_s.eventLog.placeBelow(extent);
+    const float logBottom = m_s.eventLog.getPanelY();
+    if (logBottom > 0.0f)
+        m_terrainView->placeBelow(logBottom);
 }
 
 void InGameUI::bindCombatAnalysis(ax::Node* root)
@@ -646,7 +750,7 @@ void InGameUI::bindCombatAnalysis(ax::Node* root)
         !m_endTurnButton || confirm == nullptr || cancelButton == nullptr || mainMenu == nullptr) {
         if (textPanel != nullptr)
             m_combatPanel = std::make_unique<CombatAnalysisPanel>(textPanel, m_s.config, *m_world, m_s.combat,
-                *m_observerLabel, *m_rangedAnalysis, *m_closeAnalysis);
+                *m_observerLabel, m_s.rangedAnalysis, m_s.closeAnalysis);
         return;
     }
     for (ax::ui::Layout* panel : {attacker, defender}) {
@@ -704,16 +808,43 @@ void InGameUI::buildLazyButtons(ax::Node* root, wincontrollers::TooltipCollectio
         m_forceMarchButton = std::make_unique<ForceMarchButton>(m_s.mod, m_s.entities, root);
         m_forceMarchButton->refresh(-1);
     }
+    if (!m_selectedUnitPanel)
+        m_selectedUnitPanel = std::make_unique<SelectedUnitPanel>(root, c.positions, *this);
+    if (!m_scenarioInfo) {
+        m_scenarioInfo = std::make_unique<ScenarioInfoPanel>(m_s.mod, m_s.entities, root,
+            m_s.config.getString("last-loaded-scenario"), m_s.mod.getCampaignList());
+        m_scenarioInfo->refresh();
+    }
     if (!m_sidePanels)
         m_sidePanels = std::make_unique<SidePointPanels>(m_s.entities, root);
     m_sidePanels->refresh();
 }
 
-void InGameUI::controlTextChanged(ax::ui::Text*, float, float) {}
+void InGameUI::controlTextChanged(ax::ui::Text* label, float, float newHeight)
+{
+    if (!m_unitPanel)
+        return;
+    m_unitPanel->fitToName(label, newHeight);
+    // The weapons panels hang under the unit panel; a panel the layout lacks leaves them in place.
+    const float bottom = m_unitPanel->bottom();
+    if (bottom <= 0.0f)
+        return;
+    if (m_miniWeapons && m_miniWeapons->isValid())
+        placeTopAt(m_miniWeapons->panel(), bottom);
+    if (m_fullWeapons && m_fullWeapons->isValid())
+        placeTopAt(m_fullWeapons->panel(), bottom);
+}
 
-void InGameUI::controlVisibilityChanged(ax::Node*) {}
+void InGameUI::controlVisibilityChanged(ax::Node* node)
+{
+    if (m_scenarioInfo && m_scenarioInfo->isVictoryPointsPanel(node))
+        placeSidePanels(m_scenarioInfo->getBottomEdge());
+}
 
-bool InGameUI::mouseScrolled(const ax::Vec2&, const ax::Vec2&) { return false; }
+bool InGameUI::mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll)
+{
+    return m_s.eventLog.handleScroll(point, scroll);
+}
 
 void InGameUI::showMessageThenRun(const std::string& text, const std::string& command)
 {
@@ -796,7 +927,9 @@ void InGameUI::registerCommands()
     scripting::CommandManager& c = m_s.commands;
     c.registerCommand("notify", [this](const std::string& text) { notify(text, true, true); }, "", this);
     c.registerCommand("notifyTimed", [this](const std::string& text, float seconds) {
-        m_notifications.addTimedMessage(vdl::utils::translate(text.c_str()), seconds);
+        const std::string translated = vdl::utils::translate(text.c_str());
+        m_notifications.addTimedMessage(translated, seconds);
+        m_s.eventLog.addText(translated);
     }, "", this);
     c.registerCommand("notifyMobile", [this](const std::string& text) { notify(text, false, true); }, "", this);
     c.registerCommand("notifyDesktop", [](const std::string&) {}, "", this);
@@ -846,38 +979,68 @@ void InGameUI::registerCommands()
         else if (m_joinButtons->mode() == JoinButtons::kJoin)
             m_joinButtons->join(static_cast<int32_t>(index));
     }, "", this);
-    // The selected-unit panel is not part of this screen yet: its tabs do nothing.
-    c.registerCommand("unitTab", [](uint32_t) {}, "", this);
+    c.registerCommand("unitTab", [this](uint32_t tab) {
+        // Three tabs: the leader, the line unit and the artillery of the stack.
+        if (tab <= 2 && m_selectedUnitPanel)
+            m_selectedUnitPanel->selectTab(tab);
+    }, "", this);
     c.registerCommand("rallyUnit", [this] { rallyUnit(); }, "", this);
     c.registerCommand("forceMarch", [this] { forceMarch(); }, "", this);
-    c.registerCommand("endDeployment", [this] {
-        if (m_endTurnButton)
-            m_endTurnButton->setEnabled(true);
+    c.registerCommand("endDeployment", [this] { endDeployment(); }, "", this);
+    c.registerCommand("addReinforcement", [this] {
+        const components::TurnCounterComponent* turn = turnCounter();
+        if (turn != nullptr && turn->deploymentPending == 1)
+            m_s.deployment.toggleReinforcements();
     }, "", this);
-    c.registerCommand("addReinforcement", [] {}, "", this);
-    c.registerCommand("showFullWeaponsView", [this] {
-        if (selectedEntity() >= 0)
-            m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons,
-                static_cast<uint32_t>(selectedEntity())));
-    }, "", this);
-    c.registerCommand("hideFullWeaponsView", [] {}, "", this);
+    c.registerCommand("showFullWeaponsView", [this] { showFullWeapons(true); }, "", this);
+    c.registerCommand("hideFullWeaponsView", [this] { showFullWeapons(false); }, "", this);
     c.registerCommand("showMainMenu", [this] { showMainMenu(); }, "", this);
     c.registerCommand("confirmResign", [this] { confirmResign(); }, "", this);
 }
 
 void InGameUI::notify(const std::string& text, bool log, bool eventLog)
 {
-    (void)eventLog; // the event log view shows notifications once it is part of this screen
-    m_notifications.addMessage(vdl::utils::translate(text.c_str()));
+    const std::string translated = vdl::utils::translate(text.c_str());
+    m_notifications.addMessage(translated);
+    if (eventLog)
+        m_s.eventLog.addText(translated);
     if (log)
         m_s.log.logNotificationToAllPlayers(text);
 }
 
 void InGameUI::notifySide(uint32_t side, const std::string& text)
 {
-    if (side == m_s.players.getLocalPlayer())
-        m_notifications.addMessage(vdl::utils::translate(text.c_str()));
+    if (side == m_s.players.getLocalPlayer()) {
+        const std::string translated = vdl::utils::translate(text.c_str());
+        m_notifications.addMessage(translated);
+        m_s.eventLog.addText(translated);
+    }
     m_s.log.logNotificationToPlayer(side, text);
+}
+
+void InGameUI::showFullWeapons(bool shown)
+{
+    if (!m_miniWeapons || !m_fullWeapons)
+        return;
+    m_miniWeapons->setVisible(!shown);
+    m_fullWeapons->setVisible(shown);
+    if (shown && selectedEntity() >= 0)
+        m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons,
+            static_cast<uint32_t>(selectedEntity())));
+}
+
+void InGameUI::endDeployment()
+{
+    if (!m_s.deployment.canEndDeployment())
+        return;
+    selectEntityById(-1);
+    m_s.deployment.endDeployment();
+    if (m_scenarioInfo) {
+        placeSidePanels(m_scenarioInfo->getBottomEdge());
+        m_scenarioInfo->refresh();
+    }
+    if (m_endTurnButton)
+        m_endTurnButton->setEnabled(true);
 }
 
 std::shared_ptr<orders::Order> InGameUI::previewedOrder() const
@@ -1152,10 +1315,29 @@ void InGameUI::confirmResign()
         m_possibleOrders->issueOrder(resign, {});
 }
 
-void InGameUI::showForces(bool)
+void InGameUI::showForces(bool friendly)
 {
-    // The unit-info window shows the forces summary of its own once it is part of the program.
+    // The forces summary: one unit of each kind of the local side's, and of the others'.
+    const uint32_t side = m_possibleOrders != nullptr ? m_possibleOrders->side() : m_s.players.getLocalPlayer();
+    const wincontrollers::UnitTypeList forces(side, m_s.entities);
     m_s.windows.showWindow("unit-info");
+    auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info");
+    const uint32_t shown = friendly ? forces.firstOwnUnit() : forces.firstOtherUnit();
+    if (controller != nullptr && shown != static_cast<uint32_t>(-1))
+        controller->show(shown);
+}
+
+void InGameUI::showUnitInfo(uint32_t entity)
+{
+    m_s.windows.showWindow("unit-info");
+    if (auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info"))
+        controller->show(entity);
+}
+
+void InGameUI::highlight(const std::set<int32_t>& hexes)
+{
+    if (m_hexHighlight)
+        m_hexHighlight->showHexes(hexes);
 }
 
 // ================================================================================================
@@ -1402,6 +1584,8 @@ void InGameUI::resetTap(bool issued, bool valid, int32_t entity, const staticmod
     }
     highlightReadyUnits(-1);
     refreshObserverLabel();
+    if (hex != nullptr)
+        m_terrainView->update(static_cast<uint32_t>(hex->index()));
     if (hex != nullptr && longPress) {
         std::set<int32_t> sight;
         collectSightHexes(hex->index(), sight);
@@ -1609,6 +1793,8 @@ void InGameUI::actionCompleted()
     m_s.actionPoints.refresh();
     if (m_sidePanels)
         m_sidePanels->refresh();
+    if (m_scenarioInfo)
+        m_scenarioInfo->refresh();
     if (m_endTurnButton)
         m_s.timer.addFrameTimer(1, [this] {
             if (m_endTurnButton)
@@ -1652,6 +1838,8 @@ void InGameUI::startTurn()
     m_radarDot->setPossibleOrders(m_possibleOrders);
     if (m_combatPanel)
         m_combatPanel->hide();
+    if (m_scenarioInfo)
+        m_scenarioInfo->refresh();
     if (m_attackHexButton)
         m_attackHexButton->setPossibleOrders(m_orders.get());
 }
@@ -1793,8 +1981,10 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
         }
     }
+    // A weapon group the player chose on the Space panels keeps the weapon choice.
+    const bool groupChosen = m_spaceStats && m_spaceStats->wasWeaponGroupChosen();
     if (!keepWeapon) {
-        if (rangedLike && !meleeLike) {
+        if (rangedLike && !meleeLike && !groupChosen) {
             if (m_weaponButtons->selectedRangedWeapon() == nullptr && m_weaponButtons->firstRangedWeaponIndex() >= 0)
                 m_weaponButtons->selectIndex(m_weaponButtons->firstRangedWeaponIndex());
         } else if (meleeLike && !rangedLike) {
@@ -1817,6 +2007,15 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
             if (!skip && m_weaponButtons->selectedCloseWeapon() == nullptr && m_weaponButtons->firstCloseWeaponIndex() >= 0)
                 m_weaponButtons->selectIndex(m_weaponButtons->firstCloseWeaponIndex());
         }
+    }
+    if (m_spaceStats && !groupChosen) {
+        std::set<const staticmodel::RangedWeaponSpec*> offered;
+        for (const auto& entry : list) {
+            if (typeOf(entry) == OrderType::RangedAttack)
+                offered.insert(static_cast<const orders::RangedAttackOrder&>(*entry->order).getWeapon());
+        }
+        if (offered.count(m_weaponButtons->selectedRangedWeapon()) == 0)
+            m_weaponButtons->preferWeaponIn(offered);
     }
     const staticmodel::RangedWeaponSpec* rangedWeapon = m_weaponButtons->selectedRangedWeapon();
     const bool closeWeapon = m_weaponButtons->selectedCloseWeapon() != nullptr;
@@ -1992,14 +2191,39 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
     refreshObserverLabel();
     m_formationButton->refresh(entity);
     m_offMapButton->refresh(entity);
+    if (m_spaceStats) {
+        uint32_t side = 0;
+        const components::TurnCounterComponent* turn = turnCounter();
+        const bool phasing = entity >= 0 && turn != nullptr && sideOfEntity(m_s.entities, static_cast<uint32_t>(entity), side) &&
+                             side == turn->phasingSide;
+        m_spaceStats->refresh(static_cast<uint32_t>(entity),
+            static_cast<uint32_t>(std::max(0, m_weaponButtons->selectedWeaponGroup())), rangedWeapon,
+            phasing && m_spaceStats->isCloseWeaponSelected() && !meleeLike);
+    }
+    showUnitPanels(entity);
     m_s.facing.refreshTurnButtons();
     if (wincontrollers::MapOverlayController* overlay = mapOverlay(); overlay != nullptr && overlay->isVariant()) {
         if (ax::Node* back = menuui::findChildByName(overlay->getRootNode(), "panelBack"))
             back->setVisible(true);
     }
+    if (m_fullWeapons)
+        m_fullWeapons->update(static_cast<uint32_t>(entity));
+    if (m_unitPanel)
+        m_unitPanel->setEntity(static_cast<uint32_t>(entity));
     if (m_attackHexButton)
         m_attackHexButton->refresh(entity);
     m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
+}
+
+void InGameUI::showUnitPanels(int32_t entity)
+{
+    const uint32_t id = static_cast<uint32_t>(entity); // -1: 0xFFFFFFFF, "none" to the panels
+    m_selectedUnitInfo->setSelectedEntity(id);
+    if (m_selectedUnitPanel)
+        m_selectedUnitPanel->setSelectedEntity(id);
+    m_s.deployment.onEntitySelected(id);
+    const staticmodel::Hex* hex = entity >= 0 ? m_s.combat.positions.getHex(id) : nullptr;
+    m_terrainView->update(hex != nullptr ? static_cast<uint32_t>(hex->index()) : 0xFFFFFFFFu);
 }
 
 void InGameUI::showRing(int32_t entity)
@@ -2029,6 +2253,9 @@ void InGameUI::clearSelection(int32_t entity)
     }
     hideOutcomeMarkers();
     m_formationButton->refresh(-1);
+    m_selectedUnitInfo->setSelectedEntity(0xFFFFFFFFu);
+    if (m_selectedUnitPanel)
+        m_selectedUnitPanel->setSelectedEntity(0xFFFFFFFFu);
     if (m_moveArrows)
         m_moveArrows->hide();
     m_offMapButton->refresh(entity);
@@ -2050,11 +2277,20 @@ void InGameUI::clearSelection(int32_t entity)
     m_rangeHexes.clear();
     showOutlines(m_rangeHexes);
     m_s.facing.beginFacingDrag(-1);
+    if (m_spaceStats)
+        m_spaceStats->refresh(0xFFFFFFFFu, 0, nullptr, false);
+    m_terrainView->update(0xFFFFFFFFu);
     m_s.facing.refreshTurnButtons();
     if (wincontrollers::MapOverlayController* overlay = mapOverlay(); overlay != nullptr && overlay->isVariant()) {
         if (ax::Node* back = menuui::findChildByName(overlay->getRootNode(), "panelBack"))
             back->setVisible(false);
     }
+    if (m_miniWeapons)
+        m_miniWeapons->setVisible(false);
+    if (m_fullWeapons)
+        m_fullWeapons->update(0xFFFFFFFFu);
+    if (m_unitPanel)
+        m_unitPanel->setEntity(0xFFFFFFFFu);
     if (m_attackHexButton)
         m_attackHexButton->refresh(-1);
     m_s.plan.select(false, state::kNoEntity);

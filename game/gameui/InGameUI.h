@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +36,15 @@ class HexOutlineOverlay;
 }
 namespace components {
 class TurnCounterComponent;
+}
+namespace gamerules {
+class LimitedInformation;
+}
+namespace staticmodel {
+class BlueprintHelp;
+}
+namespace staticview {
+class WorldRepresentation;
 }
 namespace core {
 class PlayerManager;
@@ -84,28 +94,40 @@ class CargoButtons;
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class CombatAnalysisToggle;
+class DeploymentView;
 class EndTurnButton;
+class EventLogView;
 class FacingView;
 class FogOverlay;
 class ForceMarchButton;
 class FormationButton;
+class FullWeaponsView;
+class HelpUnitImages;
 class JoinButtons;
 class JoinHighlight;
 class LeaderButtons;
 class LoadIntoTransportButton;
+class LossesMeterCollection;
+class MiniWeaponsView;
+class ModernUnitPanel;
 class MoveArrows;
 class ObjectivesButton;
 class ObserverLabel;
 class OffScreenArrows;
 class RadarDot;
 class RallyButton;
+class ScenarioInfoPanel;
 class SelectOffMapButton;
+class SelectedUnitInfo;
+class SelectedUnitPanel;
 class SelectionRing;
 class SideFlags;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 class SidePointPanels;
+class SpaceStatViews;
 class StackManager;
+class TerrainView;
 class LogicUnitQueries;
 class WeaponButtons;
 
@@ -137,6 +159,17 @@ struct InGameUIServices {
     systems::OffMapEntitySystem& offMap;
     systems::PlanViewSystem& plan;
     replay::GameLog& log;
+    // Made once for the process by the composition; bound and unbound here with each battle.
+    EventLogView& eventLog;
+    // The Space outcome texts the event log and the combat analysis panel share.
+    const SpaceRangedAnalysis& rangedAnalysis;
+    const SpaceCloseAnalysis& closeAnalysis;
+    DeploymentView& deployment;
+    HelpUnitImages& helpImages;
+    staticmodel::BlueprintHelp& blueprintHelp;
+    const gamerules::LimitedInformation& limitedInformation;
+    // The map art of the loaded battle; null outside one.
+    std::function<const staticview::WorldRepresentation*()> worldRepresentation;
     // Null: the battle plays silently.
     sound::SoundPlayer* sounds = nullptr;
 };
@@ -144,7 +177,10 @@ struct InGameUIServices {
 class InGameUI final : public InGameUIInput,
                        public InGameUIHud,
                        public wincontrollers::MapOverlayInput,
-                       public systems::ReplayPresenter {
+                       public systems::ReplayPresenter,
+                       public WeaponChoicePort,
+                       public UnitInfoPort,
+                       public HexHighlightPort {
 public:
     // A hex's possible orders, several per hex, in the order they were entered.
     using HexOrderMap = std::multimap<int32_t, std::shared_ptr<orders::PossibleOrder>>;
@@ -202,8 +238,12 @@ public:
     void showOrderPreview();
     void highlightReadyUnits(int32_t leftOut);
     void refreshObserverLabel();
-    void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon);
-    void selectFirstCloseWeapon();
+
+    // ---- The information panels' ports ----
+    void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) override;
+    void selectFirstCloseWeapon() override;
+    void showUnitInfo(uint32_t entity) override;
+    void highlight(const std::set<int32_t>& hexes) override;
 
     // ---- Event handlers ----
     void actionCompleted();
@@ -229,6 +269,13 @@ public:
     CombatAnalysisPanel* combatAnalysisPanel() const { return m_combatPanel.get(); }
     const PulseValue& pulse() const { return m_pulse; }
     const NotificationView& notifications() const { return m_notifications; }
+    const LossesMeterCollection* lossesMeters() const { return m_lossesMeters.get(); }
+    const ScenarioInfoPanel* scenarioInfo() const { return m_scenarioInfo.get(); }
+    const SelectedUnitPanel* selectedUnitPanel() const { return m_selectedUnitPanel.get(); }
+    const SelectedUnitInfo& selectedUnitInfo() const { return *m_selectedUnitInfo; }
+    const MiniWeaponsView* miniWeapons() const { return m_miniWeapons.get(); }
+    const FullWeaponsView* fullWeapons() const { return m_fullWeapons.get(); }
+    const TerrainView& terrainView() const { return *m_terrainView; }
 
 private:
     // The end-turn button as the combat analysis moves it.
@@ -270,6 +317,14 @@ private:
     void moveCameraTo(uint32_t unit);
     void scheduleObjectives();
     void showForces(bool friendly);
+    // The panels of the selected unit (-1: none).
+    void showUnitPanels(int32_t entity);
+    void bindPanels(ax::Node* root, wincontrollers::MapOverlayController& overlay,
+        wincontrollers::TooltipCollection* tooltips);
+    // The event log with its top at `extent` (when above 0), the terrain view under the log.
+    void placeSidePanels(float extent);
+    void showFullWeapons(bool shown);
+    void endDeployment();
 
     // Commands.
     void notify(const std::string& text, bool log, bool eventLog);
@@ -303,11 +358,10 @@ private:
     std::unique_ptr<SelectOffMapButton> m_offMapButton;
     std::unique_ptr<SideFlags> m_sideFlags;
     std::unique_ptr<RadarDot> m_radarDot;
+    std::unique_ptr<SelectedUnitInfo> m_selectedUnitInfo;
+    std::unique_ptr<TerrainView> m_terrainView;
     ShootingModifierViewMaker m_viewMaker;
     std::unique_ptr<gamerules::EraFactory> m_eraFactory;
-    // The outcome texts of the combat analysis panel.
-    std::unique_ptr<SpaceRangedAnalysis> m_rangedAnalysis;
-    std::unique_ptr<SpaceCloseAnalysis> m_closeAnalysis;
     // Built at the first battle, kept across battles.
     std::unique_ptr<SelectionRing> m_ringA;
     std::unique_ptr<SelectionRing> m_ringB;
@@ -327,6 +381,8 @@ private:
     std::unique_ptr<RallyButton> m_rallyButton;
     std::unique_ptr<ForceMarchButton> m_forceMarchButton;
     std::unique_ptr<SidePointPanels> m_sidePanels;
+    std::unique_ptr<SelectedUnitPanel> m_selectedUnitPanel;
+    std::unique_ptr<ScenarioInfoPanel> m_scenarioInfo;
     // Rebuilt by each bindControls, deleted when the battle closes.
     std::unique_ptr<EndTurnButton> m_endTurnButton;
     std::unique_ptr<AttackHexButton> m_attackHexButton;
@@ -334,6 +390,11 @@ private:
     std::unique_ptr<CombatAnalysis> m_combatAnalysis;
     std::unique_ptr<CombatAnalysisPanel> m_combatPanel; // only when there is no m_combatAnalysis
     std::unique_ptr<CombatAnalysisToggle> m_combatToggle;
+    std::unique_ptr<LossesMeterCollection> m_lossesMeters;
+    std::unique_ptr<MiniWeaponsView> m_miniWeapons;
+    std::unique_ptr<FullWeaponsView> m_fullWeapons;
+    std::unique_ptr<ModernUnitPanel> m_unitPanel;
+    std::unique_ptr<SpaceStatViews> m_spaceStats; // Space era only
     std::vector<ax::Sprite*> m_pulsingSprites; // held by the layout
 
     HexOrderMap m_hexOrders;

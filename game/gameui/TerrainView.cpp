@@ -5,6 +5,7 @@
 // first other hex-side terrain on any side, with its edge tiles placed where the map draws them.
 #include "gameui/TerrainView.h"
 
+#include "gameui/HudSupport.h"
 #include "gameui/PanelStrings.h"
 
 #include "2d/Sprite.h"
@@ -228,6 +229,12 @@ void TerrainView::setPositionY(float y)
     for (ax::ui::ImageView* panel : {m_controls->panel, m_controls->panelHidden})
         if (panel != nullptr)
             panel->setPositionY(y);
+}
+
+void TerrainView::placeBelow(float extent)
+{
+    placeTopAt(m_controls->panel, extent);
+    placeTopAt(m_controls->panelHidden, extent);
 }
 
 void TerrainView::setText(ax::ui::Text* text, std::string_view value) const

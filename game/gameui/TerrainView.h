@@ -52,6 +52,8 @@ public:
     void update(uint32_t index);
     // Moves both panel states to `y`.
     void setPositionY(float y);
+    // The panel and its hidden tab with their tops at `extent` (the bottom of the panel above).
+    void placeBelow(float extent);
 
     // The frame names the prerendered sample sheet gives a hex (empty when none applies).
     struct SampleNames {

@@ -273,15 +273,26 @@ void EventManager::addGlobalListener(GlobalListener listener)
     m_globalListeners.push_back(std::move(listener));
 }
 
-void EventManager::addCombatEventListener(CombatListener listener)
+void EventManager::addCombatEventListener(CombatListener listener, const void* owner)
 {
-    m_combatListeners.push_back(std::move(listener));
+    m_combatListeners.emplace_back(owner, std::move(listener));
+}
+
+void EventManager::removeCombatEventListeners(const void* owner)
+{
+    if (owner == nullptr)
+        return;
+    std::erase_if(m_combatListeners, [owner](const auto& entry) { return entry.first == owner; });
 }
 
 void EventManager::fireCombatEvent(const gamerules::EventReport& report)
 {
-    for (size_t i = 0, count = m_combatListeners.size(); i < count; ++i)
-        m_combatListeners[i](report);
+    // Listeners added while a report passes hear the next one; a listener removed meanwhile
+    // shortens the walk. The listener runs from a copy, which outlives its own removal.
+    for (size_t i = 0, count = m_combatListeners.size(); i < count && i < m_combatListeners.size(); ++i) {
+        const CombatListener listener = m_combatListeners[i].second;
+        listener(report);
+    }
 }
 
 } // namespace scripting

@@ -80,8 +80,10 @@ public:
     // The installed runner (owned here), or null.
     TriggerRunner* triggerRunner() const { return m_triggerRunner.get(); }
 
-    // Combat reports: the report passes unread to every listener, in the order added.
-    void addCombatEventListener(CombatListener listener);
+    // Combat reports: the report passes unread to every listener, in the order added. `owner`
+    // (may be null) lets an object that goes before the manager take its listeners away.
+    void addCombatEventListener(CombatListener listener, const void* owner = nullptr);
+    void removeCombatEventListeners(const void* owner);
     void fireCombatEvent(const gamerules::EventReport& report);
 
     // --- Event types ---------------------------------------------------------------------------
@@ -112,7 +114,7 @@ private:
     int m_runnerDepth = 0;                                // runner calls in progress (nested fires)
     std::vector<std::unique_ptr<TriggerRunner>> m_replacedRunners; // kept until those calls end
     std::vector<GlobalListener> m_globalListeners;
-    std::vector<CombatListener> m_combatListeners;
+    std::vector<std::pair<const void*, CombatListener>> m_combatListeners;
 };
 
 } // namespace scripting

@@ -627,5 +627,6 @@ net::LauncherHandler& Game::launcher() { return m_parts->launcher; }
 armies::Deployer& Game::deployer() { return m_parts->deployer; }
 staticmodel::WeaponSpecManager& Game::weapons() { return m_parts->weapons; }
 staticmodel::BlueprintHelp& Game::blueprintHelp() { return m_parts->blueprintHelp; }
+const gamerules::LimitedInformation& Game::limitedInformation() { return m_parts->limitedInformation; }
 
 } // namespace core

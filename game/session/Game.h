@@ -22,6 +22,7 @@
 #include "core/Config.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/LandMovementAbility.h"
+#include "gamerules/LimitedInformation.h"
 #include "logic/BehaviourQueries.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
@@ -201,6 +202,8 @@ public:
     staticmodel::WeaponSpecManager& weapons();
     // The help texts of unit blueprints (data/documentation/blueprinthelp.json).
     staticmodel::BlueprintHelp& blueprintHelp();
+    // What the local side may see of the others (the "hideEnemyAmmo" rule and its kin).
+    const gamerules::LimitedInformation& limitedInformation();
 
 private:
     struct Parts;

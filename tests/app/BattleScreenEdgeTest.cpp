@@ -5,15 +5,22 @@
 
 #include "components/ActionPointsComponent.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/InventoryComponent.h"
+#include "components/PlanComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "core/Config.h"
 #include "gameui/CombatAnalysis.h"
+#include "gameui/WeaponButtons.h"
 #include "menuui/UILookup.h"
+#include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/PossibleOrders.h"
+#include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
 #include "session/PlayerManager.h"
 #include "session/Session.h"
+#include "support/LogCapture.h"
 #include "systems/ReplaySystem.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
@@ -28,6 +35,11 @@ namespace battlescreen::edges {
 namespace {
 
 constexpr uint32_t kBritishLine = 10;
+constexpr uint32_t kSecondBritishLine = 11;
+constexpr uint32_t kRifles = 12;
+constexpr uint32_t kGuards = 13;
+constexpr uint32_t kFarLine = 16;
+constexpr uint32_t kFootArtillery = 20;
 constexpr uint32_t kDragoons = 18;
 constexpr uint32_t kFrenchLine = 40;
 constexpr uint32_t kSecondFrenchLine = 41;
@@ -86,6 +98,38 @@ protected:
         game().players().setLoggedInUserName("me");
     }
     bool winAndAutosave();
+    // Runs the battle on the sample mod with `from` replaced by `to` in its mod.json (the changed
+    // file found first through a search path in front of the repository); false when the mod has
+    // no such text. Called before SetUp.
+    bool useSampleModWith(const std::string& from, const std::string& to)
+    {
+        std::ifstream in(std::string(std::getenv("VANDREL_RESOURCE_DIR")) + "data/mod.json");
+        std::stringstream read;
+        read << in.rdbuf();
+        std::string text = read.str();
+        const size_t at = text.find(from);
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        std::filesystem::create_directories(folder.file("mod/data/"));
+        std::ofstream(folder.file("mod/data/mod.json")) << text;
+        ax::FileUtils::getInstance()->addSearchPath(folder.file("mod/"), ax::FileUtils::SearchPathPosition::Front);
+        return at != std::string::npos;
+    }
+    // Gives the unit a second ranged weapon: the first one of `from`.
+    const staticmodel::RangedWeaponSpec* lendWeapon(uint32_t unit, uint32_t from)
+    {
+        auto* weapons = game().entities().getComponent<components::RangedWeaponComponent>(unit);
+        const auto* lent = game().entities().getComponent<components::RangedWeaponComponent>(from);
+        weapons->links.push_back(lent->links.front());
+        return lent->links.front().weapon;
+    }
+    bool rangedAttackAt(int32_t hex)
+    {
+        const auto [first, last] = ui().hexOrders().equal_range(hex);
+        return std::any_of(first, last, [](const auto& entry) {
+            return entry.second->order->getType() == orders::OrderType::RangedAttack;
+        });
+    }
     // The order the unit's behaviour tree was last given.
     std::shared_ptr<orders::Order> lastOrderOf(uint32_t unit)
     {
@@ -164,6 +208,34 @@ TEST_F(BattleScreenEdges, ASinglePlayerVictoryAsksForTheAutosaveAtOnce)
     EXPECT_TRUE(winAndAutosave());
 }
 
+// Binding "map-overlay" opens "objectives" unless the deployment is pending ("ds" 1) or a remote
+// turn is being replayed.
+TEST_F(BattleScreenEdges, BindingOpensObjectivesUnlessDeployingOrReplaying)
+{
+    struct Case {
+        const char* what;
+        int32_t deploymentPending;
+        bool network;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"playing", 0, false, true},
+        {"deploying", 1, false, false},
+        {"replaying a network game", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.network)
+            makeNetworkGame();
+        turn().deploymentPending = c.deploymentPending;
+        run("objectivesContinue();");
+        ASSERT_FALSE(windows().isOpen("objectives"));
+        ui().bindControls();
+        EXPECT_EQ(windows().isOpen("objectives"), c.opened);
+        turn().deploymentPending = 0;
+    }
+}
+
 // In a network game not yet replayed up to live play the turns go to the service: the end of the
 // game runs no autosave, yet "objectives" opens as in a single-player game.
 TEST_F(BattleScreenEdges, AReplayedNetworkGameDoesNotAutosaveAtItsEnd)
@@ -199,25 +271,240 @@ TEST_F(BattleScreenEdges, ShowMainMenuOpensTheMultiplayerVariantInANetworkGame)
     }
 }
 
-// The sample mod without action points: its units then charge. The mod file is the sample's with
-// "actionPoints" switched off, found first through a search path in front of the repository.
+// After a move the unit stays selected while it still has orders to give, and is deselected once
+// the move used the side's last action point.
+TEST_F(BattleScreenEdges, AMoveKeepsTheUnitSelectedOnlyWhileItHasOrdersLeft)
+{
+    struct Case {
+        uint32_t unit;
+        uint32_t points;
+        bool staysSelected;
+    };
+    for (const Case& c : {Case{kBritishLine, 6, true}, Case{kSecondBritishLine, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.unit << " with " << c.points << " action points");
+        game().entities().getSideActionPoints(game().players().getLocalPlayer())->points = c.points;
+        run("selectEntity(" + std::to_string(c.unit) + ");");
+        const int32_t step = emptyHexAhead(c.unit, 1);
+        ASSERT_TRUE(ui().hexOrders().count(step) != 0) << "a move one hex ahead";
+        const int done = completed;
+        tapHex(step);
+        ASSERT_EQ(actionPoints(), c.points - 1) << "the move issued";
+        ASSERT_TRUE(runUntil([&] { return completed > done && started == completed; }));
+        ASSERT_EQ(hexOf(c.unit), step);
+        EXPECT_EQ(ui().selectedEntity() == static_cast<int32_t>(c.unit), c.staysSelected);
+        ui().clearSelection(-1);
+    }
+}
+
+// A unit planned to fire at two hexes this turn fires at both after the next completed action.
+TEST_F(BattleScreenEdges, TwoPlanEntriesOfThisTurnIssueTwoOrdersInOneCall)
+{
+    auto plan = std::make_unique<components::PlanComponent>();
+    plan->planned.push_back({turn().gameTurn, emptyHexAhead(kBritishLine, 2)});
+    plan->planned.push_back({turn().gameTurn + 1, emptyHexAhead(kBritishLine, 3)});
+    plan->planned.push_back({turn().gameTurn, emptyHexAhead(kBritishLine, 3)});
+    game().entities().addComponent(std::move(plan), kBritishLine);
+    vdl::test::LogCapture log;
+    ui().actionCompleted();
+    EXPECT_EQ(log.count("info: Dispatched an order: AttackHex"), 2u) << "the entries of this turn, not the next";
+    EXPECT_EQ(ui().possibleOrders()->selectedEntity(), -1);
+}
+
+// "selectNextEntity" goes through the units that can act and wraps from the last to the first.
+TEST_F(BattleScreenEdges, SelectNextEntityWrapsFromTheLastUnitToTheFirst)
+{
+    std::set<uint32_t> ready;
+    ui().possibleOrders()->collectActiveUnits(ready, false, true);
+    ASSERT_GE(ready.size(), 2u);
+    std::vector<int32_t> visited;
+    for (size_t i = 0; i <= ready.size(); ++i) {
+        run("selectNextEntity();");
+        visited.push_back(ui().selectedEntity());
+    }
+    EXPECT_EQ(std::set<int32_t>(visited.begin(), visited.end() - 1).size(), ready.size()) << "each unit once";
+    EXPECT_EQ(visited.back(), visited.front());
+}
+
+// "selectNextEntitySequential" in ascending entity order: backwards from the first unit is the
+// last, forwards from the last is the first.
+TEST_F(BattleScreenEdges, SelectNextEntitySequentialWrapsBothWays)
+{
+    std::set<uint32_t> ready;
+    ui().possibleOrders()->collectActiveUnits(ready, false, true);
+    ASSERT_GE(ready.size(), 2u);
+    const auto first = static_cast<int32_t>(*ready.begin());
+    const auto last = static_cast<int32_t>(*ready.rbegin());
+    struct Case {
+        int32_t from;
+        uint32_t direction;
+        int32_t to;
+    };
+    for (const Case& c : {Case{first, 0, last}, Case{last, 1, first}, Case{first, 1, static_cast<int32_t>(*std::next(ready.begin()))}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " direction " << c.direction);
+        run("selectEntity(" + std::to_string(c.from) + ");");
+        run("selectNextEntitySequential(" + std::to_string(c.direction) + ");");
+        EXPECT_EQ(ui().selectedEntity(), c.to);
+    }
+}
+
+// The opponent's turn begins with nothing selected and the end-turn button out of the way.
+TEST_F(BattleScreenEdges, TheOpponentsTurnClearsTheSelectionAndHidesTheEndTurnButton)
+{
+    auto* overlay = windows().getController<wincontrollers::MapOverlayController>("map-overlay");
+    ASSERT_NE(overlay, nullptr);
+    ax::Node* endTurn = menuui::findChildByName(overlay->getRootNode(), "endTurnButton");
+    ASSERT_NE(endTurn, nullptr);
+    const float shownX = endTurn->getPositionX();
+    run("selectEntity(" + std::to_string(kBritishLine) + ");");
+    std::shared_ptr<orders::Order> endTurnOrder;
+    for (const auto& entry : ui().possibleOrders()->getOrders()) {
+        if (entry->order->getType() == orders::OrderType::EndTurn)
+            endTurnOrder = entry->order;
+    }
+    ASSERT_NE(endTurnOrder, nullptr);
+    ui().possibleOrders()->issueOrder(endTurnOrder, {});
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }));
+    EXPECT_EQ(ui().selectedEntity(), -1);
+    EXPECT_LT(endTurn->getPositionX(), shownX) << "moved off the screen";
+}
+
+// A long press on an own unit selects it to choose its facing only when it may still change its
+// facing; on a unit that has fired it leaves the selection as it was.
+TEST_F(BattleScreenEdges, ALongPressOnAUnitThatCannotTurnLeavesTheSelection)
+{
+    game().config().setBool("combat-analysis-enabled", false);
+    const int32_t target = emptyHexAhead(kBritishLine, 2);
+    moveTo(kFrenchLine, target);
+    run("selectEntity(" + std::to_string(kBritishLine) + ");");
+    const int done = completed;
+    tapHex(target);
+    ASSERT_TRUE(runUntil([&] { return completed > done && started == completed; })) << "the line fired";
+    struct Case {
+        uint32_t pressed;
+        int32_t selected;
+    };
+    // The selected unit stands far from both, clear of its own facing controls.
+    for (const Case& c : {Case{kBritishLine, static_cast<int32_t>(kFarLine)}, Case{kGuards, static_cast<int32_t>(kGuards)}}) {
+        SCOPED_TRACE(c.pressed);
+        run("selectEntity(" + std::to_string(kFarLine) + ");");
+        ui().mapTouched(hexPoint(hexOf(c.pressed)), false, false, 0.6f);
+        EXPECT_EQ(ui().selectedEntity(), c.selected);
+        run("cancel();");
+    }
+}
+
+// Smoke is offered only while the attack-hex button is armed. The British foot artillery is given
+// smoke rounds for its gun.
+TEST_F(BattleScreenEdges, SmokeIsOfferedOnlyInAttackHexMode)
+{
+    const auto* guns = game().entities().getComponent<components::RangedWeaponComponent>(kFootArtillery);
+    ASSERT_NE(guns, nullptr);
+    if (game().entities().getComponent<components::InventoryComponent>(kFootArtillery) == nullptr)
+        game().entities().addComponent(std::make_unique<components::InventoryComponent>(), kFootArtillery);
+    game().entities().getComponent<components::InventoryComponent>(kFootArtillery)->a[guns->links.front().weapon->name +
+        orders::AttackHexOrder::kSmokeSuffix] = 2;
+    run("selectEntity(" + std::to_string(kFootArtillery) + ");");
+    size_t smokeOffered = 0;
+    for (const auto& entry : ui().possibleOrders()->getOrders()) {
+        if (entry->order->getType() == orders::OrderType::AttackHex)
+            smokeOffered += static_cast<const orders::AttackHexOrder&>(*entry->order).isSmoke() ? 1 : 0;
+    }
+    ASSERT_GT(smokeOffered, 0u) << "the gun may fire smoke";
+    const auto smokeShown = [&] {
+        size_t n = 0;
+        for (const auto& [hex, entry] : ui().hexOrders()) {
+            if (entry->order->getType() == orders::OrderType::AttackHex)
+                n += static_cast<const orders::AttackHexOrder&>(*entry->order).isSmoke() ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(smokeShown(), 0u);
+    run("toggleAttackHex();");
+    EXPECT_EQ(smokeShown(), smokeOffered) << "armed: every attack-hex order, smoke included";
+    run("toggleAttackHex();");
+    EXPECT_EQ(smokeShown(), 0u);
+}
+
+// Without "autoSelectRangedWeapon" (the sample mod) only the chosen weapon's targets are offered;
+// "selectWeapon" keeps the new choice and offers its targets. The British line is lent the rifles'
+// longer-ranged weapon; the French stand three hexes off, out of musket range.
+TEST_F(BattleScreenEdges, SwitchingTheWeaponOffersTheNewWeaponsTargets)
+{
+    const staticmodel::RangedWeaponSpec* rifle = lendWeapon(kBritishLine, kRifles);
+    const int32_t far = emptyHexAhead(kBritishLine, 3);
+    moveTo(kFrenchLine, far);
+    run("selectEntity(" + std::to_string(kBritishLine) + ");");
+    const int32_t musketIndex = ui().weaponButtons()->selectedIndex();
+    const int32_t rifleIndex = ui().weaponButtons()->indexOf(kBritishLine, rifle);
+    ASSERT_GE(rifleIndex, 0);
+    ASSERT_NE(rifleIndex, musketIndex) << "the musket chosen first";
+    EXPECT_FALSE(rangedAttackAt(far));
+    struct Case {
+        int32_t index;
+        bool offered;
+    };
+    for (const Case& c : {Case{rifleIndex, true}, Case{musketIndex, false}}) {
+        SCOPED_TRACE(c.index);
+        run("selectWeapon(" + std::to_string(c.index) + ");");
+        EXPECT_EQ(ui().weaponButtons()->selectedIndex(), c.index) << "the choice kept by the new selection";
+        EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kBritishLine));
+        EXPECT_EQ(rangedAttackAt(far), c.offered);
+    }
+}
+
+// With "autoSelectRangedWeapon" every weapon's targets are offered whichever is chosen, each target
+// once: by the attack of greater effect, the first of equal ones.
+class BattleScreenAutoWeapon : public BattleScreenEdges {
+protected:
+    void SetUp() override
+    {
+        const bool changed =
+            useSampleModWith("\"actionPoints\": true", "\"actionPoints\": true, \"autoSelectRangedWeapon\": true");
+        BattleScreenEdges::SetUp();
+        ASSERT_TRUE(changed);
+        ASSERT_TRUE(game().mod().autoSelectRangedWeapon());
+    }
+};
+
+TEST_F(BattleScreenAutoWeapon, EveryWeaponsTargetsAreOfferedWhicheverIsChosen)
+{
+    lendWeapon(kBritishLine, kRifles);
+    const int32_t far = emptyHexAhead(kBritishLine, 3);
+    moveTo(kFrenchLine, far);
+    run("selectEntity(" + std::to_string(kBritishLine) + ");");
+    EXPECT_TRUE(rangedAttackAt(far)) << "the rifle's target";
+}
+
+TEST_F(BattleScreenAutoWeapon, OfTwoEqualAttacksOnOneTargetTheFirstIsOffered)
+{
+    lendWeapon(kBritishLine, kBritishLine); // a second musket
+    const int32_t near = emptyHexAhead(kBritishLine, 2);
+    moveTo(kFrenchLine, near);
+    run("selectEntity(" + std::to_string(kBritishLine) + ");");
+    std::vector<float> effects;
+    for (const auto& entry : ui().possibleOrders()->getOrders()) {
+        if (entry->order->getType() == orders::OrderType::RangedAttack)
+            effects.push_back(static_cast<const orders::PossibleRangedAttack&>(*entry).expectedResult);
+    }
+    ASSERT_EQ(effects.size(), 2u) << "each musket can fire";
+    ASSERT_EQ(effects[0], effects[1]);
+    std::vector<int32_t> weaponIndexes;
+    const auto [first, last] = ui().hexOrders().equal_range(near);
+    for (auto it = first; it != last; ++it) {
+        if (it->second->order->getType() == orders::OrderType::RangedAttack)
+            weaponIndexes.push_back(static_cast<const orders::RangedAttackOrder&>(*it->second->order).getWeaponIndex());
+    }
+    EXPECT_EQ(weaponIndexes, (std::vector<int32_t>{0}));
+}
+
+// The sample mod without action points: its units then charge.
 class BattleScreenCharges : public BattleScreenEdges {
 protected:
     void SetUp() override
     {
-        std::ifstream in(std::string(std::getenv("VANDREL_RESOURCE_DIR")) + "data/mod.json");
-        std::stringstream read;
-        read << in.rdbuf();
-        std::string text = read.str();
-        const std::string on = "\"actionPoints\": true";
-        const size_t at = text.find(on);
-        if (at != std::string::npos)
-            text.replace(at, on.size(), "\"actionPoints\": false");
-        std::filesystem::create_directories(folder.file("mod/data/"));
-        std::ofstream(folder.file("mod/data/mod.json")) << text;
-        ax::FileUtils::getInstance()->addSearchPath(folder.file("mod/"), ax::FileUtils::SearchPathPosition::Front);
+        const bool changed = useSampleModWith("\"actionPoints\": true", "\"actionPoints\": false");
         BattleScreenEdges::SetUp();
-        ASSERT_NE(at, std::string::npos) << "the sample mod uses action points";
+        ASSERT_TRUE(changed) << "the sample mod uses action points";
         ASSERT_FALSE(game().mod().usesActionPoints());
         game().config().setBool("combat-analysis-enabled", false);
     }

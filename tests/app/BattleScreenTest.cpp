@@ -4,6 +4,7 @@
 
 #include "art/HexOutlineOverlay.h"
 #include "components/ActionPointsComponent.h"
+#include "2d/Sprite.h"
 #include "base/Node.h"
 #include "menuui/UILookup.h"
 #include "replay/GameLog.h"
@@ -21,6 +22,24 @@
 #include "support/PictureCompare.h"
 #include "scripting/EventData.h"
 #include "components/SideComponent.h"
+#include "combat/EventReport.h"
+#include "components/DeploymentComponent.h"
+#include "gameui/DeploymentView.h"
+#include "gameui/EventLogView.h"
+#include "gameui/FullWeaponsView.h"
+#include "gameui/LossesMeters.h"
+#include "gameui/MiniWeaponsView.h"
+#include "gameui/ScenarioInfoPanel.h"
+#include "gameui/SelectedUnitPanel.h"
+#include "menuui/WindowController.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/TerrainTypes.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/ScrollView.h"
+#include "ui/Text.h"
+#include "utils/Strings.h"
+#include "wincontrollers/MapOverlayController.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +98,17 @@ protected:
         return hex;
     }
     uint32_t actionPoints() { return game().entities().getSideActionPoints(game().players().getLocalPlayer())->points; }
+    gameui::EventLogView& eventLog() { return application.windows()->battle().eventLog(); }
+    bool logHas(const std::string& text)
+    {
+        const auto& lines = eventLog().lines();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    ax::Node* overlayControl(const std::string& name)
+    {
+        auto* overlay = windows().getController<wincontrollers::MapOverlayController>("map-overlay");
+        return overlay != nullptr ? menuui::findChildByName(overlay->getRootNode(), name) : nullptr;
+    }
     bool hasOrderOf(orders::OrderType type, int32_t hex)
     {
         const auto [first, last] = ui().hexOrders().equal_range(hex);
@@ -135,8 +165,10 @@ TEST_F(BattleScreenPlay, NotifySideShowsOnlyTheLocalSidesMessages)
     for (const Case& c : {Case{2, false}, Case{1, true}}) {
         SCOPED_TRACE(c.side);
         const size_t before = ui().notifications().entries().size();
-        run("notifySide(" + std::to_string(c.side) + ", \"Hold the crossroads\");");
+        const std::string text = "Hold the crossroads " + std::to_string(c.side);
+        run("notifySide(" + std::to_string(c.side) + ", \"" + text + "\");");
         EXPECT_EQ(ui().notifications().entries().size() > before, c.shown);
+        EXPECT_EQ(logHas(text), c.shown) << "the event log keeps what the side was shown";
     }
 }
 
@@ -264,6 +296,239 @@ TEST_F(BattleScreenPlay, AVictoryAutosavesAndOpensObjectives120FramesLater)
     EXPECT_FALSE(windows().isOpen("objectives"));
     programscene::runFrames(5);
     EXPECT_TRUE(windows().isOpen("objectives"));
+}
+
+TEST_F(BattleScreenPlay, TheEventLogHearsTheBattleItsReportsAndTheNotifications)
+{
+    const auto& lines = eventLog().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("Turn ", 0) == 0; }))
+        << "the start of the turn is logged";
+    EXPECT_NE(eventLog().normalPool().size(), 0u) << "and shown in the bound overlay";
+    // A combat report as the rules send it.
+    gamerules::EventReport report;
+    report.addLine("Volley at the crossroads");
+    report.addLine("Roll");
+    report.annotateLastLine(6, 5, "hit");
+    const size_t before = lines.size();
+    game().events().fireCombatEvent(report);
+    ASSERT_GT(lines.size(), before);
+    EXPECT_EQ(lines[before], "Volley at the crossroads");
+    EXPECT_TRUE(eventLog().isBold(before));
+    EXPECT_EQ(lines.back(), gameui::EventLogView::kStarLine);
+    run("notify(\"Hold the crossroads\");");
+    EXPECT_EQ(lines.back(), "Hold the crossroads") << "notifications are copied into the log";
+    run("notifyNoLog(\"Quietly\");");
+    EXPECT_FALSE(logHas("Quietly")) << "but not those meant for the notification area alone";
+}
+
+TEST_F(BattleScreenPlay, UnitTabsSelectTheUnitsOfTheSelectedStack)
+{
+    place(kSecondLine, hexOf(kLineInfantry));
+    const int32_t hex = hexOf(kLineInfantry);
+    const logic::HexStackSummary stack = game().positions().getStackSummary(hex);
+    ASSERT_NE(stack.troopId, 0xFFFFFFFFu);
+    struct Case {
+        uint32_t tab;
+        int32_t selected; // -1: nothing; -2: the selection stays
+    };
+    const Case cases[] = {
+        {1, static_cast<int32_t>(stack.troopId)},
+        {2, stack.artilleryId == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(stack.artilleryId)},
+        {7, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const uint32_t first = stack.troopId == kLineInfantry ? kSecondLine : kLineInfantry;
+        run("selectEntity(" + std::to_string(first) + ");");
+        ASSERT_NE(ui().selectedUnitPanel(), nullptr);
+        EXPECT_EQ(ui().selectedUnitPanel()->hex(), hex);
+        run("unitTab(" + std::to_string(c.tab) + ");");
+        EXPECT_EQ(ui().selectedEntity(), c.selected == -2 ? static_cast<int32_t>(first) : c.selected);
+    }
+}
+
+TEST_F(BattleScreenPlay, TheLossesMetersFollowASidesLosses)
+{
+    ASSERT_NE(ui().lossesMeters(), nullptr) << "the sample overlay has straight meters";
+    const auto& meters = ui().lossesMeters()->meters();
+    ASSERT_GE(meters.size(), 2u);
+    const auto foreground = [&](size_t i) {
+        return static_cast<const gameui::LossesMeterStraight&>(*meters[i]).foreground();
+    };
+    ASSERT_NE(foreground(0), nullptr) << "the sample art has the meters' bars";
+    std::vector<float> before;
+    for (size_t i = 0; i < meters.size(); ++i)
+        before.push_back(foreground(i)->getScaleX());
+    const uint32_t french = game().entities().getComponent<components::AllegianceComponent>(kFrenchLine)->side;
+    auto* side = game().entities().getComponent<components::SideComponent>(french);
+    side->lossesCount += 3;
+    game().events().fire(scripting::EventData::make(scripting::EventTypeId::ActionCompleted));
+    const logic::EntityInfo::SideUnitCounts counts = game().entityInfo().getSideUnitCounts(french);
+    const float expected = game().entityInfo().getLossesCount(french) / (counts.initial + counts.spawned);
+    size_t changed = 0;
+    for (size_t i = 0; i < meters.size(); ++i) {
+        if (foreground(i)->getScaleX() == before[i])
+            continue;
+        ++changed;
+        EXPECT_FLOAT_EQ(foreground(i)->getScaleX(), expected);
+    }
+    EXPECT_EQ(changed, 1u) << "only the French meter moves";
+}
+
+TEST_F(BattleScreenPlay, AUnitThatMustDeployBlocksTheEndOfTheDeployment)
+{
+    struct Case {
+        bool mustDeploy;
+        bool ended;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.mustDeploy);
+        // The second line waits off the map for the pre-game deployment.
+        auto deployment = std::make_unique<components::DeploymentComponent>();
+        deployment->mayDeploy = c.mustDeploy;
+        game().entities().addComponent(std::move(deployment), kSecondLine);
+        auto* position = game().entities().getComponent<components::PositionComponent>(kSecondLine);
+        position->position = ax::Vec3(-40.0f, -40.0f, position->position.z);
+        game().positions().markDirty();
+        turn().stage = components::TurnCounterStage::Pregame;
+        turn().deploymentPending = 1;
+        const uint32_t local = game().players().getLocalPlayer();
+        turn().phasingSide = local;
+        game().events().fire(scripting::EventData::make(scripting::EventTypeId::EnterDeployment, local));
+        ASSERT_TRUE(application.windows()->battle().deployment().isPanelVisible()) << "the list opens";
+        auto* endTurn = dynamic_cast<ax::ui::Button*>(overlayControl("endTurnButton"));
+        ASSERT_NE(endTurn, nullptr);
+        ui().endTurnButton()->setEnabled(false);
+        run("endDeployment();");
+        EXPECT_EQ(endTurn->isEnabled(), c.ended);
+        game().entities().removeComponent(kSecondLine, components::ComponentType::Deployment);
+    }
+}
+
+TEST_F(BattleScreenPlay, TheFullWeaponsViewSwapsWithTheCompactOne)
+{
+    int viewed = 0;
+    game().events().subscribe(scripting::EventTypeId::UnitViewWeapons, this, [&](uint32_t) { ++viewed; });
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    ASSERT_TRUE(ui().miniWeapons() != nullptr && ui().miniWeapons()->isValid());
+    ASSERT_TRUE(ui().fullWeapons() != nullptr && ui().fullWeapons()->isValid());
+    EXPECT_TRUE(ui().miniWeapons()->panel()->isVisible()) << "a selection shows the compact panel";
+    struct Case {
+        const char* command;
+        bool full;
+        int viewed;
+    };
+    for (const Case& c : {Case{"showFullWeaponsView();", true, 1}, Case{"hideFullWeaponsView();", false, 1}}) {
+        SCOPED_TRACE(c.command);
+        run(c.command);
+        EXPECT_EQ(ui().fullWeapons()->panel()->isVisible(), c.full);
+        EXPECT_EQ(ui().miniWeapons()->panel()->isVisible(), !c.full);
+        EXPECT_EQ(viewed, c.viewed) << "only showing fires UnitViewWeapons";
+    }
+    ui().clearSelection(-1);
+    EXPECT_FALSE(ui().miniWeapons()->panel()->isVisible());
+    EXPECT_FALSE(ui().fullWeapons()->panel()->isVisible());
+    game().events().unsubscribe(scripting::EventTypeId::UnitViewWeapons, this);
+}
+
+TEST_F(BattleScreenPlay, TheMouseWheelOverTheEventLogScrollsIt)
+{
+    for (int i = 0; i < 30; ++i)
+        run("notify(\"Line " + std::to_string(i) + "\");");
+    auto* scroll = dynamic_cast<ax::ui::ScrollView*>(overlayControl("scrollEventLog"));
+    ASSERT_NE(scroll, nullptr);
+    const ax::Size size = scroll->getContentSize();
+    struct Case {
+        ax::Vec2 point;
+        ax::Vec2 delta;
+        bool handled;
+    };
+    const Case cases[] = {
+        {scroll->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2)), {0.0f, -40.0f}, true},
+        {scroll->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2)), {0.0f, 0.0f}, false},
+        {scroll->convertToWorldSpace(ax::Vec2(size.width + 200.0f, size.height / 2)), {0.0f, -40.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << " by " << c.delta.y);
+        const float before = scroll->getInnerContainerPosition().y;
+        EXPECT_EQ(ui().mouseScrolled(c.point, c.delta), c.handled);
+        EXPECT_EQ(scroll->getInnerContainerPosition().y != before, c.handled);
+    }
+}
+
+TEST_F(BattleScreenPlay, TheLogAndTerrainViewHangUnderTheScenarioPanel)
+{
+    auto* log = dynamic_cast<ax::ui::Widget*>(overlayControl("panelEventLog"));
+    auto* terrain = dynamic_cast<ax::ui::Widget*>(overlayControl("panelTerrain"));
+    auto* general = dynamic_cast<ax::ui::Widget*>(overlayControl("panelGeneral"));
+    auto* points = dynamic_cast<ax::ui::Widget*>(overlayControl("panelVictoryPoints"));
+    ASSERT_TRUE(log != nullptr && terrain != nullptr && general != nullptr && points != nullptr);
+    EXPECT_FLOAT_EQ(log->getTopBoundary(), general->getBottomBoundary()) << "placed at binding";
+    EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+    struct Case {
+        ax::Node* changed;
+        float top; // where the log's top is afterwards
+    };
+    points->setVisible(true);
+    const Case cases[] = {
+        {general, general->getBottomBoundary()}, // not the victory-point panel: nothing moves
+        {points, points->getBottomBoundary()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changed->getName());
+        ui().controlVisibilityChanged(c.changed);
+        EXPECT_FLOAT_EQ(log->getTopBoundary(), c.top);
+        EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+    }
+}
+
+TEST_F(BattleScreenPlay, TheTerrainViewShowsTheTappedHex)
+{
+    ax::ui::Text* type = dynamic_cast<ax::ui::Text*>(overlayControl("textTerrainType"));
+    ASSERT_NE(type, nullptr);
+    // Two empty hexes of different ground.
+    std::vector<int32_t> hexes;
+    for (int32_t i = 0; i < world().hexCount() && hexes.size() < 2; ++i) {
+        const staticmodel::Hex& hex = *world().hexAt(i);
+        if (!game().positions().isHexEmpty(i) || hex.secondaryType() != staticmodel::SecondaryHexTerrainType::None)
+            continue;
+        if (hexes.empty() || world().hexAt(hexes.front())->terrainType() != hex.terrainType())
+            hexes.push_back(i);
+    }
+    ASSERT_EQ(hexes.size(), 2u);
+    for (int32_t hex : hexes) {
+        SCOPED_TRACE(hex);
+        tapHex(hex);
+        EXPECT_EQ(type->getString(),
+            vdl::utils::toLowerAscii(staticmodel::hexTerrainTypeNames.nameOf(world().hexAt(hex)->terrainType())));
+    }
+}
+
+TEST_F(BattleScreenPlay, ClosingTheBattleLeavesNoPanelBoundAndTheNextBindsAnew)
+{
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    run("showFullWeaponsView();");
+    ASSERT_NE(ui().fullWeapons(), nullptr);
+    ASSERT_NE(ui().scenarioInfo(), nullptr);
+    run("closeGame();");
+    EXPECT_EQ(ui().lossesMeters(), nullptr);
+    EXPECT_EQ(ui().scenarioInfo(), nullptr);
+    EXPECT_EQ(ui().selectedUnitPanel(), nullptr);
+    EXPECT_EQ(ui().miniWeapons(), nullptr);
+    EXPECT_EQ(ui().fullWeapons(), nullptr);
+    EXPECT_TRUE(eventLog().lines().empty());
+    EXPECT_TRUE(eventLog().normalPool().empty()) << "the log holds no widget of the closed overlay";
+    // What reaches the log between battles waits for the next overlay.
+    run("notify(\"Between battles\");");
+    programscene::runFrames(5);
+
+    startQuatreBras();
+    EXPECT_NE(ui().lossesMeters(), nullptr);
+    EXPECT_NE(ui().scenarioInfo(), nullptr);
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    run("unitTab(1);");
+    tapHex(emptyHexAt(hexOf(kLineInfantry), 3));
+    programscene::runFrames(5);
 }
 
 TEST_F(BattleScreenPlay, APlanEntryWithoutAWeaponLeavesThePossibleOrdersDeselected)

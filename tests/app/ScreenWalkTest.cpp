@@ -7,6 +7,7 @@
 #include "ProgramScene.h"
 #include "ProgramWindows.h"
 
+#include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "platform/DirectorCaller.h"
 #include "platform/linux/appstate/AppState.h"
@@ -73,6 +74,11 @@ protected:
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;
     programscene::LayoutSearchPath layouts;
+    // Atlases the battle's labels took (the event log's among them), released once the
+    // application is gone.
+    struct FontAtlasesPurgedAtEnd {
+        ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
+    } fontAtlases;
     AppDelegate application;
     std::unique_ptr<AppController> controller;
 };

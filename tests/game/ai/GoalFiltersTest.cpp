@@ -5,6 +5,7 @@
 #include "ai/PathFinder.h"
 #include "ai/SharedAICache.h"
 #include "components/AIComponent.h"
+#include "components/CameraComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ControlPointComponent.h"
 #include "components/ObstructionComponent.h"
@@ -178,15 +179,24 @@ TEST(JoinFriendlyUnitTest, AJoiningMoveDecides)
 
 TEST(JoinFriendlyUnitTest, RoutesTowardsTheThreeNearestFriends)
 {
-    GoalBattle battle(20);
-    battle.unitOn(10);
-    battle.unitAt(31, 14, kBlue); // 4 away
-    battle.unitAt(32, 19, kBlue); // 9 away
-    battle.unitAt(33, 8, kBlue);  // 2 away
-    battle.unitAt(34, 0, kBlue);  // 10 away: the fourth, left out
-    ai::JoinFriendlyUnit filter(battle.entities, battle.entityInfo, battle.finder);
-    EXPECT_EQ(battle.scores(filter, {battle.move(9), battle.move(12), battle.move(17), battle.move(3)}),
-              (Scores{99999, 99998, 99998, 0}));
+    // The side's camera entity parked next to the unit is no friend: it changes nothing.
+    for (const bool camera : {false, true}) {
+        SCOPED_TRACE(camera ? "with the side's camera one hex away" : "no camera");
+        GoalBattle battle(20);
+        battle.unitOn(10);
+        battle.unitAt(31, 14, kBlue); // 4 away
+        battle.unitAt(32, 19, kBlue); // 9 away
+        battle.unitAt(33, 8, kBlue);  // 2 away
+        battle.unitAt(34, 0, kBlue);  // 10 away: the fourth, left out
+        if (camera) {
+            battle.placeAt(35, 11);
+            battle.add<components::AllegianceComponent>(35).side = kBlue;
+            battle.add<components::CameraComponent>(35);
+        }
+        ai::JoinFriendlyUnit filter(battle.entities, battle.entityInfo, battle.finder);
+        EXPECT_EQ(battle.scores(filter, {battle.move(9), battle.move(12), battle.move(17), battle.move(3)}),
+                  (Scores{99999, 99998, 99998, 0}));
+    }
 }
 
 // ---- MoveToArea ----

@@ -1,6 +1,7 @@
 #include "ai/UnitVisitOrder.h"
 
 #include "components/BehaviourTreeComponent.h"
+#include "components/CameraComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "staticmodel/TransporterSpec.h"
@@ -61,6 +62,22 @@ TEST(UnitVisitOrderTest, OffMapFirstThenNearestToTheEnemy)
         battle.entities.getComponent<components::PositionComponent>(20)->position;
     EXPECT_TRUE(order.refresh());
     EXPECT_EQ(battle.list(order).at(1), 20u);
+}
+
+TEST(UnitVisitOrderTest, TheEnemysCameraIsNoEnemyToCloseOn)
+{
+    // The enemy's camera follows where that player looks; parked beside unit 20 it must not put 20 first.
+    VisitBattle battle;
+    battle.unitAt(100, 11, kRed);
+    battle.ownUnit(20, 2);
+    battle.ownUnit(21, 9);
+    battle.placeAt(101, 1);
+    battle.add<components::AllegianceComponent>(101).side = kRed;
+    battle.add<components::CameraComponent>(101);
+
+    ai::UnitVisitOrder order(battle.entities, *battle.world, kBlue);
+    EXPECT_TRUE(order.refresh());
+    EXPECT_EQ(battle.list(order), (std::vector<uint32_t>{21, 20}));
 }
 
 TEST(UnitVisitOrderTest, NoTurnCounterNoList)

@@ -179,3 +179,24 @@ TEST(EventManagerTest, CombatReportsPassUnread)
     events.fireCombatEvent(report);
     EXPECT_EQ(seen, (std::vector<int>{4, 40}));
 }
+
+TEST(EventManagerTest, AnOwnersCombatListenersGoWithIt)
+{
+    EventManager events;
+    std::vector<int> seen;
+    const int first = 0;
+    const int second = 0;
+    events.addCombatEventListener([&](const gamerules::EventReport& report) { seen.push_back(report.value); }, &first);
+    events.addCombatEventListener([&](const gamerules::EventReport& report) { seen.push_back(report.value * 10); }, &second);
+    events.addCombatEventListener([&](const gamerules::EventReport& report) { seen.push_back(report.value * 100); });
+    // A listener that takes itself away while the report passes.
+    events.addCombatEventListener([&](const gamerules::EventReport&) { events.removeCombatEventListeners(&first); }, &first);
+    gamerules::EventReport report;
+    report.value = 1;
+    events.fireCombatEvent(report);
+    EXPECT_EQ(seen, (std::vector<int>{1, 10, 100}));
+    seen.clear();
+    events.removeCombatEventListeners(nullptr);
+    events.fireCombatEvent(report);
+    EXPECT_EQ(seen, (std::vector<int>{10, 100})) << "a null owner removes nothing; the first owner's went";
+}
