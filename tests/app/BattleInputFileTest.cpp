@@ -12,6 +12,7 @@
 #include "base/Vec4.h"
 #include "components/ActionPointsComponent.h"
 #include "components/FacingComponent.h"
+#include "gameui/CameraHandler.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
@@ -196,6 +197,37 @@ TEST_F(BattleInputFile, TheMapIsDrawnWhereTouchesFindIt)
     }
 }
 
+// A finger dragged across the map pans the view and taps nothing; the British camera entity, which
+// a saved game keeps, follows the view's middle. (The view opens against the map's left border, so
+// the finger goes left.)
+TEST_F(BattleInputFile, ADragPansTheViewAndTheSidesCameraFollows)
+{
+    const gameui::CameraHandler& camera = application.windows()->battle().camera();
+    ASSERT_GE(camera.cameraEntityForViewer(), 0);
+    const ax::Vec2 before = camera.currentPosition();
+    const ax::Vec2 from = viewPointOfHex(hexOf(kRightLine));
+    post(touchLine("began", from));
+    for (int step = 1; step <= 4; ++step) {
+        post("wait 1");
+        post(touchLine("moved", {from.x - 40.0f * static_cast<float>(step), from.y}));
+    }
+    post("wait 1");
+    post(touchLine("ended", {from.x - 160.0f, from.y}));
+    deliver();
+
+    EXPECT_EQ(ui().selectedEntity(), -1) << "a drag is no tap";
+    const ax::Vec2 after = camera.currentPosition();
+    EXPECT_GT(after.x, before.x) << "the map follows the finger to the left: the view moves right";
+    EXPECT_NEAR(after.y, before.y, 0.05f) << "on whole pixels, no further";
+    // The entity holds the middle of what the map camera shows.
+    const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+    const ax::Vec2 middle = application.windows()->battle().input().screenToMap({visible.width / 2, visible.height / 2});
+    const ax::Vec2 spacing = game().mod().getHexSpacing();
+    EXPECT_NEAR(after.x, middle.x / spacing.x, 0.05f);
+    EXPECT_NEAR(after.y, middle.y / spacing.y, 0.05f);
+    EXPECT_NEAR(viewPointOfHex(hexOf(kRightLine)).x, from.x - 160.0f, 1.0f) << "the drawn map moved with the finger";
+}
+
 // One British turn: select and move, select and fire (the first tap on the enemy shows the combat
 // analysis, the second fires), a long press and a tap to face, then the end-turn button. The
 // armies open ten hexes apart, beyond every weapon's range, so the French line is first put in
@@ -256,13 +288,15 @@ TEST_F(BattleInputFile, TheBattlePlayedByTapsAndKeysEndsInTheObjectivesWindow)
             << "the computer's turn ends";
         if (over())
             break;
+        settle(); // the start of the turn is carried out before the player acts
         if (turnsEnded % 2 == 0) {
             tapButton("endTurnButton");
         } else {
             pressKey(ax::EventKeyboard::KeyCode::KEY_ENTER);
         }
         ++turnsEnded;
-        ASSERT_TRUE(runUntil([&] { return over() || turn().phasingSide != local; })) << "the tap or the key ended the turn";
+        ASSERT_TRUE(runUntil([&] { return over() || turn().phasingSide != local; }))
+            << (turnsEnded % 2 == 1 ? "the tap" : "the key") << " ended turn " << turn().gameTurn;
     }
     EXPECT_GE(turnsEnded, 1u);
     ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 200)) << "the objectives of the ended battle";
