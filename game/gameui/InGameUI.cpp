@@ -345,6 +345,18 @@ int32_t InGameUI::selectedEntity() const
     return m_possibleOrders != nullptr ? m_possibleOrders->selectedEntity() : -1;
 }
 
+int32_t InGameUI::selectedPhasingUnit() const
+{
+    const int32_t selected = selectedEntity();
+    if (selected < 0)
+        return -1;
+    uint32_t side = 0;
+    const components::TurnCounterComponent* turn = turnCounter();
+    if (turn != nullptr && (!sideOfEntity(m_s.entities, static_cast<uint32_t>(selected), side) || side != turn->phasingSide))
+        return -1;
+    return selected;
+}
+
 void InGameUI::takePossibleOrders()
 {
     orders::PossibleOrders* current = m_s.players.getLocalPossibleOrders();
@@ -1249,12 +1261,8 @@ void InGameUI::selectFirstCloseWeapon()
 
 void InGameUI::rallyUnit()
 {
-    const int32_t selected = selectedEntity();
+    const int32_t selected = selectedPhasingUnit();
     if (m_possibleOrders == nullptr || selected < 0)
-        return;
-    uint32_t side = 0;
-    const components::TurnCounterComponent* turn = turnCounter();
-    if (turn != nullptr && (!sideOfEntity(m_s.entities, static_cast<uint32_t>(selected), side) || side != turn->phasingSide))
         return;
     m_hexOrders.clear();
     bool any = false;
@@ -1273,12 +1281,8 @@ void InGameUI::rallyUnit()
 
 void InGameUI::forceMarch()
 {
-    const int32_t selected = selectedEntity();
+    const int32_t selected = selectedPhasingUnit();
     if (m_possibleOrders == nullptr || selected < 0)
-        return;
-    uint32_t side = 0;
-    const components::TurnCounterComponent* turn = turnCounter();
-    if (turn != nullptr && (!sideOfEntity(m_s.entities, static_cast<uint32_t>(selected), side) || side != turn->phasingSide))
         return;
     std::shared_ptr<orders::PossibleOrder> only;
     int count = 0;

@@ -254,6 +254,8 @@ public:
     // ---- For the composition and tests ----
     orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
     int32_t selectedEntity() const;
+    // The selected unit when it belongs to the phasing side (or no turn counter exists), else -1.
+    int32_t selectedPhasingUnit() const;
     const HexOrderMap& hexOrders() const { return m_hexOrders; }
     const std::map<int32_t, std::shared_ptr<orders::Order>>& chargeChoices() const { return m_chargeChoices; }
     const std::set<int32_t>& rangeHexes() const { return m_rangeHexes; }
