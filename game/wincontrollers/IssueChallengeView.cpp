@@ -18,7 +18,6 @@ namespace wincontrollers {
 
 namespace issuechallenge {
 
-// The striping of every list of the multiplayer window: even rows on a faint black.
 void stripe(ax::ui::Widget* row, int32_t index)
 {
     auto* layout = dynamic_cast<ax::ui::Layout*>(row);

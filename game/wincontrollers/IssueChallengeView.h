@@ -6,6 +6,7 @@
 
 #include "base/Vec2.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,10 @@
 
 namespace ax {
 class Node;
+namespace ui {
+class Widget;
 }
+} // namespace ax
 namespace components {
 class BlueprintManager;
 }
@@ -33,6 +37,11 @@ class SideSpecList;
 } // namespace staticmodel
 
 namespace wincontrollers {
+
+namespace issuechallenge {
+// The striping of every list of the multiplayer window: even rows on a faint black.
+void stripe(ax::ui::Widget* row, int32_t index);
+} // namespace issuechallenge
 
 class IssueChallengeView {
 public:

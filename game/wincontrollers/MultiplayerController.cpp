@@ -45,19 +45,6 @@ constexpr const char* kStatusNames[] = {"Open Challenges", "Sent Challenges", "M
 constexpr const char* kPlayTitles[] = {"Accept", "Cancel", "Play", "View", "View"};
 constexpr int32_t kStages[] = {0, 0, 1, 1, 2};
 
-void stripe(ax::ui::Widget* row, int32_t index)
-{
-    auto* layout = dynamic_cast<ax::ui::Layout*>(row);
-    if (layout == nullptr)
-        return;
-    if (index % 2 == 0) {
-        layout->setBackGroundColorType(ax::ui::Layout::BackGroundColorType::SOLID);
-        layout->setBackGroundColor(ax::Color3B::BLACK);
-        layout->setBackGroundColorOpacity(43);
-    } else {
-        layout->setBackGroundColorType(ax::ui::Layout::BackGroundColorType::NONE);
-    }
-}
 
 void setRowText(ax::ui::Widget* row, const char* name, const std::string& text)
 {
@@ -142,7 +129,7 @@ MultiplayerController::MultiplayerController(ax::Node* root, scripting::CommandM
     for (int32_t i = 0; m_statuses->isValid() && i < 5; ++i) {
         ax::ui::Widget* row = m_statuses->row(i);
         multiplayer::setRowText(row, "textChallengeStatus", multiplayer::kStatusNames[i]);
-        multiplayer::stripe(row, i);
+        issuechallenge::stripe(row, i);
         row->setTouchEnabled(true);
         row->setTouchCallback([this, row](ax::Object*, ax::ui::Widget::TouchEventType type) {
             if (type == ax::ui::Widget::TouchEventType::ENDED)
@@ -350,7 +337,7 @@ void MultiplayerController::fillList(int32_t status)
                 inPlay ? vdl::utils::formatRelativeDate(challenge->lastUpdate) : std::string());
             multiplayer::setVisible(row, "btnDelete", status == MyTurn);
         }
-        multiplayer::stripe(row, i);
+        issuechallenge::stripe(row, i);
         row->setTag(i);
         row->setTouchEnabled(true);
         row->setTouchCallback([this, row, results](ax::Object*, ax::ui::Widget::TouchEventType type) {
@@ -547,16 +534,23 @@ void MultiplayerController::play()
     }
 }
 
-void MultiplayerController::accept()
+const net::Challenge* MultiplayerController::selectedChallenge(
+    net::Challenge* (net::Client::*list)(int32_t) const) const
 {
     if (m_challenges == nullptr || !m_challenges->isValid())
-        return;
+        return nullptr;
     const int32_t row = m_challenges->selected();
-    const net::Challenge* challenge = m_client.othersOpenChallenge(row);
-    if (challenge == nullptr) {
+    const net::Challenge* challenge = (m_client.*list)(row);
+    if (challenge == nullptr)
         logger_log(LOGGER_WARNING, "Null challenge at index %d", row);
+    return challenge;
+}
+
+void MultiplayerController::accept()
+{
+    const net::Challenge* challenge = selectedChallenge(&net::Client::othersOpenChallenge);
+    if (challenge == nullptr)
         return;
-    }
     setDetailsVisible(false);
     m_client.joinChallenge(*challenge, guarded([this] {
         m_client.listChallenges(guarded([this] { fillOpenChallenges(); }), 0);
@@ -565,14 +559,9 @@ void MultiplayerController::accept()
 
 void MultiplayerController::cancel()
 {
-    if (m_challenges == nullptr || !m_challenges->isValid())
+    const net::Challenge* challenge = selectedChallenge(&net::Client::ownOpenChallenge);
+    if (challenge == nullptr)
         return;
-    const int32_t row = m_challenges->selected();
-    const net::Challenge* challenge = m_client.ownOpenChallenge(row);
-    if (challenge == nullptr) {
-        logger_log(LOGGER_WARNING, "Null challenge at index %d", row);
-        return;
-    }
     setDetailsVisible(false);
     m_client.cancelChallenge(*challenge, guarded([this] {
         m_client.listChallenges(guarded([this] { fillSentChallenges(); }), 0);

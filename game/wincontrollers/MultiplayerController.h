@@ -113,6 +113,9 @@ private:
     void showChallengeDetails(const net::Challenge& challenge);
     void scheduleRefresh();
     void cancelRefresh();
+    // The challenge in the list's selected row, from one of the client's challenge lists (null,
+    // with a warning, when the row holds none).
+    const net::Challenge* selectedChallenge(net::Challenge* (net::Client::*list)(int32_t) const) const;
     void accept();
     void cancel();
     net::Challenge* challengeAt(int32_t status, int32_t index) const;
