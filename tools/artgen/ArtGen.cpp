@@ -14,7 +14,12 @@
 //                                          and the pictures of the sample mod's unit types
 //   sd/help-dice.*, core-ingame-la8-ui-ax.* the event log's dice, the losses meters' bar and
 //   sd/losses-meter-*.png                  cover, and the curved meters' textures
-//   sounds/victory.wav, sounds/defeat.wav  short tunes
+//   sd/core-start-4444/*                   the menus' side panels, side buttons and check boxes,
+//                                          the campaign map's region icon
+//   sd/Default/Button_*.png                the plain button faces of screens built in code
+//   sd/scenario-previews/*,                the sample scenarios' previews and the army builder's
+//   sd/map-preview-random-map-core/*       map preview: landscapes from above
+//   sounds/victory.wav, sounds/defeat.wav  short tunes, and a button's click (sounds/click.wav)
 // Every picture is plain geometry in flat colours; nothing is read from anywhere.
 //
 // Usage: vandrel_artgen <output folder>
@@ -636,6 +641,8 @@ constexpr HudButton kHudButtons[] = {
     {"core-ingame/button-off-map-drone.png", 64, 64, kBlueButton, 1},
     {"core-ingame/button-off-map-artillery.png", 64, 64, kBlueButton, 0},
     {"core-ingame/button-attack-hex.png", 64, 64, kRedButton, 4},
+    {"core-ingame/button-reinforcement.png", 64, 64, kGreenButton, 2},
+    {"core-ingame/button-reinforcement-pressed.png", 64, 64, kGreenButton, 2},
     {"core-ingame/button-turn-clockwise.png", 48, 48, kGreyButton, 3},
     {"core-ingame/button-turn-anticlockwise.png", 48, 48, kGreyButton, 3},
     {"core-ingame-4444/button-facing-left.png", 32, 32, kGreyButton, 3},
@@ -676,6 +683,18 @@ void drawPointsBar(Picture& p, int ox, int oy, int total, int filled)
                 p.blend(ox + cell * 12 + x, oy + y, cell < filled ? Rgba{230, 200, 60, 255} : Rgba{60, 60, 60, 200});
 }
 
+// A disc of `c` with a dark rim, size x size.
+void drawDisc(Picture& p, int ox, int oy, int size, Rgba c)
+{
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            if (d <= r)
+                p.blend(ox + x, oy + y, d > r - 1.5f ? Rgba{30, 30, 30, 255} : c);
+        }
+}
+
 std::vector<HudFrame> hudButtonFrames()
 {
     using namespace std::placeholders;
@@ -691,6 +710,14 @@ std::vector<HudFrame> hudButtonFrames()
     for (int filled = 0; filled <= 4; ++filled)
         frames.push_back({"core-ingame/vp-4-France-" + std::to_string(filled) + ".png", 48, 12,
             std::bind(drawPointsBar, _1, _2, _3, 4, filled)});
+    // The scenario panel's time of day and the objectives' states: small discs.
+    constexpr std::pair<const char*, Rgba> kMarks[] = {{"icon-dawn", {240, 160, 90, 255}},
+        {"icon-day", {250, 220, 60, 255}}, {"icon-dusk", {200, 100, 70, 255}}, {"icon-night", {120, 130, 190, 255}},
+        {"objective-blank", {150, 150, 150, 255}}, {"objective-attained", {70, 180, 80, 255}},
+        {"objective-failed", {200, 50, 40, 255}}, {"objective-info", {70, 130, 220, 255}}};
+    for (const auto& [name, colour] : kMarks)
+        frames.push_back({std::string("core-ingame/") + name + ".png", 16, 16,
+            [colour = colour](Picture& p, int ox, int oy) { drawDisc(p, ox, oy, 16, colour); }});
     return frames;
 }
 
@@ -1012,6 +1039,124 @@ bool writeInfoPanelArt(const std::string& folder)
     return ok;
 }
 
+// ---- The menus' pictures ----
+
+// A side's panel on the scenario and campaign screens: the side's flag on the left of a dark
+// field, framed in gold for the player's side and in red for the enemy's.
+void drawSidePanel(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag, bool player)
+{
+    const Rgba frame = player ? Rgba{176, 142, 80, 255} : Rgba{170, 60, 50, 255};
+    drawBox(p, ox, oy, w, h, {30, 36, 50, 255}, {16, 20, 28, 255});
+    drawBox(p, ox + 1, oy + 1, w - 2, h - 2, {30, 36, 50, 255}, frame);
+    drawBox(p, ox + 2, oy + 2, w - 4, h - 4, {30, 36, 50, 255}, frame);
+    // The flag in the left third, the panel's right part left for the side's name.
+    const int fh = h / 2;
+    const int fw = fh * 3 / 2;
+    drawFlag(p, ox + 12, oy + (h - fh) / 2, fw, fh, flag);
+}
+
+// A landscape seen from above for the scenario and map previews: fields, woods, villages, roads
+// and streams, each a list of strokes in fractions of the picture.
+struct Stroke {
+    enum Kind { Road, Stream, Wood, Village } kind;
+    float x0, y0, x1, y1;
+};
+
+void drawLandscape(Picture& p, int ox, int oy, int w, int h, const std::vector<Stroke>& strokes)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Fields in broad bands of two greens and a ripe one.
+            const int band = ((x / 45) + (y / 38) * 2) % 5;
+            const Rgba ground = band == 0 ? Rgba{176, 164, 96, 255} : band % 2 ? Rgba{112, 150, 74, 255} : Rgba{98, 138, 66, 255};
+            p.blend(ox + x, oy + y, ground);
+        }
+    for (const Stroke& s : strokes) {
+        const float x0 = s.x0 * w, y0 = s.y0 * h, x1 = s.x1 * w, y1 = s.y1 * h;
+        switch (s.kind) {
+        case Stroke::Road: line(p, ox, oy, x0, y0, x1, y1, 5.0f, {150, 120, 80, 255}); break;
+        case Stroke::Stream: line(p, ox, oy, x0, y0, x1, y1, 6.0f, {64, 112, 176, 255}); break;
+        case Stroke::Wood:
+            for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
+                for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x)
+                    if ((x * 7 + y * 13) % 11 < 8)
+                        p.blend(ox + x, oy + y, Rgba{44, 92, 40, 255});
+            break;
+        case Stroke::Village:
+            for (int i = 0; i < 4; ++i)
+                drawBox(p, ox + static_cast<int>(x0) + (i % 2) * 14, oy + static_cast<int>(y0) + (i / 2) * 12, 10, 8,
+                    {190, 80, 60, 255}, {90, 40, 30, 255});
+            break;
+        }
+    }
+    drawBox(p, ox, oy, w, h, {0, 0, 0, 0}, {16, 20, 28, 255});
+}
+
+// The sheet "core-start-4444" (the sides' panels, side buttons and check boxes, the campaign map's
+// region icon), the sample scenarios' previews (sheet "scenario-previews", frames named as the
+// mod's "preview" entries) and the army builder's map preview of the crossroads.
+bool writeMenuArt(const std::string& folder)
+{
+    using namespace std::placeholders;
+    std::vector<HudFrame> start;
+    for (const FlagRow& flag : kFlags) {
+        const std::string code = std::string(flag.name).substr(std::string("core-ingame/flag-").size(), 2);
+        for (const bool player : {true, false})
+            start.push_back({"core-start-4444/panel-" + std::string(player ? "player-" : "enemy-") + code + ".png", 260, 120,
+                std::bind(drawSidePanel, _1, _2, _3, 260, 120, std::cref(flag), player)});
+        start.push_back({"core-start-4444/button-play-as-" + code + ".png", 180, 44,
+            [&flag](Picture& p, int ox, int oy) {
+                drawButton(p, ox, oy, 180, 44, kBrownButton, false, false, 0);
+                drawFlag(p, ox + 8, oy + 8, 42, 28, flag);
+            }});
+        for (const bool selected : {false, true})
+            start.push_back({"core-start-4444/radio-button-" + code + (selected ? "-selected" : "") + ".png", 48, 36,
+                [&flag, selected](Picture& p, int ox, int oy) {
+                    drawBox(p, ox, oy, 48, 36, {30, 36, 50, 255}, selected ? Rgba{250, 210, 40, 255} : Rgba{90, 90, 96, 255});
+                    drawFlag(p, ox + 6, oy + 6, 36, 24, flag);
+                }});
+    }
+    start.push_back({"core-start-4444/map-icon-unlocked.png", 32, 32,
+        [](Picture& p, int ox, int oy) { drawBadge(p, ox, oy, 32, {250, 210, 40, 255}, kWhite, 0); }});
+    std::filesystem::create_directories(folder + "core-start-4444");
+    bool ok = writeHudSheet(folder + "core-start-4444/", "core-start-4444", start, 4);
+
+    using S = Stroke;
+    const std::vector<Stroke> quatreBras = {{S::Wood, 0.05f, 0.15f, 0.35f, 0.55f}, {S::Road, 0.5f, 0.0f, 0.5f, 1.0f},
+        {S::Road, 0.0f, 0.45f, 1.0f, 0.6f}, {S::Village, 0.46f, 0.46f, 0, 0}, {S::Village, 0.72f, 0.78f, 0, 0},
+        {S::Stream, 0.0f, 0.9f, 1.0f, 0.82f}};
+    const std::vector<Stroke> ligny = {{S::Stream, 0.0f, 0.35f, 0.4f, 0.5f}, {S::Stream, 0.4f, 0.5f, 1.0f, 0.42f},
+        {S::Village, 0.2f, 0.38f, 0, 0}, {S::Village, 0.55f, 0.46f, 0, 0}, {S::Village, 0.82f, 0.36f, 0, 0},
+        {S::Road, 0.0f, 0.8f, 1.0f, 0.7f}, {S::Wood, 0.65f, 0.08f, 0.95f, 0.25f}};
+    const std::vector<Stroke> crossroads = {{S::Road, 0.0f, 0.5f, 1.0f, 0.5f}, {S::Road, 0.5f, 0.0f, 0.5f, 1.0f},
+        {S::Wood, 0.08f, 0.08f, 0.3f, 0.35f}, {S::Wood, 0.7f, 0.65f, 0.92f, 0.92f}, {S::Village, 0.54f, 0.54f, 0, 0}};
+    constexpr int kPreviewWidth = 360;
+    constexpr int kPreviewHeight = 270;
+    const auto landscape = [](const std::vector<Stroke>& strokes) {
+        return [strokes](Picture& p, int ox, int oy) { drawLandscape(p, ox, oy, kPreviewWidth, kPreviewHeight, strokes); };
+    };
+    std::filesystem::create_directories(folder + "scenario-previews");
+    ok = writeHudSheet(folder + "scenario-previews/", "scenario-previews",
+             {{"preview-quatre-bras.png", kPreviewWidth, kPreviewHeight, landscape(quatreBras)},
+                 {"preview-ligny.png", kPreviewWidth, kPreviewHeight, landscape(ligny)}},
+             2) && ok;
+    // The plain button faces of the screens built in code (the test scenario screen).
+    std::filesystem::create_directories(folder + "Default");
+    for (const auto& [name, pressed] : {std::pair<const char*, bool>{"Button_Normal", false}, {"Button_Press", true}}) {
+        Picture face(256, 80);
+        drawButton(face, 0, 0, 256, 80, kBrownButton, pressed, false, 0);
+        ok = writePng(folder + "Default/" + name + ".png", face) && ok;
+    }
+    Picture disabled(256, 80);
+    drawButton(disabled, 0, 0, 256, 80, kGreyButton, false, false, 0);
+    ok = writePng(folder + "Default/Button_Disable.png", disabled) && ok;
+    std::filesystem::create_directories(folder + "map-preview-random-map-core");
+    ok = writeHudSheet(folder + "map-preview-random-map-core/", "map-preview-random-map-core",
+             {{"map-preview-random-map-core/crossroads.png", kPreviewWidth, kPreviewHeight, landscape(crossroads)}}, 1) &&
+        ok;
+    return ok;
+}
+
 // A 16-bit mono WAV of the given notes (Hz), each `seconds` long, with a short fade at both ends.
 bool writeTune(const std::string& path, const std::vector<float>& notes, float seconds)
 {
@@ -1063,8 +1208,10 @@ int main(int argc, char** argv)
     ok = writePanelSheet(root + "sd/") && ok;
     ok = writeHelpSheets(root + "sd/") && ok;
     ok = writeInfoPanelArt(root + "sd/") && ok;
+    ok = writeMenuArt(root + "sd/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
+    ok = writeTune(root + "sounds/click.wav", {1568.0f}, 0.03f) && ok;
     if (!ok) {
         std::fprintf(stderr, "vandrel_artgen: could not write the sample art into %s\n", root.c_str());
         return 1;
