@@ -202,6 +202,15 @@ TEST(SampleNamesTest, TheModsFontsWindowsAndPreviewsAreThere)
     }
     for (const auto& pack : mod["scenariopacks"].GetArray())
         previews(pack["scenarios"]);
+    // Frame animations: the frames of a folder.
+    for (const char* animations : {"fogOfWarAnimations", "fogOfWarAnimationsFar"}) {
+        if (!mod.HasMember(animations))
+            continue;
+        for (const auto& name : mod[animations].GetArray()) {
+            const std::string folder = name.GetString();
+            EXPECT_TRUE(sheets().holdsFrame(folder + "/00.png")) << animations << " " << folder;
+        }
+    }
 }
 
 // The army builder's maps: a map of a scenario kind shows the preview its pack lists, else the
@@ -240,6 +249,10 @@ TEST(SampleNamesTest, TheFramesNamedAfterSidesAndStatesAreThere)
 {
     for (const char* face : {"Default/Button_Normal.png", "Default/Button_Press.png", "Default/Button_Disable.png"})
         EXPECT_TRUE(fileExists(face)) << face;
+    // The sheets the battle's panels load, by the frames they are loaded for.
+    for (const char* sheet : {"core-ingame-4444/core-ingame-4444.plist", "counters/counters.plist",
+             "core-ingame/core-ingame.plist", "help/help.plist"})
+        EXPECT_TRUE(sheets().hasSheet(sheet) || sheets().hasSheet(fs::path(sheet).filename().string())) << sheet;
     std::vector<std::string> frames = {"core-ingame/button-reinforcement.png",
         "core-ingame/button-reinforcement-pressed.png", "core-start-4444/map-icon-unlocked.png"};
     for (const char* time : {"dawn", "day", "dusk", "night"})
@@ -249,6 +262,8 @@ TEST(SampleNamesTest, TheFramesNamedAfterSidesAndStatesAreThere)
     for (const auto& file : fs::directory_iterator(kData + "sides")) {
         const rapidjson::Document side = readJson(file.path());
         const std::string code = side["code"].GetString();
+        for (const char* outcome : {"victory", "defeat", "draw"})
+            frames.push_back(std::string("score-screen-background-") + outcome + "-" + code + "/background.png");
         for (const char* form : {"core-start-4444/panel-player-{}.png", "core-start-4444/panel-enemy-{}.png",
                  "core-start-4444/button-play-as-{}.png", "core-start-4444/radio-button-{}.png",
                  "core-start-4444/radio-button-{}-selected.png", "core-ingame/flag-{}.png"})

@@ -174,6 +174,9 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
                         windows.getController<wincontrollers::CampaignVictoryController>("campaign-victory-1815"))
                     victory->setCampaign(campaign);
             }},
+        {"main-menu", overBattle("main-menu")},
+        {"main-menu-multiplayer", overBattle("main-menu-multiplayer")},
+        {"confirm-resign", overBattle("confirm-resign")},
         {"save-game", overBattle("save-game")},
         {"load-game", overBattle("load-game")},
         {"objectives", overBattle("objectives")},
@@ -191,6 +194,9 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
                 game.commands().runText("victory(" + std::to_string(game.players().getLocalPlayer()) +
                     "); showWindow(\"objectives\"); objectivesContinue();", error);
             }},
+        // The other outcomes' windows, by name over the battle won above.
+        {"score-screen-defeat", overBattle("score-screen-defeat")},
+        {"score-screen-draw", overBattle("score-screen-draw")},
         // The army builder's windows, filled from the sample armies.
         {"armies-list",
             [](menuui::WindowManager& windows, core::Game& game) {

@@ -16,6 +16,10 @@
 //   sd/losses-meter-*.png                  cover, and the curved meters' textures
 //   sd/core-start-4444/*                   the menus' side panels, side buttons and check boxes,
 //                                          the campaign map's region icon
+//   sd/core-ingame-4444/*                  the HUD's and panels' "core-ingame-4444/" frames again
+//   sd/counters/*, sd/fog-*/*              the models' counters for the selected unit's panel, the
+//                                          fog's drifting wisps (frame animations)
+//   sd/score-screen-background-<o>-<c>/*   the score screens' pictures by outcome and side
 //   sd/Default/Button_*.png                the plain button faces of screens built in code
 //   sd/scenario-previews/*,                the sample scenarios' previews and the army builder's
 //   sd/map-preview-random-map-core/*       map preview: landscapes from above
@@ -744,7 +748,18 @@ bool writeHudSheet(const std::string& folder, const std::string& sheet, const st
     return writeSheet(folder, sheet, p, frames);
 }
 
-bool writeHudSheets(const std::string& folder)
+// The frames named "core-ingame-4444/..." of `frames`, for the sheet of that name.
+std::vector<HudFrame> namedIn4444(const std::vector<HudFrame>& frames)
+{
+    std::vector<HudFrame> found;
+    for (const HudFrame& frame : frames)
+        if (frame.name.rfind("core-ingame-4444/", 0) == 0)
+            found.push_back(frame);
+    return found;
+}
+
+// `of4444` gathers the frames also drawn into the sheet "core-ingame-4444".
+bool writeHudSheets(const std::string& folder, std::vector<HudFrame>& of4444)
 {
     using namespace std::placeholders;
     const auto hexShape = [](float rim, float inside) {
@@ -821,6 +836,8 @@ bool writeHudSheets(const std::string& folder)
     };
     for (HudFrame& frame : hudButtonFrames())
         core.push_back(std::move(frame));
+    for (HudFrame& frame : namedIn4444(core))
+        of4444.push_back(std::move(frame));
     return writeHudSheet(folder, "core-ingame-alpha", alpha, 6) &&
         writeHudSheet(folder, "core-ingame-alpha-height", height, 8) &&
         writeHudSheet(folder, "core-ingame-alpha-fow", fog, 8) && writeHudSheet(folder, "core-ingame-la8", rings, 3) &&
@@ -867,7 +884,7 @@ void drawPointer(Picture& p, int ox, int oy, int size, bool left, Rgba c)
 // The sheet "combat-panels": the loss bars, icons and markers over possible targets, the odds
 // views' tally mark, chance bar and arrows, the modifier icons and the ammunition warnings of the
 // sample mod.
-bool writePanelSheet(const std::string& folder)
+bool writePanelSheet(const std::string& folder, std::vector<HudFrame>& of4444)
 {
     using namespace std::placeholders;
     const auto box = [](int w, int h, Rgba c, Rgba edge) {
@@ -926,6 +943,8 @@ bool writePanelSheet(const std::string& folder)
     // The weapons panels' ammunition warnings, in the sample mod's own folder ("rdns").
     panels.push_back({"org.vandrel.napoleonic/low-ammo-no-padding.png", 20, 20, badge({240, 180, 30, 255}, 1)});
     panels.push_back({"org.vandrel.napoleonic/out-of-ammo-no-padding.png", 20, 20, badge({220, 40, 30, 255}, 1)});
+    for (HudFrame& frame : namedIn4444(panels))
+        of4444.push_back(std::move(frame));
     return writeHudSheet(folder, "combat-panels", panels, 8);
 }
 
@@ -1039,6 +1058,48 @@ bool writeInfoPanelArt(const std::string& folder)
     return ok;
 }
 
+// ---- The battle's counters and fog ----
+
+// A drifting wisp of fog in a tile: frame `frame` of `frames`, a soft white oval moved along.
+void drawFogWisp(Picture& p, int ox, int oy, int frame, int frames, float strength)
+{
+    const float shift = static_cast<float>(frame) / static_cast<float>(frames) * kTileWidth;
+    for (int y = 0; y < kTileHeight; ++y)
+        for (int x = 0; x < kTileWidth; ++x) {
+            if (!insideHex(x + 0.5f - kTileWidth / 2.0f, y + 0.5f - kTileHeight / 2.0f))
+                continue;
+            const float fx = std::fmod(x + 0.5f + shift, static_cast<float>(kTileWidth)) / kTileWidth - 0.5f;
+            const float fy = (y + 0.5f) / kTileHeight - 0.5f;
+            const float a = std::max(0.0f, 1.0f - std::hypot(fx * 1.6f, fy * 2.4f)) * strength;
+            p.blend(ox + x, oy + y, Rgba{235, 235, 240, static_cast<uint8_t>(a * 255.0f)});
+        }
+}
+
+// The sheet "counters" (the sample models' counters, for the selected unit's panel) and the mod's
+// fog animations "fog-near-1/", "fog-near-2/" and "fog-far-1/" (frame animations of eight frames).
+bool writeBattleExtras(const std::string& folder)
+{
+    std::vector<HudFrame> counters;
+    for (const Entry& e : kModels)
+        counters.push_back({std::string("counters/") + e.name + ".png", kCounter, kCounter,
+            [&e](Picture& p, int ox, int oy) { drawCounter(p, ox, oy, e, 0, e.variants); }});
+    std::filesystem::create_directories(folder + "counters");
+    bool ok = writeHudSheet(folder + "counters/", "counters", counters, 8);
+    constexpr int kFogFrames = 8;
+    for (const auto& [name, strength] :
+        {std::pair<const char*, float>{"fog-near-1", 0.35f}, {"fog-near-2", 0.5f}, {"fog-far-1", 0.6f}}) {
+        std::vector<HudFrame> wisps;
+        for (int frame = 0; frame < kFogFrames; ++frame)
+            wisps.push_back({std::string(name) + "/" + twoDigits(frame) + ".png", kTileWidth, kTileHeight,
+                [frame, strength = strength](Picture& p, int ox, int oy) {
+                    drawFogWisp(p, ox, oy, frame, kFogFrames, strength);
+                }});
+        std::filesystem::create_directories(folder + name);
+        ok = writeHudSheet(folder + name + "/", name, wisps, kFogFrames) && ok;
+    }
+    return ok;
+}
+
 // ---- The menus' pictures ----
 
 // A side's panel on the scenario and campaign screens: the side's flag on the left of a dark
@@ -1053,6 +1114,23 @@ void drawSidePanel(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag
     const int fh = h / 2;
     const int fw = fh * 3 / 2;
     drawFlag(p, ox + 12, oy + (h - fh) / 2, fw, fh, flag);
+}
+
+// A score screen's picture: the flag's bands darkened inside an oval ring of `ring`.
+void drawOutcome(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag, Rgba ring)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f);
+            const float dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
+            const float d = std::hypot(dx, dy);
+            if (d > 0.98f)
+                continue;
+            const Rgba band = flag.bands[flag.vertical ? x * 3 / w : y * 3 / h];
+            const Rgba dim{static_cast<uint8_t>(band.r / 4 + 20), static_cast<uint8_t>(band.g / 4 + 24),
+                static_cast<uint8_t>(band.b / 4 + 34), 255};
+            p.blend(ox + x, oy + y, d > 0.93f ? ring : dim);
+        }
 }
 
 // A landscape seen from above for the scenario and map previews: fields, woods, villages, roads
@@ -1140,6 +1218,22 @@ bool writeMenuArt(const std::string& folder)
              {{"preview-quatre-bras.png", kPreviewWidth, kPreviewHeight, landscape(quatreBras)},
                  {"preview-ligny.png", kPreviewWidth, kPreviewHeight, landscape(ligny)}},
              2) && ok;
+    // The score screens' pictures behind the scores: the local side's flag, dimmed, in a ring of
+    // the outcome's colour.
+    constexpr std::pair<const char*, Rgba> kOutcomes[] = {
+        {"victory", {230, 190, 80, 255}}, {"defeat", {150, 40, 30, 255}}, {"draw", {150, 150, 150, 255}}};
+    for (const FlagRow& flag : kFlags) {
+        const std::string code = std::string(flag.name).substr(std::string("core-ingame/flag-").size(), 2);
+        for (const auto& [outcome, ring] : kOutcomes) {
+            const std::string sheet = "score-screen-background-" + std::string(outcome) + "-" + code;
+            std::filesystem::create_directories(folder + sheet);
+            ok = writeHudSheet(folder + sheet + "/", sheet,
+                     {{sheet + "/background.png", 1024, 768,
+                         [&flag, ring = ring](Picture& p, int ox, int oy) { drawOutcome(p, ox, oy, 1024, 768, flag, ring); }}},
+                     1) &&
+                ok;
+        }
+    }
     // The plain button faces of the screens built in code (the test scenario screen).
     std::filesystem::create_directories(folder + "Default");
     for (const auto& [name, pressed] : {std::pair<const char*, bool>{"Button_Normal", false}, {"Button_Press", true}}) {
@@ -1204,8 +1298,14 @@ int main(int argc, char** argv)
     ok = writeItemSheet(root + "sd/") && ok;
     for (const Entry& e : kModels)
         ok = writeModelSheet(root + "sd/", e) && ok;
-    ok = writeHudSheets(root + "sd/") && ok;
-    ok = writePanelSheet(root + "sd/") && ok;
+    // The battle's panels load the "core-ingame-4444" frames from a sheet of that name; the HUD and
+    // the combat panels' sheets hold them too.
+    std::vector<HudFrame> of4444;
+    ok = writeHudSheets(root + "sd/", of4444) && ok;
+    ok = writePanelSheet(root + "sd/", of4444) && ok;
+    std::filesystem::create_directories(root + "sd/core-ingame-4444");
+    ok = writeHudSheet(root + "sd/core-ingame-4444/", "core-ingame-4444", of4444, 8) && ok;
+    ok = writeBattleExtras(root + "sd/") && ok;
     ok = writeHelpSheets(root + "sd/") && ok;
     ok = writeInfoPanelArt(root + "sd/") && ok;
     ok = writeMenuArt(root + "sd/") && ok;
