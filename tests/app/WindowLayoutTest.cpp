@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,19 @@ private:
     std::vector<Control> m_controls;
 };
 
+// Every window of the sample mod by its layout's name, but the battle screen's own overlay (a HUD
+// over the map, with its own picture tests) and the layout compiler's example.
+std::set<std::string> sampleWindows()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VANDREL_TEST_SOURCE_DATA) + "../../data/ui"))
+        if (entry.path().extension() == ".lyd")
+            names.insert(entry.path().stem().string());
+    names.erase("map-overlay");
+    names.erase("sample-window");
+    return names;
+}
+
 struct ScreenSize {
     int width, height;
 };
@@ -226,8 +241,10 @@ TEST_P(WindowLayoutTest, TextsStayInTheirPanelsAndControlsDoNotOverlap)
     ASSERT_TRUE(program.started);
     menuui::WindowManager& windows = program.windows();
     ax::Director* director = ax::Director::getInstance();
+    std::set<std::string> unchecked = sampleWindows();
     for (const shownwindows::Shown& window : shownwindows::windowsToShow(program.game())) {
         SCOPED_TRACE(window.name);
+        unchecked.erase(window.name);
         window.show(windows, program.game());
         ASSERT_TRUE(windows.isOpen(window.name));
         programscene::runFrames(3);
@@ -251,6 +268,8 @@ TEST_P(WindowLayoutTest, TextsStayInTheirPanelsAndControlsDoNotOverlap)
         for (const std::string& fault : checker.faults)
             ADD_FAILURE() << fault;
     }
+    for (const std::string& name : unchecked)
+        ADD_FAILURE() << "the window '" << name << "' is not among the windows shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeScreens, WindowLayoutTest,
