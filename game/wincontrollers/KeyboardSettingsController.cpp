@@ -114,7 +114,9 @@ KeyboardSettingsController::KeyboardSettingsController(ax::Node* root, scripting
         ax::ui::Text* description = shortcutTextWidget(font, fs, colour);
         description->setString(m_keys[r].name);
         description->setPosition(ax::Vec2(4.0f * pad + 2.0f * colW, pad));
-        description->setTextAreaSize(ax::Size(width - 2.0f * colW, fs));
+        // To the row's end: a description as wide as the row less the two key columns would run
+        // past it by the indent.
+        description->setTextAreaSize(ax::Size(width - 4.0f * pad - 2.0f * colW, fs));
         description->setName("label");
         description->setLocalZOrder(10);
         description->setTextVerticalAlignment(ax::TextVAlignment::CENTER);

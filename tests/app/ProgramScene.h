@@ -1,5 +1,5 @@
-// What the tests that run the program's own windows in this process share: the compiled layouts
-// and fonts found as the program finds them beside itself, and frames run on the headless clock.
+// What the tests that run the program's own windows in this process share: the compiled layouts,
+// fonts and sample art found as the program finds them beside itself, and frames run on the headless clock.
 #pragma once
 
 #include "base/Director.h"
@@ -19,8 +19,11 @@ public:
     {
         ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/",
             ax::FileUtils::SearchPathPosition::Front);
-        // The build's folder, which holds fonts/ as the program's folder does.
+        // The build's folder, which holds fonts/ as the program's folder does, and the sample art the
+        // build draws, which the program finds beside itself.
         ax::FileUtils::getInstance()->addSearchPath(VANDREL_BUILD_DIR, ax::FileUtils::SearchPathPosition::Back);
+        ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_ART) + "sd/",
+            ax::FileUtils::SearchPathPosition::Back);
     }
     ~LayoutSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
     LayoutSearchPath(const LayoutSearchPath&) = delete;

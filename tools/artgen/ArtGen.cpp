@@ -14,7 +14,16 @@
 //                                          and the pictures of the sample mod's unit types
 //   sd/help-dice.*, core-ingame-la8-ui-ax.* the event log's dice, the losses meters' bar and
 //   sd/losses-meter-*.png                  cover, and the curved meters' textures
-//   sounds/victory.wav, sounds/defeat.wav  short tunes
+//   sd/core-start-4444/*                   the menus' side panels, side buttons and check boxes,
+//                                          the campaign map's region icon
+//   sd/core-ingame-4444/*                  the HUD's and panels' "core-ingame-4444/" frames again
+//   sd/counters/*, sd/fog-*/*              the models' counters for the selected unit's panel, the
+//                                          fog's drifting wisps (frame animations)
+//   sd/score-screen-background-<o>-<c>/*   the score screens' pictures by outcome and side
+//   sd/Default/Button_*.png                the plain button faces of screens built in code
+//   sd/scenario-previews/*,                the sample scenarios' previews and the army builder's
+//   sd/map-preview-random-map-core/*       map preview: landscapes from above
+//   sounds/victory.wav, sounds/defeat.wav  short tunes, and a button's click (sounds/click.wav)
 // Every picture is plain geometry in flat colours; nothing is read from anywhere.
 //
 // Usage: vandrel_artgen <output folder>
@@ -636,6 +645,8 @@ constexpr HudButton kHudButtons[] = {
     {"core-ingame/button-off-map-drone.png", 64, 64, kBlueButton, 1},
     {"core-ingame/button-off-map-artillery.png", 64, 64, kBlueButton, 0},
     {"core-ingame/button-attack-hex.png", 64, 64, kRedButton, 4},
+    {"core-ingame/button-reinforcement.png", 64, 64, kGreenButton, 2},
+    {"core-ingame/button-reinforcement-pressed.png", 64, 64, kGreenButton, 2},
     {"core-ingame/button-turn-clockwise.png", 48, 48, kGreyButton, 3},
     {"core-ingame/button-turn-anticlockwise.png", 48, 48, kGreyButton, 3},
     {"core-ingame-4444/button-facing-left.png", 32, 32, kGreyButton, 3},
@@ -676,6 +687,18 @@ void drawPointsBar(Picture& p, int ox, int oy, int total, int filled)
                 p.blend(ox + cell * 12 + x, oy + y, cell < filled ? Rgba{230, 200, 60, 255} : Rgba{60, 60, 60, 200});
 }
 
+// A disc of `c` with a dark rim, size x size.
+void drawDisc(Picture& p, int ox, int oy, int size, Rgba c)
+{
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            if (d <= r)
+                p.blend(ox + x, oy + y, d > r - 1.5f ? Rgba{30, 30, 30, 255} : c);
+        }
+}
+
 std::vector<HudFrame> hudButtonFrames()
 {
     using namespace std::placeholders;
@@ -691,6 +714,14 @@ std::vector<HudFrame> hudButtonFrames()
     for (int filled = 0; filled <= 4; ++filled)
         frames.push_back({"core-ingame/vp-4-France-" + std::to_string(filled) + ".png", 48, 12,
             std::bind(drawPointsBar, _1, _2, _3, 4, filled)});
+    // The scenario panel's time of day and the objectives' states: small discs.
+    constexpr std::pair<const char*, Rgba> kMarks[] = {{"icon-dawn", {240, 160, 90, 255}},
+        {"icon-day", {250, 220, 60, 255}}, {"icon-dusk", {200, 100, 70, 255}}, {"icon-night", {120, 130, 190, 255}},
+        {"objective-blank", {150, 150, 150, 255}}, {"objective-attained", {70, 180, 80, 255}},
+        {"objective-failed", {200, 50, 40, 255}}, {"objective-info", {70, 130, 220, 255}}};
+    for (const auto& [name, colour] : kMarks)
+        frames.push_back({std::string("core-ingame/") + name + ".png", 16, 16,
+            [colour = colour](Picture& p, int ox, int oy) { drawDisc(p, ox, oy, 16, colour); }});
     return frames;
 }
 
@@ -717,7 +748,18 @@ bool writeHudSheet(const std::string& folder, const std::string& sheet, const st
     return writeSheet(folder, sheet, p, frames);
 }
 
-bool writeHudSheets(const std::string& folder)
+// The frames named "core-ingame-4444/..." of `frames`, for the sheet of that name.
+std::vector<HudFrame> namedIn4444(const std::vector<HudFrame>& frames)
+{
+    std::vector<HudFrame> found;
+    for (const HudFrame& frame : frames)
+        if (frame.name.rfind("core-ingame-4444/", 0) == 0)
+            found.push_back(frame);
+    return found;
+}
+
+// `of4444` gathers the frames also drawn into the sheet "core-ingame-4444".
+bool writeHudSheets(const std::string& folder, std::vector<HudFrame>& of4444)
 {
     using namespace std::placeholders;
     const auto hexShape = [](float rim, float inside) {
@@ -794,6 +836,8 @@ bool writeHudSheets(const std::string& folder)
     };
     for (HudFrame& frame : hudButtonFrames())
         core.push_back(std::move(frame));
+    for (HudFrame& frame : namedIn4444(core))
+        of4444.push_back(std::move(frame));
     return writeHudSheet(folder, "core-ingame-alpha", alpha, 6) &&
         writeHudSheet(folder, "core-ingame-alpha-height", height, 8) &&
         writeHudSheet(folder, "core-ingame-alpha-fow", fog, 8) && writeHudSheet(folder, "core-ingame-la8", rings, 3) &&
@@ -840,7 +884,7 @@ void drawPointer(Picture& p, int ox, int oy, int size, bool left, Rgba c)
 // The sheet "combat-panels": the loss bars, icons and markers over possible targets, the odds
 // views' tally mark, chance bar and arrows, the modifier icons and the ammunition warnings of the
 // sample mod.
-bool writePanelSheet(const std::string& folder)
+bool writePanelSheet(const std::string& folder, std::vector<HudFrame>& of4444)
 {
     using namespace std::placeholders;
     const auto box = [](int w, int h, Rgba c, Rgba edge) {
@@ -899,6 +943,8 @@ bool writePanelSheet(const std::string& folder)
     // The weapons panels' ammunition warnings, in the sample mod's own folder ("rdns").
     panels.push_back({"org.vandrel.napoleonic/low-ammo-no-padding.png", 20, 20, badge({240, 180, 30, 255}, 1)});
     panels.push_back({"org.vandrel.napoleonic/out-of-ammo-no-padding.png", 20, 20, badge({220, 40, 30, 255}, 1)});
+    for (HudFrame& frame : namedIn4444(panels))
+        of4444.push_back(std::move(frame));
     return writeHudSheet(folder, "combat-panels", panels, 8);
 }
 
@@ -1012,6 +1058,199 @@ bool writeInfoPanelArt(const std::string& folder)
     return ok;
 }
 
+// ---- The battle's counters and fog ----
+
+// A drifting wisp of fog in a tile: frame `frame` of `frames`, a soft white oval moved along.
+void drawFogWisp(Picture& p, int ox, int oy, int frame, int frames, float strength)
+{
+    const float shift = static_cast<float>(frame) / static_cast<float>(frames) * kTileWidth;
+    for (int y = 0; y < kTileHeight; ++y)
+        for (int x = 0; x < kTileWidth; ++x) {
+            if (!insideHex(x + 0.5f - kTileWidth / 2.0f, y + 0.5f - kTileHeight / 2.0f))
+                continue;
+            const float fx = std::fmod(x + 0.5f + shift, static_cast<float>(kTileWidth)) / kTileWidth - 0.5f;
+            const float fy = (y + 0.5f) / kTileHeight - 0.5f;
+            const float a = std::max(0.0f, 1.0f - std::hypot(fx * 1.6f, fy * 2.4f)) * strength;
+            p.blend(ox + x, oy + y, Rgba{235, 235, 240, static_cast<uint8_t>(a * 255.0f)});
+        }
+}
+
+// The sheet "counters" (the sample models' counters, for the selected unit's panel) and the mod's
+// fog animations "fog-near-1/", "fog-near-2/" and "fog-far-1/" (frame animations of eight frames).
+bool writeBattleExtras(const std::string& folder)
+{
+    std::vector<HudFrame> counters;
+    for (const Entry& e : kModels)
+        counters.push_back({std::string("counters/") + e.name + ".png", kCounter, kCounter,
+            [&e](Picture& p, int ox, int oy) { drawCounter(p, ox, oy, e, 0, e.variants); }});
+    std::filesystem::create_directories(folder + "counters");
+    bool ok = writeHudSheet(folder + "counters/", "counters", counters, 8);
+    constexpr int kFogFrames = 8;
+    for (const auto& [name, strength] :
+        {std::pair<const char*, float>{"fog-near-1", 0.35f}, {"fog-near-2", 0.5f}, {"fog-far-1", 0.6f}}) {
+        std::vector<HudFrame> wisps;
+        for (int frame = 0; frame < kFogFrames; ++frame)
+            wisps.push_back({std::string(name) + "/" + twoDigits(frame) + ".png", kTileWidth, kTileHeight,
+                [frame, strength = strength](Picture& p, int ox, int oy) {
+                    drawFogWisp(p, ox, oy, frame, kFogFrames, strength);
+                }});
+        std::filesystem::create_directories(folder + name);
+        ok = writeHudSheet(folder + name + "/", name, wisps, kFogFrames) && ok;
+    }
+    return ok;
+}
+
+// ---- The menus' pictures ----
+
+// A side's panel on the scenario and campaign screens: the side's flag on the left of a dark
+// field, framed in gold for the player's side and in red for the enemy's.
+void drawSidePanel(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag, bool player)
+{
+    const Rgba frame = player ? Rgba{176, 142, 80, 255} : Rgba{170, 60, 50, 255};
+    drawBox(p, ox, oy, w, h, {30, 36, 50, 255}, {16, 20, 28, 255});
+    drawBox(p, ox + 1, oy + 1, w - 2, h - 2, {30, 36, 50, 255}, frame);
+    drawBox(p, ox + 2, oy + 2, w - 4, h - 4, {30, 36, 50, 255}, frame);
+    // The flag in the left third, the panel's right part left for the side's name.
+    const int fh = h / 2;
+    const int fw = fh * 3 / 2;
+    drawFlag(p, ox + 12, oy + (h - fh) / 2, fw, fh, flag);
+}
+
+// A score screen's picture: the flag's bands darkened inside an oval ring of `ring`.
+void drawOutcome(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag, Rgba ring)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f);
+            const float dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
+            const float d = std::hypot(dx, dy);
+            if (d > 0.98f)
+                continue;
+            const Rgba band = flag.bands[flag.vertical ? x * 3 / w : y * 3 / h];
+            const Rgba dim{static_cast<uint8_t>(band.r / 4 + 20), static_cast<uint8_t>(band.g / 4 + 24),
+                static_cast<uint8_t>(band.b / 4 + 34), 255};
+            p.blend(ox + x, oy + y, d > 0.93f ? ring : dim);
+        }
+}
+
+// A landscape seen from above for the scenario and map previews: fields, woods, villages, roads
+// and streams, each a list of strokes in fractions of the picture.
+struct Stroke {
+    enum Kind { Road, Stream, Wood, Village } kind;
+    float x0, y0, x1, y1;
+};
+
+void drawLandscape(Picture& p, int ox, int oy, int w, int h, const std::vector<Stroke>& strokes)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Fields in broad bands of two greens and a ripe one.
+            const int band = ((x / 45) + (y / 38) * 2) % 5;
+            const Rgba ground = band == 0 ? Rgba{176, 164, 96, 255} : band % 2 ? Rgba{112, 150, 74, 255} : Rgba{98, 138, 66, 255};
+            p.blend(ox + x, oy + y, ground);
+        }
+    for (const Stroke& s : strokes) {
+        const float x0 = s.x0 * w, y0 = s.y0 * h, x1 = s.x1 * w, y1 = s.y1 * h;
+        switch (s.kind) {
+        case Stroke::Road: line(p, ox, oy, x0, y0, x1, y1, 5.0f, {150, 120, 80, 255}); break;
+        case Stroke::Stream: line(p, ox, oy, x0, y0, x1, y1, 6.0f, {64, 112, 176, 255}); break;
+        case Stroke::Wood:
+            for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
+                for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x)
+                    if ((x * 7 + y * 13) % 11 < 8)
+                        p.blend(ox + x, oy + y, Rgba{44, 92, 40, 255});
+            break;
+        case Stroke::Village:
+            for (int i = 0; i < 4; ++i)
+                drawBox(p, ox + static_cast<int>(x0) + (i % 2) * 14, oy + static_cast<int>(y0) + (i / 2) * 12, 10, 8,
+                    {190, 80, 60, 255}, {90, 40, 30, 255});
+            break;
+        }
+    }
+    drawBox(p, ox, oy, w, h, {0, 0, 0, 0}, {16, 20, 28, 255});
+}
+
+// The sheet "core-start-4444" (the sides' panels, side buttons and check boxes, the campaign map's
+// region icon), the sample scenarios' previews (sheet "scenario-previews", frames named as the
+// mod's "preview" entries) and the army builder's map preview of the crossroads.
+bool writeMenuArt(const std::string& folder)
+{
+    using namespace std::placeholders;
+    std::vector<HudFrame> start;
+    for (const FlagRow& flag : kFlags) {
+        const std::string code = std::string(flag.name).substr(std::string("core-ingame/flag-").size(), 2);
+        for (const bool player : {true, false})
+            start.push_back({"core-start-4444/panel-" + std::string(player ? "player-" : "enemy-") + code + ".png", 260, 120,
+                std::bind(drawSidePanel, _1, _2, _3, 260, 120, std::cref(flag), player)});
+        start.push_back({"core-start-4444/button-play-as-" + code + ".png", 180, 44,
+            [&flag](Picture& p, int ox, int oy) {
+                drawButton(p, ox, oy, 180, 44, kBrownButton, false, false, 0);
+                drawFlag(p, ox + 8, oy + 8, 42, 28, flag);
+            }});
+        for (const bool selected : {false, true})
+            start.push_back({"core-start-4444/radio-button-" + code + (selected ? "-selected" : "") + ".png", 48, 36,
+                [&flag, selected](Picture& p, int ox, int oy) {
+                    drawBox(p, ox, oy, 48, 36, {30, 36, 50, 255}, selected ? Rgba{250, 210, 40, 255} : Rgba{90, 90, 96, 255});
+                    drawFlag(p, ox + 6, oy + 6, 36, 24, flag);
+                }});
+    }
+    start.push_back({"core-start-4444/map-icon-unlocked.png", 32, 32,
+        [](Picture& p, int ox, int oy) { drawBadge(p, ox, oy, 32, {250, 210, 40, 255}, kWhite, 0); }});
+    std::filesystem::create_directories(folder + "core-start-4444");
+    bool ok = writeHudSheet(folder + "core-start-4444/", "core-start-4444", start, 4);
+
+    using S = Stroke;
+    const std::vector<Stroke> quatreBras = {{S::Wood, 0.05f, 0.15f, 0.35f, 0.55f}, {S::Road, 0.5f, 0.0f, 0.5f, 1.0f},
+        {S::Road, 0.0f, 0.45f, 1.0f, 0.6f}, {S::Village, 0.46f, 0.46f, 0, 0}, {S::Village, 0.72f, 0.78f, 0, 0},
+        {S::Stream, 0.0f, 0.9f, 1.0f, 0.82f}};
+    const std::vector<Stroke> ligny = {{S::Stream, 0.0f, 0.35f, 0.4f, 0.5f}, {S::Stream, 0.4f, 0.5f, 1.0f, 0.42f},
+        {S::Village, 0.2f, 0.38f, 0, 0}, {S::Village, 0.55f, 0.46f, 0, 0}, {S::Village, 0.82f, 0.36f, 0, 0},
+        {S::Road, 0.0f, 0.8f, 1.0f, 0.7f}, {S::Wood, 0.65f, 0.08f, 0.95f, 0.25f}};
+    const std::vector<Stroke> crossroads = {{S::Road, 0.0f, 0.5f, 1.0f, 0.5f}, {S::Road, 0.5f, 0.0f, 0.5f, 1.0f},
+        {S::Wood, 0.08f, 0.08f, 0.3f, 0.35f}, {S::Wood, 0.7f, 0.65f, 0.92f, 0.92f}, {S::Village, 0.54f, 0.54f, 0, 0}};
+    constexpr int kPreviewWidth = 360;
+    constexpr int kPreviewHeight = 270;
+    const auto landscape = [](const std::vector<Stroke>& strokes) {
+        return [strokes](Picture& p, int ox, int oy) { drawLandscape(p, ox, oy, kPreviewWidth, kPreviewHeight, strokes); };
+    };
+    std::filesystem::create_directories(folder + "scenario-previews");
+    ok = writeHudSheet(folder + "scenario-previews/", "scenario-previews",
+             {{"preview-quatre-bras.png", kPreviewWidth, kPreviewHeight, landscape(quatreBras)},
+                 {"preview-ligny.png", kPreviewWidth, kPreviewHeight, landscape(ligny)}},
+             2) && ok;
+    // The score screens' pictures behind the scores: the local side's flag, dimmed, in a ring of
+    // the outcome's colour.
+    constexpr std::pair<const char*, Rgba> kOutcomes[] = {
+        {"victory", {230, 190, 80, 255}}, {"defeat", {150, 40, 30, 255}}, {"draw", {150, 150, 150, 255}}};
+    for (const FlagRow& flag : kFlags) {
+        const std::string code = std::string(flag.name).substr(std::string("core-ingame/flag-").size(), 2);
+        for (const auto& [outcome, ring] : kOutcomes) {
+            const std::string sheet = "score-screen-background-" + std::string(outcome) + "-" + code;
+            std::filesystem::create_directories(folder + sheet);
+            ok = writeHudSheet(folder + sheet + "/", sheet,
+                     {{sheet + "/background.png", 1024, 768,
+                         [&flag, ring = ring](Picture& p, int ox, int oy) { drawOutcome(p, ox, oy, 1024, 768, flag, ring); }}},
+                     1) &&
+                ok;
+        }
+    }
+    // The plain button faces of the screens built in code (the test scenario screen).
+    std::filesystem::create_directories(folder + "Default");
+    for (const auto& [name, pressed] : {std::pair<const char*, bool>{"Button_Normal", false}, {"Button_Press", true}}) {
+        Picture face(256, 80);
+        drawButton(face, 0, 0, 256, 80, kBrownButton, pressed, false, 0);
+        ok = writePng(folder + "Default/" + name + ".png", face) && ok;
+    }
+    Picture disabled(256, 80);
+    drawButton(disabled, 0, 0, 256, 80, kGreyButton, false, false, 0);
+    ok = writePng(folder + "Default/Button_Disable.png", disabled) && ok;
+    std::filesystem::create_directories(folder + "map-preview-random-map-core");
+    ok = writeHudSheet(folder + "map-preview-random-map-core/", "map-preview-random-map-core",
+             {{"map-preview-random-map-core/crossroads.png", kPreviewWidth, kPreviewHeight, landscape(crossroads)}}, 1) &&
+        ok;
+    return ok;
+}
+
 // A 16-bit mono WAV of the given notes (Hz), each `seconds` long, with a short fade at both ends.
 bool writeTune(const std::string& path, const std::vector<float>& notes, float seconds)
 {
@@ -1059,12 +1298,20 @@ int main(int argc, char** argv)
     ok = writeItemSheet(root + "sd/") && ok;
     for (const Entry& e : kModels)
         ok = writeModelSheet(root + "sd/", e) && ok;
-    ok = writeHudSheets(root + "sd/") && ok;
-    ok = writePanelSheet(root + "sd/") && ok;
+    // The battle's panels load the "core-ingame-4444" frames from a sheet of that name; the HUD and
+    // the combat panels' sheets hold them too.
+    std::vector<HudFrame> of4444;
+    ok = writeHudSheets(root + "sd/", of4444) && ok;
+    ok = writePanelSheet(root + "sd/", of4444) && ok;
+    std::filesystem::create_directories(root + "sd/core-ingame-4444");
+    ok = writeHudSheet(root + "sd/core-ingame-4444/", "core-ingame-4444", of4444, 8) && ok;
+    ok = writeBattleExtras(root + "sd/") && ok;
     ok = writeHelpSheets(root + "sd/") && ok;
     ok = writeInfoPanelArt(root + "sd/") && ok;
+    ok = writeMenuArt(root + "sd/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
+    ok = writeTune(root + "sounds/click.wav", {1568.0f}, 0.03f) && ok;
     if (!ok) {
         std::fprintf(stderr, "vandrel_artgen: could not write the sample art into %s\n", root.c_str());
         return 1;

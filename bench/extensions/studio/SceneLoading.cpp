@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LayoutCompiler.h"
@@ -75,18 +76,20 @@ void BM_LoadWindow300NodesSheetsCached(benchmark::State& state) {
 BENCHMARK(BM_LoadWindow300NodesSheetsCached)->Unit(benchmark::kMicrosecond);
 
 void BM_CompileSampleLayouts(benchmark::State& state) {
-    std::vector<std::string> sources;
+    // Each source with the styles of its own folder.
+    std::vector<std::pair<std::string, layoutc::IncludeReader>> sources;
     const std::filesystem::path data = benchsupport::sourceRoot() + "data";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
         if (entry.is_regular_file() && entry.path().extension() == ".lyd") {
             std::ifstream in(entry.path(), std::ios::binary);
-            sources.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            sources.emplace_back(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                                 layoutc::includesFrom(entry.path().parent_path().string()));
         }
     }
     size_t bytes = 0;
     for (auto _ : state) {
-        for (const std::string& source : sources) {
-            const layoutc::CompileResult result = layoutc::compileLayout(source);
+        for (const auto& [source, includes] : sources) {
+            const layoutc::CompileResult result = layoutc::compileLayout(source, includes);
             bytes += result.bytes.size();
             benchmark::DoNotOptimize(result);
         }

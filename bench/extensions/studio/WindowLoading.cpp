@@ -30,7 +30,8 @@ void BM_LoadWindow(benchmark::State& state, const std::string& window) {
     }
     std::ifstream in(source, std::ios::binary);
     const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const layoutc::CompileResult compiled = layoutc::compileLayout(xml);
+    const layoutc::CompileResult compiled =
+        layoutc::compileLayout(xml, layoutc::includesFrom(source.parent_path().string()));
     if (!compiled.ok) {
         state.SkipWithError(compiled.error.c_str());
         return;

@@ -1,7 +1,10 @@
 // The layout compiler: compiled files read back through the readers give the tree of the source,
-// nested layouts and audio nodes load as their readers say, and broken sources are refused.
+// nested layouts and audio nodes load as their readers say, broken sources are refused, and the
+// styles a source includes fill in what its objects do not write.
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <fmt/format.h>
@@ -13,6 +16,9 @@
 #include "studio/LayoutFormat.h"
 #include "studio/ProjectNodeReader.h"
 #include "support/TempFolder.h"
+#include "2d/Label.h"
+#include "ui/Layout.h"
+#include "ui/Text.h"
 
 namespace studiotest_layout_compiler {
 
@@ -60,7 +66,7 @@ TEST_F(LayoutCompilerTest, TheSampleWindowReadsBackAsItsSource) {
     ASSERT_NE(sound, nullptr);
     auto* audio = dynamic_cast<studio::ComAudio*>(sound->getComponent("playable_extension"));
     ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(audio->getFile(), "sounds/click.ogg");
+    EXPECT_EQ(audio->getFile(), "sounds/click.wav");
     EXPECT_FALSE(audio->isLoop());
 }
 
@@ -78,6 +84,98 @@ TEST_F(LayoutCompilerTest, BrokenSourcesAreRefused) {
     const layoutc::CompileResult result = layoutc::compileLayout(deep);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("deeper"), std::string::npos) << result.error;
+}
+
+// Included style files by name, as a reader of the source's folder would give them.
+layoutc::IncludeReader includes(std::map<std::string, std::string> files) {
+    return [files = std::move(files)](const std::string& path) -> std::optional<std::string> {
+        const auto found = files.find(path);
+        return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+}
+
+// A window including "look.lys", with the given objects.
+std::string styledWindow(const std::string& objects) {
+    return "<GameFile><Include Path=\"look.lys\" /><Content><Content><ObjectData ctype=\"NodeObjectData\">"
+           "<Children>" + objects + "</Children></ObjectData></Content></Content></GameFile>";
+}
+
+const char* const kLook = R"(<Styles>
+  <Style Name="text" ctype="TextObjectData" FontSize="30" LabelText="from the style"><ColorValue A="255" R="10" G="20" B="30" /></Style>
+  <Style Name="big" Style="text" FontSize="50" />
+  <Style Name="panel" ctype="PanelObjectData" ComboBoxIndex="1" BackColorAlpha="255"><SingleColor A="255" R="1" G="2" B="3" /><Size X="64" Y="32" /></Style>
+</Styles>)";
+
+class LayoutStyleTest : public studiotest::StudioScene {};
+
+TEST_F(LayoutStyleTest, AnObjectTakesWhatItsStylesSayAndItDoesNot) {
+    const layoutc::CompileResult result = layoutc::compileLayout(
+        styledWindow(R"(<AbstractNodeData Name="plain" Style="text" />)"
+                     R"(<AbstractNodeData Name="own" Style="text" FontSize="12" LabelText="own"><ColorValue A="255" R="200" G="100" B="0" /></AbstractNodeData>)"
+                     R"(<AbstractNodeData Name="chained" Style="big" />)"
+                     R"(<AbstractNodeData Name="panel" Style="panel"><Children><AbstractNodeData Name="inner" Style="text" /></Children></AbstractNodeData>)"),
+        includes({{"look.lys", kLook}}));
+    ASSERT_TRUE(result.ok) << result.error;
+    ax::Node* root = load(result.bytes);
+    ASSERT_NE(root, nullptr);
+    struct Case {
+        const char* name;
+        float fontSize;
+        const char* text;
+        ax::Color4B colour;
+    };
+    const Case cases[] = {
+        {"plain", 30, "from the style", {10, 20, 30, 255}},
+        {"own", 12, "own", {200, 100, 0, 255}},
+        {"chained", 50, "from the style", {10, 20, 30, 255}},
+        {"inner", 30, "from the style", {10, 20, 30, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* text = dynamic_cast<ax::ui::Text*>(root->getChildByName(c.name) ? root->getChildByName(c.name)
+                                                                                : root->getChildByName("panel")->getChildByName(c.name));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getFontSize(), c.fontSize);
+        EXPECT_EQ(text->getString(), c.text);
+        EXPECT_EQ(text->getLabel()->getTextColor(), c.colour);
+    }
+    auto* panel = dynamic_cast<ax::ui::Layout*>(root->getChildByName("panel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getBackGroundColor(), ax::Color3B(1, 2, 3));
+    EXPECT_EQ(panel->getContentSize(), ax::Size(64, 32));
+}
+
+TEST(LayoutStyles, BrokenStylesAreRefused) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::map<std::string, std::string> files;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an include that is not there", styledWindow(""), {}, "look.lys"},
+        {"an include that is no XML", styledWindow(""), {{"look.lys", "<Styles>"}}, "not well-formed"},
+        {"an unknown style", styledWindow(R"(<AbstractNodeData Name="x" Style="nothing" />)"), {{"look.lys", kLook}},
+         "no style 'nothing'"},
+        {"styles in a circle", styledWindow(R"(<AbstractNodeData Name="x" Style="a" />)"),
+         {{"look.lys", R"(<Styles><Style Name="a" Style="b" /><Style Name="b" Style="a" /></Styles>)"}}, "comes round"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const layoutc::CompileResult result = layoutc::compileLayout(c.source, includes(c.files));
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+    }
+}
+
+TEST(LayoutStyles, IncludesAreReadFromTheSourcesFolderOnly) {
+    vdl::test::TempFolder folder;
+    folder.write("ui/look.lys", kLook);
+    folder.write("secret.lys", kLook);
+    const layoutc::IncludeReader read = layoutc::includesFrom(folder.file("ui"));
+    EXPECT_TRUE(read("look.lys").has_value());
+    for (const std::string& outside : {std::string("../secret.lys"), folder.file("secret.lys"), std::string()})
+        EXPECT_FALSE(read(outside).has_value()) << outside;
 }
 
 TEST(ProjectNodeNames, TheNestedFileIsTheCompiledOne) {

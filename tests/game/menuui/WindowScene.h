@@ -19,6 +19,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "utils/Files.h"
 #include "utils/ShaderManager.h"
 
 #include <gtest/gtest.h>
@@ -196,10 +197,12 @@ protected:
         ax::FileUtils::getInstance()->setSearchPaths(searchPaths);
     }
 
-    // Compiles a layout into the private folder as "<name>.lyb".
+    // Compiles a layout into the private folder as "<name>.lyb", with the styles of the sample
+    // mod's layouts.
     void writeLayout(const std::string& name, const std::string& xml)
     {
-        const layoutc::CompileResult result = layoutc::compileLayout(xml);
+        const layoutc::CompileResult result =
+            layoutc::compileLayout(xml, layoutc::includesFrom(vdl::utils::getExecutableDirectory() + "data/ui/"));
         ASSERT_TRUE(result.ok) << result.error;
         folder.write("layouts/" + name + ".lyb", std::string(result.bytes.begin(), result.bytes.end()));
         // Layouts do not change while the program runs; here they do.

@@ -128,7 +128,7 @@ TEST(ModTest, SampleModLoadsCompletely)
     EXPECT_TRUE(mod.getStatTypeLists().weaponStats()[3].close);
     EXPECT_TRUE(mod.getSymbolLayout().fixedBuffPosition(staticmodel::BuffType::Alert).has_value());
     EXPECT_FALSE(mod.getSymbolLayout().fixedBuffPosition(staticmodel::BuffType::Suppressed).has_value());
-    EXPECT_EQ(mod.getSymbolLayout().designationFont(), "fonts/LibreBaskerville-Regular.ttf");
+    EXPECT_EQ(mod.getSymbolLayout().designationFont(), "fonts/DejaVuSerif.ttf");
     EXPECT_EQ(mod.getSymbolLayout().designationFontSize(), 12);
 
     // Terrain.

@@ -87,6 +87,21 @@ TEST_F(KeyboardSettingsControllerTest, RowsShowEachEntrysShortcuts)
     EXPECT_EQ(label->getFontName(), game->mod().getGeneralUIFont());
 }
 
+// The description column ends where its row ends: a long description wraps in the row instead of
+// running past the list's edge.
+TEST_F(KeyboardSettingsControllerTest, EveryTextOfARowStaysInsideTheRow)
+{
+    open();
+    ASSERT_EQ(list->getItems().size(), keys.size());
+    for (ax::ui::Widget* row : list->getItems()) {
+        for (ax::Node* text : row->getChildren()) {
+            SCOPED_TRACE(std::string(text->getName()));
+            EXPECT_GE(text->getPosition().x, 0.0f);
+            EXPECT_LE(text->getPosition().x + text->getContentSize().width, row->getContentSize().width);
+        }
+    }
+}
+
 TEST_F(KeyboardSettingsControllerTest, RebindingToAnotherEntrysAlternate)
 {
     config().setString("bind-ingame-alternate Menu", "f1");

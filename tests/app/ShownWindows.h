@@ -1,0 +1,301 @@
+// Every window of the program, each shown as a player meets it (filled from the sample mod, a
+// battle, the sample armies and a fake multiplayer service), in a program started in this process on
+// a headless screen of a chosen size: what the window picture and layout tests share.
+#pragma once
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "ProgramScene.h"
+#include "ProgramWindows.h"
+
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "base/Director.h"
+#include "components/AllegianceComponent.h"
+#include "menuui/MessageWindows.h"
+#include "net/NetSession.h"
+#include "net/PasswordStore.h"
+#include "platform/DirectorCaller.h"
+#include "platform/linux/appstate/AppState.h"
+#include "platform/linux/displaylink/RunLoop.h"
+#include "platform/linux/view/Screen.h"
+#include "session/Game.h"
+#include "staticmodel/CampaignList.h"
+#include "support/FakeService.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmiesPlayControllers.h"
+#include "wincontrollers/ArmyBuilderScenarioControllers.h"
+#include "wincontrollers/CampaignVictoryController.h"
+#include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/EditArmyController.h"
+#include "wincontrollers/NewArmyController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/UnitInfoController.h"
+#include "wrappers/WHttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shownwindows {
+
+// How each window is shown: most by name alone, the message with a text over the start menu, the
+// briefing and level choice filled for Quatre Bras, the campaign's force choice and victory screen
+// filled with the sample campaign, the battle's own windows over a loaded battle (the unit
+// information with the player's first armed unit) and the score window after it was won.
+struct Shown {
+    const char* name;
+    std::function<void(menuui::WindowManager&, core::Game&)> show;
+};
+
+const char* const kQuatreBras = "data-packs/core/scenarios/standard/quatre-bras/state.json";
+
+// Quatre Bras loaded (once), with its own window and nothing over it.
+inline void battle(menuui::WindowManager& windows, core::Game& game)
+{
+    if (!game.session().isScenarioLoaded()) {
+        game.session().startGame(std::string("data/") + kQuatreBras, "", state::StartOptions(), [](bool) {});
+        for (int i = 0; i < 300 && !windows.isOpen("map-overlay"); ++i)
+            programscene::runFrames(1);
+    }
+    windows.showWindowClosingOthers("map-overlay");
+}
+
+// The player's first unit (by id) that carries a ranged weapon (the sample's blueprints name no
+// selectable kinds, so the window's list of kinds is empty there).
+inline uint32_t firstArmedUnit(core::Game& game)
+{
+    state::EntityManager& entities = game.entities();
+    for (const uint32_t id : entities.holdersInIdOrder(components::ComponentType::RangedWeapon)) {
+        const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id);
+        if (allegiance != nullptr && allegiance->side == game.players().getLocalPlayer() &&
+            entities.getBlueprint(id) != nullptr)
+            return id;
+    }
+    return static_cast<uint32_t>(-1);
+}
+
+// Three armies of the sample specifications saved in the player's folder (once).
+inline void sampleArmies(core::Game& game)
+{
+    armies::ArmySpecList& specs = game.armySpecs();
+    struct Army {
+        const char* name;
+        const char* spec;
+        int32_t points;
+    };
+    for (const Army& army : {Army{"Wellington's Guard", "napoleonic/gb", 200}, Army{"Grande Armee", "napoleonic/fr", 150},
+             Army{"Blucher's Corps", "napoleonic/pr", 100}}) {
+        if (const armies::ArmySpec* spec = specs.getSpec(army.spec))
+            armies::ArmySpecChoice(army.name, *spec, army.points, specs.playerFolder()).save();
+    }
+}
+
+// The multiplayer window after anna logged in to the fake service, her open challenges listed.
+inline void multiplayerLoggedIn(menuui::WindowManager& windows, core::Game& game)
+{
+    game.netSession().passwords().setBackend(std::make_unique<vdl::utils::MemoryPasswordBackend>());
+    game.netSession().passwords().setPassword("anna", "secret");
+    game.config().setString("username", "anna");
+    windows.showWindowClosingOthers("multiplayer");
+    wrappers::WHttpClient* http = wrappers::WHttpClient::getInstance();
+    for (int i = 0; i < 600 && !(game.client().isLoggedIn() && !game.client().isBusy()); ++i) {
+        http->waitUntil([http] { return http->transfersInFlight() == 0; }, std::chrono::seconds(30));
+        programscene::runFrames(1);
+    }
+}
+
+inline std::vector<Shown> windowsToShow(const core::Game& game)
+{
+    const staticmodel::Campaign* campaign = game.mod().getCampaignList().firstCampaign();
+    const auto byName = [](const char* name) {
+        return [name](menuui::WindowManager& windows, core::Game&) { windows.showWindowClosingOthers(name); };
+    };
+    const auto overBattle = [](const char* name) {
+        return [name](menuui::WindowManager& windows, core::Game& game) {
+            battle(windows, game);
+            windows.showWindow(name);
+        };
+    };
+    return {
+        {"start-menu", byName("start-menu")},
+        {"settings", byName("settings")},
+        {"settings-general", byName("settings-general")},
+        {"settings-mouse", byName("settings-mouse")},
+        {"settings-keyboard", byName("settings-keyboard")},
+        {"screen-res", byName("screen-res")},
+        {"about", byName("about")},
+        {"changelog", byName("changelog")},
+        {"message",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("start-menu");
+                wincontrollers::MessageController::showMessage("The saved game could not be read.");
+            }},
+        {"choose-scenario", byName("choose-scenario")},
+        {"scenario-menu-battles-of-1815", byName("scenario-menu-battles-of-1815")},
+        {"choose-difficulty-level",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-difficulty-level");
+                windows.getController<wincontrollers::ChooseDifficultyController>("choose-difficulty-level")
+                    ->setScenario(kQuatreBras, nullptr);
+            }},
+        {"scenario-briefing",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("scenario-briefing");
+                windows.getController<wincontrollers::ScenarioBriefingController>("scenario-briefing")
+                    ->setScenario(kQuatreBras, nullptr, wincontrollers::kStandard, false);
+            }},
+        {"test-scenario", byName("test-scenario")},
+        {"how-to-overlay", byName("how-to-overlay")},
+        {"documentation", byName("documentation")},
+        {"chart-ranged-weapons", byName("chart-ranged-weapons")},
+        {"choose-campaign", byName("choose-campaign")},
+        {"campaign-menu-1815", byName("campaign-menu-1815")},
+        {"campaign-selection-map", byName("campaign-selection-map")},
+        {"choose-campaign-force",
+            [campaign](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-campaign-force");
+                if (auto* force = windows.getController<wincontrollers::ChooseForceController>("choose-campaign-force"))
+                    force->setCampaignScenario(campaign, campaign->scenarioAt(0), "");
+            }},
+        {"campaign-victory-1815",
+            [campaign](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("campaign-victory-1815");
+                if (auto* victory =
+                        windows.getController<wincontrollers::CampaignVictoryController>("campaign-victory-1815"))
+                    victory->setCampaign(campaign);
+            }},
+        {"main-menu", overBattle("main-menu")},
+        {"main-menu-multiplayer", overBattle("main-menu-multiplayer")},
+        {"confirm-resign", overBattle("confirm-resign")},
+        {"save-game", overBattle("save-game")},
+        {"load-game", overBattle("load-game")},
+        {"objectives", overBattle("objectives")},
+        {"unit-info",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                battle(windows, game);
+                windows.showWindow("unit-info");
+                if (auto* info = windows.getController<wincontrollers::UnitInfoController>("unit-info"))
+                    info->show(firstArmedUnit(game));
+            }},
+        {"score-screen-victory",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                battle(windows, game);
+                std::string error;
+                game.commands().runText("victory(" + std::to_string(game.players().getLocalPlayer()) +
+                    "); showWindow(\"objectives\"); objectivesContinue();", error);
+            }},
+        // The other outcomes' windows, by name over the battle won above.
+        {"score-screen-defeat", overBattle("score-screen-defeat")},
+        {"score-screen-draw", overBattle("score-screen-draw")},
+        // The army builder's windows, filled from the sample armies.
+        {"armies-list",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("armies-list");
+            }},
+        {"edit-army",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("edit-army");
+                windows.getController<wincontrollers::EditArmyController>("edit-army")->loadChoice("Wellington's Guard");
+            }},
+        {"new-army",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("new-army");
+                windows.getController<wincontrollers::NewArmyController>("new-army")->setup({});
+            }},
+        {"armies-play",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                sampleArmies(game);
+                windows.showWindowClosingOthers("armies-play");
+                windows.getController<wincontrollers::ArmiesPlayController>("armies-play")
+                    ->setPlayerChoices({{"Wellington's Guard", "", 100}});
+            }},
+        {"choose-ai-army",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-ai-army");
+                windows.getController<wincontrollers::ChooseAIArmyController>("choose-ai-army")
+                    ->setPlayerChoices({{"Wellington's Guard", "", 100}}, {"", "napoleonic", 200});
+            }},
+        {"choose-army-builder-scenario", byName("choose-army-builder-scenario")},
+        {"multiplayer-login", byName("multiplayer-login")},
+        {"multiplayer-register", byName("multiplayer-register")},
+        {"multiplayer", multiplayerLoggedIn},
+        {"choose-map",
+            [](menuui::WindowManager& windows, core::Game&) {
+                windows.showWindowClosingOthers("choose-map");
+                windows.getController<wincontrollers::ChooseMapController>("choose-map")
+                    ->setup({{"Wellington's Guard", "", 100}, {"", "napoleonic/fr", 200}}, "meeting-engagement", false);
+            }},
+    };
+}
+
+// The program started on a headless screen of width x height points with a first start's settings,
+// the multiplayer service a fake one with anna, ben and two challenges ben issued. Ended (its main
+// loop stopped, the caches its windows filled emptied) when destroyed.
+class ShownWindowsProgram {
+public:
+    ShownWindowsProgram(int width, int height)
+        : home("VANDREL_DOCUMENTS_DIR", homeFolder())
+        , service(fake)
+    {
+        fake.addUser("anna", "secret", "Anna A.");
+        fake.addUser("ben", "hunter2", "Ben B.");
+        for (const char* scenario : {"quatre-bras", "ligny"})
+            fake.putChallenge(scenario, std::string(R"({"id":")") + scenario + R"(","stage":0,"scenarioPath":")" +
+                "data-packs/core/scenarios/standard/" + scenario + R"(/state.json","sideCount":2,"challengerSideIndex":0,)" +
+                R"("phasingSideIndex":0,"participants":[{"sideIndex":0,"userName":"ben"},{"sideIndex":1,"userName":""}]})");
+        started = ax::Screen::getMain().configure(ax::Screen::Options{width, height, 1.0, {}});
+        ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+        controller = std::make_unique<AppController>(application);
+        started = started && controller->didFinishLaunching(ax::Size(static_cast<float>(width), static_cast<float>(height))) == 0;
+        ax::AppState::getInstance().becomeActive();
+        started = started && application.windows() != nullptr;
+    }
+    ~ShownWindowsProgram()
+    {
+        ax::DirectorCaller::getInstance()->stopMainLoop();
+        // The director is not ended here, which would empty its caches: the briefing's bitmap font.
+        ax::FontFNT::purgeCachedData();
+    }
+    ShownWindowsProgram(const ShownWindowsProgram&) = delete;
+    ShownWindowsProgram& operator=(const ShownWindowsProgram&) = delete;
+
+    menuui::WindowManager& windows() { return application.windows()->manager(); }
+    core::Game& game() { return *application.game(); }
+
+    bool started = false;
+
+private:
+    std::string homeFolder()
+    {
+        std::filesystem::create_directories(folder.file("home"));
+        return folder.file("home");
+    }
+
+    vdl::test::TempFolder folder;
+    // Settings of a first start: what other tests of the program wrote does not show.
+    vdl::test::ScopedEnvironment home;
+    programscene::LayoutSearchPath layouts;
+    vdl::test::FakeService fake;
+    vdl::test::ScopedServiceAddress service;
+    // Atlases the windows' labels took back when the director emptied its caches, released once
+    // the application and its windows are gone.
+    struct FontAtlasesPurgedAtEnd {
+        ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
+    } fontAtlases;
+    AppDelegate application;
+    std::unique_ptr<AppController> controller;
+};
+
+} // namespace shownwindows
