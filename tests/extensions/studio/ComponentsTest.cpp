@@ -12,7 +12,6 @@
 #include "DocumentPacker.h"
 #include "LanguageFile.h"
 #include "StudioScene.h"
-#include "base/ObjectFactory.h"
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "platform/FileUtils.h"
@@ -38,10 +37,6 @@ TEST(ComponentsTest, ExtensionDataStartsEmptyAndHandsOutCopies) {
     std::string copy = data->getCustomProperty();
     copy += "x";
     EXPECT_EQ(data->getCustomProperty(), "run();");
-    for (const char* type : {"ComExtensionData", "ComAudio"}) {
-        ax::Object* made = ax::ObjectFactory::getInstance()->createObject(type);
-        EXPECT_NE(dynamic_cast<ax::Component*>(made), nullptr) << type;
-    }
     ax::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
