@@ -8,6 +8,7 @@
 #include <flatbuffers/flatbuffers.h>
 #include <pugixml.hpp>
 
+#include "ActionSectionWriter.h"
 #include "studio/LayoutFormat.h"
 #include "studio/LayoutSerializer.h"
 #include "studio/SceneLoader.h"
@@ -20,6 +21,11 @@ pugi::xml_node rootObject(const pugi::xml_document& document) {
     const pugi::xml_node found = document.find_node(
         [](pugi::xml_node node) { return node.type() == pugi::node_element && std::string_view(node.name()) == "ObjectData"; });
     return found ? found : document.document_element();
+}
+
+pugi::xml_node firstElement(const pugi::xml_document& document, std::string_view name) {
+    return document.find_node(
+        [name](pugi::xml_node node) { return node.type() == pugi::node_element && std::string_view(node.name()) == name; });
 }
 
 }  // namespace layout_compiler
@@ -54,11 +60,22 @@ CompileResult compileLayout(std::string_view xmlText) {
         result.error = "objects nest deeper than " + std::to_string(studio::LayoutSerializer::kMaxTreeDepth) + " levels";
         return result;
     }
+    const pugi::xml_node animation = layout_compiler::firstElement(document, "Animation");
+    ActionSection action;
+    if (animation &&
+        !writeActionSection(animation, layout_compiler::firstElement(document, "AnimationList"), builder, action,
+                            &result.error)) {
+        return result;
+    }
     const auto version = builder.CreateString(ax::SceneLoader::VERSION);
     const auto start = builder.StartTable();
     builder.AddOffset(studio::format::slot(studio::format::scene_file::version), version);
     builder.AddOffset(studio::format::slot(studio::format::scene_file::textures), textures);
     builder.AddOffset(studio::format::slot(studio::format::scene_file::nodeTree), tree);
+    if (animation) {
+        builder.AddOffset(studio::format::slot(studio::format::scene_file::action), action.action);
+        builder.AddOffset(studio::format::slot(studio::format::scene_file::animationList), action.animationList);
+    }
     builder.Finish(flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start)));
     result.bytes.assign(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
     result.ok = true;

@@ -666,3 +666,80 @@ TEST_F(TimelineTest, TheSceneLoaderPicksTheFormByExtension) {
 }
 
 }  // namespace studiotest_timeline
+
+namespace studiotest_timeline {
+
+// --- Layout sources ----------------------------------------------------------------------------
+
+TEST_F(TimelineTest, ALayoutSourcesAnimationCompilesIntoItsActionSection) {
+    const std::string animation = R"(
+      <Animation Duration="30" Speed="0.5">
+        <Timeline ActionTag="7" Property="Position">
+          <PointFrame FrameIndex="0" X="0" Y="10"><EasingData Type="-1"><Points>
+            <PointF X="0" Y="0"/><PointF X="0" Y="1"/><PointF X="1" Y="1"/><PointF X="1" Y="1"/></Points></EasingData></PointFrame>
+          <PointFrame FrameIndex="20" Tween="False" X="100" Y="10"/>
+        </Timeline>
+        <Timeline ActionTag="7" Property="Alpha"><IntFrame FrameIndex="0" Value="300"/></Timeline>
+        <Timeline ActionTag="7" Property="ColorValue"><ColorFrame FrameIndex="4"><Color A="255" R="10" G="20" B="30"/></ColorFrame></Timeline>
+        <Timeline ActionTag="7" Property="VisibleForFrame"><BoolFrame FrameIndex="0" Value="False"/></Timeline>
+        <Timeline ActionTag="7" Property="FrameEvent"><EventFrame FrameIndex="5" Value="ping"/></Timeline>
+        <Timeline ActionTag="8" Property="ActionValue">
+          <InnerActionFrame FrameIndex="0" InnerActionType="LoopAction" CurrentAnimationName="-- ALL --" SingleFrameIndex="3"/>
+        </Timeline>
+      </Animation>
+      <AnimationList><AnimationInfo Name="slide" StartIndex="0" EndIndex="20"/></AnimationList>)";
+    const std::string xml = "<GameFile><Content><Content>" + animation +
+                            R"(<ObjectData Name="root" ctype="NodeObjectData"><Children>)"
+                            R"(<AbstractNodeData Name="mover" ActionTag="7" ctype="NodeObjectData"/>)"
+                            R"(</Children></ObjectData></Content></Content></GameFile>)";
+    const std::vector<uint8_t> bytes = studiotest::compile(xml);
+    ActionTimeline* action = TimelineLoader::getInstance()->createActionFromData(studiotest::toData(bytes), "source.lyb");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->getDuration(), 30);
+    EXPECT_EQ(action->getTimeSpeed(), 0.5f);
+    ASSERT_TRUE(action->hasAnimationInfo("slide"));
+    EXPECT_EQ(action->getAnimationInfo("slide").endIndex, 20);
+    std::vector<std::string> kinds;
+    for (const Timeline* timeline : action->getTimelines()) {
+        for (const Frame* frame : timeline->getFrames()) {
+            kinds.push_back(std::to_string(timeline->getActionTag()) + ":" + std::to_string(frame->getFrameIndex()));
+        }
+    }
+    // Tag 7 in property order (Alpha, ColorValue, FrameEvent, Position, VisibleForFrame), then 8.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"7:0", "7:4", "7:5", "7:0", "7:20", "7:0", "8:0"}));
+    const auto& rows = action->getTimelines();
+    EXPECT_EQ(static_cast<AlphaFrame*>(rows[0]->getFrames()[0])->getAlpha(), 44);
+    EXPECT_EQ(static_cast<ColorFrame*>(rows[1]->getFrames()[0])->getColor(), ax::Color3B(10, 20, 30));
+    EXPECT_EQ(static_cast<EventFrame*>(rows[2]->getFrames()[0])->getEvent(), "ping");
+    EXPECT_EQ(rows[3]->getFrames()[0]->getEasingParams().size(), 8u);
+    EXPECT_FALSE(rows[3]->getFrames()[1]->isTween());
+    EXPECT_FALSE(static_cast<VisibleFrame*>(rows[4]->getFrames()[0])->isVisible());
+    auto* inner = static_cast<InnerActionFrame*>(rows[5]->getFrames()[0]);
+    EXPECT_EQ(inner->getInnerActionType(), InnerActionFrame::LoopAction);
+    EXPECT_EQ(inner->getAnimationName(), "-- ALL --");
+    EXPECT_EQ(inner->getSingleFrameIndex(), 3);
+
+    // Played on the tree it came with: the tagged node slides along its eased curve.
+    ax::Node* root = ax::SceneLoader::getInstance()->createNodeFromBinaryData(studiotest::toData(bytes));
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    ax::Node* mover = root->getChildByName("mover");
+    root->runAction(action);
+    action->setTimeSpeed(1);
+    action->playFromFrame(0, 20, false);
+    EXPECT_EQ(mover->getPosition(), ax::Vec2(0, 10));
+    for (int i = 0; i < 5; ++i) {
+        action->step(1.0f / 60);
+    }
+    // A quarter of the way in time, further along the curve that starts steep.
+    EXPECT_GT(mover->getPositionX(), 25);
+    EXPECT_FALSE(mover->isVisible());
+
+    const layoutc::CompileResult bad = layoutc::compileLayout(
+        "<GameFile><Animation><Timeline Property=\"Alpha\"><Nonsense/></Timeline></Animation>"
+        "<ObjectData ctype=\"NodeObjectData\"/></GameFile>");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("Nonsense"), std::string::npos) << bad.error;
+}
+
+}  // namespace studiotest_timeline
