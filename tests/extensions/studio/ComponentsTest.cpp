@@ -313,3 +313,23 @@ TEST(DocumentContainerTest, NodesNamedMoreOftenThanTheyExistDoNotExpand) {
 }
 
 }  // namespace studiotest_components
+
+namespace studiotest_components {
+
+TEST(DocumentContainerTest, APackedAudioDescriptionSetsUpTheComponent) {
+    const ax::Data data =
+        ax::FileUtils::getInstance()->getDataFromFile(VANDREL_PACKED_DOCUMENTS "background-audio.lyb");
+    studio::DocumentContainer container;
+    ASSERT_TRUE(container.load(data.getBytes(), data.getSize()));
+    const LegacyBinaryNode* component = child(container.root(), "component");
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(child(container.root(), "note")->value, "");
+    auto* audio = studio::ComAudio::create();
+    studio::ComAudio::Description description{nullptr, component};
+    EXPECT_TRUE(audio->serialize(&description));
+    EXPECT_EQ(audio->getName(), "music");
+    EXPECT_TRUE(audio->isLoop());
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace studiotest_components
