@@ -309,7 +309,9 @@ TEST(DocumentContainerTest, NodesNamedMoreOftenThanTheyExistDoNotExpand) {
         stored.set(stored.node(at * 16 + 12), 0);
     }
     studio::DocumentContainer container;
-    EXPECT_FALSE(container.load(stored.bytes.data(), stored.bytes.size()));
+    ASSERT_TRUE(container.load(stored.bytes.data(), stored.bytes.size()));
+    EXPECT_TRUE(container.root().children.empty());
+    EXPECT_TRUE(container.root().key.empty());
 }
 
 }  // namespace studiotest_components

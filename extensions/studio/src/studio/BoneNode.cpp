@@ -573,7 +573,8 @@ void SkeletonNode::visit(ax::Renderer* renderer, const ax::Mat4& parentTransform
 }
 
 void SkeletonNode::visitBoneSkins(ax::Renderer* renderer, BoneNode* bone) {
-    if (!bone->isVisible()) {
+    // A bone without skins has nothing to visit under its matrix.
+    if (!bone->isVisible() || bone->_skins.empty()) {
         return;
     }
     ax::Director* director = ax::Director::getInstance();
@@ -595,7 +596,8 @@ void SkeletonNode::draw(ax::Renderer* renderer, const ax::Mat4& transform, uint3
 }
 
 void SkeletonNode::appendRackToBatch(BoneNode* bone) {
-    if (!bone->isVisitableByVisitingCamera()) {
+    // 16-bit indices reach 65,536 vertices: racks beyond them are left out.
+    if (!bone->isVisitableByVisitingCamera() || _batchCount + 4 > 65536) {
         return;
     }
     if (_batch.size() < _batchCount + 8) {
@@ -616,21 +618,28 @@ void SkeletonNode::drawAllRacks(ax::Renderer* renderer) {
         appendRackToBatch(bone);
     }
     _batchCommand.init(_globalZOrder, _blendFunc);
+    _batchCommand.setIndexDrawInfo(0, _batchCount / 4 * 6);
     if (_batchCount == 0) {
-        _batchCommand.setIndexDrawInfo(0, 0);
         return;
     }
-    _batchCommand.createVertexBuffer(sizeof(RackVertex), _batchCount, ax::backend::BufferUsage::DYNAMIC);
-    _batchCommand.updateVertexBuffer(_batch.data(), _batchCount * sizeof(RackVertex));
-    const size_t indexCount = _batchCount / 4 * 6;
-    std::vector<uint16_t> indices(indexCount);
-    for (size_t k = 0; k < _batchCount / 4; ++k) {
-        const auto b = static_cast<uint16_t>(4 * k);
-        const uint16_t quad[] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
-        std::copy(std::begin(quad), std::end(quad), indices.begin() + static_cast<std::ptrdiff_t>(6 * k));
+    // The buffers grow with the batch array and are rewritten in place while they hold it; the
+    // indices only change when the buffer grows.
+    if (_batchCommand.getVertexCapacity() < _batch.size()) {
+        _batchCommand.createVertexBuffer(sizeof(RackVertex), _batch.size(), ax::backend::BufferUsage::DYNAMIC);
+        const size_t quads = _batch.size() / 4;
+        std::vector<uint16_t> indices(quads * 6);
+        for (size_t k = 0; k < quads; ++k) {
+            const auto b = static_cast<uint16_t>(4 * k);
+            const uint16_t quad[] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+            std::copy(std::begin(quad), std::end(quad), indices.begin() + static_cast<std::ptrdiff_t>(6 * k));
+        }
+        _batchCommand.createIndexBuffer(ax::backend::IndexFormat::U_SHORT, indices.size(),
+                                        ax::backend::BufferUsage::STATIC);
+        _batchCommand.updateIndexBuffer(indices.data(), indices.size() * sizeof(uint16_t));
     }
-    _batchCommand.createIndexBuffer(ax::backend::IndexFormat::U_SHORT, indexCount, ax::backend::BufferUsage::STATIC);
-    _batchCommand.updateIndexBuffer(indices.data(), indexCount * sizeof(uint16_t));
+    _batchCommand.updateVertexBuffer(_batch.data(), _batchCount * sizeof(RackVertex));
+    _batchCommand.setVertexDrawInfo(0, _batchCount);
+    _batchCommand.setIndexDrawInfo(0, _batchCount / 4 * 6);
     renderer->addCommand(&_batchCommand);
 }
 

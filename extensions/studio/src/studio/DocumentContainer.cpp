@@ -152,7 +152,6 @@ bool DocumentContainer::load(const uint8_t* data, size_t size) {
     if (_loaded) {
         return true;
     }
-    _root = LegacyBinaryNode{{}, {}, {}, LegacyBinaryNode::Null};
     if (!data || size < kHeaderSize) {
         return false;
     }
@@ -177,18 +176,30 @@ bool DocumentContainer::load(const uint8_t* data, size_t size) {
             return false;
         }
     }
-    Reader reader(body, u32(data + 76), u32(data + 80), u32(data + 84));
     if (uint64_t(u32(data + 80)) + kNodeSize > body.size()) {
         return false;
     }
-    LegacyBinaryNode root;
-    reader.read(0, 0, root);
-    if (reader.exhausted()) {
-        return false;
-    }
-    _root = std::move(root);
+    _body = std::move(body);
+    _attributes = u32(data + 76);
+    _nodes = u32(data + 80);
+    _pool = u32(data + 84);
     _loaded = true;
     return true;
+}
+
+const LegacyBinaryNode& DocumentContainer::root() const {
+    if (!_root) {
+        LegacyBinaryNode root{{}, {}, {}, LegacyBinaryNode::Null};
+        if (_loaded) {
+            document_container::Reader reader(_body, _attributes, _nodes, _pool);
+            reader.read(0, 0, root);
+            if (reader.exhausted()) {
+                root = LegacyBinaryNode{{}, {}, {}, LegacyBinaryNode::Null};
+            }
+        }
+        _root = std::move(root);
+    }
+    return *_root;
 }
 
 }  // namespace studio

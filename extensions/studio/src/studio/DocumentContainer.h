@@ -1,12 +1,13 @@
 // The layout editor's binary documents: a JSON-like tree of named nodes with text values, kept in
 // one zlib-compressed body with an object-description table, an attribute area, a node area and
-// a string pool. A document is read whole into a tree of records; every offset and count is
-// checked against the body, so a damaged document reads as empty and a damaged node as an empty
-// node.
+// a string pool. Loading inflates the body; the tree of records is read from it in place when it
+// is first asked for. Every offset and count is checked against the body, so a damaged document
+// reads as empty and a damaged node as an empty node.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,22 @@ public:
     // Nodes nest at most this deep; a deeper node reads as empty.
     static constexpr size_t kMaxDepth = 64;
 
-    // Reads the document once (a container already holding one keeps it). False, with an empty
-    // root, when the header is short, the body does not lie in the file or does not inflate to
-    // its stated size, or the root node lies outside the body.
+    // Reads the document's body once (a container already holding one keeps it). False, with an
+    // empty root, when the header is short, the body does not lie in the file or does not inflate
+    // to its stated size, or the root node lies outside the body.
     bool load(const uint8_t* data, size_t size);
     bool isLoaded() const { return _loaded; }
-    const LegacyBinaryNode& root() const { return _root; }
+    // The tree, read on first use; empty when the document names its nodes more often than it
+    // holds them (a tree that would expand without end).
+    const LegacyBinaryNode& root() const;
 
 private:
     bool _loaded = false;
-    LegacyBinaryNode _root;
+    std::vector<uint8_t> _body;
+    uint32_t _attributes = 0;
+    uint32_t _nodes = 0;
+    uint32_t _pool = 0;
+    mutable std::optional<LegacyBinaryNode> _root;
 };
 
 }  // namespace studio
