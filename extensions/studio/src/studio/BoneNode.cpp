@@ -4,7 +4,6 @@
 
 #include "base/AffineTransform.h"
 #include "base/Director.h"
-#include "base/Vec4.h"
 #include "renderer/Renderer.h"
 #include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramManager.h"
@@ -363,10 +362,15 @@ void BoneNode::updateColor() {
 }
 
 void BoneNode::transformRack(const ax::Vec2* corners, RackVertex* out, size_t count, const ax::Mat4& transform) const {
+    // (x, y, z, 1) through the column-major matrix, then divided by w.
+    const float* m = transform.m;
+    const float z = getPositionZ();
     for (size_t i = 0; i < count; ++i) {
-        ax::Vec4 point(corners[i].x, corners[i].y, getPositionZ(), 1.0f);
-        transform.transformVector(&point);
-        out[i].position = ax::Vec3(point.x / point.w, point.y / point.w, point.z / point.w);
+        const float x = corners[i].x;
+        const float y = corners[i].y;
+        const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+        out[i].position = ax::Vec3((m[0] * x + m[4] * y + m[8] * z + m[12]) / w, (m[1] * x + m[5] * y + m[9] * z + m[13]) / w,
+                                   (m[2] * x + m[6] * y + m[10] * z + m[14]) / w);
     }
 }
 
