@@ -10,6 +10,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <zlib.h>
+#include "WholeFile.h"
 
 namespace docpack {
 
@@ -256,22 +257,7 @@ bool packDocumentFile(const std::string& sourcePath, const std::string& outputPa
         *error = sourcePath + ": " + result.error;
         return false;
     }
-    const std::string temporary = outputPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
-        if (!out) {
-            *error = outputPath + ": cannot be written";
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
-        *error = outputPath + ": cannot be written";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return toolsupport::writeWholeFile(outputPath, result.bytes, error);
 }
 
 }  // namespace docpack

@@ -12,6 +12,7 @@
 #include "studio/LayoutFormat.h"
 #include "studio/LayoutSerializer.h"
 #include "studio/SceneLoader.h"
+#include "WholeFile.h"
 
 namespace layoutc {
 
@@ -94,22 +95,7 @@ bool compileLayoutFile(const std::string& sourcePath, const std::string& outputP
         *error = sourcePath + ": " + result.error;
         return false;
     }
-    const std::string temporary = outputPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
-        if (!out) {
-            *error = outputPath + ": cannot be written";
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
-        *error = outputPath + ": cannot be written";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return toolsupport::writeWholeFile(outputPath, result.bytes, error);
 }
 
 }  // namespace layoutc

@@ -15,16 +15,12 @@
 #include "base/Director.h"
 #include "base/Node.h"
 #include "base/PoolManager.h"
-#include "platform/linux/metal/Metal.h"
-#include "platform/linux/view/Drawable.h"
 #include "renderer/Renderer.h"
-#include "renderer/StandardRenderServices.h"
-#include "renderer/backend/ProgramManager.h"
-#include "renderer/backend/metal/DriverMTL.h"
 #include "studio/ActionTimeline.h"
 #include "studio/BoneNode.h"
 #include "studio/ComExtensionData.h"
 #include "studio/DocumentContainer.h"
+#include "support/HeadlessTarget.h"
 #include "support/SideBySide.h"
 
 namespace {
@@ -123,31 +119,9 @@ void BM_CloneCached200Timelines2000KeyFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_CloneCached200Timelines2000KeyFrames)->Unit(benchmark::kMicrosecond);
 
-// A headless target for the director's renderer, for the life of one benchmark.
-struct Target {
-    Target() {
-        surface.resize(1024, 768);
-        layer.setTarget(&surface);
-        ax::backend::DriverMTL::setCAMetalLayer(&layer);
-        ax::StandardRenderServices::install();
-        renderer = ax::Director::getInstance()->getRenderer();
-        renderer->init();
-        renderer->setViewPort(0, 0, 1024, 768);
-        renderer->setDepthTest(false);
-    }
-    ~Target() {
-        ax::PoolManager::getInstance()->getCurrentPool()->clear();
-        ax::Director::destroyInstance();
-        ax::backend::ProgramManager::destroyInstance();
-        ax::backend::DriverMTL::setCAMetalLayer(nullptr);
-    }
-    ax::Drawable surface;
-    ax::mtl::MetalLayer layer;
-    ax::Renderer* renderer = nullptr;
-};
 
 void BM_Batch1000BoneRacks(benchmark::State& state) {
-    Target target;
+    benchsupport::HeadlessTarget target(1024, 768);
     auto* skeleton = studio::timeline::SkeletonNode::create();
     skeleton->retain();
     skeleton->setRackShown(true);

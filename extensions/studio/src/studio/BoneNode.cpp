@@ -38,6 +38,17 @@ ax::Rect unite(const ax::Rect& a, const ax::Rect& b) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+// Runs init and hands the node out autoreleased; null (and the node freed) when init fails.
+template <typename T>
+T* created(T* node) {
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
 ax::Mat4 projection() {
     return ax::Director::getInstance()->getMatrix(ax::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
 }
@@ -48,15 +59,7 @@ ax::Mat4 projection() {
 
 BoneNode::BoneNode() = default;
 
-BoneNode* BoneNode::create() {
-    auto* bone = new BoneNode();
-    if (!bone->init()) {
-        delete bone;
-        return nullptr;
-    }
-    bone->autorelease();
-    return bone;
-}
+BoneNode* BoneNode::create() { return bone_node::created(new BoneNode()); }
 
 BoneNode::~BoneNode() {
     for (ax::Node* skin : _skins) {
@@ -75,20 +78,22 @@ void BoneNode::setUpRackCommand(ax::CustomCommand& command, size_t vertices, con
     command.updateIndexBuffer(indices, indexCount * sizeof(uint16_t));
 }
 
-bool BoneNode::init() {
+bool BoneNode::initRack(float length, size_t vertices, const uint16_t* indices, size_t indexCount) {
     if (!ax::Node::init()) {
         return false;
     }
-    _rackLength = 50;
+    _rackLength = length;
     _rackWidth = 20;
     rebuildRack();
     updateColor();
     auto* state = new ax::backend::ProgramState(ax::backend::Program::getBuiltinProgram(ax::backend::POSITION_COLOR));
     setProgramState(state, true);
     _mvpLocation = state->getUniformLocation("u_MVPMatrix");
-    setUpRackCommand(_rackCommand, 4, bone_node::kRackIndices, 6);
+    setUpRackCommand(_rackCommand, vertices, indices, indexCount);
     return true;
 }
+
+bool BoneNode::init() { return initRack(50, 4, bone_node::kRackIndices, 6); }
 
 void BoneNode::addSkin(ax::Node* skin, bool display, bool hideOthers) {
     if (!skin) {
@@ -456,15 +461,7 @@ void BoneNode::disableCascadeColor() {
 
 SkeletonNode::SkeletonNode() = default;
 
-SkeletonNode* SkeletonNode::create() {
-    auto* skeleton = new SkeletonNode();
-    if (!skeleton->init()) {
-        delete skeleton;
-        return nullptr;
-    }
-    skeleton->autorelease();
-    return skeleton;
-}
+SkeletonNode* SkeletonNode::create() { return bone_node::created(new SkeletonNode()); }
 
 SkeletonNode::~SkeletonNode() {
     for (auto& [name, bone] : _boneMap) {
@@ -480,20 +477,12 @@ SkeletonNode::~SkeletonNode() {
 }
 
 bool SkeletonNode::init() {
-    if (!ax::Node::init()) {
-        return false;
-    }
-    _rackLength = 20;
-    _rackWidth = 20;
     _boneMap.max_load_factor(0.5f);
     _skinGroups.max_load_factor(0.5f);
-    rebuildRack();
-    updateColor();
-    auto* state = new ax::backend::ProgramState(ax::backend::Program::getBuiltinProgram(ax::backend::POSITION_COLOR));
-    setProgramState(state, true);
-    _mvpLocation = state->getUniformLocation("u_MVPMatrix");
-    setUpRackCommand(_rackCommand, 8, bone_node::kStarIndices, 12);
-    _batchCommand.getPipelineDescriptor().programState = state;
+    if (!initRack(20, 8, bone_node::kStarIndices, 12)) {
+        return false;
+    }
+    _batchCommand.getPipelineDescriptor().programState = getProgramState();
     _rootSkeleton = this;
     return true;
 }

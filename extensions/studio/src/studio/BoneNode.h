@@ -95,6 +95,9 @@ protected:
     virtual void addSkinEntry(ax::Node* skin);
     virtual void removeSkinEntry(ax::Node* skin);
     virtual void rebuildRack();
+    // The node, the rack of the given length (width 20) and its program and command of
+    // `vertices` corners drawn by the indices.
+    bool initRack(float length, size_t vertices, const uint16_t* indices, size_t indexCount);
     // The rack corners transformed by the model-view matrix into scene space.
     void transformRack(const ax::Vec2* corners, RackVertex* out, size_t count, const ax::Mat4& transform) const;
     void setUpRackCommand(ax::CustomCommand& command, size_t vertices, const uint16_t* indices, size_t indexCount);
