@@ -397,12 +397,16 @@ void BoneNode::visit(ax::Renderer* renderer, const ax::Mat4& parentTransform, ui
         return;
     }
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    ax::Director* director = ax::Director::getInstance();
-    director->pushMatrix(ax::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(ax::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
     // Inside a skeleton the skeleton draws the racks and visits the skins.
     const bool drawRack = isVisitableByVisitingCamera() && _rackShown && !_rootSkeleton;
     sortAllChildren();
+    // A bone with nothing to visit or draw only needed its matrix: the skeleton's batch reads it.
+    if (_children.empty() && !drawRack) {
+        return;
+    }
+    ax::Director* director = ax::Director::getInstance();
+    director->pushMatrix(ax::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->loadMatrix(ax::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
     const auto skinOfSkeleton = [this](ax::Node* child) {
         return _rootSkeleton && std::find(_skins.begin(), _skins.end(), child) != _skins.end();
     };
