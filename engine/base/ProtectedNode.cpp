@@ -113,6 +113,38 @@ void ProtectedNode::cleanup() {
     forEachProtectedChild(&Node::cleanup);
 }
 
+void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity) {
+    Node::updateDisplayedOpacity(parentOpacity);
+    if (_cascadeOpacityEnabled) {
+        for (Node* child : _protectedChildren) {
+            child->updateDisplayedOpacity(_displayedOpacity);
+        }
+    }
+}
+
+void ProtectedNode::updateDisplayedColor(const Color3B& parentColor) {
+    Node::updateDisplayedColor(parentColor);
+    if (_cascadeColorEnabled) {
+        for (Node* child : _protectedChildren) {
+            child->updateDisplayedColor(_displayedColor);
+        }
+    }
+}
+
+void ProtectedNode::disableCascadeOpacity() {
+    Node::disableCascadeOpacity();
+    for (Node* child : _protectedChildren) {
+        child->updateDisplayedOpacity(255);
+    }
+}
+
+void ProtectedNode::disableCascadeColor() {
+    Node::disableCascadeColor();
+    for (Node* child : _protectedChildren) {
+        child->updateDisplayedColor(Color3B::WHITE);
+    }
+}
+
 void ProtectedNode::onEnter() {
     Node::onEnter();
     forEachProtectedChild(&Node::onEnter);

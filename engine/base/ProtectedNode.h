@@ -48,6 +48,12 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void onExitTransitionDidStart() override;
+    // Cascading reaches the protected children as it reaches the ordinary ones: a widget's
+    // decorations fade and tint with it.
+    void updateDisplayedOpacity(uint8_t parentOpacity) override;
+    void updateDisplayedColor(const Color3B& parentColor) override;
+    void disableCascadeOpacity() override;
+    void disableCascadeColor() override;
 
 protected:
     ProtectedNode();

@@ -12,9 +12,11 @@
 #include <flatbuffers/flatbuffers.h>
 #include <pugixml.hpp>
 
+#include "ActionSectionWriter.h"
 #include "studio/LayoutFormat.h"
 #include "studio/LayoutSerializer.h"
 #include "studio/SceneLoader.h"
+#include "WholeFile.h"
 
 namespace layoutc {
 
@@ -118,6 +120,11 @@ private:
     std::map<std::string, pugi::xml_node, std::less<>> byName_;
 };
 
+pugi::xml_node firstElement(const pugi::xml_document& document, std::string_view name) {
+    return document.find_node(
+        [name](pugi::xml_node node) { return node.type() == pugi::node_element && std::string_view(node.name()) == name; });
+}
+
 }  // namespace layout_compiler
 
 IncludeReader includesFrom(const std::string& folder) {
@@ -169,11 +176,22 @@ CompileResult compileLayout(std::string_view xmlText, const IncludeReader& readI
         result.error = "objects nest deeper than " + std::to_string(studio::LayoutSerializer::kMaxTreeDepth) + " levels";
         return result;
     }
+    const pugi::xml_node animation = layout_compiler::firstElement(document, "Animation");
+    ActionSection action;
+    if (animation &&
+        !writeActionSection(animation, layout_compiler::firstElement(document, "AnimationList"), builder, action,
+                            &result.error)) {
+        return result;
+    }
     const auto version = builder.CreateString(ax::SceneLoader::VERSION);
     const auto start = builder.StartTable();
     builder.AddOffset(studio::format::slot(studio::format::scene_file::version), version);
     builder.AddOffset(studio::format::slot(studio::format::scene_file::textures), textures);
     builder.AddOffset(studio::format::slot(studio::format::scene_file::nodeTree), tree);
+    if (animation) {
+        builder.AddOffset(studio::format::slot(studio::format::scene_file::action), action.action);
+        builder.AddOffset(studio::format::slot(studio::format::scene_file::animationList), action.animationList);
+    }
     builder.Finish(flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start)));
     result.bytes.assign(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
     result.ok = true;
@@ -192,22 +210,7 @@ bool compileLayoutFile(const std::string& sourcePath, const std::string& outputP
         *error = sourcePath + ": " + result.error;
         return false;
     }
-    const std::string temporary = outputPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
-        if (!out) {
-            *error = outputPath + ": cannot be written";
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
-        *error = outputPath + ": cannot be written";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return toolsupport::writeWholeFile(outputPath, result.bytes, error);
 }
 
 }  // namespace layoutc

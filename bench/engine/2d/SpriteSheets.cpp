@@ -20,33 +20,15 @@
 #include "renderer/TextureCache.h"
 #include "renderer/backend/ProgramManager.h"
 #include "renderer/backend/metal/DriverMTL.h"
+#include "support/HeadlessTarget.h"
 
 namespace {
 
 const std::string kSheets = VANDREL_GENERATED_SHEETS;
 
 // A 2048 x 1536 headless target for the director's renderer, for the life of one benchmark.
-struct Target {
-  Target() {
-    surface.resize(2048, 1536);
-    layer.setTarget(&surface);
-    ax::backend::DriverMTL::setCAMetalLayer(&layer);
-    ax::StandardRenderServices::install();
-    renderer = ax::Director::getInstance()->getRenderer();
-    renderer->init();
-    renderer->setViewPort(0, 0, 2048, 1536);
-    renderer->setDepthTest(false);
-  }
-  ~Target() {
-    ax::PoolManager::getInstance()->getCurrentPool()->clear();
-    ax::SpriteFrameCache::destroyInstance();
-    ax::Director::destroyInstance();
-    ax::backend::ProgramManager::destroyInstance();
-    ax::backend::DriverMTL::setCAMetalLayer(nullptr);
-  }
-  ax::Drawable surface;
-  ax::mtl::MetalLayer layer;
-  ax::Renderer* renderer = nullptr;
+struct Target : benchsupport::HeadlessTarget {
+  Target() : HeadlessTarget(2048, 1536) {}
 };
 
 void BM_VisitTenThousandSheetSprites(benchmark::State& state) {

@@ -45,5 +45,28 @@ TEST_F(ProtectedNodeTest, ProtectedChildrenSortDrawAndLiveWithTheNode) {
     EXPECT_TRUE(node->getProtectedChildren().empty());
 }
 
+TEST_F(ProtectedNodeTest, CascadedOpacityAndColourReachTheProtectedChildren) {
+    ProtectedNode* node = ProtectedNode::create();
+    Node* decoration = Node::create();
+    Node* child = Node::create();
+    node->addProtectedChild(decoration);
+    node->addChild(child);
+    node->setCascadeOpacityEnabled(true);
+    node->setCascadeColorEnabled(true);
+    node->setOpacity(102);
+    node->setColor(Color3B(255, 0, 51));
+    for (Node* n : {decoration, child}) {
+        EXPECT_EQ(n->getDisplayedOpacity(), 102);
+        EXPECT_EQ(n->getDisplayedColor(), Color3B(255, 0, 51));
+    }
+    // Turning cascading off gives both lists their own values back.
+    node->setCascadeOpacityEnabled(false);
+    node->setCascadeColorEnabled(false);
+    for (Node* n : {decoration, child}) {
+        EXPECT_EQ(n->getDisplayedOpacity(), 255);
+        EXPECT_EQ(n->getDisplayedColor(), Color3B::WHITE);
+    }
+}
+
 }  // namespace
 }  // namespace ax::testing

@@ -20,6 +20,8 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "studio/BarReaders.h"
+#include "LanguageFile.h"
+#include "support/TempFolder.h"
 #include "studio/LocalizationManager.h"
 #include "studio/TextReaders.h"
 #include "ui/Scale9Sprite.h"
@@ -360,31 +362,21 @@ TEST_F(BarAndTextReadersTest, RichTextMarkupThatDoesNotParseDropsOnlyThatNode) {
 
 // --- Text fields -------------------------------------------------------------------------------
 
-// Translates "two-lines" into two lines and "tail" into a line ending in a line feed.
-class TwoLineTranslations : public studio::ILocalizationManager {
-public:
-    std::string getLocalizationString(std::string_view key) const override {
-        if (key == "two-lines") {
-            return "first\nsecond";
-        }
-        if (key == "tail") {
-            return "last\n";
-        }
-        return std::string(key);
-    }
-};
-
+// A language file that translates "two-lines" into two lines and "tail" into a line ending in a
+// line feed, loaded into the current manager for each test.
 class LocalizedBarAndTextReadersTest : public BarAndTextReadersTest {
 protected:
     void SetUp() override {
         BarAndTextReadersTest::SetUp();
-        studio::ILocalizationManager::setCurrent(&translations);
+        const std::string path = folder.write(
+            "texts.lang", studiotest::languageFile({{"two-lines", "first\nsecond"}, {"tail", "last\n"}}));
+        ASSERT_TRUE(studio::currentLocalizationManager()->loadLanguageData(path));
     }
     void TearDown() override {
-        studio::ILocalizationManager::setCurrent(nullptr);
+        studio::currentLocalizationManager()->loadLanguageData("");
         BarAndTextReadersTest::TearDown();
     }
-    TwoLineTranslations translations;
+    vdl::test::TempFolder folder;
 };
 
 TEST_F(LocalizedBarAndTextReadersTest, TextFieldSourcesLoadAsTheFieldBuiltInCode) {

@@ -1,8 +1,13 @@
 #include "studio/ComExtensionData.h"
 
+#include "base/ObjectFactory.h"
 #include "studio/ActionTimelineData.h"
 
 namespace studio {
+
+namespace com_extension_data {
+const ax::ObjectFactory::TInfo registration("ComExtensionData", +[]() -> ax::Object* { return ComExtensionData::create(); });
+}
 
 ComExtensionData* ComExtensionData::create() {
     auto* component = new ComExtensionData();

@@ -6,6 +6,11 @@ namespace studio {
 
 namespace json_dictionary {
 
+const rapidjson::Value& null() {
+    static const rapidjson::Value* value = new rapidjson::Value();
+    return *value;
+}
+
 const rapidjson::Value* find(const rapidjson::Value& object, const char* key) {
     if (!object.IsObject()) {
         return nullptr;
@@ -14,16 +19,35 @@ const rapidjson::Value* find(const rapidjson::Value& object, const char* key) {
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-// The member when it has the asked type; a member of another type reads as missing, with a log
-// line, so a damaged record takes its defaults.
-const rapidjson::Value* typed(const rapidjson::Value& object, const char* key, bool (rapidjson::Value::*is)() const,
+// The value when it has the asked type; null reads as missing, and a value of another type reads
+// as missing with a log line, so a damaged record takes its defaults.
+const rapidjson::Value* typed(const rapidjson::Value* value, const char* key, bool (rapidjson::Value::*is)() const,
                               const char* kind) {
-    const rapidjson::Value* value = find(object, key);
-    if (value && !(value->*is)()) {
+    if (!value || value->IsNull()) {
+        return nullptr;
+    }
+    if (!(value->*is)()) {
         ax::log(ax::LogLevel::Warn, "{}Legacy JSON key '{}' is not {}; its default is used\n", key, kind);
         return nullptr;
     }
     return value;
+}
+
+const rapidjson::Value* typed(const rapidjson::Value& object, const char* key, bool (rapidjson::Value::*is)() const,
+                              const char* kind) {
+    return typed(find(object, key), key, is, kind);
+}
+
+const rapidjson::Value* element(const rapidjson::Value& array, int32_t index) {
+    if (!array.IsArray() || index < 0 || static_cast<rapidjson::SizeType>(index) >= array.Size()) {
+        return nullptr;
+    }
+    return &array[static_cast<rapidjson::SizeType>(index)];
+}
+
+const rapidjson::Value* arrayElement(const rapidjson::Value& object, const char* key, int32_t index) {
+    const rapidjson::Value* array = find(object, key);
+    return array ? element(*array, index) : nullptr;
 }
 
 }  // namespace json_dictionary
@@ -48,8 +72,8 @@ float JsonDictionary::getJsonFloat(const rapidjson::Value& object, const char* k
 }
 
 bool JsonDictionary::getJsonBool(const rapidjson::Value& object, const char* key, bool fallback) const {
-    const rapidjson::Value* value = json_dictionary::typed(object, key, &rapidjson::Value::IsBool, "a bool");
-    return value ? value->GetBool() : fallback;
+    const rapidjson::Value* value = json_dictionary::find(object, key);
+    return value && !value->IsNull() ? value->IsTrue() : fallback;
 }
 
 const char* JsonDictionary::getJsonString(const rapidjson::Value& object, const char* key, const char* fallback) const {
@@ -58,9 +82,42 @@ const char* JsonDictionary::getJsonString(const rapidjson::Value& object, const 
 }
 
 const rapidjson::Value& JsonDictionary::getJsonObject(const rapidjson::Value& object, const char* key) const {
-    static const rapidjson::Value* empty = new rapidjson::Value(rapidjson::kObjectType);
     const rapidjson::Value* value = json_dictionary::find(object, key);
-    return value ? *value : *empty;
+    return value ? *value : json_dictionary::null();
+}
+
+int32_t JsonDictionary::getJsonArrayCount(const rapidjson::Value& object, const char* key, int32_t fallback) const {
+    const rapidjson::Value* value = json_dictionary::typed(object, key, &rapidjson::Value::IsArray, "an array");
+    return value ? static_cast<int32_t>(value->Size()) : fallback;
+}
+
+const rapidjson::Value& JsonDictionary::getJsonArrayObject(const rapidjson::Value& object, const char* key,
+                                                           int32_t index) const {
+    const rapidjson::Value* value = json_dictionary::arrayElement(object, key, index);
+    return value ? *value : json_dictionary::null();
+}
+
+const rapidjson::Value& JsonDictionary::getJsonElement(const rapidjson::Value& array, int32_t index) const {
+    const rapidjson::Value* value = json_dictionary::element(array, index);
+    return value ? *value : json_dictionary::null();
+}
+
+float JsonDictionary::getJsonArrayFloat(const rapidjson::Value& object, const char* key, int32_t index,
+                                        float fallback) const {
+    const rapidjson::Value* value = json_dictionary::typed(json_dictionary::arrayElement(object, key, index), key,
+                                                           &rapidjson::Value::IsNumber, "a number");
+    return value ? static_cast<float>(value->GetDouble()) : fallback;
+}
+
+const char* JsonDictionary::getJsonArrayString(const rapidjson::Value& object, const char* key, int32_t index,
+                                               const char* fallback) const {
+    const rapidjson::Value* value = json_dictionary::typed(json_dictionary::arrayElement(object, key, index), key,
+                                                           &rapidjson::Value::IsString, "a string");
+    return value ? value->GetString() : fallback;
+}
+
+bool JsonDictionary::hasJsonElement(const rapidjson::Value& value, int32_t index) const {
+    return json_dictionary::element(value, index) != nullptr;
 }
 
 }  // namespace studio

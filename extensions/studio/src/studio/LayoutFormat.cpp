@@ -52,10 +52,61 @@ const FieldSpec kWidgetFields[] = {
 };
 
 constexpr FieldSpec kResourceFields[] = {{0, K::String}, {1, K::String}, {2, K::Int32}};
-constexpr FieldSpec kAnimationInfoFields[] = {{0, K::String}, {1, K::Int32}, {2, K::Int32}};
-// The timelines' own tables belong to the timeline loader; here they are checked as tables.
+constexpr FieldSpec kAnimationInfoFields[] = {requiredField({0, K::String}), {1, K::Int32}, {2, K::Int32}};
+// A table whose fields nothing reads.
 const TableSpec kOpaqueTable{"Table", {}};
-const FieldSpec kNodeActionFields[] = {{0, K::Int32}, {1, K::Float}, {2, K::TableList, 0, 1, &kOpaqueTable}};
+
+// The animation: what the timeline loader reads without testing is required.
+const FieldSpec kEasingDataFields[] = {{0, K::Int32}, {1, K::StructList, sizeof(Vec2Value), alignof(Vec2Value)}};
+}  // namespace layout_format
+
+const TableSpec kEasingData{"EasingData", layout_format::kEasingDataFields};
+
+namespace layout_format {
+constexpr FieldSpec kEasing{3, K::Table, 0, 1, &kEasingData};
+const FieldSpec kVec2FrameFields[] = {{0, K::Int32}, {1, K::Bool}, requiredField(structField<Vec2Value>(2)), kEasing};
+const FieldSpec kColorFrameFields[] = {{0, K::Int32}, {1, K::Bool}, requiredField(structField<ColorBytes>(2)), kEasing};
+const FieldSpec kTextureFrameFields[] = {
+    {0, K::Int32}, {1, K::Bool}, requiredField({2, K::Table, 0, 1, &kResourceData}), kEasing};
+const FieldSpec kEventFrameFields[] = {{0, K::Int32}, {1, K::Bool}, requiredField({2, K::String}), kEasing};
+const FieldSpec kIntFrameFields[] = {{0, K::Int32}, {1, K::Bool}, {2, K::Int32}, kEasing};
+const FieldSpec kBoolFrameFields[] = {{0, K::Int32}, {1, K::Bool}, {2, K::Bool}, kEasing};
+const FieldSpec kInnerActionFrameFields[] = {{0, K::Int32}, {1, K::Bool},   {2, K::Int32}, requiredField({3, K::String}),
+                                             {4, K::Int32}, {5, K::Table, 0, 1, &kEasingData}};
+const FieldSpec kBlendFrameFields[] = {{0, K::Int32}, {1, K::Bool}, structField<BlendFunc>(2)};
+const TableSpec kVec2Frame{"PointFrame", kVec2FrameFields};
+const TableSpec kColorFrame{"ColorFrame", kColorFrameFields};
+const TableSpec kTextureFrame{"TextureFrame", kTextureFrameFields};
+const TableSpec kEventFrame{"EventFrame", kEventFrameFields};
+const TableSpec kIntFrame{"IntFrame", kIntFrameFields};
+const TableSpec kBoolFrame{"BoolFrame", kBoolFrameFields};
+const TableSpec kInnerActionFrame{"InnerActionFrame", kInnerActionFrameFields};
+const TableSpec kBlendFrame{"BlendFrame", kBlendFrameFields};
+const FieldSpec kFrameSlotFields[] = {
+    {0, K::Table, 0, 1, &kVec2Frame},  {1, K::Table, 0, 1, &kVec2Frame},        {2, K::Table, 0, 1, &kColorFrame},
+    {3, K::Table, 0, 1, &kTextureFrame}, {4, K::Table, 0, 1, &kEventFrame},     {5, K::Table, 0, 1, &kIntFrame},
+    {6, K::Table, 0, 1, &kBoolFrame},  {7, K::Table, 0, 1, &kInnerActionFrame}, {8, K::Table, 0, 1, &kBlendFrame},
+};
+}  // namespace layout_format
+
+const TableSpec kFrameSlot{"FrameSlot", layout_format::kFrameSlotFields};
+
+namespace layout_format {
+const FieldSpec kTimelineFields[] = {
+    requiredField({0, K::String}), {1, K::Int32}, requiredField({2, K::TableList, 0, 1, &kFrameSlot})};
+}  // namespace layout_format
+
+const TableSpec kTimeline{"Timeline", layout_format::kTimelineFields};
+
+namespace layout_format {
+const FieldSpec kNodeActionFields[] = {{0, K::Int32}, {1, K::Float}, requiredField({2, K::TableList, 0, 1, &kTimeline})};
+const FieldSpec kLanguageItemFields[] = {requiredField({0, K::String}), requiredField({1, K::String})};
+}  // namespace layout_format
+
+const TableSpec kLanguageItem{"LanguageItem", layout_format::kLanguageItemFields};
+
+namespace layout_format {
+const FieldSpec kLanguageFileFields[] = {requiredField({0, K::TableList, 0, 1, &kLanguageItem})};
 // The options field (2) of a node tree is checked by verifyNodeTree through the resolver.
 constexpr FieldSpec kNodeTreeFields[] = {{0, K::String}, {1, K::NodeTreeList}, {3, K::String}};
 const FieldSpec kNodeOptionsOnlyFields[] = {{0, K::Table, 0, 1, &kWidgetOptions}};
@@ -81,6 +132,13 @@ const FieldSpec kSceneFileFields[] = {
 }  // namespace layout_format
 
 const TableSpec kSceneFile{"SceneFile", layout_format::kSceneFileFields};
+const TableSpec kLanguageFile{"LanguageFile", layout_format::kLanguageFileFields};
+
+namespace layout_format {
+const FieldSpec kActionSectionFields[] = {{4, K::Table, 0, 1, &kNodeAction}, {5, K::TableList, 0, 1, &kAnimationInfo}};
+}  // namespace layout_format
+
+const TableSpec kActionSection{"ActionSection", layout_format::kActionSectionFields};
 
 // --- Verifying ---------------------------------------------------------------------------------
 
@@ -148,6 +206,10 @@ bool verifyField(flatbuffers::Verifier& verifier, const flatbuffers::Table* tabl
             }
             return true;
         }
+        case K::StructList:
+            return table->VerifyOffset(verifier, at) &&
+                   (table->GetPointer<const uint8_t*>(at) == nullptr ||
+                    verifier.VerifyVectorOrString(table->GetPointer<const uint8_t*>(at), field.size));
         case K::NodeTree:
             return table->VerifyOffset(verifier, at) &&
                    (table->GetPointer<const flatbuffers::Table*>(at) == nullptr ||
@@ -210,7 +272,10 @@ bool verifyTable(flatbuffers::Verifier& verifier, const flatbuffers::Table* tabl
     return verifier.EndTable();
 }
 
-bool verifySceneFile(const uint8_t* data, size_t size, const OptionsSpecResolver& resolver, std::string* error) {
+namespace layout_format {
+
+bool verifyRoot(const uint8_t* data, size_t size, const TableSpec& spec, const OptionsSpecResolver& resolver,
+                std::string* error) {
     auto fail = [error](const char* why) {
         if (error) {
             *error = why;
@@ -232,10 +297,20 @@ bool verifySceneFile(const uint8_t* data, size_t size, const OptionsSpecResolver
         return fail("its root offset lies outside the file");
     }
     const auto* table = reinterpret_cast<const flatbuffers::Table*>(data + root);
-    if (!verifyTable(verifier, table, kSceneFile, resolver)) {
+    if (!verifyTable(verifier, table, spec, resolver)) {
         return fail("a table, string or list lies outside the file or is malformed");
     }
     return true;
+}
+
+}  // namespace layout_format
+
+bool verifySceneFile(const uint8_t* data, size_t size, const OptionsSpecResolver& resolver, std::string* error) {
+    return layout_format::verifyRoot(data, size, kSceneFile, resolver, error);
+}
+
+bool verifyBuffer(const uint8_t* data, size_t size, const TableSpec& spec, std::string* error) {
+    return layout_format::verifyRoot(data, size, spec, {}, error);
 }
 
 // --- Reading -----------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ enum class FieldKind : uint8_t {
     TableList,     // list of tables described by `table`
     NodeTree,      // a node tree whose options table depends on its type name
     NodeTreeList,  // list of node trees
+    StructList,    // list of inline structs of `size` bytes aligned to `align`
 };
 
 struct TableSpec;
@@ -114,6 +115,17 @@ extern const TableSpec kSceneFile;
 // An options table of a reader that reads only its WidgetOptions at field 0.
 extern const TableSpec kNodeOptionsOnly;
 
+// The animation of a layout file: the action's timelines, each a list of key-frame slots that hold
+// the typed frame table the timeline's property selects.
+extern const TableSpec kTimeline;
+extern const TableSpec kFrameSlot;
+extern const TableSpec kEasingData;
+// The two root fields of a layout file the timeline loader reads (action, animationList).
+extern const TableSpec kActionSection;
+// The language file of localized layout texts: a list of key and text pairs.
+extern const TableSpec kLanguageFile;
+extern const TableSpec kLanguageItem;
+
 // Field numbers of the shared tables.
 namespace scene_file {
 constexpr int version = 0, textures = 1, texturesPng = 2, nodeTree = 3, action = 4, animationList = 5;
@@ -123,6 +135,31 @@ constexpr int classname = 0, children = 1, options = 2, customClassName = 3;
 }
 namespace node_action {
 constexpr int duration = 0, speed = 1, timelines = 2;
+}
+namespace timeline_table {
+constexpr int property = 0, actionTag = 1, frames = 2;
+}
+// The slot of a key-frame table by the kind of value it keys.
+namespace frame_slot {
+constexpr int pointFrame = 0, scaleFrame = 1, colorFrame = 2, textureFrame = 3, eventFrame = 4, intFrame = 5,
+              boolFrame = 6, innerActionFrame = 7, blendFrame = 8;
+}
+// Every typed frame table begins with these two fields; the value follows at 2 and, where the
+// kind eases, the easing data at 3.
+namespace key_frame {
+constexpr int frameIndex = 0, tween = 1, value = 2, easing = 3;
+}
+namespace inner_action_frame {
+constexpr int innerActionType = 2, currentAnimationName = 3, singleFrameIndex = 4, easing = 5;
+}
+namespace easing_data {
+constexpr int type = 0, points = 1;
+}
+namespace language_file {
+constexpr int items = 0;
+}
+namespace language_item {
+constexpr int key = 0, text = 1;
 }
 namespace animation_info {
 constexpr int name = 0, startIndex = 1, endIndex = 2;
@@ -157,6 +194,9 @@ constexpr size_t kMaxTables = 100000;
 // terminated, nests at most 64 tables deep and counts at most kMaxTables tables. On failure
 // `error` says what failed.
 bool verifySceneFile(const uint8_t* data, size_t size, const OptionsSpecResolver& resolver, std::string* error);
+
+// A buffer whose root table is described by `spec` (no node trees), checked as verifySceneFile does.
+bool verifyBuffer(const uint8_t* data, size_t size, const TableSpec& spec, std::string* error);
 
 // One table against its field list, inside a verifier already set up on the buffer.
 bool verifyTable(flatbuffers::Verifier& verifier, const flatbuffers::Table* table, const TableSpec& spec,

@@ -1,27 +1,36 @@
-// The translation of layout texts marked as localized. A loaded table answers a key with its
-// text; with no table, or for a key it lacks, the key itself is the text.
+// The translation of layout texts marked as localized. A loaded language file answers a key with
+// its text; with no file loaded, or for a key it lacks, the key itself is the text.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace studio {
 
 class ILocalizationManager {
 public:
     virtual ~ILocalizationManager() = default;
-    virtual std::string getLocalizationString(std::string_view key) const = 0;
-
-    // The current manager; a BinLocalizationManager is made current when none is set.
-    static ILocalizationManager* getCurrent();
-    // Not owned: the caller keeps it alive while it is current, and sets null to drop it.
-    static void setCurrent(ILocalizationManager* manager);
+    // Replaces the table by the language file's; false (and an empty table) when the file is
+    // missing, malformed or lists no texts.
+    virtual bool loadLanguageData(std::string_view fileName) = 0;
+    virtual std::string getLocalizedText(std::string_view key) const = 0;
 };
 
-// The manager of the binary translation tables; until one is loaded every key is its own text.
+// The manager of the binary language files.
 class BinLocalizationManager : public ILocalizationManager {
 public:
-    std::string getLocalizationString(std::string_view key) const override { return std::string(key); }
+    static BinLocalizationManager* getInstance();
+
+    bool loadLanguageData(std::string_view fileName) override;
+    std::string getLocalizedText(std::string_view key) const override;
+
+private:
+    BinLocalizationManager() = default;
+    std::unordered_map<std::string, std::string> _texts;
 };
+
+// The manager layout texts go through: the BinLocalizationManager, made current on first use.
+ILocalizationManager* currentLocalizationManager();
 
 }  // namespace studio

@@ -196,12 +196,13 @@ Node* SceneLoader::buildVerified(const Data& data, const ChildCallback& callback
 
 studio::timeline::ActionTimeline* SceneLoader::createTimeline(const Data& data, std::string_view fileName) {
     const std::string_view extension = extensionOf(fileName);
+    studio::timeline::TimelineLoader* loader = studio::timeline::TimelineLoader::getInstance();
     if (extension == "lyb") {
-        if (data.isNull() || !verify(data, fileName)) {
-            return nullptr;
-        }
-        const studio::format::TableView root(flatbuffers::GetRoot<flatbuffers::Table>(data.getBytes()));
-        return studio::timeline::TimelineLoader::getInstance()->createTimeline(root, fileName);
+        return data.isNull() ? nullptr : loader->createActionFromData(data, fileName);
+    }
+    if (extension == "json" || extension == "lyj") {
+        return loader->createActionFromJson(
+            fileName, std::string_view(reinterpret_cast<const char*>(data.getBytes()), data.getSize()));
     }
     return nullptr;
 }
@@ -242,7 +243,7 @@ Node* SceneLoader::buildProjectNode(const flatbuffers::Table* options, const Chi
     if (timeline) {
         timeline->setTimeSpeed(view.scalar<float>(studio::project_node_options::innerActionSpeed, 0.0f));
         node->runAction(timeline);
-        timeline->gotoFrameAndPause(0);
+        timeline->pauseAtFrame(0);
     }
     return node;
 }

@@ -52,7 +52,8 @@ public:
     // Binds the widget's callback through the handler; whether one was bound.
     bool bindWidgetCallback(std::string_view callbackName, std::string_view callbackType, ui::Widget* widget,
                             Node* handler);
-    // The timeline of a verified ".lyb" buffer (a clone of the one cached under the file name).
+    // The animation of a ".lyb" buffer or of ".json"/".lyj" text: a clone of the action cached
+    // under the file name; null for another extension or a buffer without a readable action.
     studio::timeline::ActionTimeline* createTimeline(const Data& data, std::string_view fileName);
 
     // The legacy JSON scene form.

@@ -13,6 +13,7 @@
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
 #include "platform/FileUtils.h"
+#include "studio/ActionTimeline.h"
 #include "studio/ActionTimelineData.h"
 #include "studio/ComAudio.h"
 #include "studio/JsonDictionary.h"
@@ -312,6 +313,7 @@ Node* SceneLoader::createNodeFromJson(std::string_view fileName) {
     ++jsonFiles;
     Node* root = SceneLoaderJson::loadNode(*this, tree);
     --jsonFiles;
+    studio::timeline::TimelineLoader::getInstance()->loadActionFromJson(fileName, content);
     return root;
 }
 

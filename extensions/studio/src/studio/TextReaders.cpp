@@ -138,7 +138,7 @@ std::string layoutText(std::string_view text, bool localized, bool firstLineOnly
     if (!localized) {
         return std::string(text);
     }
-    std::string translated = ILocalizationManager::getCurrent()->getLocalizationString(text);
+    std::string translated = currentLocalizationManager()->getLocalizedText(text);
     if (firstLineOnly) {
         const size_t feed = translated.find('\n');
         if (feed != std::string::npos) {

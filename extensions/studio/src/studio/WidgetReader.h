@@ -15,6 +15,7 @@
 #include "base/Color3B.h"
 #include "base/Object.h"
 #include "base/Vec2.h"
+#include "studio/DocumentContainer.h"
 #include "studio/LayoutFormat.h"
 #include "studio/NodeReaderProtocol.h"
 
@@ -24,12 +25,6 @@ class Widget;
 
 namespace studio {
 
-// One record of the legacy binary UI form: a key, a value text and child records.
-struct LegacyBinaryNode {
-    std::string key;
-    std::string value;
-    std::vector<LegacyBinaryNode> children;
-};
 
 // The folder of the legacy UI file being read, which local resource names are relative to.
 class GUIReader {
