@@ -235,10 +235,10 @@ TEST_F(ScreenWalkTest, TheObjectivesWindowAtABattlesStartListsTheLocalSidesObjec
     auto* first = dynamic_cast<ax::ui::Text*>(menuui::findChildByName(root, "objective0"));
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->getString(), "Hold the crossroads of Quatre Bras");
+    EXPECT_EQ(first->getString(), "Hold the crossroads of Quatre Bras until the end of the eighth game turn");
     auto* second = dynamic_cast<ax::ui::Text*>(menuui::findChildByName(root, "objective1"));
     ASSERT_NE(second, nullptr);
-    EXPECT_FALSE(second->isVisible()) << "one objective, one row";
+    EXPECT_FALSE(second->isVisible()) << "the other side's objective takes no row";
 }
 
 } // namespace screenwalk
