@@ -14,6 +14,7 @@
 #include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/Screen.h"
 #include "menuui/UILookup.h"
+#include "ui/CheckBox.h"
 #include "ui/Text.h"
 #include "session/Game.h"
 #include "state/SaveFiles.h"
@@ -239,6 +240,43 @@ TEST_F(ScreenWalkTest, TheObjectivesWindowAtABattlesStartListsTheLocalSidesObjec
     auto* second = dynamic_cast<ax::ui::Text*>(menuui::findChildByName(root, "objective1"));
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->isVisible()) << "the other side's objective takes no row";
+}
+
+// Each check box of the settings window, tapped where it is drawn, changes its setting and its
+// look, from the start menu and from the battle's menu alike.
+TEST_F(ScreenWalkTest, EverySettingsCheckBoxTogglesItsSettingWhenTapped)
+{
+    const auto tapEach = [&](const char* where) {
+        for (const char* key : {"sound-enabled", "music-enabled", "combat-analysis-enabled", "confirm-end-turn-enabled",
+                 "unlock-all-scenarios", "disable-loss-smoothing"}) {
+            SCOPED_TRACE(std::string(where) + ": " + key);
+            const bool before = game().config().getBool(key);
+            tap("settings", std::string("check-") + key);
+            EXPECT_NE(game().config().getBool(key), before);
+            auto* box = dynamic_cast<ax::ui::CheckBox*>(
+                menuui::findChildByName(windows().controllerOf("settings")->getRootNode(), std::string("check-") + key));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isSelected(), !before);
+            tap("settings", std::string("check-") + key);
+            EXPECT_EQ(game().config().getBool(key), before);
+        }
+        for (const auto& [box, value] : {std::pair{"check-graphics-sd", "standard"}, std::pair{"check-graphics-auto", "auto"},
+                 std::pair{"check-graphics-hd-enabled", "high"}}) {
+            SCOPED_TRACE(std::string(where) + ": " + box);
+            tap("settings", box);
+            EXPECT_EQ(game().config().getString("texture-res"), value);
+        }
+    };
+    press("showWindow(\"settings\");");
+    tapEach("start menu");
+    tap("settings", "btnClose");
+    EXPECT_FALSE(windows().isOpen("settings"));
+
+    startQuatreBras();
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "settingsButton");
+    ASSERT_TRUE(windows().isOpen("settings"));
+    tapEach("battle");
 }
 
 } // namespace screenwalk
