@@ -49,6 +49,8 @@ protected:
         ax::AppState::getInstance().becomeActive();
         ASSERT_NE(application.windows(), nullptr);
         ASSERT_NE(application.game(), nullptr);
+        // The start menu takes touches once it has been drawn.
+        programscene::runFrames(2);
     }
     void TearDown() override
     {
@@ -277,6 +279,27 @@ TEST_F(ScreenWalkTest, EverySettingsCheckBoxTogglesItsSettingWhenTapped)
     tap("main-menu", "settingsButton");
     ASSERT_TRUE(windows().isOpen("settings"));
     tapEach("battle");
+}
+
+// The sample campaign carries no forces between its scenarios: playing it leads to its own menu of
+// scenarios and from there, by the level and the briefing, to the battle.
+TEST_F(ScreenWalkTest, CampaignsLeadFromTheStartMenuToABattle)
+{
+    tap("start-menu", "campaignButton");
+    ASSERT_TRUE(windows().isOpen("choose-campaign"));
+    tap("choose-campaign", "playButton");
+    ASSERT_TRUE(windows().isOpen("campaign-menu-1815"));
+    tap("campaign-menu-1815", "backButton");
+    ASSERT_TRUE(windows().isOpen("choose-campaign")) << "the campaign menu's way back";
+    tap("choose-campaign", "playButton");
+    ASSERT_TRUE(windows().isOpen("campaign-menu-1815"));
+    tap("campaign-menu-1815", "scenarioButton1");
+    ASSERT_TRUE(windows().isOpen("choose-difficulty-level"));
+    tap("choose-difficulty-level", "standardButton");
+    ASSERT_TRUE(windows().isOpen("scenario-briefing"));
+    tap("scenario-briefing", "playButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); }));
+    EXPECT_EQ(game().session().getScenarioPath(), "data/data-packs/core/scenarios/standard/quatre-bras/state.json");
 }
 
 } // namespace screenwalk
