@@ -30,9 +30,14 @@ void WindowShell::showWindowClosingOthers(const std::string& name)
 
 void WindowShell::stateReloaded()
 {
+    // A battle reloaded while its window was closed (left for the start menu) gets a new one.
+    const bool bound = m_windows != nullptr && m_windows->isOpen("map-overlay");
     showWindowClosingOthers("map-overlay");
-    if (m_inGameUI != nullptr)
-        m_inGameUI->stateReloaded();
+    if (m_inGameUI == nullptr)
+        return;
+    if (!bound)
+        m_inGameUI->bindControls();
+    m_inGameUI->stateReloaded();
 }
 
 void WindowShell::addRequiredResources(std::set<std::string>& names, const staticmodel::World&, const std::string&)

@@ -122,11 +122,13 @@ void ArmySession::validateParticipants(const std::map<uint32_t, components::AIDi
         logger_log(LOGGER_WARNING, "ArmySession: Have Challenge but no ForceBuilderChallenge");
         return;
     }
-    for (const uint32_t entity : m_deps.entities.holdersInIdOrder(components::ComponentType::Side)) {
-        if (entity >= m_resolvedSpecs.size() || m_resolvedSpecs[entity] == nullptr)
+    // Army i is the scenario's i-th side, in side-number order.
+    const std::vector<uint32_t> sides = m_deps.entities.holdersInIdOrder(components::ComponentType::Side);
+    for (size_t i = 0; i < sides.size() && i < m_resolvedSpecs.size(); ++i) {
+        if (m_resolvedSpecs[i] == nullptr)
             continue;
-        if (const staticmodel::SideSpec* side = m_resolvedSpecs[entity]->side())
-            m_deps.entities.getComponent<components::SideComponent>(entity)->sideSpec = side;
+        if (const staticmodel::SideSpec* side = m_resolvedSpecs[i]->side())
+            m_deps.entities.getComponent<components::SideComponent>(sides[i])->sideSpec = side;
     }
 }
 
@@ -145,13 +147,14 @@ void ArmySession::deployArmies()
         return;
     }
     bool deployed = false;
+    const std::vector<uint32_t> sides = m_deps.entities.holdersInIdOrder(components::ComponentType::Side);
     for (size_t i = 0; i < m_nextChoices.size(); ++i) {
-        const auto side = static_cast<uint32_t>(i);
-        const PlayerChoice& choice = m_nextChoices[i];
-        if (m_deps.entities.getComponent<components::SideComponent>(side) == nullptr) {
-            logger_log(LOGGER_WARNING, "ArmySession: No such side %u", side);
+        if (i >= sides.size()) {
+            logger_log(LOGGER_WARNING, "ArmySession: No side for army %zu: the scenario has %zu sides", i, sides.size());
             continue;
         }
+        const uint32_t side = sides[i];
+        const PlayerChoice& choice = m_nextChoices[i];
         if (!choice.armyName.empty()) {
             const auto loaded = ArmySpecChoice::load(choice.armyName, m_deps.specs, m_deps.playerFolder);
             if (!loaded) {

@@ -493,13 +493,12 @@ void InGameUI::scenarioClosed()
         m_s.timer.cancel(m_objectivesTimer);
         m_objectivesTimer = -1;
     }
+    unbindControls();
     m_world = nullptr;
     m_s.camera.setGrid(nullptr);
     m_possibleOrders = nullptr;
     m_orders.reset();
     m_observerLabel->setPossibleOrders(nullptr);
-    m_observerLabel->setEndTurnButton(nullptr);
-    m_observerLabel->setOffMapButton(nullptr);
     m_hexOrders.clear();
     m_chargeChoices.clear();
     m_previewTargets.clear();
@@ -513,10 +512,35 @@ void InGameUI::scenarioClosed()
         m_ringB->clear();
     }
     m_formationButton->setPossibleOrders(nullptr);
-    m_formationButton->clearControls();
-    m_selectedUnitInfo->clear();
     m_offMapButton->setPossibleOrders(nullptr);
     m_offMapButton->setWorld(nullptr);
+    giveOrdersToButtons();
+    if (m_hexHighlight)
+        m_hexHighlight->clear();
+    if (m_outline)
+        m_outline->setWorld(nullptr);
+    hideOutcomeMarkers();
+    if (m_outcomeMarkers)
+        m_outcomeMarkers->setWorld(nullptr);
+    m_s.facing.setContext(nullptr, nullptr);
+    m_radarDot->clear();
+    if (m_offScreenArrows)
+        m_offScreenArrows->clearWorld();
+    // The next battle may come after the frame cache was emptied: its sheets are looked up anew.
+    m_s.helpImages.forgetSheets();
+}
+
+void InGameUI::overlayClosing()
+{
+    unbindControls();
+}
+
+void InGameUI::unbindControls()
+{
+    m_observerLabel->setEndTurnButton(nullptr);
+    m_observerLabel->setOffMapButton(nullptr);
+    m_formationButton->clearControls();
+    m_selectedUnitInfo->clear();
     m_offMapButton->clearControls();
     m_sideFlags->clear();
     m_notifications.bindText(nullptr);
@@ -527,23 +551,12 @@ void InGameUI::scenarioClosed()
     m_endTurnButton.reset();
     m_attackHexButton.reset();
     giveOrdersToButtons();
-    if (m_hexHighlight)
-        m_hexHighlight->clear();
-    if (m_outline)
-        m_outline->setWorld(nullptr);
-    hideOutcomeMarkers();
-    if (m_outcomeMarkers)
-        m_outcomeMarkers->setWorld(nullptr);
-    m_s.facing.setContext(nullptr, nullptr);
     m_s.facing.clearControls();
     m_spaceStats.reset();
-    m_radarDot->clear();
     m_terrainView->unbind();
     m_s.eventLog.unbindControls();
     m_objectivesButton.reset();
     m_pulsingSprites.clear();
-    if (m_offScreenArrows)
-        m_offScreenArrows->clearWorld();
     m_s.actionPoints.clearControls();
     if (m_joinButtons)
         m_joinButtons->clearControls();
@@ -565,9 +578,7 @@ void InGameUI::scenarioClosed()
     m_miniWeapons.reset();
     m_unitPanel.reset();
     m_s.deployment.unbind();
-    // The next battle may come after the frame cache was emptied: its sheets are looked up anew.
-    m_s.helpImages.forgetSheets();
-    // The layout these were bound to goes with the battle; the next binding builds them anew.
+    // The layout these were bound to is gone; the next binding builds them anew.
     m_weaponButtons.reset();
     m_leaderButtons.reset();
     m_cargoButtons.reset();

@@ -225,6 +225,8 @@ public:
     bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) override;
     void controlTextChanged(ax::ui::Text* label, float oldHeight, float newHeight) override;
     void controlVisibilityChanged(ax::Node* node) override;
+    // The window's controls go with it; the battle goes on until a new one is bound.
+    void overlayClosing() override;
 
     // ---- systems::ReplayPresenter ----
     void refreshStatus() override { refreshObserverLabel(); }
@@ -291,6 +293,8 @@ private:
     void subscribe();
     void bindCombatAnalysis(ax::Node* root);
     void buildLazyButtons(ax::Node* root, wincontrollers::TooltipCollection* tooltips);
+    // Drops everything bound to the overlay's controls.
+    void unbindControls();
     void giveOrdersToButtons();
     // The local player's possible orders into the adapter every button reads (null: none).
     void takePossibleOrders();

@@ -52,6 +52,12 @@ bool isArrowText(std::string_view text)
     return text == "\xEF\x9C\x80" || text == "\xEF\x9C\x81" || text == "\xEF\x9C\x82" || text == "\xEF\x9C\x83";
 }
 
+// Opening and closing the console are its keys' business, never typed.
+bool isConsoleOwnCommand(const std::string& name)
+{
+    return name == kShowCommand || name == kHideCommand;
+}
+
 void setLabelText(ax::Label* label, const std::string& text)
 {
     if (label != nullptr)
@@ -76,6 +82,11 @@ CommandInterface::CommandInterface(ax::Layer& layer, const scripting::ScriptMeth
         m_scrollX = 0.0f;
         m_scrollY = 0.0f;
         m_lastShownCounter = -1;
+    }, "", this);
+
+    m_commandManager.registerCommand("help", [this] {
+        m_logHistory.addText("Type a command with its arguments, as in verbose(); and press return. Tab completes a name.");
+        listCommands(m_commandManager.commandsStartingWith(""));
     }, "", this);
 
     m_bindings.bindKey(commandinterface::kEnterKey, [this] { runInput(); });
@@ -121,7 +132,12 @@ void CommandInterface::layOut()
     auto* director = ax::Director::getInstance();
     const ax::Size visible = director->getVisibleSize();
     const ax::Vec2 origin = director->getVisibleOrigin();
-    m_lineHeight = std::round(kFontSize * commandinterface::kLineSpacing);
+    // The widest character sets the size at which a full line of columns fits.
+    if (ax::Label* probe = ax::Label::createWithSystemFont(std::string(kCompletionColumns, 'M'), kFontName, kFontSize)) {
+        const float full = probe->getContentSize().width;
+        m_fontSize = full > visible.width ? std::floor(kFontSize * visible.width / full) : kFontSize;
+    }
+    m_lineHeight = std::round(m_fontSize * commandinterface::kLineSpacing);
     // The lines above, the input line below them.
     m_maxLines = std::max<int32_t>(
         1, static_cast<int32_t>(visible.height * commandinterface::kBandShare / m_lineHeight) - 1);
@@ -142,12 +158,19 @@ void CommandInterface::layOut()
         m_inputLabel = makeLineLabel();
         m_inputLabel->setTextColor(commandinterface::colourOfLevel(LOGGER_INFO));
     }
+    // Lines made for another screen take this one's size.
+    m_inputLabel->setSystemFontSize(m_fontSize);
+    m_inputLabel->setContentSize(ax::Size(m_width, m_lineHeight));
+    for (ax::Label* label : m_lineLabels) {
+        label->setSystemFontSize(m_fontSize);
+        label->setContentSize(ax::Size(m_width, m_lineHeight));
+    }
     m_inputLabel->setPosition(m_left, m_top - m_consoleHeight);
 }
 
 ax::Label* CommandInterface::makeLineLabel()
 {
-    ax::Label* label = ax::Label::createWithSystemFont("", kFontName, kFontSize);
+    ax::Label* label = ax::Label::createWithSystemFont("", kFontName, m_fontSize);
     if (label == nullptr)
         label = ax::Label::create();
     m_layer.addChild(label);
@@ -266,9 +289,7 @@ void CommandInterface::complete()
     if (!m_open)
         return;
     std::vector<std::string> candidates = m_commandManager.commandsStartingWith(m_input);
-    std::erase_if(candidates, [](const std::string& name) {
-        return name == commandinterface::kShowCommand || name == commandinterface::kHideCommand;
-    });
+    std::erase_if(candidates, commandinterface::isConsoleOwnCommand);
     if (candidates.empty())
         return;
     if (candidates.size() == 1) {
@@ -290,8 +311,15 @@ void CommandInterface::complete()
         m_input = candidates.front().substr(0, q);
         showInput();
     } else {
-        m_logHistory.addText(vdl::utils::formatColumns(candidates, kCompletionColumns));
+        listCommands(std::move(candidates));
     }
+}
+
+void CommandInterface::listCommands(std::vector<std::string> names)
+{
+    std::erase_if(names, commandinterface::isConsoleOwnCommand);
+    std::sort(names.begin(), names.end());
+    m_logHistory.addText(vdl::utils::formatColumns(names, kCompletionColumns));
 }
 
 void CommandInterface::runInput()

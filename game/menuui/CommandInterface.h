@@ -42,7 +42,8 @@ class KeyMap;
 
 class CommandInterface final : public ax::IMEDelegate, public ConsoleOverlay {
 public:
-    // Font and size of the console's lines.
+    // Font of the console's lines and their largest size; a narrower screen takes a smaller one,
+    // so that a line of kCompletionColumns characters fits the band's width.
     static constexpr const char* kFontName = "Monaco";
     static constexpr float kFontSize = 32.0f;
     // Longest part of a log line shown, in bytes.
@@ -50,8 +51,8 @@ public:
     // Width of the completion list, in characters.
     static constexpr size_t kCompletionColumns = 80;
 
-    // Registers "showCommandInterface", "hideCommandInterface" and "verbose" with the console as
-    // owner. `logHistory` is the process-wide history whose lines are shown. Closed at first.
+    // Registers "showCommandInterface", "hideCommandInterface", "verbose" and "help" (the commands
+    // there are, in columns) with the console as owner. `logHistory` is the process-wide history whose lines are shown. Closed at first.
     CommandInterface(ax::Layer& layer, const scripting::ScriptMethodFactory& scriptFactory,
                      scripting::CommandManager& commandManager, KeyHandler& keyHandler, core::Config& config,
                      const KeyMap& keyNames, vdl::utils::LogHistory& logHistory);
@@ -86,6 +87,8 @@ public:
     float lineHeight() const { return m_lineHeight; }
     float top() const { return m_top; }
     float consoleHeight() const { return m_consoleHeight; }
+    float width() const { return m_width; }
+    float fontSize() const { return m_fontSize; }
     bool isVerbose() const { return m_verbose; }
     // The key bindings the console installs while open.
     vdl::utils::KeyDescriptions& bindings() { return m_bindings; }
@@ -103,6 +106,9 @@ private:
     void redraw();
     void layOut();
     void showInput();
+    // Lists the command names the player may type, in columns (tab with two or more candidates,
+    // and "help").
+    void listCommands(std::vector<std::string> names);
     ax::Label* makeLineLabel();
     size_t shownLineCount() const;
 
@@ -122,6 +128,7 @@ private:
     int32_t m_lastShownCounter = -1;
     float m_consoleHeight = 0.0f;
     float m_lineHeight = 0.0f;
+    float m_fontSize = kFontSize;
     float m_scrollX = 0.0f;
     float m_scrollY = 0.0f;
     int32_t m_lineOffset = 0;

@@ -7,6 +7,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
+#include "2d/Label.h"
 
 namespace wincontrollers {
 
@@ -45,8 +46,24 @@ void MessageController::showMessageThenRun(const std::string& text, const std::s
 
 void MessageController::setMessage(const std::string& text)
 {
-    if (ax::ui::Text* label = menuui::findChildText(m_root, "titleLabel"))
-        label->setString(text);
+    ax::ui::Text* label = menuui::findChildText(m_root, "titleLabel");
+    if (label == nullptr)
+        return;
+    // The whole message, wrapped in the label's laid-out area: a longer one takes smaller type
+    // rather than running out of its box.
+    if (m_area.width <= 0.0f) {
+        m_area = label->getContentSize();
+        m_fontSize = label->getFontSize();
+    }
+    label->setString(text);
+    for (float size = m_fontSize; size >= kSmallestFontSize; size -= 1.0f) {
+        label->setFontSize(size);
+        label->setTextAreaSize(ax::Size(m_area.width, 0.0f));
+        if (label->getLabel() == nullptr || label->getLabel()->getContentSize().height <= m_area.height)
+            break;
+    }
+    label->setTextAreaSize(m_area);
+    label->setContentSize(m_area);
 }
 
 void MessageController::windowClosing()

@@ -34,8 +34,10 @@ public:
     // The same, and `command` runs one frame after the window closes (e.g. "exit();").
     static void showMessageThenRun(const std::string& text, const std::string& command);
 
-    // Sets "titleLabel" as it is (no translation).
+    // Sets "titleLabel" as it is (no translation), wrapped in the label's laid-out area; a text
+    // too long for it at the laid-out size is set smaller, down to kSmallestFontSize.
     void setMessage(const std::string& text);
+    static constexpr float kSmallestFontSize = 12.0f;
     void setFollowUp(const std::string& command) { m_followUp = command; }
 
     ax::Node* getRootNode() override { return m_root; }
@@ -45,6 +47,9 @@ private:
     ax::Node* m_root;
     scripting::Timer& m_timer;
     std::string m_followUp;
+    // The label's area and type size as laid out.
+    ax::Size m_area;
+    float m_fontSize = 0.0f;
 };
 
 class StandardWindowController final : public WindowController {

@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace net {
 
@@ -68,7 +69,7 @@ void NetSession::start()
             m_client.sendContentInfo(m_contentInfo.getScenarioDetailsJson(), done);
         return;
     }
-    if (m_client.isBusy() || !m_client.getUserName().empty())
+    if (!hasService() || m_client.isBusy() || !m_client.getUserName().empty())
         return;
     std::string altAuth;
     if (!launch.userName.empty()) {
@@ -84,8 +85,35 @@ void NetSession::start()
         });
 }
 
+bool NetSession::hasService() const
+{
+    return !m_client.getBaseAddress().empty();
+}
+
+void NetSession::logIn(const std::string& userName, const std::string& password)
+{
+    if (!hasService() || m_client.isBusy() || !m_client.getUserName().empty())
+        return;
+    m_typedLogIn = Credentials{userName, password};
+    const core::LaunchParameters& launch = core::launchParameters();
+    m_client.logIn(userName, password, std::string(), m_mod.getMultiplayerVersion(), launch.challenge,
+        [this](bool ok, bool versionMissing, const std::string& message, int resultCode) {
+            authenticated(ok, versionMissing, message, resultCode);
+        });
+}
+
 void NetSession::authenticated(bool ok, bool versionMissing, const std::string& message, int resultCode)
 {
+    // The typed user becomes the local player before anyone hears of the log-in.
+    if (std::optional<Credentials> typed = std::exchange(m_typedLogIn, std::nullopt)) {
+        if (ok) {
+            m_settings.setString("username", typed->userName);
+            m_passwords.setPassword(typed->userName, typed->password);
+            m_refusedUserName.clear();
+        } else {
+            m_refusedUserName = typed->userName;
+        }
+    }
     if (ok && versionMissing) {
         const ContentHash::Packed packed = m_contentInfo.getLocalContentHash().pack();
         m_client.addVersion(m_mod.getMultiplayerVersion(), packed.bytes, packed.length, packed.checksum,

@@ -13,6 +13,7 @@
 #include "net/SessionWindows.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,9 +52,21 @@ public:
     NetSession(const NetSession&) = delete;
     NetSession& operator=(const NetSession&) = delete;
 
-    // The automatic log-in (nothing while the client is busy or logged in, or without a stored
-    // user name), or in content information mode the upload of the description.
+    // What the log-in and register windows say when the build names no service.
+    static constexpr const char* kNoService =
+        "No multiplayer service is configured for this build, so there is nothing to log in to.";
+
+    // Whether a service address was given; without one nothing is ever sent.
+    bool hasService() const;
+    // The automatic log-in (nothing while the client is busy or logged in, without a stored user
+    // name, or without a service), or in content information mode the upload of the description.
     void start();
+    // A log-in the player typed: the user name and password become the stored ones only when the
+    // service accepts them, so a failed attempt never changes the local player or their files.
+    // Nothing without a service, while the client is busy or when someone is logged in.
+    void logIn(const std::string& userName, const std::string& password);
+    // The user name of the last typed log-in the service refused; empty after one it accepted.
+    const std::string& refusedUserName() const { return m_refusedUserName; }
     // The answer to the log-in.
     void authenticated(bool ok, bool versionMissing, const std::string& message, int resultCode);
     void reportLoggedIn(const std::string& suffix);
@@ -103,6 +116,13 @@ private:
     ChallengeHandler m_startNewGameHandler;
     ChallengeHandler m_continueGameHandler;
     armies::ForceBuilderRestrictions m_restrictions;
+    // The typed log-in under way, kept until the answer.
+    struct Credentials {
+        std::string userName;
+        std::string password;
+    };
+    std::optional<Credentials> m_typedLogIn;
+    std::string m_refusedUserName;
 };
 
 } // namespace net

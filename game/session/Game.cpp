@@ -540,7 +540,7 @@ Game::Game(const GameOptions& options)
     const std::string identifier = m_mod.getApplicationIdentifier().empty() ? kApplicationIdentifier
                                                                             : m_mod.getApplicationIdentifier();
     logger_log(LOGGER_INFO, "Welcome to %s (%s)\nMultiplayer content: v%s\nEngine: %s v%s\nCommit: %s\nLibrary: %s\nResources: %s\n",
-        options.modName.c_str(), identifier.c_str(), m_mod.getMultiplayerVersion().toString().c_str(), "Linux",
+        options.modName.c_str(), identifier.c_str(), m_mod.getMultiplayerVersion().toString().c_str(), vdl::utils::kPlatformName,
         vdl::utils::getAppVersionString().c_str(), vdl::utils::getCommitText().c_str(), vdl::utils::getLibraryDirectory().c_str(),
         vdl::utils::getExecutableDirectory().c_str());
     m_parts = std::make_unique<Parts>(*this, options);

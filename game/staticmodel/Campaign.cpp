@@ -36,4 +36,10 @@ std::string campaignKeyFromDir(std::string dir)
     return dir;
 }
 
+std::string Campaign::shortName() const
+{
+    std::string key = campaignKeyFromDir(getDir());
+    return key.find('/') == std::string::npos ? key : getUniqueId();
+}
+
 } // namespace staticmodel

@@ -68,6 +68,10 @@ public:
     const SideSpec* getPrimaryAISide() const { return values_.primaryAISide; }
     bool hasOptionalForces() const { return values_.hasOptionalForces; }
     bool isTutorial() const { return values_.tutorial; }
+    // The name of the campaign's region on the campaign selection map: the key of its "dir"
+    // (campaignKeyFromDir), or its "uid" when that key is a path of several folders (a folder
+    // the campaign shares with others, which names no region).
+    std::string shortName() const;
 
 private:
     CampaignValues values_;

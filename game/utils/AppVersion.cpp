@@ -59,4 +59,10 @@ std::string getCommitText()
     return buildCommit();
 }
 
+std::string getProgramDescription()
+{
+    const std::string version = getAppVersionString();
+    return version.empty() ? std::string() : std::string("Vandrel v") + version + " for " + kPlatformName;
+}
+
 } // namespace vdl::utils

@@ -9,6 +9,12 @@
 
 namespace vdl::utils {
 
+// The platform this build runs on, as the version texts name it.
+constexpr const char* kPlatformName = "Linux";
+// What the program is, for the about window: "Vandrel v1.2.3 for Linux" (the version as
+// `getAppVersionString` gives it); empty when the version is.
+std::string getProgramDescription();
+
 // No build number: the smallest 32-bit value.
 constexpr int32_t kNoBuildNumber = INT32_MIN;
 

@@ -41,8 +41,7 @@ AboutController::AboutController(ax::Node* root, const staticmodel::Mod& mod, sc
     , m_timer(timer)
 {
     if (ax::ui::Text* label = menuui::findChildText(m_root, "versionLabel")) {
-        const std::string version = vdl::utils::getAppVersionString();
-        label->setString(version.empty() ? std::string() : "iOS v" + version);
+        label->setString(vdl::utils::getProgramDescription());
     }
 }
 

@@ -318,12 +318,14 @@ void ChooseMapController::confirmMapChoice()
 void ChooseMapController::startLocalGame(const std::string& path)
 {
     logger_log(LOGGER_INFO, "Play scenario %s", path.c_str());
+    // Choice i plays the scenario's i-th side, in side-number order.
+    const staticmodel::ScenarioDetails details("data/" + path, m_campaigns);
+    const std::vector<uint32_t>& sides = details.sideEntityIds();
     state::StartOptions options;
-    for (size_t i = 0; i < m_playerChoices.size(); ++i) {
-        const auto side = static_cast<uint32_t>(i);
-        options.participants[side] = components::AIDifficulty::Hard;
+    for (size_t i = 0; i < m_playerChoices.size() && i < sides.size(); ++i) {
+        options.participants[sides[i]] = components::AIDifficulty::Hard;
         if (!m_playerChoices[i].aiSpecName.empty())
-            options.computerSides.insert(side);
+            options.computerSides.insert(sides[i]);
     }
     m_windows.closeAllWindows();
     m_armySession.setNextArmySpecChoice(m_playerChoices, nullptr);

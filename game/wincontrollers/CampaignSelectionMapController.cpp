@@ -134,12 +134,12 @@ ax::Sprite* CampaignSelectionMapController::overlay(const std::string& region) c
 
 ax::Color3B CampaignSelectionMapController::tintOf(const staticmodel::Campaign& first) const
 {
-    const std::string region = staticmodel::campaignKeyFromDir(first.getDir());
+    const std::string region = first.shortName();
     std::vector<const staticmodel::Campaign*> all;
     m_campaigns.allCampaigns(all);
     const staticmodel::Campaign* other = nullptr;
     for (const staticmodel::Campaign* campaign : all) {
-        if (staticmodel::campaignKeyFromDir(campaign->getDir()) == region &&
+        if (campaign->shortName() == region &&
             campaign->getUniqueId() != first.getUniqueId())
             other = campaign;
     }
@@ -162,7 +162,7 @@ void CampaignSelectionMapController::setUpRegions()
     m_campaigns.allCampaigns(all);
     std::vector<std::string> handled;
     for (const staticmodel::Campaign* campaign : all) {
-        const std::string region = staticmodel::campaignKeyFromDir(campaign->getDir());
+        const std::string region = campaign->shortName();
         if (campaign->isTutorial() || std::find(handled.begin(), handled.end(), region) != handled.end())
             continue;
         handled.push_back(region);
@@ -213,7 +213,7 @@ void CampaignSelectionMapController::selectRegion(const std::string& region)
         std::vector<const staticmodel::Campaign*> all;
         m_campaigns.allCampaigns(all);
         for (const staticmodel::Campaign* campaign : all) {
-            if (staticmodel::campaignKeyFromDir(campaign->getDir()) == region)
+            if (campaign->shortName() == region)
                 m_regionCampaigns.push_back(campaign);
         }
     }
@@ -295,7 +295,7 @@ void CampaignSelectionMapController::chooseSide(uint32_t index)
 void CampaignSelectionMapController::campaignInfo()
 {
     if (!m_regionCampaigns.empty())
-        m_windows.showWindow("campaign-info-" + staticmodel::campaignKeyFromDir(m_regionCampaigns.front()->getDir()));
+        m_windows.showWindow("campaign-info-" + m_regionCampaigns.front()->shortName());
 }
 
 } // namespace wincontrollers

@@ -188,11 +188,18 @@ void SingleWindowChooseCampaignController::playCampaign()
             return;
         }
     }
-    m_windows.showWindowClosingOthers("choose-campaign-force");
+    // A campaign that carries no forces from one scenario to the next has nothing to choose: its
+    // own menu offers the scenarios reached so far.
+    if (!m_selected->hasOptionalForces() && m_windows.windowExists(m_selected->getWindow())) {
+        m_windows.showWindowClosingOthers(m_selected->getWindow());
+        return;
+    }
+    // On top of this window, so that its way back leads here.
+    m_windows.showWindow("choose-campaign-force");
     if (auto* force = m_windows.getController<ChooseForceController>("choose-campaign-force"))
         force->setCampaignScenario(m_selected, m_selected->scenarioAt(0), std::string());
     else
-        m_windows.showWindow("start-menu");
+        m_windows.showWindowClosingOthers("start-menu");
 }
 
 void SingleWindowChooseCampaignController::nextCampaignList()

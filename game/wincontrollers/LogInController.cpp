@@ -17,9 +17,11 @@
 #include "ui/Layout.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
+#include "2d/Label.h"
 
 #include <cmath>
 #include <regex>
+#include <utility>
 
 namespace wincontrollers {
 
@@ -66,11 +68,14 @@ LogInController::LogInController(ax::Node* root, scripting::CommandManager& comm
     m_password = login::findField(root, "textFieldPassword");
     if (m_logInBackground != nullptr) {
         m_background = m_logInBackground;
-        const std::string userName = config.getString("username");
+        // After a refused attempt the name typed stays for another try; the stored player's
+        // password is not offered for it.
+        const std::string& refused = session.refusedUserName();
+        const std::string userName = refused.empty() ? config.getString("username") : refused;
         if (m_userName != nullptr)
             m_userName->setString(userName);
         if (m_password != nullptr)
-            m_password->setString(userName.empty() ? std::string() : passwords.getPassword(userName));
+            m_password->setString(userName.empty() || !refused.empty() ? std::string() : passwords.getPassword(userName));
         commands.registerCommand("logIn", [this] { logIn(); }, "", this);
         m_tabOrder = {m_userName, m_password};
     } else if (m_registerBackground != nullptr) {
@@ -90,13 +95,18 @@ LogInController::LogInController(ax::Node* root, scripting::CommandManager& comm
             field->setPasswordEnabled(true);
 
     m_warning = menuui::findChildText(root, "textWarning");
-    if (m_warning != nullptr)
+    if (m_warning != nullptr) {
         m_warning->setString("");
+        m_warningArea = m_warning->getContentSize();
+    }
     m_frames[0] = std::make_unique<menuui::EightPieceFrame>(root, "fieldBorder");
     m_frames[0]->setVisible(false);
     m_frames[1] = std::make_unique<menuui::EightPieceFrame>(m_frames[0]->clone());
     m_frames[1]->setVisible(false);
     if (m_background != nullptr) {
+        m_baseY = m_background->getPositionY();
+        for (ax::Node* child : m_background->getChildren())
+            m_childYs.emplace_back(child, child->getPositionY());
         m_baseHeight = m_background->getContentSize().height;
         const float half = m_warning != nullptr ? m_warning->getContentSize().height * 0.5f : 0.0f;
         m_warningHeight = std::round(m_baseHeight + half);
@@ -128,6 +138,8 @@ LogInController::LogInController(ax::Node* root, scripting::CommandManager& comm
                 node->setVisible(false);
         if (m_warning != nullptr && m_warning->getString().empty())
             showWarning("Sorry, there was an error. Please press Back and try again.");
+    } else if (!m_session.hasService()) {
+        showWarning(net::NetSession::kNoService);
     }
 }
 
@@ -162,9 +174,12 @@ void LogInController::logIn()
     const std::string password = m_password->getString();
     if (userName.empty() || password.empty())
         return;
-    keepCredentials(userName, password);
+    if (!m_session.hasService()) {
+        showWarning(net::NetSession::kNoService);
+        return;
+    }
     m_client.clearLoggedOut();
-    m_session.start();
+    m_session.logIn(userName, password);
     m_windows.switchWindow("multiplayer");
 }
 
@@ -173,6 +188,10 @@ void LogInController::registerPlayer()
     if (m_userName == nullptr || m_email == nullptr || m_password == nullptr || m_confirmPassword == nullptr ||
         m_warning == nullptr)
         return;
+    if (!m_session.hasService()) {
+        showWarning(net::NetSession::kNoService);
+        return;
+    }
     const std::string userName = m_userName->getString();
     const std::string password = m_password->getString();
     const std::string email = login::trimmed(m_email->getString());
@@ -193,7 +212,8 @@ void LogInController::registerPlayer()
         return refuse("Invalid email address", m_email, nullptr);
     hideFrames();
     showWarning("");
-    keepCredentials(userName, password);
+    // Kept as the player's only once the service has made the account.
+    m_registeringAs = {userName, password};
     m_registering = true;
     std::weak_ptr<bool> alive = m_alive;
     m_client.registerUser(userName, password, email, [this, alive](bool ok, const std::string& message) {
@@ -205,7 +225,9 @@ void LogInController::registerPlayer()
 void LogInController::registered(bool ok, const std::string& message)
 {
     m_registering = false;
+    const auto [userName, password] = std::exchange(m_registeringAs, {});
     if (ok) {
+        keepCredentials(userName, password);
         m_windows.switchWindow("multiplayer-login");
         return;
     }
@@ -216,9 +238,21 @@ void LogInController::showWarning(const std::string& text)
 {
     if (m_warning == nullptr || m_background == nullptr)
         return;
+    // The whole message, wrapped at the text's laid-out width; a taller one makes the box grow
+    // downwards under it, the other controls staying where they are.
     m_warning->setString(text);
+    m_warning->setTextAreaSize(ax::Size(m_warningArea.width, 0.0f));
+    const float needed = m_warning->getLabel() != nullptr ? std::ceil(m_warning->getLabel()->getContentSize().height) : 0.0f;
+    const float height = std::max(m_warningArea.height, needed);
+    m_warning->setTextAreaSize(ax::Size(m_warningArea.width, height));
+    m_warning->setContentSize(ax::Size(m_warningArea.width, height));
+    const float extra = height - m_warningArea.height;
     m_background->setContentSize(
-        ax::Size(m_background->getContentSize().width, text.empty() ? m_baseHeight : m_warningHeight));
+        ax::Size(m_background->getContentSize().width, (text.empty() ? m_baseHeight : m_warningHeight) + extra));
+    m_background->setPositionY(m_baseY - extra);
+    for (const auto& [child, y] : m_childYs)
+        if (child != m_warning)
+            child->setPositionY(y + extra);
     menuui::applyChildLayouts(m_root);
 }
 

@@ -103,12 +103,17 @@ private:
     std::vector<ax::ui::TextField*> m_tabOrder;
     ax::ui::TextField* m_focusedField = nullptr;
     ax::ui::Text* m_warning = nullptr;
+    ax::Size m_warningArea;
+    // The background's place and its children's heights as laid out.
+    float m_baseY = 0.0f;
+    std::vector<std::pair<ax::Node*, float>> m_childYs;
     float m_baseHeight = 0.0f;
     float m_warningHeight = 0.0f;
     std::unique_ptr<menuui::EightPieceFrame> m_frames[2];
     std::unique_ptr<vdl::utils::KeyDescriptions> m_keys;
     std::unique_ptr<menuui::AnimatedSprite> m_spinner;
     bool m_registering = false;
+    std::pair<std::string, std::string> m_registeringAs;
     // Set while the controller lives: a registration answer after the window closed does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -12,6 +12,8 @@ public:
     virtual bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) = 0;
     virtual void controlTextChanged(ax::ui::Text* label, float oldHeight, float newHeight) = 0;
     virtual void controlVisibilityChanged(ax::Node* node) = 0;
+    // The window is closing: nothing may keep its controls.
+    virtual void overlayClosing() = 0;
 
 protected:
     ~MapOverlayInput() = default;
@@ -35,6 +37,7 @@ public:
         m_inGameUI.controlTextChanged(label, oldHeight, newHeight);
     }
     void controlVisibilityChanged(ax::Node* node) override { m_inGameUI.controlVisibilityChanged(node); }
+    void windowClosing() override { m_inGameUI.overlayClosing(); }
 
     bool isVariant() const { return m_variant; }
     bool isMobile() const { return m_mobile; }

@@ -178,7 +178,8 @@ MultiplayerController::MultiplayerController(ax::Node* root, scripting::CommandM
             name = launched;
             m_config.setString("username", name);
         }
-        if (!name.empty() && !m_client.isLoggedOut())
+        // Without a service the log-in window says so.
+        if (!name.empty() && !m_client.isLoggedOut() && m_netSession.hasService())
             m_netSession.start();
         else
             m_timer.addFrameTimer(1, [this] { m_windows.switchWindow("multiplayer-login"); }, this);

@@ -56,17 +56,8 @@ void ChooseScenarioController::chooseStandaloneScenario(const std::string& path)
 
 namespace scenariochoice {
 
-// The leading decimal number of `text`; -1 when it does not begin with a digit.
-int32_t leadingNumber(const std::string& text)
-{
-    int32_t number = -1;
-    for (const char c : text) {
-        if (c < '0' || c > '9' || number > 100000)
-            break;
-        number = (number < 0 ? 0 : number * 10) + (c - '0');
-    }
-    return number;
-}
+// The scenario buttons of the window, "btnScenario1" on.
+constexpr int32_t kScenarioButtons = 6;
 
 bool resourceExists(const std::string& path) { return ax::FileUtils::getInstance()->isFileExist(path); }
 
@@ -164,26 +155,23 @@ void SingleWindowChooseScenarioController::selectScenario(const std::string& nam
     showFaction(friendly, playerCode, "panelPlayerSide", "core-start-4444/panel-player-");
     showFaction(enemy, enemyCode, "panelEnemySide", "core-start-4444/panel-enemy-");
 
-    const int32_t chosen = scenariochoice::leadingNumber(name);
-    if (chosen >= 0) {
-        if (ax::ui::Button* button = menuui::findChildButton(m_root, "btnScenario" + std::to_string(chosen))) {
-            button->setHighlighted(true);
-            if (ax::ui::Text* caption = menuui::findChildText(m_root, "textBtn" + std::to_string(chosen)))
-                caption->setString(details.title());
-        }
-    }
-    for (int32_t n = 1; n <= 6; ++n) {
-        if (n == chosen)
-            continue;
+    // Button n stands for the pack's scenario n, in the pack's order, whatever its folder is named.
+    int32_t chosen = -1;
+    for (size_t i = 0; i < m_pack->scenarioCount(); ++i)
+        if (m_pack->scenarioAt(i) == m_selected)
+            chosen = static_cast<int32_t>(i) + 1;
+    for (int32_t n = 1; n <= scenariochoice::kScenarioButtons; ++n) {
         ax::ui::Button* button = menuui::findChildButton(m_root, "btnScenario" + std::to_string(n));
         if (button == nullptr)
             continue;
-        button->setHighlighted(false);
+        button->setHighlighted(n == chosen);
         ax::ui::Text* caption = menuui::findChildText(m_root, "textBtn" + std::to_string(n));
         if (caption == nullptr)
             continue;
-        const std::string other = "data/" + m_pack->getDir() + "00" + std::to_string(n) + "/state.json";
-        caption->setString(scenariochoice::resourceExists(other)
+        const staticmodel::PackScenario* scenario = m_pack->scenarioAt(static_cast<size_t>(n - 1));
+        const std::string other = scenario != nullptr ? m_pack->scenarioPathOf(*scenario) : std::string();
+        caption->setString(n == chosen ? details.title()
+                : !other.empty() && scenariochoice::resourceExists(other)
                 ? staticmodel::ScenarioDetails(other, m_mod.getCampaignList()).title()
                 : std::string(vdl::utils::translate("COMING SOON...")));
     }

@@ -21,6 +21,7 @@
 #include "utils/VersionNumber.h"
 #include "wincontrollers/ChangeLog.h"
 #include "wincontrollers/ChangeLogController.h"
+#include "menuui/MessageWindows.h"
 #include "wrappers/WHttpClient.h"
 
 #include <rapidjson/document.h>
@@ -110,7 +111,15 @@ void StartMenuController::openURL(const std::string& url) const
         application->openURL(url);
 }
 
-void StartMenuController::openNewsSite() { openURL(m_links.site); }
+void StartMenuController::openNewsSite()
+{
+    // A button that does nothing would leave the player guessing.
+    if (m_links.site.empty()) {
+        MessageController::showMessage(kNoNewsSite);
+        return;
+    }
+    openURL(m_links.site);
+}
 
 void StartMenuController::startMenuResume()
 {

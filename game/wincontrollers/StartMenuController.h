@@ -45,6 +45,9 @@ struct StartMenuLinks {
 
 class StartMenuController final : public WindowController {
 public:
+    // What the news button says when this build names no web site.
+    static constexpr const char* kNoNewsSite = "No news site is configured for this build.";
+
     // `music` may be null (no audio).
     StartMenuController(ax::Node* root, core::Session& game, scripting::CommandManager& commands,
         scripting::Timer& timer, menuui::WindowManager& windows, sound::MusicPlayer* music, core::Config& config,

@@ -11,7 +11,11 @@
 #include "2d/FontFNT.h"
 #include "platform/DirectorCaller.h"
 #include "platform/linux/appstate/AppState.h"
+#include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/Screen.h"
+#include "menuui/UILookup.h"
+#include "ui/CheckBox.h"
+#include "ui/Text.h"
 #include "session/Game.h"
 #include "state/SaveFiles.h"
 #include "staticmodel/Campaign.h"
@@ -45,6 +49,8 @@ protected:
         ax::AppState::getInstance().becomeActive();
         ASSERT_NE(application.windows(), nullptr);
         ASSERT_NE(application.game(), nullptr);
+        // The start menu takes touches once it has been drawn.
+        programscene::runFrames(2);
     }
     void TearDown() override
     {
@@ -61,6 +67,47 @@ protected:
         std::string error;
         EXPECT_TRUE(game().commands().runText(commands, error)) << commands << ": " << error;
         programscene::runFrames(3);
+    }
+    // The centre of the control `name` of the open window `window` in view points (y downwards),
+    // where it is drawn: its box in the scene taken back through the inverse of the transform
+    // that turns view points into scene points, so a tap there reaches it as a finger would.
+    bool viewPointOf(const std::string& window, const std::string& name, ax::Vec2& point)
+    {
+        wincontrollers::WindowController* controller = windows().controllerOf(window);
+        ax::Node* node = controller != nullptr ? menuui::findChildByName(controller->getRootNode(), name) : nullptr;
+        if (node == nullptr || node->getParent() == nullptr)
+            return false;
+        const ax::Rect box = node->getBoundingBox();
+        const ax::Vec2 centre = node->getParent()->convertToWorldSpace(ax::Vec2(box.origin.x + box.size.width * 0.5f, box.origin.y + box.size.height * 0.5f));
+        const ax::Director* director = ax::Director::getInstance();
+        const ax::Vec2 origin = director->convertToGL(ax::Vec2(0.0f, 0.0f));
+        const ax::Vec2 unit = director->convertToGL(ax::Vec2(1.0f, 1.0f)) - origin;
+        point = ax::Vec2((centre.x - origin.x) / unit.x, (centre.y - origin.y) / unit.y);
+        return true;
+    }
+    // A finger's tap on the control, through the view's input, then a few frames.
+    void tap(const std::string& window, const std::string& name)
+    {
+        ax::Vec2 point;
+        ASSERT_TRUE(viewPointOf(window, name, point)) << window << ": no control '" << name << "'";
+        const std::string at = std::to_string(point.x) + " " + std::to_string(point.y);
+        std::string error;
+        ax::InputQueue& input = ax::InputQueue::getMain();
+        ASSERT_TRUE(input.postLine("touch began 0 " + at, error)) << error;
+        ASSERT_TRUE(input.postLine("wait 1", error)) << error;
+        ASSERT_TRUE(input.postLine("touch ended 0 " + at, error)) << error;
+        programscene::runFrames(4);
+    }
+    // Starts the sample's first battle as the scenario choice does and waits for its window.
+    void startQuatreBras()
+    {
+        press("showWindow(\"choose-scenario\");");
+        press("selectScenario(\"quatre-bras/state.json\");");
+        press("playSelectedScenario();");
+        press("chooseDifficulty(1);");
+        press("playScenario();");
+        ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); }));
+        ASSERT_TRUE(game().session().isScenarioLoaded());
     }
     // Frames until `done` holds (at most `limit`).
     template <typename Done>
@@ -141,6 +188,118 @@ TEST_F(ScreenWalkTest, FromTheStartMenuThroughABattleToTheScoreScreen)
     EXPECT_FALSE(game().session().isScenarioLoaded());
     if (windows().windowExists(next))
         EXPECT_TRUE(windows().isOpen(next));
+}
+
+TEST_F(ScreenWalkTest, QuittingABattleToTheStartMenuClosesItAndResumePlaysTheAutosaveAgain)
+{
+    startQuatreBras();
+    press("autosave();");
+    ASSERT_TRUE(runUntil([] { return state::savedGameExists("autosave.json"); }));
+
+    // The battle menu's last entry, as the player taps it.
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "quitButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    EXPECT_FALSE(windows().isOpen("map-overlay"));
+    EXPECT_FALSE(game().session().isScenarioLoaded()) << "a battle left for the start menu is over";
+
+    tap("start-menu", "resumeGameButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); }));
+    EXPECT_TRUE(game().session().isScenarioLoaded());
+    EXPECT_FALSE(windows().isOpen("start-menu"));
+}
+
+TEST_F(ScreenWalkTest, ResumingABattleWhoseWindowsWereClosedBindsTheBattleScreenToItsNewWindow)
+{
+    startQuatreBras();
+    press("autosave();");
+    ASSERT_TRUE(runUntil([] { return state::savedGameExists("autosave.json"); }));
+    // The battle stays loaded while every window goes, its screen's controls with them.
+    press("closeAllWindows(); showWindow(\"start-menu\");");
+    ASSERT_TRUE(game().session().isScenarioLoaded());
+    programscene::runFrames(3);
+
+    tap("start-menu", "resumeGameButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); }));
+    programscene::runFrames(3);
+    EXPECT_TRUE(game().session().isScenarioLoaded());
+    // The battle menu and its way out still work on the new window.
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "quitButton");
+    EXPECT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+}
+
+TEST_F(ScreenWalkTest, TheObjectivesWindowAtABattlesStartListsTheLocalSidesObjective)
+{
+    startQuatreBras();
+    press("showWindow(\"objectives\");");
+    ASSERT_TRUE(windows().isOpen("objectives"));
+    ax::Node* root = windows().controllerOf("objectives")->getRootNode();
+    auto* first = dynamic_cast<ax::ui::Text*>(menuui::findChildByName(root, "objective0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->getString(), "Hold the crossroads of Quatre Bras until the end of the eighth game turn");
+    auto* second = dynamic_cast<ax::ui::Text*>(menuui::findChildByName(root, "objective1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isVisible()) << "the other side's objective takes no row";
+}
+
+// Each check box of the settings window, tapped where it is drawn, changes its setting and its
+// look, from the start menu and from the battle's menu alike.
+TEST_F(ScreenWalkTest, EverySettingsCheckBoxTogglesItsSettingWhenTapped)
+{
+    const auto tapEach = [&](const char* where) {
+        for (const char* key : {"sound-enabled", "music-enabled", "combat-analysis-enabled", "confirm-end-turn-enabled",
+                 "unlock-all-scenarios", "disable-loss-smoothing"}) {
+            SCOPED_TRACE(std::string(where) + ": " + key);
+            const bool before = game().config().getBool(key);
+            tap("settings", std::string("check-") + key);
+            EXPECT_NE(game().config().getBool(key), before);
+            auto* box = dynamic_cast<ax::ui::CheckBox*>(
+                menuui::findChildByName(windows().controllerOf("settings")->getRootNode(), std::string("check-") + key));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isSelected(), !before);
+            tap("settings", std::string("check-") + key);
+            EXPECT_EQ(game().config().getBool(key), before);
+        }
+        for (const auto& [box, value] : {std::pair{"check-graphics-sd", "standard"}, std::pair{"check-graphics-auto", "auto"},
+                 std::pair{"check-graphics-hd-enabled", "high"}}) {
+            SCOPED_TRACE(std::string(where) + ": " + box);
+            tap("settings", box);
+            EXPECT_EQ(game().config().getString("texture-res"), value);
+        }
+    };
+    press("showWindow(\"settings\");");
+    tapEach("start menu");
+    tap("settings", "btnClose");
+    EXPECT_FALSE(windows().isOpen("settings"));
+
+    startQuatreBras();
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "settingsButton");
+    ASSERT_TRUE(windows().isOpen("settings"));
+    tapEach("battle");
+}
+
+// The sample campaign carries no forces between its scenarios: playing it leads to its own menu of
+// scenarios and from there, by the level and the briefing, to the battle.
+TEST_F(ScreenWalkTest, CampaignsLeadFromTheStartMenuToABattle)
+{
+    tap("start-menu", "campaignButton");
+    ASSERT_TRUE(windows().isOpen("choose-campaign"));
+    tap("choose-campaign", "playButton");
+    ASSERT_TRUE(windows().isOpen("campaign-menu-1815"));
+    tap("campaign-menu-1815", "backButton");
+    ASSERT_TRUE(windows().isOpen("choose-campaign")) << "the campaign menu's way back";
+    tap("choose-campaign", "playButton");
+    ASSERT_TRUE(windows().isOpen("campaign-menu-1815"));
+    tap("campaign-menu-1815", "scenarioButton1");
+    ASSERT_TRUE(windows().isOpen("choose-difficulty-level"));
+    tap("choose-difficulty-level", "standardButton");
+    ASSERT_TRUE(windows().isOpen("scenario-briefing"));
+    tap("scenario-briefing", "playButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); }));
+    EXPECT_EQ(game().session().getScenarioPath(), "data/data-packs/core/scenarios/standard/quatre-bras/state.json");
 }
 
 } // namespace screenwalk

@@ -28,13 +28,14 @@ TEST(ArmySession, NextChoicesGiveEachSideItsArmy)
 {
     vdl::test::ArmyGame army;
     core::Game& game = *army.game;
-    // The scenario gives side 1 Britain and side 2 France; the armies make side 2 Prussian.
-    game.armySession().setNextArmySpecChoice({{}, {"", "napoleonic/gb", 40}, {"", "napoleonic/pr", 40}, {"", "napoleonic/fr", 40}}, nullptr);
+    // The scenario gives side 1 Britain and side 2 France; army i goes to the i-th side, so the
+    // second makes side 2 Prussian and the third finds no side.
+    game.armySession().setNextArmySpecChoice({{"", "napoleonic/gb", 40}, {"", "napoleonic/pr", 40}, {"", "napoleonic/fr", 40}}, nullptr);
     vdl::test::LogCapture log;
     ASSERT_TRUE(army.start());
-    EXPECT_TRUE(log.contains("ArmySession: No such side 0"));
-    EXPECT_TRUE(log.contains("ArmySession: No such side 3"));
+    EXPECT_TRUE(log.contains("ArmySession: No side for army 2: the scenario has 2 sides"));
     EXPECT_TRUE(log.contains("Deploying AI side army \"Temporary AI choice\" (\"napoleonic/gb\"), side 1"));
+    EXPECT_TRUE(log.contains("Deploying AI side army \"Temporary AI choice\" (\"napoleonic/pr\"), side 2"));
     EXPECT_EQ(game.entities().getComponent<components::SideComponent>(2)->sideSpec->code, "pr");
     EXPECT_GT(army.units(1).size(), 4u);
     EXPECT_GT(army.units(2).size(), 4u);
@@ -59,7 +60,7 @@ TEST(ArmySession, HumanArmyFilesWinOverSpecsAndMissingOnesAreSkipped)
     vdl::utils::makeDirectory(vdl::utils::getLibraryDirectory());
     armies::ArmySpecChoice mine("Mine", *gb, 30, game.armySpecs().playerFolder());
     ASSERT_TRUE(mine.save());
-    game.armySession().setNextArmySpecChoice({{}, {"Mine", "napoleonic/fr", 40}, {"Lost", "", 0}}, nullptr);
+    game.armySession().setNextArmySpecChoice({{"Mine", "napoleonic/fr", 40}, {"Lost", "", 0}}, nullptr);
     vdl::test::LogCapture log;
     ASSERT_TRUE(army.start());
     EXPECT_TRUE(log.contains("Deploying human player army \"Mine\" (\"napoleonic/gb\"), side 1"));
@@ -159,7 +160,7 @@ ArmyBattle playArmyBattle(uint64_t seed, size_t stepLimit)
 {
     vdl::test::ArmyGame army(seed);
     core::Game& game = *army.game;
-    game.armySession().setNextArmySpecChoice({{}, {"", "napoleonic/gb", 60}, {"", "napoleonic/fr", 60}}, nullptr);
+    game.armySession().setNextArmySpecChoice({{"", "napoleonic/gb", 60}, {"", "napoleonic/fr", 60}}, nullptr);
     ArmyBattle battle;
     game.afterStep = [&] { battle.hashes.push_back(game.stateHash()); };
     if (!army.start())

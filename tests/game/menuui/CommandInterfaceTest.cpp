@@ -205,6 +205,37 @@ TEST_F(CommandInterfaceTest, CompletionListFitsEightyColumns)
     }
 }
 
+TEST_F(CommandInterfaceTest, HelpListsTheCommandsThatCanBeTypedInColumns)
+{
+    open();
+    type("help");
+    console->runInput();
+    for (size_t i = 0; i < history.lineCount(true); ++i)
+        EXPECT_EQ(history.lineAt(i, true).text.find("Unhandled command"), std::string::npos);
+    std::vector<std::string> listed;
+    for (size_t i = 0; i < history.lineCount(true); ++i)
+        for (const std::string& word : vdl::utils::splitString(history.lineAt(i, true).text, ' '))
+            if (!word.empty())
+                listed.push_back(word);
+    for (const char* name : {"say", "verbose", "help"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "showCommandInterface"), listed.end());
+}
+
+// A full line of the completion list, in the widest character, fits the band at the screen's
+// width: the type is made smaller where it would not.
+TEST_F(CommandInterfaceTest, AFullLineOfColumnsFitsTheBand)
+{
+    open();
+    EXPECT_LE(console->fontSize(), CommandInterface::kFontSize);
+    ax::Label* line = ax::Label::createWithSystemFont(std::string(CommandInterface::kCompletionColumns, 'M'),
+        CommandInterface::kFontName, console->fontSize());
+    ASSERT_NE(line, nullptr);
+    EXPECT_LE(line->getContentSize().width, console->width());
+    EXPECT_GT(line->getContentSize().width, console->width() * 0.8f) << "no smaller than it needs to be";
+    EXPECT_FLOAT_EQ(console->inputLabel()->getSystemFontSize(), console->fontSize());
+}
+
 TEST_F(CommandInterfaceTest, LinesShowTheLogsTailInTheirLevelsColours)
 {
     history.addLine("first", LOGGER_INFO);

@@ -2,6 +2,7 @@
 #include "WindowScene.h"
 
 #include "menuui/MessageWindows.h"
+#include "2d/Label.h"
 #include "scripting/CommandManager.h"
 #include "ui/Layout.h"
 #include "ui/ScrollView.h"
@@ -69,6 +70,32 @@ TEST_F(MessageWindowsTest, ASecondMessageReplacesTheTextAndDropsTheFollowUp)
     game->frame();
     game->frame();
     EXPECT_TRUE(said.empty());
+}
+
+// A service's long error is shown whole: wrapped in the label's laid-out area, in smaller type
+// when it would not fit at the laid-out size; a short one keeps that size.
+TEST_F(MessageWindowsTest, ALongMessageIsShownWholeInsideItsArea)
+{
+    writeLayout("message", windowXml("message",
+        node("TextObjectData", "titleLabel", 10, 10, 300, 60, "", " FontSize=\"20\" IsCustomSize=\"True\"")));
+    wincontrollers::MessageController::setWindowManager(windows.get());
+    std::string longText;
+    for (int i = 0; i < 12; ++i)
+        longText += "The transfer of the challenge's state failed part way through. ";
+    wincontrollers::MessageController::showMessage(longText);
+    auto* label = dynamic_cast<ax::ui::Text*>(
+        windows->getController<wincontrollers::MessageController>("message")->getRootNode()->getChildByName("titleLabel"));
+    ASSERT_NE(label, nullptr);
+    const float laidOutSize = 20.0f;
+    EXPECT_EQ(label->getString(), longText);
+    EXPECT_LT(label->getFontSize(), laidOutSize);
+    EXPECT_GE(label->getFontSize(), wincontrollers::MessageController::kSmallestFontSize);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 300.0f);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 60.0f);
+    ASSERT_NE(label->getLabel(), nullptr);
+    EXPECT_LE(label->getLabel()->getContentSize().height, 60.0f) << "no line cut";
+    wincontrollers::MessageController::showMessage("Short");
+    EXPECT_FLOAT_EQ(label->getFontSize(), laidOutSize);
 }
 
 TEST_F(MessageWindowsTest, TheWheelScrollsTheMainScrollViewOnlyWhenItsContentIsTaller)

@@ -189,6 +189,8 @@ TEST(CampaignListTest, ValidCampaignsInFileOrder)
     ASSERT_TRUE(campaigns.findScenarioCampaignForSide("data/f/s.json", 2));
     EXPECT_EQ(campaignKeyFromDir("/scenarios/campaign-north/"), "north");
     EXPECT_EQ(campaignKeyFromDir("other/"), "other");
+    EXPECT_EQ(north->shortName(), "north");
+    EXPECT_EQ(south->shortName(), "f");
 }
 
 TEST(ScenarioPackListTest, ValidPacksAndLookups)

@@ -38,10 +38,10 @@ protected:
     wincontrollerstest::Opened<AboutController> controller;
 };
 
-TEST_F(AboutControllerTest, ShowsThePlatformAndVersion)
+TEST_F(AboutControllerTest, SaysWhatTheProgramIsWithItsVersion)
 {
     open();
-    EXPECT_EQ(version->getString(), "iOS v" + vdl::utils::getAppVersionString());
+    EXPECT_EQ(version->getString(), "Vandrel v" + vdl::utils::getAppVersionString() + " for Linux");
 }
 
 TEST_F(AboutControllerTest, FiveChangesOfWheelDirectionRevealTheLogOnce)

@@ -438,6 +438,12 @@ TEST_F(ArmyScreensTest, ScenarioKindThenMapStartsTheGameWithTheChoices)
     frame();
     EXPECT_FALSE(windows->isOpen("choose-map")) << "every window closes for the game";
     EXPECT_FALSE(windows->isOpen("start-menu")) << "the start did not fail";
+    // The first choice, the player's army, plays the scenario's first side; the computer's the second.
+    ASSERT_TRUE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->players().getLocalPlayer(), 1u);
+    EXPECT_TRUE(capture.contains("Deploying human player army \"Guard\""));
+    EXPECT_TRUE(capture.contains("Deploying AI side army"));
+    EXPECT_FALSE(capture.contains("No such side"));
 }
 
 TEST_F(ArmyScreensTest, NoKindOrNoMapMeansAMessageAndNothingElse)

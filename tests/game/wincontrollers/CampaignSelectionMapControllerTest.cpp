@@ -151,6 +151,21 @@ TEST_F(CampaignSelectionMapControllerTest, ATapOpensItsRegionsPopupWithEveryCamp
     EXPECT_FALSE(popup->isVisible());
 }
 
+// A campaign whose scenarios lie in a folder of several levels that it shares (as the sample's
+// pack folder) is its region by its unique identifier.
+TEST_F(CampaignSelectionMapControllerTest, ACampaignInASharedPackFolderIsTheRegionOfItsIdentifier)
+{
+    makeCampaigns("[" + campaignJson("1815", 2, R"(, "dir": "data-packs/core/scenarios/standard/")") + "]");
+    writeMask("map-1815.dat", 1, 1, 4, 3, {0x40, 0x00});
+    open();
+    frame();
+    tapMap(13, 9);
+    EXPECT_EQ(controller->currentRegion(), "1815");
+    ASSERT_EQ(controller->regionCampaigns().size(), 1u);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(name->getString(), "Campaign 1815 title");
+}
+
 TEST_F(CampaignSelectionMapControllerTest, ARegionOfOneCampaignHidesTheSecondSideAndRefusesIt)
 {
     win("s1", 0, 7);

@@ -223,4 +223,38 @@ TEST_F(ChooseCampaignControllerTest, PlayingWithoutAForceChoiceControllerShowsTh
     EXPECT_TRUE(windows->isOpen("start-menu"));
 }
 
+// A campaign carries forces only when its scenarios offer support forces; one that does not opens
+// its own menu of scenarios, one that does opens the force choice above the campaign list.
+TEST_F(ChooseCampaignControllerTest, PlayingOpensTheCampaignsMenuUnlessItsScenariosOfferForces)
+{
+    makeCampaigns("[" + campaignJson("1", 2) + ", " +
+        campaignJson("2", 2, ", \"coreForceName\": \"Core\"", ", \"optionalForces\": [\"Support\"]") + "]");
+    addCampaignButtons();
+    writePlainWindow("campaign-menu-1");
+    writePlainWindow("campaign-menu-2");
+    writePlainWindow("choose-campaign-force");
+    writePlainWindow("start-menu");
+    factory.make = [this](const std::string& name, ax::Node* window) -> std::unique_ptr<wincontrollers::WindowController> {
+        if (name != "choose-campaign-force")
+            return nullptr;
+        return std::make_unique<wincontrollers::ChooseForceController>(window, game->commands(), *windows,
+            game->fixedArmies(), game->blueprints(), config(), game->timer(), nullptr);
+    };
+    windows->showWindow("start-menu");
+    openSingle();
+    run("selectCampaign(\"1\");");
+    run("playCampaign();");
+    EXPECT_TRUE(windows->isOpen("campaign-menu-1"));
+    EXPECT_FALSE(windows->isOpen("start-menu")) << "the campaign's menu stands alone";
+    EXPECT_FALSE(windows->isOpen("choose-campaign-force"));
+
+    windows->showWindowClosingOthers("start-menu");
+    run("selectCampaign(\"2\");");
+    run("playCampaign();");
+    EXPECT_TRUE(windows->isOpen("choose-campaign-force"));
+    EXPECT_FALSE(windows->isOpen("campaign-menu-2"));
+    EXPECT_TRUE(windows->isOpen("start-menu")) << "the force choice opens above what was there";
+    factory.make = nullptr;
+}
+
 } // namespace choosecampaigncontrollertest

@@ -12,6 +12,7 @@
 #include "net/Client.h"
 #include "net/NetSession.h"
 #include "net/PasswordStore.h"
+#include "net/PlayerContent.h"
 #include "session/Game.h"
 #include "wrappers/WHttpClient.h"
 
@@ -292,6 +293,60 @@ TEST_F(MultiplayerScreensTest, AFailedLogInReturnsToTheLogInWithItsMessageAndFra
     }
 }
 
+// A log-in the service refuses leaves the local player (the stored name, the password and the
+// player folder with its armies) as it was, and offers the refused name again.
+TEST_F(MultiplayerScreensTest, ARefusedLogInNeverChangesTheLocalPlayer)
+{
+    ASSERT_NE(logInAnna(), nullptr);
+    const std::string folder = game->playerContent().getLocalFolder();
+    run("logOut();");
+    ASSERT_TRUE(pump.run(2));
+    windows->showWindowClosingOthers("multiplayer-login");
+    field("multiplayer-login", "textFieldUsername")->setString("newplayer");
+    field("multiplayer-login", "textFieldPassword")->setString("guess");
+    run("logIn();");
+    ASSERT_TRUE(pump.runUntil([&] { return windows->isOpen("multiplayer-login") && !game->client().isBusy(); }));
+    ASSERT_TRUE(pump.run(2));
+    EXPECT_EQ(config().getString("username"), "anna");
+    EXPECT_EQ(game->netSession().passwords().getPassword("newplayer"), "");
+    EXPECT_EQ(game->playerContent().getLocalFolder(), folder);
+    EXPECT_FALSE(capture.has("the local username has changed to 'newplayer'"));
+    EXPECT_FALSE(text("multiplayer-login", "textWarning").empty());
+    EXPECT_EQ(field("multiplayer-login", "textFieldUsername")->getString(), "newplayer");
+    EXPECT_EQ(field("multiplayer-login", "textFieldPassword")->getString(), "") << "anna's password is not offered";
+}
+
+// However long the service's or the transfer's message, it is shown whole, wrapped inside the
+// window's box, and the box grows to hold it.
+TEST_F(MultiplayerScreensTest, ALongFailureMessageIsShownWholeWrappedInsideItsBox)
+{
+    windows->showWindowClosingOthers("multiplayer-login");
+    auto* logIn = windows->getController<LogInController>("multiplayer-login");
+    ax::Node* root = logIn->getRootNode();
+    auto* warning = menuui::findChildText(root, "textWarning");
+    auto* box = menuui::findChildByName(root, "imgLogInBackground");
+    ASSERT_NE(warning, nullptr);
+    ASSERT_NE(box, nullptr);
+    const ax::Size laidOut = warning->getContentSize();
+    logIn->showLogInFailure("Busy", 3);
+    const float boxHeight = box->getContentSize().height;
+    const std::string message = "Protocol \"http\" not supported or disabled in libcurl: the request could not be "
+        "sent because the address it was given names no scheme this build can use, so nothing was sent at all";
+    logIn->showLogInFailure(message, -1);
+    EXPECT_EQ(warning->getString(), message);
+    EXPECT_LE(warning->getContentSize().width, laidOut.width);
+    EXPECT_GT(warning->getContentSize().height, laidOut.height) << "several lines";
+    ASSERT_NE(warning->getLabel(), nullptr);
+    EXPECT_LE(warning->getLabel()->getContentSize().height, warning->getContentSize().height) << "none cut";
+    EXPECT_GE(box->getContentSize().height - boxHeight, warning->getContentSize().height - laidOut.height);
+    const ax::Rect inBox = warning->getBoundingBox();
+    EXPECT_GE(inBox.origin.y, 0.0f);
+    EXPECT_LE(inBox.origin.x + inBox.size.width, box->getContentSize().width);
+    logIn->showLogInFailure("Busy", 3);
+    EXPECT_FLOAT_EQ(warning->getContentSize().height, laidOut.height) << "a short one takes the laid-out room";
+    EXPECT_FLOAT_EQ(box->getContentSize().height, boxHeight) << "as before the long message";
+}
+
 TEST_F(MultiplayerScreensTest, TheStatusesListTheirChallengesAndResultsReadVictoryDrawOrDefeat)
 {
     fake.putChallenge("open", record("open", 0, "ben", ""));
@@ -429,6 +484,63 @@ TEST_F(MultiplayerScreensTest, LoggingOutReturnsToTheStartMenuAndTheNextVisitAsk
     windows->showWindow("multiplayer");
     ASSERT_TRUE(pump.run(3));
     EXPECT_TRUE(windows->isOpen("multiplayer-login")) << "logged out: the log-in window next frame";
+}
+
+// Without a service address: the screens say so and nothing is sent or stored.
+class MultiplayerWithoutServiceTest : public wincontrollerstest::ControllerScene {
+protected:
+    void SetUp() override
+    {
+        ControllerScene::SetUp();
+        useProgramControllers();
+        for (const char* window : {"multiplayer", "multiplayer-login", "multiplayer-register", "message", "start-menu"})
+            writeLayout(window, wincontrollerstest::sampleLayoutXml(window));
+        game->netSession().passwords().setBackend(std::make_unique<vdl::utils::MemoryPasswordBackend>());
+    }
+    std::string warning(const std::string& window)
+    {
+        return menuui::findChildText(windows->controllerOf(window)->getRootNode(), "textWarning")->getString();
+    }
+    ax::ui::TextField* field(const std::string& window, const std::string& name)
+    {
+        ax::Node* root = windows->controllerOf(window)->getRootNode();
+        if (ax::Node* background = menuui::findChildByName(root, "imgRegisterBackground"); background != nullptr &&
+            name != "textFieldUsername" && name != "textFieldEmail")
+            root = background;
+        return dynamic_cast<ax::ui::TextField*>(menuui::findChildByName(root, name));
+    }
+};
+
+TEST_F(MultiplayerWithoutServiceTest, TheLogInAndRegisterWindowsSaySoAndSendNothing)
+{
+    ASSERT_FALSE(game->netSession().hasService());
+    windows->showWindow("multiplayer");
+    frame();
+    frame();
+    ASSERT_TRUE(windows->isOpen("multiplayer-login")) << "the challenges need a service";
+    EXPECT_EQ(warning("multiplayer-login"), net::NetSession::kNoService);
+    field("multiplayer-login", "textFieldUsername")->setString("newplayer");
+    field("multiplayer-login", "textFieldPassword")->setString("guess");
+    run("logIn();");
+    frame();
+    EXPECT_TRUE(windows->isOpen("multiplayer-login"));
+    EXPECT_FALSE(game->client().isBusy()) << "nothing sent";
+    EXPECT_EQ(warning("multiplayer-login"), net::NetSession::kNoService);
+    EXPECT_EQ(config().getString("username"), "");
+    EXPECT_EQ(game->netSession().passwords().getPassword("newplayer"), "");
+
+    windows->switchWindow("multiplayer-register");
+    EXPECT_EQ(warning("multiplayer-register"), net::NetSession::kNoService);
+    field("multiplayer-register", "textFieldUsername")->setString("newplayer");
+    field("multiplayer-register", "textFieldEmail")->setString("new@example.com");
+    field("multiplayer-register", "textFieldPassword")->setString("guess");
+    field("multiplayer-register", "textFieldConfirmPassword")->setString("guess");
+    run("register();");
+    EXPECT_FALSE(windows->getController<LogInController>("multiplayer-register")->registering());
+    EXPECT_EQ(warning("multiplayer-register"), net::NetSession::kNoService);
+    EXPECT_EQ(config().getString("username"), "");
+    for (const std::string& line : capture.lines())
+        EXPECT_EQ(line.find("not supported"), std::string::npos) << line;
 }
 
 } // namespace multiplayerscreenstest

@@ -70,12 +70,22 @@ TEST_F(ScenarioChoiceTest, TheFirstScenarioIsChosenAsTheWindowOpens)
     EXPECT_EQ(text("textScenarioDesc"), details.defaultDescription());
     EXPECT_FALSE(text("textFactionFriendly").empty());
     EXPECT_FALSE(text("textFactionEnemy").empty());
-    // The sample pack's folders are named, not numbered: no button is this scenario's, and the
-    // numbered scenarios the other captions look for are not there.
+    // Button n stands for the pack's scenario n, whatever its folder is named: the chosen first
+    // one is highlighted, the pack's others are captioned with their titles, and the buttons
+    // past the pack's end are coming.
     for (int n = 1; n <= 6; ++n) {
-        EXPECT_EQ(text("textBtn" + std::to_string(n)), "COMING SOON...") << n;
-        EXPECT_FALSE(button(n)->isHighlighted()) << n;
+        const staticmodel::PackScenario* scenario = pack->scenarioAt(static_cast<size_t>(n - 1));
+        const std::string caption = scenario != nullptr
+            ? staticmodel::ScenarioDetails(pack->scenarioPathOf(*scenario), game->mod().getCampaignList()).title()
+            : "COMING SOON...";
+        EXPECT_EQ(text("textBtn" + std::to_string(n)), caption) << n;
+        EXPECT_EQ(button(n)->isHighlighted(), n == 1) << n;
     }
+    EXPECT_EQ(text("textBtn2"), "Ligny");
+    EXPECT_TRUE(run("selectScenario(\"ligny/state.json\");"));
+    EXPECT_FALSE(button(1)->isHighlighted());
+    EXPECT_TRUE(button(2)->isHighlighted());
+    EXPECT_EQ(text("textBtn1"), "Quatre Bras");
 }
 
 TEST_F(ScenarioChoiceTest, AMissingScenarioChangesNothingAndTheLastPackStays)

@@ -171,6 +171,14 @@ TEST_F(StartMenuControllerTest, OnlyASuccessfulAnswerCarriesTheFeed)
     EXPECT_TRUE(capture.has("warning: StartMenuController: news feed answered with status 500"));
 }
 
+TEST_F(StartMenuControllerTest, TheNewsButtonWithoutASiteSaysSoInTheMessageWindow)
+{
+    writePlainWindow("message");
+    open();
+    run("startMenuNewsfeed();");
+    EXPECT_TRUE(windows->isOpen("message"));
+}
+
 TEST_F(StartMenuControllerTest, TheChangeLogOpensAfterAnUpdateOnly)
 {
     const vdl::utils::VersionNumber current = vdl::utils::getAppVersion();

@@ -155,6 +155,7 @@ public:
     bool mouseScrolled(const ax::Vec2&, const ax::Vec2&) override { return true; }
     void controlTextChanged(ax::ui::Text*, float, float) override {}
     void controlVisibilityChanged(ax::Node*) override {}
+    void overlayClosing() override {}
 };
 
 TEST_F(WindowControllerFactoryTest, TheMapOverlayGetsTheInGameBindingsAndTheVariantFlags)
