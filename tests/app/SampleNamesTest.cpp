@@ -148,7 +148,10 @@ TEST(SampleNamesTest, EveryFileAndFrameALayoutNamesIsThere)
                 return;
             }
             const std::string type = element.attribute("Type").value();
-            if (type == "PlistSubImage") {
+            if (path.ends_with(".lyd")) {
+                // A nested layout is named by its path under the windows' folder.
+                EXPECT_TRUE(layoutExists(path.substr(0, path.size() - 4))) << "nested layout " << path;
+            } else if (type == "PlistSubImage") {
                 const std::string plist = element.attribute("Plist").value();
                 EXPECT_TRUE(sheets().hasSheet(plist)) << "sheet " << plist;
                 EXPECT_TRUE(sheets().sheetHolds(plist, path)) << "frame " << path << " in " << plist;
