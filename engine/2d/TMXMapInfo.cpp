@@ -200,10 +200,6 @@ public:
             _inData = false;
             decodeData();
         } else if (element == "layer") {
-            if (_layer != nullptr && _layer->_tiles.empty()) {
-                fail("layer '" + _layer->_name + "' has no tile data");
-                return;
-            }
             _layer = nullptr;
             _properties = nullptr;
         } else if (element == "tileset") {
@@ -341,6 +337,14 @@ bool TMXMapInfo::parse(std::string_view text, const std::string& folder) {
     if (_mapSize.width <= 0.0f || _mapSize.height <= 0.0f) {
         log(LogLevel::Error, "{}TMXMapInfo: '{}' has no map element\n", name);
         return false;
+    }
+    // Checked here rather than as each layer closes: a layer opened inside another takes the data
+    // that follows, and the tile map indexes every layer by its width and height.
+    for (const TMXLayerInfo* layer : _layers) {
+        if (layer->_tiles.size() != static_cast<size_t>(layer->_layerSize.width) * static_cast<size_t>(layer->_layerSize.height)) {
+            log(LogLevel::Error, "{}TMXMapInfo: '{}': layer '{}' has no tile data\n", name, layer->_name);
+            return false;
+        }
     }
     // Tile sets in order of their first numbers, so the last one at or below a number owns it.
     std::stable_sort(_tilesets.begin(), _tilesets.end(),

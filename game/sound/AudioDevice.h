@@ -11,6 +11,11 @@ public:
     // The open device (opening it, and making its context current, when none is); null when the
     // device cannot be opened.
     static std::shared_ptr<AudioDevice> acquire();
+    // Keeps OpenAL Soft's and ALSA's own messages off standard error: ALSA's go to the log at debug
+    // level, OpenAL Soft logs nothing unless ALSOFT_LOGLEVEL is already set. acquire() calls it; the
+    // program calls it first thing too, since it sets an environment variable that other threads
+    // may read.
+    static void quietLibraries();
 
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
