@@ -153,6 +153,10 @@ public:
             tileset->_imageSize = Size(static_cast<float>(std::max(0LL, integer(atts, "width", 0))),
                                        static_cast<float>(std::max(0LL, integer(atts, "height", 0))));
         } else if (element == "layer") {
+            if (_layer != nullptr) {
+                fail("layer '" + text(atts, "name") + "' inside layer '" + _layer->_name + "'");
+                return;
+            }
             Size layerSize;
             std::string problem;
             if (!readTileCount(atts, layerSize, problem, "layer")) {
@@ -338,8 +342,7 @@ bool TMXMapInfo::parse(std::string_view text, const std::string& folder) {
         log(LogLevel::Error, "{}TMXMapInfo: '{}' has no map element\n", name);
         return false;
     }
-    // Checked here rather than as each layer closes: a layer opened inside another takes the data
-    // that follows, and the tile map indexes every layer by its width and height.
+    // The tile map indexes every layer by its width and height.
     for (const TMXLayerInfo* layer : _layers) {
         if (layer->_tiles.size() != static_cast<size_t>(layer->_layerSize.width) * static_cast<size_t>(layer->_layerSize.height)) {
             log(LogLevel::Error, "{}TMXMapInfo: '{}': layer '{}' has no tile data\n", name, layer->_name);
