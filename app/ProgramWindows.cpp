@@ -9,7 +9,6 @@
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
 #include "session/Game.h"
-#include "ui/WidgetTypes.h"
 #include "utils/LogHistory.h"
 #include "utils/Platform.h"
 #include "wincontrollers/ArmiesListController.h"
@@ -51,6 +50,20 @@ void WindowShell::addRequiredResources(std::set<std::string>& names, const stati
             name.resize(slash);
         names.insert(name);
     }
+}
+
+void WindowShell::loadResources(const std::vector<std::string>& names,
+    std::function<void(const std::string&)> loadOne, std::function<void()> done)
+{
+    if (m_loadScreen == nullptr) {
+        SessionShell::loadResources(names, std::move(loadOne), std::move(done));
+        return;
+    }
+    m_loader.loadOne = std::move(loadOne);
+    m_loadScreen->start(names, [this, done = std::move(done)] {
+        m_loader.loadOne = nullptr;
+        done();
+    });
 }
 
 void WindowShell::scenarioLoaded(const staticmodel::World& world)
@@ -118,7 +131,6 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_gameScene->retain();
     m_menuLayer->retain();
     m_hudLayer->retain();
-    ax::ui::registerWidgetTypes();
     auto* files = ax::FileUtils::getInstance();
     const auto& given = files->getGivenSearchPaths();
     if (std::find(given.begin(), given.end(), kLayoutFolder) == given.end())
@@ -162,17 +174,22 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
         game.config(), m_keyNames, *vdl::utils::LogHistory::current());
     m_manager->setOverlayLayers(consoleLayer, topLayer, m_console.get());
     m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager);
+    m_loadScreen = std::make_unique<menuui::LoadScreen>(*m_menuScene, game.mod().getLoadProgressColour(),
+        m_shell.resourceLoader());
     m_shell.setWindows(m_manager.get());
     m_shell.setInGameUI(&m_battle->inGameUI());
+    m_shell.setLoadScreen(m_loadScreen.get());
 }
 
 ProgramWindows::~ProgramWindows()
 {
+    m_shell.setLoadScreen(nullptr);
     m_shell.setWindows(nullptr);
     m_shell.setInGameUI(nullptr);
     wincontrollers::MessageController::setWindowManager(nullptr);
     m_mouse.reset();
     m_console.reset();
+    m_loadScreen.reset();
     m_manager.reset();
     m_factory.reset();
     m_battle.reset();

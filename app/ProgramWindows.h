@@ -12,6 +12,8 @@
 #include "menuui/KeyDescriptions.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
+#include "menuui/LoadScreen.h"
+#include "menuui/ResourceLoader.h"
 #include "menuui/WindowManager.h"
 #include "menuui/WindowMouseInput.h"
 #include "session/SessionShell.h"
@@ -50,6 +52,12 @@ public:
     void stateReloaded() override;
     void addRequiredResources(std::set<std::string>& names, const staticmodel::World& world,
         const std::string& scenario) override;
+    // Behind the loading screen once it is set, a few names a frame; at once before.
+    void loadResources(const std::vector<std::string>& names, std::function<void(const std::string&)> loadOne,
+        std::function<void()> done) override;
+    void setLoadScreen(menuui::LoadScreen* loadScreen) { m_loadScreen = loadScreen; }
+    // What the loading screen loads each name with: the load under way's.
+    menuui::ResourceLoader& resourceLoader() { return m_loader; }
     void scenarioLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override;
     // "map-overlay" was shown: its controls are bound.
@@ -57,8 +65,19 @@ public:
     void turnUploaded(bool gameOver) override;
 
 private:
+    struct Loader final : menuui::ResourceLoader {
+        void load(const std::string& name) override
+        {
+            if (loadOne)
+                loadOne(name);
+        }
+        std::function<void(const std::string&)> loadOne;
+    };
+
     menuui::WindowManager* m_windows = nullptr;
     gameui::InGameUI* m_inGameUI = nullptr;
+    menuui::LoadScreen* m_loadScreen = nullptr;
+    Loader m_loader;
 };
 
 class ProgramWindows {
@@ -80,6 +99,7 @@ public:
     BattleScreen& battle() { return *m_battle; }
     menuui::KeyHandler& keys() { return *m_keys; }
     menuui::CommandInterface& console() { return *m_console; }
+    menuui::LoadScreen& loadScreen() { return *m_loadScreen; }
 
 private:
     WindowShell& m_shell;
@@ -98,4 +118,6 @@ private:
     std::unique_ptr<wincontrollers::WindowControllerFactory> m_factory;
     std::unique_ptr<menuui::WindowMouseInput> m_mouse;
     std::unique_ptr<menuui::CommandInterface> m_console;
+    // Shown while a scenario or a saved game loads, over the start-up scene.
+    std::unique_ptr<menuui::LoadScreen> m_loadScreen;
 };

@@ -9,7 +9,6 @@
 #include "platform/GLViewImpl.h"
 #include "renderer/StandardRenderServices.h"
 #include "session/Game.h"
-#include "ui/WidgetTypes.h"
 #include "utils/Log.h"
 #include "utils/ShaderManager.h"
 
@@ -28,7 +27,6 @@ inline ax::Scene* startWindowScene()
     ax::Scene* scene = ax::Scene::create();
     director->runWithScene(scene);
     director->mainLoop(0.016f);
-    ax::ui::registerWidgetTypes();
     return scene;
 }
 

@@ -144,6 +144,9 @@ void DesktopInput::key(int32_t code, bool pressed) {
     }
   }
   IMEDispatcher* ime = IMEDispatcher::sharedDispatcher();
+  if (pressed || code == _keyOfPendingText) {
+    _keyOfPendingText = -1;
+  }
   if (pressed && ime->getAttachedDelegate() != nullptr && !modifierHeld()) {
     const auto key = static_cast<KeyCode>(code);
     if (key == KeyCode::KEY_BACKSPACE) {
@@ -162,6 +165,9 @@ void DesktopInput::key(int32_t code, bool pressed) {
       return;  // its text follows as text
     }
   }
+  if (pressed && ime->getAttachedDelegate() == nullptr && engineKeyTypesText(code)) {
+    _keyOfPendingText = code;
+  }
   EventKeyboard event(static_cast<KeyCode>(code), pressed);
   desktopinput::dispatch(event);
 }
@@ -171,7 +177,12 @@ void DesktopInput::text(std::string_view utf8) {
     return;
   }
   IMEDispatcher* ime = IMEDispatcher::sharedDispatcher();
+  const bool keysOwnText = _keyOfPendingText >= 0;
+  _keyOfPendingText = -1;
   if (ime->getAttachedDelegate() != nullptr) {
+    if (keysOwnText) {
+      return;  // the character of a key press that attached the delegate
+    }
     ime->dispatchInsertText(utf8.data(), utf8.size());
     return;
   }

@@ -54,6 +54,9 @@ private:
 
   GLViewImpl* _view = nullptr;
   std::vector<int32_t> _heldModifiers;
+  // A key that typed text went out as a key press (no delegate took text then): its character,
+  // which follows, is the key's, even if the press attached a delegate. Cleared by its release.
+  int32_t _keyOfPendingText = -1;
   EventDispatcher* _touchLogDispatcher = nullptr;
 };
 

@@ -138,6 +138,23 @@ void ListView::removeChild(Node* child, bool cleanup) {
     child->release();
 }
 
+void ListView::innerChildLeaving(Node* child) {
+    if (child == nullptr) {
+        _curSelectedIndex = -1;
+        for (Widget* item : _items) {
+            item->release();
+        }
+        _items.clear();
+        onItemsChanged();
+        requestLayout();
+        return;
+    }
+    if (auto* widget = dynamic_cast<Widget*>(child)) {
+        dropItem(widget);
+        requestLayout();
+    }
+}
+
 void ListView::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void ListView::removeAllChildrenWithCleanup(bool cleanup) {

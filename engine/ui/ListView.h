@@ -107,6 +107,8 @@ protected:
     void copyChildWidgets(Widget* model) override;
     void startInertiaScroll(const Vec2& delta, const Vec2& initialVelocity) override;
     void endDrag(Touch* touch) override;
+    // A child that leaves the inner container is no longer an item.
+    void innerChildLeaving(Node* child) override;
 
     void resizeInnerContainer();
     void startMagneticSnap();

@@ -31,7 +31,43 @@ Vec2 maxSize(const Size& a, const Size& b) { return Vec2(std::max(a.width, b.wid
 
 ScrollView::ScrollView() = default;
 
-ScrollView::~ScrollView() = default;
+namespace scrollview {
+
+// The inner container: tells its scroll view of every child that leaves it.
+class InnerContainer final : public Layout {
+public:
+    static InnerContainer* create(ScrollView* owner) {
+        auto* container = new InnerContainer(owner);
+        return detail::autoreleaseIf(container, container->init());
+    }
+    void disown() { _owner = nullptr; }
+
+    void removeChild(Node* child, bool cleanup) override {
+        if (_owner != nullptr && child != nullptr && child->getParent() == this) {
+            _owner->innerChildLeaving(child);
+        }
+        Layout::removeChild(child, cleanup);
+    }
+    void removeAllChildrenWithCleanup(bool cleanup) override {
+        if (_owner != nullptr) {
+            _owner->innerChildLeaving(nullptr);
+        }
+        Layout::removeAllChildrenWithCleanup(cleanup);
+    }
+
+private:
+    explicit InnerContainer(ScrollView* owner) : _owner(owner) {}
+    ScrollView* _owner;
+};
+
+}  // namespace scrollview
+
+ScrollView::~ScrollView() {
+    // The container may be held elsewhere and outlive this view.
+    if (auto* inner = dynamic_cast<scrollview::InnerContainer*>(_innerContainer)) {
+        inner->disown();
+    }
+}
 
 ScrollView* ScrollView::create() {
     auto* view = new ScrollView();
@@ -56,7 +92,7 @@ bool ScrollView::init() {
 
 void ScrollView::createRenderers() {
     Layout::createRenderers();
-    _innerContainer = Layout::create();
+    _innerContainer = scrollview::InnerContainer::create(this);
     _innerContainer->setColor(Color3B(255, 255, 255));
     _innerContainer->setOpacity(255);
     _innerContainer->setCascadeColorEnabled(true);

@@ -19,6 +19,9 @@
 namespace ax::ui {
 
 class ScrollViewBar;
+namespace scrollview {
+class InnerContainer;
+}
 
 class ScrollView : public Layout {
 public:
@@ -140,6 +143,8 @@ public:
     void update(float delta) override;
 
 protected:
+    friend class scrollview::InnerContainer;
+
     ScrollView();
 
     void onSizeChanged() override;
@@ -148,6 +153,9 @@ protected:
     void copyOwnProperties(Widget* model) override;
     void copyChildWidgets(Widget* model) override;
 
+    // A child of the inner container is leaving it, by whatever road (its own removeFromParent
+    // included); called while it is still there. All children leaving: `child` is null.
+    virtual void innerChildLeaving(Node* child) {}
     virtual void createScrollBars();
     virtual void removeScrollBars();
     virtual void moveInnerContainer(const Vec2& delta, bool canStartBounceBack);

@@ -101,8 +101,6 @@ void CommandInterface::show()
     m_layer.setVisible(true);
     m_keyHandler.setConsoleBindings(&m_bindings);
     attachWithIME();
-    // The key that opened the console may still arrive as typed text in this frame.
-    m_skipNextText = true;
     showInput();
     m_lastShownCounter = -1;
 }

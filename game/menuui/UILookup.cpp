@@ -222,10 +222,12 @@ bool isPointOverNode(const ax::Node* node, const ax::Vec2& point)
 {
     if (node == nullptr)
         return false;
-    // The node's own rectangle, whatever its anchor: the point taken into the node's space.
+    // The content size, its lower-left corner at the node's anchor point in world coordinates.
     const ax::Size& size = node->getContentSize();
-    const ax::Vec2 local = node->convertToNodeSpace(point);
-    return local.x >= 0.0f && local.x <= size.width && local.y >= 0.0f && local.y <= size.height;
+    const ax::Vec2 anchor = node->getAnchorPoint();
+    const ax::Vec2 corner = node->convertToWorldSpace(ax::Vec2(anchor.x * size.width, anchor.y * size.height));
+    return point.x >= corner.x && point.x <= corner.x + size.width && point.y >= corner.y &&
+        point.y <= corner.y + size.height;
 }
 
 void applyChildLayouts(ax::Node* node)

@@ -109,7 +109,6 @@ Client::Client(std::string product, vdl::utils::VersionNumber version, PlayerLis
     , m_timers(timer != nullptr ? *timer : m_own->timer)
     , m_steps(timer != nullptr ? *timer : m_own->timer,
           [this](int32_t number, const OutgoingStepBatch& batch) { postStepBatch(number, batch); })
-    , m_savedGamesFolder(vdl::utils::getLibraryDirectory() + "savedgames/")
 {
 }
 

@@ -187,12 +187,15 @@ public:
     void requestResync(int32_t stepIndex, ResyncCallback callback);
     void downloadResync();
     int32_t getResyncStepIndex() const { return m_resyncStepIndex; }
-    // Where states are written and read (the saved-games folder; tests move it).
+    // Where states are written and read: the library folder's "savedgames/", made when missing
+    // (tests move it; "" for the default).
     void setSavedGamesFolder(std::string folder) { m_savedGamesFolder = std::move(folder); }
 
 private:
     struct OwnParts;
     static Challenge* at(const std::vector<Challenge*>& list, int32_t index);
+    // The path of a state file in the saved-games folder, which is made first when missing.
+    std::string savedGamePath(const std::string& fileName) const;
     void logInResponse(int64_t status, const rapidjson::Value* value, int result, const std::string& error);
     // Reads "users" and "versionChecks" of a log-in, listing or version answer.
     void readUsers(const rapidjson::Value& answer);

@@ -157,6 +157,11 @@ void Client::downloadState(Challenge& challenge, StateCallback callback, int32_t
     request.send();
 }
 
+std::string Client::savedGamePath(const std::string& fileName) const
+{
+    return (m_savedGamesFolder.empty() ? vdl::utils::createdLibraryFolder("savedgames/") : m_savedGamesFolder) + fileName;
+}
+
 void Client::downloadStateResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length)
 {
     // Taken out first: a callback that starts another download keeps its own callback.
@@ -179,7 +184,7 @@ void Client::downloadStateResponse(int64_t status, const std::string& tag, const
         logger_log(LOGGER_WARNING, "Client: refused to save the state of challenge '%s': not a plain file name", id.c_str());
         return;
     }
-    if (!vdl::utils::replaceFileContents(m_savedGamesFolder + fileName, body, length)) {
+    if (!vdl::utils::replaceFileContents(savedGamePath(fileName), body, length)) {
         logger_log(LOGGER_WARNING, "Failed on download-state for %s: could not write '%s'", tag.c_str(), fileName.c_str());
         return;
     }
@@ -198,7 +203,7 @@ void Client::sendResyncData(int32_t stepIndex)
     const std::string index = std::to_string(stepIndex);
     const FormFields fields = {{"SessionID", m_sessionId}, {"ChallengeID", m_activeChallenge->id}, {"StepIndex", index}};
     const std::string fileName = fmt::format("out-{}-{}.bin", m_activeChallenge->id, stepIndex);
-    const std::string path = m_savedGamesFolder + fileName;
+    const std::string path = savedGamePath(fileName);
     if (!isPlainName(fileName) || vdl::utils::fileSize(path) == 0) {
         logger_log(LOGGER_WARNING, "sendResyncData: About to upload zero byte file '%s'\n%s", path.c_str(),
             client_turns::describeFields(fields).c_str());
@@ -325,7 +330,8 @@ void Client::downloadResyncResponse(int64_t status, const std::string& tag, cons
                 retryResyncDownload();
                 return;
             }
-            logger_log(LOGGER_WARNING, "Got unexpected resync request response, %i=%s", result, resultName(result).c_str());
+            logger_log(LOGGER_WARNING, "Got unexpected resync request response, %i=%s", result,
+                std::string(serviceResultName(result)).c_str());
             m_resyncCallback = nullptr;
             return;
         }
@@ -344,7 +350,7 @@ void Client::downloadResyncResponse(int64_t status, const std::string& tag, cons
         return;
     }
     // A state that cannot be written is not there: asked for again, like a failed download.
-    if (!vdl::utils::replaceFileContents(m_savedGamesFolder + fileName, body, length)) {
+    if (!vdl::utils::replaceFileContents(savedGamePath(fileName), body, length)) {
         logger_log(LOGGER_WARNING, "Could not write the downloaded resync '%s'; asking again", fileName.c_str());
         retryResyncDownload();
         return;

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "net/Client.h"
 #include "net/NetSession.h"
+#include "net/PathRules.h"
 #include "utils/Dates.h"
 #include "utils/Log.h"
 #include "utils/Files.h"
@@ -42,6 +43,19 @@ std::string base64(const std::string& bytes)
         out += '=';
     }
     return out;
+}
+
+// The army files that take part in a synchronisation: "<name>.json", not hidden, a plain name.
+bool isArmyFileName(const std::string& name)
+{
+    return name.size() >= 6 && name.front() != '.' && vdl::utils::endsWith(name, ".json") && isPlainName(name);
+}
+
+// A listed path the plan may download: "armies/" and an army file name.
+bool isArmyFilePath(const std::string& path)
+{
+    constexpr std::string_view prefix = "armies/";
+    return path.starts_with(prefix) && isArmyFileName(path.substr(prefix.size()));
 }
 
 } // namespace player_content
@@ -125,7 +139,8 @@ void PlayerContent::plan(const SyncedFileMap& listed, const std::vector<LocalFil
 {
     std::set<std::string> unmatched;
     for (const auto& [path, info] : listed)
-        unmatched.insert(path);
+        if (player_content::isArmyFilePath(path))
+            unmatched.insert(path);
     for (const LocalFile& file : local) {
         const std::string path = "armies/" + file.name;
         const auto found = listed.find(path);
@@ -148,7 +163,7 @@ void PlayerContent::planFolder(const SyncedFileMap& listed, const std::string& a
 {
     std::vector<LocalFile> local;
     for (const auto& entry : vdl::utils::listDirectory(armiesFolder))
-        if (!entry.isFolder && entry.name.size() >= 6 && entry.name.front() != '.' && vdl::utils::endsWith(entry.name, ".json"))
+        if (!entry.isFolder && player_content::isArmyFileName(entry.name))
             local.push_back({entry.name, vdl::utils::modificationTime(armiesFolder + entry.name)});
     // By name, so that the same folder plans the same queues on every platform.
     std::sort(local.begin(), local.end(), [](const LocalFile& a, const LocalFile& b) { return a.name < b.name; });
@@ -283,7 +298,7 @@ void PlayerContent::onSessionChanged(bool ok)
     }
     if (m_onSyncFinished) {
         logger_log(LOGGER_INFO, "PlayerContent: user changed while sync in progress.");
-        m_onSyncFinished = nullptr;
+        setOnSyncFinished(nullptr);
     }
 }
 

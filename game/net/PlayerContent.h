@@ -52,8 +52,19 @@ public:
     void listSyncedFiles();
     // Deletes the service's copy of `relativePath` ("armies/<name>.json").
     void queueDelete(const std::string& relativePath);
-    // Called once a synchronisation or a delete chain has ended (may be empty).
-    void setOnSyncFinished(std::function<void()> callback) { m_onSyncFinished = std::move(callback); }
+    // Called once a synchronisation or a delete chain has ended (may be empty); `owner` takes it
+    // back with `removeOnSyncFinished`.
+    void setOnSyncFinished(std::function<void()> callback, const void* owner = nullptr)
+    {
+        m_onSyncFinished = std::move(callback);
+        m_onSyncFinishedOwner = owner;
+    }
+    // Drops the callback if `owner` set it (one set since by another owner stays).
+    void removeOnSyncFinished(const void* owner)
+    {
+        if (m_onSyncFinishedOwner == owner)
+            setOnSyncFinished(nullptr);
+    }
     // The session's listener: a log-in may have changed the user.
     void onSessionChanged(bool ok);
 
@@ -91,6 +102,7 @@ private:
     std::vector<std::string> m_downloads;
     std::vector<std::string> m_deletions;
     std::function<void()> m_onSyncFinished;
+    const void* m_onSyncFinishedOwner = nullptr;
     std::string m_userName;
     std::string m_folder;
     std::string m_dataFolder;

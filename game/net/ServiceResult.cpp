@@ -18,10 +18,24 @@ constexpr std::array<std::string_view, 26> kNames = {
 
 } // namespace service_result
 
+namespace {
+
+bool isKnown(int result)
+{
+    return result >= 0 && static_cast<size_t>(result) < service_result::kNames.size();
+}
+
+} // namespace
+
+std::string_view serviceResultName(int result)
+{
+    return isKnown(result) ? service_result::kNames[static_cast<size_t>(result)] : "[Unknown ServiceResult]";
+}
+
 std::string resultName(int result)
 {
-    if (result >= 0 && static_cast<size_t>(result) < service_result::kNames.size())
-        return std::to_string(result) + " " + std::string(service_result::kNames[static_cast<size_t>(result)]);
+    if (isKnown(result))
+        return std::to_string(result) + " " + std::string(serviceResultName(result));
     return std::to_string(result) + " (unrecognised)";
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace net {
 
@@ -37,6 +38,8 @@ enum class ServiceResult : int {
 // What an answer without a readable "result" reports.
 constexpr int kNoResult = -1;
 
+// "VersionNotFound" for 12; "[Unknown ServiceResult]" for a code outside 0 to 25.
+std::string_view serviceResultName(int result);
 // "12 VersionNotFound"; "26 (unrecognised)" for a code outside 0 to 25.
 std::string resultName(int result);
 

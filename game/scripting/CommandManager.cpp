@@ -82,7 +82,12 @@ CommandManager::~CommandManager() = default;
 
 void CommandManager::addHandler(const std::string& name, HandlerRecord record)
 {
-    m_commands[name].push_back(std::make_shared<HandlerRecord>(std::move(record)));
+    auto& records = m_commands[name];
+    // Only the first record runs: a second owner of the name would never hear its calls.
+    if (!records.empty() && records.front()->owner != record.owner)
+        logger_log(LOGGER_WARNING, "CommandManager: command '%s' of owner %p is already held by owner %p, whose handler runs",
+            name.c_str(), record.owner, records.front()->owner);
+    records.push_back(std::make_shared<HandlerRecord>(std::move(record)));
 }
 
 bool CommandManager::removeCommand(const std::string& name)

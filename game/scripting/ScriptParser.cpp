@@ -38,7 +38,8 @@ bool ScriptParser::parseFile(const std::string& scriptPath, const std::string& g
         m_error = fmt::format("Can't open file: {}", scriptPath);
         return false;
     }
-    const bool parsed = parseOpenFile(file, scriptPath);
+    startClean();
+    const bool parsed = parseOpenFile(file, scriptPath) && finish();
     std::fclose(file);
     if (!parsed)
         return false;
@@ -53,9 +54,27 @@ bool ScriptParser::parseFile(const std::string& scriptPath, const std::string& g
         logger_log(LOGGER_WARNING, "Can't open: %s", globalScriptPath.c_str());
         return finish();
     }
+    startClean();
     const bool globalParsed = parseOpenFile(global, globalScriptPath);
     std::fclose(global);
     return globalParsed && finish();
+}
+
+void ScriptParser::startClean()
+{
+    m_error.clear();
+    m_state = State::TopLevel;
+    m_name.clear();
+    m_events.clear();
+    m_conditions.clear();
+    m_statements.clear();
+    m_tokens.clear();
+    m_parenDepth = 0;
+    m_blockDepth = 0;
+    m_pendingCondition.reset();
+    m_pendingElse = false;
+    m_currentIf = -1;
+    m_pendingJumps.clear();
 }
 
 bool ScriptParser::parseOpenFile(FILE* file, const std::string& path)
@@ -71,6 +90,7 @@ bool ScriptParser::parseOpenFile(FILE* file, const std::string& path)
 
 bool ScriptParser::parseText(const std::string& text)
 {
+    startClean();
     Scanner scanner;
     scanner.scanString(text);
     return scan(scanner);

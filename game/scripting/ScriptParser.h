@@ -29,10 +29,10 @@ public:
     ScriptParser(TriggerRunner& runner, CommandManager& commands, const QueryManager& queries,
         ScriptWorld& entities);
 
-    // Parses the scenario script, then the global script, then checks that no trigger was left
-    // open. Returns false with error() set on the first error.
+    // Parses the scenario script, then the global script; each starts clean and must close every
+    // trigger it opens. Returns false with error() set on the first error.
     bool parseFile(const std::string& scriptPath, const std::string& globalScriptPath);
-    // Feeds an in-memory script (continuing the parser state); false on error.
+    // Parses an in-memory script from a clean start; false on error. `finish` then checks its end.
     bool parseText(const std::string& text);
     // After the last input: an input that ended inside a trigger is an error. False on error.
     bool finish();
@@ -48,6 +48,8 @@ private:
         Actions,
     };
 
+    // Forgets everything of an earlier input: state, error, the open trigger and its blocks.
+    void startClean();
     bool parseOpenFile(FILE* file, const std::string& path);
     bool scan(Scanner& scanner);
     void onToken(TokenType type, Scanner& scanner);
@@ -75,7 +77,7 @@ private:
     std::vector<Token> m_tokens;
     int m_parenDepth = 0;
     int m_blockDepth = 0;
-    // If/else bookkeeping; deliberately kept across triggers, as only flat chains are supported.
+    // If/else bookkeeping; kept across the triggers of one input, as only flat chains are supported.
     ExprPtr m_pendingCondition;
     bool m_pendingElse = false;
     int64_t m_currentIf = -1;

@@ -88,10 +88,14 @@ public:
         m_presentation.addRequiredResources(names, world, scenario);
         m_outer.addRequiredResources(names, world, scenario);
     }
-    void loadResources(const std::vector<std::string>& names, std::function<void()> done) override
+    void loadResources(const std::vector<std::string>& names, std::function<void(const std::string&)> loadOne,
+        std::function<void()> done) override
     {
-        m_presentation.loadSheets(names);
-        m_outer.loadResources(names, std::move(done));
+        m_outer.loadResources(names, [this, loadOne = std::move(loadOne)](const std::string& name) {
+            m_presentation.loadSheets({name});
+            if (loadOne)
+                loadOne(name);
+        }, std::move(done));
     }
     void scenarioLoaded(const staticmodel::World& world) override { m_outer.scenarioLoaded(world); }
     void scenarioClosed() override { m_outer.scenarioClosed(); }
@@ -185,7 +189,8 @@ struct Game::Parts final : private ScenarioObserver {
     // The web service's client and the challenges it has seen (no service host: the program
     // reaches the service only when launched with its address).
     net::ChallengeCache challengeCache{game.m_mod.getCampaignList()};
-    net::Client client{std::string(), game.m_mod.getMultiplayerVersion(), nullptr, &challengeCache, &timer};
+    net::Client client{game.m_mod.getMultiplayerProduct(), game.m_mod.getMultiplayerVersion(), nullptr, &challengeCache,
+        &timer};
     // The session above the client: the log-in with the password of the desktop's secret store,
     // the launcher's challenge and the content check; it starts only when the program asks.
     vdl::utils::PasswordStore passwords{game.m_config};

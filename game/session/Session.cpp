@@ -358,7 +358,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         m_deps.shell.addRequiredResources(names, *m_world, m_scenarioPath);
         m_deps.systems.addRequiredResources(names);
     }
-    m_deps.shell.loadResources(std::vector<std::string>(names.begin(), names.end()), [this] { scenarioLoaded(); });
+    m_deps.shell.loadResources(std::vector<std::string>(names.begin(), names.end()), nullptr, [this] { scenarioLoaded(); });
     return true;
 }
 

@@ -28,8 +28,16 @@ public:
     virtual void closeAllWindows() {}
     // The art a battle needs, from the in-game interface and the map's representation.
     virtual void addRequiredResources(std::set<std::string>&, const staticmodel::World&, const std::string&) {}
-    // Loads the art over the following frames, then calls `done`; headless: at once.
-    virtual void loadResources(const std::vector<std::string>&, std::function<void()> done) { done(); }
+    // Loads each name through `loadOne` and then calls `done`: here at once; a shell with a loading
+    // screen spreads the names over the following frames behind its progress bar.
+    virtual void loadResources(const std::vector<std::string>& names, std::function<void(const std::string&)> loadOne,
+        std::function<void()> done)
+    {
+        if (loadOne)
+            for (const std::string& name : names)
+                loadOne(name);
+        done();
+    }
     virtual void scenarioLoaded(const staticmodel::World&) {}
     virtual void scenarioClosed() {}
     virtual void startPlaying() {}

@@ -10,14 +10,6 @@ namespace state {
 
 namespace {
 
-std::string createdFolder(const char* name)
-{
-    std::string folder = vdl::utils::getLibraryDirectory() + name;
-    if (!ax::FileUtils::getInstance()->createDirectory(folder))
-        logger_log(LOGGER_WARNING, "SaveFiles: can't create folder '%s'", folder.c_str());
-    return folder;
-}
-
 bool endsWith(const std::string& text, const char* suffix)
 {
     const std::string_view end(suffix);
@@ -28,8 +20,8 @@ bool endsWith(const std::string& text, const char* suffix)
 
 // ---- Folders and names ----
 
-std::string savedGamesFolder() { return createdFolder("savedgames/"); }
-std::string campaignsFolder() { return createdFolder("campaigns/"); }
+std::string savedGamesFolder() { return vdl::utils::createdLibraryFolder("savedgames/"); }
+std::string campaignsFolder() { return vdl::utils::createdLibraryFolder("campaigns/"); }
 std::string savedGamePath(const std::string& fileName) { return savedGamesFolder() + fileName; }
 std::string campaignPath(const std::string& fileName) { return campaignsFolder() + fileName; }
 

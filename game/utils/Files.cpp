@@ -122,6 +122,15 @@ bool resolvesInside(const std::string& path, const std::string& folder)
     return startsWith(resolvedPath, inside);
 }
 
+std::string createdLibraryFolder(const std::string& name)
+{
+    const std::string folder = getLibraryDirectory() + name;
+    ax::FileUtils* utilities = files();
+    if (utilities == nullptr || !utilities->createDirectory(folder))
+        logger_log(LOGGER_WARNING, "Can't create folder '%s'", folder.c_str());
+    return folder;
+}
+
 int makeDirectory(const std::string& path)
 {
     return ::mkdir(path.c_str(), 0775);

@@ -54,6 +54,9 @@ bool fileExists(const std::string& path);
 // Whether `path`, with every symbolic link followed, lies inside `folder` (links followed too): a
 // name that looks inside can still lead out through a link. False when either does not exist.
 bool resolvesInside(const std::string& path, const std::string& folder);
+// The library folder followed by `name` (ending with '/'), created with its parents when missing;
+// a warning names a folder that can't be created.
+std::string createdLibraryFolder(const std::string& name);
 // Creates one folder (not its parents) with mode 0775; the system result (0 on success).
 int makeDirectory(const std::string& path);
 // Deletes the file; true when the removal succeeded.

@@ -98,7 +98,7 @@ ArmiesListController::ArmiesListController(ax::Node* root, scripting::CommandMan
     commands.registerCommand("cancelDelete", [this] { cancelDelete(); }, "", this);
     commands.registerCommand("backFromArmiesList", [this] { back(); }, "", this);
 
-    m_content.setOnSyncFinished([this] { refreshList(); });
+    m_content.setOnSyncFinished([this] { refreshList(); }, this);
     if (!m_client.getUserName().empty())
         m_content.listSyncedFiles();
     m_session.addListener([this](bool ok, const std::string&, int) {
@@ -108,14 +108,22 @@ ArmiesListController::ArmiesListController(ax::Node* root, scripting::CommandMan
     updateTitle();
 }
 
+// A controller may go without `windowClosing` (its window manager torn down, an error path): it
+// takes back what it handed to the longer-lived objects either way.
 ArmiesListController::~ArmiesListController()
 {
-    m_session.removeListener(this);
+    *m_alive = false;
+    releaseServices();
 }
 
 void ArmiesListController::windowClosing()
 {
-    m_content.setOnSyncFinished(nullptr);
+    releaseServices();
+}
+
+void ArmiesListController::releaseServices()
+{
+    m_content.removeOnSyncFinished(this);
     m_session.removeListener(this);
     m_commands.unregisterOwner(this);
 }
@@ -323,7 +331,10 @@ void ArmiesListController::useArmy(size_t row)
     const std::string name = m_names[row];
     if (m_forceBuilderUpload) {
         m_client.uploadForceBuilder(core::launchChallengeArgument(), armies::ArmySpecChoice::filePath(name,
-            m_specs.playerFolder()), [this](int result) { uploaded(result); });
+            m_specs.playerFolder()), [this, alive = m_alive](int result) {
+                if (*alive)
+                    uploaded(result);
+            });
         return;
     }
     if (!twoHumanLaunch()) {

@@ -10,6 +10,7 @@
 #include "net/SessionWindows.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ private:
     void setRestrictedArmyChoices();
     void updateTitle();
     void uploaded(int result);
+    // Takes back the callbacks and commands handed to the longer-lived objects.
+    void releaseServices();
     bool twoHumanLaunch() const;
 
     ax::Node* m_root;
@@ -106,6 +109,8 @@ private:
     bool m_forceBuilderUpload = false;
     std::string m_firstPlayerArmy;
     armies::ForceBuilderRestrictions m_restrictions;
+    // Cleared when the controller goes: a service answer still on its way finds it gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace wincontrollers

@@ -2,9 +2,11 @@
 
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "utils/Log.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -298,20 +300,9 @@ WHttpClient* WHttpClient::getInstance()
 WHttpClient::WHttpClient()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    setScheduler(ax::Director::getInstance()->getScheduler());
 }
 
 WHttpClient::~WHttpClient() = default;
-
-void WHttpClient::setScheduler(ax::Scheduler* scheduler)
-{
-    std::lock_guard lock(m_schedulerMutex);
-    if (scheduler)
-        scheduler->retain();
-    if (m_scheduler)
-        m_scheduler->release();
-    m_scheduler = scheduler;
-}
 
 void WHttpClient::setConnectTimeout(int32_t seconds)
 {
@@ -357,14 +348,17 @@ void WHttpClient::send(WHttpRequest* request)
     startWorker();
     if (!request)
         return;
+    dropOrphanedResponses();
     // One reference for the queue and one the response will hold, both taken here on the main
-    // thread: reference counts are never touched by the worker.
+    // thread, as is the scheduler's: reference counts are never touched by the worker.
     request->retain();
     request->retain();
+    ax::Scheduler* scheduler = ax::Director::getInstance()->getScheduler();
+    scheduler->retain();
     ++m_inFlight;
     {
         std::lock_guard lock(m_requestMutex);
-        m_requests.push_back(request);
+        m_requests.push_back(Pending{request, scheduler});
     }
     m_wake.notify_one();
 }
@@ -397,24 +391,24 @@ int32_t WHttpClient::addHeaderList(SharedConnection* connection, const std::vect
 void WHttpClient::workerLoop()
 {
     for (;;) {
-        WHttpRequest* request = nullptr;
+        Pending pending;
         {
             std::unique_lock lock(m_requestMutex);
             m_wake.wait(lock, [this] { return !m_requests.empty(); });
-            request = m_requests.front();
+            pending = m_requests.front();
             m_requests.erase(m_requests.begin());
         }
-        auto* response = new WHttpResponse(request);
+        auto* response = new WHttpResponse(pending.request);
         performRequest(response);
+        uint64_t id = 0;
         {
             std::lock_guard lock(m_responseMutex);
-            m_responses.push_back(response);
+            id = ++m_lastResponseId;
+            m_responses.push_back(Finished{id, response, pending.scheduler});
         }
-        {
-            std::lock_guard lock(m_schedulerMutex);
-            if (m_scheduler)
-                m_scheduler->runOnMainThread([this] { deliverResponses(); });
-        }
+        // The scheduler is retained until the answer is delivered or dropped, so it is still there;
+        // one that no director runs any more never calls this, and the answer is dropped instead.
+        pending.scheduler->runOnMainThread([this, id] { deliverResponse(id); });
         {
             std::lock_guard lock(m_waitMutex);
             --m_inFlight;
@@ -429,23 +423,56 @@ void WHttpClient::performRequest(WHttpResponse* response)
     transfer.perform(*response->request);
 }
 
-void WHttpClient::deliverResponses()
+void WHttpClient::deliverResponse(uint64_t id)
 {
-    WHttpResponse* response = nullptr;
+    dropOrphanedResponses();
+    Finished finished;
     {
         std::lock_guard lock(m_responseMutex);
-        if (m_responses.empty())
+        const auto found = std::find_if(m_responses.begin(), m_responses.end(),
+            [id](const Finished& candidate) { return candidate.id == id; });
+        if (found == m_responses.end())
             return;
-        response = m_responses.front();
-        m_responses.erase(m_responses.begin());
+        finished = *found;
+        m_responses.erase(found);
     }
+    WHttpResponse* response = finished.response;
     WHttpRequest* request = response->request;
     if (request->callback)
         request->callback(this, response);
     else if (request->getTarget() && request->getSelector())
         (request->getTarget()->*(request->getSelector()))(this, response);
-    response->release(); // drops the response's reference to the request
-    request->release();  // the queue's reference
+    finish(finished);
+}
+
+void WHttpClient::dropOrphanedResponses()
+{
+    const ax::Scheduler* running = ax::Director::getInstance()->getScheduler();
+    std::vector<Finished> orphans;
+    {
+        std::lock_guard lock(m_responseMutex);
+        for (auto it = m_responses.begin(); it != m_responses.end();) {
+            if (it->scheduler == running) {
+                ++it;
+                continue;
+            }
+            orphans.push_back(*it);
+            it = m_responses.erase(it);
+        }
+    }
+    for (const Finished& orphan : orphans) {
+        logger_log(LOGGER_INFO, "WHttpClient: dropped the answer to a request (tag '%s'): its director has ended",
+            orphan.response->request->tag.c_str());
+        finish(orphan);
+    }
+}
+
+void WHttpClient::finish(const Finished& finished)
+{
+    WHttpRequest* request = finished.response->request;
+    finished.response->release(); // drops the response's reference to the request
+    request->release();           // the queue's reference
+    finished.scheduler->release();
 }
 
 bool WHttpClient::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)

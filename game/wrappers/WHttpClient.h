@@ -3,6 +3,10 @@
 // worker thread performs the transfers one after another through libcurl, so the main thread only
 // queues and delivers.
 //
+// Each answer goes to the scheduler of the director that was running when its request was sent.
+// An answer whose director has ended since is dropped with a log line, so it never reaches a
+// later director in place of that director's own answers.
+//
 // Only https is spoken (redirects included), and the server's certificate and host name are
 // always checked: against the system's certificates, or against the CA file given with
 // `setCaBundleFile`.
@@ -113,8 +117,6 @@ public:
     // PEM file of the certificate authorities servers are checked against; empty: the system's.
     void setCaBundleFile(const std::string& path);
     std::string getCaBundleFile() const;
-    // Where answers are delivered (the director's scheduler unless told otherwise); retained.
-    void setScheduler(ax::Scheduler* scheduler);
 
     // ---- For tests that pump frames ----
     // Requests sent whose response has not yet been queued for delivery.
@@ -124,15 +126,29 @@ public:
     bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
     void wakeWaiters();
 
-    // Runs one delivery: the oldest queued response reaches its request's callback.
-    void deliverResponses();
-
     virtual ~WHttpClient();
 
 private:
+    // A request on its way, with the scheduler (retained) that delivers its answer.
+    struct Pending {
+        WHttpRequest* request = nullptr;
+        ax::Scheduler* scheduler = nullptr;
+    };
+    // A finished transfer waiting for its scheduler's next frame.
+    struct Finished {
+        uint64_t id = 0;
+        WHttpResponse* response = nullptr;
+        ax::Scheduler* scheduler = nullptr;
+    };
+
     WHttpClient();
     void workerLoop();
     void performRequest(WHttpResponse* response);
+    // Main thread: the answer `id` reaches its request's callback (nothing when it was dropped).
+    void deliverResponse(uint64_t id);
+    // Main thread: answers whose scheduler is no longer the running director's are dropped.
+    void dropOrphanedResponses();
+    static void finish(const Finished& finished);
 
     mutable std::mutex m_timeoutMutex;
     int32_t m_connectTimeout = 30;
@@ -141,14 +157,13 @@ private:
     std::string m_cookieFile;
     mutable std::mutex m_caMutex;
     std::string m_caBundleFile;
-    std::mutex m_schedulerMutex;
-    ax::Scheduler* m_scheduler = nullptr;
 
     std::mutex m_requestMutex;
-    std::vector<WHttpRequest*> m_requests;
+    std::vector<Pending> m_requests;
     std::condition_variable_any m_wake;
     std::mutex m_responseMutex;
-    std::vector<WHttpResponse*> m_responses;
+    std::vector<Finished> m_responses;
+    uint64_t m_lastResponseId = 0; // under the response mutex
     bool m_started = false;
     char m_errorBuffer[256] = {};
 

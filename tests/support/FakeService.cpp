@@ -915,7 +915,6 @@ FramePump::FramePump(FakeService& fake)
     : m_fake(fake)
 {
     wrappers::WHttpClient* client = wrappers::WHttpClient::getInstance();
-    client->setScheduler(ax::Director::getInstance()->getScheduler());
     m_fake.setHoldObserver([client] { client->wakeWaiters(); });
 }
 

@@ -175,6 +175,41 @@ TEST_F(ListViewTest, RemovingItemsMovesTheSelection) {
     }
 }
 
+// However a child leaves (its own removeFromParent, the inner container's removals), it is no
+// longer an item: the layout counts only what is still there.
+TEST_F(ListViewTest, AChildThatLeavesByItselfIsNoLongerAnItem) {
+    using Leave = void (*)(ListView*, Widget*);
+    const Leave leaves[] = {
+        [](ListView*, Widget* item) { item->removeFromParent(); },
+        [](ListView*, Widget* item) { item->removeFromParentAndCleanup(false); },
+        [](ListView* list, Widget* item) { list->getInnerContainer()->removeChild(item); },
+        [](ListView* list, Widget*) { list->getInnerContainer()->removeAllChildren(); },
+    };
+    for (size_t way = 0; way < std::size(leaves); ++way) {
+        ListView* list = placedList();
+        std::vector<Widget*> items;
+        for (int i = 0; i < 4; ++i) {
+            items.push_back(sizedWidget(Size(50, 40)));
+            list->addItem(items.back());
+        }
+        frame();
+        ASSERT_EQ(list->getInnerContainerSize(), Size(200, 160));
+        Widget* leaving = items[0];
+        leaving->retain();
+        leaves[way](list, leaving);
+        const bool all = way == 3;
+        EXPECT_EQ(list->getItems().size(), all ? 0u : 3u) << way;
+        EXPECT_EQ(list->getIndex(leaving), -1) << way;
+        frame();
+        EXPECT_EQ(list->getInnerContainerSize(), all ? Size(200, 100) : Size(200, 120)) << way;
+        if (!all) {
+            EXPECT_FLOAT_EQ(items[1]->getTopBoundary(), 120) << way << ": the first item now";
+        }
+        leaving->release();
+        list->removeFromParent();
+    }
+}
+
 TEST_F(ListViewTest, JumpToBottomRightAfterAddingSeesTheNewContent) {
     ListView* list = placedList();
     for (int i = 0; i < 10; ++i) {

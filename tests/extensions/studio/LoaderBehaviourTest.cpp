@@ -14,7 +14,10 @@
 #include "studio/WidgetCallBackHandlerProtocol.h"
 #include "studio/WidgetReader.h"
 #include "support/TempFolder.h"
+#include "ui/Button.h"
+#include "ui/ListView.h"
 #include "ui/RadioButton.h"
+#include "ui/Text.h"
 
 namespace studiotest_loader_behaviour {
 
@@ -289,6 +292,20 @@ TEST_F(JsonSceneTest, CommonKeysChildrenAndComponents) {
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->getAnchorPoint(), ax::Vec2(0, 0.5f));
     EXPECT_EQ(shown->getOpacity(), 100);
+}
+
+// Nothing registers the widget types beforehand: the loader does, so no widget goes missing.
+TEST_F(JsonSceneTest, WidgetsComeWithoutAnyEarlierRegistration) {
+    ax::Node* root = loadJson(
+        R"({"nodeTree": {"classname": "Node", "options": {},
+            "children": [{"classname": "Button", "options": {"name": "ok"}},
+                         {"classname": "Text", "options": {"name": "title", "text": "Hello"}},
+                         {"classname": "ListView", "options": {"name": "rows"}}]}})");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 3u);
+    EXPECT_NE(dynamic_cast<ax::ui::Button*>(root->getChildren().at(0)), nullptr);
+    EXPECT_NE(dynamic_cast<ax::ui::Text*>(root->getChildren().at(1)), nullptr);
+    EXPECT_NE(dynamic_cast<ax::ui::ListView*>(root->getChildren().at(2)), nullptr);
 }
 
 TEST_F(JsonSceneTest, BrokenTextAndSelfNestingGiveNothingOrAStop) {

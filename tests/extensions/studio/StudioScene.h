@@ -17,7 +17,6 @@
 #include "platform/GLViewImpl.h"
 #include "studio/ComExtensionData.h"
 #include "studio/SceneLoader.h"
-#include "ui/WidgetTypes.h"
 
 namespace studiotest {
 
@@ -73,7 +72,6 @@ protected:
         scene = ax::Scene::create();
         director->runWithScene(scene);
         director->mainLoop(0.016f);
-        ax::ui::registerWidgetTypes();
     }
 
     void TearDown() override {

@@ -88,8 +88,9 @@ TEST_F(CommandInterfaceTest, OpensByCommandTakesTheKeyboardAndGivesItBack)
     EXPECT_TRUE(layer->isVisible());
     EXPECT_EQ(keys.consoleBindings(), &console->bindings());
     EXPECT_GT(console->maxLines(), 0);
-    type("`"); // the opening key's own text, in the same frame
-    EXPECT_EQ(console->input(), "");
+    type("x"); // typed in the frame that opened it: the console's
+    EXPECT_EQ(console->input(), "x");
+    console->deleteBackward();
     console->update(0.0f);
 
     keys.textKeyEvent(u'a');

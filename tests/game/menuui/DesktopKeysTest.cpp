@@ -125,10 +125,12 @@ TEST_F(DesktopKeysTest, TheGraveKeyOpensTheConsoleAndReturnRunsTheTypedLine)
     base->setCommandBinding(123, "showCommandInterface();");
     bind(139); // "p": typed into the console, never a key press
 
-    push({sdlKey(true, SDLK_BACKQUOTE), sdlText("`"), sdlKey(false, SDLK_BACKQUOTE)});
+    // The grave key's own character belongs to the key press that opened the console; what is
+    // typed next, in the same frame, is the console's.
+    push({sdlKey(true, SDLK_BACKQUOTE), sdlText("`"), sdlKey(false, SDLK_BACKQUOTE),
+        sdlKey(true, SDLK_p), sdlText("p"), sdlKey(false, SDLK_p)});
     ASSERT_TRUE(console.isOpen());
-    console.update(0.0f); // the frame that opened it ends
-    push({sdlKey(true, SDLK_p), sdlText("p"), sdlKey(false, SDLK_p)});
+    EXPECT_EQ(console.input(), "p");
     push({sdlText("ressed(151;"), sdlKey(true, SDLK_BACKSPACE), sdlText(");")});
     EXPECT_EQ(console.input(), "pressed(151);");
     push({sdlKey(true, SDLK_RETURN)});

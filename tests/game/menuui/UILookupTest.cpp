@@ -85,6 +85,8 @@ TEST_F(UILookupTest, ImageSettersWarnOfFramesTheCacheDoesNotHold)
     EXPECT_FALSE(setImageViewImage(nullptr, "no-image-frame"));
 }
 
+// The rectangle of the content size whose lower-left corner is the anchor point in world
+// coordinates: for a centred anchor, from the node's position up and to the right.
 TEST_F(UILookupTest, APointIsOverANodeOnItsEdgesToo)
 {
     ax::Node* node = named("box", menuLayer);
@@ -94,8 +96,8 @@ TEST_F(UILookupTest, APointIsOverANodeOnItsEdgesToo)
     struct Case {
         ax::Vec2 point;
         bool over;
-    } cases[] = {{{100, 100}, true}, {{80, 90}, true}, {{120, 110}, true}, {{79, 100}, false}, {{100, 111}, false},
-        {{130, 115}, false}};
+    } cases[] = {{{100, 100}, true}, {{140, 120}, true}, {{120, 110}, true}, {{140, 100}, true}, {{99, 100}, false},
+        {{100, 99}, false}, {{141, 110}, false}, {{120, 121}, false}, {{80, 90}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(isPointOverNode(node, c.point), c.over) << c.point.x << "," << c.point.y;
     EXPECT_FALSE(isPointOverNode(nullptr, ax::Vec2(100, 100)));

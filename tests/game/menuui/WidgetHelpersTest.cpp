@@ -76,6 +76,22 @@ TEST_F(SelectionListTest, RowsComeFromAPoolAndTheHighlightFollowsTheSelection)
     EXPECT_EQ(rows.poolSize(), 4u) << "row 0 is reused, not cloned again";
 }
 
+// As the layouts have it: the template row is the list's own first item, and leaves it.
+TEST_F(SelectionListTest, ATemplateRowInsideTheListIsNoItemOfIt)
+{
+    ax::ui::Layout* inner = ax::ui::Layout::create();
+    inner->setName("inner-row");
+    inner->setContentSize(ax::Size(200, 40));
+    list->addItem(inner);
+    SelectionList rows(root, "list", "inner-row", "highlight");
+    ASSERT_TRUE(rows.isValid());
+    EXPECT_TRUE(list->getItems().empty());
+    EXPECT_EQ(inner->getParent(), nullptr);
+    ASSERT_NE(rows.row(1), nullptr);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(list->getItems()[0], rows.row(0));
+}
+
 TEST_F(SelectionListTest, AListWithoutItsTemplateIsInert)
 {
     SelectionList rows(root, "list", "no-template", "highlight");

@@ -19,7 +19,6 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
-#include "ui/WidgetTypes.h"
 #include "utils/ShaderManager.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +157,6 @@ protected:
         gameScene->retain();
         director->runWithScene(menuScene);
         director->mainLoop(0.016f);
-        ax::ui::registerWidgetTypes();
         searchPaths = ax::FileUtils::getInstance()->getGivenSearchPaths();
         ax::FileUtils::getInstance()->addSearchPath(folder.file("layouts/"), ax::FileUtils::SearchPathPosition::Front);
 

@@ -1,6 +1,8 @@
 // Turn uploads, state downloads and resynchronisation against the fake service.
 #include "NetOpsFixture.h"
 
+#include "support/ScopedEnvironment.h"
+
 namespace {
 
 using vdl::test::FakeAnswer;
@@ -171,7 +173,7 @@ TEST_F(ClientTurnsTest, ResyncAnswersSaveTheStateOrSuggestAnotherStepOrWait)
             "info: Will not be able to get requested resync state, but a different one has been suggested"},
         {R"({"result":25,"suggestedStepIndex":42})", false, 0, "",
             "warning: Suggested different step index is not different to requested one (both 42)"},
-        {R"({"result":3})", false, 0, "", "warning: Got unexpected resync request response, 3=3 ChallengeAlreadyStarted"},
+        {R"({"result":3})", false, 0, "", "warning: Got unexpected resync request response, 3=ChallengeAlreadyStarted"},
         {stateBytes(0, 10), false, 0, "", "warning: Got resync request response but it appears to be invalid"},
     };
     for (const Case& c : cases) {
@@ -187,6 +189,24 @@ TEST_F(ClientTurnsTest, ResyncAnswersSaveTheStateOrSuggestAnotherStepOrWait)
             EXPECT_EQ(seen.text, c.text);
         }
     }
+}
+
+// On a fresh library folder there is no "savedgames/" yet: the downloaded state lands there all
+// the same, where the saved games are read.
+TEST_F(ClientTurnsTest, AResyncOnAFreshLibraryFolderIsSavedInTheSavedGamesFolder)
+{
+    vdl::test::TempFolder home;
+    vdl::test::ScopedEnvironment documents("VANDREL_DOCUMENTS_DIR", home.file("Documents/"));
+    client->setSavedGamesFolder("");
+    openChallenge();
+    fake.setResyncState("c-1", 42, stateBytes(5000));
+    Resync seen;
+    requestResync(42, seen);
+    ASSERT_TRUE(pump.runUntil([&] { return seen.called; }));
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_EQ(seen.text, "resync-c-1-42.bin");
+    EXPECT_EQ(vdl::utils::readTextFile(vdl::utils::getLibraryDirectory() + "savedgames/" + seen.text), stateBytes(5000));
+    EXPECT_FALSE(log.contains("Could not write the downloaded resync"));
 }
 
 TEST_F(ClientTurnsTest, AnAnswerForAnotherStepThanTheOneNowWantedIsDropped)

@@ -31,6 +31,20 @@ TEST(PlayerContentPlan, TimesDecideEachFile)
                              "armies/only-there-b.json"}));
 }
 
+// Only army files come down: "armies/" and a plain "<name>.json" that is not hidden.
+TEST(PlayerContentPlan, OnlyListedArmyFilesAreDownloaded)
+{
+    const net::SyncedFileInfo info{vdl::utils::formatIso8601(kNoon), 1};
+    const net::SyncedFileMap listed{{"armies/notes.txt", info}, {"armies/.hidden.json", info},
+        {"armies/x.json", info}, {"armies/.json", info}, {"armies/readme", info}, {"armies/army.json.bak", info},
+        {"scores/army.json", info}, {"armies/kept.json", info}};
+    std::vector<std::string> uploads;
+    std::vector<std::string> downloads;
+    net::PlayerContent::plan(listed, {}, uploads, downloads);
+    EXPECT_TRUE(uploads.empty());
+    EXPECT_EQ(downloads, (std::vector<std::string>{"armies/kept.json", "armies/x.json"}));
+}
+
 class PlayerContentSync : public NetSessionFixture {
 protected:
     PlayerContentSync()
@@ -183,6 +197,24 @@ TEST_F(PlayerContentSync, ADeletionRunsAtOnceWhenNothingElseIs)
     ASSERT_TRUE(pump.runUntil([&] { return finished > 0; }));
     EXPECT_EQ(serviceText("old.json"), "(none)");
     EXPECT_EQ(finished, 1);
+}
+
+// The sync-finished callback belongs to whoever set it: an earlier owner taking its own back
+// leaves a later owner's in place.
+TEST_F(PlayerContentSync, AnOwnerTakesBackOnlyItsOwnSyncCallback)
+{
+    int first = 0;
+    int second = 0;
+    content->setOnSyncFinished([&first] { ++first; }, &first);
+    content->setOnSyncFinished([&second] { ++second; }, &second);
+    content->removeOnSyncFinished(&first);
+    // The client refuses at once: the delete chain ends at once.
+    content->queueDelete("notes/gone.txt");
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    content->removeOnSyncFinished(&second);
+    content->queueDelete("notes/gone.txt");
+    EXPECT_EQ(second, 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +135,29 @@ TEST_F(CommandManagerTest, UnknownCommandsAndOwners)
     EXPECT_TRUE(log.has("warning: Unhandled command: autosave"));
     EXPECT_FALSE(commands.removeCommand("missing"));
     EXPECT_TRUE(commands.removeCommand("autosave"));
+}
+
+// A second owner of a name is told, by a warning that names both owners; the first keeps running
+// until it goes. The same owner registering again is no second owner.
+TEST_F(CommandManagerTest, ASecondOwnerOfANameIsWarnedAndTheFirstStillRuns)
+{
+    LogCapture log;
+    int other = 0;
+    commands.registerCommand("autosave", [this] { calls.push_back("second"); }, "", &other);
+    const std::string warning = fmt::format(
+        "warning: CommandManager: command 'autosave' of owner {} is already held by owner {}, whose handler runs",
+        fmt::ptr(static_cast<const void*>(&other)), fmt::ptr(static_cast<const void*>(this)));
+    EXPECT_EQ(log.count(warning), 1u) << (log.lines().empty() ? "" : log.lines().back());
+    run("autosave;");
+    EXPECT_EQ(calls, std::vector<std::string>{"autosave"});
+
+    const int warnings = log.warnings();
+    commands.registerCommand("autosave", [this] { calls.push_back("again"); }, "", this);
+    commands.registerCommand("fresh", [] {}, "", &other);
+    EXPECT_EQ(log.warnings(), warnings) << "the holder again, and a new name";
+    commands.unregisterOwner(this);
+    run("autosave;");
+    EXPECT_EQ(calls, (std::vector<std::string>{"autosave", "second"}));
 }
 
 TEST_F(CommandManagerTest, UserCommandGate)

@@ -316,13 +316,14 @@ TEST_F(TriggerRunnerTest, FilesAndTheGlobalScript)
     EXPECT_NE(unreadable.error().find("Scanner: read failed"), std::string::npos) << unreadable.error();
     EXPECT_TRUE(unreadable.triggers().empty());
 
-    // The scenario script may leave a trigger open for the global script to finish.
+    // Each file starts clean: a trigger the scenario script leaves open is not finished by the
+    // global script.
     const std::string folder = std::string(std::getenv("VANDREL_TEST_DATA")) + "scripts/";
     TriggerRunner split(commands, entities, "split");
     ScriptParser parser(split, commands, queries, entities);
-    EXPECT_TRUE(parser.parseFile(folder + "open-trigger.script", folder + "close-trigger.script"));
-    ASSERT_EQ(split.triggers().size(), 1u);
-    EXPECT_EQ(split.triggers()[0]->statements().size(), 2u);
+    EXPECT_FALSE(parser.parseFile(folder + "open-trigger.script", folder + "close-trigger.script"));
+    EXPECT_EQ(parser.error(), "Error: Premature end of file.");
+    EXPECT_TRUE(split.triggers().empty());
 
     // A statement that is never ended by ";" is dropped with its block.
     ASSERT_EQ(load(R"(trigger("A", StartTurn) { actions = { a() } })"), "");
@@ -338,6 +339,26 @@ TEST_F(TriggerRunnerTest, FilesAndTheGlobalScript)
     ScriptParser unfinished(open, commands, queries, entities);
     EXPECT_FALSE(unfinished.parseFile(folder + "open-trigger.script", folder + "no-such-global.script"));
     EXPECT_EQ(unfinished.error(), "Error: Premature end of file.");
+}
+
+// A script cut short ends in its own file, whatever the global script that follows holds; and a
+// parser used again forgets the input before.
+TEST_F(TriggerRunnerTest, ACutScriptEndsPrematurelyAndTheNextParseStartsClean)
+{
+    const char* const cut = R"(trigger("A", StartTurn) { actions = { a();)";
+    vdl::test::TempFolder folder;
+    TriggerRunner scenario(folder.write("main.script", cut), commands, queries, entities, "main.script");
+    EXPECT_EQ(scenario.error(), "Error: Premature end of file.");
+
+    TriggerRunner again(commands, entities, "again");
+    ScriptParser parser(again, commands, queries, entities);
+    EXPECT_TRUE(parser.parseText(cut));
+    EXPECT_FALSE(parser.finish());
+    EXPECT_EQ(parser.error(), "Error: Premature end of file.");
+    EXPECT_TRUE(parser.parseText(R"(trigger("B", StartTurn) { actions = { b(1); } })")) << parser.error();
+    EXPECT_TRUE(parser.finish()) << parser.error();
+    ASSERT_EQ(again.triggers().size(), 1u);
+    EXPECT_EQ(again.triggers()[0]->statements().size(), 1u);
 }
 
 // The event manager owns the runner it runs. A command that installs another runner while a

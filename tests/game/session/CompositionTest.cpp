@@ -3,6 +3,9 @@
 #include "support/Gunzip.h"
 #include "session/Game.h"
 
+#include "net/Client.h"
+#include "support/FakeService.h"
+
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/MobilityComponent.h"
@@ -159,6 +162,42 @@ TEST_F(ComposedGameTest, TheEventLogSetOnTheGameHearsOrdersAndRollsUntilItIsTake
         game->frame();
     EXPECT_EQ(heard.orders, before.orders);
     EXPECT_EQ(heard.rolls, before.rolls);
+}
+
+// The program's own client, as the composition builds it, names the mod's product to the service:
+// in the log-in body and in the paths that carry it.
+TEST(ComposedGameServiceTest, TheClientSendsTheModsProduct)
+{
+    vdl::test::FakeService fake;
+    vdl::test::ScopedServiceAddress address(fake);
+    fake.addUser("anna", "secret");
+    vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/"));
+    GameOptions options;
+    options.settingsFolder = folder.path();
+    options.logFilePath = folder.file("gamelog.json");
+    Game game(options);
+    const std::string product = game.mod().getMultiplayerProduct();
+    ASSERT_FALSE(product.empty()) << "the sample mod names its product";
+    net::Client& client = game.client();
+    EXPECT_EQ(client.getProduct(), product);
+
+    vdl::test::FramePump pump(fake);
+    bool loggedIn = false;
+    client.logIn("anna", "secret", "", client.getVersion(), "",
+        [&](bool ok, bool, const std::string&, int) { loggedIn = ok; });
+    ASSERT_TRUE(pump.runUntil([&] { return loggedIn; }));
+    bool listed = false;
+    client.listSyncedFiles([&](bool, const net::SyncedFileMap&) { listed = true; });
+    ASSERT_TRUE(pump.runUntil([&] { return listed; }));
+
+    const std::vector<vdl::test::FakeRequest> logIns = fake.received("GameSession/login");
+    ASSERT_EQ(logIns.size(), 1u);
+    EXPECT_EQ(logIns[0].fields.at("MultiplayerProduct"), product);
+    const std::vector<vdl::test::FakeRequest> listings = fake.received("SyncedFiles/list");
+    ASSERT_EQ(listings.size(), 1u);
+    ASSERT_EQ(listings[0].segments.size(), 2u) << listings[0].target;
+    EXPECT_EQ(listings[0].segments[1], product) << listings[0].target;
 }
 
 } // namespace core::composition_test

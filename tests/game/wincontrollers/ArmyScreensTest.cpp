@@ -47,13 +47,13 @@ protected:
     {
         ControllerScene::SetUp();
         useProgramControllers();
-        wincontrollerstest::answerHttpInThisDirector();
         for (const char* window : kArmyWindows)
             useSampleLayout(window);
     }
     void TearDown() override
     {
-        windows->closeAllWindows();
+        if (windows != nullptr) // a test may have torn its window manager down
+            windows->closeAllWindows();
         wincontrollerstest::deliverHttpAnswers();
         ControllerScene::TearDown();
     }
@@ -115,6 +115,18 @@ TEST_F(ArmyScreensTest, TheListShowsEachArmyFileWithItsEraAndPointsInNameOrder)
     const float rowHeight = list->rows()[0][3]->getContentSize().height;
     EXPECT_FLOAT_EQ(list->rows()[0][3]->getPositionY() - list->rows()[1][3]->getPositionY(), rowHeight);
     EXPECT_TRUE(list->rows()[0][6]->isVisible());
+}
+
+// A list that goes without being closed (its window manager torn down) takes back the callback it
+// gave the player content: a synchronisation that ends later calls nothing of it.
+TEST_F(ArmyScreensTest, TheListTakesBackItsSyncCallbackWhenItGoesWithoutClosing)
+{
+    ASSERT_NE(open<ArmiesListController>("armies-list"), nullptr);
+    wincontrollers::MessageController::setWindowManager(nullptr);
+    windows.reset();
+    // Refused at once by the client: the delete chain ends at once too.
+    game->playerContent().queueDelete("notes/gone.txt");
+    EXPECT_TRUE(game->playerContent().deletions().empty());
 }
 
 TEST_F(ArmyScreensTest, WithoutArmiesNoRowShowsAndTheContentIsAsHighAsTheView)
@@ -537,6 +549,26 @@ TEST_F(ArmyUploadTest, EachAnswerToTheUploadIsShownAndKnownOnesEndTheRun)
         EXPECT_EQ(exits, c.exits ? 1 : 0);
         EXPECT_TRUE(armyExists("Guard"));
     }
+}
+
+// The answer to an upload whose list went meanwhile (without being closed) reaches nothing of it.
+TEST_F(ArmyUploadTest, AnUploadAnsweredAfterTheListWentReachesNothing)
+{
+    pump.setPerFrame([this] { game->frame(); });
+    writeArmy("Guard", "napoleonic/gb", 100, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    fake.setHandler("GameChallenge/uploadforce",
+        [](const vdl::test::FakeRequest&) { return vdl::test::FakeAnswer{200, R"({"result":7})"}; });
+    fake.injectFault("GameChallenge/uploadforce", {vdl::test::FakeFault::Hold, 5});
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    list->setForceBuilderUpload(true);
+    list->useArmy(0);
+    ASSERT_TRUE(pump.run(2));
+    wincontrollers::MessageController::setWindowManager(nullptr);
+    windows.reset();
+    ASSERT_TRUE(pump.runUntil([&] { return fake.receivedCount("GameChallenge/uploadforce") == 1 && fake.heldAnswers() == 0; }));
+    ASSERT_TRUE(pump.run(3));
+    EXPECT_TRUE(armyExists("Guard"));
 }
 
 TEST_F(ArmyUploadTest, ADroppedSlowFailedOrGarbledUploadShowsAMessageAndKeepsTheArmy)

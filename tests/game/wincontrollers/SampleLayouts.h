@@ -21,15 +21,8 @@ inline std::string sampleLayoutXml(const std::string& window)
     return text.str();
 }
 
-// The process's HTTP client hands its answers to this test's director (it keeps the last one it
-// was given, which an earlier test may have ended).
-inline void answerHttpInThisDirector()
-{
-    wrappers::WHttpClient::getInstance()->setScheduler(ax::Director::getInstance()->getScheduler());
-}
-
-// Lets every answer of the process's HTTP client reach its frame before the test's director goes:
-// an answer queued for a director that is gone would be handed out in place of a later test's.
+// Lets every answer of the process's HTTP client reach its frame while the test's service and
+// director are still there.
 inline void deliverHttpAnswers()
 {
     wrappers::WHttpClient* http = wrappers::WHttpClient::getInstance();

@@ -1,6 +1,8 @@
 #include "wrappers/WHttpClient.h"
 
+#include "base/Director.h"
 #include "support/FakeService.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +272,34 @@ TEST_F(WHttpClientTest, DroppedConnectionsFailAndHeldAnswersArriveOnTheirFrame)
     ASSERT_TRUE(pump.runUntil([&] { return held.called; }));
     EXPECT_TRUE(held.succeeded);
     EXPECT_EQ(pump.framesRun() - start, 6); // released by the fifth frame, delivered in the sixth
+}
+
+// ---- Directors ----
+
+// A failed request whose director ends before its answer is delivered: the answer is dropped with
+// a log line, and the next director's requests get their own answers, in their own frames.
+TEST_F(WHttpClientTest, AnAnswerWhoseDirectorEndedIsDroppedAndLaterAnswersKeepTheirOwn)
+{
+    vdl::test::LogCapture log;
+    Seen orphan;
+    sendTo(WHttpRequest::Type::Get, url("Missing/page"), orphan, [](WHttpRequest& request) { request.tag = "orphan"; });
+    ASSERT_TRUE(WHttpClient::getInstance()->waitUntil(
+        [] { return WHttpClient::getInstance()->transfersInFlight() == 0; }, std::chrono::seconds(30)));
+    ax::Director::destroyInstance();
+
+    Seen first;
+    Seen second;
+    sendTo(WHttpRequest::Type::Get, url("Echo/this"), first, [](WHttpRequest& request) { request.tag = "first"; });
+    sendTo(WHttpRequest::Type::Get, url("Echo/this"), second, [](WHttpRequest& request) { request.tag = "second"; });
+    ASSERT_TRUE(pump.runUntil([&] { return first.called && second.called; }));
+    EXPECT_FALSE(orphan.called);
+    EXPECT_EQ(first.tag, "first");
+    EXPECT_TRUE(first.succeeded);
+    EXPECT_EQ(second.tag, "second");
+    EXPECT_TRUE(second.succeeded);
+    EXPECT_TRUE(log.has("info: WHttpClient: dropped the answer to a request (tag 'orphan'): its director has ended"));
+    pump.run(2);
+    EXPECT_FALSE(orphan.called);
 }
 
 } // namespace

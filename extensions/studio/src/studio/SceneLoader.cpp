@@ -21,6 +21,7 @@
 #include "ui/PageView.h"
 #include "ui/RadioButton.h"
 #include "ui/Widget.h"
+#include "ui/WidgetTypes.h"
 
 namespace ax {
 
@@ -78,6 +79,8 @@ SceneLoader* SceneLoader::getInstance() {
 SceneLoader::SceneLoader() { registerReaders(); }
 
 void SceneLoader::registerReaders() const {
+    // The legacy form builds its widgets by type name through the factory too.
+    ui::registerWidgetTypes();
     ObjectFactory* factory = ObjectFactory::getInstance();
     for (const studio::ReaderRecord& record : studio::readerRecords()) {
         factory->registerType(ObjectFactory::TInfo(record.name, record.creator));
