@@ -42,7 +42,6 @@ std::shared_ptr<AudioDevice> AudioDevice::acquire()
     static std::weak_ptr<AudioDevice> shared;
     if (std::shared_ptr<AudioDevice> open = shared.lock())
         return open;
-    quietLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr)
         return nullptr;
