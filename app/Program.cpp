@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "FrameRun.h"
 #include "WritableFolder.h"
+#include "sound/AudioDevice.h"
 
 #include "base/Log.h"
 #include "utils/AppVersion.h"
@@ -18,6 +19,8 @@
 
 int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::time_point processStart)
 {
+    // Before any thread starts: it sets an environment variable.
+    sound::AudioDevice::quietLibraries();
     CommandLine line;
     std::string message;
     if (!parseCommandLine(argc, argv, line, message)) {

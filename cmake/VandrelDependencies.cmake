@@ -9,6 +9,7 @@ find_package(pugixml REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(OpenAL REQUIRED)
+find_package(ALSA REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 # Image decoding: WebP, BMP (stb_image) and the ASTC block decoder.

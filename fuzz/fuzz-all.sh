@@ -40,6 +40,9 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 # free within the last 16 MB freed is still caught. Set ASAN_OPTIONS to choose otherwise.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# Allocations of libraries that hold them for the life of the process (see the file), then any
+# options of the caller's.
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # libFuzzer's entropic scheduling spent half the state reader's time weighing features (70 against
 # 230 inputs a second), and the largest seed (200 KB of nesting) would set the length of every
 # generated input: the seeds still run whole in the corpus test. FUZZ_FLAGS adds or overrides.

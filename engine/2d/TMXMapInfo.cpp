@@ -153,6 +153,10 @@ public:
             tileset->_imageSize = Size(static_cast<float>(std::max(0LL, integer(atts, "width", 0))),
                                        static_cast<float>(std::max(0LL, integer(atts, "height", 0))));
         } else if (element == "layer") {
+            if (_layer != nullptr) {
+                fail("layer '" + text(atts, "name") + "' inside layer '" + _layer->_name + "'");
+                return;
+            }
             Size layerSize;
             std::string problem;
             if (!readTileCount(atts, layerSize, problem, "layer")) {
@@ -200,10 +204,6 @@ public:
             _inData = false;
             decodeData();
         } else if (element == "layer") {
-            if (_layer != nullptr && _layer->_tiles.empty()) {
-                fail("layer '" + _layer->_name + "' has no tile data");
-                return;
-            }
             _layer = nullptr;
             _properties = nullptr;
         } else if (element == "tileset") {
@@ -341,6 +341,13 @@ bool TMXMapInfo::parse(std::string_view text, const std::string& folder) {
     if (_mapSize.width <= 0.0f || _mapSize.height <= 0.0f) {
         log(LogLevel::Error, "{}TMXMapInfo: '{}' has no map element\n", name);
         return false;
+    }
+    // The tile map indexes every layer by its width and height.
+    for (const TMXLayerInfo* layer : _layers) {
+        if (layer->_tiles.size() != static_cast<size_t>(layer->_layerSize.width) * static_cast<size_t>(layer->_layerSize.height)) {
+            log(LogLevel::Error, "{}TMXMapInfo: '{}': layer '{}' has no tile data\n", name, layer->_name);
+            return false;
+        }
     }
     // Tile sets in order of their first numbers, so the last one at or below a number owns it.
     std::stable_sort(_tilesets.begin(), _tilesets.end(),

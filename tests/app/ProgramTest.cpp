@@ -64,14 +64,15 @@ public:
         return names;
     }
 
-    // Runs the program with `args` from the working folder `cwd` (the test's own when empty).
-    // Without a desktop (no DISPLAY or WAYLAND_DISPLAY) unless `desktop` gives variables of one.
+    // Runs the program with `args` from the working folder `cwd` (the test's own when empty), with
+    // `variables` before the test's own environment. Without a desktop (no DISPLAY or
+    // WAYLAND_DISPLAY) unless `variables` gives those of one.
     ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = std::string(),
-        const std::vector<std::string>& desktop = {}) const
+        const std::vector<std::string>& variables = {}) const
     {
         std::vector<std::string> environment{"VANDREL_RESOURCE_DIR=" + resources.path(),
             "VANDREL_DOCUMENTS_DIR=" + home.path()};
-        environment.insert(environment.end(), desktop.begin(), desktop.end());
+        environment.insert(environment.end(), variables.begin(), variables.end());
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string text = *variable;
             if (text.rfind("VANDREL_RESOURCE_DIR=", 0) != 0 && text.rfind("VANDREL_DOCUMENTS_DIR=", 0) != 0 &&
@@ -320,6 +321,32 @@ TEST(ProgramTest, ABattlePrintsOnlyItsFiguresAndItsSeedPlaysItAgain)
     EXPECT_NE(again.out.find("final state hash: " + hash[1].str()), std::string::npos) << again.out;
     EXPECT_NE(again.out.find("seed: " + seed[1].str() + "\n"), std::string::npos) << again.out;
     EXPECT_NE(again.err.find(" info : Starting game: "), std::string::npos) << "--verbose shows the log's info lines";
+}
+
+// Without an audio device standard error carries the program's own lines only: the audio
+// libraries' complaints go to the log, at debug level.
+TEST(ProgramTest, WithoutAnAudioDeviceStandardErrorHoldsOnlyTheProgramsLines)
+{
+    Installation installation;
+    // ALSA, the one back end OpenAL Soft may try here, with a configuration that defines no device,
+    // so that the device fails to open on any machine.
+    const std::vector<std::string> noDevice{"ALSOFT_DRIVERS=alsa",
+        std::string("ALSA_CONFIG_PATH=") + VANDREL_TEST_SOURCE_DATA + "app/no-audio-device.conf"};
+    const std::regex ours(R"((vandrel: |\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} ).*)");
+
+    const ProgramRun run = installation.run({"--headless", "--frames", "2"}, std::string(), noDevice);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(countOf(run.err, "warning : Cannot open audio device."), 1u) << run.err;
+    for (const std::string& line : linesOf(run.err))
+        EXPECT_TRUE(std::regex_match(line, ours)) << "not the program's: " << line;
+
+    // At debug level the log shows ALSA's report as one of its own lines.
+    const ProgramRun debug = installation.run({"--headless", "--frames", "2", "--log-level", "debug"}, std::string(), noDevice);
+    EXPECT_EQ(debug.status, 0) << debug.err;
+    EXPECT_TRUE(std::regex_search(debug.err, std::regex(R"(\n[-0-9]+ [:.0-9]+ debug : ALSA .*Unknown PCM default\n)")))
+        << debug.err;
+    EXPECT_EQ(debug.err.find("ALSA lib"), std::string::npos) << debug.err;
+    EXPECT_EQ(debug.err.find("AL lib"), std::string::npos) << debug.err;
 }
 
 // A battle's --screenshot writes the view when it stops; a scenario that names no original state

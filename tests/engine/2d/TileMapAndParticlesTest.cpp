@@ -149,6 +149,15 @@ TEST_F(TileMapAndParticlesTest, DamagedMapsAreRefused) {
       {"a negative layer",
        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer width=\"-1\" height=\"1\"/></map>"},
       {"a layer without data", "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer width=\"1\" height=\"1\"/></map>"},
+      {"a layer inside a layer, which takes the data",
+       "<map width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"><layer name=\"outer\" width=\"3\" height=\"2\">"
+       "<layer name=\"inner\" width=\"1\" height=\"1\"><data encoding=\"base64\">AQAAAA==</data></layer></layer></map>"},
+      {"a layer inside a layer's data",
+       "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer width=\"1\" height=\"1\"><data "
+       "encoding=\"base64\">AQAAAA==<layer width=\"1\" height=\"1\"/></data></layer></map>"},
+      {"a second layer without data",
+       "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer width=\"1\" height=\"1\"><data "
+       "encoding=\"base64\">AQAAAA==</data></layer><layer width=\"1\" height=\"1\"/></map>"},
       {"comma-separated data",
        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer width=\"1\" height=\"1\"><data "
        "encoding=\"csv\">1</data></layer></map>"},

@@ -88,12 +88,20 @@ TEST(SceneLoaderNames, ExtensionsAndOlderTypeNames) {
     }
 }
 
-TEST_F(SceneLoaderTest, OnlyLybAndJsonNamesAreLoaded) {
+TEST_F(SceneLoaderTest, OnlyLybLyjAndJsonNamesAreLoaded) {
     vdl::test::TempFolder temp;
     const std::vector<uint8_t> bytes = sceneWithVersion("10.0.3000.0");
     const std::string contents(bytes.begin(), bytes.end());
     EXPECT_NE(ax::SceneLoader::getInstance()->createNode(temp.write("w.lyb", contents)), nullptr);
-    EXPECT_EQ(ax::SceneLoader::getInstance()->createNode(temp.write("w.CSB", contents)), nullptr);
+    EXPECT_EQ(ax::SceneLoader::getInstance()->createNode(temp.write("w.bin", contents)), nullptr);
+    EXPECT_EQ(ax::SceneLoader::getInstance()->createNode(temp.write("w.LYB", contents)), nullptr);
+    const std::string json = R"({"nodeTree": {"classname": "Node", "options": {"tag": 3}}})";
+    for (const char* name : {"w.lyj", "w.json", "a.b/w.lyj"}) {
+        const ax::Node* root = ax::SceneLoader::getInstance()->createNode(temp.write(name, json));
+        ASSERT_NE(root, nullptr) << name;
+        EXPECT_EQ(root->getTag(), 3) << name;
+    }
+    EXPECT_EQ(ax::SceneLoader::getInstance()->createNode(temp.write("w.LYJ", json)), nullptr);
     EXPECT_EQ(ax::SceneLoader::getInstance()->createNode(temp.write("w.lyd", contents)), nullptr);
     EXPECT_EQ(ax::SceneLoader::getInstance()->createNode(temp.write("lyb", contents)), nullptr);
     EXPECT_EQ(ax::SceneLoader::getInstance()->createNode(temp.path() + "missing.lyb"), nullptr);

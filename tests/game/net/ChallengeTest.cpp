@@ -98,6 +98,24 @@ TEST(ChallengeTest, MissingOrMistypedMembersTakeTheirDefaults)
     }
 }
 
+// An impossible date from the service is a malformed member: the record reads, with the default.
+TEST(ChallengeTest, AnImpossibleLastUpdateTakesTheDefault)
+{
+    NoCampaigns fixture;
+    for (const char* stamp : {"2024-03-01T10:20:3033333333362.6Z", "2024-02-30T10:20:30Z", "99999999999-1-1T0:0:0Z"}) {
+        SCOPED_TRACE(stamp);
+        net::Challenge challenge;
+        challenge.lastUpdate = 1;
+        ASSERT_TRUE(challenge.read(parse(twoSideRecord(std::string(R"("lastUpdate":")") + stamp + "\"")),
+            fixture.campaigns));
+        EXPECT_EQ(challenge.lastUpdate, 0);
+    }
+    net::Challenge challenge;
+    challenge.lastUpdate = 1;
+    ASSERT_TRUE(challenge.read(parse(twoSideRecord()), fixture.campaigns));
+    EXPECT_EQ(challenge.lastUpdate, 0) << "no date at all gives the same default";
+}
+
 TEST(ChallengeTest, OnlyTheLiteralTrueResigns)
 {
     NoCampaigns fixture;

@@ -118,7 +118,7 @@ const studio::format::TableSpec* SceneLoader::optionsSpecFor(std::string_view cl
 Node* SceneLoader::createNode(std::string_view fileName) {
     const std::string_view extension = extensionOf(fileName);
     try {
-        if (extension == "ExportJson" || extension == "json") {
+        if (extension == "lyj" || extension == "json") {
             return createNodeFromJson(fileName);
         }
         if (extension == "lyb") {

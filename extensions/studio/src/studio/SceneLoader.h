@@ -40,7 +40,7 @@ public:
 
     static SceneLoader* getInstance();
 
-    // The root (autoreleased) of a ".lyb" or ".json"/".ExportJson" layout, or null. A file newer
+    // The root (autoreleased) of a ".lyb", ".lyj" or ".json" layout, or null. A file newer
     // than the loader or a node type without reader is refused here with a log line.
     Node* createNode(std::string_view fileName);
     // The binary path. Throws std::logic_error for a newer file or a type without reader.
