@@ -150,11 +150,12 @@ bool readMesh(const JsonValue& mesh, MeshData& data)
         if (!vertices->IsArray())
             return false;
         data.vertexSize = static_cast<std::int32_t>(vertices->Size());
-        data.vertices.reserve(vertices->Size());
+        data.vertices.resize(vertices->Size());
+        float* out = data.vertices.data();
         for (const JsonValue& vertex : vertices->GetArray()) {
             if (!vertex.IsNumber())
                 return false;
-            data.vertices.push_back(static_cast<float>(vertex.GetDouble()));
+            *out++ = static_cast<float>(vertex.GetDouble());
         }
     }
     const JsonValue* parts = member(mesh, "parts");
