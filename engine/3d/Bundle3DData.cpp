@@ -6,6 +6,19 @@
 
 namespace ax {
 
+namespace bundle3ddata {
+
+// Deletes every entry (null ones are skipped by delete) and empties the list.
+template <typename T>
+void deleteAll(std::vector<T*>& list)
+{
+    for (T* entry : list)
+        delete entry;
+    list.clear();
+}
+
+} // namespace bundle3ddata
+
 int vertexFormatSize(std::int32_t format)
 {
     static constexpr int sizes[] = {16, 12, 8, 4, 16, 12, 8, 4, 8, 4, 4};
@@ -70,9 +83,7 @@ std::size_t MeshData::vertexCount() const
 
 void MeshDatas::resetData()
 {
-    for (MeshData* mesh : meshDatas)
-        delete mesh;
-    meshDatas.clear();
+    bundle3ddata::deleteAll(meshDatas);
 }
 
 void ModelData::reset()
@@ -90,12 +101,8 @@ void NodeData::reset()
 {
     id.clear();
     transform = Mat4();
-    for (NodeData* child : children)
-        delete child;
-    children.clear();
-    for (ModelData* part : parts)
-        delete part;
-    parts.clear();
+    bundle3ddata::deleteAll(children);
+    bundle3ddata::deleteAll(parts);
 }
 
 NodeDatas::~NodeDatas()
@@ -105,12 +112,8 @@ NodeDatas::~NodeDatas()
 
 void NodeDatas::resetData()
 {
-    for (NodeData* node : skeleton)
-        delete node;
-    skeleton.clear();
-    for (NodeData* node : nodes)
-        delete node;
-    nodes.clear();
+    bundle3ddata::deleteAll(skeleton);
+    bundle3ddata::deleteAll(nodes);
 }
 
 void SkinData::reset()

@@ -1,11 +1,8 @@
 // OBJ models with their material library from outside: the input is the OBJ text, then a zero
 // byte and the ".mtl" text it may name as "m.mtl". Any bytes import or fail with every container
 // empty, and an import never holds an index past its shape's vertices.
-#include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
 #include "ModelChecks.h"
-
-#include "3d/Bundle3D.h"
 
 #include <algorithm>
 #include <cstddef>
