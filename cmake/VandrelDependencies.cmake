@@ -19,6 +19,8 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 find_package(astcenc REQUIRED CONFIG)
+# OBJ model import (a shared library; the 3D model loader links it privately).
+find_package(tinyobjloader REQUIRED CONFIG)
 # FlatBuffers: the runtime headers and flatc, which generates the step tables' C++ at build time.
 find_package(FlatBuffers REQUIRED CONFIG)
 if(NOT TARGET flatbuffers::flatc)

@@ -1285,6 +1285,22 @@ bool writeTune(const std::string& path, const std::vector<float>& notes, float s
 
 } // namespace
 
+// The texture of the program's debris model (the shell burst's shards, written by
+// tools/modelgen beside it): speckled earth and stone.
+bool writeDebrisTexture(const std::string& folder)
+{
+    Picture p(64, 64);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const float grain = speckle(x, y, 17);
+            const float stone = speckle(x / 8, y / 8, 23);
+            const auto shade = static_cast<uint8_t>(70 + 60 * grain);
+            p.blend(x, y, stone > 0.6f ? Rgba{static_cast<uint8_t>(shade + 20), static_cast<uint8_t>(shade + 20), static_cast<uint8_t>(shade + 15), 255}
+                                       : Rgba{static_cast<uint8_t>(shade + 30), static_cast<uint8_t>(shade + 5), static_cast<uint8_t>(shade / 2), 255});
+        }
+    return writePng(folder + "debris.png", p);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1309,6 +1325,7 @@ int main(int argc, char** argv)
     ok = writeHelpSheets(root + "sd/") && ok;
     ok = writeInfoPanelArt(root + "sd/") && ok;
     ok = writeMenuArt(root + "sd/") && ok;
+    ok = writeDebrisTexture(root + "sd/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     ok = writeTune(root + "sounds/click.wav", {1568.0f}, 0.03f) && ok;
