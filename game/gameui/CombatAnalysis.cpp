@@ -2,6 +2,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "art/MapLayout.h"
 #include "base/Director.h"
 #include "combat/CloseCombat.h"
 #include "combat/RangedCombat.h"
@@ -191,8 +192,7 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     ax::Node* root = view.getRoot();
     const float w = root->getContentSize().width;
     const float h = root->getContentSize().height;
-    const ax::Vec2 spacing = m_services.mod.getHexSpacing();
-    const ax::Vec2 s = m_camera.mapToScreen({p.x * spacing.x, p.y * spacing.y});
+    const ax::Vec2 s = m_camera.mapToScreen(art::layerPosition(m_services.mod, p));
     const std::array<int32_t, 2> hexSize = m_services.mod.getHexSize();
     const float hexW =
         m_camera.mapSizeToScreen({static_cast<float>(hexSize[0]), static_cast<float>(hexSize[1])}).x;

@@ -62,10 +62,13 @@ protected:
     {
         // Frames other tests of this process left in the cache would stand in for the sample art's.
         ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
+        const ax::Screen::Options screen = screenOptions();
+        ASSERT_TRUE(ax::Screen::getMain().configure(screen));
         ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
         controller = std::make_unique<AppController>(application);
-        ASSERT_EQ(controller->didFinishLaunching(ax::Size(kWidth, kHeight)), 0);
+        ASSERT_EQ(controller->didFinishLaunching(ax::Size(static_cast<float>(screen.pixelWidth / screen.scale),
+                      static_cast<float>(screen.pixelHeight / screen.scale))),
+            0);
         ax::AppState::getInstance().becomeActive();
         ASSERT_NE(application.windows(), nullptr);
         // The launch chose the search paths; the sample art goes first, as beside the program.
@@ -85,6 +88,9 @@ protected:
         // Nor may the battle's frames stand in for the art of the tests that follow.
         ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
+
+    // The device's screen the application launches on: 1024 x 768 pixels at scale 1.
+    virtual ax::Screen::Options screenOptions() const { return {kWidth, kHeight, 1.0, {}}; }
 
     core::Game& game() { return *application.game(); }
     menuui::WindowManager& windows() { return application.windows()->manager(); }
