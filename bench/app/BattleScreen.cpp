@@ -6,6 +6,8 @@
 //   BM_HighlightFacingHexes the facing sectors of a unit on 100 x 100 hexes
 //   BM_SelectNextEntity    "selectNextEntity" among 40 units that can act
 //   BM_UpdateIdle          the in-game UI's frame update with nothing changing
+//   BM_BattleFrame         one whole frame of Quatre Bras at 1024 x 768, scale 1, a unit selected:
+//                          input handler, simulation step, in-game UI, drawing and rendering
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -141,9 +143,19 @@ public:
     // Starts the battle of that size unless it runs already; false when it does not start.
     bool battle(int cols, int rows, int perSide)
     {
+        const std::string wanted = std::to_string(cols) + "x" + std::to_string(rows) + "x" + std::to_string(perSide);
+        return start(wanted, [&] { writeScenario(folder, cols, rows, perSide); return std::string("data/bench/state.json"); });
+    }
+    // Starts the sample battle unless it runs already.
+    bool quatreBras()
+    {
+        return start("quatre-bras", [] { return std::string("data/data-packs/core/scenarios/standard/quatre-bras/state.json"); });
+    }
+    template <typename Write>
+    bool start(const std::string& wanted, Write write)
+    {
         if (application == nullptr || application->game() == nullptr)
             return false;
-        const std::string wanted = std::to_string(cols) + "x" + std::to_string(rows) + "x" + std::to_string(perSide);
         if (wanted == m_running && ready())
             return true;
         core::Game& game = *application->game();
@@ -152,8 +164,7 @@ public:
             game.commands().runText("closeGame();", error);
             runFrames(2);
         }
-        writeScenario(folder, cols, rows, perSide);
-        game.commands().runText("startGame(\"data/bench/state.json\");", error);
+        game.commands().runText("startGame(\"" + write() + "\");", error);
         for (int i = 0; i < 600 && !ready(); ++i)
             runFrames(1);
         game.commands().runText("objectivesContinue();", error);
@@ -280,6 +291,21 @@ void BM_UpdateIdle(benchmark::State& state)
         p.ui().update(1.0f / 60.0f);
 }
 BENCHMARK(BM_UpdateIdle)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleFrame(benchmark::State& state)
+{
+    if (launched == nullptr || !launched->quatreBras()) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    Program& p = *launched;
+    std::string error;
+    p.game().commands().runText("selectNextEntity();", error);
+    runFrames(10);
+    for (auto _ : state)
+        runFrames(1);
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // unit's hex; a real tap there selects the unit; and the ground shows no background between
 // tiles.
 #include "BattleScreenFixture.h"
+#include "DrawnPoints.h"
 
 #include "art/MapLayout.h"
 #include "base/Camera.h"
@@ -53,15 +54,7 @@ protected:
     gameui::InputHandler& input() { return application.windows()->battle().input(); }
     static const ax::GLView& view() { return *ax::Director::getInstance()->getOpenGLView(); }
 
-    // Where the middle of a sprite's picture shows, in pixels of the window's frame (y down):
-    // the sprite's own transform into the world, the map camera, then the view's scale.
-    ax::Vec2 drawnPixel(const ax::Sprite& sprite)
-    {
-        const ax::Size size = sprite.getContentSize();
-        const ax::Vec2 world = sprite.convertToWorldSpace(ax::Vec2(size.width * 0.5f, size.height * 0.5f));
-        const ax::Vec2 shown = camera().projectGL(ax::Vec3(world.x, world.y, 0.0f));
-        return view().toFramePixels(ax::Director::getInstance()->convertToUI(shown));
-    }
+    ax::Vec2 drawnPixel(const ax::Sprite& sprite) { return drawnpoints::drawnPixel(sprite, &camera()); }
     // The hex a touch at a pixel of the frame reaches: the view's scale, the map camera's
     // inverse, then the map's layers to map units.
     int32_t touchedHex(ax::Vec2 pixel)
@@ -152,8 +145,8 @@ TEST_P(BattleMapChain, TheGroundJoinsWithNoBackgroundBetweenTiles)
         const staticmodel::MapGrid& grid = world().grid();
         const ax::Vec2 low = art::layerPosition(spacing, grid.minCorner() + ax::Vec2(2.5f, 2.0f));
         const ax::Vec2 high = art::layerPosition(spacing, grid.maxCorner() - ax::Vec2(2.5f, 2.0f));
-        const ax::Vec2 a = view().toFramePixels(ax::Director::getInstance()->convertToUI(input().mapToScreen(low)));
-        const ax::Vec2 b = view().toFramePixels(ax::Director::getInstance()->convertToUI(input().mapToScreen(high)));
+        const ax::Vec2 a = drawnpoints::framePixel(input().mapToScreen(low));
+        const ax::Vec2 b = drawnpoints::framePixel(input().mapToScreen(high));
         const ax::Drawable& drawable = ax::Window::getMain().getRootView()->getDrawable();
         const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
         const int right = std::min(drawable.getWidth(), static_cast<int>(std::max(a.x, b.x)));
