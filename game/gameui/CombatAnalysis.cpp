@@ -224,9 +224,10 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     root->setPosition(viewX, viewY);
 
     if (onLeft)
-        m_leftExtent = m_camera.screenToMap({viewX - view.getContentWidth(), 0.0f}).x / spacing.x;
+        m_leftExtent = art::mapPosition(m_services.mod, m_camera.screenToMap({viewX - view.getContentWidth(), 0.0f})).x;
     else
-        m_rightExtent = m_camera.screenToMap({viewX + w + view.getContentWidth(), 0.0f}).x / spacing.x;
+        m_rightExtent =
+            art::mapPosition(m_services.mod, m_camera.screenToMap({viewX + w + view.getContentWidth(), 0.0f})).x;
 }
 
 void CombatAnalysis::hide()

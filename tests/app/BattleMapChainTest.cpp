@@ -6,6 +6,7 @@
 #include "BattleScreenFixture.h"
 #include "DrawnPoints.h"
 
+#include "2d/Sprite.h"
 #include "art/MapLayout.h"
 #include "base/Camera.h"
 #include "base/Director.h"
@@ -18,6 +19,7 @@
 #include "systems/PresentationSystems.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -74,7 +76,7 @@ protected:
     {
         std::vector<std::pair<uint32_t, ax::Vec2>> units;
         for (const uint32_t id : game().entities().holdersInIdOrder(components::ComponentType::Position)) {
-            const ax::Sprite* sprite = game().draw().spriteOf(id);
+            const ax::Sprite* sprite = game().symbols().spriteOf(id);
             if (sprite == nullptr || !sprite->isVisible() || sprite->getSpriteFrame() == nullptr || hexOf(id) < 0)
                 continue;
             const ax::Vec2 pixel = drawnPixel(*sprite);
@@ -148,10 +150,13 @@ TEST_P(BattleMapChain, TheGroundJoinsWithNoBackgroundBetweenTiles)
         const ax::Vec2 a = drawnpoints::framePixel(input().mapToScreen(low));
         const ax::Vec2 b = drawnpoints::framePixel(input().mapToScreen(high));
         const ax::Drawable& drawable = ax::Window::getMain().getRootView()->getDrawable();
-        const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
-        const int right = std::min(drawable.getWidth(), static_cast<int>(std::max(a.x, b.x)));
-        const int top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y))));
-        const int bottom = std::min(drawable.getHeight(), static_cast<int>(std::max(a.y, b.y)));
+        // Within the view's part of the frame (a design of another shape leaves bars beside it,
+        // whose edges the viewport rounds to whole pixels).
+        const ax::Rect& shown = view().getViewPortRect();
+        const int left = std::max(static_cast<int>(shown.getMinX()) + 2, static_cast<int>(std::ceil(std::min(a.x, b.x))));
+        const int right = std::min(static_cast<int>(shown.getMaxX()) - 2, static_cast<int>(std::max(a.x, b.x)));
+        const int top = std::max(static_cast<int>(shown.getMinY()) + 2, static_cast<int>(std::ceil(std::min(a.y, b.y))));
+        const int bottom = std::min(static_cast<int>(shown.getMaxY()) - 2, static_cast<int>(std::max(a.y, b.y)));
         ASSERT_GT(right - left, 100);
         ASSERT_GT(bottom - top, 100);
         int background = 0;
@@ -169,7 +174,14 @@ TEST_P(BattleMapChain, TheGroundJoinsWithNoBackgroundBetweenTiles)
                     }
                 }
             }
-        EXPECT_EQ(background, 0) << "background pixels between the tiles, the first at " << firstX << ", " << firstY;
+        EXPECT_EQ(background, 0) << "background pixels between the tiles, the first at " << firstX << ", " << firstY
+                                 << " in " << left << ".." << right << " x " << top << ".." << bottom;
+        if (const char* keep = std::getenv("VANDREL_KEEP_PICTURES")) {
+            std::string error;
+            drawable.savePng(std::string(keep) + "/ground-" + std::to_string(GetParam().pixelWidth) + "-" +
+                    std::to_string(zoom) + ".png",
+                error);
+        }
     }
 }
 

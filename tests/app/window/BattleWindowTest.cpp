@@ -6,6 +6,8 @@
 #include "app/BattleScreenFixture.h"
 #include "app/DrawnPoints.h"
 
+#include "2d/Sprite.h"
+#include "gameui/EventLogView.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
@@ -55,7 +57,7 @@ protected:
     // Where a unit's counter is drawn.
     ax::Vec2 unitPixel(uint32_t unit)
     {
-        const ax::Sprite* sprite = game().draw().spriteOf(unit);
+        const ax::Sprite* sprite = game().symbols().spriteOf(unit);
         EXPECT_NE(sprite, nullptr) << "unit " << unit << " is drawn";
         return sprite != nullptr ? drawnpoints::drawnPixel(*sprite, &mapCamera()) : ax::Vec2();
     }
