@@ -371,7 +371,8 @@ TEST_F(BattleScreenPlay, TheLossesMetersFollowASidesLosses)
         if (foreground(i)->getScaleX() == before[i])
             continue;
         ++changed;
-        EXPECT_FLOAT_EQ(foreground(i)->getScaleX(), expected);
+        // The bar's share of its width, at the art scale its sprites carry.
+        EXPECT_FLOAT_EQ(foreground(i)->getScaleX(), expected * game().presentation().interfaceFrames().getScale());
     }
     EXPECT_EQ(changed, 1u) << "only the French meter moves";
 }
