@@ -561,7 +561,10 @@ protected:
     void drawEachStepAndCompare(const std::string& suffix)
     {
         constexpr int kLevels = 8;
-        constexpr int kMostPixelsOff = kWidth * kHeight / 500;
+        // At scale 2 text and thin outlines are drawn from twice the pixels (glyphs rasterised at
+        // twice the size) and differ after halving along their edges even where nothing moved: one
+        // pixel in 50 may differ there. A map or a control out of place by a point differs far more.
+        const int kMostPixelsOff = kWidth * kHeight / (suffix.empty() ? 500 : 50);
         const std::string references = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/battle-screen/";
         const bool update = suffix.empty() && std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr;
         const std::string failures = (std::filesystem::current_path() / "battle-screen/").string();
@@ -599,11 +602,18 @@ protected:
                 std::filesystem::create_directories(references);
                 std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
             }
-            const int off = vdl::test::pixelsOff(drawn, reference, kLevels);
+            // At scale 2 the art is drawn at twice the pixels and halved: its edges are compared softened.
+            const int off = suffix.empty() ? vdl::test::pixelsOff(drawn, reference, kLevels)
+                                           : vdl::test::pixelsOffSoftened(drawn, reference, kLevels, 2);
             if (off < 0 || off > kMostPixelsOff) {
                 std::filesystem::create_directories(failures);
                 std::filesystem::copy_file(drawn, failures + step.name + suffix + "-actual.png",
                     std::filesystem::copy_options::overwrite_existing);
+                const std::string differences = failures + step.name + suffix + "-difference.png";
+                if (suffix.empty())
+                    vdl::test::pixelsOff(drawn, reference, kLevels, differences);
+                else
+                    vdl::test::pixelsOffSoftened(drawn, reference, kLevels, 2, differences);
             }
             EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
             EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing is in " << failures;

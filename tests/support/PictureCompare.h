@@ -56,4 +56,58 @@ inline int pixelsOff(const std::string& drawn, const std::string& reference, int
     return off;
 }
 
+// The same for a picture drawn at another resolution and scaled to the reference's size, whose
+// edges and thin lines fall between pixels differently: both pictures are first averaged over
+// squares of (2 radius + 1) pixels, so that a line's blur counts as the line and only what moved
+// or changed differs.
+inline int pixelsOffSoftened(const std::string& drawn, const std::string& reference, int levels, int radius,
+    const std::string& differencePath = std::string())
+{
+    auto* got = new ax::Image();
+    auto* want = new ax::Image();
+    int off = -1;
+    if (got->initWithImageFile(drawn) && want->initWithImageFile(reference) && got->getWidth() == want->getWidth() &&
+        got->getHeight() == want->getHeight() && got->getDataLen() == want->getDataLen()) {
+        const int width = got->getWidth();
+        const int height = got->getHeight();
+        const int channels = static_cast<int>(got->getDataLen() / static_cast<size_t>(width * height));
+        const auto softened = [&](const unsigned char* data, int x, int y, int c) {
+            int sum = 0;
+            int count = 0;
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    const int px = std::clamp(x + dx, 0, width - 1);
+                    const int py = std::clamp(y + dy, 0, height - 1);
+                    sum += data[(py * width + px) * channels + c];
+                    ++count;
+                }
+            return sum / count;
+        };
+        ax::Drawable difference;
+        if (!differencePath.empty())
+            difference.resize(width, height);
+        off = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int most = 0;
+                for (int c = 0; c < channels; ++c)
+                    most = std::max(most, std::abs(softened(got->getData(), x, y, c) - softened(want->getData(), x, y, c)));
+                off += most > levels ? 1 : 0;
+                if (!differencePath.empty()) {
+                    const auto grey = static_cast<uint8_t>(192 + got->getData()[(y * width + x) * channels] / 4);
+                    if (most > levels)
+                        difference.setPixel(x, y, 255, 0, 0, 255);
+                    else
+                        difference.setPixel(x, y, grey, grey, grey, 255);
+                }
+            }
+        std::string error;
+        if (!differencePath.empty())
+            difference.savePng(differencePath, error);
+    }
+    got->release();
+    want->release();
+    return off;
+}
+
 } // namespace vdl::test
