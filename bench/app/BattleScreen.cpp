@@ -146,10 +146,17 @@ public:
         const std::string wanted = std::to_string(cols) + "x" + std::to_string(rows) + "x" + std::to_string(perSide);
         return start(wanted, [&] { writeScenario(folder, cols, rows, perSide); return std::string("data/bench/state.json"); });
     }
-    // Starts the sample battle unless it runs already.
+    // Starts the sample battle unless it runs already: a copy of its files under the scratch data/
+    // (the session plays no scenario whose files lead outside data/).
     bool quatreBras()
     {
-        return start("quatre-bras", [] { return std::string("data/data-packs/core/scenarios/standard/quatre-bras/state.json"); });
+        return start("quatre-bras", [&] {
+            const std::string copy = folder + "quatre-bras/";
+            std::error_code ignored;
+            std::filesystem::copy(benchsupport::sourceRoot() + "data/data-packs/core/scenarios/standard/quatre-bras/", copy,
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ignored);
+            return std::string("data/bench/quatre-bras/state.json");
+        });
     }
     template <typename Write>
     bool start(const std::string& wanted, Write write)
@@ -168,7 +175,8 @@ public:
         for (int i = 0; i < 600 && !ready(); ++i)
             runFrames(1);
         game.commands().runText("objectivesContinue();", error);
-        runFrames(2);
+        for (int i = 0; i < 600 && !ready(); ++i)
+            runFrames(1);
         m_running = wanted;
         return ready();
     }
