@@ -131,45 +131,6 @@ protected:
         programscene::runFrames(1);
     }
 
-    // An empty hex two hexes up the map (towards the French) from `from`.
-    int32_t emptyHexTwoAhead(int32_t from)
-    {
-        const staticmodel::Hex& origin = *world().hexAt(from);
-        for (int32_t i = 0; i < world().hexCount(); ++i) {
-            const staticmodel::Hex& hex = *world().hexAt(i);
-            if (origin.distanceTo(hex) == 2 && hex.centre().y > origin.centre().y + 1.5f && game().positions().isHexEmpty(i))
-                return i;
-        }
-        ADD_FAILURE() << "no empty hex two ahead of " << from;
-        return -1;
-    }
-    // A hex next to the selected unit, up the map, that it may move to.
-    int32_t moveAhead()
-    {
-        const staticmodel::Hex& from = *world().hexAt(hexOf(static_cast<uint32_t>(ui().selectedEntity())));
-        for (const auto& [hex, entry] : ui().hexOrders()) {
-            const staticmodel::Hex& to = *world().hexAt(hex);
-            if (entry->order->getType() == orders::OrderType::Move && from.distanceTo(to) == 1 &&
-                to.centre().y > from.centre().y)
-                return hex;
-        }
-        return -1;
-    }
-    // The kinds of the order records of one side in the battle log's file so far.
-    std::vector<std::string> loggedOrdersOf(uint32_t side)
-    {
-        std::ifstream file(game().log().filePath());
-        std::stringstream text;
-        text << file.rdbuf();
-        const std::string log = text.str();
-        static const std::regex record(R"re("orderType": "(\w+)",\s*"dateTime": "[^"]*",\s*"orderSide": (\d+))re");
-        std::vector<std::string> kinds;
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), record); it != std::sregex_iterator(); ++it)
-            if (std::stoul((*it)[2]) == side)
-                kinds.push_back((*it)[1]);
-        return kinds;
-    }
-
     int64_t m_clock = 1000;
 };
 
@@ -241,7 +202,7 @@ TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
 
     touchHex(hexOf(kLineInfantry));
     ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(kLineInfantry)) << "the tap reached the map";
-    const int32_t destination = moveAhead();
+    const int32_t destination = moveAhead(kLineInfantry);
     ASSERT_GE(destination, 0);
     touchHex(destination);
     settle();

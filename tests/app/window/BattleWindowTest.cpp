@@ -95,41 +95,6 @@ protected:
         return false;
     }
 
-    std::vector<std::string> loggedOrdersOf(uint32_t side)
-    {
-        std::ifstream file(game().log().filePath());
-        std::stringstream text;
-        text << file.rdbuf();
-        const std::string log = text.str();
-        static const std::regex record(R"re("orderType": "(\w+)",\s*"dateTime": "[^"]*",\s*"orderSide": (\d+))re");
-        std::vector<std::string> kinds;
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), record); it != std::sregex_iterator(); ++it)
-            if (std::stoul((*it)[2]) == side)
-                kinds.push_back((*it)[1]);
-        return kinds;
-    }
-    // A hex next to `unit`, up the map, that the selected unit may move to.
-    int32_t moveAhead(uint32_t unit)
-    {
-        const staticmodel::Hex& from = *world().hexAt(hexOf(unit));
-        for (const auto& [hex, entry] : ui().hexOrders()) {
-            const staticmodel::Hex& to = *world().hexAt(hex);
-            if (entry->order->getType() == orders::OrderType::Move && from.distanceTo(to) == 1 &&
-                to.centre().y > from.centre().y)
-                return hex;
-        }
-        return -1;
-    }
-    int32_t emptyHexTwoAhead(int32_t from)
-    {
-        const staticmodel::Hex& origin = *world().hexAt(from);
-        for (int32_t i = 0; i < world().hexCount(); ++i) {
-            const staticmodel::Hex& hex = *world().hexAt(i);
-            if (origin.distanceTo(hex) == 2 && hex.centre().y > origin.centre().y + 1.5f && game().positions().isHexEmpty(i))
-                return i;
-        }
-        return -1;
-    }
     size_t linesContaining(const std::string& text)
     {
         const auto& lines = application.windows()->battle().eventLog().lines();
