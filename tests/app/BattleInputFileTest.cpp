@@ -3,6 +3,7 @@
 // finds its way through the widgets and the input handler; the battle log then tells what the
 // British player ordered.
 #include "BattleScreenFixture.h"
+#include "DrawnPoints.h"
 
 #include "base/Camera.h"
 #include "base/Director.h"
@@ -60,12 +61,7 @@ protected:
     // The point of the view (points, y downwards) under a point of the drawing (design units, y up).
     static ax::Vec2 viewPointOf(ax::Vec2 drawn)
     {
-        const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
-        const float designHeight = view->getDesignResolutionSize().height;
-        const ax::Rect& viewport = view->getViewPortRect();
-        const float scale = view->getContentScaleFactor();
-        return {(drawn.x * view->getScaleX() + viewport.origin.x) / scale,
-            ((designHeight - drawn.y) * view->getScaleY() + viewport.origin.y) / scale};
+        return drawnpoints::framePixel(drawn) / ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
     }
     // Where a hex's centre is drawn, in the view's points.
     ax::Vec2 viewPointOfHex(int32_t hex) { return viewPointOf(application.windows()->battle().input().mapToScreen(hexPoint(hex))); }
