@@ -40,12 +40,7 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     m_mapCamera->retain();
     m_mapCamera->setCameraFlag(ax::CameraFlag::USER1);
     m_mapCamera->setDepth(-1);
-    // The input and camera handlers take the camera's position as the middle of the view; the
-    // orthographic projection spans the window from the position up and to the right, so it is
-    // moved down and left by half the window.
-    ax::Mat4 centred;
-    ax::Mat4::createTranslation(1.0f, 1.0f, 0.0f, &centred);
-    m_mapCamera->setAdditionalProjection(centred);
+    // The input handler makes its position the middle of the view.
     if (ax::Scene* scene = map.scene())
         scene->addChild(m_mapCamera);
     m_monitor = std::make_unique<vdl::utils::PerformanceMonitor>(game.config());

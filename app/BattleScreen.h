@@ -53,6 +53,8 @@ public:
     gameui::CameraHandler& camera() { return *m_camera; }
     gameui::EventLogView& eventLog() { return *m_eventLog; }
     gameui::DeploymentView& deployment() { return *m_deployment; }
+    // The camera the map draws through.
+    ax::Camera& mapCamera() { return *m_mapCamera; }
 
 private:
     // gameui::MapKeys

@@ -6,6 +6,8 @@
 //   BM_HighlightFacingHexes the facing sectors of a unit on 100 x 100 hexes
 //   BM_SelectNextEntity    "selectNextEntity" among 40 units that can act
 //   BM_UpdateIdle          the in-game UI's frame update with nothing changing
+//   BM_BattleFrame         one whole frame of Quatre Bras at 1024 x 768, scale 1, a unit selected:
+//                          input handler, simulation step, in-game UI, drawing and rendering
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -141,9 +143,26 @@ public:
     // Starts the battle of that size unless it runs already; false when it does not start.
     bool battle(int cols, int rows, int perSide)
     {
+        const std::string wanted = std::to_string(cols) + "x" + std::to_string(rows) + "x" + std::to_string(perSide);
+        return start(wanted, [&] { writeScenario(folder, cols, rows, perSide); return std::string("data/bench/state.json"); });
+    }
+    // Starts the sample battle unless it runs already: a copy of its files under the scratch data/
+    // (the session plays no scenario whose files lead outside data/).
+    bool quatreBras()
+    {
+        return start("quatre-bras", [&] {
+            const std::string copy = folder + "quatre-bras/";
+            std::error_code ignored;
+            std::filesystem::copy(benchsupport::sourceRoot() + "data/data-packs/core/scenarios/standard/quatre-bras/", copy,
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ignored);
+            return std::string("data/bench/quatre-bras/state.json");
+        });
+    }
+    template <typename Write>
+    bool start(const std::string& wanted, Write write)
+    {
         if (application == nullptr || application->game() == nullptr)
             return false;
-        const std::string wanted = std::to_string(cols) + "x" + std::to_string(rows) + "x" + std::to_string(perSide);
         if (wanted == m_running && ready())
             return true;
         core::Game& game = *application->game();
@@ -152,12 +171,12 @@ public:
             game.commands().runText("closeGame();", error);
             runFrames(2);
         }
-        writeScenario(folder, cols, rows, perSide);
-        game.commands().runText("startGame(\"data/bench/state.json\");", error);
+        game.commands().runText("startGame(\"" + write() + "\");", error);
         for (int i = 0; i < 600 && !ready(); ++i)
             runFrames(1);
         game.commands().runText("objectivesContinue();", error);
-        runFrames(2);
+        for (int i = 0; i < 600 && !ready(); ++i)
+            runFrames(1);
         m_running = wanted;
         return ready();
     }
@@ -280,6 +299,21 @@ void BM_UpdateIdle(benchmark::State& state)
         p.ui().update(1.0f / 60.0f);
 }
 BENCHMARK(BM_UpdateIdle)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleFrame(benchmark::State& state)
+{
+    if (launched == nullptr || !launched->quatreBras()) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    Program& p = *launched;
+    std::string error;
+    p.game().commands().runText("selectNextEntity();", error);
+    runFrames(10);
+    for (auto _ : state)
+        runFrames(1);
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -522,6 +522,16 @@ Vec2 Director::convertToGL(const Vec2& point) const {
   return Vec2(glCoord.x / glCoord.w, glCoord.y / glCoord.w);
 }
 
+Vec2 Director::convertToUI(const Vec2& point) const {
+  const Mat4 clip = getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+  Vec4 clipCoord;
+  clip.transformVector(Vec4(point.x, point.y, 0.0f, 1.0f), &clipCoord);
+  const Size size = _glView->getDesignResolutionSize();
+  const float x = clipCoord.x / clipCoord.w;
+  const float y = clipCoord.y / clipCoord.w;
+  return Vec2((x + 1.0f) * 0.5f * size.width, (1.0f - y) * 0.5f * size.height);
+}
+
 // --- Teardown --------------------------------------------------------------------------------
 
 void Director::reset() {

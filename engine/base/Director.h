@@ -162,6 +162,8 @@ public:
   float getZEye() const;
   // A view point (y downwards) in GL coordinates through the current projection.
   Vec2 convertToGL(const Vec2& point) const;
+  // The inverse: a point of the drawing (y up) as a point of the view (y down).
+  Vec2 convertToUI(const Vec2& point) const;
 
   // --- Owned services and frame values -------------------------------------------------------
 

@@ -164,6 +164,10 @@ Vec2 GLView::toDesignUnits(float px, float py) const {
   return Vec2((px - _viewPortRect.origin.x) / _scaleX, (py - _viewPortRect.origin.y) / _scaleY);
 }
 
+Vec2 GLView::toFramePixels(Vec2 design) const {
+  return Vec2(design.x * _scaleX + _viewPortRect.origin.x, design.y * _scaleY + _viewPortRect.origin.y);
+}
+
 void GLView::handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]) {
   if (num < 1) {
     return;

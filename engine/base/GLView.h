@@ -93,6 +93,10 @@ public:
   const Rect& getViewPortRect() const { return _viewPortRect; }
   float getScaleX() const { return _scaleX; }
   float getScaleY() const { return _scaleY; }
+  // A pixel of the frame (y as given) in design units, and back: the one conversion touches,
+  // mouse events and anything that finds a drawn point in the frame go through.
+  Vec2 toDesignUnits(float px, float py) const;
+  Vec2 toFramePixels(Vec2 design) const;
   ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
 
   // Makes the given design-unit rectangle, in pixels, the cameras' default viewport.
@@ -156,7 +160,6 @@ private:
   enum class TouchEndCode { ENDED, CANCELLED };
   void handleTouchesOfEndOrCancel(TouchEndCode code, int num, const intptr_t ids[], const float xs[],
                                   const float ys[]);
-  Vec2 toDesignUnits(float px, float py) const;
 };
 
 }  // namespace ax

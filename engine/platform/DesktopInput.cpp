@@ -106,9 +106,7 @@ Vec2 DesktopInput::toDesignUnits(double x, double y) const {
   }
   // As the view converts touches: points to pixels, then into the viewport's design units.
   const float scale = _view->getContentScaleFactor();
-  const Rect& viewport = _view->getViewPortRect();
-  return Vec2((static_cast<float>(x) * scale - viewport.origin.x) / _view->getScaleX(),
-              (static_cast<float>(y) * scale - viewport.origin.y) / _view->getScaleY());
+  return _view->toDesignUnits(static_cast<float>(x) * scale, static_cast<float>(y) * scale);
 }
 
 void DesktopInput::postMouse(int32_t type, int32_t button, double x, double y, float scrollX, float scrollY) {

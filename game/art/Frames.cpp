@@ -9,21 +9,24 @@
 
 namespace art {
 
-Frames::Frames(ax::SpriteFrameCache& cache, float contentScale, float generalScale)
-    : m_cache(cache), m_contentScale(contentScale), m_generalScale(generalScale)
+Frames::Frames(ax::SpriteFrameCache& cache, float contentScale, float generalScale, float artDensity)
+    : m_cache(cache)
+    , m_contentScale(contentScale)
+    , m_generalScale(generalScale)
+    , m_artScale(artDensity > 0.0f && contentScale > 0.0f ? contentScale / artDensity : 1.0f)
 {
 }
 
 void Frames::applyScale(ax::Node& node) const
 {
-    node.setScaleX(m_generalScale);
-    node.setScaleY(m_generalScale);
+    node.setScaleX(m_artScale);
+    node.setScaleY(m_artScale);
 }
 
 void Frames::scaleNodeSize(ax::Node& node) const
 {
-    node.setScaleX(node.getScaleX() * m_generalScale);
-    node.setScaleY(node.getScaleY() * m_generalScale);
+    node.setScaleX(node.getScaleX() * m_artScale);
+    node.setScaleY(node.getScaleY() * m_artScale);
 }
 
 ax::SpriteFrame* Frames::findFrame(std::string_view name) const

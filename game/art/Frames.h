@@ -16,15 +16,19 @@ namespace art {
 
 class Frames {
 public:
-    // `contentScale` is the director's content scale factor (points to pixels), `generalScale` the
-    // interface scale of the display, which is the art scale.
-    Frames(ax::SpriteFrameCache& cache, float contentScale, float generalScale);
+    // `contentScale` is the director's content scale factor (texture pixels per point as frames
+    // are read), `generalScale` the interface scale of the display (the mod's fonts follow it),
+    // `artDensity` the texture pixels per point of the art set in use (2 high definition, 1
+    // standard). The art scale, contentScale / artDensity, shows every frame at its set's size in
+    // points whichever set is loaded and whatever the display's scale, so the map's tiles and
+    // sprites always fit the hex spacing.
+    Frames(ax::SpriteFrameCache& cache, float contentScale, float generalScale, float artDensity = 1.0f);
     Frames(const Frames&) = delete;
     Frames& operator=(const Frames&) = delete;
 
     // ---- Scales ----
     // The art scale every sprite made here carries.
-    float getScale() const { return m_generalScale; }
+    float getScale() const { return m_artScale; }
     float getGeneralScale() const { return m_generalScale; }
     float getContentScale() const { return m_contentScale; }
     // Sets the node's x and y scale to the art scale.
@@ -50,6 +54,7 @@ private:
     ax::SpriteFrameCache& m_cache;
     float m_contentScale;
     float m_generalScale;
+    float m_artScale;
 };
 
 } // namespace art

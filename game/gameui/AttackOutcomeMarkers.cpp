@@ -4,6 +4,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
+#include "art/MapLayout.h"
 #include "combat/RangedCombat.h"
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
@@ -52,7 +53,7 @@ void AttackOutcomeMarkers::addRequiredResources(std::set<std::string>& sheets)
 
 ax::Vec2 AttackOutcomeMarkers::place(ax::Vec3 p, ax::Vec2 offset) const
 {
-    return {nearest(m_spacing.x * (p.x + offset.x)), nearest(m_spacing.y * (p.y + p.z * m_heightFactor + offset.y))};
+    return art::layerPosition(m_spacing, {p.x + offset.x, p.y + p.z * m_heightFactor + offset.y});
 }
 
 bool AttackOutcomeMarkers::targetPoint(uint32_t target, bool ranged, ax::Vec3& point) const

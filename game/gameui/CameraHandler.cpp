@@ -1,10 +1,11 @@
 // Conversions: with (cx, cy) the hex spacing and z the zoom, map units x (cx, cy) x z are zoomed
-// pixels, and the view measures viewport / ((cx, cy) x z) map units. The clamp keeps the view
+// points (toZoomed, fromZoomed), and the view measures its size in points / ((cx, cy) x z) map units. The clamp keeps the view
 // centre between the map's bounds (widened to the combat extent) pulled in by half a view and
 // pushed out by the mod's borders; when the view is wider than that range the centre stays
 // between the two limits.
 #include "gameui/CameraHandler.h"
 
+#include "art/MapLayout.h"
 #include "components/AllegianceComponent.h"
 #include "components/CameraComponent.h"
 #include "components/ComponentType.h"
@@ -98,11 +99,14 @@ float CameraHandler::getZoom() const
     return m_inputHandler != nullptr ? m_inputHandler->getZoom() : 1.0f;
 }
 
-ax::Vec2 CameraHandler::zoomedSpacing() const
+ax::Vec2 CameraHandler::toZoomed(ax::Vec2 mapUnits) const
 {
-    const ax::Vec2 spacing = usableHexSpacing(m_mod);
-    const float z = getZoom();
-    return {spacing.x * z, spacing.y * z};
+    return art::layerSize(usableHexSpacing(m_mod), mapUnits) * getZoom();
+}
+
+ax::Vec2 CameraHandler::fromZoomed(ax::Vec2 zoomed) const
+{
+    return art::mapPosition(usableHexSpacing(m_mod), zoomed / getZoom());
 }
 
 ax::Vec2 CameraHandler::viewport() const
@@ -112,9 +116,7 @@ ax::Vec2 CameraHandler::viewport() const
 
 ax::Vec2 CameraHandler::viewSizeInMapUnits() const
 {
-    const ax::Vec2 s = zoomedSpacing();
-    const ax::Vec2 v = viewport();
-    return {v.x / s.x, v.y / s.y};
+    return fromZoomed(viewport());
 }
 
 ax::Vec2 CameraHandler::clampCentre(ax::Vec2 p, ax::Vec2 view) const
@@ -137,12 +139,9 @@ void CameraHandler::clampPosition(ax::Vec2& position, ax::Vec2 viewportPixels)
 {
     if (m_grid == nullptr)
         return;
-    const ax::Vec2 s = zoomedSpacing();
-    const ax::Vec2 p{position.x / s.x, position.y / s.y};
-    const ax::Vec2 view{viewportPixels.x / s.x, viewportPixels.y / s.y};
-    const ax::Vec2 clamped = clampCentre(p, view);
+    const ax::Vec2 clamped = clampCentre(fromZoomed(position), fromZoomed(viewportPixels));
     updateListener();
-    position = {clamped.x * s.x, clamped.y * s.y};
+    position = toZoomed(clamped);
 }
 
 std::vector<uint32_t> CameraHandler::cameraEntities() const
@@ -210,8 +209,7 @@ ax::Vec2 CameraHandler::currentPosition() const
 
 ax::Vec2 CameraHandler::storePosition(ax::Vec2 position)
 {
-    const ax::Vec2 s = zoomedSpacing();
-    const ax::Vec2 p{position.x / s.x, position.y / s.y};
+    const ax::Vec2 p = fromZoomed(position);
     const uint32_t local = m_players.getLocalPlayer();
     if (local != core::PlayerRoster::kNoPlayer)
         for (const uint32_t id : cameraEntities())
@@ -234,8 +232,7 @@ void CameraHandler::updateListener()
 
 void CameraHandler::placeCamera(ax::Vec2 centre)
 {
-    const ax::Vec2 s = zoomedSpacing();
-    m_inputHandler->setCameraPosition({centre.x * s.x, centre.y * s.y});
+    m_inputHandler->setCameraPosition(toZoomed(centre));
 }
 
 void CameraHandler::applyCameraEntities()
@@ -262,10 +259,10 @@ float CameraHandler::minimumZoom(ax::Vec2 viewportPixels) const
     if (m_grid == nullptr)
         return 0.0f;
     const ax::Vec2 spacing = usableHexSpacing(m_mod);
-    const ax::Vec2 extent{(m_grid->maxCorner().x - m_grid->minCorner().x) * spacing.x,
-        (m_grid->maxCorner().y - m_grid->minCorner().y) * spacing.y};
+    const ax::Vec2 extent = art::layerSize(spacing, m_grid->maxCorner() - m_grid->minCorner());
     const ax::Vec2 design = m_inputHandler != nullptr ? m_inputHandler->designSize() : viewportPixels;
-    const ax::Vec2 border{(m_borders.west + m_borders.east) * spacing.x, (m_borders.south + m_borders.north) * spacing.y};
+    const ax::Vec2 border = art::layerSize(
+        spacing, {m_borders.west + m_borders.east, m_borders.south + m_borders.north});
     const float mx = (viewportPixels.x - border.x * viewportPixels.x / design.x) / extent.x;
     const float my = (viewportPixels.y - border.y * viewportPixels.y / design.y) / extent.y;
     const float result = std::min(mx, my);
@@ -279,15 +276,11 @@ void CameraHandler::anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewportPi
     const int32_t id = cameraEntityForViewer();
     if (id < 0)
         return;
-    const ax::Vec2 spacing = usableHexSpacing(m_mod);
-    const ax::Vec2 s = zoomedSpacing();
-    const ax::Vec2 offset = m_inputHandler->screenSizeToMap(anchor);
-    const ax::Vec2 current = positionOf(static_cast<uint32_t>(id));
-    const ax::Vec2 a{offset.x / spacing.x + current.x, offset.y / spacing.y + current.y};
-    const ax::Vec2 view{viewportPixels.x / s.x, viewportPixels.y / s.y};
-    const ax::Vec2 centre{a.x - view.x * 0.5f, a.y - view.y * 0.5f};
+    const ax::Vec2 a = art::mapPosition(usableHexSpacing(m_mod), m_inputHandler->screenSizeToMap(anchor)) +
+        positionOf(static_cast<uint32_t>(id));
+    const ax::Vec2 centre = a - fromZoomed(viewportPixels) * 0.5f;
     setPositionOf(static_cast<uint32_t>(id), centre, false);
-    position = {centre.x * s.x, centre.y * s.y};
+    position = toZoomed(centre);
 }
 
 bool CameraHandler::isPointVisible(ax::Vec2 p) const

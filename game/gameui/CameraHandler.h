@@ -43,7 +43,7 @@ public:
     // Per frame: a running scroll, else the keyboard pan.
     void update();
 
-    // ---- Camera arithmetic (zoomed pixels, viewport pixels) ----
+    // ---- Camera arithmetic (zoomed points, the view in points) ----
     void clampPosition(ax::Vec2& position, ax::Vec2 viewport);
     // The local player's cameras get the view centre of `position`; returns it in map units.
     ax::Vec2 storePosition(ax::Vec2 position);
@@ -83,8 +83,9 @@ public:
     ax::Vec2 panVelocity() const { return m_panVelocity; }
 
 private:
-    // Map units per zoomed pixel on each axis: (cx, cy) x zoom.
-    ax::Vec2 zoomedSpacing() const;
+    // Map units to the camera's zoomed points (map points x zoom), and back.
+    ax::Vec2 toZoomed(ax::Vec2 mapUnits) const;
+    ax::Vec2 fromZoomed(ax::Vec2 zoomed) const;
     ax::Vec2 viewport() const;
     // Clamps a view centre in map units for a view of `view` map units.
     ax::Vec2 clampCentre(ax::Vec2 centre, ax::Vec2 view) const;

@@ -2,6 +2,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "art/MapLayout.h"
 #include "base/Director.h"
 #include "combat/CloseCombat.h"
 #include "combat/RangedCombat.h"
@@ -191,8 +192,7 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     ax::Node* root = view.getRoot();
     const float w = root->getContentSize().width;
     const float h = root->getContentSize().height;
-    const ax::Vec2 spacing = m_services.mod.getHexSpacing();
-    const ax::Vec2 s = m_camera.mapToScreen({p.x * spacing.x, p.y * spacing.y});
+    const ax::Vec2 s = m_camera.mapToScreen(art::layerPosition(m_services.mod, p));
     const std::array<int32_t, 2> hexSize = m_services.mod.getHexSize();
     const float hexW =
         m_camera.mapSizeToScreen({static_cast<float>(hexSize[0]), static_cast<float>(hexSize[1])}).x;
@@ -224,9 +224,10 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     root->setPosition(viewX, viewY);
 
     if (onLeft)
-        m_leftExtent = m_camera.screenToMap({viewX - view.getContentWidth(), 0.0f}).x / spacing.x;
+        m_leftExtent = art::mapPosition(m_services.mod, m_camera.screenToMap({viewX - view.getContentWidth(), 0.0f})).x;
     else
-        m_rightExtent = m_camera.screenToMap({viewX + w + view.getContentWidth(), 0.0f}).x / spacing.x;
+        m_rightExtent =
+            art::mapPosition(m_services.mod, m_camera.screenToMap({viewX + w + view.getContentWidth(), 0.0f})).x;
 }
 
 void CombatAnalysis::hide()

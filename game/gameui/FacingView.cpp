@@ -2,6 +2,7 @@
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
+#include "art/MapLayout.h"
 #include "base/Mat4.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -88,10 +89,8 @@ bool FacingView::placeArrow(float angle)
     const auto* position = m_entities.getComponent<components::PositionComponent>(id);
     if (position == nullptr || m_entities.getComponent<components::FacingComponent>(id) == nullptr)
         return false;
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
     const ax::Vec3& p = position->position;
-    m_arrow->setPosition(std::nearbyint(spacing.x * p.x),
-        std::nearbyint(spacing.y * std::fma(p.z, m_mod.getHeightFactor(), p.y)));
+    m_arrow->setPosition(art::layerPosition(m_mod, {p.x, std::fma(p.z, m_mod.getHeightFactor(), p.y)}));
     const ax::Vec2 anchor = m_arrow->getAnchorPointInPoints();
     ax::Mat4 transform;
     ax::Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &transform);
@@ -138,8 +137,7 @@ void FacingView::beginFacingDrag(int32_t entity)
 
 ax::Vec2 FacingView::hoverPoint(ax::Vec2 point) const
 {
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
-    return {point.x * spacing.x, point.y * spacing.y};
+    return art::layerSize(m_mod.getHexSpacing(), point);
 }
 
 void FacingView::dragTo(ax::Vec2 point)
@@ -250,12 +248,11 @@ void FacingView::refreshTurnButtons()
     // The crosswise pairing is the layout settings' own: the left button takes the clockwise offset.
     const ax::Vec2 leftOffset = large ? m_mod.getClockwiseButtonOffsetLarge() : m_mod.getClockwiseButtonOffset();
     const ax::Vec2 rightOffset = large ? m_mod.getAnticlockwiseButtonOffsetLarge() : m_mod.getAnticlockwiseButtonOffset();
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
     const ax::Vec3& p = position->position;
     const float h = m_mod.getHeightFactor();
     for (const auto& [button, offset] : {std::pair{m_anticlockwise.get(), leftOffset}, std::pair{m_clockwise.get(), rightOffset}}) {
         button->setVisible(true);
-        button->setPosition({std::nearbyint((p.x + offset.x) * spacing.x), std::nearbyint(std::fma(p.z, h, p.y + offset.y) * spacing.y)});
+        button->setPosition(art::layerPosition(m_mod, {p.x + offset.x, std::fma(p.z, h, p.y + offset.y)}));
     }
 }
 

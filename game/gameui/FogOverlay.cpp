@@ -4,6 +4,7 @@
 // then single tiles. The border ring (rows -1 and R, columns -1 and C, corners listed twice) is
 // drawn whenever something of the map is visible.
 #include "gameui/FogOverlay.h"
+#include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -173,7 +174,7 @@ void FogOverlay::drawTile(int32_t tile, int32_t level, bool lower, ax::Vec2 poin
         return;
     }
     const float y = point.y + (m_hillHeight * static_cast<float>(level) - (lower ? m_hillHeight : 0.0f)) * m_heightFactor;
-    const ax::Vec2 position = roundedMapPixel({point.x, y}, m_hexSpacing);
+    const ax::Vec2 position = art::layerPosition(m_hexSpacing, {point.x, y});
     const bool height = lower && m_heightMode && m_programs.height() != nullptr;
     bool reused = false;
     SpritePool& pool = height ? m_height : m_flat;
@@ -323,7 +324,7 @@ void FogOverlay::placeRecord(Record& record, const art::FrameAnimation* animatio
         record.sprite->setSpriteFrame(frame);
     const ax::Vec2 offset = withOffset ? ax::Vec2(record.offsetX, record.offsetY) : ax::Vec2();
     const float y = point.y + offset.y + m_hillHeight * static_cast<float>(level) * m_heightFactor;
-    record.sprite->setPosition(roundedMapPixel({point.x + offset.x, y}, m_hexSpacing));
+    record.sprite->setPosition(art::layerPosition(m_hexSpacing, {point.x + offset.x, y}));
 }
 
 void FogOverlay::showAnimated(const std::vector<bool>& visible)

@@ -5,6 +5,7 @@
 // deployments white with the no-shoot frame. The attack sets are drawn last, each in ascending
 // hex order, so that they lie over the moves.
 #include "gameui/HexHighlight.h"
+#include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -115,7 +116,7 @@ void HexHighlight::highlightHex(int32_t index, ax::Color3B colour, ax::SpriteFra
     if (lower)
         d -= m_hillHeight;
     const ax::Vec2 position =
-        roundedMapPixel({hex->centre().x, hex->centre().y + d * m_heightFactor}, m_hexSpacing);
+        art::layerPosition(m_hexSpacing, {hex->centre().x, hex->centre().y + d * m_heightFactor});
     bool reused = false;
     if (lower && m_hillHeight > hex_highlight::kEpsilon && m_programs.height() != nullptr) {
         ax::Sprite* sprite = m_height.take(frame, m_parent, m_frames, reused);

@@ -12,6 +12,7 @@
 
 #include "art/Frames.h"
 #include "art/HexOutlineOverlay.h"
+#include "art/MapLayout.h"
 #include "behaviours/PathMoveAction.h"
 #include "combat/EraFactory.h"
 #include "combat/RangedCombat.h"
@@ -919,8 +920,7 @@ void InGameUI::update(float dt)
 
 void InGameUI::mouseHover(ax::Vec2 mapPoint)
 {
-    const ax::Vec2 spacing = m_s.mod.getHexSpacing();
-    m_s.facing.dragTo(ax::Vec2(mapPoint.x / spacing.x, mapPoint.y / spacing.y));
+    m_s.facing.dragTo(art::mapPosition(m_s.mod, mapPoint));
 }
 
 void InGameUI::clampCameraPosition(ax::Vec2& position, ax::Vec2 viewport) { m_s.camera.clampPosition(position, viewport); }
@@ -1363,8 +1363,7 @@ void InGameUI::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
 {
     if (m_world == nullptr || !hasCombatAnalysis() || !m_ringA || moved)
         return;
-    const ax::Vec2 spacing = m_s.mod.getHexSpacing();
-    const ax::Vec2 point(mapPoint.x / spacing.x, mapPoint.y / spacing.y);
+    const ax::Vec2 point = art::mapPosition(m_s.mod, mapPoint);
     if (m_s.facing.mapTouched(point) || m_s.plan.mapTouched(point))
         return;
     const staticmodel::Hex* hex = m_world->hexAtPoint(point);

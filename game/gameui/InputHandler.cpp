@@ -94,11 +94,13 @@ InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapWind
 {
     using namespace input_handler;
     ax::Director* director = ax::Director::getInstance();
-    if (const ax::GLView* view = director->getOpenGLView()) {
-        const ax::Rect& viewport = view->getViewPortRect();
-        m_viewportSize = {viewport.size.width, viewport.size.height};
-    }
-    m_halfViewportSize = {m_viewportSize.x * 0.5f, m_viewportSize.y * 0.5f};
+    // The view in points, the units the map camera projects: the same map shows at every scale.
+    m_viewportSize = visibleSize();
+    // The camera's position is the middle of the view: its orthographic projection spans the
+    // view from the position up and to the right, so the view moves down and left by half.
+    ax::Mat4 centred;
+    ax::Mat4::createTranslation(1.0f, 1.0f, 0.0f, &centred);
+    m_mapCamera.setAdditionalProjection(centred);
 
     m_zoomLevels = buildZoomLevels(m_viewportSize, m_hexSpacing);
 
@@ -241,10 +243,11 @@ void InputHandler::onTouchMoved(ax::Touch* touch, ax::Event*)
     if (loc.distance(m_touchStart) > input_handler::kMoveRadius)
         m_moved = true;
     const ax::Vec2 delta = loc - m_lastTouch;
-    const float f = m_viewportSize.x / visibleSize().x;
+    // The map point under the finger stays under it.
+    const ax::Vec2 moved = screenToMap(loc) - screenToMap(m_lastTouch);
     const ax::Vec2 s = cameraScale();
     const ax::Vec2 pos = cameraPosition();
-    const ax::Vec2 target{pos.x / s.x - delta.x * f, pos.y / s.y - delta.y * f};
+    const ax::Vec2 target{(pos.x - moved.x) / s.x, (pos.y - moved.y) / s.y};
     if (m_windows.mouseScrolled(loc, delta))
         return;
     moveCameraTo(target);
@@ -275,34 +278,29 @@ void InputHandler::onTouchEnded(ax::Touch* touch, ax::Event*)
 
 ax::Vec2 InputHandler::screenToMap(ax::Vec2 p) const
 {
-    const ax::Vec2 s = cameraScale();
-    const ax::Vec2 visible = visibleSize();
-    const ax::Vec2 pos = cameraPosition();
-    const ax::Vec2 ratio{m_viewportSize.x * s.x / visible.x, m_viewportSize.y * s.y / visible.y};
-    return {pos.x - m_halfViewportSize.x * s.x + p.x * ratio.x, pos.y - m_halfViewportSize.y * s.y + p.y * ratio.y};
+    // The camera's own inverse: the view point's ray, then the map root's coordinates (the layers
+    // are the root's children, apart only in depth).
+    const ax::Vec3 world = m_mapCamera.unprojectGL(ax::Vec3(p.x, p.y, 0.0f));
+    ax::Vec3 local;
+    m_mapRoot.getWorldToNodeTransform().transformPoint(world, &local);
+    return {local.x, local.y};
 }
 
 ax::Vec2 InputHandler::mapToScreen(ax::Vec2 p) const
 {
-    const ax::Vec2 s = cameraScale();
-    const ax::Vec2 visible = visibleSize();
-    const ax::Vec2 pos = cameraPosition();
-    return {visible.x / 2.0f + (p.x - pos.x) * visible.x / (s.x * m_viewportSize.x),
-        visible.y / 2.0f + (p.y - pos.y) * visible.y / (s.y * m_viewportSize.y)};
+    ax::Vec3 world;
+    m_mapRoot.getNodeToWorldTransform().transformPoint(ax::Vec3(p.x, p.y, 0.0f), &world);
+    return m_mapCamera.projectGL(world);
 }
 
 ax::Vec2 InputHandler::mapSizeToScreen(ax::Vec2 size) const
 {
-    const ax::Vec2 s = cameraScale();
-    const ax::Vec2 visible = visibleSize();
-    return {size.x * visible.x / (s.x * m_viewportSize.x), size.y * visible.y / (s.y * m_viewportSize.y)};
+    return mapToScreen(size) - mapToScreen(ax::Vec2());
 }
 
 ax::Vec2 InputHandler::screenSizeToMap(ax::Vec2 size) const
 {
-    const ax::Vec2 s = cameraScale();
-    const ax::Vec2 visible = visibleSize();
-    return {size.x * m_viewportSize.x * s.x / visible.x, size.y * m_viewportSize.y * s.y / visible.y};
+    return screenToMap(size) - screenToMap(ax::Vec2());
 }
 
 void InputHandler::zoomAt(ax::Vec2 anchor, bool keepCentre, float factor)
@@ -379,8 +377,8 @@ void InputHandler::pinch(ax::Vec2 location, float scale)
 {
     if (m_frame.loadState() != 0)
         return;
-    const ax::Vec2 visible = visibleSize();
-    const ax::Vec2 point{location.x * visible.x / m_viewportSize.x, location.y * visible.y / m_viewportSize.y};
+    const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
+    const ax::Vec2 point = view != nullptr ? view->toDesignUnits(location.x, location.y) : location;
     if (m_active)
         zoomAt(point, true, scale);
     else

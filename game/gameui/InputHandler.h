@@ -4,9 +4,12 @@
 // through, and its per-frame update (the scheduler's first, priority 0) runs the performance
 // monitor, the long-press check, the simulation steps and the in-game UI's update.
 //
-// Units: visible units are the engine's touch locations (origin bottom-left, y up); viewport
-// pixels the GL view's viewport; map pixels the map layers' coordinates (map units x hex
-// spacing). The map camera's scale is 1 / zoom; its position in zoomed pixels is always whole.
+// Units: view points are the engine's touch locations (origin bottom-left, y up), the design
+// units the GL view shows at every scale; map points the map layers' coordinates (map units x hex
+// spacing, art::layerPosition). The map camera's scale is 1 / zoom, its position the middle of the
+// view; the position in zoomed points (map points x zoom) is always whole. View and map points
+// convert through the map camera's own projection and its inverse, so what is drawn at a point
+// is what a touch at that point reaches.
 // Main thread only.
 #pragma once
 
@@ -73,10 +76,13 @@ public:
     const std::vector<float>& zoomLevels() const { return m_zoomLevels; }
 
     // ---- Conversions ----
+    // View point to map point through the map camera's inverse, and back through the camera.
     ax::Vec2 screenToMap(ax::Vec2 point) const;
     ax::Vec2 mapToScreen(ax::Vec2 point) const;
+    // The same for lengths along each axis.
     ax::Vec2 mapSizeToScreen(ax::Vec2 size) const;
     ax::Vec2 screenSizeToMap(ax::Vec2 size) const;
+    // The view's size in points, read once.
     ax::Vec2 viewportSize() const { return m_viewportSize; }
     // The GL view's design resolution (the viewport without a view).
     ax::Vec2 designSize() const;
@@ -117,8 +123,7 @@ private:
     vdl::utils::PerformanceMonitor& m_monitor;
     int64_t m_touchDownTime = kNoTouch;
     bool m_moved = false;
-    ax::Vec2 m_viewportSize;
-    ax::Vec2 m_halfViewportSize;
+    ax::Vec2 m_viewportSize; // the view in points
     ax::Vec2 m_hexSpacing;
     ax::EventListenerMouse* m_mouseListener = nullptr; // retained
 };

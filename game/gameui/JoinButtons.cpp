@@ -2,6 +2,7 @@
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
+#include "art/MapLayout.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -191,7 +192,6 @@ JoinHighlight::JoinHighlight(ax::Node& parent, const staticmodel::Mod& mod, cons
 
 void JoinHighlight::show(const std::set<uint32_t>& units, bool alternate)
 {
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
     const auto& colours = m_mod.getColours();
     const size_t colourIndex = alternate ? 6 : 0;
     const ax::Color3B colour = colourIndex < colours.size() ? colours[colourIndex] : ax::Color3B(255, 255, 255);
@@ -212,7 +212,7 @@ void JoinHighlight::show(const std::set<uint32_t>& units, bool alternate)
         ax::Sprite* marker = m_markers[i++];
         marker->setColor(colour);
         marker->setVisible(true);
-        const ax::Vec2 point{std::nearbyint(spacing.x * position->position.x), std::nearbyint(spacing.y * position->position.y)};
+        const ax::Vec2 point = art::layerPosition(m_mod, {position->position.x, position->position.y});
         marker->setPosition(point);
         marker->setLocalZOrder(static_cast<int32_t>(point.y - 0.1f));
     }

@@ -4,6 +4,7 @@
 // (4 straight, 5 or its mirror "5-f" turning, 2 sharp). A side look-up of -1 (hexes that are not
 // neighbours) matches no case and leaves the hex without a piece.
 #include "gameui/MoveArrows.h"
+#include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -148,8 +149,7 @@ void MoveArrows::showPath(const std::vector<const staticmodel::Hex*>& path,
     if (state != nullptr)
         setFloatUniform(*state, "u_opacity", 1.0f);
     for (Piece& piece : m_pieces) {
-        const ax::Vec2 position = roundedMapPixel(
-            {piece.centre.x, piece.centre.y + meanZ * m_mod.getHeightFactor()}, spacing);
+        const ax::Vec2 position = art::layerPosition(spacing, {piece.centre.x, piece.centre.y + meanZ * m_mod.getHeightFactor()});
         for (ax::Sprite* sprite : {piece.outline, piece.arrow}) {
             sprite->setPosition(position);
             if (state != nullptr) {

@@ -6,6 +6,7 @@
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
+#include "art/MapLayout.h"
 #include "base/Mat4.h"
 #include "components/AllegianceComponent.h"
 #include "components/ComponentType.h"
@@ -181,8 +182,8 @@ void OffScreenArrows::update()
         const ax::Vec2 exit =
             boxExit(hw, hh, m_angle, 0.38f * hw, view.x - 0.38f * hw, 0.06f * hh, usableHeight - 0.24f * hh);
         const float r = std::min(hw, hh);
-        m_arrow->setPosition(spacing.x * (c.x + (r * std::cos(m_angle) + 2.0f * (exit.x - hw)) / 3.0f),
-            spacing.y * (c.y + 0.65f / z + (r * std::sin(m_angle) + 2.0f * (exit.y - hh)) / 3.0f));
+        m_arrow->setPosition(art::layerPosition(spacing, {c.x + (r * std::cos(m_angle) + 2.0f * (exit.x - hw)) / 3.0f,
+            c.y + 0.65f / z + (r * std::sin(m_angle) + 2.0f * (exit.y - hh)) / 3.0f}));
         const ax::Vec2 anchor = m_arrow->getAnchorPointInPoints();
         ax::Mat4 transform;
         ax::Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &transform);

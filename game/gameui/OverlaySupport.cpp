@@ -103,11 +103,6 @@ std::string numberedFrameName(const char* prefix, int number)
     return std::string(prefix) + digits + ".png";
 }
 
-ax::Vec2 roundedMapPixel(ax::Vec2 mapUnits, ax::Vec2 spacing)
-{
-    return {std::nearbyint(mapUnits.x * spacing.x), std::nearbyint(mapUnits.y * spacing.y)};
-}
-
 void setFloatUniform(ax::backend::ProgramState& state, const char* name, float value)
 {
     const auto location = state.getUniformLocation(name);

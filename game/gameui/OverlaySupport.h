@@ -38,9 +38,6 @@ void useMaskBlending(ax::Sprite& sprite);
 // "<prefix><nn>.png" with a two-digit number.
 std::string numberedFrameName(const char* prefix, int number);
 
-// round-to-nearest((x, y) x spacing).
-ax::Vec2 roundedMapPixel(ax::Vec2 mapUnits, ax::Vec2 spacing);
-
 // Where the overlay programs keep their uniforms, looked up once per program.
 struct OverlayUniforms {
     ax::backend::UniformLocation tex1;

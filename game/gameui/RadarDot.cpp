@@ -1,4 +1,5 @@
 #include "gameui/RadarDot.h"
+#include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "art/FrameAnimation.h"
@@ -116,7 +117,7 @@ void RadarDot::update(float dt)
             m_layer.addChild(dot);
         }
         m_dots[id] = dot;
-        dot->setPosition(roundedMapPixel({p.x, p.y + p.z * m_mod.getHeightFactor()}, spacing));
+        dot->setPosition(art::layerPosition(spacing, {p.x, p.y + p.z * m_mod.getHeightFactor()}));
         if (frame != nullptr)
             dot->setSpriteFrame(frame);
     }

@@ -1,4 +1,5 @@
 #include "gameui/SelectionRing.h"
+#include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -97,7 +98,7 @@ void SelectionRing::hide()
 void SelectionRing::place(ax::Sprite& sprite, float x, float y, float z)
 {
     const ax::Vec2 spacing = usableHexSpacing(m_mod);
-    sprite.setPosition(roundedMapPixel({x, y + z * m_mod.getHeightFactor()}, spacing));
+    sprite.setPosition(art::layerPosition(spacing, {x, y + z * m_mod.getHeightFactor()}));
     const ax::Vec2 anchor = sprite.getAnchorPointInPoints();
     ax::Mat4 transform;
     ax::Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &transform);

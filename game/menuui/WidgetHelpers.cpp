@@ -1,5 +1,6 @@
 #include "menuui/WidgetHelpers.h"
 
+#include "art/MapLayout.h"
 #include "menuui/UILookup.h"
 
 #include "2d/DrawNode.h"
@@ -282,12 +283,9 @@ void OnMapDiagnostics::redraw()
     }
     if (m_drawNode != nullptr) {
         m_drawNode->clear();
-        const ax::Vec2 spacing = m_mod.getHexSpacing();
-        const auto place = [&spacing](const ax::Vec2& at) {
-            return ax::Vec2(std::round(spacing.x * at.x), std::round(spacing.y * at.y));
-        };
         for (const Segment& segment : m_segments)
-            m_drawNode->drawLine(place(segment.from), place(segment.to), segment.colour);
+            m_drawNode->drawLine(art::layerPosition(m_mod, segment.from), art::layerPosition(m_mod, segment.to),
+                segment.colour);
     }
     m_dirty = false;
 }

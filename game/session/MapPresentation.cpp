@@ -48,8 +48,10 @@ ax::Node* selectionRing(float radius, float lineWidth)
 MapPresentation::MapPresentation(const staticmodel::Mod& mod, Config& config, const MapDisplay& display)
     : m_mod(mod)
     , m_display(display)
-    , m_mapFrames(*ax::SpriteFrameCache::getInstance(), display.contentScale, display.generalScale)
-    , m_interfaceFrames(*ax::SpriteFrameCache::getInstance(), display.contentScale, display.generalScale)
+    , m_mapFrames(*ax::SpriteFrameCache::getInstance(), display.contentScale, display.generalScale,
+          mod.getArtDensity())
+    , m_interfaceFrames(*ax::SpriteFrameCache::getInstance(), display.contentScale, display.generalScale,
+          mod.getArtDensity())
     , m_root(mappresentation::retained(ax::Node::create()))
     , m_layers([] {
         std::array<ax::Node*, kLayerCount> layers{};

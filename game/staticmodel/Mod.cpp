@@ -276,6 +276,7 @@ void Mod::applyTileGeometry(const TileGeometry& tile)
     rowSpacing_ = tile.rowHeight;
     tileWidth_ = tile.width;
     rowHeight_ = tile.rowHeight;
+    artDensity_ = tile.density;
     viewAngle_ = std::acos(tile.rowHeight / columnSpacing_);
     unforcedHeightFactor_ = std::cos(1.5707964f - viewAngle_);
     heightFactor_ = forceTopDownCameraAngle_ ? 0.0f : unforcedHeightFactor_;

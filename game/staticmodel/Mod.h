@@ -128,7 +128,11 @@ public:
     int32_t heightToHillLevel(float height) const;
     // Tile width and row height of a hex on screen.
     std::array<int32_t, 2> getHexSize() const;
-    // Column spacing and row spacing of hexes on screen.
+    // Texture pixels per point of the art set the map's tiles come from (2 high definition, 1
+    // standard): sprites are scaled so that every set shows at the hex spacing.
+    float getArtDensity() const { return artDensity_; }
+    // Points of the map's layers per map unit, across and down (column spacing and row spacing):
+    // a map point times it is where the point is drawn (art::layerPosition).
     ax::Vec2 getHexSpacing() const { return {columnSpacing_, rowSpacing_}; }
     // View angle in radians.
     float getCameraAngle() const { return viewAngle_; }
@@ -217,6 +221,7 @@ private:
     float gravity_ = 0.0f;
     float tileWidth_ = 48.0f;
     float rowHeight_ = 32.0f;
+    float artDensity_ = 1.0f;
     float columnSpacing_ = 0.0f;
     float rowSpacing_ = 0.0f;
     float viewAngle_ = 0.0f;

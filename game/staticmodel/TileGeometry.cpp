@@ -9,6 +9,16 @@
 
 namespace staticmodel {
 
+namespace {
+
+// Whether a folder on the way to `path` is the high-definition art folder.
+bool inHighDefinitionFolder(const std::string& path)
+{
+    return path.starts_with("hd/") || path.find("/hd/") != std::string::npos;
+}
+
+} // namespace
+
 TileGeometry readTileGeometry(const std::string& tileset, ArtDefinition art)
 {
     TileGeometry geometry;
@@ -48,6 +58,12 @@ TileGeometry readTileGeometry(const std::string& tileset, ArtDefinition art)
             geometry.rowHeight = bounds.size.height * 0.75f;
         } else {
             logger_log(LOGGER_WARNING, "Did not find keys 'spriteSourceSize' or 'frame' in '%s'", path.c_str());
+            return geometry;
+        }
+        if (inHighDefinitionFolder(path)) {
+            geometry.density = 2.0f;
+            geometry.width /= geometry.density;
+            geometry.rowHeight /= geometry.density;
         }
         return geometry;
     }

@@ -3,6 +3,7 @@
 // finds its way through the widgets and the input handler; the battle log then tells what the
 // British player ordered.
 #include "BattleScreenFixture.h"
+#include "DrawnPoints.h"
 
 #include "base/Camera.h"
 #include "base/Director.h"
@@ -60,12 +61,7 @@ protected:
     // The point of the view (points, y downwards) under a point of the drawing (design units, y up).
     static ax::Vec2 viewPointOf(ax::Vec2 drawn)
     {
-        const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
-        const float designHeight = view->getDesignResolutionSize().height;
-        const ax::Rect& viewport = view->getViewPortRect();
-        const float scale = view->getContentScaleFactor();
-        return {(drawn.x * view->getScaleX() + viewport.origin.x) / scale,
-            ((designHeight - drawn.y) * view->getScaleY() + viewport.origin.y) / scale};
+        return drawnpoints::framePixel(drawn) / ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
     }
     // Where a hex's centre is drawn, in the view's points.
     ax::Vec2 viewPointOfHex(int32_t hex) { return viewPointOf(application.windows()->battle().input().mapToScreen(hexPoint(hex))); }
@@ -129,45 +125,6 @@ protected:
         programscene::runFrames(1);
         ax::DesktopInput::getInstance().key(static_cast<int32_t>(key), false);
         programscene::runFrames(1);
-    }
-
-    // An empty hex two hexes up the map (towards the French) from `from`.
-    int32_t emptyHexTwoAhead(int32_t from)
-    {
-        const staticmodel::Hex& origin = *world().hexAt(from);
-        for (int32_t i = 0; i < world().hexCount(); ++i) {
-            const staticmodel::Hex& hex = *world().hexAt(i);
-            if (origin.distanceTo(hex) == 2 && hex.centre().y > origin.centre().y + 1.5f && game().positions().isHexEmpty(i))
-                return i;
-        }
-        ADD_FAILURE() << "no empty hex two ahead of " << from;
-        return -1;
-    }
-    // A hex next to the selected unit, up the map, that it may move to.
-    int32_t moveAhead()
-    {
-        const staticmodel::Hex& from = *world().hexAt(hexOf(static_cast<uint32_t>(ui().selectedEntity())));
-        for (const auto& [hex, entry] : ui().hexOrders()) {
-            const staticmodel::Hex& to = *world().hexAt(hex);
-            if (entry->order->getType() == orders::OrderType::Move && from.distanceTo(to) == 1 &&
-                to.centre().y > from.centre().y)
-                return hex;
-        }
-        return -1;
-    }
-    // The kinds of the order records of one side in the battle log's file so far.
-    std::vector<std::string> loggedOrdersOf(uint32_t side)
-    {
-        std::ifstream file(game().log().filePath());
-        std::stringstream text;
-        text << file.rdbuf();
-        const std::string log = text.str();
-        static const std::regex record(R"re("orderType": "(\w+)",\s*"dateTime": "[^"]*",\s*"orderSide": (\d+))re");
-        std::vector<std::string> kinds;
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), record); it != std::sregex_iterator(); ++it)
-            if (std::stoul((*it)[2]) == side)
-                kinds.push_back((*it)[1]);
-        return kinds;
     }
 
     int64_t m_clock = 1000;
@@ -241,7 +198,7 @@ TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
 
     touchHex(hexOf(kLineInfantry));
     ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(kLineInfantry)) << "the tap reached the map";
-    const int32_t destination = moveAhead();
+    const int32_t destination = moveAhead(kLineInfantry);
     ASSERT_GE(destination, 0);
     touchHex(destination);
     settle();

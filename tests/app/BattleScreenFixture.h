@@ -17,6 +17,8 @@
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
+#include "orders/PossibleOrders.h"
+#include "replay/GameLog.h"
 #include "platform/DirectorCaller.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -31,7 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace battlescreen {
 
@@ -62,10 +68,13 @@ protected:
     {
         // Frames other tests of this process left in the cache would stand in for the sample art's.
         ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
+        const ax::Screen::Options screen = screenOptions();
+        ASSERT_TRUE(ax::Screen::getMain().configure(screen));
         ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
         controller = std::make_unique<AppController>(application);
-        ASSERT_EQ(controller->didFinishLaunching(ax::Size(kWidth, kHeight)), 0);
+        ASSERT_EQ(controller->didFinishLaunching(ax::Size(static_cast<float>(screen.pixelWidth / screen.scale),
+                      static_cast<float>(screen.pixelHeight / screen.scale))),
+            0);
         ax::AppState::getInstance().becomeActive();
         ASSERT_NE(application.windows(), nullptr);
         // The launch chose the search paths; the sample art goes first, as beside the program.
@@ -85,6 +94,9 @@ protected:
         // Nor may the battle's frames stand in for the art of the tests that follow.
         ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
+
+    // The device's screen the application launches on: 1024 x 768 pixels at scale 1.
+    virtual ax::Screen::Options screenOptions() const { return {kWidth, kHeight, 1.0, {}}; }
 
     core::Game& game() { return *application.game(); }
     menuui::WindowManager& windows() { return application.windows()->manager(); }
@@ -142,6 +154,45 @@ protected:
         game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, old, hex));
     }
     void tapHex(int32_t hex, bool mouse = false) { ui().mapTouched(hexPoint(hex), false, mouse, 0.1f); }
+
+    // An empty hex two hexes up the map (towards the French) from `from`.
+    int32_t emptyHexTwoAhead(int32_t from)
+    {
+        const staticmodel::Hex& origin = *world().hexAt(from);
+        for (int32_t i = 0; i < world().hexCount(); ++i) {
+            const staticmodel::Hex& hex = *world().hexAt(i);
+            if (origin.distanceTo(hex) == 2 && hex.centre().y > origin.centre().y + 1.5f && game().positions().isHexEmpty(i))
+                return i;
+        }
+        ADD_FAILURE() << "no empty hex two ahead of " << from;
+        return -1;
+    }
+    // A hex next to `unit` (the selected unit), up the map, that it may move to; -1 when none.
+    int32_t moveAhead(uint32_t unit)
+    {
+        const staticmodel::Hex& from = *world().hexAt(hexOf(unit));
+        for (const auto& [hex, entry] : ui().hexOrders()) {
+            const staticmodel::Hex& to = *world().hexAt(hex);
+            if (entry->order->getType() == orders::OrderType::Move && from.distanceTo(to) == 1 &&
+                to.centre().y > from.centre().y)
+                return hex;
+        }
+        return -1;
+    }
+    // The kinds of the order records of one side in the battle log's file so far.
+    std::vector<std::string> loggedOrdersOf(uint32_t side)
+    {
+        std::ifstream file(game().log().filePath());
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string log = text.str();
+        static const std::regex record(R"re("orderType": "(\w+)",\s*"dateTime": "[^"]*",\s*"orderSide": (\d+))re");
+        std::vector<std::string> kinds;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), record); it != std::sregex_iterator(); ++it)
+            if (std::stoul((*it)[2]) == side)
+                kinds.push_back((*it)[1]);
+        return kinds;
+    }
 
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;

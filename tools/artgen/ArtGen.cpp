@@ -37,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -195,6 +196,38 @@ void drawTile(Picture& p, int ox, int oy, const Entry& e, int variant)
     }
 }
 
+// Extends a ground tile by one pixel of its own colours round its hex, into the frame's corners
+// and the sheet's padding: a tile drawn larger than its texture (a zoom above 1, a display of
+// scale 2) samples between pixels, and without this its edges would fade into the transparent
+// pixels beside them and let the background show as a line between tiles. Neighbouring tiles
+// cover the ring.
+void bleedTile(Picture& p, int ox, int oy)
+{
+    std::vector<std::pair<int, Rgba>> ring;
+    for (int y = oy - 1; y <= oy + kTileHeight; ++y) {
+        for (int x = ox - 1; x <= ox + kTileWidth; ++x) {
+            if (x < 0 || y < 0 || x >= p.width || y >= p.height || p.pixels[static_cast<size_t>(y * p.width + x)].a != 0)
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < ox || ny < oy || nx >= ox + kTileWidth || ny >= oy + kTileHeight)
+                        continue;
+                    const Rgba& near = p.pixels[static_cast<size_t>(ny * p.width + nx)];
+                    if (near.a == 255) {
+                        ring.emplace_back(y * p.width + x, near);
+                        found = true;
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& [at, colour] : ring)
+        p.pixels[static_cast<size_t>(at)] = colour;
+}
+
 void drawSide(Picture& p, int ox, int oy, const Entry& e, int side)
 {
     // Rows go up on the map's layers, so side 0 (next row, right) is the upper right edge, and the
@@ -335,6 +368,9 @@ bool writeTileSheet(const std::string& folder)
     for (const Job& job : jobs) {
         switch (job.entry->kind) {
         case Kind::Ground:
+            drawTile(p, job.frame.x, job.frame.y, *job.entry, job.index);
+            bleedTile(p, job.frame.x, job.frame.y);
+            break;
         case Kind::Overlay: drawTile(p, job.frame.x, job.frame.y, *job.entry, job.index); break;
         case Kind::Strip:
         case Kind::Edge: drawSide(p, job.frame.x, job.frame.y, *job.entry, job.index); break;

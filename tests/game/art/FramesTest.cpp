@@ -15,10 +15,10 @@ using FramesTest = CachedFrames;
 TEST_F(FramesTest, SpritesCarryTheArtScaleAndShowTheirFrame)
 {
     ax::SpriteFrame* frame = addFrame("ui/button.png");
-    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 2.0f, 1.5f);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.5f, 2.0f);
     EXPECT_FLOAT_EQ(frames.getScale(), 1.5f);
-    EXPECT_FLOAT_EQ(frames.getGeneralScale(), 1.5f);
-    EXPECT_FLOAT_EQ(frames.getContentScale(), 2.0f);
+    EXPECT_FLOAT_EQ(frames.getGeneralScale(), 2.0f);
+    EXPECT_FLOAT_EQ(frames.getContentScale(), 1.5f);
     EXPECT_EQ(frames.findFrame("ui/button.png"), frame);
     using Make = ax::Sprite* (*)(const art::Frames&);
     const Make makers[] = {
@@ -64,9 +64,31 @@ TEST_F(FramesTest, MissingFramesWarnOnlyWhereAsked)
     EXPECT_EQ(log.warnings(), 0);
 }
 
+// A frame shows at its art set's size in points: the content scale halves a texture's points, the
+// art scale doubles them back, for the standard set at every display scale and for the high
+// definition set at scale 2; the interface scale plays no part.
+TEST_F(FramesTest, TheArtScaleUndoesTheContentScaleForTheSetInUse)
+{
+    struct Case {
+        float contentScale, generalScale, artDensity, artScale;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1.0f, 1.0f}, // standard set, scale 1
+        {2.0f, 1.0f, 1.0f, 2.0f}, // standard set under high-definition reading on a small window
+        {2.0f, 2.0f, 1.0f, 2.0f}, // standard set, large window
+        {2.0f, 2.0f, 2.0f, 1.0f}, // high-definition set
+        {1.0f, 2.0f, 2.0f, 0.5f}, // high-definition set read as standard
+    };
+    for (const Case& c : cases) {
+        const art::Frames frames(*ax::SpriteFrameCache::getInstance(), c.contentScale, c.generalScale, c.artDensity);
+        EXPECT_FLOAT_EQ(frames.getScale(), c.artScale) << c.contentScale << " " << c.generalScale << " " << c.artDensity;
+        EXPECT_FLOAT_EQ(frames.getGeneralScale(), c.generalScale);
+    }
+}
+
 TEST_F(FramesTest, ApplyScaleSetsAndScaleNodeSizeMultiplies)
 {
-    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 2.0f);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 2.0f, 1.0f);
     ax::Sprite* node = ax::Sprite::create();
     node->setScaleX(3.0f);
     node->setScaleY(0.5f);

@@ -215,10 +215,12 @@ TEST(CombatAnalysis, EachViewGoesOnTheSideAwayFromTheOtherUnit)
     const ax::Vec2 s = a.spacing();
     const std::array<int32_t, 2> hex = a.mod.mod.getHexSize();
     const float reach = static_cast<float>(hex[0]) * 0.5f + 20.0f;
-    EXPECT_FLOAT_EQ(a.panel("panelAttacker")->getPositionX(), 4.0f * s.x - std::nearbyint(100.0f + reach));
-    EXPECT_FLOAT_EQ(a.controls.rightArrow->getPositionX(), 4.0f * s.x - reach);
-    EXPECT_FLOAT_EQ(a.panel("panelDefender")->getPositionX(), 4.0f * s.x + std::nearbyint(reach));
-    EXPECT_FLOAT_EQ(a.controls.leftArrow->getPositionX(), 4.0f * s.x + reach);
+    // Beside where the units are drawn (whole points of the map).
+    const float drawnX = std::nearbyint(4.0f * s.x);
+    EXPECT_FLOAT_EQ(a.panel("panelAttacker")->getPositionX(), drawnX - std::nearbyint(100.0f + reach));
+    EXPECT_FLOAT_EQ(a.controls.rightArrow->getPositionX(), drawnX - reach);
+    EXPECT_FLOAT_EQ(a.panel("panelDefender")->getPositionX(), drawnX + std::nearbyint(reach));
+    EXPECT_FLOAT_EQ(a.controls.leftArrow->getPositionX(), drawnX + reach);
     EXPECT_LT(a.analysis->leftExtent(), 4.0f - 100.0f / s.x) << "beyond the attacker's view, in map units";
     EXPECT_GT(a.analysis->rightExtent(), 4.0f + 100.0f / s.x);
 }

@@ -1,6 +1,7 @@
 // The fog over the sample art: blocks on a flat map, edge tiles shaped by the hidden neighbours,
 // the map edge counting as seen, single tiles only where hills make the fog stand at heights.
 #include "gameui/FogOverlay.h"
+#include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "OverlayFixture.h"
@@ -42,7 +43,7 @@ std::vector<std::string> tilesInMap(const gameui::FogOverlay& fog, const staticm
     const auto& all = fog.shownTileNames();
     for (size_t i = 0; i < sprites.size() && i < all.size(); ++i)
         for (int32_t h = 0; h < world.hexCount(); ++h)
-            if (sprites[i]->getPosition() == gameui::roundedMapPixel(world.hexAt(h)->centre(), spacing))
+            if (sprites[i]->getPosition() == art::layerPosition(spacing, world.hexAt(h)->centre()))
                 names.push_back(all[i]);
     return names;
 }

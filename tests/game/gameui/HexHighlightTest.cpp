@@ -2,6 +2,7 @@
 // mask of their level sides, flat ones elsewhere, the first order of a hex deciding its look, and
 // the pulse reaching every program state.
 #include "gameui/HexHighlight.h"
+#include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -80,7 +81,7 @@ TEST(HexHighlightTest, AHexAboveItsNeighboursUsesTheHeightShaderWithMaskZero)
     // Drawn one hill level lower than its own (it has a lower neighbour): at the ground's level.
     const ax::Vec2 spacing = o.mod().getHexSpacing();
     EXPECT_EQ(highlight.heightSprites().shown()[0]->getPosition(),
-        gameui::roundedMapPixel(hill.centre(), spacing));
+        art::layerPosition(spacing, hill.centre()));
 }
 
 TEST(HexHighlightTest, WithoutHillHeightEveryHexIsFlat)

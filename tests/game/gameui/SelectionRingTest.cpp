@@ -1,6 +1,7 @@
 // Selection rings: following a unit onto the off-map layer, the side colours, the large ring only
 // where the mod has one, and a hidden ring left alone.
 #include "gameui/SelectionRing.h"
+#include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "OverlayFixture.h"
@@ -85,7 +86,7 @@ TEST(SelectionRingTest, AHiddenRingIsNotMovedAndAHexRingIsWhite)
     r.o.pulse.reset();
     r.ring.update(0.016f);
     const ax::Vec2 at = r.ring.ring()->getPosition();
-    EXPECT_EQ(at, gameui::roundedMapPixel(r.o.battle.world->hexAt(9)->centre(), r.o.mod().getHexSpacing()));
+    EXPECT_EQ(at, art::layerPosition(r.o.mod().getHexSpacing(), r.o.battle.world->hexAt(9)->centre()));
     EXPECT_EQ(r.ring.ring()->getColor(), ax::Color3B(255, 255, 255));
     r.ring.hide();
     EXPECT_EQ(r.ring.hex(), 9) << "the hex stays";
