@@ -12,7 +12,12 @@
 #include "base/Vec4.h"
 #include "components/ActionPointsComponent.h"
 #include "components/FacingComponent.h"
+#include "BattleScreen.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/EventLogView.h"
+#include "gameui/WeaponButtons.h"
+#include "logic/EntityInfo.h"
+#include "orders/RangedAttackOrder.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
@@ -39,6 +44,8 @@ constexpr uint32_t kLineInfantry = 10;
 constexpr uint32_t kRightLine = 15; // clear of the weapon buttons over the map's left half
 constexpr uint32_t kRifles = 12;
 constexpr uint32_t kFrenchLine = 40;
+constexpr uint32_t kRightRifles = 22; // rifles of the second line, nobody ahead of them
+constexpr uint32_t kGun = 21;         // foot artillery, "Deployed"
 
 } // namespace
 
@@ -131,16 +138,17 @@ protected:
         programscene::runFrames(1);
     }
 
-    // An empty hex two hexes up the map (towards the French) from `from`.
-    int32_t emptyHexTwoAhead(int32_t from)
+    // An empty hex `distance` rows up the map (towards the French) from `from`.
+    int32_t emptyHexAhead(int32_t from, int distance = 2)
     {
         const staticmodel::Hex& origin = *world().hexAt(from);
         for (int32_t i = 0; i < world().hexCount(); ++i) {
             const staticmodel::Hex& hex = *world().hexAt(i);
-            if (origin.distanceTo(hex) == 2 && hex.centre().y > origin.centre().y + 1.5f && game().positions().isHexEmpty(i))
+            if (origin.distanceTo(hex) == distance && hex.centre().y > origin.centre().y + distance - 0.5f &&
+                game().positions().isHexEmpty(i))
                 return i;
         }
-        ADD_FAILURE() << "no empty hex two ahead of " << from;
+        ADD_FAILURE() << "no empty hex " << distance << " ahead of " << from;
         return -1;
     }
     // A hex next to the selected unit, up the map, that it may move to.
@@ -236,7 +244,7 @@ TEST_F(BattleInputFile, ADragPansTheViewAndTheSidesCameraFollows)
 TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
 {
     const uint32_t local = game().players().getLocalPlayer();
-    const int32_t target = emptyHexTwoAhead(hexOf(kRightLine));
+    const int32_t target = emptyHexAhead(hexOf(kRightLine));
     place(kFrenchLine, target);
 
     touchHex(hexOf(kLineInfantry));
@@ -271,6 +279,60 @@ TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
 
     // The end of the turn wrote the records out: the British orders, in the order given.
     EXPECT_EQ(loggedOrdersOf(local), (std::vector<std::string>{"Move", "RangedAttack", "Face", "EndTurn"}));
+}
+
+// Every arm the computer fires with fires by hand too: tap the unit, tap the enemy (the combat
+// analysis shows the attack and fires nothing), tap "Attack". The weapon buttons offer the unit's
+// weapon in the formation it stands in, the shot is recorded in the battle log, and the event log
+// tells who fired at whom.
+TEST_F(BattleInputFile, EveryArmFiresThroughTheAnalysisAndTheAttackButton)
+{
+    game().config().setBool("combat-analysis-enabled", true);
+    const uint32_t local = game().players().getLocalPlayer();
+    struct Case {
+        uint32_t unit;
+        int distance;
+        const char* weapon;
+    };
+    const Case cases[] = {
+        {kRightLine, 2, "musket"},   // line infantry in line
+        {kRightRifles, 2, "rifle"},  // rifles in open order
+        {kGun, 5, "cannon-6pdr"},    // a gun, deployed, at its longest range
+    };
+    std::vector<std::string> fired;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        const int32_t target = emptyHexAhead(hexOf(c.unit), c.distance);
+        place(kFrenchLine, target);
+        touchHex(hexOf(c.unit));
+        ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(c.unit));
+        const staticmodel::RangedWeaponSpec* weapon = ui().weaponButtons()->selectedRangedWeapon();
+        ASSERT_NE(weapon, nullptr) << "the weapon buttons offer the unit's weapon";
+        EXPECT_EQ(weapon->name, c.weapon);
+
+        touchHex(target);
+        const auto preview = std::dynamic_pointer_cast<orders::RangedAttackOrder>(ui().previewedOrder());
+        ASSERT_NE(preview, nullptr) << "the tap on the enemy shows the analysis";
+        EXPECT_EQ(preview->getEntity(), c.unit);
+        EXPECT_EQ(preview->getTarget(), kFrenchLine);
+        const size_t logged = application.windows()->battle().eventLog().lines().size();
+        tapButton("combatConfirmButton");
+        EXPECT_EQ(ui().previewedOrder(), nullptr) << "Attack put the analysis away";
+        settle();
+        fired.push_back("RangedAttack");
+        // The shot flies before it hits.
+        runUntil([&] { return application.windows()->battle().eventLog().lines().size() > logged; }, 600);
+
+        const auto& lines = application.windows()->battle().eventLog().lines();
+        const std::string firer = game().entityInfo().getDisplayName(c.unit) + " attacks ";
+        EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logged, lines.size())), lines.end(),
+            [&](const std::string& line) { return line.rfind(firer, 0) == 0; }))
+            << "the event log tells of the shot";
+    }
+    run("endTurn();");
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != local; }));
+    fired.push_back("EndTurn");
+    EXPECT_EQ(loggedOrdersOf(local), fired) << "each tap on Attack issued its attack, in order";
 }
 
 // A person plays the sample battle to its end: the British player ends his turns alternately with a
