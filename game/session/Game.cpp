@@ -425,6 +425,8 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         symbols.setDrawing(presentation.layer(11), presentation.mapFrames(), game.m_mod, presentation.animations());
         stats.setDrawing(presentation.layer(8), presentation.mapFrames(), game.m_mod);
         emitters.setDrawing(presentation.particles(), presentation.particleSystems());
+        // The floating costs over the units and their symbols (L12).
+        floating.setDrawing(presentation.layer(12), entities);
         plan.setHexHighlight(&presentation.hexHighlight(), &presentation.selectionRing());
     }
     close.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());

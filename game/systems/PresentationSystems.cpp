@@ -1,6 +1,7 @@
 #include "systems/PresentationSystems.h"
 
 #include "2d/DrawNode.h"
+#include "2d/Label.h"
 #include "art/FrameAnimation.h"
 #include "art/HexOutlineOverlay.h"
 #include "art/SpriteEmitterParticles.h"
@@ -381,23 +382,84 @@ int32_t DrawSystem::actionCount(const art::ModelResources& model, int32_t kind) 
     return 0;
 }
 
+FloatingItemSystem::~FloatingItemSystem()
+{
+    clear();
+}
+
+void FloatingItemSystem::setDrawing(ax::Node& layer, const state::EntityManager& entities)
+{
+    clear();
+    m_layer = &layer;
+    m_entities = &entities;
+}
+
 void FloatingItemSystem::orderDispatched(const orders::Order& order)
 {
     if (!m_mod.usesActionPoints())
         return;
-    m_texts.push_back(FloatingText{order.getEntity(), "-" + std::to_string(order.getActionPointCost()) + "AP", 0.0f});
+    FloatingText text{order.getEntity(), "-" + std::to_string(order.getActionPointCost()) + "AP", 0.0f};
+    if (m_layer != nullptr) {
+        text.label = ax::Label::createWithTTF(text.text, m_mod.getHitPointsFont(),
+            static_cast<float>(m_mod.getHitPointsFontSize()) * 1.5f);
+        if (text.label != nullptr) {
+            text.label->retain();
+            text.label->setTextColor(ax::Color4B(255, 230, 90, 255));
+            text.label->enableOutline(ax::Color4B(0, 0, 0, 255), 2);
+            m_layer->addChild(text.label);
+            place(text);
+        }
+    }
+    m_texts.push_back(std::move(text));
 }
 
 void FloatingItemSystem::update(bool /*moreStepsThisFrame*/, float dt)
 {
     for (FloatingText& text : m_texts)
         text.age += dt;
-    std::erase_if(m_texts, [](const FloatingText& text) { return text.age >= kLifetime; });
+    removeTexts([](const FloatingText& text) { return text.age >= kLifetime; });
+    for (FloatingText& text : m_texts)
+        place(text);
 }
 
 void FloatingItemSystem::entityRemoved(uint32_t entity)
 {
-    std::erase_if(m_texts, [entity](const FloatingText& text) { return text.entity == entity; });
+    removeTexts([entity](const FloatingText& text) { return text.entity == entity; });
+}
+
+template <typename Gone>
+void FloatingItemSystem::removeTexts(Gone gone)
+{
+    std::erase_if(m_texts, [&gone](const FloatingText& text) {
+        if (!gone(text))
+            return false;
+        if (text.label != nullptr) {
+            text.label->removeFromParent();
+            text.label->release();
+        }
+        return true;
+    });
+}
+
+void FloatingItemSystem::clear()
+{
+    removeTexts([](const FloatingText&) { return true; });
+}
+
+void FloatingItemSystem::place(FloatingText& text) const
+{
+    if (text.label == nullptr)
+        return;
+    const auto* position = m_entities != nullptr ? m_entities->getComponent<components::PositionComponent>(text.entity) : nullptr;
+    text.label->setVisible(position != nullptr);
+    if (position == nullptr)
+        return;
+    // Rises half a row over its lifetime from just above the unit, and fades out in its last third.
+    const float share = std::clamp(text.age / kLifetime, 0.0f, 1.0f);
+    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const ax::Vec2 at = art::layerPosition(m_mod, ax::Vec2(position->position.x, position->position.y));
+    text.label->setPosition(at + ax::Vec2(0.0f, spacing.y * (0.3f + 0.5f * share)));
+    text.label->setOpacity(static_cast<uint8_t>(255.0f * std::clamp(3.0f * (1.0f - share), 0.0f, 1.0f)));
 }
 
 StatsDrawSystem::~StatsDrawSystem()
