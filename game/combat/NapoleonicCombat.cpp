@@ -11,7 +11,6 @@
 #include "logic/BehaviourQueries.h"
 #include "combat/CombatContext.h"
 #include "logic/CombatInfo.h"
-#include "logic/EntityInfo.h"
 #include "combat/CombatRules.h"
 #include "combat/EventReport.h"
 #include "combat/LeadershipTests.h"
@@ -224,9 +223,7 @@ bool NapoleonicCombat::resolve(uint32_t attacker, uint32_t defender, const stati
 EventReport NapoleonicCombat::report(const NapoleonicCombat& combat, const CombatContext& context, DiceAnnotation rolls,
     int32_t rolled, int32_t hits, uint32_t hitPointsLeft)
 {
-    const auto name = [&](uint32_t id) {
-        return context.entityInfo != nullptr ? context.entityInfo->getDisplayName(id) : std::to_string(id);
-    };
+    const auto name = [&](uint32_t id) { return rules::displayNameOf(context, id); };
     EventReport report;
     report.addLine(fmt::format("{} attacks {} with {}", name(combat.attacker), name(combat.defender),
         combat.weapon->getDisplayName().empty() ? combat.weapon->name : combat.weapon->getDisplayName()));

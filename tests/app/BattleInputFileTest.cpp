@@ -46,6 +46,7 @@ constexpr uint32_t kRifles = 12;
 constexpr uint32_t kFrenchLine = 40;
 constexpr uint32_t kRightRifles = 22; // rifles of the second line, nobody ahead of them
 constexpr uint32_t kGun = 21;         // foot artillery, "Deployed"
+constexpr uint32_t kLancers = 19;
 
 } // namespace
 
@@ -333,6 +334,38 @@ TEST_F(BattleInputFile, EveryArmFiresThroughTheAnalysisAndTheAttackButton)
     ASSERT_TRUE(runUntil([&] { return turn().phasingSide != local; }));
     fired.push_back("EndTurn");
     EXPECT_EQ(loggedOrdersOf(local), fired) << "each tap on Attack issued its attack, in order";
+}
+
+// Cavalry's close attack, offered to a unit that has not moved and stands next to an enemy (the
+// sample spends action points, under which no charge is ever offered): the tap on the enemy shows
+// the close-combat analysis, "Attack" fights the melee, and the event log tells of it.
+TEST_F(BattleInputFile, CavalryMeleesThroughTheAnalysisAndTheAttackButton)
+{
+    game().config().setBool("combat-analysis-enabled", true);
+    const staticmodel::Hex* lancers = world().hexAt(hexOf(kLancers));
+    const staticmodel::Hex* ahead = lancers->neighbour(0) != nullptr && game().positions().isHexEmpty(lancers->neighbour(0)->index())
+        ? lancers->neighbour(0)
+        : lancers->neighbour(5);
+    ASSERT_NE(ahead, nullptr);
+    place(kFrenchLine, ahead->index());
+    touchHex(lancers->index());
+    ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(kLancers));
+    ASSERT_NE(ui().weaponButtons()->selectedCloseWeapon(), nullptr) << "the sabre is the lancers' weapon";
+
+    touchHex(ahead->index());
+    ASSERT_NE(ui().previewedOrder(), nullptr) << "the tap on the enemy shows the close-combat analysis";
+    EXPECT_EQ(ui().previewedOrder()->getType(), orders::OrderType::Melee);
+    const size_t logged = application.windows()->battle().eventLog().lines().size();
+    tapButton("combatConfirmButton");
+    settle();
+    const auto& lines = application.windows()->battle().eventLog().lines();
+    const std::string attack = game().entityInfo().getDisplayName(kLancers) + " attacks ";
+    EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logged, lines.size())), lines.end(),
+        [&](const std::string& line) { return line.rfind(attack, 0) == 0; }))
+        << "the event log tells of the melee";
+    run("endTurn();");
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }));
+    EXPECT_EQ(loggedOrdersOf(game().players().getLocalPlayer()), (std::vector<std::string>{"Melee", "EndTurn"}));
 }
 
 // A person plays the sample battle to its end: the British player ends his turns alternately with a
