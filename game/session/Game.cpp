@@ -607,6 +607,7 @@ systems::OffMapEntitySystem& Game::offMap() { return m_parts->offMap; }
 systems::PlanViewSystem& Game::plan() { return m_parts->plan; }
 systems::DrawSystem& Game::draw() { return m_parts->draw; }
 systems::SymbolDrawSystem& Game::symbols() { return m_parts->symbols; }
+systems::FloatingItemSystem& Game::floatingItems() { return m_parts->floating; }
 MapPresentation& Game::presentation() { return m_parts->presentation; }
 const scripting::ScriptMethodFactory& Game::scriptMethods() const { return m_parts->methods; }
 sound::SoundManager* Game::soundManager() { return m_parts->soundManager.get(); }

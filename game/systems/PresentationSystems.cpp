@@ -17,6 +17,7 @@
 #include "components/SideComponent.h"
 #include "components/FacingComponent.h"
 #include "components/PositionComponent.h"
+#include "components/ProjectileComponent.h"
 #include "components/RemnantComponent.h"
 #include "systems/RemnantSystem.h"
 #include "components/ModelDrawComponent.h"
@@ -385,13 +386,59 @@ int32_t DrawSystem::actionCount(const art::ModelResources& model, int32_t kind) 
 FloatingItemSystem::~FloatingItemSystem()
 {
     clear();
+    if (m_shots != nullptr) {
+        m_shots->removeFromParent();
+        m_shots->release();
+    }
 }
 
 void FloatingItemSystem::setDrawing(ax::Node& layer, const state::EntityManager& entities)
 {
     clear();
+    if (m_shots != nullptr) {
+        m_shots->removeFromParent();
+        m_shots->release();
+    }
     m_layer = &layer;
     m_entities = &entities;
+    m_shots = ax::DrawNode::create();
+    m_shots->retain();
+    layer.addChild(m_shots);
+}
+
+namespace floatingitems {
+
+// A light ball with a dark rim: an octagon, so that a shot reads at any zoom.
+void drawBall(ax::DrawNode& node, ax::Vec2 at, float radius)
+{
+    ax::Vec2 points[8];
+    for (int i = 0; i < 8; ++i) {
+        const float angle = 0.7853982f * static_cast<float>(i);
+        points[i] = at + ax::Vec2(std::cos(angle), std::sin(angle)) * radius;
+    }
+    node.drawPolygon(points, 8, ax::Color4F(0.95f, 0.85f, 0.6f, 1.0f), radius * 0.35f, ax::Color4F(0.1f, 0.1f, 0.1f, 0.9f));
+}
+
+} // namespace floatingitems
+
+void FloatingItemSystem::drawShots()
+{
+    if (m_shots == nullptr)
+        return;
+    m_shots->clear();
+    m_shotCount = 0;
+    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const float radius = std::max(2.0f, spacing.y * 0.06f);
+    for (uint32_t id : m_entities->holdersInIdOrder(components::ComponentType::Projectile)) {
+        const auto* position = m_entities->getComponent<components::PositionComponent>(id);
+        if (position == nullptr)
+            continue;
+        // Height shows as a lift up the screen: a shot on its arc rises and falls between the units.
+        const ax::Vec2 at = art::layerPosition(m_mod, ax::Vec2(position->position.x, position->position.y)) +
+                            ax::Vec2(0.0f, position->position.z * spacing.y);
+        floatingitems::drawBall(*m_shots, at, radius);
+        ++m_shotCount;
+    }
 }
 
 void FloatingItemSystem::orderDispatched(const orders::Order& order)
@@ -420,6 +467,7 @@ void FloatingItemSystem::update(bool /*moreStepsThisFrame*/, float dt)
     removeTexts([](const FloatingText& text) { return text.age >= kLifetime; });
     for (FloatingText& text : m_texts)
         place(text);
+    drawShots();
 }
 
 void FloatingItemSystem::entityRemoved(uint32_t entity)
@@ -444,6 +492,9 @@ void FloatingItemSystem::removeTexts(Gone gone)
 void FloatingItemSystem::clear()
 {
     removeTexts([](const FloatingText&) { return true; });
+    if (m_shots != nullptr)
+        m_shots->clear();
+    m_shotCount = 0;
 }
 
 void FloatingItemSystem::place(FloatingText& text) const

@@ -341,7 +341,8 @@ private:
 
 // Floating texts over the map (18th): each rises over its unit for a while and goes. The texts are
 // kept here; while drawing, one label per text shows it in the map's layer, rising and fading with
-// its age. Nothing of this reaches the rules.
+// its age, and every shot in flight (a Projectile with a Position) shows as a ball, raised by its
+// height over the ground. Nothing of this reaches the rules.
 class FloatingItemSystem final : public System, public orders::OrderCostDisplay {
 public:
     struct FloatingText {
@@ -364,6 +365,8 @@ public:
     // When the mod uses action points: "-<cost>AP" over the order's unit. Nothing else changes.
     void orderDispatched(const orders::Order& order) override;
     const std::vector<FloatingText>& texts() const { return m_texts; }
+    // The shots drawn at the last step.
+    size_t shotCount() const { return m_shotCount; }
 
     void update(bool moreStepsThisFrame, float dt) override;
     void clear() override;
@@ -375,11 +378,14 @@ private:
     void removeTexts(Gone gone);
     // Places, lifts and fades the label of `text` over its unit; hidden when the unit has no position.
     void place(FloatingText& text) const;
+    void drawShots();
 
     const staticmodel::Mod& m_mod;
     ax::Node* m_layer = nullptr;
+    ax::DrawNode* m_shots = nullptr; // retained, in the layer
     const state::EntityManager* m_entities = nullptr;
     std::vector<FloatingText> m_texts;
+    size_t m_shotCount = 0;
 };
 
 // The plan view of planned orders (22nd): the selected unit's hex outlined by the map's hex
