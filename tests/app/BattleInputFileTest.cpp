@@ -65,43 +65,6 @@ protected:
         ax::ui::uiclock::setClock({});
     }
 
-    // The point of the view (points, y downwards) under a point of the drawing (design units, y up).
-    static ax::Vec2 viewPointOf(ax::Vec2 drawn)
-    {
-        const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
-        const float designHeight = view->getDesignResolutionSize().height;
-        const ax::Rect& viewport = view->getViewPortRect();
-        const float scale = view->getContentScaleFactor();
-        return {(drawn.x * view->getScaleX() + viewport.origin.x) / scale,
-            ((designHeight - drawn.y) * view->getScaleY() + viewport.origin.y) / scale};
-    }
-    // Where a hex's centre is drawn, in the view's points.
-    ax::Vec2 viewPointOfHex(int32_t hex) { return viewPointOf(application.windows()->battle().input().mapToScreen(hexPoint(hex))); }
-
-    void post(const std::string& line)
-    {
-        std::string error;
-        ASSERT_TRUE(ax::InputQueue::getMain().postLine(line, error)) << line << ": " << error;
-    }
-    static std::string touchLine(const char* phase, ax::Vec2 p)
-    {
-        std::ostringstream line;
-        line << "touch " << phase << " 1 " << p.x << ' ' << p.y;
-        return line.str();
-    }
-    // Runs frames until every queued line was delivered, and one more for what they started.
-    void deliver()
-    {
-        ASSERT_TRUE(runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 60));
-        programscene::runFrames(1);
-    }
-    void tapAt(ax::Vec2 p)
-    {
-        post(touchLine("began", p));
-        post("wait 1");
-        post(touchLine("ended", p));
-        deliver();
-    }
     void touchHex(int32_t hex)
     {
         const ax::Vec2 p = viewPointOfHex(hex);
@@ -119,17 +82,6 @@ protected:
         post(touchLine("ended", p));
         deliver();
     }
-    // A tap on the middle of a button of "map-overlay".
-    void tapButton(const char* name)
-    {
-        wincontrollers::WindowController* overlay = windows().controllerOf("map-overlay");
-        ASSERT_NE(overlay, nullptr);
-        ax::ui::Button* button = menuui::findChildButton(overlay->getRootNode(), name);
-        ASSERT_NE(button, nullptr) << name;
-        const ax::Size size = button->getContentSize();
-        tapAt(viewPointOf(button->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2))));
-    }
-
     // A key of the desktop window pressed and let go, as its window system reports them.
     void pressKey(ax::EventKeyboard::KeyCode key)
     {

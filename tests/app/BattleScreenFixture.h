@@ -6,17 +6,22 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "BattleScreen.h"
 #include "ProgramScene.h"
 #include "ProgramWindows.h"
 
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "base/GLView.h"
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
+#include "menuui/UILookup.h"
+#include "menuui/WindowController.h"
 #include "platform/DirectorCaller.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -28,9 +33,11 @@
 #include "staticmodel/World.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "ui/Button.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace battlescreen {
@@ -62,10 +69,12 @@ protected:
     {
         // Frames other tests of this process left in the cache would stand in for the sample art's.
         ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
+        const ax::Size screen = screenSize();
+        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{static_cast<int>(screen.width),
+            static_cast<int>(screen.height), 1.0, {}}));
         ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
         controller = std::make_unique<AppController>(application);
-        ASSERT_EQ(controller->didFinishLaunching(ax::Size(kWidth, kHeight)), 0);
+        ASSERT_EQ(controller->didFinishLaunching(screen), 0);
         ax::AppState::getInstance().becomeActive();
         ASSERT_NE(application.windows(), nullptr);
         // The launch chose the search paths; the sample art goes first, as beside the program.
@@ -85,6 +94,9 @@ protected:
         // Nor may the battle's frames stand in for the art of the tests that follow.
         ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
+
+    // The device's screen, in pixels at scale 1.
+    virtual ax::Size screenSize() const { return {kWidth, kHeight}; }
 
     core::Game& game() { return *application.game(); }
     menuui::WindowManager& windows() { return application.windows()->manager(); }
@@ -142,6 +154,56 @@ protected:
         game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, old, hex));
     }
     void tapHex(int32_t hex, bool mouse = false) { ui().mapTouched(hexPoint(hex), false, mouse, 0.1f); }
+
+    // ---- Touches as the platform's input queue delivers them ----
+    // The point of the view (points, y downwards) under a point of the drawing (design units, y up).
+    static ax::Vec2 viewPointOf(ax::Vec2 drawn)
+    {
+        const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
+        const float designHeight = view->getDesignResolutionSize().height;
+        const ax::Rect& viewport = view->getViewPortRect();
+        const float scale = view->getContentScaleFactor();
+        return {(drawn.x * view->getScaleX() + viewport.origin.x) / scale,
+            ((designHeight - drawn.y) * view->getScaleY() + viewport.origin.y) / scale};
+    }
+    // Where a hex's centre is drawn, in the view's points.
+    ax::Vec2 viewPointOfHex(int32_t hex) { return viewPointOf(application.windows()->battle().input().mapToScreen(hexPoint(hex))); }
+
+    void post(const std::string& line)
+    {
+        std::string error;
+        ASSERT_TRUE(ax::InputQueue::getMain().postLine(line, error)) << line << ": " << error;
+    }
+    static std::string touchLine(const char* phase, ax::Vec2 p)
+    {
+        std::ostringstream line;
+        line << "touch " << phase << " 1 " << p.x << ' ' << p.y;
+        return line.str();
+    }
+    // Runs frames until every queued line was delivered, and one more for what they started.
+    void deliver()
+    {
+        ASSERT_TRUE(runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 60));
+        programscene::runFrames(1);
+    }
+    void tapAt(ax::Vec2 p)
+    {
+        post(touchLine("began", p));
+        post("wait 1");
+        post(touchLine("ended", p));
+        deliver();
+    }
+    // A tap on the middle of a button of "map-overlay".
+    void tapButton(const char* name)
+    {
+        wincontrollers::WindowController* overlay = windows().controllerOf("map-overlay");
+        ASSERT_NE(overlay, nullptr);
+        ax::ui::Button* button = menuui::findChildButton(overlay->getRootNode(), name);
+        ASSERT_NE(button, nullptr) << name;
+        const ax::Size size = button->getContentSize();
+        tapAt(viewPointOf(button->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2))));
+    }
+
 
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;

@@ -636,6 +636,8 @@ constexpr HudButton kHudButtons[] = {
     {"core-ingame/button-off-map-drone.png", 64, 64, kBlueButton, 1},
     {"core-ingame/button-off-map-artillery.png", 64, 64, kBlueButton, 0},
     {"core-ingame/button-attack-hex.png", 64, 64, kRedButton, 4},
+    {"core-ingame/combatinfo-icon.png", 48, 48, kGreyButton, 2},
+    {"core-ingame/combatinfo-icon-on.png", 48, 48, kBlueButton, 2},
     {"core-ingame/button-turn-clockwise.png", 48, 48, kGreyButton, 3},
     {"core-ingame/button-turn-anticlockwise.png", 48, 48, kGreyButton, 3},
     {"core-ingame-4444/button-facing-left.png", 32, 32, kGreyButton, 3},
