@@ -447,8 +447,11 @@ void FloatingItemSystem::orderDispatched(const orders::Order& order)
         return;
     FloatingText text{order.getEntity(), "-" + std::to_string(order.getActionPointCost()) + "AP", 0.0f};
     if (m_layer != nullptr) {
-        text.label = ax::Label::createWithTTF(text.text, m_mod.getHitPointsFont(),
-            static_cast<float>(m_mod.getHitPointsFontSize()) * 1.5f);
+        // In the mod's hit-points font, else in its general one when that font is missing.
+        const float size = static_cast<float>(m_mod.getHitPointsFontSize());
+        text.label = ax::Label::createWithTTF(text.text, m_mod.getHitPointsFont(), size);
+        if (text.label == nullptr)
+            text.label = ax::Label::createWithTTF(text.text, m_mod.getGeneralUIFont(), size);
         if (text.label != nullptr) {
             text.label->retain();
             text.label->setTextColor(ax::Color4B(255, 230, 90, 255));
@@ -460,8 +463,11 @@ void FloatingItemSystem::orderDispatched(const orders::Order& order)
     m_texts.push_back(std::move(text));
 }
 
-void FloatingItemSystem::update(bool /*moreStepsThisFrame*/, float dt)
+void FloatingItemSystem::update(bool moreStepsThisFrame, float dt)
 {
+    // Drawn once a frame, and aged by frames: a text stays as long to read whatever the game speed.
+    if (moreStepsThisFrame)
+        return;
     for (FloatingText& text : m_texts)
         text.age += dt;
     removeTexts([](const FloatingText& text) { return text.age >= kLifetime; });

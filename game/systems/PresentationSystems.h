@@ -348,10 +348,10 @@ public:
     struct FloatingText {
         uint32_t entity;
         std::string text;
-        float age; // game time units since it appeared
+        float age; // a step's time for each frame since it appeared
         ax::Label* label = nullptr; // while drawing; retained
     };
-    // How long a text floats, in game time units (ten to a second).
+    // How long a text floats, in steps' time counted once a frame (90 frames, 1.5 s at 60 Hz).
     static constexpr float kLifetime = 15.0f;
 
     explicit FloatingItemSystem(const staticmodel::Mod& mod) : m_mod(mod) {}

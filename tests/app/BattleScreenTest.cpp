@@ -4,7 +4,10 @@
 
 #include "art/HexOutlineOverlay.h"
 #include "components/ActionPointsComponent.h"
+#include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "session/MapPresentation.h"
+#include "systems/PresentationSystems.h"
 #include "base/Node.h"
 #include "menuui/UILookup.h"
 #include "replay/GameLog.h"
@@ -54,6 +57,8 @@ namespace {
 constexpr uint32_t kLineInfantry = 10; // British line infantry, musket
 constexpr uint32_t kSecondLine = 11;
 constexpr uint32_t kFrenchLine = 40;
+constexpr uint32_t kSecondFrench = 41;
+constexpr uint32_t kGun = 21; // British foot artillery, deployed
 
 size_t countOf(const gameui::InGameUI::HexOrderMap& map, orders::OrderType type)
 {
@@ -213,6 +218,30 @@ TEST_F(BattleScreenPlay, FirstTapPreviewsSecondTapIssues)
     tapHex(hex);
     EXPECT_EQ(ui().previewedOrder(), nullptr);
     EXPECT_EQ(actionPoints(), before - 1) << "the second tap issues the attack";
+}
+
+// The cost of an order floats over its unit, drawn in the map's layer above the units: it rises
+// and fades, and is gone after its lifetime.
+TEST_F(BattleScreenPlay, TheActionPointCostFloatsOverTheUnitAndGoes)
+{
+    const int32_t hex = frenchInRange();
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    tapHex(hex);
+    run("combatConfirm();");
+    const auto& texts = game().floatingItems().texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const ax::Label* label = texts.front().label;
+    ASSERT_NE(label, nullptr) << "the text is drawn";
+    EXPECT_EQ(label->getString(), "-1AP");
+    EXPECT_EQ(label->getParent(), &game().presentation().layer(12));
+    EXPECT_TRUE(label->isVisible());
+    const float startY = label->getPositionY();
+    programscene::runFrames(20);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_GT(texts.front().label->getPositionY(), startY) << "it rises";
+    programscene::runFrames(80); // a second and a half in all, whatever the game speed
+    EXPECT_TRUE(texts.empty()) << "and goes";
+    EXPECT_EQ(game().presentation().layer(12).getChildrenCount(), 1u) << "leaving only the shots' node";
 }
 
 TEST_F(BattleScreenPlay, TappingAMoveHexDropsThePreviewAndDeselects)
@@ -551,7 +580,8 @@ namespace battlescreen {
 
 namespace battlescreen {
 
-// The battle screen drawn after each step and compared with its picture in
+// The battle screen drawn after each step (a unit selected, a volley previewed and fired, a gun
+// fired at its longest range, the victory) and compared with its picture in
 // tests/reference/battle-screen/ (VANDREL_UPDATE_REFERENCE=1 draws them again: look at each
 // before committing it).
 TEST_F(BattleScreenPlay, TheScreenMatchesItsReferencePictures)
@@ -573,6 +603,24 @@ TEST_F(BattleScreenPlay, TheScreenMatchesItsReferencePictures)
                 const int32_t target = frenchInRange();
                 run("selectEntity(" + std::to_string(kLineInfantry) + ");");
                 tapHex(target);
+            }},
+        {"volley-result",
+            [&] {
+                const size_t lines = eventLog().lines().size();
+                run("combatConfirm();");
+                settle();
+                runUntil([&] { return eventLog().lines().size() > lines; }, 600);
+            }},
+        {"gun-result",
+            [&] {
+                const int32_t target = emptyHexAt(hexOf(kGun), 5);
+                place(kSecondFrench, target);
+                run("selectEntity(" + std::to_string(kGun) + ");");
+                tapHex(target);
+                const size_t lines = eventLog().lines().size();
+                run("combatConfirm();");
+                settle();
+                runUntil([&] { return eventLog().lines().size() > lines; }, 600);
             }},
         {"objectives-after-victory",
             [&] {
