@@ -732,14 +732,12 @@ void InGameUI::bindPanels(ax::Node* root, wincontrollers::MapOverlayController& 
 
 void InGameUI::placeSidePanels(float extent)
 {
-    // A gap between the panels of the column, so that their frames never touch.
-    constexpr float kGap = 4.0f;
     // Without the panel above, the log keeps its place in the layout.
     if (extent > 0.0f)
-        m_s.eventLog.placeBelow(extent - kGap);
+        m_s.eventLog.placeBelow(extent - kSidePanelGap);
     const float logBottom = m_s.eventLog.getPanelY();
     if (logBottom > 0.0f)
-        m_terrainView->placeBelow(logBottom - kGap);
+        m_terrainView->placeBelow(logBottom - kSidePanelGap);
 }
 
 void InGameUI::bindCombatAnalysis(ax::Node* root)

@@ -116,20 +116,6 @@ protected:
         }
         return -1;
     }
-    // The kinds of the order records of one side in the battle log's file so far.
-    std::vector<std::string> loggedOrdersOf(uint32_t side)
-    {
-        std::ifstream file(game().log().filePath());
-        std::stringstream text;
-        text << file.rdbuf();
-        const std::string log = text.str();
-        static const std::regex record(R"re("orderType": "(\w+)",\s*"dateTime": "[^"]*",\s*"orderSide": (\d+))re");
-        std::vector<std::string> kinds;
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), record); it != std::sregex_iterator(); ++it)
-            if (std::stoul((*it)[2]) == side)
-                kinds.push_back((*it)[1]);
-        return kinds;
-    }
 
     int64_t m_clock = 1000;
 };

@@ -23,6 +23,7 @@
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "platform/DirectorCaller.h"
+#include "replay/GameLog.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "platform/linux/appstate/AppState.h"
@@ -37,8 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace battlescreen {
 
@@ -154,6 +158,21 @@ protected:
         game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, old, hex));
     }
     void tapHex(int32_t hex, bool mouse = false) { ui().mapTouched(hexPoint(hex), false, mouse, 0.1f); }
+
+    // The kinds of the order records of one side in the battle log's file so far.
+    std::vector<std::string> loggedOrdersOf(uint32_t side)
+    {
+        std::ifstream file(game().log().filePath());
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string log = text.str();
+        static const std::regex record(R"re("orderType": "(\w+)",\s*"dateTime": "[^"]*",\s*"orderSide": (\d+))re");
+        std::vector<std::string> kinds;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), record); it != std::sregex_iterator(); ++it)
+            if (std::stoul((*it)[2]) == side)
+                kinds.push_back((*it)[1]);
+        return kinds;
+    }
 
     // ---- Touches as the platform's input queue delivers them ----
     // The point of the view (points, y downwards) under a point of the drawing (design units, y up).

@@ -492,22 +492,23 @@ TEST_F(BattleScreenPlay, TheLogAndTerrainViewHangUnderTheScenarioPanel)
     auto* general = dynamic_cast<ax::ui::Widget*>(overlayControl("panelGeneral"));
     auto* points = dynamic_cast<ax::ui::Widget*>(overlayControl("panelVictoryPoints"));
     ASSERT_TRUE(log != nullptr && terrain != nullptr && general != nullptr && points != nullptr);
-    EXPECT_FLOAT_EQ(log->getTopBoundary(), general->getBottomBoundary()) << "placed at binding";
-    EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+    constexpr float kGap = gameui::InGameUI::kSidePanelGap;
+    EXPECT_FLOAT_EQ(log->getTopBoundary(), general->getBottomBoundary() - kGap) << "placed at binding";
+    EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary() - kGap);
     struct Case {
         ax::Node* changed;
         float top; // where the log's top is afterwards
     };
     points->setVisible(true);
     const Case cases[] = {
-        {general, general->getBottomBoundary()}, // not the victory-point panel: nothing moves
-        {points, points->getBottomBoundary()},
+        {general, general->getBottomBoundary() - kGap}, // not the victory-point panel: nothing moves
+        {points, points->getBottomBoundary() - kGap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.changed->getName());
         ui().controlVisibilityChanged(c.changed);
         EXPECT_FLOAT_EQ(log->getTopBoundary(), c.top);
-        EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+        EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary() - kGap);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "BattleScreenFixture.h"
 
 #include "combat/EventReport.h"
+#include "gameui/EventLogView.h"
 #include "session/SpeedController.h"
 #include "systems/PresentationSystems.h"
 
@@ -94,6 +95,13 @@ TEST_F(ComputerTurnPace, AtFastTheSideTurnIsShortAndEveryAttackShowsItsShot)
         EXPECT_LE(attack.frames, 0.4f * kFramesPerSecond);
         EXPECT_GE(attack.framesShown, 3) << "the shot is seen flying";
     }
+    // The event log tells of every French attack the battle log records.
+    const uint32_t local = game().players().getLocalPlayer();
+    const std::vector<std::string> french = loggedOrdersOf(local == 1 ? 2 : 1);
+    const auto& lines = application.windows()->battle().eventLog().lines();
+    EXPECT_EQ(static_cast<size_t>(std::count(french.begin(), french.end(), "RangedAttack")),
+        static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+            [](const std::string& line) { return line.find(" attacks ") != std::string::npos; })));
 }
 
 // Each game speed shows an attack for its own time, from "Slow" to "Fast 4X": the longest shot of
