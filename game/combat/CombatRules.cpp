@@ -7,6 +7,7 @@
 #include "gamerules/Die.h"
 #include "gamerules/LineOfSight.h"
 #include "combat/CombatContext.h"
+#include "logic/EntityInfo.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/MoraleModifierTable.h"
 #include "logic/PositionInfo.h"
@@ -28,6 +29,11 @@ bool usesRolledHits(const CombatContext& context)
 {
     const auto* turns = state::turnCounter(context.entities);
     return turns != nullptr && turns->startFlag;
+}
+
+std::string displayNameOf(const CombatContext& context, uint32_t id)
+{
+    return context.entityInfo != nullptr ? context.entityInfo->getDisplayName(id) : std::to_string(id);
 }
 
 int32_t averagedHits(float expected, int32_t rolled, Die& die)

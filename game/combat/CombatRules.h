@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace staticmodel {
 class Hex;
@@ -43,6 +44,9 @@ int32_t hitPointsOf(const CombatContext& context, uint32_t id);
 // (noted only with `noteSmoke`).
 bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from, int32_t fromLevel,
     const staticmodel::Hex& to, int32_t toLevel, bool noteSmoke, bool& smoke);
+
+// The name a combat report gives the entity: its display name, or its id without entity queries.
+std::string displayNameOf(const CombatContext& context, uint32_t id);
 
 // The context's leadership-test modifiers, or a table of zero amounts.
 const MoraleModifierTable& moraleTable(const CombatContext& context);

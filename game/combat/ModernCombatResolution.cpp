@@ -41,11 +41,6 @@ namespace {
 
 using replay::RandomValuePurpose;
 
-std::string displayNameOf(const CombatContext& context, uint32_t id)
-{
-    return context.entityInfo != nullptr ? context.entityInfo->getDisplayName(id) : std::to_string(id);
-}
-
 // One group of dice for the battle log.
 struct DiceLog {
     replay::RandomValuesRecord record;
@@ -145,11 +140,11 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t inner, uint32_t target, i
     const std::string weaponName = combat.weapon ? combat.weapon->getDisplayName().empty() ? combat.weapon->name
                                                                                           : combat.weapon->getDisplayName()
                                                  : std::string();
-    const std::string attackerName = displayNameOf(context, attacker);
+    const std::string attackerName = rules::displayNameOf(context, attacker);
     if (context.combat.getRangedWeaponCount(attacker) == 1 && attackerName == weaponName)
-        report.addLine(fmt::format("{} attacks {}", attackerName, displayNameOf(context, target)));
+        report.addLine(fmt::format("{} attacks {}", attackerName, rules::displayNameOf(context, target)));
     else
-        report.addLine(fmt::format("{} attacks {} with {}", attackerName, displayNameOf(context, target), weaponName));
+        report.addLine(fmt::format("{} attacks {} with {}", attackerName, rules::displayNameOf(context, target), weaponName));
 
     bool result = false;
     bool suppressed = false;

@@ -16,6 +16,7 @@
 #include "combat/CombatEvents.h"
 #include "logic/CombatInfo.h"
 #include "combat/CombatRules.h"
+#include "combat/EventReport.h"
 #include "combat/LeadershipTests.h"
 #include "combat/NapoleonicCombat.h"
 #include "state/EntityManager.h"
@@ -25,7 +26,10 @@
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 #include "utils/Geometry.h"
+#include "scripting/EventManager.h"
 #include "utils/Log.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -387,6 +391,14 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const 
     defence.tc = true;
     flank = combat.hasAttackerModifier(AttackingFlank);
 
+    // The account for the screen's listeners; it changes nothing and draws no die.
+    EventReport report;
+    report.addLine(fmt::format("{} attacks {} in close combat", rules::displayNameOf(context, attacker),
+        rules::displayNameOf(context, defender)));
+    report.addLine(fmt::format("{} {} on {} ({} left), {} on {} ({} left)", attackerHits, attackerHits == 1 ? "hit" : "hits",
+        rules::displayNameOf(context, defender), defenderPoints->c, defenderHits, rules::displayNameOf(context, attacker),
+        attackerPoints->c));
+    services.events.fireCombatEvent(report);
     fireEvents(attacker, defender, attackerWeapon ? attackerWeapon->name : std::string("none"), flank, hits, context,
         services);
 }

@@ -12,6 +12,7 @@
 #include "combat/CombatContext.h"
 #include "logic/CombatInfo.h"
 #include "combat/CombatRules.h"
+#include "combat/EventReport.h"
 #include "combat/LeadershipTests.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
@@ -19,7 +20,10 @@
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
+#include "scripting/EventManager.h"
 #include "utils/Log.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -193,9 +197,13 @@ bool NapoleonicCombat::resolve(uint32_t attacker, uint32_t defender, const stati
     if (!combat.evaluated || hitPoints == nullptr)
         return false;
     Die& die = services.die;
+    DiceAnnotation rolls(12);
     int32_t rolled = 0;
-    for (int32_t i = 0; i < combat.dice; ++i)
-        rolled += die.rollD12() >= combat.toHit ? 1 : 0;
+    for (int32_t i = 0; i < combat.dice; ++i) {
+        const int32_t roll = die.rollD12();
+        rolls.addRoll(roll, roll >= combat.toHit ? "hit" : "miss");
+        rolled += roll >= combat.toHit ? 1 : 0;
+    }
     const bool asRolled = rules::usesRolledHits(context);
     int32_t hits = asRolled ? rolled : rules::averagedHits(combat.expectedHits, rolled, die);
     if (combat.guaranteedHit && !asRolled)
@@ -205,9 +213,27 @@ bool NapoleonicCombat::resolve(uint32_t attacker, uint32_t defender, const stati
     const int32_t remaining = static_cast<int32_t>(hitPoints->c) - hits;
     if (hits > 0)
         hitPoints->c = static_cast<uint32_t>(std::max(remaining, 0));
+    // The account is read only by the screen's listeners: it changes nothing and draws no die.
+    services.events.fireCombatEvent(report(combat, context, std::move(rolls), rolled, hits, hitPoints->c));
     if (hits > 0)
         leadershipTestAfterFire(rules::moraleTable(context), FireSummary{attacker, defender, hits, hits, combat.closingFire}, context, services);
     return remaining <= 0;
+}
+
+EventReport NapoleonicCombat::report(const NapoleonicCombat& combat, const CombatContext& context, DiceAnnotation rolls,
+    int32_t rolled, int32_t hits, uint32_t hitPointsLeft)
+{
+    const auto name = [&](uint32_t id) { return rules::displayNameOf(context, id); };
+    EventReport report;
+    report.addLine(fmt::format("{} attacks {} with {}", name(combat.attacker), name(combat.defender),
+        combat.weapon->getDisplayName().empty() ? combat.weapon->name : combat.weapon->getDisplayName()));
+    report.addLine(fmt::format("{} {} at range {}, hit on {} or more", combat.dice, combat.dice == 1 ? "die" : "dice",
+        combat.distance, combat.toHit));
+    report.annotateLastLine(std::move(rolls));
+    if (hits != rolled)
+        report.addLine(fmt::format("{} rolled, {:.1f} expected", rolled, combat.expectedHits));
+    report.addLine(fmt::format("{} {}: {} has {} left", hits, hits == 1 ? "hit" : "hits", name(combat.defender), hitPointsLeft));
+    return report;
 }
 
 } // namespace gamerules

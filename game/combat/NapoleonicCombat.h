@@ -3,6 +3,7 @@
 // the modifiers, and a leadership test for a target that took hits.
 #pragma once
 
+#include "combat/EventReport.h"
 #include "combat/RangedCombat.h"
 
 #include <cstdint>
@@ -36,6 +37,11 @@ public:
     // whose evaluation was refused rolls nothing and hits nothing. `unobserved` is always cleared.
     static bool resolve(uint32_t attacker, uint32_t defender, const staticmodel::RangedWeaponSpec* weapon,
         const CombatContext& context, const ResolutionServices& services, bool& unobserved);
+
+    // The account of one resolved attack for the combat-report listeners: who fired at whom with
+    // what, the dice and the number each needed, and the hits with the hit points left.
+    static EventReport report(const NapoleonicCombat& combat, const CombatContext& context, DiceAnnotation rolls,
+        int32_t rolled, int32_t hits, uint32_t hitPointsLeft);
 
     float getRangeFactor() const { return rangeFactor; }
     float getStrengthFactor() const { return strengthFactor; }

@@ -198,7 +198,9 @@ void EventLogView::addLine(const std::string& text, bool bold)
     measure->setString(text.empty() ? std::string_view(" ") : std::string_view(text));
     const float bottom = measure->getContentSize().height + (m_bottoms.empty() ? 0.0f : m_bottoms.back());
     m_bottoms.push_back(bottom);
-    if (bottom > kScrollGrowThreshold && m_scroll != nullptr) {
+    // Lines beyond the view's own height grow the container too: the newest line stays in sight
+    // in a view lower than the threshold.
+    if (m_scroll != nullptr && bottom > std::min(kScrollGrowThreshold, m_scroll->getContentSize().height)) {
         m_scroll->setInnerContainerSize({m_scroll->getContentSize().width, bottom});
         // At once: an automatic scroll, even of no time, would only move on the next frame, and
         // the lines are laid out for the new position now.

@@ -746,10 +746,10 @@ void InGameUI::placeSidePanels(float extent)
 {
     // Without the panel above, the log keeps its place in the layout.
     if (extent > 0.0f)
-        m_s.eventLog.placeBelow(extent);
+        m_s.eventLog.placeBelow(extent - kSidePanelGap);
     const float logBottom = m_s.eventLog.getPanelY();
     if (logBottom > 0.0f)
-        m_terrainView->placeBelow(logBottom);
+        m_terrainView->placeBelow(logBottom - kSidePanelGap);
 }
 
 void InGameUI::bindCombatAnalysis(ax::Node* root)

@@ -182,6 +182,10 @@ class InGameUI final : public InGameUIInput,
                        public UnitInfoPort,
                        public HexHighlightPort {
 public:
+    // The gap between the panels of the side column (the log under the scenario, the terrain under
+    // the log), so that their frames never touch.
+    static constexpr float kSidePanelGap = 4.0f;
+
     // A hex's possible orders, several per hex, in the order they were entered.
     using HexOrderMap = std::multimap<int32_t, std::shared_ptr<orders::PossibleOrder>>;
 

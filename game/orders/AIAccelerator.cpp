@@ -38,6 +38,10 @@ bool AIAccelerator::otherSideSees(uint32_t side, int32_t hex) const
 
 void AIAccelerator::orderDispatched(const Order& order, uint32_t side)
 {
+    if (order.getType() == OrderType::RangedAttack || order.getType() == OrderType::AttackHex) {
+        m_speed.setHurried(true);
+        return;
+    }
     if (m_players == nullptr || !(m_players->isAI(side) || m_players->isRemoteHuman(side)))
         return;
     int32_t to = -1;
@@ -106,6 +110,7 @@ void AIAccelerator::onChangeHexes(uint32_t entity, int32_t from, int32_t to)
 void AIAccelerator::onActionCompleted()
 {
     m_speed.setAccelerated(false);
+    m_speed.setHurried(false);
     m_watched = kNone;
     m_engaged = false;
 }

@@ -2,7 +2,9 @@
 // them: a Move or PathMove of such a side switches the game to its accelerated speed when no
 // other side sees its start or destination, and, when only part of the route is hidden, follows
 // the unit hex by hex, fast while it and its surroundings are out of every other side's sight.
-// Any completed action ends the acceleration.
+// A ranged attack of any side (its shot and its flight) is hurried: its steps run as many to the
+// frame as accelerated ones, so that each attack shows for a moment the game speed sets, while the
+// rules play it step for step as ever. Any completed action ends both.
 //
 // "Side X sees hex h" is bit h of the visibility held in side X's Side component.
 #pragma once
@@ -37,7 +39,7 @@ public:
     // Subscribes to ActionCompleted and ChangeHexes of `events`; every reference must outlive this.
     AIAccelerator(const state::EntityManager& entities, logic::PositionInfo& positions,
         core::AccelerationControl& speed, scripting::EventManager& events);
-    // Drops both subscriptions.
+    // Drops the subscriptions.
     ~AIAccelerator();
     AIAccelerator(const AIAccelerator&) = delete;
     AIAccelerator& operator=(const AIAccelerator&) = delete;

@@ -430,6 +430,8 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         symbols.setDrawing(presentation.layer(11), presentation.mapFrames(), game.m_mod, presentation.animations());
         stats.setDrawing(presentation.layer(8), presentation.mapFrames(), game.m_mod);
         emitters.setDrawing(presentation.particles(), presentation.particleSystems());
+        // The floating costs over the units and their symbols (L12).
+        floating.setDrawing(presentation.layer(12), entities);
         plan.setHexHighlight(&presentation.hexHighlight(), &presentation.selectionRing());
     }
     close.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
@@ -610,6 +612,7 @@ systems::OffMapEntitySystem& Game::offMap() { return m_parts->offMap; }
 systems::PlanViewSystem& Game::plan() { return m_parts->plan; }
 systems::DrawSystem& Game::draw() { return m_parts->draw; }
 systems::SymbolDrawSystem& Game::symbols() { return m_parts->symbols; }
+systems::FloatingItemSystem& Game::floatingItems() { return m_parts->floating; }
 MapPresentation& Game::presentation() { return m_parts->presentation; }
 const scripting::ScriptMethodFactory& Game::scriptMethods() const { return m_parts->methods; }
 sound::SoundManager* Game::soundManager() { return m_parts->soundManager.get(); }

@@ -177,6 +177,7 @@ public:
     // The drawing systems, which a program with a display hands its layers to.
     systems::DrawSystem& draw();
     systems::SymbolDrawSystem& symbols();
+    systems::FloatingItemSystem& floatingItems();
     // The map's drawing: art index, frames, layers, the map scene when drawing, the world's art.
     MapPresentation& presentation();
     // Null without audio.

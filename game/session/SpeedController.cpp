@@ -39,7 +39,7 @@ int32_t SpeedController::stepsThisFrame() const
 {
     static const int32_t kNormal[] = {1, 1, 2, 4};
     static const int32_t kAccelerated[] = {2, 4, 8, 16};
-    if (m_accelerated)
+    if (m_accelerated || m_hurried)
         return kAccelerated[m_speed];
     if (m_speed == 0)
         return m_oddFrame ? 1 : 0;
@@ -50,7 +50,7 @@ void SpeedController::update(bool running)
 {
     if (running) {
         const int32_t steps = stepsThisFrame();
-        m_oddFrame = m_speed == 0 && !m_accelerated ? !m_oddFrame : false;
+        m_oddFrame = m_speed == 0 && !m_accelerated && !m_hurried ? !m_oddFrame : false;
         for (int32_t i = 0; i < steps; ++i) {
             m_systems.update(i < steps - 1, kStep);
             if (m_stepObserver)

@@ -38,6 +38,9 @@ public:
 
     void setAccelerated(bool accelerated) override { m_accelerated = accelerated; }
     bool isAccelerated() const override { return m_accelerated; }
+    // While hurried, frames take the accelerated number of steps; the rules are not told.
+    void setHurried(bool hurried) override { m_hurried = hurried; }
+    bool isHurried() const override { return m_hurried; }
     int32_t speed() const { return m_speed; }
     // Called after every simulation step, before the step timers (the computer players' game clock).
     void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
@@ -52,6 +55,7 @@ private:
     Config& m_config;
     int32_t m_speed = 2;
     bool m_accelerated = false;
+    bool m_hurried = false;
     bool m_oddFrame = false;
     uint64_t m_stepsRun = 0;
     std::function<void()> m_stepObserver;

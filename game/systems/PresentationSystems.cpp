@@ -1,6 +1,7 @@
 #include "systems/PresentationSystems.h"
 
 #include "2d/DrawNode.h"
+#include "2d/Label.h"
 #include "art/FrameAnimation.h"
 #include "art/HexOutlineOverlay.h"
 #include "art/SpriteEmitterParticles.h"
@@ -16,6 +17,7 @@
 #include "components/SideComponent.h"
 #include "components/FacingComponent.h"
 #include "components/PositionComponent.h"
+#include "components/ProjectileComponent.h"
 #include "components/RemnantComponent.h"
 #include "systems/RemnantSystem.h"
 #include "components/ModelDrawComponent.h"
@@ -381,23 +383,140 @@ int32_t DrawSystem::actionCount(const art::ModelResources& model, int32_t kind) 
     return 0;
 }
 
+FloatingItemSystem::~FloatingItemSystem()
+{
+    clear();
+    if (m_shots != nullptr) {
+        m_shots->removeFromParent();
+        m_shots->release();
+    }
+}
+
+void FloatingItemSystem::setDrawing(ax::Node& layer, const state::EntityManager& entities)
+{
+    clear();
+    if (m_shots != nullptr) {
+        m_shots->removeFromParent();
+        m_shots->release();
+    }
+    m_layer = &layer;
+    m_entities = &entities;
+    m_shots = ax::DrawNode::create();
+    m_shots->retain();
+    layer.addChild(m_shots);
+}
+
+namespace floatingitems {
+
+// A light ball with a dark rim: an octagon, so that a shot reads at any zoom.
+void drawBall(ax::DrawNode& node, ax::Vec2 at, float radius)
+{
+    ax::Vec2 points[8];
+    for (int i = 0; i < 8; ++i) {
+        const float angle = 0.7853982f * static_cast<float>(i);
+        points[i] = at + ax::Vec2(std::cos(angle), std::sin(angle)) * radius;
+    }
+    node.drawPolygon(points, 8, ax::Color4F(0.95f, 0.85f, 0.6f, 1.0f), radius * 0.35f, ax::Color4F(0.1f, 0.1f, 0.1f, 0.9f));
+}
+
+} // namespace floatingitems
+
+void FloatingItemSystem::drawShots()
+{
+    if (m_shots == nullptr)
+        return;
+    m_shots->clear();
+    m_shotCount = 0;
+    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const float radius = std::max(2.0f, spacing.y * 0.06f);
+    for (uint32_t id : m_entities->holdersInIdOrder(components::ComponentType::Projectile)) {
+        const auto* position = m_entities->getComponent<components::PositionComponent>(id);
+        if (position == nullptr)
+            continue;
+        // Height shows as a lift up the screen: a shot on its arc rises and falls between the units.
+        const ax::Vec2 at = art::layerPosition(m_mod, ax::Vec2(position->position.x, position->position.y)) +
+                            ax::Vec2(0.0f, position->position.z * spacing.y);
+        floatingitems::drawBall(*m_shots, at, radius);
+        ++m_shotCount;
+    }
+}
+
 void FloatingItemSystem::orderDispatched(const orders::Order& order)
 {
     if (!m_mod.usesActionPoints())
         return;
-    m_texts.push_back(FloatingText{order.getEntity(), "-" + std::to_string(order.getActionPointCost()) + "AP", 0.0f});
+    FloatingText text{order.getEntity(), "-" + std::to_string(order.getActionPointCost()) + "AP", 0.0f};
+    if (m_layer != nullptr) {
+        // In the mod's hit-points font, else in its general one when that font is missing.
+        const float size = static_cast<float>(m_mod.getHitPointsFontSize());
+        text.label = ax::Label::createWithTTF(text.text, m_mod.getHitPointsFont(), size);
+        if (text.label == nullptr)
+            text.label = ax::Label::createWithTTF(text.text, m_mod.getGeneralUIFont(), size);
+        if (text.label != nullptr) {
+            text.label->retain();
+            text.label->setTextColor(ax::Color4B(255, 230, 90, 255));
+            text.label->enableOutline(ax::Color4B(0, 0, 0, 255), 2);
+            m_layer->addChild(text.label);
+            place(text);
+        }
+    }
+    m_texts.push_back(std::move(text));
 }
 
-void FloatingItemSystem::update(bool /*moreStepsThisFrame*/, float dt)
+void FloatingItemSystem::update(bool moreStepsThisFrame, float dt)
 {
+    // Drawn once a frame, and aged by frames: a text stays as long to read whatever the game speed.
+    if (moreStepsThisFrame)
+        return;
     for (FloatingText& text : m_texts)
         text.age += dt;
-    std::erase_if(m_texts, [](const FloatingText& text) { return text.age >= kLifetime; });
+    removeTexts([](const FloatingText& text) { return text.age >= kLifetime; });
+    for (FloatingText& text : m_texts)
+        place(text);
+    drawShots();
 }
 
 void FloatingItemSystem::entityRemoved(uint32_t entity)
 {
-    std::erase_if(m_texts, [entity](const FloatingText& text) { return text.entity == entity; });
+    removeTexts([entity](const FloatingText& text) { return text.entity == entity; });
+}
+
+template <typename Gone>
+void FloatingItemSystem::removeTexts(Gone gone)
+{
+    std::erase_if(m_texts, [&gone](const FloatingText& text) {
+        if (!gone(text))
+            return false;
+        if (text.label != nullptr) {
+            text.label->removeFromParent();
+            text.label->release();
+        }
+        return true;
+    });
+}
+
+void FloatingItemSystem::clear()
+{
+    removeTexts([](const FloatingText&) { return true; });
+    if (m_shots != nullptr)
+        m_shots->clear();
+    m_shotCount = 0;
+}
+
+void FloatingItemSystem::place(FloatingText& text) const
+{
+    if (text.label == nullptr)
+        return;
+    const auto* position = m_entities != nullptr ? m_entities->getComponent<components::PositionComponent>(text.entity) : nullptr;
+    text.label->setVisible(position != nullptr);
+    if (position == nullptr)
+        return;
+    // Rises half a row over its lifetime from just above the unit, and fades out in its last third.
+    const float share = std::clamp(text.age / kLifetime, 0.0f, 1.0f);
+    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const ax::Vec2 at = art::layerPosition(m_mod, ax::Vec2(position->position.x, position->position.y));
+    text.label->setPosition(at + ax::Vec2(0.0f, spacing.y * (0.3f + 0.5f * share)));
+    text.label->setOpacity(static_cast<uint8_t>(255.0f * std::clamp(3.0f * (1.0f - share), 0.0f, 1.0f)));
 }
 
 StatsDrawSystem::~StatsDrawSystem()

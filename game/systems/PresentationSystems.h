@@ -30,6 +30,7 @@ class SpriteEmitterParticles;
 }
 namespace ax {
 class DrawNode;
+class Label;
 class Node;
 class Sprite;
 }
@@ -339,31 +340,52 @@ private:
 };
 
 // Floating texts over the map (18th): each rises over its unit for a while and goes. The texts are
-// kept here, the labels that show them belong to the drawing of the map.
+// kept here; while drawing, one label per text shows it in the map's layer, rising and fading with
+// its age, and every shot in flight (a Projectile with a Position) shows as a ball, raised by its
+// height over the ground. Nothing of this reaches the rules.
 class FloatingItemSystem final : public System, public orders::OrderCostDisplay {
 public:
     struct FloatingText {
         uint32_t entity;
         std::string text;
-        float age; // game time units since it appeared
+        float age; // a step's time for each frame since it appeared
+        ax::Label* label = nullptr; // while drawing; retained
     };
-    // How long a text floats, in game time units (ten to a second).
+    // How long a text floats, in steps' time counted once a frame (90 frames, 1.5 s at 60 Hz).
     static constexpr float kLifetime = 15.0f;
 
     explicit FloatingItemSystem(const staticmodel::Mod& mod) : m_mod(mod) {}
+    ~FloatingItemSystem() override;
+    FloatingItemSystem(const FloatingItemSystem&) = delete;
+    FloatingItemSystem& operator=(const FloatingItemSystem&) = delete;
+
+    // Draws the texts into `layer` over the units' positions in `entities` from now on.
+    void setDrawing(ax::Node& layer, const state::EntityManager& entities);
 
     // When the mod uses action points: "-<cost>AP" over the order's unit. Nothing else changes.
     void orderDispatched(const orders::Order& order) override;
     const std::vector<FloatingText>& texts() const { return m_texts; }
+    // The shots drawn at the last step.
+    size_t shotCount() const { return m_shotCount; }
 
     void update(bool moreStepsThisFrame, float dt) override;
-    void clear() override { m_texts.clear(); }
-    void scenarioClosed() override { m_texts.clear(); }
+    void clear() override;
+    void scenarioClosed() override { clear(); }
     void entityRemoved(uint32_t entity) override;
 
 private:
+    template <typename Gone>
+    void removeTexts(Gone gone);
+    // Places, lifts and fades the label of `text` over its unit; hidden when the unit has no position.
+    void place(FloatingText& text) const;
+    void drawShots();
+
     const staticmodel::Mod& m_mod;
+    ax::Node* m_layer = nullptr;
+    ax::DrawNode* m_shots = nullptr; // retained, in the layer
+    const state::EntityManager* m_entities = nullptr;
     std::vector<FloatingText> m_texts;
+    size_t m_shotCount = 0;
 };
 
 // The plan view of planned orders (22nd): the selected unit's hex outlined by the map's hex

@@ -13,7 +13,12 @@
 #include "base/Vec4.h"
 #include "components/ActionPointsComponent.h"
 #include "components/FacingComponent.h"
+#include "BattleScreen.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/EventLogView.h"
+#include "gameui/WeaponButtons.h"
+#include "logic/EntityInfo.h"
+#include "orders/RangedAttackOrder.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
@@ -40,6 +45,9 @@ constexpr uint32_t kLineInfantry = 10;
 constexpr uint32_t kRightLine = 15; // clear of the weapon buttons over the map's left half
 constexpr uint32_t kRifles = 12;
 constexpr uint32_t kFrenchLine = 40;
+constexpr uint32_t kRightRifles = 22; // rifles of the second line, nobody ahead of them
+constexpr uint32_t kGun = 21;         // foot artillery, "Deployed"
+constexpr uint32_t kLancers = 19;
 
 } // namespace
 
@@ -58,38 +66,6 @@ protected:
         ax::ui::uiclock::setClock({});
     }
 
-    // The point of the view (points, y downwards) under a point of the drawing (design units, y up).
-    static ax::Vec2 viewPointOf(ax::Vec2 drawn)
-    {
-        return drawnpoints::framePixel(drawn) / ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
-    }
-    // Where a hex's centre is drawn, in the view's points.
-    ax::Vec2 viewPointOfHex(int32_t hex) { return viewPointOf(application.windows()->battle().input().mapToScreen(hexPoint(hex))); }
-
-    void post(const std::string& line)
-    {
-        std::string error;
-        ASSERT_TRUE(ax::InputQueue::getMain().postLine(line, error)) << line << ": " << error;
-    }
-    static std::string touchLine(const char* phase, ax::Vec2 p)
-    {
-        std::ostringstream line;
-        line << "touch " << phase << " 1 " << p.x << ' ' << p.y;
-        return line.str();
-    }
-    // Runs frames until every queued line was delivered, and one more for what they started.
-    void deliver()
-    {
-        ASSERT_TRUE(runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 60));
-        programscene::runFrames(1);
-    }
-    void tapAt(ax::Vec2 p)
-    {
-        post(touchLine("began", p));
-        post("wait 1");
-        post(touchLine("ended", p));
-        deliver();
-    }
     void touchHex(int32_t hex)
     {
         const ax::Vec2 p = viewPointOfHex(hex);
@@ -107,17 +83,6 @@ protected:
         post(touchLine("ended", p));
         deliver();
     }
-    // A tap on the middle of a button of "map-overlay".
-    void tapButton(const char* name)
-    {
-        wincontrollers::WindowController* overlay = windows().controllerOf("map-overlay");
-        ASSERT_NE(overlay, nullptr);
-        ax::ui::Button* button = menuui::findChildButton(overlay->getRootNode(), name);
-        ASSERT_NE(button, nullptr) << name;
-        const ax::Size size = button->getContentSize();
-        tapAt(viewPointOf(button->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2))));
-    }
-
     // A key of the desktop window pressed and let go, as its window system reports them.
     void pressKey(ax::EventKeyboard::KeyCode key)
     {
@@ -126,6 +91,23 @@ protected:
         ax::DesktopInput::getInstance().key(static_cast<int32_t>(key), false);
         programscene::runFrames(1);
     }
+
+    // An empty hex `distance` rows up the map (towards the French) from `from`.
+    int32_t emptyHexAhead(int32_t from, int distance = 2)
+    {
+        const staticmodel::Hex& origin = *world().hexAt(from);
+        for (int32_t i = 0; i < world().hexCount(); ++i) {
+            const staticmodel::Hex& hex = *world().hexAt(i);
+            if (origin.distanceTo(hex) == distance && hex.centre().y > origin.centre().y + distance - 0.5f &&
+                game().positions().isHexEmpty(i))
+                return i;
+        }
+        ADD_FAILURE() << "no empty hex " << distance << " ahead of " << from;
+        return -1;
+    }
+    // A hex next to the selected unit, up the map, that it may move to.
+    using BattleScreenTest::moveAhead;
+    int32_t moveAhead() { return moveAhead(static_cast<uint32_t>(ui().selectedEntity())); }
 
     int64_t m_clock = 1000;
 };
@@ -193,7 +175,7 @@ TEST_F(BattleInputFile, ADragPansTheViewAndTheSidesCameraFollows)
 TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
 {
     const uint32_t local = game().players().getLocalPlayer();
-    const int32_t target = emptyHexTwoAhead(hexOf(kRightLine));
+    const int32_t target = emptyHexAhead(hexOf(kRightLine));
     place(kFrenchLine, target);
 
     touchHex(hexOf(kLineInfantry));
@@ -228,6 +210,92 @@ TEST_F(BattleInputFile, AWholeTurnByInputLinesIsRecordedInTheBattleLog)
 
     // The end of the turn wrote the records out: the British orders, in the order given.
     EXPECT_EQ(loggedOrdersOf(local), (std::vector<std::string>{"Move", "RangedAttack", "Face", "EndTurn"}));
+}
+
+// Every arm the computer fires with fires by hand too: tap the unit, tap the enemy (the combat
+// analysis shows the attack and fires nothing), tap "Attack". The weapon buttons offer the unit's
+// weapon in the formation it stands in, the shot is recorded in the battle log, and the event log
+// tells who fired at whom.
+TEST_F(BattleInputFile, EveryArmFiresThroughTheAnalysisAndTheAttackButton)
+{
+    game().config().setBool("combat-analysis-enabled", true);
+    const uint32_t local = game().players().getLocalPlayer();
+    struct Case {
+        uint32_t unit;
+        int distance;
+        const char* weapon;
+    };
+    const Case cases[] = {
+        {kRightLine, 2, "musket"},   // line infantry in line
+        {kRightRifles, 2, "rifle"},  // rifles in open order
+        {kGun, 5, "cannon-6pdr"},    // a gun, deployed, at its longest range
+    };
+    std::vector<std::string> fired;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        const int32_t target = emptyHexAhead(hexOf(c.unit), c.distance);
+        place(kFrenchLine, target);
+        touchHex(hexOf(c.unit));
+        ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(c.unit));
+        const staticmodel::RangedWeaponSpec* weapon = ui().weaponButtons()->selectedRangedWeapon();
+        ASSERT_NE(weapon, nullptr) << "the weapon buttons offer the unit's weapon";
+        EXPECT_EQ(weapon->name, c.weapon);
+
+        touchHex(target);
+        const auto preview = std::dynamic_pointer_cast<orders::RangedAttackOrder>(ui().previewedOrder());
+        ASSERT_NE(preview, nullptr) << "the tap on the enemy shows the analysis";
+        EXPECT_EQ(preview->getEntity(), c.unit);
+        EXPECT_EQ(preview->getTarget(), kFrenchLine);
+        const size_t logged = application.windows()->battle().eventLog().lines().size();
+        tapButton("combatConfirmButton");
+        EXPECT_EQ(ui().previewedOrder(), nullptr) << "Attack put the analysis away";
+        settle();
+        fired.push_back("RangedAttack");
+        // The shot flies before it hits.
+        runUntil([&] { return application.windows()->battle().eventLog().lines().size() > logged; }, 600);
+
+        const auto& lines = application.windows()->battle().eventLog().lines();
+        const std::string firer = game().entityInfo().getDisplayName(c.unit) + " attacks ";
+        EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logged, lines.size())), lines.end(),
+            [&](const std::string& line) { return line.rfind(firer, 0) == 0; }))
+            << "the event log tells of the shot";
+    }
+    run("endTurn();");
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != local; }));
+    fired.push_back("EndTurn");
+    EXPECT_EQ(loggedOrdersOf(local), fired) << "each tap on Attack issued its attack, in order";
+}
+
+// Cavalry's close attack, offered to a unit that has not moved and stands next to an enemy (the
+// sample spends action points, under which no charge is ever offered): the tap on the enemy shows
+// the close-combat analysis, "Attack" fights the melee, and the event log tells of it.
+TEST_F(BattleInputFile, CavalryMeleesThroughTheAnalysisAndTheAttackButton)
+{
+    game().config().setBool("combat-analysis-enabled", true);
+    const staticmodel::Hex* lancers = world().hexAt(hexOf(kLancers));
+    const staticmodel::Hex* ahead = lancers->neighbour(0) != nullptr && game().positions().isHexEmpty(lancers->neighbour(0)->index())
+        ? lancers->neighbour(0)
+        : lancers->neighbour(5);
+    ASSERT_NE(ahead, nullptr);
+    place(kFrenchLine, ahead->index());
+    touchHex(lancers->index());
+    ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(kLancers));
+    ASSERT_NE(ui().weaponButtons()->selectedCloseWeapon(), nullptr) << "the sabre is the lancers' weapon";
+
+    touchHex(ahead->index());
+    ASSERT_NE(ui().previewedOrder(), nullptr) << "the tap on the enemy shows the close-combat analysis";
+    EXPECT_EQ(ui().previewedOrder()->getType(), orders::OrderType::Melee);
+    const size_t logged = application.windows()->battle().eventLog().lines().size();
+    tapButton("combatConfirmButton");
+    settle();
+    const auto& lines = application.windows()->battle().eventLog().lines();
+    const std::string attack = game().entityInfo().getDisplayName(kLancers) + " attacks ";
+    EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logged, lines.size())), lines.end(),
+        [&](const std::string& line) { return line.rfind(attack, 0) == 0; }))
+        << "the event log tells of the melee";
+    run("endTurn();");
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }));
+    EXPECT_EQ(loggedOrdersOf(game().players().getLocalPlayer()), (std::vector<std::string>{"Melee", "EndTurn"}));
 }
 
 // A person plays the sample battle to its end: the British player ends his turns alternately with a

@@ -44,6 +44,7 @@ constexpr uint32_t kFootArtillery = 20;
 constexpr uint32_t kDragoons = 18;
 constexpr uint32_t kFrenchLine = 40;
 constexpr uint32_t kSecondFrenchLine = 41;
+constexpr uint32_t kHorseArtillery = 51; // French, with a howitzer
 
 } // namespace
 
@@ -475,28 +476,29 @@ TEST_F(BattleScreenEdges, SmokeIsOfferedOnlyInAttackHexMode)
 }
 
 // Without "autoSelectRangedWeapon" (the sample mod) only the chosen weapon's targets are offered;
-// "selectWeapon" keeps the new choice and offers its targets. The British line is lent the rifles'
-// longer-ranged weapon; the French stand three hexes off, out of musket range.
+// "selectWeapon" keeps the new choice and offers its targets. The British battery is lent the
+// French horse artillery's longer-ranged howitzer (both deployed, the formation both weapons serve);
+// the French stand six hexes off, out of the cannon's range.
 TEST_F(BattleScreenEdges, SwitchingTheWeaponOffersTheNewWeaponsTargets)
 {
-    const staticmodel::RangedWeaponSpec* rifle = lendWeapon(kBritishLine, kRifles);
-    const int32_t far = emptyHexAhead(kBritishLine, 3);
+    const staticmodel::RangedWeaponSpec* howitzer = lendWeapon(kFootArtillery, kHorseArtillery);
+    const int32_t far = emptyHexAhead(kFootArtillery, 6);
     place(kFrenchLine, far);
-    run("selectEntity(" + std::to_string(kBritishLine) + ");");
-    const int32_t musketIndex = ui().weaponButtons()->selectedIndex();
-    const int32_t rifleIndex = ui().weaponButtons()->indexOf(kBritishLine, rifle);
-    ASSERT_GE(rifleIndex, 0);
-    ASSERT_NE(rifleIndex, musketIndex) << "the musket chosen first";
+    run("selectEntity(" + std::to_string(kFootArtillery) + ");");
+    const int32_t cannonIndex = ui().weaponButtons()->selectedIndex();
+    const int32_t howitzerIndex = ui().weaponButtons()->indexOf(kFootArtillery, howitzer);
+    ASSERT_GE(howitzerIndex, 0);
+    ASSERT_NE(howitzerIndex, cannonIndex) << "the cannon chosen first";
     EXPECT_FALSE(rangedAttackAt(far));
     struct Case {
         int32_t index;
         bool offered;
     };
-    for (const Case& c : {Case{rifleIndex, true}, Case{musketIndex, false}}) {
+    for (const Case& c : {Case{howitzerIndex, true}, Case{cannonIndex, false}}) {
         SCOPED_TRACE(c.index);
         run("selectWeapon(" + std::to_string(c.index) + ");");
         EXPECT_EQ(ui().weaponButtons()->selectedIndex(), c.index) << "the choice kept by the new selection";
-        EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kBritishLine));
+        EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kFootArtillery));
         EXPECT_EQ(rangedAttackAt(far), c.offered);
     }
 }
@@ -517,11 +519,11 @@ protected:
 
 TEST_F(BattleScreenAutoWeapon, EveryWeaponsTargetsAreOfferedWhicheverIsChosen)
 {
-    lendWeapon(kBritishLine, kRifles);
-    const int32_t far = emptyHexAhead(kBritishLine, 3);
+    lendWeapon(kFootArtillery, kHorseArtillery);
+    const int32_t far = emptyHexAhead(kFootArtillery, 6);
     place(kFrenchLine, far);
-    run("selectEntity(" + std::to_string(kBritishLine) + ");");
-    EXPECT_TRUE(rangedAttackAt(far)) << "the rifle's target";
+    run("selectEntity(" + std::to_string(kFootArtillery) + ");");
+    EXPECT_TRUE(rangedAttackAt(far)) << "the howitzer's target";
 }
 
 TEST_F(BattleScreenAutoWeapon, OfTwoEqualAttacksOnOneTargetTheFirstIsOffered)

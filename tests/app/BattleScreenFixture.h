@@ -6,20 +6,26 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "BattleScreen.h"
+#include "DrawnPoints.h"
 #include "ProgramScene.h"
 #include "ProgramWindows.h"
 
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "base/GLView.h"
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
+#include "menuui/UILookup.h"
+#include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
-#include "replay/GameLog.h"
 #include "platform/DirectorCaller.h"
+#include "replay/GameLog.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "platform/linux/appstate/AppState.h"
@@ -30,6 +36,7 @@
 #include "staticmodel/World.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +200,51 @@ protected:
                 kinds.push_back((*it)[1]);
         return kinds;
     }
+
+    // ---- Touches as the platform's input queue delivers them ----
+    // The point of the view (points, y downwards) under a point of the drawing (design units, y up).
+    static ax::Vec2 viewPointOf(ax::Vec2 drawn)
+    {
+        return drawnpoints::framePixel(drawn) / ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
+    }
+    // Where a hex's centre is drawn, in the view's points.
+    ax::Vec2 viewPointOfHex(int32_t hex) { return viewPointOf(application.windows()->battle().input().mapToScreen(hexPoint(hex))); }
+
+    void post(const std::string& line)
+    {
+        std::string error;
+        ASSERT_TRUE(ax::InputQueue::getMain().postLine(line, error)) << line << ": " << error;
+    }
+    static std::string touchLine(const char* phase, ax::Vec2 p)
+    {
+        std::ostringstream line;
+        line << "touch " << phase << " 1 " << p.x << ' ' << p.y;
+        return line.str();
+    }
+    // Runs frames until every queued line was delivered, and one more for what they started.
+    void deliver()
+    {
+        ASSERT_TRUE(runUntil([] { return ax::InputQueue::getMain().isEmpty(); }, 60));
+        programscene::runFrames(1);
+    }
+    void tapAt(ax::Vec2 p)
+    {
+        post(touchLine("began", p));
+        post("wait 1");
+        post(touchLine("ended", p));
+        deliver();
+    }
+    // A tap on the middle of a button of "map-overlay".
+    void tapButton(const char* name)
+    {
+        wincontrollers::WindowController* overlay = windows().controllerOf("map-overlay");
+        ASSERT_NE(overlay, nullptr);
+        ax::ui::Button* button = menuui::findChildButton(overlay->getRootNode(), name);
+        ASSERT_NE(button, nullptr) << name;
+        const ax::Size size = button->getContentSize();
+        tapAt(viewPointOf(button->convertToWorldSpace(ax::Vec2(size.width / 2, size.height / 2))));
+    }
+
 
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;

@@ -4,7 +4,10 @@
 
 #include "art/HexOutlineOverlay.h"
 #include "components/ActionPointsComponent.h"
+#include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "session/MapPresentation.h"
+#include "systems/PresentationSystems.h"
 #include "base/Node.h"
 #include "menuui/UILookup.h"
 #include "replay/GameLog.h"
@@ -55,6 +58,8 @@ namespace {
 constexpr uint32_t kLineInfantry = 10; // British line infantry, musket
 constexpr uint32_t kSecondLine = 11;
 constexpr uint32_t kFrenchLine = 40;
+constexpr uint32_t kSecondFrench = 41;
+constexpr uint32_t kGun = 21; // British foot artillery, deployed
 
 size_t countOf(const gameui::InGameUI::HexOrderMap& map, orders::OrderType type)
 {
@@ -214,6 +219,31 @@ TEST_F(BattleScreenPlay, FirstTapPreviewsSecondTapIssues)
     tapHex(hex);
     EXPECT_EQ(ui().previewedOrder(), nullptr);
     EXPECT_EQ(actionPoints(), before - 1) << "the second tap issues the attack";
+}
+
+// The cost of an order floats over its unit, drawn in the map's layer above the units: it rises
+// and fades, and is gone after its lifetime.
+TEST_F(BattleScreenPlay, TheActionPointCostFloatsOverTheUnitAndGoes)
+{
+    const int32_t hex = frenchInRange();
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    tapHex(hex);
+    run("combatConfirm();");
+    const auto& texts = game().floatingItems().texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const ax::Label* label = texts.front().label;
+    ASSERT_NE(label, nullptr) << "the text is drawn";
+    EXPECT_EQ(label->getString(), "-1AP");
+    EXPECT_EQ(label->getParent(), &game().presentation().layer(12));
+    EXPECT_TRUE(label->isVisible());
+    const float startY = label->getPositionY();
+    programscene::runFrames(20);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_GT(texts.front().label->getPositionY(), startY) << "it rises";
+    programscene::runFrames(80); // a second and a half in all, whatever the game speed
+    EXPECT_TRUE(texts.empty()) << "and goes";
+    for (const ax::Node* child : game().presentation().layer(12).getChildren())
+        EXPECT_EQ(dynamic_cast<const ax::Label*>(child), nullptr) << "no text is left in the layer";
 }
 
 TEST_F(BattleScreenPlay, TappingAMoveHexDropsThePreviewAndDeselects)
@@ -465,22 +495,23 @@ TEST_F(BattleScreenPlay, TheLogAndTerrainViewHangUnderTheScenarioPanel)
     auto* general = dynamic_cast<ax::ui::Widget*>(overlayControl("panelGeneral"));
     auto* points = dynamic_cast<ax::ui::Widget*>(overlayControl("panelVictoryPoints"));
     ASSERT_TRUE(log != nullptr && terrain != nullptr && general != nullptr && points != nullptr);
-    EXPECT_FLOAT_EQ(log->getTopBoundary(), general->getBottomBoundary()) << "placed at binding";
-    EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+    constexpr float kGap = gameui::InGameUI::kSidePanelGap;
+    EXPECT_FLOAT_EQ(log->getTopBoundary(), general->getBottomBoundary() - kGap) << "placed at binding";
+    EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary() - kGap);
     struct Case {
         ax::Node* changed;
         float top; // where the log's top is afterwards
     };
     points->setVisible(true);
     const Case cases[] = {
-        {general, general->getBottomBoundary()}, // not the victory-point panel: nothing moves
-        {points, points->getBottomBoundary()},
+        {general, general->getBottomBoundary() - kGap}, // not the victory-point panel: nothing moves
+        {points, points->getBottomBoundary() - kGap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.changed->getName());
         ui().controlVisibilityChanged(c.changed);
         EXPECT_FLOAT_EQ(log->getTopBoundary(), c.top);
-        EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary());
+        EXPECT_FLOAT_EQ(terrain->getTopBoundary(), log->getBottomBoundary() - kGap);
     }
 }
 
@@ -562,9 +593,10 @@ protected:
     {
         constexpr int kLevels = 8;
         // At scale 2 text and thin outlines are drawn from twice the pixels (glyphs rasterised at
-        // twice the size) and differ after halving along their edges even where nothing moved: one
-        // pixel in 50 may differ there. A map or a control out of place by a point differs far more.
-        const int kMostPixelsOff = kWidth * kHeight / (suffix.empty() ? 500 : 50);
+        // twice the size) and differ after halving along their edges even where nothing moved (most on
+        // the pictures whose event log holds an attack's lines): one pixel in 40 may differ there. A map
+        // or a control out of place by a point differs far more.
+        const int kMostPixelsOff = kWidth * kHeight / (suffix.empty() ? 500 : 40);
         const std::string references = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/battle-screen/";
         const bool update = suffix.empty() && std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr;
         const std::string failures = (std::filesystem::current_path() / "battle-screen/").string();
@@ -580,6 +612,24 @@ protected:
                     const int32_t target = frenchInRange();
                     run("selectEntity(" + std::to_string(kLineInfantry) + ");");
                     tapHex(target);
+                }},
+            {"volley-result",
+                [&] {
+                    const size_t lines = eventLog().lines().size();
+                    run("combatConfirm();");
+                    settle();
+                    runUntil([&] { return eventLog().lines().size() > lines; }, 600);
+                }},
+            {"gun-result",
+                [&] {
+                    const int32_t target = emptyHexAt(hexOf(kGun), 5);
+                    place(kSecondFrench, target);
+                    run("selectEntity(" + std::to_string(kGun) + ");");
+                    tapHex(target);
+                    const size_t lines = eventLog().lines().size();
+                    run("combatConfirm();");
+                    settle();
+                    runUntil([&] { return eventLog().lines().size() > lines; }, 600);
                 }},
             {"objectives-after-victory",
                 [&] {

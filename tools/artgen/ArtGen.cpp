@@ -683,6 +683,8 @@ constexpr HudButton kHudButtons[] = {
     {"core-ingame/button-attack-hex.png", 64, 64, kRedButton, 4},
     {"core-ingame/button-reinforcement.png", 64, 64, kGreenButton, 2},
     {"core-ingame/button-reinforcement-pressed.png", 64, 64, kGreenButton, 2},
+    {"core-ingame/combatinfo-icon.png", 48, 48, kGreyButton, 2},
+    {"core-ingame/combatinfo-icon-on.png", 48, 48, kBlueButton, 2},
     {"core-ingame/button-turn-clockwise.png", 48, 48, kGreyButton, 3},
     {"core-ingame/button-turn-anticlockwise.png", 48, 48, kGreyButton, 3},
     {"core-ingame-4444/button-facing-left.png", 32, 32, kGreyButton, 3},
@@ -1023,8 +1025,8 @@ bool writeHelpSheets(const std::string& folder)
 
 // ---- The event log's dice and the losses meters ----
 
-// A die of `sides` showing `value`: a light square with dark pips (a d6's usual pattern, a d10's
-// value as dots in two rows), drawn light so that the log can tint it.
+// A die of `sides` showing `value`: a light square with dark pips (a d6's usual pattern, a d10's or
+// d12's value as dots in rows of five), drawn light so that the log can tint it.
 void drawDie(Picture& p, int ox, int oy, int size, int sides, int value)
 {
     const Rgba face{235, 235, 235, 255};
@@ -1048,8 +1050,11 @@ void drawDie(Picture& p, int ox, int oy, int size, int sides, int value)
             dot(kPips[value][i][0], kPips[value][i][1]);
         return;
     }
+    // Rows of five: two for a d10, three for a d12.
+    constexpr float kTwoRows[2] = {0.32f, 0.68f};
+    constexpr float kThreeRows[3] = {0.22f, 0.5f, 0.78f};
     for (int i = 0; i < value; ++i)
-        dot(0.14f + 0.18f * static_cast<float>(i % 5), i < 5 ? 0.32f : 0.68f);
+        dot(0.14f + 0.18f * static_cast<float>(i % 5), sides > 10 ? kThreeRows[i / 5] : kTwoRows[i / 5]);
 }
 
 // A quarter ring about the bottom-right (or bottom-left) corner of a size x size picture: the
@@ -1067,14 +1072,14 @@ Picture quarterRing(int size, bool aboutRight, Rgba c)
     return p;
 }
 
-// The sheet "help-dice" (the event log's dice pictures, "help/d6r1.png" to "help/d10r10.png"), the
+// The sheet "help-dice" (the event log's dice pictures, "help/d6r1.png" to "help/d12r12.png"), the
 // sheet "core-ingame-la8-ui-ax" (the straight losses meters' bar and cover) and the curved
 // meters' four textures.
 bool writeInfoPanelArt(const std::string& folder)
 {
     using namespace std::placeholders;
     std::vector<HudFrame> dice;
-    for (const int sides : {6, 10})
+    for (const int sides : {6, 10, 12})
         for (int value = 1; value <= sides; ++value)
             dice.push_back({"help/d" + std::to_string(sides) + "r" + std::to_string(value) + ".png", 15, 15,
                 std::bind(drawDie, _1, _2, _3, 15, sides, value)});

@@ -6,6 +6,7 @@
 #include "orders/AIAccelerator.h"
 #include "orders/MoveOrder.h"
 #include "orders/PathMoveOrder.h"
+#include "orders/RangedAttackOrder.h"
 #include "orders/SideOrders.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -16,11 +17,14 @@ namespace {
 
 using namespace orders;
 
-// Records every switch of the speed.
+// Records every switch of the speed, and the hurry apart.
 struct SpeedSwitch final : core::AccelerationControl {
     void setAccelerated(bool accelerated) override { calls.push_back(accelerated); }
     bool isAccelerated() const override { return !calls.empty() && calls.back(); }
+    void setHurried(bool hurried) override { hurry.push_back(hurried); }
+    bool isHurried() const override { return !hurry.empty() && hurry.back(); }
     std::vector<bool> calls;
+    std::vector<bool> hurry;
 };
 
 constexpr uint32_t kLocal = 1;
@@ -113,6 +117,24 @@ TEST_F(AcceleratorTest, NothingWithoutAPlayerManager)
     accelerator.setPlayerManager(nullptr);
     accelerator.orderDispatched(MoveOrder(kUnit, 5), kComputer);
     EXPECT_TRUE(speed.calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A ranged attack of either side, seen or not, is hurried (and never accelerated, which would move
+// units at once): it shows for a moment the game speed sets, and its completion ends the hurry.
+TEST_F(AcceleratorTest, ARangedAttackIsHurriedUntilItsActionCompletes)
+{
+    for (const uint32_t side : {kComputer, kLocal}) {
+        speed.hurry.clear();
+        accelerator.orderDispatched(RangedAttackOrder(kUnit, kUnit, 7, 0, nullptr), side);
+        EXPECT_TRUE(speed.isHurried());
+        EXPECT_FALSE(speed.isAccelerated());
+        actionCompleted();
+        EXPECT_EQ(speed.hurry, (std::vector<bool>{true, false}));
+    }
 }
 
 } // namespace

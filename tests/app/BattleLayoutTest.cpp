@@ -1,0 +1,161 @@
+// The battle screen's layout at the window sizes a person plays in: the controls of "map-overlay"
+// as laid out (their rectangles on the screen), with a unit selected so that its panels show.
+// Panels keep the middle of the map clear and never cover one another or the action-point pips;
+// the menu has a button; the event log keeps its newest line in sight; tooltips read dark on light.
+#include "BattleScreenFixture.h"
+
+#include "BattleScreen.h"
+#include "base/Director.h"
+#include "gameui/EventLogView.h"
+#include "menuui/UILookup.h"
+#include "menuui/WindowController.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/ScrollView.h"
+#include "2d/Label.h"
+#include "ui/Text.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace battlelayout {
+
+using battlescreen::BattleScreenTest;
+
+namespace {
+
+// Controls drawn on purpose over another: highlights over their buttons, a name over its backing.
+const std::set<std::pair<std::string, std::string>> kLayered = {
+    {"endTurnButton", "endTurnButtonHighlight"}, {"objectivesButton", "objectivesHighlight"},
+    {"selectOffMapButton", "selectOffMapButtonHighlight"}, {"rallyButton", "rallyButtonHighlight"},
+    {"forceMarchButton", "forceMarchHighlight"}, {"selectedEntityName", "selectedEntityNameBackground"},
+    {"panelMiniWeaponsView", "panelFullWeaponsView"}, {"weaponInfoLabel", "weaponInfoBackground"}};
+// Placed beside the units they describe, not by the layout.
+const std::set<std::string, std::less<>> kBesideUnits = {"panelAttacker", "panelAttackerClose", "panelDefender",
+    "panelDefenderClose", "spriteCombatAnalysisLeftArrow", "spriteCombatAnalysisRightArrow", "toolTipBackground",
+    "toolTipText"};
+// The information panels, which must leave the middle of the map.
+const std::set<std::string, std::less<>> kPanels = {"panelGeneral", "panelVictoryPoints", "panelEventLog", "panelEventLogHidden",
+    "panelTerrain", "panelTerrainHidden", "panelBack", "panelMiniWeaponsView", "panelFullWeaponsView", "lossesMeters",
+    "actionPoints", "panelDeployment"};
+
+bool layered(const std::string& a, const std::string& b)
+{
+    return kLayered.count({a, b}) != 0 || kLayered.count({b, a}) != 0;
+}
+
+// Whether two rectangles share more than an edge.
+bool overlap(const ax::Rect& a, const ax::Rect& b)
+{
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+}
+
+} // namespace
+
+class BattleLayout : public BattleScreenTest, public ::testing::WithParamInterface<ax::Size> {
+protected:
+    ax::Screen::Options screenOptions() const override
+    {
+        return {static_cast<int>(GetParam().width), static_cast<int>(GetParam().height), 1.0, {}};
+    }
+    void SetUp() override
+    {
+        BattleScreenTest::SetUp();
+        startQuatreBras();
+        run("selectEntity(15);");
+        programscene::runFrames(2);
+    }
+    ax::Node* overlayRoot() { return windows().controllerOf("map-overlay")->getRootNode(); }
+    // The shown children of the overlay's background, with their rectangles on the screen.
+    std::vector<std::pair<std::string, ax::Rect>> shownControls()
+    {
+        std::vector<std::pair<std::string, ax::Rect>> shown;
+        ax::Node* background = menuui::findChildByName(overlayRoot(), "background");
+        for (ax::Node* child : background->getChildren()) {
+            if (!child->isVisible() || kBesideUnits.count(child->getName()) != 0)
+                continue;
+            const ax::Size size = child->getContentSize();
+            const ax::Vec2 low = child->convertToWorldSpace(ax::Vec2::ZERO);
+            const ax::Vec2 high = child->convertToWorldSpace(ax::Vec2(size.width, size.height));
+            shown.emplace_back(std::string(child->getName()), ax::Rect(low.x, low.y, high.x - low.x, high.y - low.y));
+        }
+        return shown;
+    }
+};
+
+TEST_P(BattleLayout, PanelsLeaveTheMiddleClearAndNeverCoverEachOtherOrThePips)
+{
+    const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+    const ax::Rect middle(visible.width / 3.0f, visible.height / 3.0f, visible.width / 3.0f, visible.height / 3.0f);
+    const ax::Rect screen(0.0f, 0.0f, visible.width, visible.height);
+    const auto shown = shownControls();
+    std::set<std::string> names;
+    for (const auto& [name, rect] : shown)
+        names.insert(name);
+    for (const char* expected : {"panelGeneral", "panelEventLog", "panelTerrain", "actionPoints",
+             "lossesMeters", "mainMenuButton", "endTurnButton", "combatAnalysisToggleButton"})
+        EXPECT_EQ(names.count(expected), 1u) << expected << " is shown";
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const auto& [name, rect] = shown[i];
+        EXPECT_TRUE(screen.containsPoint(rect.origin) && screen.containsPoint({rect.getMaxX(), rect.getMaxY()}))
+            << name << " lies on the screen";
+        if (kPanels.count(name) != 0)
+            EXPECT_FALSE(overlap(rect, middle)) << name << " covers the middle of the map";
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const auto& [other, otherRect] = shown[j];
+            if (!layered(name, other))
+                EXPECT_FALSE(overlap(rect, otherRect)) << name << " and " << other << " overlap";
+        }
+    }
+}
+
+TEST_P(BattleLayout, TheMenuButtonOpensTheMainMenu)
+{
+    auto* menu = menuui::findChildButton(overlayRoot(), "mainMenuButton");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getTitleText(), "Menu");
+    tapButton("mainMenuButton");
+    EXPECT_TRUE(windows().isOpen(game().mod().getMainMenuWindow()));
+}
+
+TEST_P(BattleLayout, TheEventLogFollowsItsNewestLine)
+{
+    gameui::EventLogView& log = application.windows()->battle().eventLog();
+    auto* scroll = menuui::findChildScrollView(overlayRoot(), "scrollEventLog");
+    ASSERT_NE(scroll, nullptr);
+    const ax::Rect view(scroll->convertToWorldSpace(ax::Vec2::ZERO), scroll->getContentSize());
+    // After each line, through the heights below and above the view's own: the newest line's
+    // widget lies inside the view's window onto its lines.
+    for (int i = 0; i < 12; ++i) {
+        const std::string line = "Line " + std::to_string(i);
+        run("notify(\"" + line + "\");");
+        ASSERT_EQ(log.lines().back(), line);
+        bool seen = false;
+        for (ax::ui::Text* text : log.boldPool())
+            if (text->isVisible() && text->getString() == line)
+                seen = view.containsPoint(text->convertToWorldSpace(ax::Vec2(0.0f, text->getContentSize().height * 0.5f)));
+        EXPECT_TRUE(seen) << line << " is in sight";
+    }
+}
+
+TEST_P(BattleLayout, TooltipsReadDarkOnLight)
+{
+    auto* text = dynamic_cast<ax::ui::Text*>(menuui::findChildByName(overlayRoot(), "toolTipText"));
+    auto* box = dynamic_cast<ax::ui::ImageView*>(menuui::findChildByName(overlayRoot(), "toolTipBackground"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(box, nullptr);
+    const auto luminance = [](ax::Color3B c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    // The box's picture is light (its middle) and untinted; the text dark.
+    EXPECT_EQ(box->getColor(), ax::Color3B::WHITE);
+    EXPECT_GT(box->getContentSize().width, 0.0f);
+    const ax::Color4B ink = text->getLabel()->getTextColor();
+    EXPECT_LT(luminance(ax::Color3B(ink.r, ink.g, ink.b)), 80.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleLayout, ::testing::Values(ax::Size(1024, 768), ax::Size(1920, 1080)),
+    [](const ::testing::TestParamInfo<ax::Size>& info) {
+        return std::to_string(static_cast<int>(info.param.width)) + "x" + std::to_string(static_cast<int>(info.param.height));
+    });
+
+} // namespace battlelayout
