@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "particle3d/FxMaterial.h"
 #include "particle3d/FxScriptCompiler.h"
 
 namespace ax {
@@ -185,6 +186,12 @@ FxScriptTranslator* FxTranslateManager::getTranslator(const FxAbstractNode* node
 
 void FxTranslateManager::setTranslator(FxTranslatorFamily family, FxScriptTranslator* translator) {
     if (family != FxTranslatorFamily::Count) _translators[static_cast<size_t>(family)] = translator;
+}
+
+void FxTranslateManager::translateMaterialSystem(FxMaterialCache* cache, const FxAbstractNodeList& nodes) {
+    FxMaterialTranslator translator;
+    translator.cache = cache;
+    for (FxAbstractNode* node : nodes) translator.translate(FxScriptCompiler::getInstance(), node);
 }
 
 FxScriptTranslator* FxTranslateManager::translatorOf(FxTranslatorFamily family) const {

@@ -17,6 +17,7 @@
 namespace ax {
 
 class FxScriptCompiler;
+class FxMaterialCache;
 
 enum class FxValueKind : int32_t { Real = 0, Bool, UInt, Int, String, Vec2, Vec3, Vec4, Colour, Quaternion };
 
@@ -84,6 +85,8 @@ public:
     // Installs the translator of a family (not owned; it must outlive the manager's use).
     void setTranslator(FxTranslatorFamily family, FxScriptTranslator* translator);
     FxScriptTranslator* translatorOf(FxTranslatorFamily family) const;
+    // Translates each top node of a material script into the cache.
+    void translateMaterialSystem(FxMaterialCache* cache, const FxAbstractNodeList& nodes);
 
 private:
     std::array<FxScriptTranslator*, static_cast<size_t>(FxTranslatorFamily::Count)> _translators{};
