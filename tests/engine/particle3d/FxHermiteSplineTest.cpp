@@ -62,6 +62,7 @@ TEST(FxParticleMaths, PerpendicularAndDeviant) {
         EXPECT_NEAR(turned.length(), 2, 1e-4f);
         EXPECT_NEAR(std::acos(turned.y / 2), 0.5f, 1e-3f);
     }
+    ax::fxRandomEngine().seed();  // back to the state a fresh process has
 }
 
 }  // namespace fxhermitesplinetest
