@@ -1,0 +1,86 @@
+#include "particle3d/FxHermiteSpline.h"
+
+#include <numbers>
+
+#include "base/Quaternion.h"
+#include "particle3d/FxRandom.h"
+
+namespace ax {
+
+FxHermiteSpline::FxHermiteSpline() {
+    // The Hermite basis: multiplied by (t³, t², t, 1) it gives the weights of the two points and
+    // the two tangents.
+    static constexpr float basis[16] = {2, -2, 1, 1, -3, 3, -2, -1, 0, 0, 1, 0, 1, 0, 0, 0};
+    for (int i = 0; i < 16; ++i) _coefficients.m[i] = basis[i];
+}
+
+void FxHermiteSpline::appendPoint(const Vec3& point) {
+    _points.push_back(point);
+    if (autoCalculateTangents) recalculateTangents();
+}
+
+void FxHermiteSpline::recalculateTangents() {
+    const size_t n = _points.size();
+    if (n < 2) return;
+    const Vec3& first = _points.front();
+    const Vec3& last = _points.back();
+    const bool closed = first.x == last.x && first.y == last.y && first.z == last.z;
+    _tangents.resize(n);
+    _tangents[0] = ((closed ? _points[1] - _points[n - 2] : _points[1] - _points[0])) * 0.5f;
+    for (size_t i = 1; i + 1 < n; ++i) _tangents[i] = (_points[i + 1] - _points[i - 1]) * 0.5f;
+    _tangents[n - 1] = closed ? _tangents[0] : (_points[n - 1] - _points[n - 2]) * 0.5f;
+}
+
+Vec3 FxHermiteSpline::interpolate(float t) const {
+    const float s = static_cast<float>(_points.size() - 1) * t;
+    const auto index = static_cast<unsigned>(s);
+    return interpolateSegment(index, s - static_cast<float>(index));
+}
+
+Vec3 FxHermiteSpline::interpolateSegment(unsigned index, float t) const {
+    if (index + 1 == _points.size() || t == 0.0f) return _points[index];
+    if (t == 1.0f) return _points[index + 1];
+    const Vec3* columns[4] = {&_points[index], &_points[index + 1], &_tangents[index], &_tangents[index + 1]};
+    Mat4 p;
+    for (int c = 0; c < 4; ++c) {
+        p.m[4 * c] = columns[c]->x;
+        p.m[4 * c + 1] = columns[c]->y;
+        p.m[4 * c + 2] = columns[c]->z;
+        p.m[4 * c + 3] = 1.0f;
+    }
+    const Mat4 product = p * _coefficients;
+    Vec4 powers(t * t * t, t * t, t, 1.0f);
+    Vec4 result;
+    product.transformVector(powers, &result);
+    return Vec3(result.x, result.y, result.z);
+}
+
+void FxHermiteSpline::clear() {
+    _points.clear();
+    _tangents.clear();
+}
+
+Vec3 perpendicular(const Vec3& v) {
+    Vec3 r;
+    Vec3::cross(v, Vec3(1, 0, 0), &r);
+    if (r.x * r.x + r.y * r.y + r.z * r.z < 1e-12f) Vec3::cross(v, Vec3(0, 1, 0), &r);
+    r.normalize();
+    return r;
+}
+
+Vec3 randomDeviant(const Vec3& direction, float angle, const Vec3& up) {
+    Vec3 axis = up.x != 0.0f || up.y != 0.0f || up.z != 0.0f ? up : perpendicular(direction);
+    Quaternion spin;
+    Quaternion::createFromAxisAngle(direction, fxRandomUnit() * 2.0f * std::numbers::pi_v<float>, &spin);
+    Mat4 turn;
+    Mat4::createRotation(spin, &turn);
+    turn.transformVector(axis, &axis);
+    Quaternion tilt;
+    Quaternion::createFromAxisAngle(axis, angle, &tilt);
+    Mat4::createRotation(tilt, &turn);
+    Vec3 result;
+    turn.transformVector(direction, &result);
+    return result;
+}
+
+}  // namespace ax
