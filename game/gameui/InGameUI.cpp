@@ -124,6 +124,14 @@ using orders::OrderType;
 
 namespace {
 
+// A highlight that shows a picture of the art set is scaled to the art's size; one without a picture
+// keeps the size its layout gives in points.
+void scaleArt(ax::Sprite& sprite, float artScale)
+{
+    if (sprite.getTexture() != nullptr)
+        sprite.setScale(sprite.getScaleX() * artScale, sprite.getScaleY() * artScale);
+}
+
 constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kLongPress = 0.5f;
 constexpr int32_t kObjectivesDelayFrames = 120;
@@ -659,7 +667,7 @@ void InGameUI::bindControls()
     auto* objectivesHighlight = findChildOrWarn<ax::Sprite>(root, "objectivesHighlight");
     auto* attackHex = findChild<ax::ui::Button>(root, "attackHexButton");
     if (endTurn != nullptr && endTurnHighlight != nullptr) {
-        endTurnHighlight->setScale(endTurnHighlight->getScaleX() * artScale, endTurnHighlight->getScaleY() * artScale);
+        scaleArt(*endTurnHighlight, artScale);
         m_endTurnButton.reset();
         m_endTurnButton = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, m_pulse, m_s.commands,
             m_s.config, m_hudWindows, m_s.entities, *this);
@@ -673,8 +681,7 @@ void InGameUI::bindControls()
         m_attackHexButton->setPossibleOrders(m_orders.get());
     }
     if (objectives != nullptr && objectivesHighlight != nullptr) {
-        objectivesHighlight->setScale(objectivesHighlight->getScaleX() * artScale,
-            objectivesHighlight->getScaleY() * artScale);
+        scaleArt(*objectivesHighlight, artScale);
         m_objectivesButton.reset();
         m_objectivesButton = std::make_unique<ObjectivesButton>(*objectives, *objectivesHighlight, m_pulse,
             m_s.commands, m_hudWindows);

@@ -99,7 +99,7 @@ TEST_P(BattleLayout, PanelsLeaveTheMiddleClearAndNeverCoverEachOtherOrThePips)
     for (size_t i = 0; i < shown.size(); ++i) {
         const auto& [name, rect] = shown[i];
         EXPECT_TRUE(screen.containsPoint(rect.origin) && screen.containsPoint({rect.getMaxX(), rect.getMaxY()}))
-            << name << " lies on the screen";
+            << name << " lies on the screen (" << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << " x " << rect.size.height << ")";
         if (kPanels.count(name) != 0)
             EXPECT_FALSE(overlap(rect, middle)) << name << " covers the middle of the map";
         for (size_t j = i + 1; j < shown.size(); ++j) {
