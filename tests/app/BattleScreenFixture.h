@@ -162,6 +162,24 @@ protected:
     }
     void tapHex(int32_t hex, bool mouse = false) { ui().mapTouched(hexPoint(hex), false, mouse, 0.1f); }
 
+    // A hex at `distance` from `from` with nobody on it, towards the French (up the map).
+    int32_t emptyHexAt(int32_t from, int distance)
+    {
+        const staticmodel::Hex& origin = *world().hexAt(from);
+        int32_t best = -1;
+        float bestDx = 0.0f;
+        for (int32_t i = 0; i < world().hexCount(); ++i) {
+            const staticmodel::Hex& hex = *world().hexAt(i);
+            const float dx = std::abs(hex.centre().x - origin.centre().x);
+            if (origin.distanceTo(hex) == distance && hex.centre().y > origin.centre().y &&
+                game().positions().isHexEmpty(i) && (best < 0 || dx < bestDx)) {
+                best = i;
+                bestDx = dx;
+            }
+        }
+        EXPECT_GE(best, 0);
+        return best;
+    }
     // An empty hex two hexes up the map (towards the French) from `from`.
     int32_t emptyHexTwoAhead(int32_t from)
     {

@@ -1,7 +1,7 @@
 // A British turn of Quatre Bras played in a real desktop window of 1024 x 768 points at scale 1,
 // on an X server of the test's own, by mouse: xdotool moves the pointer to where the units, the
 // ground and the end-turn button are drawn (read from the drawn nodes) and clicks. The rifles are
-// selected and moved, a line fires a volley, the turn ends and the computer plays the French; the
+// selected and moved, a line fires a volley, a gun fires, the turn ends and the computer plays the French; the
 // battle log then holds exactly those orders and the event log their lines.
 #include "app/BattleScreenFixture.h"
 #include "app/DrawnPoints.h"
@@ -28,6 +28,8 @@ using battlescreen::BattleScreenTest;
 constexpr uint32_t kRightLine = 15;
 constexpr uint32_t kRifles = 12;
 constexpr uint32_t kFrenchLine = 40;
+constexpr uint32_t kSecondFrench = 41;
+constexpr uint32_t kGun = 21; // British foot artillery, deployed
 
 class BattleWindow : public BattleScreenTest {
 protected:
@@ -135,11 +137,24 @@ TEST_F(BattleWindow, ATurnPlayedByMouseInTheWindowIsRecordedAndLogged)
     ASSERT_TRUE(clickUntil(unitPixel(kFrenchLine), [&] { return completed > before && started == completed; }))
         << "the second click fires";
 
+    // The gun fires at a French line five hexes away, the longest range of its weapon.
+    const int32_t gunTarget = emptyHexAt(hexOf(kGun), 5);
+    ASSERT_GE(gunTarget, 0);
+    place(kSecondFrench, gunTarget);
+    programscene::runFrames(2);
+    ASSERT_TRUE(clickUntil(unitPixel(kGun), [&] { return ui().selectedEntity() == static_cast<int32_t>(kGun); }))
+        << "a click on the drawn gun selects it";
+    ASSERT_TRUE(clickUntil(unitPixel(kSecondFrench), [&] { return ui().previewedOrder() != nullptr; }))
+        << "a click on the drawn target shows the gun's combat analysis";
+    const int beforeGun = completed;
+    ASSERT_TRUE(clickUntil(unitPixel(kSecondFrench), [&] { return completed > beforeGun && started == completed; }))
+        << "the second click fires the gun";
+
     // The end-turn button, then the computer's turn until the British may act again.
     ASSERT_TRUE(clickUntil(buttonPixel("endTurnButton"), [&] { return turn().phasingSide != local; }));
     ASSERT_TRUE(runUntil([&] { return turn().phasingSide == local; }, 20000)) << "the computer's turn ends";
 
-    EXPECT_EQ(loggedOrdersOf(local), (std::vector<std::string>{"Move", "RangedAttack", "EndTurn"}));
+    EXPECT_EQ(loggedOrdersOf(local), (std::vector<std::string>{"Move", "RangedAttack", "RangedAttack", "EndTurn"}));
     const auto& lines = application.windows()->battle().eventLog().lines();
     EXPECT_GT(lines.size(), linesBefore);
     std::ostringstream shown;
@@ -148,6 +163,8 @@ TEST_F(BattleWindow, ATurnPlayedByMouseInTheWindowIsRecordedAndLogged)
     SCOPED_TRACE(shown.str());
     EXPECT_GE(linesContaining("Turn 1"), 1u);
     EXPECT_GE(linesContaining("Turn 2"), 1u) << "the next turn's line";
+    EXPECT_GE(linesContaining("Line Infantry attacks"), 1u) << "the volley's line";
+    EXPECT_GE(linesContaining("Foot Artillery attacks"), 1u) << "the gun's line";
 }
 
 } // namespace battlewindow
