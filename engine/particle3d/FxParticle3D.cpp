@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "particle3d/FxParticleSystem3D.h"
+
 namespace ax {
 
 FxParticle3D::~FxParticle3D() {
@@ -45,6 +47,8 @@ void FxParticle3D::process(float dt) {
 
 void FxParticle3D::initForExpiration() {
     eventFlags |= Expired;
+    if (particleKind == Technique) static_cast<FxParticleSystem3D*>(particleEntity)->unPrepare();
+    if (particleKind == Emitter) static_cast<FxEmitter*>(particleEntity)->unPrepare();
     for (FxBehaviour* behaviour : behaviours) behaviour->initParticleForExpiration(this);
 }
 

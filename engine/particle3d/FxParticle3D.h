@@ -54,7 +54,6 @@ public:
     void copyBehaviours(const std::vector<FxBehaviour*>& templates);
     void initForEmission();
     void process(float dt);
-    // Only the record's own part: the carried entity is wound down by its system.
     void initForExpiration();
 
     Object* particleEntity = nullptr;       // retained by the system that fills the pool
