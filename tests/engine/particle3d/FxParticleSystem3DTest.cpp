@@ -281,4 +281,118 @@ TEST_F(FxParticleSystem3DTest, CloneCopiesSettingsComponentsAndTechniques) {
     EXPECT_NE(copied->getRender(), child->getRender());
 }
 
+// --- The step -------------------------------------------------------------------------------------
+
+TEST_F(FxParticleSystem3DTest, EmissionStopsAtTheQuotaAndRefillsFromExpiredParticles) {
+    System* system = keep(System::createEmpty());
+    auto* emitter = adopt(new TestEmitter("e", 600));
+    emitter->timeToLive = 0.15f;
+    system->addEmitter(emitter);
+    auto* affector = adopt(new TestAffector);
+    system->addAffector(affector);
+    system->startSystem();
+    system->update(0.1f);
+    EXPECT_EQ(system->getAliveParticleCount(), 500);
+    EXPECT_EQ(affector->processed, 500);
+    // Every particle expires in the second step; expiry comes after that step's emission.
+    system->update(0.1f);
+    EXPECT_EQ(system->getAliveParticleCount(), 0);
+    system->update(0.1f);
+    EXPECT_EQ(system->getAliveParticleCount(), 500);
+    system->stopSystem();
+}
+
+TEST_F(FxParticleSystem3DTest, ParticlesEmittedInAStepAreSpreadAlongTheirPaths) {
+    System* system = keep(System::createEmpty());
+    system->setScale(2);
+    system->setScaleVelocity(3);
+    auto* emitter = adopt(new TestEmitter("e", 4));
+    emitter->direction = ax::Vec3(1, 0, 0);
+    system->addEmitter(emitter);
+    system->startSystem();
+    system->update(0.1f);
+    const auto& active = system->getVisualPool().getActiveDataList();
+    ASSERT_EQ(active.size(), 4u);
+    // direction × scale × scaleVelocity × the particle's share of the step; no motion on top.
+    const float expected[] = {0, 0.15f, 0.3f, 0.45f};
+    size_t i = 0;
+    for (const ax::Particle3D* particle : active) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(particle->position.x, expected[i++], 1e-6f);
+    }
+    // In the next step every one of them moves by 1 × 2 × 3 × 0.1.
+    system->update(0.1f);
+    auto it = active.begin();
+    EXPECT_NEAR((*++it)->position.x, 0.15f + 0.6f, 1e-5f);
+    system->stopSystem();
+}
+
+TEST_F(FxParticleSystem3DTest, SpeedLimitShortensTheDirection) {
+    System* system = keep(System::createEmpty());
+    system->setMaxVelocity(2);
+    auto* emitter = adopt(new TestEmitter("e", 1));
+    system->addEmitter(emitter);
+    system->startSystem();
+    system->update(0.1f);
+    emitter->perStep = 0;
+    auto* particle = static_cast<ax::FxParticle3D*>(system->getVisualPool().getActiveDataList().front());
+    particle->direction = ax::Vec3(0, 3, 4);
+    particle->initialVelocity = 5;
+    particle->initialScaledDirectionLength = 5;
+    system->update(0.5f);
+    EXPECT_NEAR(particle->direction.length(), 2, 1e-6f);
+    EXPECT_NEAR(particle->position.y, 1.2f * 0.5f, 1e-6f);
+    EXPECT_NEAR(particle->position.z, 1.6f * 0.5f, 1e-6f);
+    system->stopSystem();
+}
+
+TEST_F(FxParticleSystem3DTest, KeepLocalCarriesOlderParticlesWithTheSystem) {
+    for (bool keepLocal : {false, true}) {
+        SCOPED_TRACE(keepLocal);
+        System* system = keep(System::createEmpty());
+        system->setKeepLocal(keepLocal);
+        auto* emitter = adopt(new TestEmitter("e", 1));
+        emitter->direction = ax::Vec3(0, 1, 0);
+        system->addEmitter(emitter);
+        system->startSystem();
+        system->update(0.1f);
+        system->setPosition3D(ax::Vec3(1, 0, 0));
+        system->update(0.1f);  // emits a second particle at the new place
+        const auto& active = system->getVisualPool().getActiveDataList();
+        ASSERT_EQ(active.size(), 2u);
+        const ax::Vec3 older = active.front()->position;
+        EXPECT_NEAR(older.x, keepLocal ? 1 : 0, 1e-6f);
+        EXPECT_NEAR(older.y, 0.1f, 1e-6f);
+        EXPECT_NEAR(active.back()->position.x, 0, 1e-6f);  // the emitter places it, not the system move
+        system->stopSystem();
+    }
+}
+
+TEST_F(FxParticleSystem3DTest, PausedParticlesDoNotAgeAndExpiryIsSeenOnce) {
+    Journal journal;
+    System* system = keep(System::createEmpty());
+    auto* emitter = adopt(new TestEmitter("e", 1));
+    emitter->timeToLive = 0.1f;
+    system->addEmitter(emitter);
+    system->addObserver(adopt(new TestObserver(&journal)));
+    system->setRender(adopt(new TestRender(&journal)));
+    system->startSystem();
+    system->update(0.1f);  // lives through the step (timeToLive equals dt)
+    emitter->perStep = 0;
+    auto* particle = static_cast<ax::FxParticle3D*>(system->getVisualPool().getActiveDataList().front());
+    const float left = particle->timeToLive;
+    system->pauseSystem();
+    for (int i = 0; i < 5; ++i) system->update(0.1f);
+    EXPECT_EQ(particle->timeToLive, left);
+    system->resumeSystem();
+    const ax::Vec3 before = particle->position;
+    system->update(0.1f);
+    EXPECT_EQ(system->getAliveParticleCount(), 0);
+    EXPECT_EQ(journal.observedExpired, 1);
+    EXPECT_EQ(journal.observed, 2);
+    EXPECT_EQ(journal.rendered, 1);  // not drawn in the step it expired
+    EXPECT_EQ(particle->position, before);
+    system->stopSystem();
+}
+
 }  // namespace fxparticlesystem3dtest
