@@ -18,6 +18,7 @@ namespace ax {
 
 class FxScriptCompiler;
 class FxMaterialCache;
+class FxParticleSystem3D;
 
 enum class FxValueKind : int32_t { Real = 0, Bool, UInt, Int, String, Vec2, Vec3, Vec4, Colour, Quaternion };
 
@@ -87,6 +88,8 @@ public:
     FxScriptTranslator* translatorOf(FxTranslatorFamily family) const;
     // Translates each top node of a material script into the cache.
     void translateMaterialSystem(FxMaterialCache* cache, const FxAbstractNodeList& nodes);
+    // Translates each top node of a particle script into the system and its techniques.
+    void translateParticleSystem(FxParticleSystem3D* system, const FxAbstractNodeList& nodes);
 
 private:
     std::array<FxScriptTranslator*, static_cast<size_t>(FxTranslatorFamily::Count)> _translators{};
