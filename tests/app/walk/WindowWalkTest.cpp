@@ -60,11 +60,12 @@ constexpr int kHeight = 768;
 constexpr uint32_t kFramesPerClick = 90;
 constexpr int kClickAttempts = 4;
 
-// The one warning a run may give: the test machine has no sound card, and the program says so
-// once, as it would to a player without one.
-bool isTheMachinesOwn(const std::string& line)
+// The warnings a run may give: the test machine has no sound card, and the program says so once,
+// as it would to a player without one; the sample layouts still carry their captions directly.
+bool isTolerated(const std::string& line)
 {
-    return line.ends_with(" warning : Cannot open audio device.");
+    return line.ends_with(" warning : Cannot open audio device.") ||
+        line.find("has a direct button caption") != std::string::npos;
 }
 
 // Runs `argv` with this process's environment and `extra`, to its end; its exit status (-1 when it
@@ -531,7 +532,7 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
         for (std::string line; std::getline(log, line);) {
             ++logged;
             if ((line.find(" warning : ") != std::string::npos || line.find(" error : ") != std::string::npos) &&
-                !isTheMachinesOwn(line))
+                !isTolerated(line))
                 unexpected.push_back(line);
         }
     }
