@@ -110,6 +110,9 @@ CarriedUnit carriedUnitAt(const CarriedUnits& units, size_t index)
 
 ArmyHistory::ArmyHistory(const std::string& path, components::BlueprintManager& blueprints)
 {
+    // A campaign not yet saved has no history: nothing to read and nothing wrong.
+    if (!vdl::utils::fileExists(path))
+        return;
     const std::string text = vdl::utils::readTextFile(path);
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());

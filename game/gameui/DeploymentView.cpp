@@ -92,9 +92,10 @@ DeploymentView::~DeploymentView()
         m_events.unsubscribe(event, this);
 }
 
-void DeploymentView::addRequiredResources(std::set<std::string>& sheets)
+void DeploymentView::addRequiredResources(std::set<std::string>& sheets) const
 {
     sheets.insert("core-ingame/core-ingame.plist");
+    sheets.insert(m_imagesFolder + "/" + m_imagesFolder + ".plist");
 }
 
 const components::TurnCounterComponent* DeploymentView::turnCounter() const

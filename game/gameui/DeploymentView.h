@@ -58,7 +58,8 @@ public:
     // Finds the controls from the list's topmost ancestor (or `root` without a list).
     void bind(ax::ui::ListView* list, ax::Node* root);
     void unbind();
-    static void addRequiredResources(std::set<std::string>& sheets);
+    // The HUD's sheet and the sheet of the entries' pictures ("<folder>/<folder>.plist").
+    void addRequiredResources(std::set<std::string>& sheets) const;
 
     // ---- Calls ----
     // The units waiting for the local phasing side, grouped by blueprint name.

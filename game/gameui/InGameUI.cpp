@@ -343,7 +343,7 @@ void InGameUI::addRequiredResources(std::set<std::string>& names)
     if (m_s.mod.usesActionPoints())
         SelectedUnitPanel::addRequiredResources(names);
     if (m_s.mod.usesDeployment())
-        DeploymentView::addRequiredResources(names);
+        m_s.deployment.addRequiredResources(names);
     const std::string& sheet = m_s.mod.getOverlayButtonsTexture();
     names.insert(sheet + "/" + sheet + ".plist");
     m_s.facing.addRequiredResources(names);

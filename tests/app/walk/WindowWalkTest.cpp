@@ -60,32 +60,12 @@ constexpr int kHeight = 768;
 constexpr uint32_t kFramesPerClick = 90;
 constexpr int kClickAttempts = 4;
 
-// Warnings the sample mod still gives for art and captions it lacks; each is a test failure once
-// the art is there, so the list only shrinks.
-const char* const kArtNotYetThere[] = {
-    "Missing ImageView image: 'core-start-4444/",
-    "Missing ImageView image: 'core-ingame/",
-    "Missing ImageView image: 'help2-unit-images/",
-    "Missing button image: 'core-ingame/button-reinforcement.png'",
-    "Missing frame 'core-ingame/",
-    "Missing preview",
-    "ScenarioBriefing: Missing preview",
-    "ChooseMap: Missing preview",
-    "MapPresentation: no sheet",
-    "WorldRepresentationBuilder: no frame",
-    "In InGameUI, missing control 'combatAnalysisToggleButton'",
-    "has a direct button caption",
-    "hitpointsfont",
-    "designationfont",
-    "Cannot open audio device.",
-};
-
-bool isArtNotYetThere(const std::string& line)
+// The warnings a run may give: the test machine has no sound card, and the program says so once,
+// as it would to a player without one; the sample layouts still carry their captions directly.
+bool isTolerated(const std::string& line)
 {
-    for (const char* known : kArtNotYetThere)
-        if (line.find(known) != std::string::npos)
-            return true;
-    return false;
+    return line.ends_with(" warning : Cannot open audio device.") ||
+        line.find("has a direct button caption") != std::string::npos;
 }
 
 // Runs `argv` with this process's environment and `extra`, to its end; its exit status (-1 when it
@@ -485,8 +465,9 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
         ASSERT_TRUE(clickTo("main-menu", entries[i].first, entries[i].second));
         expectShown(entries[i].second);
         ASSERT_TRUE(clickClosing(backs[i].first, backs[i].second));
-        if (windows().isOpen("main-menu"))
+        if (windows().isOpen("main-menu")) {
             ASSERT_TRUE(clickClosing("main-menu", "resumeButton"));
+        }
         EXPECT_TRUE(windows().isOpen("map-overlay"));
     }
     // The battle's settings: a check box changes there too.
@@ -551,7 +532,7 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
         for (std::string line; std::getline(log, line);) {
             ++logged;
             if ((line.find(" warning : ") != std::string::npos || line.find(" error : ") != std::string::npos) &&
-                !isArtNotYetThere(line))
+                !isTolerated(line))
                 unexpected.push_back(line);
         }
     }

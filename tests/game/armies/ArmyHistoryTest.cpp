@@ -58,6 +58,11 @@ TEST(ArmyHistory, WritesAndReadsBackSkippingWhatCannotReturn)
         EXPECT_EQ(bad.firstKey(), "") << text;
         EXPECT_EQ(log.contains("ArmyHistory: Error parsing"), std::string(text) != "[]") << text;
     }
+    // A campaign that was never saved has no file yet: an empty history, and no complaint.
+    vdl::test::LogCapture log;
+    const armies::ArmyHistory none(f.player.file("never-saved.json"), f.game.blueprints);
+    EXPECT_EQ(none.firstKey(), "");
+    EXPECT_EQ(log.warnings(), 0) << ::testing::PrintToString(log.lines());
 }
 
 TEST(ArmyHistory, AFailedOrNamelessWriteIsReportedAndLeavesTheOldFile)

@@ -212,4 +212,11 @@ TEST_F(Deployment, APlacementRebuildsTheList)
     EXPECT_EQ(column("quantity"), std::vector<std::string>{"1"});
 }
 
+TEST_F(Deployment, TheSheetOfTheEntriesPicturesIsLoadedWithTheBattle)
+{
+    std::set<std::string> sheets;
+    view.addRequiredResources(sheets);
+    EXPECT_EQ(sheets, (std::set<std::string>{"core-ingame/core-ingame.plist", "previews/previews.plist"}));
+}
+
 } // namespace deployment_view_test
