@@ -872,7 +872,7 @@ bool InGameUI::mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll)
 
 void InGameUI::showMessageThenRun(const std::string& text, const std::string& command)
 {
-    wincontrollers::MessageController::showMessageThenRun(text, command);
+    wincontrollers::MessageController::showMessageThenRun(m_s.windows, text, command);
 }
 
 void InGameUI::EndTurnPort::show(bool onScreen)
