@@ -95,9 +95,12 @@ BattleScreen::~BattleScreen()
     m_mapCamera->release();
 }
 
-bool BattleScreen::isKeyDown(int32_t keyCode) const { return m_keys.isKeyHeld(keyCode); }
+bool BattleScreen::isKeyDown(ax::EventKeyboard::KeyCode key) const { return m_keys.isKeyHeld(static_cast<int32_t>(key)); }
 
-bool BattleScreen::isActionHeld(int32_t action) const { return m_keys.isActionHeld(action); }
+bool BattleScreen::isActionHeld(gameui::PanAction action) const
+{
+    return m_keys.isActionHeld(static_cast<int32_t>(action));
+}
 
 void BattleScreen::gesture(ax::Vec2 point, float scale) { m_windows.gesture(point, scale); }
 

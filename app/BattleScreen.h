@@ -58,8 +58,8 @@ public:
 
 private:
     // gameui::MapKeys
-    bool isKeyDown(int32_t keyCode) const override;
-    bool isActionHeld(int32_t action) const override;
+    bool isKeyDown(ax::EventKeyboard::KeyCode key) const override;
+    bool isActionHeld(gameui::PanAction action) const override;
     // gameui::MapWindows
     void gesture(ax::Vec2 point, float scale) override;
     void mouseMoved(ax::Vec2 point) override;

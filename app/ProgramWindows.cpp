@@ -103,10 +103,12 @@ void WindowShell::closeAllWindows()
 
 void WindowShell::showMessage(const std::string& text, const std::string& followUp)
 {
+    if (m_windows == nullptr)
+        return;
     if (followUp.empty())
-        wincontrollers::MessageController::showMessage(text);
+        wincontrollers::MessageController::showMessage(*m_windows, text);
     else
-        wincontrollers::MessageController::showMessageThenRun(text, followUp);
+        wincontrollers::MessageController::showMessageThenRun(*m_windows, text, followUp);
 }
 
 void WindowShell::setArmiesListForceBuilderMode(bool on)
@@ -163,7 +165,6 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     services.keys = m_keys.get();
     m_manager = std::make_unique<menuui::WindowManager>(services);
     m_manager->setDeviceFlags({vdl::utils::isIPad(), vdl::utils::hasLargeSafeArea()});
-    wincontrollers::MessageController::setWindowManager(m_manager.get());
     m_inGameKeys = gameui::defaultInGameKeyBindings(game.mod());
     m_inGameBindings = std::make_unique<vdl::utils::KeyDescriptions>(game.scriptMethods(), game.commands(),
         gameui::kInGameBindingPrefix, gameui::kInGameAlternateBindingPrefix, game.config(), &m_inGameKeys, m_keyNames);
@@ -191,13 +192,15 @@ ProgramWindows::~ProgramWindows()
     m_shell.setLoadScreen(nullptr);
     m_shell.setWindows(nullptr);
     m_shell.setInGameUI(nullptr);
-    wincontrollers::MessageController::setWindowManager(nullptr);
-    m_mouse.reset();
-    m_console.reset();
+    // The reverse of construction: whatever holds a reference goes before what it refers to.
     m_loadScreen.reset();
-    m_manager.reset();
+    m_mouse.reset();
+    m_manager->setOverlayLayers(nullptr, nullptr, nullptr);
+    m_console.reset();
     m_factory.reset();
     m_battle.reset();
+    m_inGameBindings.reset();
+    m_manager.reset();
     m_keys.reset();
     m_hudLayer->release();
     m_menuLayer->release();

@@ -1,6 +1,6 @@
 // The player's own folder, where army files are kept, as the army code sees it: the player
-// content (in the network library) owns the folder and implements this, so the army code reads it
-// without linking the network code that in turn reads army choices.
+// content (in the network library) owns the folder and implements this; the army tests hand in a
+// plain folder instead, without the content's synchronisation.
 #pragma once
 
 #include <string>

@@ -3,11 +3,15 @@
 // implement. Tests hand in recording fakes.
 #pragma once
 
+#include "base/EventKeyboard.h"
 #include "base/Vec2.h"
 
 #include <cstdint>
 
 namespace gameui {
+
+// The action ids of the camera pan keys in the key bindings (0: a binding that runs a command).
+enum class PanAction : int32_t { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
 
 // The in-game UI as the input handler reaches it: taps, the frame update, hover, and the camera
 // arithmetic it forwards to the camera handler.
@@ -44,11 +48,9 @@ protected:
 // The key handler's state.
 class MapKeys {
 public:
-    // Key code 12 is shift.
-    virtual bool isKeyDown(int32_t keyCode) const = 0;
-    // Whether either key bound to the action (1 up, 2 down, 3 left, 4 right) is held; false while
-    // a text entry has the keyboard.
-    virtual bool isActionHeld(int32_t action) const = 0;
+    virtual bool isKeyDown(ax::EventKeyboard::KeyCode key) const = 0;
+    // Whether either key bound to the pan is held; false while a text entry has the keyboard.
+    virtual bool isActionHeld(PanAction action) const = 0;
 
 protected:
     ~MapKeys() = default;

@@ -355,15 +355,15 @@ void CameraHandler::update()
     // Keyboard: ease towards the held direction's top speed, halve the speed when released.
     float& vy = m_panVelocity.y;
     float& vx = m_panVelocity.x;
-    if (m_keys.isActionHeld(1))
+    if (m_keys.isActionHeld(PanAction::Up))
         vy = std::min(vy + (kMaxPan - vy) * 0.5f, kMaxPan);
-    else if (m_keys.isActionHeld(2))
+    else if (m_keys.isActionHeld(PanAction::Down))
         vy = std::max(vy - (vy + kMaxPan) * 0.5f, -kMaxPan);
     else if (vy != 0.0f)
         vy *= 0.5f;
-    if (m_keys.isActionHeld(3))
+    if (m_keys.isActionHeld(PanAction::Left))
         vx = std::max(vx - (vx + kMaxPan) * 0.5f, -kMaxPan);
-    else if (m_keys.isActionHeld(4))
+    else if (m_keys.isActionHeld(PanAction::Right))
         vx = std::min(vx + (kMaxPan - vx) * 0.5f, kMaxPan);
     else if (vx != 0.0f)
         vx *= 0.5f;

@@ -4,6 +4,7 @@
 #include "art/Frames.h"
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
+#include "components/MovementAbility.h"
 #include "components/ParentLinkComponent.h"
 #include "gameui/HudPorts.h"
 #include "gameui/HudSupport.h"
@@ -23,7 +24,6 @@ namespace gameui {
 
 namespace {
 
-constexpr int32_t kMoveIntoTransport = 2;
 
 // A child icon of the button, centred on its anchor.
 ax::Sprite* addCargoIcon(ax::ui::Button& button)
@@ -241,7 +241,7 @@ bool LoadIntoTransportButton::transportMoveExists() const
     if (m_orders == nullptr)
         return false;
     for (const auto& entry : m_orders->getOrders())
-        if (entry && moveKindOf(*entry) == kMoveIntoTransport)
+        if (entry && moveKindOf(*entry) == gamerules::StepAction::Embark)
             return true;
     return false;
 }

@@ -7,12 +7,11 @@
 
 namespace gameui {
 
-int32_t moveKindOf(const orders::PossibleOrder& entry)
+std::optional<gamerules::StepAction> moveKindOf(const orders::PossibleOrder& entry)
 {
     if (!entry.order || entry.order->getType() != orders::OrderType::Move)
-        return -1;
-    // A move's final step action numbers the HUD's move kinds one for one.
-    return static_cast<const orders::PossibleMove&>(entry).stepAction;
+        return std::nullopt;
+    return static_cast<gamerules::StepAction>(static_cast<const orders::PossibleMove&>(entry).stepAction);
 }
 
 uint32_t LocalPossibleOrders::side() const { return m_orders.side(); }

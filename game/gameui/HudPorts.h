@@ -12,8 +12,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+namespace gamerules {
+enum class StepAction : int32_t;
+}
 namespace menuui {
 class WindowManager;
 }
@@ -75,9 +79,9 @@ protected:
     ~HudOrders() = default;
 };
 
-// The HUD's move kinds of a possible move (0 ordinary, 1 leader merge, 2 into a transport, 3
-// artillery attachment, 4 permanent merge); -1 for an entry that is not a move.
-int32_t moveKindOf(const orders::PossibleOrder& entry);
+// What a possible move's last step does (an ordinary move, a leader merge, into a transport, an
+// artillery attachment or a permanent merge); none for an entry that is not a move.
+std::optional<gamerules::StepAction> moveKindOf(const orders::PossibleOrder& entry);
 
 // `orders::PossibleOrders` as the HUD reads it.
 class LocalPossibleOrders final : public HudOrders {

@@ -1,5 +1,6 @@
 #include "gameui/InGameKeyBindings.h"
 
+#include "gameui/BattleInputPorts.h"
 #include "staticmodel/Mod.h"
 
 namespace gameui {
@@ -13,28 +14,28 @@ struct Row {
     int32_t primary;
     int32_t alternate;
     const char* command; // null for pan rows
-    int32_t pan;
+    PanAction pan;
     EraRule era;
 };
 
 // Key codes are the engine's (menuui::KeyMap names them).
 constexpr Row kRows[] = {
-    {"End Turn", 164, 0, "endTurn();", 0, EraRule::All},
-    {"Menu", 6, 0, "showMainMenu();", 0, EraRule::All},
-    {"Select Next Unit", 59, 0, "selectNextEntity();", 0, EraRule::All},
-    {"Confirm Combat", 128, 0, "combatConfirm();", 0, EraRule::All},
-    {"Cancel", 7, 0, "cancel();", 0, EraRule::All},
-    {"Toggle Combat Analysis", 126, 0, "toggleSetting(\"combat-analysis-enabled\");", 0, EraRule::All},
-    {"Selected Unit Info", 132, 0, "selectedUnitInfo();", 0, EraRule::NotSpaceOrModern},
-    {"Mount/Dismount", 129, 0, "changeFormation();", 0, EraRule::All},
-    {"Pan Up", 146, 28, nullptr, 1, EraRule::All},
-    {"Pan Left", 124, 26, nullptr, 3, EraRule::All},
-    {"Pan Down", 142, 29, nullptr, 2, EraRule::All},
-    {"Pan Right", 127, 27, nullptr, 4, EraRule::All},
-    {"Zoom In", 89, 0, "zoomIn();", 0, EraRule::All},
-    {"Zoom Out", 73, 0, "zoomOut();", 0, EraRule::All},
-    {"Face Anti-Clockwise", 72, 0, "faceSnapping(-60.0);", 0, EraRule::SpaceOrModernOnly},
-    {"Face Clockwise", 74, 0, "faceSnapping(60.0);", 0, EraRule::SpaceOrModernOnly},
+    {"End Turn", 164, 0, "endTurn();", PanAction::None, EraRule::All},
+    {"Menu", 6, 0, "showMainMenu();", PanAction::None, EraRule::All},
+    {"Select Next Unit", 59, 0, "selectNextEntity();", PanAction::None, EraRule::All},
+    {"Confirm Combat", 128, 0, "combatConfirm();", PanAction::None, EraRule::All},
+    {"Cancel", 7, 0, "cancel();", PanAction::None, EraRule::All},
+    {"Toggle Combat Analysis", 126, 0, "toggleSetting(\"combat-analysis-enabled\");", PanAction::None, EraRule::All},
+    {"Selected Unit Info", 132, 0, "selectedUnitInfo();", PanAction::None, EraRule::NotSpaceOrModern},
+    {"Mount/Dismount", 129, 0, "changeFormation();", PanAction::None, EraRule::All},
+    {"Pan Up", 146, 28, nullptr, PanAction::Up, EraRule::All},
+    {"Pan Left", 124, 26, nullptr, PanAction::Left, EraRule::All},
+    {"Pan Down", 142, 29, nullptr, PanAction::Down, EraRule::All},
+    {"Pan Right", 127, 27, nullptr, PanAction::Right, EraRule::All},
+    {"Zoom In", 89, 0, "zoomIn();", PanAction::None, EraRule::All},
+    {"Zoom Out", 73, 0, "zoomOut();", PanAction::None, EraRule::All},
+    {"Face Anti-Clockwise", 72, 0, "faceSnapping(-60.0);", PanAction::None, EraRule::SpaceOrModernOnly},
+    {"Face Clockwise", 74, 0, "faceSnapping(60.0);", PanAction::None, EraRule::SpaceOrModernOnly},
 };
 
 } // namespace in_game_key_bindings
@@ -53,7 +54,7 @@ std::vector<InGameKeyBinding> defaultInGameKeyBindings(const staticmodel::Mod& m
         binding.alternateDefault = row.alternate;
         binding.command = row.command != nullptr ? row.command : "";
         binding.name = row.label;
-        binding.actionId = row.pan;
+        binding.actionId = static_cast<int32_t>(row.pan);
         bindings.push_back(std::move(binding));
     }
     return bindings;

@@ -13,7 +13,7 @@
 namespace gameui {
 
 // primaryDefault, alternateDefault (0: none), command (empty for pans), name (the label) and
-// actionId (0 for commands; 1 up, 2 down, 3 left, 4 right for camera pans).
+// actionId (a `PanAction`: none for commands).
 using InGameKeyBinding = vdl::utils::ConfigurableKey;
 
 inline constexpr const char* kInGameBindingPrefix = "bind-ingame ";

@@ -16,6 +16,7 @@
 #include "behaviours/PathMoveAction.h"
 #include "combat/EraFactory.h"
 #include "combat/RangedCombat.h"
+#include "components/MovementAbility.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -879,7 +880,7 @@ bool InGameUI::mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll)
 
 void InGameUI::showMessageThenRun(const std::string& text, const std::string& command)
 {
-    wincontrollers::MessageController::showMessageThenRun(text, command);
+    wincontrollers::MessageController::showMessageThenRun(m_s.windows, text, command);
 }
 
 void InGameUI::EndTurnPort::show(bool onScreen)
@@ -955,15 +956,15 @@ void InGameUI::refreshObserverLabel() { m_observerLabel->refresh(); }
 void InGameUI::registerCommands()
 {
     scripting::CommandManager& c = m_s.commands;
-    c.registerCommand("notify", [this](const std::string& text) { notify(text, true, true); }, "", this);
+    c.registerCommand("notify", [this](const std::string& text) { notify(text, NotificationRecord::EventLogAndGameLog); }, "", this);
     c.registerCommand("notifyTimed", [this](const std::string& text, float seconds) {
         const std::string translated = vdl::utils::translate(text.c_str());
         m_notifications.addTimedMessage(translated, seconds);
         m_s.eventLog.addText(translated);
     }, "", this);
-    c.registerCommand("notifyMobile", [this](const std::string& text) { notify(text, false, true); }, "", this);
+    c.registerCommand("notifyMobile", [this](const std::string& text) { notify(text, NotificationRecord::EventLog); }, "", this);
     c.registerCommand("notifyDesktop", [](const std::string&) {}, "", this);
-    c.registerCommand("notifyNoLog", [this](const std::string& text) { notify(text, false, false); }, "", this);
+    c.registerCommand("notifyNoLog", [this](const std::string& text) { notify(text, NotificationRecord::StripOnly); }, "", this);
     c.registerCommand("notifySide", [this](uint32_t side, const std::string& text) { notifySide(side, text); }, "", this);
     c.registerCommand("selectOffMapEntity", [this] {
         if (m_possibleOrders != nullptr)
@@ -1028,13 +1029,13 @@ void InGameUI::registerCommands()
     c.registerCommand("confirmResign", [this] { confirmResign(); }, "", this);
 }
 
-void InGameUI::notify(const std::string& text, bool log, bool eventLog)
+void InGameUI::notify(const std::string& text, NotificationRecord record)
 {
     const std::string translated = vdl::utils::translate(text.c_str());
     m_notifications.addMessage(translated);
-    if (eventLog)
+    if (record != NotificationRecord::StripOnly)
         m_s.eventLog.addText(translated);
-    if (log)
+    if (record == NotificationRecord::EventLogAndGameLog)
         m_s.log.logNotificationToAllPlayers(text);
 }
 
@@ -2053,11 +2054,14 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
             const orders::Order& order = *entry->order;
             switch (order.getType()) {
             case OrderType::Move: {
-                const int32_t kind = moveKindOf(*entry);
-                const bool entered = (movementMode == 1 && kind == 1) || (movementMode != 1 && actionPoints && kind == 1) ||
-                                     (movementMode == 4 && kind == 4) || (movementMode == 3 && kind == 3) ||
+                using gamerules::StepAction;
+                const std::optional<StepAction> kind = moveKindOf(*entry);
+                const bool entered = (movementMode == 1 && kind == StepAction::JoinAsLeader) ||
+                                     (movementMode != 1 && actionPoints && kind == StepAction::JoinAsLeader) ||
+                                     (movementMode == 4 && kind == StepAction::Merge) ||
+                                     (movementMode == 3 && kind == StepAction::AttachArtillery) ||
                                      (movementMode != 1 && movementMode != 3 && movementMode != 4 &&
-                                         kind == (transportMode ? 2 : 0));
+                                         kind == (transportMode ? StepAction::Embark : StepAction::None));
                 if (entered)
                     m_hexOrders.emplace(static_cast<const orders::MoveOrder&>(order).getHex(), entry);
                 break;

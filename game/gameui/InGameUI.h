@@ -337,7 +337,9 @@ private:
     void endDeployment();
 
     // Commands.
-    void notify(const std::string& text, bool log, bool eventLog);
+    // Where a notification is kept besides the notification strip.
+    enum class NotificationRecord { StripOnly, EventLog, EventLogAndGameLog };
+    void notify(const std::string& text, NotificationRecord record);
     void notifySide(uint32_t side, const std::string& text);
     void combatConfirm();
     void combatCancel();

@@ -32,7 +32,6 @@ namespace input_handler {
 constexpr float kHexWidthPerColumn = 1.1547005f;
 constexpr float kMoveRadius = 16.0f;
 constexpr float kLongPressSeconds = 0.5f;
-constexpr int32_t kShiftKey = 12;
 constexpr int32_t kMapCameraMask = 2;
 constexpr int32_t kMouseButtonTap = 1;
 } // namespace input_handler
@@ -53,8 +52,7 @@ ax::Vec2 usableHexSpacing(const staticmodel::Mod& mod)
 
 std::vector<float> buildZoomLevels(ax::Vec2 viewport, ax::Vec2 hexSpacing)
 {
-    // The old devices' limit of 510 hexes went by the system's major version, which on this
-    // platform is the kernel's and would pick it everywhere: every display here takes 6,144.
+    // The farthest zoom shows at most this many hexes, on every display.
     constexpr float kMaxHexes = 6144.0f;
     const float hexArea =
         std::rint(hexSpacing.x * input_handler::kHexWidthPerColumn) * std::rint(hexSpacing.y);
@@ -449,7 +447,7 @@ void InputHandler::onMouseScroll(ax::EventMouse* event)
     const ax::Vec2 p{cursor.x, designSize().y - cursor.y};
     if (m_windows.mouseScrolled(p, {dx, dy}))
         return;
-    if (m_config.getBool("mouse-wheel-zoom") != m_keys.isKeyDown(input_handler::kShiftKey))
+    if (m_config.getBool("mouse-wheel-zoom") != m_keys.isKeyDown(ax::EventKeyboard::KeyCode::KEY_SHIFT))
         zoomAt(cursor, false, 1.0f - 0.01f * dy);
     else
         panBy({dx, dy});

@@ -13,14 +13,10 @@ namespace wincontrollers {
 
 namespace messagewindows {
 
-menuui::WindowManager* g_windows = nullptr;
-
-void show(const std::string& text, const std::string& followUp)
+void show(menuui::WindowManager& windows, const std::string& text, const std::string& followUp)
 {
-    if (g_windows == nullptr)
-        return;
-    g_windows->showWindow("message");
-    auto* message = g_windows->getController<MessageController>("message");
+    windows.showWindow("message");
+    auto* message = windows.getController<MessageController>("message");
     if (message == nullptr)
         return;
     message->setMessage(text);
@@ -35,13 +31,15 @@ MessageController::MessageController(ax::Node* root, scripting::Timer& timer)
 {
 }
 
-void MessageController::setWindowManager(menuui::WindowManager* windows) { messagewindows::g_windows = windows; }
-
-void MessageController::showMessage(const std::string& text) { messagewindows::show(text, ""); }
-
-void MessageController::showMessageThenRun(const std::string& text, const std::string& command)
+void MessageController::showMessage(menuui::WindowManager& windows, const std::string& text)
 {
-    messagewindows::show(text, command);
+    messagewindows::show(windows, text, "");
+}
+
+void MessageController::showMessageThenRun(menuui::WindowManager& windows, const std::string& text,
+    const std::string& command)
+{
+    messagewindows::show(windows, text, command);
 }
 
 void MessageController::setMessage(const std::string& text)

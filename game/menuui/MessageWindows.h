@@ -1,6 +1,6 @@
 // The two controllers every window set needs. The message window ("message") shows one line to
-// the player and may run a command once the player closes it; any part of the program raises it
-// without holding the window manager. The standard controller drives every window the factory has
+// the player and may run a command once the player closes it; whoever raises it names the window
+// manager to open it through. The standard controller drives every window the factory has
 // no controller for: it only scrolls the window's "mainScrollView" with the wheel.
 #pragma once
 
@@ -26,13 +26,11 @@ class MessageController final : public WindowController {
 public:
     MessageController(ax::Node* root, scripting::Timer& timer);
 
-    // The window manager the two functions below open the window through; set once by the
-    // composition (null: messages are dropped).
-    static void setWindowManager(menuui::WindowManager* windows);
-    // Shows "message" with the (already translated) text and no follow-up command.
-    static void showMessage(const std::string& text);
+    // Shows "message" through `windows` with the (already translated) text and no follow-up command.
+    static void showMessage(menuui::WindowManager& windows, const std::string& text);
     // The same, and `command` runs one frame after the window closes (e.g. "exit();").
-    static void showMessageThenRun(const std::string& text, const std::string& command);
+    static void showMessageThenRun(menuui::WindowManager& windows, const std::string& text,
+        const std::string& command);
 
     // Sets "titleLabel" as it is (no translation), wrapped in the label's laid-out area; a text
     // too long for it at the laid-out size is set smaller, down to kSmallestFontSize.

@@ -117,6 +117,12 @@ WindowManager::~WindowManager()
         ax::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
     if (m_services.commands != nullptr)
         m_services.commands->unregisterOwner(this);
+    // The key handler outlives us: take back the base table we own and the topmost window's table
+    // before its controller goes.
+    if (m_services.keys != nullptr) {
+        m_services.keys->setWindowBindings(nullptr);
+        m_services.keys->setBaseBindings(nullptr);
+    }
     std::vector<std::unique_ptr<wincontrollers::WindowController>> all = std::move(m_toDelete);
     for (auto& [name, controller] : m_open)
         all.push_back(std::move(controller));

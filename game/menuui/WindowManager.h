@@ -110,6 +110,7 @@ struct DeviceFlags {
 class WindowManager {
 public:
     explicit WindowManager(const WindowManagerServices& services);
+    // Takes its key tables back from the key handler, then destroys every controller and its window.
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;

@@ -282,7 +282,7 @@ void ArmiesListController::refreshAndSync()
 
 void ArmiesListController::editArmy(size_t row)
 {
-    if (row >= m_names.size() || !acceptArmyName(m_names[row]))
+    if (row >= m_names.size() || !acceptArmyName(m_windows, m_names[row]))
         return;
     m_windows.showWindow("edit-army");
     if (auto* editor = m_windows.getController<EditArmyController>("edit-army"))
@@ -305,7 +305,7 @@ void ArmiesListController::confirmDelete()
 {
     const std::string name = m_pendingDeleteName;
     cancelDelete();
-    if (acceptArmyName(name)) {
+    if (acceptArmyName(m_windows, name)) {
         armies::ArmySpecChoice::remove(name, m_specs.playerFolder());
         m_content.queueDelete("armies/" + name + ".json");
     }
@@ -326,7 +326,7 @@ bool ArmiesListController::twoHumanLaunch() const
 
 void ArmiesListController::useArmy(size_t row)
 {
-    if (row >= m_names.size() || !acceptArmyName(m_names[row]))
+    if (row >= m_names.size() || !acceptArmyName(m_windows, m_names[row]))
         return;
     const std::string name = m_names[row];
     if (m_forceBuilderUpload) {
@@ -368,10 +368,10 @@ void ArmiesListController::uploaded(int result)
         : result == 14                ? "Session not found."
                                       : nullptr;
     if (message != nullptr)
-        MessageController::showMessageThenRun(message, "exit();");
+        MessageController::showMessageThenRun(m_windows, message, "exit();");
     else
         // No answer, or one the table does not know: the army stays here to be sent again.
-        MessageController::showMessage("Could not upload the force. Please try again.");
+        MessageController::showMessage(m_windows, "Could not upload the force. Please try again.");
 }
 
 void ArmiesListController::updateTitle()

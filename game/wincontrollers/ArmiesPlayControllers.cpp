@@ -101,7 +101,7 @@ void ArmiesPlayController::setPlayerChoices(const std::vector<armies::PlayerChoi
         }
         m_rows.push_back(current);
         const std::string& name = m_choices[i].armyName;
-        if (acceptArmyName(name) && armies::ArmySpecChoice::load(name, m_specs, m_specs.playerFolder()) != nullptr)
+        if (acceptArmyName(m_windows, name) && armies::ArmySpecChoice::load(name, m_specs, m_specs.playerFolder()) != nullptr)
             fillArmyRow(current, name, m_specs, m_mod);
     }
 }
@@ -110,7 +110,7 @@ void ArmiesPlayController::playAI()
 {
     m_windows.showWindow("choose-ai-army");
     auto* chooser = m_windows.getController<ChooseAIArmyController>("choose-ai-army");
-    if (chooser == nullptr || m_choices.empty() || !acceptArmyName(m_choices[0].armyName))
+    if (chooser == nullptr || m_choices.empty() || !acceptArmyName(m_windows, m_choices[0].armyName))
         return;
     auto first = armies::ArmySpecChoice::load(m_choices[0].armyName, m_specs, m_specs.playerFolder());
     if (first == nullptr)

@@ -183,7 +183,7 @@ void ChooseArmyBuilderScenarioController::confirmScenarioChoice()
     if (m_selectedIndex < 0 || m_selectedIndex >= static_cast<int32_t>(all.size())) {
         // With no kind of scenario there is nothing to pass on.
         logger_log(LOGGER_WARNING, "ChooseArmyBuilderScenario: no scenario type to confirm");
-        MessageController::showMessage("There is no kind of scenario to choose.");
+        MessageController::showMessage(m_windows, "There is no kind of scenario to choose.");
         return;
     }
     m_windows.showWindow("choose-map");
@@ -304,7 +304,7 @@ void ChooseMapController::confirmMapChoice()
     if (m_selectedIndex < 0 || m_selectedIndex >= static_cast<int32_t>(m_mapEntries.size())) {
         // No map of this kind: nothing to start.
         logger_log(LOGGER_WARNING, "ChooseMap: no map to start");
-        MessageController::showMessage("There is no map of this kind to play.");
+        MessageController::showMessage(m_windows, "There is no map of this kind to play.");
         return;
     }
     const std::string folder = staticmodel::ScenarioLocator(m_packs).scenarioFolder(

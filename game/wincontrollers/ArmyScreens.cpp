@@ -42,7 +42,7 @@ W* cloneBeside(W* model)
 
 } // namespace armyscreens
 
-bool acceptArmyName(const std::string& name)
+bool acceptArmyName(menuui::WindowManager& windows, const std::string& name)
 {
     bool refused = name.empty() || name.front() == '.';
     for (const char c : name)
@@ -50,7 +50,7 @@ bool acceptArmyName(const std::string& name)
     if (!refused)
         return true;
     logger_log(LOGGER_WARNING, "Army name '%s' refused: it cannot be a file name", name.c_str());
-    MessageController::showMessage("This army's name cannot be used as a file name.");
+    MessageController::showMessage(windows, "This army's name cannot be used as a file name.");
     return false;
 }
 

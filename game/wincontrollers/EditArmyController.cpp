@@ -126,7 +126,7 @@ void EditArmyController::newChoice(const armies::ArmySpec& spec, int32_t points)
 
 bool EditArmyController::loadChoice(const std::string& name)
 {
-    if (!acceptArmyName(name))
+    if (!acceptArmyName(m_windows, name))
         return false;
     auto loaded = armies::ArmySpecChoice::load(name, m_specs, m_specs.playerFolder());
     if (loaded == nullptr)
@@ -142,7 +142,7 @@ void EditArmyController::saveArmy()
         // The name a file gets: every "/" a blank, as the army file writer does.
         std::string name = m_choice->name();
         std::replace(name.begin(), name.end(), '/', ' ');
-        if (!acceptArmyName(name))
+        if (!acceptArmyName(m_windows, name))
             return;
         m_choice->save();
     }

@@ -191,17 +191,22 @@ MultiplayerController::~MultiplayerController()
 {
     *m_alive = false;
     m_timer.cancelOwner(this);
-    m_netSession.removeListener(this);
+    releaseServices();
 }
 
 void MultiplayerController::windowClosing()
+{
+    releaseServices();
+    cancelRefresh();
+    m_awaitingState = false;
+}
+
+void MultiplayerController::releaseServices()
 {
     m_client.clearCallbacks();
     m_netSession.removeListener(this);
     m_netSession.setStartNewGameHandler(nullptr);
     m_netSession.setContinueGameHandler(nullptr);
-    cancelRefresh();
-    m_awaitingState = false;
 }
 
 int32_t MultiplayerController::selectedStatus() const
@@ -379,7 +384,7 @@ void MultiplayerController::pendingViewCheck()
     }
     const char* text = "Can't view challenge: the game has not yet started, and it is your opponent's turn.";
     logger_log(LOGGER_INFO, "%s", text);
-    MessageController::showMessage(text);
+    MessageController::showMessage(m_windows, text);
 }
 
 void MultiplayerController::challengeRowTouched(int32_t row)
@@ -634,7 +639,7 @@ void MultiplayerController::startForceBuilder(const net::Challenge& challenge, c
     }
     if (!error.empty()) {
         logger_log(LOGGER_ERROR, "%s", error.c_str());
-        MessageController::showMessageThenRun(error, "exit();");
+        MessageController::showMessageThenRun(m_windows, error, "exit();");
         return;
     }
     m_armySession.setNextArmySpecChoice({}, &challenge);
@@ -659,7 +664,7 @@ void MultiplayerController::authenticationChanged(bool loggedIn, const std::stri
         return;
     }
     if (!core::launchChallengeArgument().empty()) {
-        MessageController::showMessageThenRun(message, "exit();");
+        MessageController::showMessageThenRun(m_windows, message, "exit();");
         return;
     }
     m_windows.switchWindow("multiplayer-login");
@@ -679,7 +684,7 @@ void MultiplayerController::update(float dt)
     if (m_awaitingState && !m_client.isBusy()) {
         // The download ended without a state (no answer, an error or a body that is no state).
         m_awaitingState = false;
-        MessageController::showMessage("Could not download the game. Please try again.");
+        MessageController::showMessage(m_windows, "Could not download the game. Please try again.");
     }
     if (m_spinner == nullptr)
         return;

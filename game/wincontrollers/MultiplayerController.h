@@ -113,6 +113,8 @@ private:
     void showChallengeDetails(const net::Challenge& challenge);
     void scheduleRefresh();
     void cancelRefresh();
+    // Takes back the callbacks and handlers handed to the client and the net session.
+    void releaseServices();
     // The challenge in the list's selected row, from one of the client's challenge lists (null,
     // with a warning, when the row holds none).
     const net::Challenge* selectedChallenge(net::Challenge* (net::Client::*list)(int32_t) const) const;

@@ -115,7 +115,7 @@ void StartMenuController::openNewsSite()
 {
     // A button that does nothing would leave the player guessing.
     if (m_links.site.empty()) {
-        MessageController::showMessage(kNoNewsSite);
+        MessageController::showMessage(m_windows, kNoNewsSite);
         return;
     }
     openURL(m_links.site);

@@ -138,7 +138,7 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
         {"message",
             [](menuui::WindowManager& windows, core::Game&) {
                 windows.showWindowClosingOthers("start-menu");
-                wincontrollers::MessageController::showMessage("The saved game could not be read.");
+                wincontrollers::MessageController::showMessage(windows, "The saved game could not be read.");
             }},
         {"choose-scenario", byName("choose-scenario")},
         {"scenario-menu-battles-of-1815", byName("scenario-menu-battles-of-1815")},

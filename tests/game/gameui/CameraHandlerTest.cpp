@@ -98,12 +98,12 @@ TEST(CameraHandlerTest, TheKeyboardPanEasesToItsCapAndTheUpKeyWinsOverDown)
     Cameras c(60, 40);
     c.setCentre(0, {20.0f, 15.0f});
     c.setCentre(1, {20.0f, 15.0f});
-    c.keys.held = {1, 2, 4};
+    c.keys.held = {gameui::PanAction::Up, gameui::PanAction::Down, gameui::PanAction::Right};
     for (int frame = 0; frame < 30; ++frame)
         c.camera.update();
     EXPECT_FLOAT_EQ(c.camera.panVelocity().y, 0.3f);
     EXPECT_FLOAT_EQ(c.camera.panVelocity().x, 0.3f);
-    c.keys.held = {3};
+    c.keys.held = {gameui::PanAction::Left};
     c.camera.update();
     EXPECT_FLOAT_EQ(c.camera.panVelocity().x, 0.3f + (-0.3f - 0.3f) * 0.5f);
     EXPECT_FLOAT_EQ(c.camera.panVelocity().y, 0.15f) << "released: halved";

@@ -54,10 +54,10 @@ struct RecordingWindows final : gameui::MapWindows {
 };
 
 struct FakeKeys final : gameui::MapKeys {
-    bool isKeyDown(int32_t key) const override { return down.count(key) != 0; }
-    bool isActionHeld(int32_t action) const override { return held.count(action) != 0; }
-    std::set<int32_t> down;
-    std::set<int32_t> held;
+    bool isKeyDown(ax::EventKeyboard::KeyCode key) const override { return down.count(key) != 0; }
+    bool isActionHeld(gameui::PanAction action) const override { return held.count(action) != 0; }
+    std::set<ax::EventKeyboard::KeyCode> down;
+    std::set<gameui::PanAction> held;
 };
 
 struct FakeFrame final : gameui::BattleFrame {

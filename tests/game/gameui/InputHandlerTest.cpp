@@ -239,7 +239,7 @@ TEST(InputHandlerTest, TheWheelZoomsOrPansByTheSettingAndShift)
         h.config.setFloat("scroll-sensitivity-x", 2.0f);
         h.config.setFloat("scroll-sensitivity-y", 10.0f);
         if (c.shift)
-            h.keys.down.insert(12);
+            h.keys.down.insert(ax::EventKeyboard::KeyCode::KEY_SHIFT);
         h.mouse(ax::EventMouse::MouseEventType::MOUSE_SCROLL, 0, 500.0f, 400.0f, {3.0f, 5.0f});
         ASSERT_EQ(h.windows.scrolls.size(), 1u);
         EXPECT_EQ(h.windows.scrolls[0], ax::Vec2(6.0f, 50.0f)) << "scaled by the sensitivities";

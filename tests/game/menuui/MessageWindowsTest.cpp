@@ -25,11 +25,6 @@ protected:
             return std::make_unique<wincontrollers::MessageController>(root, game->timer());
         };
     }
-    void TearDown() override
-    {
-        wincontrollers::MessageController::setWindowManager(nullptr);
-        WindowScene::TearDown();
-    }
     std::string shownText()
     {
         auto* message = windows->getController<wincontrollers::MessageController>("message");
@@ -41,16 +36,19 @@ protected:
     std::vector<std::string> said;
 };
 
-TEST_F(MessageWindowsTest, WithoutAWindowManagerMessagesAreDropped)
+TEST_F(MessageWindowsTest, TheMessageOpensOnTopInTheWindowManagerItIsGiven)
 {
-    wincontrollers::MessageController::showMessage("Lost");
-    EXPECT_FALSE(windows->isOpen("message"));
+    writePlainWindow("settings");
+    windows->showWindow("settings");
+    wincontrollers::MessageController::showMessage(*windows, "Lost");
+    ASSERT_TRUE(windows->isOpen("message"));
+    EXPECT_EQ(windows->currentWindow(), "message");
+    EXPECT_EQ(shownText(), "Lost");
 }
 
 TEST_F(MessageWindowsTest, TheFollowUpRunsAFrameAfterTheWindowCloses)
 {
-    wincontrollers::MessageController::setWindowManager(windows.get());
-    wincontrollers::MessageController::showMessageThenRun("Connection lost", "say(\"after\");");
+    wincontrollers::MessageController::showMessageThenRun(*windows, "Connection lost", "say(\"after\");");
     EXPECT_EQ(shownText(), "Connection lost");
     game->frame();
     EXPECT_TRUE(said.empty()) << "not while the message shows";
@@ -62,9 +60,8 @@ TEST_F(MessageWindowsTest, TheFollowUpRunsAFrameAfterTheWindowCloses)
 
 TEST_F(MessageWindowsTest, ASecondMessageReplacesTheTextAndDropsTheFollowUp)
 {
-    wincontrollers::MessageController::setWindowManager(windows.get());
-    wincontrollers::MessageController::showMessageThenRun("First", "say(\"never\");");
-    wincontrollers::MessageController::showMessage("Second");
+    wincontrollers::MessageController::showMessageThenRun(*windows, "First", "say(\"never\");");
+    wincontrollers::MessageController::showMessage(*windows, "Second");
     EXPECT_EQ(shownText(), "Second");
     windows->closeWindow("message");
     game->frame();
@@ -78,11 +75,10 @@ TEST_F(MessageWindowsTest, ALongMessageIsShownWholeInsideItsArea)
 {
     writeLayout("message", windowXml("message",
         node("TextObjectData", "titleLabel", 10, 10, 300, 60, "", " FontSize=\"20\" IsCustomSize=\"True\"")));
-    wincontrollers::MessageController::setWindowManager(windows.get());
     std::string longText;
     for (int i = 0; i < 12; ++i)
         longText += "The transfer of the challenge's state failed part way through. ";
-    wincontrollers::MessageController::showMessage(longText);
+    wincontrollers::MessageController::showMessage(*windows, longText);
     auto* label = dynamic_cast<ax::ui::Text*>(
         windows->getController<wincontrollers::MessageController>("message")->getRootNode()->getChildByName("titleLabel"));
     ASSERT_NE(label, nullptr);
@@ -94,7 +90,7 @@ TEST_F(MessageWindowsTest, ALongMessageIsShownWholeInsideItsArea)
     EXPECT_FLOAT_EQ(label->getContentSize().height, 60.0f);
     ASSERT_NE(label->getLabel(), nullptr);
     EXPECT_LE(label->getLabel()->getContentSize().height, 60.0f) << "no line cut";
-    wincontrollers::MessageController::showMessage("Short");
+    wincontrollers::MessageController::showMessage(*windows, "Short");
     EXPECT_FLOAT_EQ(label->getFontSize(), laidOutSize);
 }
 

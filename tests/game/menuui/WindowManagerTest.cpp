@@ -3,6 +3,7 @@
 #include "WindowScene.h"
 
 #include "menuui/KeyDescriptions.h"
+#include "menuui/KeyHandler.h"
 #include "scripting/CommandManager.h"
 #include "ui/Text.h"
 
@@ -174,6 +175,26 @@ TEST_F(WindowManagerTest, ClosingAllWindowsInTheMapSceneTearsThemDownAtOnce)
     EXPECT_TRUE(contains(notes, "closing unit-panel"));
     EXPECT_TRUE(contains(notes, "closing map-overlay-notch"));
     EXPECT_EQ(hudLayer->getChildrenCount(), 0u);
+}
+
+TEST_F(WindowManagerTest, TeardownTakesItsKeyTablesBackFromTheKeyHandlerThatOutlivesIt)
+{
+    writePlainWindow("settings");
+    windows->showWindow("settings");
+    ASSERT_NE(keys.base, nullptr);
+    windows.reset();
+    EXPECT_EQ(keys.base, nullptr);
+    EXPECT_EQ(keys.window, nullptr);
+
+    // A real key handler: a key the manager bound ("space", 59), pressed after the manager is
+    // gone, reaches no freed table.
+    KeyHandler handler(nullptr);
+    auto other = std::make_unique<WindowManager>(servicesWith(handler));
+    other->setWindowControllerFactory(factory);
+    other.reset();
+    handler.keyPressed(59);
+    handler.keyReleased(59);
+    EXPECT_FALSE(handler.isKeyHeld(59));
 }
 
 TEST_F(WindowManagerTest, LeavingTheMapSceneDetachesTheHudUntilTheNextSwitchBack)

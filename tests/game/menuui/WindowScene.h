@@ -170,6 +170,13 @@ protected:
         hudLayer = ax::Node::create();
         menuScene->addChild(menuLayer);
         gameScene->addChild(hudLayer);
+        windows = std::make_unique<WindowManager>(servicesWith(keys));
+        windows->setWindowControllerFactory(factory);
+    }
+
+    // The services of this scene, with `keyRouting` as the key handler.
+    WindowManagerServices servicesWith(WindowKeyRouting& keyRouting)
+    {
         WindowManagerServices services = gameWindowServices(*game);
         services.hudLayer = hudLayer;
         services.menuLayer = menuLayer;
@@ -177,9 +184,8 @@ protected:
         services.menuScene = menuScene;
         services.keyNames = &keyNames;
         services.shaders = &shaders;
-        services.keys = &keys;
-        windows = std::make_unique<WindowManager>(services);
-        windows->setWindowControllerFactory(factory);
+        services.keys = &keyRouting;
+        return services;
     }
 
     void TearDown() override

@@ -122,7 +122,6 @@ TEST_F(ArmyScreensTest, TheListShowsEachArmyFileWithItsEraAndPointsInNameOrder)
 TEST_F(ArmyScreensTest, TheListTakesBackItsSyncCallbackWhenItGoesWithoutClosing)
 {
     ASSERT_NE(open<ArmiesListController>("armies-list"), nullptr);
-    wincontrollers::MessageController::setWindowManager(nullptr);
     windows.reset();
     // Refused at once by the client: the delete chain ends at once too.
     game->playerContent().queueDelete("notes/gone.txt");
@@ -199,7 +198,7 @@ TEST_F(ArmyScreensTest, OnlyNamesThatCanBeFileNamesAreAccepted)
         {".hidden", false}, {"..", false}, {"tab\there", false}, {std::string("nul\0", 4), false}};
     for (const auto& [name, accepted] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(wincontrollers::acceptArmyName(name), accepted);
+        EXPECT_EQ(wincontrollers::acceptArmyName(*windows, name), accepted);
     }
 }
 
@@ -570,7 +569,6 @@ TEST_F(ArmyUploadTest, AnUploadAnsweredAfterTheListWentReachesNothing)
     list->setForceBuilderUpload(true);
     list->useArmy(0);
     ASSERT_TRUE(pump.run(2));
-    wincontrollers::MessageController::setWindowManager(nullptr);
     windows.reset();
     ASSERT_TRUE(pump.runUntil([&] { return fake.receivedCount("GameChallenge/uploadforce") == 1 && fake.heldAnswers() == 0; }));
     ASSERT_TRUE(pump.run(3));

@@ -43,7 +43,6 @@ protected:
     }
     void TearDown() override
     {
-        wincontrollers::MessageController::setWindowManager(nullptr);
         windows.reset();
         screens.reset();
         root->release();
@@ -59,7 +58,6 @@ protected:
         factory.make = [this](const std::string& name, ax::Node* node) {
             return screens->createController(name, node, false, false);
         };
-        wincontrollers::MessageController::setWindowManager(windows.get());
         ax::FileUtils::getInstance()->addSearchPath(folder.path(), ax::FileUtils::SearchPathPosition::Front);
     }
     // A scenario state file "data/<path>" under the test's folder.
