@@ -14,27 +14,7 @@
 #include <vector>
 
 #include "base/Vec2.h"
-
-namespace ax {
-class Node;
-namespace ui {
-class Button;
-class ImageView;
-class ScrollView;
-class Text;
-} // namespace ui
-} // namespace ax
-namespace armies {
-class ArmySpec;
-class ArmySpecList;
-} // namespace armies
-namespace menuui {
-class SelectionList;
-}
-namespace staticmodel {
-class Mod;
-struct SideSpec;
-} // namespace staticmodel
+#include "wincontrollers/Forward.h"
 
 namespace wincontrollers {
 
