@@ -70,13 +70,7 @@ void Button::loadImages(std::string_view normal, std::string_view pressed, std::
 void Button::loadImage(Image& image, std::string_view name, TextureResType type) {
     image.name = name;
     image.type = type;
-    if (!name.empty()) {
-        if (type == TextureResType::PLIST) {
-            image.renderer->initWithSpriteFrameName(image.name);
-        } else if (type == TextureResType::LOCAL) {
-            image.renderer->initWithFile(image.name);
-        }
-    }
+    spritesupport::loadPicture(image.renderer, image.name, type);
 }
 
 void Button::loadNormalImage(std::string_view name, TextureResType type) {

@@ -2,6 +2,7 @@
 
 #include "base/Autoreleased.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/SpriteSupport.h"
 #include "ui/UIHelper.h"
 
 namespace ax::ui {
@@ -50,11 +51,7 @@ void ImageView::loadImage(std::string_view fileName, TextureResType type) {
     }
     _imageFileName = fileName;
     _imageTexType = type;
-    if (type == TextureResType::LOCAL) {
-        _imageRenderer->initWithFile(_imageFileName);
-    } else if (type == TextureResType::PLIST) {
-        _imageRenderer->initWithSpriteFrameName(_imageFileName);
-    }
+    spritesupport::loadPicture(_imageRenderer, _imageFileName, type);
     if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
         _customSize = _imageRenderer->getContentSize();
     }

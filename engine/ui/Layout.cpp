@@ -15,6 +15,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/StencilStateManager.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/SpriteSupport.h"
 
 namespace ax::ui {
 
@@ -294,11 +295,7 @@ void Layout::setBackGroundImage(std::string_view fileName, TextureResType type) 
     }
     _backGroundImageFileName = fileName;
     _backGroundImageTextureType = type;
-    if (type == TextureResType::LOCAL) {
-        _backGroundImage->initWithFile(_backGroundImageFileName);
-    } else {
-        _backGroundImage->initWithSpriteFrameName(_backGroundImageFileName);
-    }
+    spritesupport::loadPicture(_backGroundImage, _backGroundImageFileName, type);
     _backGroundImageTextureSize = _backGroundImage->getContentSize();
     layoutBackGroundImage();
     _backGroundImage->setColor(_backGroundImageColor);

@@ -5,6 +5,7 @@
 #include "2d/Sprite.h"
 #include "base/Autoreleased.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/SpriteSupport.h"
 #include "ui/UIHelper.h"
 
 namespace ax::ui {
@@ -35,11 +36,7 @@ void LoadingBar::loadImage(std::string_view name, TextureResType type) {
     }
     _textureFile = name;
     _renderBarTexType = type;
-    if (type == TextureResType::LOCAL) {
-        _barRenderer->initWithFile(name);
-    } else if (type == TextureResType::PLIST) {
-        _barRenderer->initWithSpriteFrameName(name);
-    }
+    spritesupport::loadPicture(_barRenderer, name, type);
     if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
         _customSize = _barRenderer->getContentSize();
     }

@@ -15,18 +15,6 @@ namespace ax::ui {
 
 namespace slider {
 
-// Loads a track image into the renderer; an empty name leaves it unchanged.
-void loadTrackImage(Scale9Sprite* renderer, std::string_view name, Widget::TextureResType type) {
-    if (name.empty()) {
-        return;
-    }
-    if (type == Widget::TextureResType::LOCAL) {
-        renderer->initWithFile(name);
-    } else if (type == Widget::TextureResType::PLIST) {
-        renderer->initWithSpriteFrameName(name);
-    }
-}
-
 bool hasArea(const Size& size) { return size.width > 0.0f && size.height > 0.0f; }
 
 // Whether the world point, seen through the camera, falls in the node's own rectangle.
@@ -79,7 +67,7 @@ void Slider::createRenderers() {
 void Slider::loadBarImage(std::string_view name, TextureResType type) {
     _textureFile = name;
     _barTexType = type;
-    slider::loadTrackImage(_barRenderer, name, type);
+    spritesupport::loadPicture(_barRenderer, name, type);
     if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
         _customSize = _barRenderer->getContentSize();
     }
@@ -94,7 +82,7 @@ void Slider::loadBarImage(std::string_view name, TextureResType type) {
 void Slider::loadProgressBarImage(std::string_view name, TextureResType type) {
     _progressBarTextureFile = name;
     _progressBarTexType = type;
-    slider::loadTrackImage(_progressBarRenderer, name, type);
+    spritesupport::loadPicture(_progressBarRenderer, name, type);
     refreshColorAndOpacity();
     _progressBarRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
     _progressBarTextureSize = _progressBarRenderer->getContentSize();

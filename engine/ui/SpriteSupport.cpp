@@ -12,6 +12,7 @@
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "ui/Scale9Sprite.h"
 
 namespace ax::ui::spritesupport {
 
@@ -50,6 +51,17 @@ void loadPicture(Sprite* sprite, std::string_view name, Widget::TextureResType t
             return;
         }
         sprite->setSpriteFrame(frame);
+    }
+}
+
+void loadPicture(Scale9Sprite* sprite, std::string_view name, Widget::TextureResType type) {
+    if (name.empty()) {
+        return;
+    }
+    if (type == Widget::TextureResType::LOCAL) {
+        sprite->initWithFile(name);
+    } else if (type == Widget::TextureResType::PLIST) {
+        sprite->initWithSpriteFrameName(name);
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace ax {
 class Sprite;
+namespace ui {
+class Scale9Sprite;
+}
 }
 
 namespace ax::ui::spritesupport {
@@ -21,6 +24,9 @@ constexpr uint32_t kGreyProgram = 15;
 // types load nothing. A name that cannot be loaded is logged under `owner` and leaves the
 // sprite empty. An empty frame name changes nothing.
 void loadPicture(Sprite* sprite, std::string_view name, Widget::TextureResType type, std::string_view owner);
+// The same for a nine-slice sprite, which keeps its cap insets and logs a name it cannot load
+// itself (leaving the sprite empty). An empty name changes nothing.
+void loadPicture(Scale9Sprite* sprite, std::string_view name, Widget::TextureResType type);
 // Draws the sprite with the plain or the grey program.
 void setProgram(Sprite* sprite, uint32_t program);
 

@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace ax::ui {
-class ImageView;
-}
-
 namespace gameui {
 
 class ActionPointsView final : public orders::ActionPointsDisplay {

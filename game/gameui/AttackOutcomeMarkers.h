@@ -10,24 +10,12 @@
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "gameui/Forward.h"
 
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace art {
-class Frames;
-}
-namespace ax {
-class Label;
-class Node;
-class Sprite;
-class SpriteFrame;
-} // namespace ax
-namespace orders {
-class Order;
-}
 
 namespace gameui {
 

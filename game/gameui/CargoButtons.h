@@ -11,10 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace ax::ui {
-class Button;
-}
-
 namespace gameui {
 
 class HudOrders;

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "gameui/CloseCombatModifiersColumn.h"
+#include "gameui/Forward.h"
 #include "gameui/ModifierView.h"
 #include "gameui/OddsPanel.h"
-
-namespace gamerules {
-class CloseCombat;
-}
 
 namespace gameui {
 

@@ -3,15 +3,8 @@
 // hit), then one row per close-combat modifier of the side, last the side's modifier total.
 #pragma once
 
+#include "gameui/Forward.h"
 #include "gameui/ModifierColumn.h"
-
-namespace gamerules {
-class CloseCombat;
-}
-namespace staticmodel {
-class Mod;
-class TroopList;
-} // namespace staticmodel
 
 namespace gameui {
 

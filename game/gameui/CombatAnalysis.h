@@ -12,23 +12,11 @@
 #include "gameui/PanelPorts.h"
 
 #include "base/Vec2.h"
+#include "gameui/Forward.h"
 
 #include <memory>
 #include <set>
 #include <string>
-
-namespace ax {
-class Sprite;
-namespace ui {
-class Button;
-class ImageView;
-class Layout;
-class Text;
-} // namespace ui
-} // namespace ax
-namespace core {
-class Config;
-}
 
 namespace gameui {
 

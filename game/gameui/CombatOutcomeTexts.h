@@ -4,24 +4,9 @@
 // before an attack is confirmed. Both services only read the game state.
 #pragma once
 
-#include <string>
+#include "gameui/Forward.h"
 
-namespace gamerules {
-class CloseCombat;
-class RangedCombat;
-} // namespace gamerules
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-} // namespace logic
-namespace staticmodel {
-class Mod;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
+#include <string>
 
 namespace gameui {
 

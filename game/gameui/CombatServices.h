@@ -3,12 +3,9 @@
 #pragma once
 
 #include "combat/CombatContext.h"
+#include "gameui/Forward.h"
 
 #include <cstdint>
-
-namespace orders {
-class Order;
-}
 
 namespace gameui {
 

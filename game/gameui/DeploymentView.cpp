@@ -142,34 +142,34 @@ void DeploymentView::rebuildList()
     m_entryNotOnMap.clear();
     const Groups groups = buildGroups();
     if (groups.empty()) {
-        if (m_list != nullptr) {
-            const auto& items = m_list->getItems();
+        if (m_controls.list != nullptr) {
+            const auto& items = m_controls.list->getItems();
             if (items.size() == 1)
                 items.front()->setVisible(false);
-            while (m_list->getItems().size() > 1)
-                m_list->removeItem(static_cast<int64_t>(m_list->getItems().size()) - 1);
+            while (m_controls.list->getItems().size() > 1)
+                m_controls.list->removeItem(static_cast<int64_t>(m_controls.list->getItems().size()) - 1);
         }
-        menuui::setButtonImages(m_reinforcementButton, "core-ingame/button-reinforcement.png", true);
+        menuui::setButtonImages(m_controls.reinforcementButton, "core-ingame/button-reinforcement.png", true);
         setPanelVisible(false);
-        if (m_reinforcementButton != nullptr)
-            m_reinforcementButton->setVisible(false);
+        if (m_controls.reinforcementButton != nullptr)
+            m_controls.reinforcementButton->setVisible(false);
         return;
     }
-    if (m_list == nullptr || m_lineTemplate == nullptr)
+    if (m_controls.list == nullptr || m_controls.lineTemplate == nullptr)
         return;
-    const LineGeometry line = capturedGeometry(m_lineTemplate);
-    while (m_list->getItems().size() > 1)
-        m_list->removeItem(static_cast<int64_t>(m_list->getItems().size()) - 1);
-    const LineGeometry name = capturedGeometry(menuui::findChildText(m_lineTemplate, "name"));
-    const LineGeometry quantity = capturedGeometry(menuui::findChildText(m_lineTemplate, "quantity"));
-    ax::ui::Text* templateCost = menuui::findChildText(m_lineTemplate, "cost");
+    const LineGeometry line = capturedGeometry(m_controls.lineTemplate);
+    while (m_controls.list->getItems().size() > 1)
+        m_controls.list->removeItem(static_cast<int64_t>(m_controls.list->getItems().size()) - 1);
+    const LineGeometry name = capturedGeometry(menuui::findChildText(m_controls.lineTemplate, "name"));
+    const LineGeometry quantity = capturedGeometry(menuui::findChildText(m_controls.lineTemplate, "quantity"));
+    ax::ui::Text* templateCost = menuui::findChildText(m_controls.lineTemplate, "cost");
     const LineGeometry cost = capturedGeometry(templateCost);
-    const LineGeometry image = capturedGeometry(menuui::findChildImageView(m_lineTemplate, "image"));
+    const LineGeometry image = capturedGeometry(menuui::findChildImageView(m_controls.lineTemplate, "image"));
     size_t k = 0;
     for (const auto& [blueprint, group] : groups) {
-        ax::ui::Layout* entry = m_lineTemplate;
+        ax::ui::Layout* entry = m_controls.lineTemplate;
         if (k == 0) {
-            m_lineTemplate->setVisible(true);
+            m_controls.lineTemplate->setVisible(true);
         } else {
             entry = ax::ui::Layout::create();
             placeLike(entry, line);
@@ -196,13 +196,13 @@ void DeploymentView::rebuildList()
                 entry->setBackGroundColor(ax::Color3B::BLACK);
                 entry->setBackGroundColorOpacity(128);
             }
-            m_list->addItem(entry);
+            m_controls.list->addItem(entry);
         }
         fillEntry(k, group, entry);
         ++k;
     }
-    if (m_chosenEntry >= 0 && m_chosenEntry < static_cast<int64_t>(m_list->getItems().size()))
-        m_list->scrollToItem(m_chosenEntry, ax::Vec2::ZERO, ax::Vec2::ZERO, 0.0f);
+    if (m_chosenEntry >= 0 && m_chosenEntry < static_cast<int64_t>(m_controls.list->getItems().size()))
+        m_controls.list->scrollToItem(m_chosenEntry, ax::Vec2::ZERO, ax::Vec2::ZERO, 0.0f);
     else
         m_chosenEntry = -1;
 }
@@ -249,8 +249,8 @@ void DeploymentView::fillEntry(size_t k, const DeploymentGroup& group, ax::ui::L
 void DeploymentView::enterDeployment(uint32_t side)
 {
     if (side == kNoDeploymentSide) {
-        if (m_reinforcementButton != nullptr)
-            m_reinforcementButton->setVisible(false);
+        if (m_controls.reinforcementButton != nullptr)
+            m_controls.reinforcementButton->setVisible(false);
         setPanelVisible(false);
         return;
     }
@@ -261,8 +261,8 @@ void DeploymentView::enterDeployment(uint32_t side)
     if (turn->stage == TurnCounterStage::Pregame) {
         rebuildList();
         setPanelVisible(local);
-    } else if (local && m_reinforcementButton != nullptr) {
-        m_reinforcementButton->setVisible(true);
+    } else if (local && m_controls.reinforcementButton != nullptr) {
+        m_controls.reinforcementButton->setVisible(true);
     }
 }
 
@@ -276,41 +276,41 @@ void DeploymentView::onStartTurn()
 
 void DeploymentView::setPanelVisible(bool visible)
 {
-    if (m_panel != nullptr)
-        m_panel->setVisible(visible);
-    if (m_list != nullptr)
-        m_list->setVisible(visible);
+    if (m_controls.panel != nullptr)
+        m_controls.panel->setVisible(visible);
+    if (m_controls.list != nullptr)
+        m_controls.list->setVisible(visible);
     m_panelShown = visible;
     const components::TurnCounterComponent* turn = turnCounter();
-    if (turn != nullptr && m_endButton != nullptr)
-        m_endButton->setVisible(visible && turn->stage == TurnCounterStage::Pregame);
+    if (turn != nullptr && m_controls.endButton != nullptr)
+        m_controls.endButton->setVisible(visible && turn->stage == TurnCounterStage::Pregame);
 }
 
 void DeploymentView::bind(ax::ui::ListView* list, ax::Node* root)
 {
-    m_list = list;
+    m_controls.list = list;
     ax::Node* top = root;
     if (list != nullptr) {
         top = list;
         while (top->getParent() != nullptr)
             top = top->getParent();
     }
-    m_panel = menuui::findChildImageView(top, "panelDeployment");
-    m_lineTemplate = menuui::findChildLayout(top, "deploymentLine0");
-    m_endButton = menuui::findChildButton(top, "endDeploymentButton");
-    m_reinforcementButton = menuui::findChildButton(top, "addReinforcementButton");
-    m_includeLeader = menuui::findChildCheckBox(top, "includeLeaderCheckBox");
-    if (m_includeLeader != nullptr)
-        m_includeLeader->setVisible(false);
+    m_controls.panel = menuui::findChildImageView(top, "panelDeployment");
+    m_controls.lineTemplate = menuui::findChildLayout(top, "deploymentLine0");
+    m_controls.endButton = menuui::findChildButton(top, "endDeploymentButton");
+    m_controls.reinforcementButton = menuui::findChildButton(top, "addReinforcementButton");
+    m_controls.includeLeader = menuui::findChildCheckBox(top, "includeLeaderCheckBox");
+    if (m_controls.includeLeader != nullptr)
+        m_controls.includeLeader->setVisible(false);
     // The list stands beside its panel in the overlay: hidden with it, so that an empty list does
     // not take the map's taps.
-    if (m_panel != nullptr)
-        m_panel->setVisible(false);
-    if (m_list != nullptr)
-        m_list->setVisible(false);
+    if (m_controls.panel != nullptr)
+        m_controls.panel->setVisible(false);
+    if (m_controls.list != nullptr)
+        m_controls.list->setVisible(false);
     m_panelShown = false;
-    if (m_reinforcementButton != nullptr)
-        m_reinforcementButton->setVisible(false);
+    if (m_controls.reinforcementButton != nullptr)
+        m_controls.reinforcementButton->setVisible(false);
     const components::TurnCounterComponent* turn = turnCounter();
     if (turn != nullptr && turn->deploymentPending == 1 && turn->phasingSide != kNoDeploymentSide)
         enterDeployment(turn->phasingSide);
@@ -318,12 +318,7 @@ void DeploymentView::bind(ax::ui::ListView* list, ax::Node* root)
 
 void DeploymentView::unbind()
 {
-    m_list = nullptr;
-    m_panel = nullptr;
-    m_lineTemplate = nullptr;
-    m_endButton = nullptr;
-    m_reinforcementButton = nullptr;
-    m_includeLeader = nullptr;
+    m_controls = {};
     m_highlight = nullptr;
     m_orders = nullptr;
     m_entryUnits.clear();
@@ -338,19 +333,19 @@ void DeploymentView::toggleReinforcements()
         return;
     if (m_panelShown) {
         setPanelVisible(false);
-        menuui::setButtonNormalImage(m_reinforcementButton, "core-ingame/button-reinforcement.png");
+        menuui::setButtonNormalImage(m_controls.reinforcementButton, "core-ingame/button-reinforcement.png");
     } else {
         setPanelVisible(true);
-        menuui::setButtonNormalImage(m_reinforcementButton, "core-ingame/button-reinforcement-pressed.png");
+        menuui::setButtonNormalImage(m_controls.reinforcementButton, "core-ingame/button-reinforcement-pressed.png");
         rebuildList();
     }
 }
 
 void DeploymentView::onEntryTouched(ax::ui::Widget* sender, int32_t touchType)
 {
-    if (touchType != static_cast<int32_t>(ax::ui::Widget::TouchEventType::ENDED) || m_list == nullptr)
+    if (touchType != static_cast<int32_t>(ax::ui::Widget::TouchEventType::ENDED) || m_controls.list == nullptr)
         return;
-    m_chosenEntry = m_list->getIndex(sender);
+    m_chosenEntry = m_controls.list->getIndex(sender);
     logger_log(LOGGER_INFO, "Deployment list item clicked, index: %ld", static_cast<long>(m_chosenEntry));
     const bool valid = m_chosenEntry >= 0 && m_chosenEntry < static_cast<int64_t>(m_entryUnits.size())
         && !m_entryUnits[static_cast<size_t>(m_chosenEntry)].empty();
@@ -376,8 +371,8 @@ void DeploymentView::onEntitySelected(uint32_t entity)
     if (entity != kNoDeploymentSide)
         return;
     setPanelVisible(false);
-    if (m_reinforcementButton != nullptr)
-        m_reinforcementButton->setVisible(false);
+    if (m_controls.reinforcementButton != nullptr)
+        m_controls.reinforcementButton->setVisible(false);
 }
 
 bool DeploymentView::canEndDeployment() const
@@ -425,7 +420,7 @@ void DeploymentView::endDeployment()
 
 float DeploymentView::panelBottom() const
 {
-    return m_panel != nullptr ? m_panel->getBottomBoundary() : 0.0f;
+    return m_controls.panel != nullptr ? m_controls.panel->getBottomBoundary() : 0.0f;
 }
 
 } // namespace gameui

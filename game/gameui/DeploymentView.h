@@ -14,21 +14,6 @@
 #include <string>
 #include <vector>
 
-namespace ax::ui {
-class Button;
-class CheckBox;
-class ImageView;
-class Layout;
-class ListView;
-class Widget;
-} // namespace ax::ui
-namespace components {
-class TurnCounterComponent;
-}
-namespace scripting {
-class EventManager;
-}
-
 namespace gameui {
 
 class HexHighlightPort;
@@ -88,12 +73,16 @@ private:
     const components::TurnCounterComponent* turnCounter() const;
     void fillEntry(size_t k, const DeploymentGroup& group, ax::ui::Layout* line);
 
-    ax::ui::ListView* m_list = nullptr;
-    ax::ui::ImageView* m_panel = nullptr;
-    ax::ui::Layout* m_lineTemplate = nullptr;
-    ax::ui::Button* m_endButton = nullptr;
-    ax::ui::Button* m_reinforcementButton = nullptr;
-    ax::ui::CheckBox* m_includeLeader = nullptr;
+    // The overlay's controls, found by bind and forgotten together by unbind.
+    struct Controls {
+        ax::ui::ListView* list = nullptr;
+        ax::ui::ImageView* panel = nullptr;
+        ax::ui::Layout* lineTemplate = nullptr;
+        ax::ui::Button* endButton = nullptr;
+        ax::ui::Button* reinforcementButton = nullptr;
+        ax::ui::CheckBox* includeLeader = nullptr;
+    };
+    Controls m_controls;
     const state::EntityManager& m_entities;
     scripting::EventManager& m_events;
     logic::PositionInfo& m_positions;

@@ -7,10 +7,6 @@
 
 #include "gameui/Forward.h"
 
-namespace ax::ui {
-class Button;
-}
-
 namespace gameui {
 
 class HudOrders;

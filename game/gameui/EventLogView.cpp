@@ -106,10 +106,10 @@ EventLogView::~EventLogView()
 void EventLogView::bindControls(ax::Node* root, const staticmodel::World* world)
 {
     m_world = world;
-    m_panelShown = menuui::findChildImageView(root, "panelEventLog");
-    m_panelHidden = menuui::findChildImageView(root, "panelEventLogHidden");
-    m_normalTemplate = menuui::findChildText(root, "logText");
-    m_boldTemplate = menuui::findChildText(root, "logTextBold");
+    m_controls.panelShown = menuui::findChildImageView(root, "panelEventLog");
+    m_controls.panelHidden = menuui::findChildImageView(root, "panelEventLogHidden");
+    m_controls.normalTemplate = menuui::findChildText(root, "logText");
+    m_controls.boldTemplate = menuui::findChildText(root, "logTextBold");
     if (ax::ui::ImageView* dice = menuui::findChildImageView(root, "diceImage")) {
         dice->setVisible(false);
         m_dicePool.assign(1, dice);
@@ -118,15 +118,16 @@ void EventLogView::bindControls(ax::Node* root, const staticmodel::World* world)
         outcome->setVisible(false);
         m_outcomePool.assign(1, outcome);
     }
-    m_scroll = menuui::findChildScrollView(root, "scrollEventLog");
-    if (m_scroll != nullptr) {
-        m_scroll->setTouchCallback([this](ax::Object*, ax::ui::Widget::TouchEventType type) {
+    m_controls.scroll = menuui::findChildScrollView(root, "scrollEventLog");
+    if (m_controls.scroll != nullptr) {
+        m_controls.scroll->setTouchCallback([this](ax::Object*, ax::ui::Widget::TouchEventType type) {
             if (type == ax::ui::Widget::TouchEventType::ENDED)
                 m_config.toggle(kShowSetting);
         });
-        ax::Node* inner = m_scroll->getInnerContainer();
-        const float width = m_scroll->getContentSize().width;
-        for (auto [text, pool] : {std::pair{m_normalTemplate, &m_normalPool}, std::pair{m_boldTemplate, &m_boldPool}}) {
+        ax::Node* inner = m_controls.scroll->getInnerContainer();
+        const float width = m_controls.scroll->getContentSize().width;
+        for (auto [text, pool] :
+            {std::pair{m_controls.normalTemplate, &m_normalPool}, std::pair{m_controls.boldTemplate, &m_boldPool}}) {
             if (text == nullptr)
                 continue;
             text->setTextAreaSize({width, 0.0f});
@@ -145,7 +146,7 @@ void EventLogView::bindControls(ax::Node* root, const staticmodel::World* world)
             moveInto(m_outcomePool.front(), inner);
     }
     applyVisibility();
-    if (m_normalTemplate != nullptr && m_boldTemplate != nullptr) {
+    if (m_controls.normalTemplate != nullptr && m_controls.boldTemplate != nullptr) {
         std::vector<std::string> waiting;
         waiting.swap(m_pending);
         for (const std::string& line : waiting)
@@ -154,10 +155,10 @@ void EventLogView::bindControls(ax::Node* root, const staticmodel::World* world)
     const components::TurnCounterComponent* counter = state::turnCounter(m_services.entities);
     if (counter != nullptr && counter->deploymentPhase && counter->deploymentPending == 1 &&
         counter->stage == components::TurnCounterStage::Pregame) {
-        if (m_panelShown != nullptr)
-            m_panelShown->setVisible(false);
-        if (m_panelHidden != nullptr)
-            m_panelHidden->setVisible(false);
+        if (m_controls.panelShown != nullptr)
+            m_controls.panelShown->setVisible(false);
+        if (m_controls.panelHidden != nullptr)
+            m_controls.panelHidden->setVisible(false);
     }
 }
 
@@ -168,11 +169,7 @@ void EventLogView::addRequiredResources(std::set<std::string>& sheets)
 
 void EventLogView::unbindControls()
 {
-    m_panelShown = nullptr;
-    m_panelHidden = nullptr;
-    m_scroll = nullptr;
-    m_normalTemplate = nullptr;
-    m_boldTemplate = nullptr;
+    m_controls = {};
     m_world = nullptr;
     m_lines.clear();
     m_bottoms.clear();
@@ -187,24 +184,25 @@ void EventLogView::unbindControls()
 
 void EventLogView::addLine(const std::string& text, bool bold)
 {
-    if (m_normalTemplate == nullptr || m_boldTemplate == nullptr) {
+    if (m_controls.normalTemplate == nullptr || m_controls.boldTemplate == nullptr) {
         m_pending.push_back(text);
         return;
     }
     if (bold)
         m_boldLines.insert(m_lines.size());
     m_lines.push_back(text);
-    ax::ui::Text* measure = bold ? m_boldTemplate : m_normalTemplate;
+    ax::ui::Text* measure = bold ? m_controls.boldTemplate : m_controls.normalTemplate;
     measure->setString(text.empty() ? std::string_view(" ") : std::string_view(text));
     const float bottom = measure->getContentSize().height + (m_bottoms.empty() ? 0.0f : m_bottoms.back());
     m_bottoms.push_back(bottom);
     // Lines beyond the view's own height grow the container too: the newest line stays in sight
     // in a view lower than the threshold.
-    if (m_scroll != nullptr && bottom > std::min(kScrollGrowThreshold, m_scroll->getContentSize().height)) {
-        m_scroll->setInnerContainerSize({m_scroll->getContentSize().width, bottom});
+    ax::ui::ScrollView* scroll = m_controls.scroll;
+    if (scroll != nullptr && bottom > std::min(kScrollGrowThreshold, scroll->getContentSize().height)) {
+        scroll->setInnerContainerSize({scroll->getContentSize().width, bottom});
         // At once: an automatic scroll, even of no time, would only move on the next frame, and
         // the lines are laid out for the new position now.
-        m_scroll->jumpToBottom();
+        scroll->jumpToBottom();
     }
     layoutLines(true);
 }
@@ -219,15 +217,15 @@ void EventLogView::addText(const std::string& message)
 
 void EventLogView::layoutLines(bool afterAdd)
 {
-    if (m_scroll == nullptr || m_dicePool.empty())
+    if (m_controls.scroll == nullptr || m_dicePool.empty())
         return;
-    const float innerH = m_scroll->getInnerContainerSize().height;
-    const float viewH = m_scroll->getContentSize().height;
+    const float innerH = m_controls.scroll->getInnerContainerSize().height;
+    const float viewH = m_controls.scroll->getContentSize().height;
     const float dieH = m_dicePool.front()->getContentSize().height;
     float low = -dieH;
     float high = viewH;
     if (!afterAdd) {
-        const float innerY = m_scroll->getInnerContainerPosition().y;
+        const float innerY = m_controls.scroll->getInnerContainerPosition().y;
         low = -2.0f * dieH - innerY;
         high = viewH - innerY;
     }
@@ -481,46 +479,46 @@ void EventLogView::postForceMarchRolled(uint32_t unit, int32_t roll)
 
 bool EventLogView::handleScroll(const ax::Vec2& point, const ax::Vec2& delta)
 {
-    if (delta.y == 0.0f || m_scroll == nullptr || !menuui::isPointOverNode(m_scroll, point))
+    if (delta.y == 0.0f || m_controls.scroll == nullptr || !menuui::isPointOverNode(m_controls.scroll, point))
         return false;
-    const float innerH = m_scroll->getInnerContainerSize().height;
-    const float viewH = m_scroll->getContentSize().height;
+    const float innerH = m_controls.scroll->getInnerContainerSize().height;
+    const float viewH = m_controls.scroll->getContentSize().height;
     if (viewH >= innerH)
         return false;
     const float range = viewH - innerH;
-    const float moved = std::min(std::max(m_scroll->getInnerContainerPosition().y + delta.y, range), 0.0f);
-    m_scroll->jumpToPercentVertical(100.0f + 100.0f * (-moved / range));
+    const float moved = std::min(std::max(m_controls.scroll->getInnerContainerPosition().y + delta.y, range), 0.0f);
+    m_controls.scroll->jumpToPercentVertical(100.0f + 100.0f * (-moved / range));
     layoutLines(false);
     return true;
 }
 
 void EventLogView::setPanelY(float y)
 {
-    if (m_panelShown == nullptr)
+    if (m_controls.panelShown == nullptr)
         return;
-    m_panelShown->setPositionY(y);
-    if (m_panelHidden != nullptr)
-        m_panelHidden->setPositionY(y);
+    m_controls.panelShown->setPositionY(y);
+    if (m_controls.panelHidden != nullptr)
+        m_controls.panelHidden->setPositionY(y);
 }
 
 void EventLogView::placeBelow(float extent)
 {
-    placeTopAt(m_panelShown, extent);
-    placeTopAt(m_panelHidden, extent);
+    placeTopAt(m_controls.panelShown, extent);
+    placeTopAt(m_controls.panelHidden, extent);
 }
 
 float EventLogView::getPanelY() const
 {
-    return m_panelShown != nullptr ? m_panelShown->getBottomBoundary() : 0.0f;
+    return m_controls.panelShown != nullptr ? m_controls.panelShown->getBottomBoundary() : 0.0f;
 }
 
 void EventLogView::applyVisibility()
 {
     const bool shown = m_config.getBool(kShowSetting);
-    if (m_panelShown != nullptr)
-        m_panelShown->setVisible(shown);
-    if (m_panelHidden != nullptr)
-        m_panelHidden->setVisible(!shown);
+    if (m_controls.panelShown != nullptr)
+        m_controls.panelShown->setVisible(shown);
+    if (m_controls.panelHidden != nullptr)
+        m_controls.panelHidden->setVisible(!shown);
 }
 
 } // namespace gameui

@@ -21,19 +21,6 @@
 #include <string>
 #include <vector>
 
-namespace ax::ui {
-class ImageView;
-class ScrollView;
-class Text;
-class Widget;
-} // namespace ax::ui
-namespace gamerules {
-struct EventReport;
-}
-namespace scripting {
-class EventManager;
-}
-
 namespace gameui {
 
 class SpaceCloseAnalysis;
@@ -124,11 +111,15 @@ private:
     const CombatServices& m_services;
     scripting::EventManager& m_events;
 
-    ax::ui::ImageView* m_panelShown = nullptr;
-    ax::ui::ImageView* m_panelHidden = nullptr;
-    ax::ui::ScrollView* m_scroll = nullptr;
-    ax::ui::Text* m_normalTemplate = nullptr;
-    ax::ui::Text* m_boldTemplate = nullptr;
+    // The log's controls, found by bindControls and forgotten together by unbindControls.
+    struct Controls {
+        ax::ui::ImageView* panelShown = nullptr;
+        ax::ui::ImageView* panelHidden = nullptr;
+        ax::ui::ScrollView* scroll = nullptr;
+        ax::ui::Text* normalTemplate = nullptr;
+        ax::ui::Text* boldTemplate = nullptr;
+    };
+    Controls m_controls;
     const staticmodel::World* m_world = nullptr;
 
     std::vector<std::string> m_lines;

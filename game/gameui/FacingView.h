@@ -14,10 +14,6 @@
 #include <set>
 #include <string>
 
-namespace ax::ui {
-class Button;
-}
-
 namespace gameui {
 
 class HudOrders;

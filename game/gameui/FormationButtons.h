@@ -9,10 +9,6 @@
 
 #include <cstdint>
 
-namespace ax::ui {
-class Button;
-}
-
 namespace gameui {
 
 class HudOrders;

@@ -1,11 +1,21 @@
 // Forward declarations of what the battle HUD's headers name from the engine and the game.
 #pragma once
 
+#include "ui/Forward.h"
+
+namespace art {
+class FrameAnimation;
+class FrameAnimationManager;
+class Frames;
+class HexOutlineOverlay;
+} // namespace art
 namespace ax {
 class Camera;
+class DrawNode;
 class Event;
 class EventListenerMouse;
 class EventMouse;
+class Label;
 class Node;
 class Sprite;
 class SpriteFrame;
@@ -16,42 +26,24 @@ class Program;
 class ProgramState;
 } // namespace backend
 } // namespace ax
-namespace art {
-class FrameAnimation;
-class FrameAnimationManager;
-class Frames;
-} // namespace art
+namespace components {
+class RangedWeaponComponent;
+class TurnCounterComponent;
+} // namespace components
 namespace core {
 class Config;
+class PlayerManager;
 class PlayerRoster;
 } // namespace core
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-} // namespace logic
-namespace orders {
-class OffMapEntities;
-class PossibleOrders;
-struct PossibleOrder;
-} // namespace orders
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Hex;
-class MapGrid;
-class Mod;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
-namespace vdl::utils {
-class PerformanceMonitor;
-class ShaderManager;
-} // namespace vdl::utils
-
+namespace gamerules {
+class CloseCombat;
+class EraFactory;
+struct EventReport;
+class LimitedInformation;
+class NapoleonicCombat;
+class RangedCombat;
+class TankCombat;
+} // namespace gamerules
 namespace gameui {
 class BattleFrame;
 class CameraHandler;
@@ -61,3 +53,69 @@ class MapKeys;
 class MapWindows;
 class PulseValue;
 } // namespace gameui
+namespace logic {
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+struct WeaponRef;
+} // namespace logic
+namespace menuui {
+class WindowManager;
+} // namespace menuui
+namespace net {
+class LauncherHandler;
+} // namespace net
+namespace orders {
+class OffMapEntities;
+class Order;
+class OrderRecorder;
+struct PossibleOrder;
+class PossibleOrders;
+} // namespace orders
+namespace replay {
+class GameLog;
+} // namespace replay
+namespace scripting {
+class CommandManager;
+class EventManager;
+class Timer;
+} // namespace scripting
+namespace sound {
+class SoundPlayer;
+} // namespace sound
+namespace state {
+class EntityManager;
+} // namespace state
+namespace staticmodel {
+class BlueprintHelp;
+class CampaignList;
+class Hex;
+class HexSideTerrain;
+class MapGrid;
+class Mod;
+struct RangedWeaponSpec;
+struct SideSpec;
+class TroopList;
+struct WeaponSpec;
+class World;
+} // namespace staticmodel
+namespace staticview {
+class WorldRepresentation;
+} // namespace staticview
+namespace systems {
+class OffMapEntitySystem;
+class PlanViewSystem;
+class ReplaySystem;
+} // namespace systems
+namespace vdl {
+namespace utils {
+class PerformanceMonitor;
+class ShaderManager;
+} // namespace utils
+} // namespace vdl
+namespace wincontrollers {
+class ObjectivesController;
+class TooltipCollection;
+class UnitInfoController;
+} // namespace wincontrollers

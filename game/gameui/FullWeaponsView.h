@@ -18,12 +18,6 @@
 #include <string>
 #include <vector>
 
-namespace ax::ui {
-class ImageView;
-class Text;
-class Widget;
-} // namespace ax::ui
-
 namespace gameui {
 
 class FullWeaponsView {

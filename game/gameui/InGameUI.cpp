@@ -148,27 +148,6 @@ constexpr const char* kPulsingSprites[] = {"addReinforcementHighlight", "animate
     "select-transport-highlight", "terrainPanelHighlight", "toggle-pre-combat-info-highlight",
     "unitJoinButtonHighlight"};
 
-template <typename T>
-T* findChild(ax::Node* root, const std::string& name)
-{
-    ax::Node* node = root != nullptr ? menuui::findChildByName(root, name) : nullptr;
-    return dynamic_cast<T*>(node);
-}
-
-template <typename T>
-T* findChildOrWarn(ax::Node* root, const std::string& name)
-{
-    ax::Node* node = root != nullptr ? menuui::findChildByName(root, name) : nullptr;
-    if (node == nullptr) {
-        logger_log(LOGGER_WARNING, "In %s, missing control '%s'", "InGameUI", name.c_str());
-        return nullptr;
-    }
-    T* typed = dynamic_cast<T*>(node);
-    if (typed == nullptr)
-        logger_log(LOGGER_WARNING, "In %s, wrong type control '%s'", "InGameUI", name.c_str());
-    return typed;
-}
-
 // The possible-order records are made with their kind's own type (orders/PossibleOrder.h).
 const orders::PossibleRangedAttack* asRanged(const orders::PossibleOrder& entry)
 {
@@ -643,18 +622,18 @@ void InGameUI::bindControls()
     ax::Node* root = overlay->getRootNode();
     wincontrollers::TooltipCollection* tooltips = overlay->tooltips.get();
     const float artScale = m_s.hudFrames.getScale();
-    m_notifications.bindText(findChild<ax::ui::Text>(root, "textNotify"));
+    m_notifications.bindText(menuui::findChildText(root, "textNotify"));
 
-    m_formationButton->setButton(findChild<ax::ui::Button>(root, "formationButton"));
-    auto* highlight = findChild<ax::Sprite>(root, "selectOffMapButtonHighlight");
+    m_formationButton->setButton(menuui::findChildButton(root, "formationButton"));
+    auto* highlight = menuui::findChildSprite(root, "selectOffMapButtonHighlight");
     if (highlight != nullptr)
         highlight->setScale(highlight->getScaleX() * artScale, highlight->getScaleY() * artScale);
-    m_offMapButton->bindControls(findChild<ax::ui::Button>(root, "selectOffMapButton"), highlight, tooltips);
+    m_offMapButton->bindControls(menuui::findChildButton(root, "selectOffMapButton"), highlight, tooltips);
     m_sideFlags->bindControls(root);
-    m_selectedUnitInfo->setButton(findChild<ax::ui::Button>(root, "selectedUnitInfoButton"));
-    ax::ui::Layout* meters = findChild<ax::ui::Layout>(root, "lossesMeters");
+    m_selectedUnitInfo->setButton(menuui::findChildButton(root, "selectedUnitInfoButton"));
+    ax::ui::Layout* meters = menuui::findChildLayout(root, "lossesMeters");
     if (meters == nullptr)
-        meters = findChild<ax::ui::Layout>(root, "lossesMetersCurved");
+        meters = menuui::findChildLayout(root, "lossesMetersCurved");
     m_lossesMeters.reset();
     if (meters != nullptr) {
         m_lossesMeters = std::make_unique<LossesMeterCollection>(*meters, m_s.entities, m_s.events, m_s.hudFrames,
@@ -662,11 +641,11 @@ void InGameUI::bindControls()
         m_lossesMeters->setPlayer(m_orders.get());
     }
 
-    auto* endTurn = findChildOrWarn<ax::ui::Button>(root, "endTurnButton");
-    auto* endTurnHighlight = findChildOrWarn<ax::Sprite>(root, "endTurnButtonHighlight");
-    auto* objectives = findChildOrWarn<ax::ui::Button>(root, "objectivesButton");
-    auto* objectivesHighlight = findChildOrWarn<ax::Sprite>(root, "objectivesHighlight");
-    auto* attackHex = findChild<ax::ui::Button>(root, "attackHexButton");
+    auto* endTurn = menuui::findChildButtonOrWarn(root, "endTurnButton", "InGameUI");
+    auto* endTurnHighlight = menuui::findChildSpriteOrWarn(root, "endTurnButtonHighlight", "InGameUI");
+    auto* objectives = menuui::findChildButtonOrWarn(root, "objectivesButton", "InGameUI");
+    auto* objectivesHighlight = menuui::findChildSpriteOrWarn(root, "objectivesHighlight", "InGameUI");
+    auto* attackHex = menuui::findChildButton(root, "attackHexButton");
     if (endTurn != nullptr && endTurnHighlight != nullptr) {
         scaleArt(*endTurnHighlight, artScale);
         m_endTurnButton.reset();
@@ -689,7 +668,7 @@ void InGameUI::bindControls()
     }
     bindCombatAnalysis(root);
     if (m_s.mod.getEra() != staticmodel::Era::Modern) {
-        if (auto* toggle = findChildOrWarn<ax::ui::Button>(root, "combatAnalysisToggleButton")) {
+        if (auto* toggle = menuui::findChildButtonOrWarn(root, "combatAnalysisToggleButton", "InGameUI")) {
             m_combatToggle.reset();
             m_combatToggle = std::make_unique<CombatAnalysisToggle>(m_s.config, *toggle, m_notifications);
         }
@@ -698,7 +677,7 @@ void InGameUI::bindControls()
 
     refreshObserverLabel();
     clearSelection(-1);
-    m_s.deployment.bind(findChild<ax::ui::ListView>(root, "deploymentList"), root);
+    m_s.deployment.bind(menuui::findChildListView(root, "deploymentList"), root);
 
     const components::TurnCounterComponent* turn = turnCounter();
     if (turn != nullptr && turn->deploymentPending != 1 && m_s.replay.getReplayMode() == 0) {
@@ -716,7 +695,7 @@ void InGameUI::bindControls()
     m_s.actionPoints.bindControls(root);
     m_pulsingSprites.clear();
     for (const char* name : kPulsingSprites) {
-        if (auto* sprite = findChild<ax::Sprite>(root, name)) {
+        if (auto* sprite = menuui::findChildSprite(root, name)) {
             sprite->setScale(sprite->getScaleX() * artScale, sprite->getScaleY() * artScale);
             m_pulsingSprites.push_back(sprite);
         }
@@ -762,17 +741,17 @@ void InGameUI::placeSidePanels(float extent)
 
 void InGameUI::bindCombatAnalysis(ax::Node* root)
 {
-    auto* attacker = findChild<ax::ui::Layout>(root, "panelAttacker");
-    auto* attackerClose = findChild<ax::ui::Layout>(root, "panelAttackerClose");
-    auto* defender = findChild<ax::ui::Layout>(root, "panelDefender");
-    auto* defenderClose = findChild<ax::ui::Layout>(root, "panelDefenderClose");
-    auto* leftArrow = findChild<ax::Sprite>(root, "spriteCombatAnalysisLeftArrow");
-    auto* rightArrow = findChild<ax::Sprite>(root, "spriteCombatAnalysisRightArrow");
-    auto* confirm = findChildOrWarn<ax::ui::Button>(root, "combatConfirmButton");
-    auto* cancelButton = findChildOrWarn<ax::ui::Button>(root, "combatCancelButton");
-    auto* mainMenu = findChildOrWarn<ax::ui::Button>(root, "mainMenuButton");
-    auto* endTurn = findChild<ax::ui::Button>(root, "endTurnButton");
-    auto* textPanel = findChild<ax::ui::Layout>(root, "combatAnalysisPanel");
+    auto* attacker = menuui::findChildLayout(root, "panelAttacker");
+    auto* attackerClose = menuui::findChildLayout(root, "panelAttackerClose");
+    auto* defender = menuui::findChildLayout(root, "panelDefender");
+    auto* defenderClose = menuui::findChildLayout(root, "panelDefenderClose");
+    auto* leftArrow = menuui::findChildSprite(root, "spriteCombatAnalysisLeftArrow");
+    auto* rightArrow = menuui::findChildSprite(root, "spriteCombatAnalysisRightArrow");
+    auto* confirm = menuui::findChildButtonOrWarn(root, "combatConfirmButton", "InGameUI");
+    auto* cancelButton = menuui::findChildButtonOrWarn(root, "combatCancelButton", "InGameUI");
+    auto* mainMenu = menuui::findChildButtonOrWarn(root, "mainMenuButton", "InGameUI");
+    auto* endTurn = menuui::findChildButton(root, "endTurnButton");
+    auto* textPanel = menuui::findChildLayout(root, "combatAnalysisPanel");
     // Each binding's analysis works on its own layout's controls.
     m_combatAnalysis.reset();
     m_combatPanel.reset();
@@ -804,7 +783,7 @@ void InGameUI::bindCombatAnalysis(ax::Node* root)
         closeAttacker = std::make_unique<CloseCombatModifierView>(attackerClose, m_s.hudFrames, true, troops, m_s.mod);
         closeDefender = std::make_unique<CloseCombatModifierView>(defenderClose, m_s.hudFrames, false, troops, m_s.mod);
     }
-    CombatAnalysis::Controls controls{leftArrow, rightArrow, findChild<ax::ui::Button>(root, "selectOffMapButton"),
+    CombatAnalysis::Controls controls{leftArrow, rightArrow, menuui::findChildButton(root, "selectOffMapButton"),
         confirm, cancelButton, mainMenu};
     const float endTurnHeight = endTurn != nullptr ? endTurn->getContentSize().height : 0.0f;
     m_combatAnalysis = std::make_unique<CombatAnalysis>(createShootingModifierView(*m_eraFactory, attackerSetup),

@@ -11,13 +11,6 @@
 #include <set>
 #include <vector>
 
-namespace ax::ui {
-class Button;
-}
-namespace wincontrollers {
-class TooltipCollection;
-}
-
 namespace gameui {
 
 class HexHighlight;

@@ -17,17 +17,6 @@
 #include <string>
 #include <vector>
 
-namespace ax::ui {
-class Layout;
-class Widget;
-} // namespace ax::ui
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-struct SideSpec;
-}
-
 namespace gameui {
 
 class HudOrders;

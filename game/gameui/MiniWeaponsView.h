@@ -12,18 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace ax::ui {
-class ImageView;
-class Text;
-} // namespace ax::ui
-namespace gamerules {
-class LimitedInformation;
-}
-namespace staticmodel {
-struct RangedWeaponSpec;
-struct WeaponSpec;
-} // namespace staticmodel
-
 namespace gameui {
 
 // What both weapons panels share: the help sheet, the help icons and the ammunition icons.

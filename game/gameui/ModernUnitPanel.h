@@ -9,14 +9,6 @@
 
 #include <cstdint>
 
-namespace ax::ui {
-class ImageView;
-class Text;
-} // namespace ax::ui
-namespace staticview {
-class WorldRepresentation;
-}
-
 namespace gameui {
 
 class HelpUnitImages;

@@ -5,22 +5,11 @@
 // nodes is owned: they belong to the layout's node tree.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace art {
-class Frames;
-}
-namespace ax {
-class DrawNode;
-class Node;
-class Sprite;
-class SpriteFrame;
-namespace ui {
-class Text;
-}
-} // namespace ax
 
 namespace gameui {
 

@@ -4,19 +4,7 @@
 #pragma once
 
 #include "combat/ShootingModifierView.h"
-
-namespace ax {
-class Node;
-}
-namespace gamerules {
-class RangedCombat;
-}
-namespace orders {
-class Order;
-}
-namespace staticmodel {
-class World;
-}
+#include "gameui/Forward.h"
 
 namespace gameui {
 

@@ -4,14 +4,11 @@
 // in-game UI binds it to each map overlay, clears it when a scenario loads and ages it each frame.
 #pragma once
 
+#include "gameui/Forward.h"
 #include "gameui/PanelPorts.h"
 
 #include <string>
 #include <vector>
-
-namespace ax::ui {
-class Text;
-}
 
 namespace gameui {
 

@@ -9,10 +9,6 @@
 
 #include <string>
 
-namespace orders {
-class OrderRecorder;
-}
-
 namespace gameui {
 
 class EndTurnButton;

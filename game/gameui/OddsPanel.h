@@ -3,20 +3,10 @@
 // the half-transparent boxes behind the texts outside the panel.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include <string>
 #include <vector>
-
-namespace art {
-class Frames;
-}
-namespace ax {
-class DrawNode;
-class Node;
-class Sprite;
-namespace ui {
-class Text;
-}
-} // namespace ax
 
 namespace gameui {
 

@@ -9,16 +9,6 @@
 
 #include <cstdint>
 
-namespace ax::ui {
-class Button;
-}
-namespace scripting {
-class EventManager;
-}
-namespace wincontrollers {
-class TooltipCollection;
-}
-
 namespace gameui {
 
 class HudOrders;

@@ -3,6 +3,8 @@
 // notification view through these.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -39,10 +41,6 @@ protected:
 };
 
 } // namespace gameui
-
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
 
 namespace gameui {
 

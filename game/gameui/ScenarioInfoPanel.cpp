@@ -43,10 +43,10 @@ ScenarioInfoPanel::ScenarioInfoPanel(const staticmodel::Mod& mod, state::EntityM
     const std::string& scenarioPath, const staticmodel::CampaignList& campaigns)
     : m_mod(mod), m_entities(entities)
 {
-    m_scenarioTitle = menuui::findChildText(root, "scenarioTitle");
-    m_dayNightIcon = menuui::findChildImageView(root, "iconDayNightCycle");
-    m_objectiveList = menuui::findChildListView(root, "listObjectives");
-    m_generalPanel = menuui::findChildImageView(root, "panelGeneral");
+    m_controls.scenarioTitle = menuui::findChildText(root, "scenarioTitle");
+    m_controls.dayNightIcon = menuui::findChildImageView(root, "iconDayNightCycle");
+    m_controls.objectiveList = menuui::findChildListView(root, "listObjectives");
+    m_controls.generalPanel = menuui::findChildImageView(root, "panelGeneral");
     m_victoryPointsPanel = menuui::findChildImageView(root, "panelVictoryPoints");
     if (m_victoryPointsPanel != nullptr) {
         for (int n = 0;; ++n) {
@@ -61,12 +61,12 @@ ScenarioInfoPanel::ScenarioInfoPanel(const staticmodel::Mod& mod, state::EntityM
 
     const staticmodel::ScenarioDetails details(scenarioPath, campaigns);
     m_aiSides = details.aiSides();
-    if (m_scenarioTitle != nullptr)
-        m_scenarioTitle->setString(details.title());
+    if (m_controls.scenarioTitle != nullptr)
+        m_controls.scenarioTitle->setString(details.title());
 
     const components::TurnCounterComponent* counter = state::turnCounter(m_entities);
-    if (m_dayNightIcon != nullptr && counter != nullptr)
-        menuui::setImageViewImage(m_dayNightIcon,
+    if (m_controls.dayNightIcon != nullptr && counter != nullptr)
+        menuui::setImageViewImage(m_controls.dayNightIcon,
             std::string("core-ingame/icon-") + dayNightName(static_cast<int64_t>(counter->dayNightCycle)) + ".png");
     refreshObjectives();
 }
@@ -77,8 +77,8 @@ void ScenarioInfoPanel::refresh()
     if (counter == nullptr)
         return;
     const bool hideGeneral = counter->deploymentPending != 0 && counter->stage == components::TurnCounterStage::Pregame;
-    if (m_generalPanel != nullptr)
-        m_generalPanel->setVisible(!hideGeneral);
+    if (m_controls.generalPanel != nullptr)
+        m_controls.generalPanel->setVisible(!hideGeneral);
     if (!hideGeneral)
         refreshObjectives();
     if (m_victoryPointsPanel == nullptr)
@@ -132,7 +132,7 @@ int32_t ScenarioInfoPanel::sideTotal(const state::EntityManager& entities, uint3
 void ScenarioInfoPanel::refreshObjectives()
 {
     const components::TurnCounterComponent* counter = state::turnCounter(m_entities);
-    if (m_objectiveList == nullptr || counter == nullptr)
+    if (m_controls.objectiveList == nullptr || counter == nullptr)
         return;
     const uint32_t side = counter->phasingSide;
     if (m_aiSides.count(side) != 0)
@@ -144,13 +144,13 @@ void ScenarioInfoPanel::refreshObjectives()
             objectives.push_back(m_entities.getComponent<components::ObjectiveComponent>(id));
     }
     for (size_t i = 0; i < objectives.size(); ++i) {
-        ax::ui::Widget* row = m_objectiveList->getItem(static_cast<int64_t>(i));
+        ax::ui::Widget* row = m_controls.objectiveList->getItem(static_cast<int64_t>(i));
         if (row == nullptr) {
-            ax::ui::Widget* first = m_objectiveList->getItem(0);
+            ax::ui::Widget* first = m_controls.objectiveList->getItem(0);
             if (first == nullptr)
                 break;
             row = first->clone();
-            m_objectiveList->addItem(row);
+            m_controls.objectiveList->addItem(row);
         }
         if (auto* text = dynamic_cast<ax::ui::Text*>(row->getChildByName("txtObj")))
             text->setString(objectives[i]->text);
@@ -159,23 +159,20 @@ void ScenarioInfoPanel::refreshObjectives()
                     objectiveStateName(static_cast<int64_t>(objectives[i]->state)) + ".png");
         row->setVisible(true);
     }
-    const size_t items = m_objectiveList->getItems().size();
+    const size_t items = m_controls.objectiveList->getItems().size();
     if (items > objectives.size()) {
         if (objectives.empty())
-            m_objectiveList->getItem(0)->setVisible(false);
+            m_controls.objectiveList->getItem(0)->setVisible(false);
         for (size_t i = items; i-- > std::max<size_t>(objectives.size(), 1);)
-            m_objectiveList->removeItem(static_cast<int64_t>(i));
+            m_controls.objectiveList->removeItem(static_cast<int64_t>(i));
     }
-    m_objectiveList->runLayout();
-    m_objectiveList->jumpToBottom();
+    m_controls.objectiveList->runLayout();
+    m_controls.objectiveList->jumpToBottom();
 }
 
 void ScenarioInfoPanel::reset()
 {
-    m_scenarioTitle = nullptr;
-    m_dayNightIcon = nullptr;
-    m_objectiveList = nullptr;
-    m_generalPanel = nullptr;
+    m_controls = {};
     m_aiSides.clear();
 }
 
@@ -188,8 +185,8 @@ float ScenarioInfoPanel::getBottomEdge() const
 {
     if (m_victoryPointsPanel != nullptr && m_victoryPointsPanel->isVisible())
         return m_victoryPointsPanel->getBottomBoundary();
-    if (m_generalPanel != nullptr)
-        return m_generalPanel->getBottomBoundary();
+    if (m_controls.generalPanel != nullptr)
+        return m_controls.generalPanel->getBottomBoundary();
     return 0.0f;
 }
 

@@ -12,15 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace ax::ui {
-class ImageView;
-class ListView;
-class Text;
-} // namespace ax::ui
-namespace staticmodel {
-class CampaignList;
-}
-
 namespace gameui {
 
 class ScenarioInfoPanel {
@@ -55,11 +46,15 @@ private:
 
     const staticmodel::Mod& m_mod;
     state::EntityManager& m_entities;
-    ax::ui::Text* m_scenarioTitle = nullptr;
-    ax::ui::ImageView* m_dayNightIcon = nullptr;
-    ax::ui::ListView* m_objectiveList = nullptr;
+    // The panel's controls, found when it is built and forgotten together by reset.
+    struct Controls {
+        ax::ui::Text* scenarioTitle = nullptr;
+        ax::ui::ImageView* dayNightIcon = nullptr;
+        ax::ui::ListView* objectiveList = nullptr;
+        ax::ui::ImageView* generalPanel = nullptr;
+    };
+    Controls m_controls;
     std::set<uint32_t> m_aiSides;
-    ax::ui::ImageView* m_generalPanel = nullptr;
     ax::ui::ImageView* m_victoryPointsPanel = nullptr;
     std::vector<ax::ui::ImageView*> m_sideIcons;
     std::vector<ax::ui::Text*> m_sideTotals;

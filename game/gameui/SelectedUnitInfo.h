@@ -3,14 +3,9 @@
 // unit. The button shows only while a unit is selected and the local player takes part.
 #pragma once
 
-#include <cstdint>
+#include "gameui/Forward.h"
 
-namespace ax::ui {
-class Button;
-}
-namespace scripting {
-class CommandManager;
-}
+#include <cstdint>
 
 namespace gameui {
 

@@ -13,13 +13,6 @@
 #include <utility>
 #include <vector>
 
-namespace ax::ui {
-class Button;
-class ImageView;
-class Layout;
-class Text;
-} // namespace ax::ui
-
 namespace gameui {
 
 class InGameUIHud;

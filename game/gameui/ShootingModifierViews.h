@@ -3,6 +3,7 @@
 // summary beside the panel and its modifier column; the defender's view shows only its column.
 #pragma once
 
+#include "gameui/Forward.h"
 #include "gameui/ModifierView.h"
 #include "gameui/OddsPanel.h"
 #include "gameui/ShootingModifiersColumns.h"
@@ -10,10 +11,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-
-namespace gamerules {
-class EraFactory;
-}
 
 // What the era factories pass through to the panel maker: the layout panel and what the view
 // reads.

@@ -7,21 +7,8 @@
 // modifiers and the modified value.
 #pragma once
 
+#include "gameui/Forward.h"
 #include "gameui/ModifierColumn.h"
-
-namespace gamerules {
-class NapoleonicCombat;
-class TankCombat;
-} // namespace gamerules
-namespace logic {
-class EntityInfo;
-}
-namespace staticmodel {
-class Mod;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace gameui {
 

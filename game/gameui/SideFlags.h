@@ -7,10 +7,6 @@
 #include <set>
 #include <string>
 
-namespace ax::ui {
-class ImageView;
-}
-
 namespace gameui {
 
 class HudOrders;

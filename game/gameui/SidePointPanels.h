@@ -6,10 +6,6 @@
 #include <cstddef>
 #include <vector>
 
-namespace ax::ui {
-class ImageView;
-}
-
 namespace gameui {
 
 class SidePointPanels {

@@ -15,14 +15,6 @@
 #include <memory>
 #include <vector>
 
-namespace ax::ui {
-class Button;
-class ImageView;
-} // namespace ax::ui
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
-
 namespace gameui {
 
 class HelpUnitImages;

@@ -15,17 +15,6 @@
 #include <string>
 #include <vector>
 
-namespace ax::ui {
-class ImageView;
-class Text;
-} // namespace ax::ui
-namespace logic {
-struct WeaponRef;
-}
-namespace staticmodel {
-struct WeaponSpec;
-}
-
 namespace gameui {
 
 class SpaceWeaponStatView {

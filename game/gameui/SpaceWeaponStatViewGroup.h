@@ -17,11 +17,6 @@
 #include <utility>
 #include <vector>
 
-namespace ax::ui {
-class Button;
-class ImageView;
-} // namespace ax::ui
-
 namespace gameui {
 
 class SpaceStatViews;

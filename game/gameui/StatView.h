@@ -10,15 +10,6 @@
 
 #include <string>
 
-namespace ax::ui {
-class ImageView;
-class Layout;
-class Text;
-} // namespace ax::ui
-namespace wincontrollers {
-class TooltipCollection;
-}
-
 namespace gameui {
 
 class StatView {

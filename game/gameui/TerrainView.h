@@ -17,19 +17,6 @@
 #include <string_view>
 #include <vector>
 
-namespace ax::ui {
-class ImageView;
-class ScrollView;
-class Text;
-} // namespace ax::ui
-namespace staticmodel {
-class BlueprintHelp;
-class HexSideTerrain;
-} // namespace staticmodel
-namespace staticview {
-class WorldRepresentation;
-}
-
 namespace gameui {
 
 class TerrainView {

@@ -3,14 +3,11 @@
 // each one the overlay holds in a pulsing highlight when it binds the overlay.
 #pragma once
 
+#include "gameui/Forward.h"
+
 #include <set>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-class Sprite;
-} // namespace ax
 
 namespace gameui {
 

@@ -11,22 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace ax::ui {
-class Button;
-class ImageView;
-class Text;
-} // namespace ax::ui
-namespace components {
-class RangedWeaponComponent;
-}
-namespace staticmodel {
-struct RangedWeaponSpec;
-struct WeaponSpec;
-} // namespace staticmodel
-namespace wincontrollers {
-class TooltipCollection;
-}
-
 namespace gameui {
 
 class HudOrders;

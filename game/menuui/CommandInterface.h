@@ -11,6 +11,7 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "menuui/Forward.h"
 #include "menuui/KeyDescriptions.h"
 #include "menuui/WindowInput.h"
 #include "platform/IMEDelegate.h"
@@ -18,22 +19,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace ax {
-class DrawNode;
-class Label;
-class Layer;
-} // namespace ax
-namespace core {
-class Config;
-}
-namespace scripting {
-class CommandManager;
-class ScriptMethodFactory;
-} // namespace scripting
-namespace vdl::utils {
-class LogHistory;
-}
 
 namespace menuui {
 

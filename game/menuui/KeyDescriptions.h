@@ -5,6 +5,7 @@
 // player's choices in the settings under a primary and an alternate name prefix.
 #pragma once
 
+#include "menuui/Forward.h"
 #include "scripting/Statement.h"
 
 #include <cstdint>
@@ -14,17 +15,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-namespace core {
-class Config;
-}
-namespace menuui {
-class KeyMap;
-}
-namespace scripting {
-class CommandManager;
-class ScriptMethodFactory;
-} // namespace scripting
 
 namespace vdl::utils {
 

@@ -8,16 +8,13 @@
 // tables (or a capture) whose owners outlive every use. Main thread only.
 #pragma once
 
+#include "menuui/Forward.h"
 #include "menuui/WindowInput.h"
 
 #include <cstdint>
 #include <functional>
 #include <set>
 
-namespace ax {
-class EventDispatcher;
-class EventListener;
-} // namespace ax
 namespace menuui {
 
 class KeyHandler final : public WindowKeyRouting {

@@ -6,16 +6,12 @@
 #pragma once
 
 #include "base/Color4B.h"
+#include "menuui/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace ax {
-class DrawNode;
-class Scene;
-} // namespace ax
 
 namespace menuui {
 

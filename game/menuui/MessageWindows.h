@@ -4,21 +4,10 @@
 // no controller for: it only scrolls the window's "mainScrollView" with the wheel.
 #pragma once
 
+#include "menuui/Forward.h"
 #include "menuui/WindowController.h"
 
 #include <string>
-
-namespace scripting {
-class Timer;
-}
-namespace ax::ui {
-class ScrollView;
-class Slider;
-} // namespace ax::ui
-
-namespace menuui {
-class WindowManager;
-}
 
 namespace wincontrollers {
 

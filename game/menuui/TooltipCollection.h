@@ -5,18 +5,11 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "menuui/Forward.h"
 
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace ax {
-class Node;
-namespace ui {
-class ImageView;
-class Text;
-} // namespace ui
-} // namespace ax
 
 namespace wincontrollers {
 

@@ -5,27 +5,9 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "menuui/Forward.h"
 
 #include <string_view>
-
-namespace ax {
-class DrawNode;
-class Node;
-class Sprite;
-namespace ui {
-class Button;
-class CheckBox;
-class ImageView;
-class Layout;
-class ListView;
-class PageView;
-class ScrollView;
-class Slider;
-class Text;
-class TextBMFont;
-class Widget;
-} // namespace ui
-} // namespace ax
 
 namespace menuui {
 

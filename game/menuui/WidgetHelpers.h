@@ -7,31 +7,13 @@
 #include "base/Color4F.h"
 #include "base/Size.h"
 #include "base/Vec2.h"
+#include "menuui/Forward.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace ax {
-class DrawNode;
-class Node;
-class Sprite;
-namespace ui {
-class ImageView;
-class Layout;
-class ListView;
-class Widget;
-} // namespace ui
-} // namespace ax
-namespace art {
-class FrameAnimation;
-class FrameAnimationManager;
-} // namespace art
-namespace staticmodel {
-class Mod;
-}
 
 namespace menuui {
 

@@ -8,20 +8,11 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "menuui/Forward.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace ax {
-class Node;
-namespace ui {
-class Text;
-}
-} // namespace ax
-namespace vdl::utils {
-class KeyDescriptions;
-}
 
 namespace wincontrollers {
 

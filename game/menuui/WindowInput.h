@@ -3,10 +3,7 @@
 #pragma once
 
 #include "base/Vec2.h"
-
-namespace vdl::utils {
-class KeyDescriptions;
-}
+#include "menuui/Forward.h"
 
 namespace menuui {
 

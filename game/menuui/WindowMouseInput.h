@@ -5,10 +5,7 @@
 // Main thread only.
 #pragma once
 
-namespace ax {
-class EventDispatcher;
-class EventListener;
-} // namespace ax
+#include "menuui/Forward.h"
 
 namespace menuui {
 

@@ -5,26 +5,7 @@
 #pragma once
 
 #include "menuui/WindowController.h"
-
-namespace ax {
-class Object;
-namespace ui {
-class ScrollView;
-}
-} // namespace ax
-namespace menuui {
-class WindowManager;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Mod;
-}
-namespace vdl::utils {
-class LogHistory;
-}
+#include "wincontrollers/Forward.h"
 
 namespace wincontrollers {
 

@@ -8,41 +8,12 @@
 
 #include "menuui/WindowController.h"
 #include "net/SessionWindows.h"
+#include "wincontrollers/Forward.h"
 
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-namespace ui {
-class Button;
-class ImageView;
-class Layout;
-class ScrollView;
-class Text;
-class Widget;
-} // namespace ui
-} // namespace ax
-namespace armies {
-class ArmySpecList;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace net {
-class Client;
-class LauncherHandler;
-class NetSession;
-class PlayerContent;
-} // namespace net
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Mod;
-}
 
 namespace wincontrollers {
 

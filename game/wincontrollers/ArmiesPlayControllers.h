@@ -10,22 +10,10 @@
 #include "menuui/WindowController.h"
 #include "net/SessionWindows.h"
 #include "wincontrollers/ArmyScreens.h"
+#include "wincontrollers/Forward.h"
 
 #include <string>
 #include <vector>
-
-namespace menuui {
-class WindowManager;
-}
-namespace net {
-class Client;
-class LauncherHandler;
-class NetSession;
-class PlayerContent;
-} // namespace net
-namespace scripting {
-class CommandManager;
-}
 
 namespace wincontrollers {
 

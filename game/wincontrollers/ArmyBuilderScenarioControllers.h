@@ -8,43 +8,11 @@
 #include "armies/ArmySession.h"
 #include "menuui/WindowController.h"
 #include "staticmodel/DataPackList.h"
+#include "wincontrollers/Forward.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-class Sprite;
-namespace ui {
-class ImageView;
-class Layout;
-class ListView;
-class Text;
-} // namespace ui
-} // namespace ax
-namespace armies {
-class ArmyBuilderScenarioList;
-class ArmySession;
-} // namespace armies
-namespace art {
-class Frames;
-}
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Session;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class CampaignList;
-}
 
 namespace wincontrollers {
 

@@ -14,35 +14,14 @@
 #include <vector>
 
 #include "base/Vec2.h"
-
-namespace ax {
-class Node;
-namespace ui {
-class Button;
-class ImageView;
-class ScrollView;
-class Text;
-} // namespace ui
-} // namespace ax
-namespace armies {
-class ArmySpec;
-class ArmySpecList;
-} // namespace armies
-namespace menuui {
-class SelectionList;
-class WindowManager;
-} // namespace menuui
-namespace staticmodel {
-class Mod;
-struct SideSpec;
-} // namespace staticmodel
+#include "wincontrollers/Forward.h"
 
 namespace wincontrollers {
 
 // Army names become file names ("armies/" + name + ".json"): an empty name, one that begins with
 // "." or that holds a control character is refused, with the message window saying so, before any
 // read, write or delete. True when the name may be used.
-bool acceptArmyName(menuui::WindowManager& windows, const std::string& name);
+bool acceptArmyName(const std::string& name);
 
 // The four widgets of an army's row.
 struct ArmyRowWidgets {

@@ -4,33 +4,10 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <string>
-
-namespace armies {
-class ArmySession;
-}
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Config;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scores {
-class LocalPlayerSource;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Campaign;
-class CampaignList;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

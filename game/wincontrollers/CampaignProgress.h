@@ -3,17 +3,10 @@
 #pragma once
 
 #include "scores/ScenarioScore.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <string>
-
-namespace scores {
-class LocalPlayerSource;
-}
-namespace staticmodel {
-class Campaign;
-struct SideSpec;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

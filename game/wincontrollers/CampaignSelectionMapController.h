@@ -6,46 +6,13 @@
 #include "base/Color3B.h"
 #include "menuui/WindowController.h"
 #include "staticmodel/CampaignSelectionMask.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace art {
-class Frames;
-}
-namespace ax {
-class Object;
-class Sprite;
-namespace backend {
-class ProgramState;
-}
-namespace ui {
-class ImageView;
-class Layout;
-class ScrollView;
-class Text;
-} // namespace ui
-} // namespace ax
-namespace menuui {
-class WindowManager;
-}
-namespace scores {
-class LocalPlayerSource;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Campaign;
-class CampaignList;
-} // namespace staticmodel
-namespace vdl::utils {
-class ShaderManager;
-}
 
 namespace wincontrollers {
 

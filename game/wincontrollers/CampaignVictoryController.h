@@ -4,25 +4,9 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <string>
-
-namespace core {
-class Config;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scores {
-class LocalPlayerSource;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Campaign;
-}
 
 namespace wincontrollers {
 

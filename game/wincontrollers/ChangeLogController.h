@@ -6,13 +6,9 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <string>
-
-namespace ax::ui {
-class ScrollView;
-class Slider;
-} // namespace ax::ui
 
 namespace wincontrollers {
 

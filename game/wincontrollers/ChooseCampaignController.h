@@ -6,34 +6,10 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <string>
 #include <vector>
-
-namespace armies {
-class ArmySession;
-}
-namespace ax::ui {
-class Button;
-class ImageView;
-class Text;
-} // namespace ax::ui
-namespace components {
-class BlueprintManager;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scores {
-class LocalPlayerSource;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Campaign;
-class CampaignList;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

@@ -6,27 +6,11 @@
 
 #include "armies/ArmyHistory.h"
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-namespace core {
-class Config;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scores {
-class LocalPlayerSource;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Campaign;
-}
 
 namespace wincontrollers {
 

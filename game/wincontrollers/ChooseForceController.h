@@ -5,35 +5,11 @@
 
 #include "armies/ArmyHistory.h"
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-namespace armies {
-class FixedArmies;
-class FixedArmy;
-} // namespace armies
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Config;
-}
-namespace logic {
-class HelpImageSource;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Campaign;
-struct CampaignScenario;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

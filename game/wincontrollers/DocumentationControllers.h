@@ -4,6 +4,7 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <rapidjson/fwd.h>
 
@@ -11,13 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace ax::ui {
-class ListView;
-}
-namespace scripting {
-class CommandManager;
-}
 
 namespace wincontrollers {
 

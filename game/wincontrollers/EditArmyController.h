@@ -8,44 +8,11 @@
 
 #include "menuui/WidgetHelpers.h"
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-class Sprite;
-namespace ui {
-class Button;
-class ImageView;
-class ScrollView;
-class Text;
-} // namespace ui
-} // namespace ax
-namespace armies {
-class ArmySpec;
-class ArmySpecChoice;
-class ArmySpecList;
-} // namespace armies
-namespace art {
-class Frames;
-}
-namespace components {
-class BlueprintManager;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace net {
-class PlayerContent;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Mod;
-}
 
 namespace wincontrollers {
 

@@ -5,36 +5,13 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-namespace ui {
-class Widget;
-}
-} // namespace ax
-namespace components {
-class BlueprintManager;
-}
-namespace menuui {
-class SelectionList;
-}
-namespace net {
-class Client;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class CampaignList;
-class ScenarioPackList;
-class SideSpecList;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

@@ -12,33 +12,11 @@
 
 #include "menuui/KeyDescriptions.h"
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Object;
-namespace ui {
-class Layout;
-class ListView;
-class Slider;
-class Text;
-} // namespace ui
-} // namespace ax
-namespace core {
-class Config;
-}
-namespace menuui {
-class KeyHandler;
-class KeyMap;
-} // namespace menuui
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Mod;
-}
 
 namespace wincontrollers {
 

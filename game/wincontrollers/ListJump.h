@@ -2,11 +2,7 @@
 #pragma once
 
 #include "base/Vec2.h"
-
-namespace ax::ui {
-class ScrollView;
-class Widget;
-} // namespace ax::ui
+#include "wincontrollers/Forward.h"
 
 namespace wincontrollers {
 

@@ -8,39 +8,11 @@
 
 #include "menuui/WidgetHelpers.h"
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ax::ui {
-class ImageView;
-class Text;
-class TextField;
-} // namespace ax::ui
-namespace art {
-class FrameAnimationManager;
-}
-namespace core {
-class Config;
-}
-namespace menuui {
-class KeyMap;
-class WindowManager;
-} // namespace menuui
-namespace net {
-class Client;
-class LauncherHandler;
-class NetSession;
-} // namespace net
-namespace scripting {
-class CommandManager;
-class ScriptMethodFactory;
-} // namespace scripting
-namespace vdl::utils {
-class KeyDescriptions;
-class PasswordStore;
-} // namespace vdl::utils
 
 namespace wincontrollers {
 

@@ -6,19 +6,9 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
-
-namespace ax::ui {
-class CheckBox;
-class Slider;
-} // namespace ax::ui
-namespace core {
-class Config;
-}
-namespace scripting {
-class CommandManager;
-}
 
 namespace wincontrollers {
 

@@ -7,55 +7,11 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace ax::ui {
-class Button;
-class ImageView;
-class Layout;
-class Text;
-} // namespace ax::ui
-namespace armies {
-class ArmySession;
-}
-namespace art {
-class FrameAnimationManager;
-}
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Config;
-class Session;
-} // namespace core
-namespace menuui {
-class AnimatedSprite;
-class SelectionList;
-class WindowManager;
-} // namespace menuui
-namespace net {
-class Challenge;
-class Client;
-class NetSession;
-class PlayerContent;
-class PlayerList;
-} // namespace net
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class CampaignList;
-class Mod;
-class ScenarioPackList;
-class SideSpecList;
-} // namespace staticmodel
-namespace vdl::utils {
-class PasswordStore;
-}
 
 namespace wincontrollers {
 

@@ -7,18 +7,9 @@
 #include "menuui/WindowController.h"
 #include "net/SessionWindows.h"
 #include "wincontrollers/ArmyScreens.h"
+#include "wincontrollers/Forward.h"
 
 #include <memory>
-
-namespace menuui {
-class WindowManager;
-}
-namespace net {
-class NetSession;
-}
-namespace scripting {
-class CommandManager;
-}
 
 namespace wincontrollers {
 

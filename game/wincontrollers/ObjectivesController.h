@@ -5,44 +5,10 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <string>
-
-namespace ax::ui {
-class Button;
-}
-namespace armies {
-class ArmySession;
-}
-namespace art {
-class Frames;
-}
-namespace core {
-class Config;
-class PlayerManager;
-class ResourceManager;
-class Session;
-} // namespace core
-namespace menuui {
-class WindowManager;
-}
-namespace replay {
-class GameLog;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Mod;
-}
-namespace systems {
-class ReplaySystem;
-}
 
 namespace wincontrollers {
 

@@ -6,37 +6,11 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-namespace ui {
-class Button;
-class ImageView;
-class Text;
-} // namespace ui
-} // namespace ax
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Session;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class CampaignList;
-class Mod;
-class ScenarioDetails;
-class SideSpecList;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

@@ -9,45 +9,11 @@
 #include "menuui/WindowController.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "state/StateBuilder.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-namespace ax {
-namespace ui {
-class ScrollView;
-class Slider;
-} // namespace ui
-} // namespace ax
-namespace armies {
-class ArmySession;
-}
-namespace art {
-class Frames;
-}
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Config;
-class Session;
-} // namespace core
-namespace menuui {
-class WindowManager;
-}
-namespace net {
-struct Challenge;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Campaign;
-class CampaignList;
-class ScenarioPackList;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

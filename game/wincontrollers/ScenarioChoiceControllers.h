@@ -10,43 +10,13 @@
 #include "menuui/WindowController.h"
 
 #include "base/Color3B.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace ax::ui {
-class CheckBox;
-class ImageView;
-class ListView;
-class ScrollView;
-class Text;
-class Widget;
-} // namespace ax::ui
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Config;
-class Session;
-} // namespace core
-namespace menuui {
-class WindowManager;
-}
-namespace scripting {
-class CommandManager;
-class TestCommands;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Mod;
-class ScenarioPack;
-class ScenarioPackList;
-class SideSpecList;
-struct PackScenario;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

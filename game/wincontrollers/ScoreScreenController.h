@@ -5,42 +5,10 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <memory>
-
-namespace art {
-class Frames;
-}
-namespace core {
-class Config;
-class PlayerManager;
-class ResourceManager;
-class Session;
-} // namespace core
-namespace menuui {
-class WindowManager;
-}
-namespace scores {
-class AchievementManager;
-class BattleReport;
-class LocalPlayerSource;
-} // namespace scores
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace sound {
-class MusicPlayer;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Campaign;
-class Mod;
-class ScenarioPack;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

@@ -5,27 +5,9 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <string>
-
-namespace ax::ui {
-class CheckBox;
-class Slider;
-class Text;
-class Widget;
-} // namespace ax::ui
-namespace core {
-class Config;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Mod;
-}
 
 namespace wincontrollers {
 

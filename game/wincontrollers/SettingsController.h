@@ -6,20 +6,10 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <array>
 #include <cstdint>
-
-namespace ax::ui {
-class Button;
-class Layout;
-} // namespace ax::ui
-namespace core {
-class Config;
-}
-namespace scripting {
-class CommandManager;
-}
 
 namespace wincontrollers {
 

@@ -5,35 +5,9 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <string>
-
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Config;
-class Session;
-} // namespace core
-namespace menuui {
-class WindowManager;
-}
-namespace scripting {
-class CommandManager;
-class Timer;
-} // namespace scripting
-namespace sound {
-class MusicPlayer;
-}
-namespace staticmodel {
-class CampaignList;
-class Mod;
-} // namespace staticmodel
-namespace wrappers {
-class WHttpClient;
-class WHttpRequest;
-class WHttpResponse;
-} // namespace wrappers
 
 namespace wincontrollers {
 

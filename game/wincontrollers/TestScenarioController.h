@@ -6,6 +6,7 @@
 
 #include "menuui/WindowController.h"
 #include "staticmodel/ScenarioDetails.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,33 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ax::ui {
-class Button;
-class ListView;
-} // namespace ax::ui
-namespace armies {
-class ArmySession;
-class FixedArmies;
-} // namespace armies
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class Session;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Campaign;
-class CampaignList;
-struct CampaignScenario;
-class Mod;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

@@ -5,42 +5,13 @@
 #pragma once
 
 #include "menuui/WindowController.h"
+#include "wincontrollers/Forward.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ax {
-class Node;
-}
-namespace ax::ui {
-class ScrollView;
-}
-namespace art {
-class Frames;
-}
-namespace components {
-class Blueprint;
-class MobilityComponent;
-} // namespace components
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class HelpImageSource;
-} // namespace logic
-namespace scripting {
-class CommandManager;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class BlueprintHelp;
-class Mod;
-struct SideSpec;
-} // namespace staticmodel
 
 namespace wincontrollers {
 

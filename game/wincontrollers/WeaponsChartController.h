@@ -4,17 +4,7 @@
 
 #include "menuui/WindowController.h"
 #include "staticmodel/Mod.h"
-
-namespace ax::ui {
-class ScrollView;
-class Slider;
-} // namespace ax::ui
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class WeaponSpecManager;
-}
+#include "wincontrollers/Forward.h"
 
 namespace wincontrollers {
 

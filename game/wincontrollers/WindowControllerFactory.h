@@ -8,25 +8,12 @@
 #include "armies/ArmyBuilderScenarioList.h"
 #include "menuui/KeyDescriptions.h"
 #include "menuui/WindowManager.h"
+#include "wincontrollers/Forward.h"
 #include "wincontrollers/StartMenuController.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace core {
-class Game;
-}
-namespace menuui {
-class KeyHandler;
-class KeyMap;
-} // namespace menuui
-namespace logic {
-class HelpImageSource;
-}
-namespace vdl::utils {
-class ShaderManager;
-}
 
 namespace wincontrollers {
 

@@ -5,6 +5,7 @@
 #include "engine/ui/UiData.h"
 #include "engine/ui/UiScene.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/SpriteSupport.h"
 
 namespace ax::ui::testing {
 namespace {
@@ -58,6 +59,24 @@ TEST_F(Scale9SpriteTest, LoadsAndRenderingTypesKeepTheInsets) {
     expectInsets(sprite, {10, 5, 37, 18});
     sprite->setPreferredSize(Size(300, 100));
     EXPECT_EQ(sprite->getPreferredSize(), Size(300, 100));
+    expectInsets(sprite, {10, 5, 37, 18});
+}
+
+TEST_F(Scale9SpriteTest, ThePictureLoaderKeepsTheInsetsAndIgnoresAnEmptyName) {
+    for (const Widget::TextureResType type : {Widget::TextureResType::LOCAL, Widget::TextureResType::PLIST}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Scale9Sprite* sprite = Scale9Sprite::create();
+        ASSERT_TRUE(sprite->initWithFile(uiData("panel-90x60.png")));
+        sprite->setCapInsets(Rect(10, 5, 60, 40));
+        spritesupport::loadPicture(sprite, "", type);
+        EXPECT_EQ(sprite->getContentSize(), Size(90, 60));
+        expectInsets(sprite, {10, 5, 20, 15});
+    }
+    Scale9Sprite* sprite = Scale9Sprite::create();
+    ASSERT_TRUE(sprite->initWithFile(uiData("panel-90x60.png")));
+    sprite->setCapInsets(Rect(10, 5, 60, 40));
+    spritesupport::loadPicture(sprite, uiData("button-normal.png"), Widget::TextureResType::LOCAL);
+    EXPECT_EQ(sprite->getContentSize(), Size(48, 24));
     expectInsets(sprite, {10, 5, 37, 18});
 }
 
