@@ -21,7 +21,7 @@ namespace wincontrollers {
 // Army names become file names ("armies/" + name + ".json"): an empty name, one that begins with
 // "." or that holds a control character is refused, with the message window saying so, before any
 // read, write or delete. True when the name may be used.
-bool acceptArmyName(const std::string& name);
+bool acceptArmyName(menuui::WindowManager& windows, const std::string& name);
 
 // The four widgets of an army's row.
 struct ArmyRowWidgets {
