@@ -73,8 +73,8 @@ struct QuietPorts final : gameui::MapWindows, gameui::MapKeys, gameui::BattleFra
     void gesture(ax::Vec2, float) override {}
     void mouseMoved(ax::Vec2) override {}
     bool mouseScrolled(ax::Vec2, ax::Vec2) override { return false; }
-    bool isKeyDown(int32_t) const override { return false; }
-    bool isActionHeld(int32_t) const override { return false; }
+    bool isKeyDown(ax::EventKeyboard::KeyCode) const override { return false; }
+    bool isActionHeld(gameui::PanAction) const override { return false; }
     int32_t loadState() const override { return 0; }
     void stepSimulation(float, bool) override {}
     void zoomChanged() override {}

@@ -78,8 +78,8 @@ struct View {
 };
 
 struct NoKeys final : gameui::MapKeys {
-    bool isKeyDown(int32_t) const override { return false; }
-    bool isActionHeld(int32_t) const override { return false; }
+    bool isKeyDown(ax::EventKeyboard::KeyCode) const override { return false; }
+    bool isActionHeld(gameui::PanAction) const override { return false; }
 };
 struct LocalPlayer final : core::PlayerRoster {
     uint32_t getLocalPlayer() const override { return benchsupport::kBlue; }
