@@ -15,10 +15,10 @@ namespace ax {
 
 class FxParticleSystem3D;
 
-class FxEmitter : public Particle3DEmitter {
+// The lifecycle hooks the system calls alike on its emitters and affectors.
+class FxLifecycleHooks {
 public:
-    // A new autoreleased copy, carried by emitter particles and by system copies.
-    virtual FxEmitter* clone() = 0;
+    virtual ~FxLifecycleHooks() = default;
     virtual void prepare() {}
     virtual void unPrepare() {}
     virtual void notifyStart() {}
@@ -26,6 +26,12 @@ public:
     virtual void notifyPause() {}
     virtual void notifyResume() {}
     virtual void notifyRescaled(const Vec3&) {}
+};
+
+class FxEmitter : public Particle3DEmitter, public FxLifecycleHooks {
+public:
+    // A new autoreleased copy, carried by emitter particles and by system copies.
+    virtual FxEmitter* clone() = 0;
     virtual uint32_t calculateRequestedParticles(float) { return 0; }
     virtual void preUpdateEmitter(float) {}
     virtual void postUpdateEmitter(float) {}
@@ -45,16 +51,9 @@ public:
     Vec3 localPosition;
 };
 
-class FxAffector : public Particle3DAffector {
+class FxAffector : public Particle3DAffector, public FxLifecycleHooks {
 public:
     virtual FxAffector* clone() = 0;
-    virtual void prepare() {}
-    virtual void unPrepare() {}
-    virtual void notifyStart() {}
-    virtual void notifyStop() {}
-    virtual void notifyPause() {}
-    virtual void notifyResume() {}
-    virtual void notifyRescaled(const Vec3&) {}
     virtual void preUpdateAffector(float) {}
     virtual void process(FxParticle3D*, float, bool /*firstParticle*/) {}
     virtual void postUpdateAffector(float) {}
