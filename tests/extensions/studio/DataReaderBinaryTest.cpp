@@ -1,7 +1,10 @@
 // The binary form of armature data: texts read as numbers and flags, the content scale as far as
 // it has been read, children found by their place (and nodes lacking them read as empty), reversed
 // contours, and closing frames that are copies of their own.
+#include <bit>
 #include <string>
+
+#include "base/Utils.h"
 
 #include "ArmatureFixture.h"
 
@@ -22,6 +25,20 @@ TEST_F(DataReaderBinaryTest, OnlyTheTextOneIsTrue) {
     EXPECT_TRUE(data->getMovement("json")->loop);
     EXPECT_TRUE(data->getMovement("none")->loop);
     EXPECT_EQ(data->movementNames, (std::vector<std::string>{"text", "one", "json", "none"}));
+}
+
+// Texts are read as the engine's decimal reader reads them, bit for bit.
+TEST_F(DataReaderBinaryTest, NumbersReadAsTheEnginesDecimalReaderReadsThem) {
+    for (const char* text : {"1.5", "-0.25", "3e-2", " 2", "+3", "0x10", "1e400", "1e-310", ".5", "-.5", "1.", "7abc", "inf",
+                             "-nan", "1.123456789", "1.12345678e5", "", "-", "1234567890123456789012345678901234567890123456789012345678901234567890.5"}) {
+        SCOPED_TRACE(text);
+        read(ArmatureForm::Binary,
+             std::string(R"({"armature_data": [{"": 0, "version": 2.0, "name": "a", "bone_data": [{"name": "b", "x": ")") + text + R"("}]}]})");
+        const BoneData* bone = armature("a")->getBoneData("b");
+        ASSERT_NE(bone, nullptr);
+        EXPECT_EQ(std::bit_cast<uint32_t>(bone->x), std::bit_cast<uint32_t>(static_cast<float>(ax::utils::atof(text))));
+        forget("test/armature");
+    }
 }
 
 TEST_F(DataReaderBinaryTest, ContentScaleCountsOnlyForWhatFollowsIt) {

@@ -1,7 +1,10 @@
 // The XML form of armature data: degrees, percentage colours, numbered blend modes and easing,
 // start frames from durations with a closing frame, stage positions from version 2.0, child
 // frames in their parent's frame, and pixel pivots (a texture without a size keeps its centre).
+#include <bit>
 #include <string>
+
+#include <pugixml.hpp>
 
 #include "ArmatureFixture.h"
 
@@ -53,6 +56,21 @@ TEST_F(DataReaderXmlTest, FramesTurnDegreesAndPercentagesIntoRadiansAndChannels)
     EXPECT_EQ(f.r, 0);
     EXPECT_EQ(f.g, 125);  // 10 × 2.55 + 100
     EXPECT_EQ(f.b, 100);
+}
+
+// Numbers are read as pugixml reads them, bit for bit, whatever the text.
+TEST_F(DataReaderXmlTest, NumbersReadAsPugixmlReadsThem) {
+    for (const char* text : {"1.5", "-0.25", "3e-2", " 2", "+3", "0x10", "-0X1p3", "1e400", "-1e-400", "1e-310", ".5", "-.5",
+                             "1.", "7abc", "inf", "-nan", "1.23456789012", "", "-", ".", "e5", "00012.5000"}) {
+        SCOPED_TRACE(text);
+        pugi::xml_document expected;
+        const std::string f = std::string("x=\"") + text + "\"";
+        expected.load_string(("<f " + f + "/>").c_str());
+        const float wanted = expected.first_child().attribute("x").as_float();
+        const FrameData& frame = onlyFrame(document("1.0", (R"(<b name="p"><f )" + f + "/></b>").c_str()));
+        EXPECT_EQ(std::bit_cast<uint32_t>(frame.x), std::bit_cast<uint32_t>(wanted));
+        forget("test/armature");
+    }
 }
 
 TEST_F(DataReaderXmlTest, EmptyColourTransformGivesAHundredOnEveryChannel) {

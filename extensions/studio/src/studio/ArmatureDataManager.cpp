@@ -57,32 +57,33 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePa
     DataReaderHelper::getInstance()->removeConfigFile(configFilePath);
 }
 
+template <class T>
+void ArmatureDataManager::store(NamedRefMap<T>& registry, std::vector<std::string> RelativeData::*names,
+                                const std::string& name, T* data, const std::string& configFilePath) {
+    if (data != nullptr) {
+        (relativeData(configFilePath).*names).push_back(name);
+        registry.insert(name, data);
+    }
+}
+
 void ArmatureDataManager::addArmatureData(const std::string& name, ArmatureData* data,
                                           const std::string& configFilePath) {
-    if (data == nullptr) {
-        return;
-    }
-    relativeData(configFilePath).armatures.push_back(name);
-    _armatures.insert(name, data);
+    store(_armatures, &RelativeData::armatures, name, data, configFilePath);
 }
 
 void ArmatureDataManager::addAnimationData(const std::string& name, AnimationData* data,
                                            const std::string& configFilePath) {
-    if (data == nullptr) {
-        return;
-    }
-    relativeData(configFilePath).animations.push_back(name);
-    _animations.insert(name, data);
+    store(_animations, &RelativeData::animations, name, data, configFilePath);
 }
 
 void ArmatureDataManager::addTextureData(const std::string& name, TextureData* data,
                                          const std::string& configFilePath) {
-    if (data == nullptr) {
-        return;
-    }
-    relativeData(configFilePath).textures.push_back(name);
-    _textures.insert(name, data);
+    store(_textures, &RelativeData::textures, name, data, configFilePath);
 }
+
+void ArmatureDataManager::removeArmatureData(std::string_view name) { _armatures.erase(name); }
+void ArmatureDataManager::removeAnimationData(std::string_view name) { _animations.erase(name); }
+void ArmatureDataManager::removeTextureData(std::string_view name) { _textures.erase(name); }
 
 void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
                                                  const std::string& configFilePath) {

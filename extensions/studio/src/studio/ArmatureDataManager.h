@@ -51,17 +51,17 @@ public:
     void addArmatureData(const std::string& name, ArmatureData* data, const std::string& configFilePath = "");
     // The data of that name, or null.
     ArmatureData* getArmatureData(std::string_view name) const { return _armatures.find(name); }
-    void removeArmatureData(std::string_view name) { _armatures.erase(name); }
+    void removeArmatureData(std::string_view name);
     const NamedRefMap<ArmatureData>& getArmatureDatas() const { return _armatures; }
 
     void addAnimationData(const std::string& name, AnimationData* data, const std::string& configFilePath = "");
     AnimationData* getAnimationData(std::string_view name) const { return _animations.find(name); }
-    void removeAnimationData(std::string_view name) { _animations.erase(name); }
+    void removeAnimationData(std::string_view name);
     const NamedRefMap<AnimationData>& getAnimationDatas() const { return _animations; }
 
     void addTextureData(const std::string& name, TextureData* data, const std::string& configFilePath = "");
     TextureData* getTextureData(std::string_view name) const { return _textures.find(name); }
-    void removeTextureData(std::string_view name) { _textures.erase(name); }
+    void removeTextureData(std::string_view name);
     const NamedRefMap<TextureData>& getTextureDatas() const { return _textures; }
 
     // --- Sprite sheets --------------------------------------------------------------------------
@@ -74,6 +74,10 @@ public:
 private:
     ArmatureDataManager() = default;
     RelativeData& relativeData(const std::string& configFilePath);
+    // Lists the name for the file and stores the data under it.
+    template <class T>
+    void store(NamedRefMap<T>& registry, std::vector<std::string> RelativeData::*names, const std::string& name,
+               T* data, const std::string& configFilePath);
 
     NamedRefMap<ArmatureData> _armatures;
     NamedRefMap<AnimationData> _animations;

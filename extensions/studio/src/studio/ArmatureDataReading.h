@@ -3,6 +3,8 @@
 // across ±π, the closing frame) and the hand-over of decoded records to the data manager.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -13,6 +15,7 @@ namespace studio {
 
 class AnimationData;
 class ArmatureData;
+class DisplayData;
 class FrameData;
 class MovementBoneData;
 class TextureData;
@@ -66,6 +69,27 @@ public:
 private:
     T* _object;
 };
+
+// A display of the type a file gives: a sprite, an armature or a particle display, and an unnamed
+// sprite for any other number, which it keeps as its type.
+Owned<DisplayData> newDisplay(int32_t type);
+
+// The place of the name among the first `count` keys, or −1. Readers look each of a record's own
+// names up once rather than looking for each key they know among the record's names.
+template <size_t N>
+int keyIndex(std::string_view name, const std::array<std::string_view, N>& keys, size_t count = N) {
+    for (size_t i = 0; i < count; ++i) {
+        if (keys[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The value of a plain decimal number ("12", "-0.5", "3e-2", followed by anything), exactly as the
+// C library's strtod reads it, but faster; false for any other text (signs, spaces, hexadecimal,
+// words, values out of range), which callers hand to the C library instead.
+bool plainDecimal(std::string_view text, double& value);
 
 // The nearest 32-bit integer (saturating; 0 for not a number).
 int32_t saturatedInt(double value);

@@ -4,8 +4,10 @@
 // their place, and a node without a child at that place reads it as empty.
 #include "studio/DataReaderHelper.h"
 
+#include <array>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "base/Utils.h"
 #include "renderer/GLBlendFactors.h"
@@ -31,7 +33,21 @@ const Node& childAt(const Node& node, size_t index) {
     return index < node.children.size() ? node.children[index] : emptyNode();
 }
 
-float floatOf(const Node& node) { return static_cast<float>(ax::utils::atof(node.value.c_str())); }
+// The text as the engine's decimal reader reads it: at most seven digits after the point count.
+float floatOf(const Node& node) {
+    constexpr size_t kShort = 64;
+    std::string_view text = node.value;
+    if (text.size() < kShort) {
+        if (const size_t point = text.find('.'); point != std::string_view::npos) {
+            text = text.substr(0, point + 8);
+        }
+        double value = 0;
+        if (plainDecimal(text, value)) {
+            return static_cast<float>(value);
+        }
+    }
+    return static_cast<float>(ax::utils::atof(node.value.c_str()));
+}
 
 int32_t intOf(const Node& node) { return saturatedInt(double(std::strtoll(node.value.c_str(), nullptr, 10))); }
 
@@ -45,6 +61,24 @@ void readColour(BaseData& data, const Node& colour) {
         data.g = intOf(colour.children[2]);
         data.b = intOf(colour.children[3]);
     }
+}
+
+// The children a bone or key frame is read from, by name; a bone's are the first eight.
+enum Key { X, Y, Z, KX, KY, CX, CY, Color, TwE, DI, BdSrc, BdDst, TweenFrame, Evt, Dr, Fi, TwEP };
+constexpr std::array<std::string_view, 17> kFrameKeys = {"x",   "y",  "z",      "kX",     "kY",         "cX",
+                                                         "cY",  "color", "twE", "dI",     "bd_src",     "bd_dst",
+                                                         "tweenFrame", "evt", "dr", "fi", "twEP"};
+constexpr size_t kNodeKeys = 8;
+// The last child of each name (a later one overrides an earlier one, as in a walk).
+using Keyed = std::array<const Node*, kFrameKeys.size()>;
+
+Keyed keyed(const Node& node, size_t keyCount) {
+    Keyed found{};
+    for (const Node& child : node.children) {
+        const int key = keyIndex(child.key, kFrameKeys, keyCount);
+        if (key >= 0) found[static_cast<size_t>(key)] = &child;
+    }
+    return found;
 }
 
 class Decoder {
@@ -79,31 +113,24 @@ public:
         return bone;
     }
 
-    void decodeNode(BaseData& data, const Node& node) const {
-        const bool colourMember = colourIsMember(_info.dataVersion);
-        for (const Node& child : node.children) {
-            const std::string& key = child.key;
-            if (key == "x") {
-                data.x = floatOf(child) * _info.contentScale;
-            } else if (key == "y") {
-                data.y = floatOf(child) * _info.contentScale;
-            } else if (key == "z") {
-                data.zOrder = intOf(child);
-            } else if (key == "kX") {
-                data.skewX = floatOf(child);
-            } else if (key == "kY") {
-                data.skewY = floatOf(child);
-            } else if (key == "cX") {
-                data.scaleX = floatOf(child);
-            } else if (key == "cY") {
-                data.scaleY = floatOf(child);
-            } else if (key == "color" && colourMember) {
-                readColour(data, child);
+    // A bone's or frame's transform and colour from its children found by name.
+    void decodeNode(BaseData& data, const Node& node) const { decodeNode(data, node, keyed(node, kNodeKeys)); }
+
+    void decodeNode(BaseData& data, const Node& node, const Keyed& found) const {
+        if (const Node* x = found[X]) data.x = floatOf(*x) * _info.contentScale;
+        if (const Node* y = found[Y]) data.y = floatOf(*y) * _info.contentScale;
+        if (const Node* z = found[Z]) data.zOrder = intOf(*z);
+        if (const Node* k = found[KX]) data.skewX = floatOf(*k);
+        if (const Node* k = found[KY]) data.skewY = floatOf(*k);
+        if (const Node* c = found[CX]) data.scaleX = floatOf(*c);
+        if (const Node* c = found[CY]) data.scaleY = floatOf(*c);
+        if (colourIsMember(_info.dataVersion)) {
+            if (const Node* colour = found[Color]) {
+                readColour(data, *colour);
                 data.hasColor = true;
             }
-        }
-        // Older files put the colour first.
-        if (!colourMember && !node.children.empty() && !node.children.front().children.empty()) {
+        } else if (!node.children.empty() && !node.children.front().children.empty()) {
+            // Older files put the colour first.
             readColour(data, node.children.front());
             data.hasColor = true;
         }
@@ -115,12 +142,10 @@ public:
             return Owned<DisplayData>(nullptr);
         }
         const int32_t type = intOf(typeNode);
-        Owned<DisplayData> display(nullptr);
-        switch (type) {
-        case int32_t(DisplayType::Sprite): {
-            Owned<SpriteDisplayData> sprite;
-            sprite->displayName = childAt(node, 0).value;
-            BaseData& skin = sprite->skinData;
+        Owned<DisplayData> display = newDisplay(type);
+        if (type == int32_t(DisplayType::Sprite)) {
+            display->displayName = childAt(node, 0).value;
+            BaseData& skin = static_cast<SpriteDisplayData&>(*display).skinData;
             for (const Node& child : childAt(childAt(node, 2), 0).children) {
                 const std::string& key = child.key;
                 if (key == "x") skin.x = floatOf(child);
@@ -132,27 +157,16 @@ public:
             }
             skin.x *= _info.contentScale;
             skin.y *= _info.contentScale;
-            display = std::move(sprite);
-            break;
-        }
-        case int32_t(DisplayType::Armature):
-            display = Owned<DisplayData>(new ArmatureDisplayData());
+        } else if (type == int32_t(DisplayType::Armature)) {
             display->displayName = childAt(node, 0).value;
-            break;
-        case int32_t(DisplayType::Particle):
-            display = Owned<DisplayData>(new ParticleDisplayData());
+        } else if (type == int32_t(DisplayType::Particle)) {
             for (const Node& child : node.children) {
                 if (child.key == "plist") {
                     display->displayName = _info.baseFilePath + child.value;
                     break;
                 }
             }
-            break;
-        default:
-            display = Owned<DisplayData>(new SpriteDisplayData());
-            break;
         }
-        display->displayType = static_cast<DisplayType>(type);
         return display;
     }
 
@@ -211,25 +225,25 @@ public:
 
     Owned<FrameData> decodeFrame(const Node& node) const {
         Owned<FrameData> frame;
-        decodeNode(*frame, node);
-        const bool durations = framesCarryDurations(_info.dataVersion);
-        for (const Node& child : node.children) {
-            const std::string& key = child.key;
-            if (key == "twE") frame->tweenEasing = intOf(child);
-            else if (key == "dI") frame->displayIndex = intOf(child);
-            else if (key == "bd_src") frame->blendFunc.src = ax::utils::toBackendBlendFactor(intOf(child));
-            else if (key == "bd_dst") frame->blendFunc.dst = ax::utils::toBackendBlendFactor(intOf(child));
-            else if (key == "tweenFrame") frame->tweenFrame = isOne(child);
-            else if (key == "evt") frame->event = child.value;
-            else if (key == "dr" && durations) frame->duration = intOf(child);
-            else if (key == "fi" && !durations) frame->frameIndex = intOf(child);
-            else if (key == "twEP" && !child.children.empty()) {
-                frame->easingParams.clear();
-                for (const Node& parameter : child.children) {
-                    frame->easingParams.push_back(floatOf(parameter));
-                }
-                frame->easingParamCount = static_cast<int32_t>(frame->easingParams.size());
+        const Keyed found = keyed(node, kFrameKeys.size());
+        decodeNode(*frame, node, found);
+        if (const Node* n = found[TwE]) frame->tweenEasing = intOf(*n);
+        if (const Node* n = found[DI]) frame->displayIndex = intOf(*n);
+        if (const Node* n = found[BdSrc]) frame->blendFunc.src = ax::utils::toBackendBlendFactor(intOf(*n));
+        if (const Node* n = found[BdDst]) frame->blendFunc.dst = ax::utils::toBackendBlendFactor(intOf(*n));
+        if (const Node* n = found[TweenFrame]) frame->tweenFrame = isOne(*n);
+        if (const Node* n = found[Evt]) frame->event = n->value;
+        if (framesCarryDurations(_info.dataVersion)) {
+            if (const Node* n = found[Dr]) frame->duration = intOf(*n);
+        } else if (const Node* n = found[Fi]) {
+            frame->frameIndex = intOf(*n);
+        }
+        if (const Node* n = found[TwEP]; n && !n->children.empty()) {
+            frame->easingParams.reserve(n->children.size());
+            for (const Node& parameter : n->children) {
+                frame->easingParams.push_back(floatOf(parameter));
             }
+            frame->easingParamCount = static_cast<int32_t>(frame->easingParams.size());
         }
         return frame;
     }

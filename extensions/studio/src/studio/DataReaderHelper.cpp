@@ -4,6 +4,8 @@
 #include "studio/DataReaderHelper.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -93,6 +95,25 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
 
 namespace armature_reading {
 
+bool plainDecimal(std::string_view text, double& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* digits = begin != end && *begin == '-' ? begin + 1 : begin;
+    if (digits == end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')) {
+        return false;
+    }
+    if (digits + 1 < end && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        return false;
+    }
+    double read = 0;
+    const auto [next, error] = std::from_chars(begin, end, read);
+    if (error != std::errc()) {
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 int32_t saturatedInt(double value) {
     if (std::isnan(value)) {
         return 0;
@@ -100,6 +121,17 @@ int32_t saturatedInt(double value) {
     const double clamped =
         std::clamp(value, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
     return static_cast<int32_t>(clamped);
+}
+
+Owned<DisplayData> newDisplay(int32_t type) {
+    Owned<DisplayData> display(nullptr);
+    switch (static_cast<DisplayType>(type)) {
+    case DisplayType::Armature: display = Owned<DisplayData>(new ArmatureDisplayData()); break;
+    case DisplayType::Particle: display = Owned<DisplayData>(new ParticleDisplayData()); break;
+    default: display = Owned<DisplayData>(new SpriteDisplayData()); break;
+    }
+    display->displayType = static_cast<DisplayType>(type);
+    return display;
 }
 
 void addFrame(MovementBoneData& bone, FrameData* frame, bool fromDurations) {

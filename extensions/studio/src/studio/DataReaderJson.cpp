@@ -81,15 +81,13 @@ public:
 
     Owned<DisplayData> decodeBoneDisplay(const Json& json) const {
         const int32_t type = _json.getJsonInt(json, "displayType", 0);
-        Owned<DisplayData> display(nullptr);
-        switch (type) {
-        case int32_t(DisplayType::Sprite): {
-            Owned<SpriteDisplayData> sprite;
-            sprite->displayName = string(json, "name");
+        Owned<DisplayData> display = newDisplay(type);
+        if (type == int32_t(DisplayType::Sprite)) {
+            display->displayName = string(json, "name");
             const Json& skins = _json.getJsonObject(json, "skin_data");
             if (_json.hasJsonElement(skins, 0) && _json.isJsonValid(_json.getJsonElement(skins, 0))) {
                 const Json& skin = _json.getJsonElement(skins, 0);
-                BaseData& data = sprite->skinData;
+                BaseData& data = static_cast<SpriteDisplayData&>(*display).skinData;
                 data.x = _json.getJsonFloat(skin, "x", 0.0f) * _info.contentScale;
                 data.y = _json.getJsonFloat(skin, "y", 0.0f) * _info.contentScale;
                 data.scaleX = _json.getJsonFloat(skin, "cX", 1.0f);
@@ -97,26 +95,13 @@ public:
                 data.skewX = _json.getJsonFloat(skin, "kX", 1.0f);
                 data.skewY = _json.getJsonFloat(skin, "kY", 1.0f);
             }
-            display = std::move(sprite);
-            break;
-        }
-        case int32_t(DisplayType::Armature): {
-            display = Owned<DisplayData>(new ArmatureDisplayData());
+        } else if (type == int32_t(DisplayType::Armature)) {
             display->displayName = string(json, "name");
-            break;
-        }
-        case int32_t(DisplayType::Particle): {
-            display = Owned<DisplayData>(new ParticleDisplayData());
+        } else if (type == int32_t(DisplayType::Particle)) {
             if (const char* plist = _json.getJsonString(json, "plist", nullptr)) {
                 display->displayName = _info.baseFilePath + plist;
             }
-            break;
         }
-        default:
-            display = Owned<DisplayData>(new SpriteDisplayData());
-            break;
-        }
-        display->displayType = static_cast<DisplayType>(type);
         return display;
     }
 

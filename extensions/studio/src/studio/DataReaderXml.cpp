@@ -4,8 +4,9 @@
 // the version: start frames from durations, unwound skews and a closing frame.
 #include "studio/DataReaderHelper.h"
 
+#include <array>
 #include <cmath>
-#include <vector>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -27,6 +28,12 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 // From this version positions and pivots are the "stage_" attributes.
 constexpr float kStageVersion = 2.0f;
 
+// The attributes of a key frame.
+enum FrameKey { X, Y, StageX, StageY, CX, CY, KX, KY, Dr, DI, Z, TwR, Bd, TwE, Mov, Evt, Sd, SdE, TweenFrame };
+constexpr std::array<std::string_view, 19> kFrameKeys = {"x",  "y",  "stage_x", "stage_y", "cX",  "cY",  "kX",
+                                                         "kY", "dr", "dI",      "z",       "twR", "bd",  "twE",
+                                                         "mov", "evt", "sd",    "sdE",     "tweenFrame"};
+
 ax::BlendFunc blendOfMode(int mode) {
     switch (mode) {
     case 3: return {Factor::DST_COLOR, Factor::ONE_MINUS_SRC_ALPHA};
@@ -34,6 +41,12 @@ ax::BlendFunc blendOfMode(int mode) {
     case 8: return {Factor::SRC_ALPHA, Factor::ONE};
     default: return {Factor::ONE, Factor::ONE_MINUS_SRC_ALPHA};
     }
+}
+
+// The attribute as pugixml reads a float.
+float floatOf(const pugi::xml_attribute& attribute) {
+    double value = 0;
+    return plainDecimal(attribute.value(), value) ? static_cast<float>(value) : attribute.as_float();
 }
 
 // "NaN" is no easing; 2 is written for the curve numbered 3.
@@ -71,8 +84,8 @@ public:
     }
 
     Owned<DisplayData> decodeBoneDisplay(const pugi::xml_node& xml) const {
-        Owned<DisplayData> display(xml.attribute("isArmature").as_int() != 0 ? static_cast<DisplayData*>(new ArmatureDisplayData())
-                                                                              : new SpriteDisplayData());
+        Owned<DisplayData> display = newDisplay(
+            int32_t(xml.attribute("isArmature").as_int() != 0 ? DisplayType::Armature : DisplayType::Sprite));
         display->displayName = xml.attribute("name").value();
         return display;
     }
@@ -124,55 +137,72 @@ public:
 
     Owned<MovementBoneData> decodeMovementBone(const pugi::xml_node& xml, const pugi::xml_node& parentXml) const {
         Owned<MovementBoneData> bone;
-        if (const auto a = xml.attribute("sc")) bone->scale = a.as_float();
+        if (const auto a = xml.attribute("sc")) bone->scale = floatOf(a);
         if (const auto a = xml.attribute("dl")) {
-            const float delay = a.as_float();
+            const float delay = floatOf(a);
             bone->delay = delay > 0.0f ? delay - 1.0f : delay;
         }
         bone->name = xml.attribute("name").value();
 
-        std::vector<pugi::xml_node> parentFrames;
-        for (const pugi::xml_node& frame : parentXml.children("f")) {
-            parentFrames.push_back(frame);
-        }
         // The parent frame in force is the one whose span holds the frame's start.
-        size_t nextParent = 0;
+        pugi::xml_node nextParent = parentXml.child("f");
         pugi::xml_node parentFrame;
         double parentStart = 0;
         double parentDuration = 0;
+        BaseData parentPose;
         for (const pugi::xml_node& frameXml : xml.children("f")) {
             const double start = bone->duration;
-            while (nextParent < parentFrames.size() &&
-                   (!parentFrame || start < parentStart || start >= parentStart + parentDuration)) {
-                parentFrame = parentFrames[nextParent++];
+            const pugi::xml_node inForce = parentFrame;
+            while (nextParent && (!parentFrame || start < parentStart || start >= parentStart + parentDuration)) {
+                parentFrame = nextParent;
+                nextParent = nextParent.next_sibling("f");
                 parentStart += parentDuration;
                 if (const auto a = parentFrame.attribute("dr")) parentDuration = a.as_int();
             }
-            addFrame(*bone, decodeFrame(frameXml, parentFrame).get(), true);
+            if (parentFrame != inForce) {
+                poseOfParent(parentFrame, parentPose);
+            }
+            addFrame(*bone, decodeFrame(frameXml, parentFrame ? &parentPose : nullptr).get(), true);
         }
         unwindSkews(*bone);
         addClosingFrame(*bone);
         return bone;
     }
 
-    Owned<FrameData> decodeFrame(const pugi::xml_node& xml, const pugi::xml_node& parentXml) const {
+    // A parent's key frame as a child's frames are given in it: its y and y skew turned over.
+    void poseOfParent(const pugi::xml_node& xml, BaseData& pose) const {
+        pose.x = floatOf(xml.attribute(_stage ? "stage_x" : "x"));
+        pose.y = -floatOf(xml.attribute(_stage ? "stage_y" : "y"));
+        pose.skewX = floatOf(xml.attribute("kX")) * kRadiansPerDegree;
+        pose.skewY = floatOf(xml.attribute("kY")) * -kRadiansPerDegree;
+    }
+
+    // With the parent's pose in force, the frame is re-expressed in it.
+    Owned<FrameData> decodeFrame(const pugi::xml_node& xml, const BaseData* parent) const {
         Owned<FrameData> frame;
-        if (const auto a = xml.attribute("mov")) frame->movement = a.value();
-        if (const auto a = xml.attribute("evt")) frame->event = a.value();
-        if (const auto a = xml.attribute("sd")) frame->sound = a.value();
-        if (const auto a = xml.attribute("sdE")) frame->soundEffect = a.value();
-        if (const auto a = xml.attribute("tweenFrame")) frame->tweenFrame = a.as_bool();
-        if (const auto a = xml.attribute(_stage ? "stage_x" : "x")) frame->x = a.as_float();
-        if (const auto a = xml.attribute(_stage ? "stage_y" : "y")) frame->y = a.as_float();
-        if (const auto a = xml.attribute("cX")) frame->scaleX = a.as_float();
-        if (const auto a = xml.attribute("cY")) frame->scaleY = a.as_float();
-        if (const auto a = xml.attribute("kX")) frame->skewX = a.as_float() * kRadiansPerDegree;
-        if (const auto a = xml.attribute("kY")) frame->skewY = a.as_float() * kRadiansPerDegree;
-        if (const auto a = xml.attribute("dr")) frame->duration = a.as_int();
-        if (const auto a = xml.attribute("dI")) frame->displayIndex = a.as_int();
-        if (const auto a = xml.attribute("z")) frame->zOrder = a.as_int();
-        if (const auto a = xml.attribute("twR")) frame->tweenRotate = a.as_float();
-        if (const auto a = xml.attribute("bd")) frame->blendFunc = blendOfMode(a.as_int());
+        // The first attribute of each name counts.
+        std::array<pugi::xml_attribute, kFrameKeys.size()> found;
+        for (const pugi::xml_attribute& attribute : xml.attributes()) {
+            const int key = keyIndex(attribute.name(), kFrameKeys);
+            if (key >= 0 && !found[static_cast<size_t>(key)]) found[static_cast<size_t>(key)] = attribute;
+        }
+        const auto at = [&](FrameKey key) -> const pugi::xml_attribute& { return found[key]; };
+        if (const auto& a = at(Mov)) frame->movement = a.value();
+        if (const auto& a = at(Evt)) frame->event = a.value();
+        if (const auto& a = at(Sd)) frame->sound = a.value();
+        if (const auto& a = at(SdE)) frame->soundEffect = a.value();
+        if (const auto& a = at(TweenFrame)) frame->tweenFrame = a.as_bool();
+        if (const auto& a = at(_stage ? StageX : X)) frame->x = floatOf(a);
+        if (const auto& a = at(_stage ? StageY : Y)) frame->y = floatOf(a);
+        if (const auto& a = at(CX)) frame->scaleX = floatOf(a);
+        if (const auto& a = at(CY)) frame->scaleY = floatOf(a);
+        if (const auto& a = at(KX)) frame->skewX = floatOf(a) * kRadiansPerDegree;
+        if (const auto& a = at(KY)) frame->skewY = floatOf(a) * kRadiansPerDegree;
+        if (const auto& a = at(Dr)) frame->duration = a.as_int();
+        if (const auto& a = at(DI)) frame->displayIndex = a.as_int();
+        if (const auto& a = at(Z)) frame->zOrder = a.as_int();
+        if (const auto& a = at(TwR)) frame->tweenRotate = floatOf(a);
+        if (const auto& a = at(Bd)) frame->blendFunc = blendOfMode(a.as_int());
         if (const pugi::xml_node colour = xml.child("colorTransform")) {
             // Each channel is its percentage of 255 plus its offset.
             const auto channel = [&](const char* offset, const char* multiplier) {
@@ -185,15 +215,9 @@ public:
             frame->b = channel("b", "bM");
             frame->hasColor = true;
         }
-        if (const auto a = xml.attribute("twE")) frame->tweenEasing = easingOf(a);
-        if (parentXml) {
-            // The parent's frame enters with its y and y skew turned over.
-            BaseData parent;
-            parent.x = parentXml.attribute(_stage ? "stage_x" : "x").as_float();
-            parent.y = -parentXml.attribute(_stage ? "stage_y" : "y").as_float();
-            parent.skewX = parentXml.attribute("kX").as_float() * kRadiansPerDegree;
-            parent.skewY = parentXml.attribute("kY").as_float() * -kRadiansPerDegree;
-            TransformMath::relativeToParent(*frame, parent);
+        if (const auto& a = at(TwE)) frame->tweenEasing = easingOf(a);
+        if (parent) {
+            TransformMath::relativeToParent(*frame, *parent);
         }
         return frame;
     }
@@ -201,10 +225,10 @@ public:
     Owned<TextureData> decodeTexture(const pugi::xml_node& xml) const {
         Owned<TextureData> texture;
         texture->name = xml.attribute("name").value();
-        const float pivotX = xml.attribute(_stage ? "stage_pX" : "pX").as_float();
-        const float pivotY = xml.attribute(_stage ? "stage_pY" : "pY").as_float();
-        const float width = xml.attribute("width").as_float();
-        const float height = xml.attribute("height").as_float();
+        const float pivotX = floatOf(xml.attribute(_stage ? "stage_pX" : "pX"));
+        const float pivotY = floatOf(xml.attribute(_stage ? "stage_pY" : "pY"));
+        const float width = floatOf(xml.attribute("width"));
+        const float height = floatOf(xml.attribute("height"));
         // The pixel pivot is measured from the top edge. An image without a size keeps the
         // centre as its pivot rather than an infinite or undefined one.
         const float fractionX = pivotX / width;
@@ -220,7 +244,7 @@ public:
     Owned<ContourData> decodeContour(const pugi::xml_node& xml) const {
         Owned<ContourData> contour;
         for (const pugi::xml_node& vertex : xml.children("con_vt")) {
-            contour->addVertex({vertex.attribute("x").as_float(), -vertex.attribute("y").as_float()});
+            contour->addVertex({floatOf(vertex.attribute("x")), -floatOf(vertex.attribute("y"))});
         }
         return contour;
     }
@@ -238,7 +262,7 @@ void DataReaderHelper::addDataFromXmlCache(std::string_view text, _DataInfo& inf
         return;
     }
     const pugi::xml_node root = document.document_element();
-    info.xmlVersion = root.attribute("version").as_float();
+    info.xmlVersion = floatOf(root.attribute("version"));
     const Decoder decoder(info);
     for (const pugi::xml_node& armature : root.child("armatures").children("armature")) {
         registerData(decoder.decodeArmature(armature), info);
