@@ -1,13 +1,15 @@
 // Armature data reading speed: one set of armatures, animations and textures of about 1 MB of
 // JSON read in each of the three forms (JSON text, the XML form beside pugixml's own parse of the
 // same text, and the binary document packed from the JSON), registered with the data manager.
-// The data is dropped again outside the measured reading.
+// The data is dropped again outside the measured reading. Both sides run on memory the process
+// already holds (see support/WarmMemory.h).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
+#include <rapidjson/document.h>
 
 #include "DocumentPacker.h"
 #include "base/AutoreleasePool.h"
@@ -16,6 +18,7 @@
 #include "studio/DataReaderHelper.h"
 #include "studio/DocumentContainer.h"
 #include "support/SideBySide.h"
+#include "support/WarmMemory.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ constexpr int kArmatures = 20;
 constexpr int kBones = 30;
 constexpr int kMovements = 3;
 constexpr int kFrames = 5;
+
+const bool warmMemory = benchsupport::keepFreedMemory();
 
 const std::string kFile = "bench/armature";
 
@@ -120,15 +125,23 @@ void drop() {
     ax::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// Beside RapidJSON's own parse of the same text, for scale.
 void BM_ReadJsonOneMegabyte(benchmark::State& state) {
     const std::string text = jsonText();
-    for (auto _ : state) {
-        auto data = info();
-        studio::DataReaderHelper::addDataFromJsonCache(text, data);
-        state.PauseTiming();
-        drop();
-        state.ResumeTiming();
-    }
+    benchsupport::sideBySide(state, {
+        {"reader",
+         [&] {
+             auto data = info();
+             studio::DataReaderHelper::addDataFromJsonCache(text, data);
+         }},
+        {"rapidjson",
+         [&] {
+             rapidjson::Document document;
+             document.Parse(text.data(), text.size());
+             benchmark::DoNotOptimize(document.IsObject());
+         }},
+        {"drop", [] { drop(); }},
+    });
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ReadJsonOneMegabyte)->Unit(benchmark::kMillisecond);
@@ -152,6 +165,7 @@ void BM_ReadXmlBesidePugixml(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadXmlBesidePugixml)->Unit(benchmark::kMillisecond);
 
+// Beside what the container alone takes: the body inflated and its tree of records read.
 void BM_ReadBinary(benchmark::State& state) {
     const docpack::PackResult packed = docpack::packDocument(jsonText());
     benchsupport::sideBySide(state, {
@@ -160,7 +174,6 @@ void BM_ReadBinary(benchmark::State& state) {
              auto data = info();
              studio::DataReaderHelper::addDataFromBinaryCache(packed.bytes.data(), packed.bytes.size(), data);
          }},
-        // What the container alone takes: the body inflated and its tree of records read.
         {"container",
          [&] {
              studio::DocumentContainer container;
