@@ -246,6 +246,7 @@ public:
     void addMovement(MovementData* movement);
     // The movement of that name, or null.
     MovementData* getMovement(std::string_view movementName) const { return movements.find(movementName); }
+    size_t getMovementCount() const { return movements.size(); }
 
     // The armature's name.
     std::string name;
