@@ -179,6 +179,16 @@ TEST_F(DataReaderXmlTest, ChildFramesAreGivenInTheParentFrameInForce) {
     EXPECT_EQ(track("a", "m", "p").getFrameData(0)->y, 10);
 }
 
+TEST_F(DataReaderXmlTest, BonesThatAreTheirOwnAncestorsReadOnce) {
+    // Each frame is given in the frame of the parent's track as written, one level up only: a
+    // cycle of parents, or a bone its own parent, is read without following it round.
+    read(ArmatureForm::Xml, R"(<x><armatures><armature name="a"><b name="p" parent="c"/><b name="c" parent="p"/><b name="s" parent="s"/></armature></armatures>
+        <animations><animation name="a"><mov name="m"><b name="p"><f dr="2" y="5"/></b><b name="c"><f dr="2" y="5"/></b><b name="s"><f dr="1" x="3"/></b></mov></animation></animations></x>)");
+    EXPECT_NEAR(track("a", "m", "p").getFrameData(0)->y, 10, 1e-5);
+    EXPECT_NEAR(track("a", "m", "c").getFrameData(0)->y, 10, 1e-5);
+    EXPECT_NEAR(track("a", "m", "s").getFrameData(0)->x, 0, 1e-5);
+}
+
 TEST_F(DataReaderXmlTest, RepeatedAndUnknownBonesAreLeftOut) {
     read(ArmatureForm::Xml, document("1.0", R"(<b name="p"><f x="1"/></b><b name="p"><f x="2"/></b><b name="ghost"><f/></b><b name="c"/>)"));
     const MovementData* movement = animation("a")->getMovement("m");
