@@ -183,6 +183,8 @@ void BM_ReadBinary(benchmark::State& state) {
         {"drop", [] { drop(); }},
     });
     state.counters["bytes"] = static_cast<double>(packed.bytes.size());
+    const uint8_t* header = packed.bytes.data();
+    state.counters["body_bytes"] = header[64] | header[65] << 8 | header[66] << 16 | uint32_t(header[67]) << 24;
 }
 BENCHMARK(BM_ReadBinary)->Unit(benchmark::kMillisecond);
 
