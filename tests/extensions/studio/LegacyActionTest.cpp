@@ -61,6 +61,12 @@ protected:
         scene->addChild(root);
         setEditorVersion(1600);
     }
+    void TearDown() override {
+        // The store would keep the widgets its actions drive past this director.
+        ActionManagerEx::getInstance()->loadFromJson("legacy-test-menu.json", rapidjson::Value(), nullptr, 1600);
+        kept.clear();
+        StudioScene::TearDown();
+    }
     // The version the store passes to the nodes it reads; the last JSON load sets it.
     static void setEditorVersion(int32_t version) {
         ActionManagerEx::getInstance()->loadFromJson("version", rapidjson::Value(), nullptr, version);

@@ -45,6 +45,11 @@ protected:
         searchPaths = ax::FileUtils::getInstance()->getSearchPaths();
     }
     void TearDown() override {
+        // The store would keep the widgets its actions drive past this director.
+        for (const char* name : {"tree.lyj", "design-JSON.lyj", "design-binary.lyj", "sized.lyj", "late.lyj",
+                                        "sheets.lyj", "bad.lyj", "deep.lyj", "sample-menu.lyj", "sample-menu.lyb"}) {
+            studio::ActionManagerEx::getInstance()->loadFromJson(name, rapidjson::Value(), nullptr, 1600);
+        }
         ax::FileUtils::getInstance()->setSearchPaths(searchPaths);
         studio::GUIReader::getInstance()->setFilePath("");
         StudioScene::TearDown();
@@ -221,8 +226,9 @@ TEST_F(LegacyUiReaderTest, AFileWithoutADesignSizeRecordsTheWindowsSize) {
 
 TEST_F(LegacyUiReaderTest, JsonSheetsAreFoundInTheFilesFolderAndBinaryOnesByName) {
     const std::string file = R"({"textures": ["legacy.plist", ""], "widgetTree": )" + widget("Panel", "") + "}";
+    // The frame cache outlives the director: start without the sheet another test loaded.
     ax::SpriteFrameCache* cache = ax::SpriteFrameCache::getInstance();
-    ASSERT_EQ(cache->findFrame("legacy-row.png"), nullptr);
+    cache->removeSpriteFrames();
     // By name alone the sheet is not found...
     build(Form::Binary, file, "sheets.lyj", VANDREL_GENERATED_SHEETS);
     EXPECT_EQ(cache->findFrame("legacy-row.png"), nullptr);
