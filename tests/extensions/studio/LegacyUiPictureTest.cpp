@@ -9,17 +9,14 @@
 
 #include <rapidjson/document.h>
 
-#include "2d/FontAtlasCache.h"
-#include "2d/FontFNT.h"
+#include "StudioScene.h"
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "engine/renderer/ReferencePicture.h"
 #include "platform/EAGLView.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewImpl.h"
-#include "renderer/backend/ProgramManager.h"
 #include "studio/ActionManagerEx.h"
-#include "studio/GUIReader.h"
 #include "studio/WidgetPropertiesReader.h"
 #include "ui/Widget.h"
 
@@ -67,12 +64,7 @@ TEST(LegacyUiPictureTest, TheSampleMenuAsLoadedAndHalfwayThroughItsAction) {
 
     // The store lets go of the tree before the director goes.
     studio::ActionManagerEx::getInstance()->loadFromJson("sample-menu.lyj", rapidjson::Value(), nullptr, 1600);
-    scene->removeAllChildrenWithCleanup(true);
-    ax::Director::destroyInstance();
-    ax::backend::ProgramManager::destroyInstance();
-    ax::FontAtlasCache::purgeCachedData();
-    ax::FontFNT::purgeCachedData();
-    files->setSearchPaths(searchPaths);
+    studiotest::endPictures(scene, searchPaths);
 }
 
 }  // namespace studiotest_legacy_picture

@@ -6,7 +6,7 @@
 #include "studio/ActionNode.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +54,19 @@ ax::Sequence* sequenceOf(const std::vector<ax::FiniteTimeAction*>& actions) {
         return ax::Sequence::create(actions.front(), nullptr);
     }
     return static_cast<ax::Sequence*>(chain(actions, 0, actions.size()));
+}
+
+// Over the lists with frames, the index `pick` prefers among each list's `end` frame; 0 without.
+template <class Lists, class End, class Pick>
+int32_t boundingIndex(const Lists& lists, End end, Pick pick) {
+    std::optional<int32_t> bound;
+    for (const auto& list : lists) {
+        if (!list.empty()) {
+            const int32_t index = end(list)->getFrameIndex();
+            bound = bound ? pick(*bound, index) : index;
+        }
+    }
+    return bound.value_or(0);
 }
 
 // What a frame element shares among the frames it makes.
@@ -115,27 +128,13 @@ void ActionNode::addFrame(ActionFrame* frame) {
 }
 
 int32_t ActionNode::getFirstFrameIndex() const {
-    int32_t first = std::numeric_limits<int32_t>::max();
-    bool any = false;
-    for (const auto& list : _frames) {
-        if (!list.empty()) {
-            first = std::min(first, list.front()->getFrameIndex());
-            any = true;
-        }
-    }
-    return any ? first : 0;
+    return action_node::boundingIndex(_frames, [](const auto& list) { return list.front(); },
+                                      [](int32_t a, int32_t b) { return std::min(a, b); });
 }
 
 int32_t ActionNode::getLastFrameIndex() const {
-    int32_t last = std::numeric_limits<int32_t>::min();
-    bool any = false;
-    for (const auto& list : _frames) {
-        if (!list.empty()) {
-            last = std::max(last, list.back()->getFrameIndex());
-            any = true;
-        }
-    }
-    return any ? last : 0;
+    return action_node::boundingIndex(_frames, [](const auto& list) { return list.back(); },
+                                      [](int32_t a, int32_t b) { return std::max(a, b); });
 }
 
 // --- Reading ------------------------------------------------------------------------------------

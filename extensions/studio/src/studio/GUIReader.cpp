@@ -1,8 +1,6 @@
 #include "studio/GUIReader.h"
 
-#include "base/ObjectFactory.h"
 #include "studio/ReaderRegistry.h"
-#include "ui/WidgetTypes.h"
 
 namespace studio {
 
@@ -13,13 +11,7 @@ GUIReader* GUIReader::getInstance() {
 
 GUIReader::GUIReader() { registerClasses(); }
 
-void GUIReader::registerClasses() const {
-    ax::ui::registerWidgetTypes();
-    ax::ObjectFactory* factory = ax::ObjectFactory::getInstance();
-    for (const ReaderRecord& record : readerRecords()) {
-        factory->registerType(ax::ObjectFactory::TInfo(record.name, record.creator));
-    }
-}
+void GUIReader::registerClasses() const { registerReaderClasses(); }
 
 void GUIReader::rememberDesignSize(std::string_view fileName, const ax::Size& size) {
     const std::string name(fileName);
