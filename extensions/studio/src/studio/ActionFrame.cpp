@@ -1,7 +1,7 @@
 #include "studio/ActionFrame.h"
 
 #include <cmath>
-#include <limits>
+#include <iterator>
 
 #include "base/ActionEase.h"
 #include "base/Autoreleased.h"
