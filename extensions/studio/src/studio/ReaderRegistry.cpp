@@ -10,6 +10,7 @@
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetReader.h"
 #include "studio/WidgetReaders.h"
+#include "ui/WidgetTypes.h"
 
 namespace studio {
 
@@ -43,6 +44,14 @@ std::span<const ReaderRecord> readerRecords() {
         {"TextAtlasReader", &TextAtlasReader::createInstance},
     };
     return records;
+}
+
+void registerReaderClasses() {
+    ax::ui::registerWidgetTypes();
+    ax::ObjectFactory* factory = ax::ObjectFactory::getInstance();
+    for (const ReaderRecord& record : readerRecords()) {
+        factory->registerType(ax::ObjectFactory::TInfo(record.name, record.creator));
+    }
 }
 
 }  // namespace studio
