@@ -101,38 +101,10 @@ const FxKeywordRule kAffectorRules[] = {
 
 }  // namespace fx_affector_cpp
 
-void fxTranslateComponentChildren(FxScriptCompiler* compiler, FxObjectAbstractNode* object, std::span<const FxKeywordRule> familyRules,
-                                  FxScriptTranslator* typeTranslator) {
-    for (FxAbstractNode* child : object->children) {
-        if (child->kind == FxNodeKind::Object) {
-            if (!typeTranslator->translateChildObject(compiler, child)) FxScriptTranslator::translateChildNode(compiler, child);
-        } else if (child->kind == FxNodeKind::Property) {
-            const auto* property = static_cast<const FxProperty*>(child);
-            if (const FxKeywordRule* rule = fxFindRule(familyRules, property->name)) {
-                rule->apply(property, object->context);
-            } else if (!typeTranslator->translateChildProperty(compiler, child)) {
-                FxScriptTranslator::reportUnexpectedProperty(compiler, child);
-            }
-        } else {
-            FxScriptTranslator::reportUnexpectedToken(compiler, child);
-        }
-    }
-}
-
 void FxAffectorTranslator::translate(FxScriptCompiler* compiler, FxAbstractNode* node) {
     if (!node || node->kind != FxNodeKind::Object) return;
-    auto* object = static_cast<FxObjectAbstractNode*>(node);
-    FxAffectorManager* manager = FxAffectorManager::getInstance();
-    FxScriptTranslator* typeTranslator = manager->getTranslator(object->name);
-    if (!typeTranslator) return;
-    FxAffector* made = manager->createAffector(object->name);
-    affector = made;
-    if (!made) return;
-    made->affectorType = object->name;
-    if (object->parent && object->parent->context) static_cast<FxParticleSystem3D*>(object->parent->context)->addAffector(made);
-    if (!object->values.empty() && !readString(object->values.front(), made->name)) made->name.clear();
-    object->context = static_cast<FxAffector*>(made);
-    fxTranslateComponentChildren(compiler, object, fx_affector_cpp::kAffectorRules, typeTranslator);
+    affector = FxAffectorManager::getInstance()->translateBlock(compiler, static_cast<FxObjectAbstractNode*>(node), &FxParticleSystem3D::addAffector,
+                                                                &FxAffector::affectorType, fx_affector_cpp::kAffectorRules);
 }
 
 }  // namespace ax

@@ -35,9 +35,4 @@ public:
     FxAffector* affector = nullptr;  // the one made last
 };
 
-// Hands the children of a component block on: nested blocks to the type translator and then to
-// the manager's dispatch, properties to the family's own rules and then to the type translator.
-void fxTranslateComponentChildren(FxScriptCompiler* compiler, FxObjectAbstractNode* object, std::span<const FxKeywordRule> familyRules,
-                                  FxScriptTranslator* typeTranslator);
-
 }  // namespace ax

@@ -303,19 +303,8 @@ FxEventHandlerManager::FxEventHandlerManager() : FxTypeManager({fx_event_handler
 
 void FxEventHandlerTranslator::translate(FxScriptCompiler* compiler, FxAbstractNode* node) {
     if (!node || node->kind != FxNodeKind::Object) return;
-    auto* object = static_cast<FxObjectAbstractNode*>(node);
-    if (object->name.empty()) return;
-    FxEventHandlerManager* manager = FxEventHandlerManager::getInstance();
-    FxScriptTranslator* typeTranslator = manager->getTranslator(object->name);
-    if (!typeTranslator) return;
-    FxEventHandler* made = manager->createEventHandler(object->name);
-    handler = made;
-    if (!made) return;
-    made->eventHandlerType = object->name;
-    if (object->parent && object->parent->context) static_cast<FxObserver*>(object->parent->context)->addEventHandler(made);
-    if (!object->values.empty()) readString(object->values.front(), made->name);
-    object->context = static_cast<FxEventHandler*>(made);
-    fxTranslateComponentChildren(compiler, object, {}, typeTranslator);
+    handler = FxEventHandlerManager::getInstance()->translateBlock(compiler, static_cast<FxObjectAbstractNode*>(node), &FxObserver::addEventHandler,
+                                                                   &FxEventHandler::eventHandlerType, {});
 }
 
 }  // namespace ax

@@ -62,6 +62,24 @@ bool fxReadChoice(const FxProperty* property, std::span<const FxWordChoice> choi
     return fxReadWord(property, word) && fxFindChoice(word, choices, out);
 }
 
+void fxTranslateComponentChildren(FxScriptCompiler* compiler, FxObjectAbstractNode* object, std::span<const FxKeywordRule> familyRules,
+                                  FxScriptTranslator* typeTranslator) {
+    for (FxAbstractNode* child : object->children) {
+        if (child->kind == FxNodeKind::Object) {
+            if (!typeTranslator->translateChildObject(compiler, child)) FxScriptTranslator::translateChildNode(compiler, child);
+        } else if (child->kind == FxNodeKind::Property) {
+            const auto* property = static_cast<const FxProperty*>(child);
+            if (const FxKeywordRule* rule = fxFindRule(familyRules, property->name)) {
+                rule->apply(property, object->context);
+            } else if (!typeTranslator->translateChildProperty(compiler, child)) {
+                FxScriptTranslator::reportUnexpectedProperty(compiler, child);
+            }
+        } else {
+            FxScriptTranslator::reportUnexpectedToken(compiler, child);
+        }
+    }
+}
+
 const FxKeywordRule* fxFindRule(std::span<const FxKeywordRule> rules, std::string_view keyword) {
     for (const FxKeywordRule& rule : rules) {
         if (rule.keyword == keyword) return &rule;

@@ -125,6 +125,11 @@ private:
 // The component a child node's enclosing block built, or null.
 inline void* fxComponentOf(const FxAbstractNode* child) { return child && child->parent ? child->parent->context : nullptr; }
 
+// Hands the children of a component block on: nested blocks to the type translator and then to
+// the manager's dispatch, properties to the family's own rules and then to the type translator.
+void fxTranslateComponentChildren(FxScriptCompiler* compiler, FxObjectAbstractNode* object, std::span<const FxKeywordRule> familyRules,
+                                  FxScriptTranslator* typeTranslator);
+
 // The first rule of the keyword, or null.
 const FxKeywordRule* fxFindRule(std::span<const FxKeywordRule> rules, std::string_view keyword);
 

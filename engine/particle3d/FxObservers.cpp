@@ -376,19 +376,8 @@ FxObserverManager::FxObserverManager() : FxTypeManager({fx_observers_cpp::kTypes
 
 void FxObserverTranslator::translate(FxScriptCompiler* compiler, FxAbstractNode* node) {
     if (!node || node->kind != FxNodeKind::Object) return;
-    auto* object = static_cast<FxObjectAbstractNode*>(node);
-    if (object->name.empty()) return;
-    FxObserverManager* manager = FxObserverManager::getInstance();
-    FxScriptTranslator* typeTranslator = manager->getTranslator(object->name);
-    if (!typeTranslator) return;
-    FxObserver* made = manager->createObserver(object->name);
-    observer = made;
-    if (!made) return;
-    made->observerType = object->name;
-    if (object->parent && object->parent->context) static_cast<FxParticleSystem3D*>(object->parent->context)->addObserver(made);
-    if (!object->values.empty()) readString(object->values.front(), made->name);
-    object->context = static_cast<FxObserver*>(made);
-    fxTranslateComponentChildren(compiler, object, fx_observers_cpp::kObserverRules, typeTranslator);
+    observer = FxObserverManager::getInstance()->translateBlock(compiler, static_cast<FxObjectAbstractNode*>(node), &FxParticleSystem3D::addObserver,
+                                                                &FxObserver::observerType, fx_observers_cpp::kObserverRules);
 }
 
 void FxTranslateManager::installComponentTranslators() {

@@ -65,6 +65,22 @@ protected:
         return technique;
     }
 
+    // The first affector of a technique made from the lines, as T.
+    template <typename T>
+    T* affector(const std::string& lines) {
+        const auto& affectors = techniqueWith(lines)->getAffectors();
+        T* made = affectors.empty() ? nullptr : dynamic_cast<T*>(affectors[0]);
+        EXPECT_NE(made, nullptr) << lines;
+        return made;
+    }
+
+    // One step of the affector with one particle, as the technique runs it.
+    static void step(ax::FxAffector* affector, ax::FxParticle3D* p, float dt = 0.1f) {
+        affector->preUpdateAffector(dt);
+        affector->process(p, dt, true);
+        affector->postUpdateAffector(dt);
+    }
+
     // A visual particle record alive until the test ends.
     ax::FxParticle3D* particle(const ax::Vec3& position = {}, const ax::Vec3& direction = {}) {
         _particles.push_back(std::make_unique<ax::FxParticle3D>());

@@ -11,22 +11,7 @@ namespace fxcolliderstest {
 using particle3dtest::componentAt;
 using System = ax::FxParticleSystem3D;
 
-class FxCollidersTest : public particle3dtest::ComponentFixture {
-protected:
-    // The collider of type T made by the script lines, on a technique at the origin.
-    template <typename T>
-    T* collider(const std::string& lines) {
-        T* made = componentAt<T>(techniqueWith(lines)->getAffectors());
-        EXPECT_NE(made, nullptr) << lines;
-        return made;
-    }
-
-    // One step of the collider on the particle.
-    static void step(ax::FxAffector* affector, ax::FxParticle3D* p, float dt = 0.1f) {
-        affector->preUpdateAffector(dt);
-        affector->process(p, dt, true);
-    }
-};
+class FxCollidersTest : public particle3dtest::ComponentFixture {};
 
 bool collided(const ax::FxParticle3D* p) { return (p->eventFlags & ax::FxParticle3D::Collided) != 0; }
 
@@ -45,7 +30,7 @@ TEST_F(FxCollidersTest, BoxBouncesOrStopsAtTheNearestFace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        auto* box = collider<ax::FxBoxCollider>(c.lines);
+        auto* box = affector<ax::FxBoxCollider>(c.lines);
         ax::FxParticle3D* p = particle({-50.5f, 0, 0}, c.direction);
         step(box, p);
         EXPECT_EQ(p->position, ax::Vec3(-50.5f, 0, 0)) << "a predicted collision does not move the particle";
@@ -55,7 +40,7 @@ TEST_F(FxCollidersTest, BoxBouncesOrStopsAtTheNearestFace) {
 }
 
 TEST_F(FxCollidersTest, BoxSurfaceCountsAsInside) {
-    auto* box = collider<ax::FxBoxCollider>("affector BoxCollider { box_width 20  box_collider_height 20  box_depth 20 }");
+    auto* box = affector<ax::FxBoxCollider>("affector BoxCollider { box_width 20  box_collider_height 20  box_depth 20 }");
     ax::FxParticle3D* onFace = particle({10, 0, 0}, {0, 3, 0});
     ax::FxParticle3D* outside = particle({10.01f, 0, 0}, {1, 0, 0});
     step(box, onFace);
@@ -68,7 +53,7 @@ TEST_F(FxCollidersTest, BoxSurfaceCountsAsInside) {
 }
 
 TEST_F(FxCollidersTest, InnerBoxKeepsParticlesIn) {
-    auto* box = collider<ax::FxBoxCollider>("affector BoxCollider { inner_collision true }");
+    auto* box = affector<ax::FxBoxCollider>("affector BoxCollider { inner_collision true }");
     ax::FxParticle3D* staying = particle({0, 0, 0}, {10, 0, 0});
     ax::FxParticle3D* leaving = particle({49.5f, 10, 0}, {10, 0, 0});
     step(box, staying);
@@ -79,7 +64,7 @@ TEST_F(FxCollidersTest, InnerBoxKeepsParticlesIn) {
 }
 
 TEST_F(FxCollidersTest, SphereRadiusScalesByTheMeanOfTheScale) {
-    auto* sphere = collider<ax::FxSphereCollider>("affector SphereCollider { sphere_collider_radius 100 }");
+    auto* sphere = affector<ax::FxSphereCollider>("affector SphereCollider { sphere_collider_radius 100 }");
     sphere->notifyRescaled(ax::Vec3(2, 2, 2));  // R = 100 × 6 × 0.3333 = 199.98
     ax::FxParticle3D* inside = particle({199.97f, 0, 0});
     ax::FxParticle3D* outside = particle({199.99f, 0, 0});
@@ -90,11 +75,11 @@ TEST_F(FxCollidersTest, SphereRadiusScalesByTheMeanOfTheScale) {
 }
 
 TEST_F(FxCollidersTest, SphereBounceAndFlow) {
-    auto* bounce = collider<ax::FxSphereCollider>("affector SphereCollider { radius 10 }");
+    auto* bounce = affector<ax::FxSphereCollider>("affector SphereCollider { radius 10 }");
     ax::FxParticle3D* p = particle({-10.5f, 0, 0}, {10, 0, 0});
     step(bounce, p);
     EXPECT_NEAR(p->direction.x, -10, 1e-5);
-    auto* flow = collider<ax::FxSphereCollider>("affector SphereCollider { radius 10  collision_type flow }");
+    auto* flow = affector<ax::FxSphereCollider>("affector SphereCollider { radius 10  collision_type flow }");
     ax::FxParticle3D* q = particle({0, 5, 0}, {0, 0, 0});
     step(flow, q);
     EXPECT_NEAR(q->position.y, 9.999f, 1e-4) << "put on the sphere of radius 10 × 3 × 0.3333";
@@ -103,7 +88,7 @@ TEST_F(FxCollidersTest, SphereBounceAndFlow) {
 // At the very centre no direction leads to the surface: the flow leaves the particle where the
 // step back put it, with a number for a position.
 TEST_F(FxCollidersTest, SphereFlowAtTheCentreKeepsTheParticle) {
-    auto* flow = collider<ax::FxSphereCollider>("affector SphereCollider { collision_type flow }");
+    auto* flow = affector<ax::FxSphereCollider>("affector SphereCollider { collision_type flow }");
     ax::FxParticle3D* p = particle({0, 0, 0}, {1, 0, 0});
     step(flow, p, 0.5f);
     EXPECT_TRUE(std::isfinite(p->position.x) && std::isfinite(p->position.y) && std::isfinite(p->position.z));
@@ -112,7 +97,7 @@ TEST_F(FxCollidersTest, SphereFlowAtTheCentreKeepsTheParticle) {
 }
 
 TEST_F(FxCollidersTest, PlaneHitsAtAndBelowItsSurface) {
-    auto* plane = collider<ax::FxPlaneCollider>("affector PlaneCollider { normal 0 1 0 }");
+    auto* plane = affector<ax::FxPlaneCollider>("affector PlaneCollider { normal 0 1 0 }");
     struct Case {
         float y;
         bool hit;
@@ -135,7 +120,7 @@ TEST_F(FxCollidersTest, PlaneHitsAtAndBelowItsSurface) {
 }
 
 TEST_F(FxCollidersTest, SpinOfVisualParticlesOnly) {
-    auto* plane = collider<ax::FxPlaneCollider>("affector PlaneCollider { normal 0 1 0  friction 0.25 }");
+    auto* plane = affector<ax::FxPlaneCollider>("affector PlaneCollider { normal 0 1 0  friction 0.25 }");
     ax::FxParticle3D* visual = particle({0, -1, 0}, {0, -5, 0});
     visual->rotationSpeed = 4;
     ax::FxParticle3D* carrier = particle({0, -1, 0}, {0, -5, 0});
@@ -149,7 +134,7 @@ TEST_F(FxCollidersTest, SpinOfVisualParticlesOnly) {
 }
 
 TEST_F(FxCollidersTest, InterParticleColliderKeepsItsOwnKeywordsOnly) {
-    auto* inert = collider<ax::FxParticle3DInterParticleCollider>(
+    auto* inert = affector<ax::FxParticle3DInterParticleCollider>(
         "affector InterParticleCollider { adjustment 3  collision_response angle_based_velocity  friction 0.5 }");
     EXPECT_EQ(inert->adjustment, 3);
     EXPECT_EQ(inert->interParticleCollisionResponse, ax::FxParticle3DInterParticleCollider::AngleBasedVelocity);
@@ -157,7 +142,7 @@ TEST_F(FxCollidersTest, InterParticleColliderKeepsItsOwnKeywordsOnly) {
     ax::FxParticle3D* p = particle({0, 0, 0}, {1, 0, 0});
     step(inert, p);
     EXPECT_EQ(p->direction, ax::Vec3(1, 0, 0));
-    auto* box = collider<ax::FxBoxCollider>("affector BoxCollider { intersection sphere  collision_intersection box }");
+    auto* box = affector<ax::FxBoxCollider>("affector BoxCollider { intersection sphere  collision_intersection box }");
     EXPECT_EQ(box->intersectionType, ax::FxBaseCollider::Box);
 }
 

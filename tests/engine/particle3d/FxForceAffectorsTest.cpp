@@ -12,19 +12,7 @@ namespace fxforceaffectorstest {
 
 using particle3dtest::componentAt;
 
-class FxForceAffectorsTest : public particle3dtest::ComponentFixture {
-protected:
-    template <typename T>
-    T* affector(const std::string& lines) {
-        T* made = componentAt<T>(techniqueWith(lines)->getAffectors());
-        EXPECT_NE(made, nullptr) << lines;
-        return made;
-    }
-    static void step(ax::FxAffector* affector, ax::FxParticle3D* p, float dt) {
-        affector->preUpdateAffector(dt);
-        affector->process(p, dt, true);
-    }
-};
+class FxForceAffectorsTest : public particle3dtest::ComponentFixture {};
 
 TEST_F(FxForceAffectorsTest, LinearForceAddsPerSecondOrAverages) {
     auto* add = affector<ax::FxLinearForceAffector>("affector LinearForce { force_vector 0 -10 0 }");

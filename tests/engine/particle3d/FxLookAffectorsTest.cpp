@@ -13,17 +13,6 @@ using particle3dtest::componentAt;
 
 class FxLookAffectorsTest : public particle3dtest::ComponentFixture {
 protected:
-    template <typename T>
-    T* affector(const std::string& lines) {
-        T* made = componentAt<T>(techniqueWith(lines)->getAffectors());
-        EXPECT_NE(made, nullptr) << lines;
-        return made;
-    }
-    static void step(ax::FxAffector* affector, ax::FxParticle3D* p, float dt) {
-        affector->preUpdateAffector(dt);
-        affector->process(p, dt, true);
-        affector->postUpdateAffector(dt);
-    }
     // A particle at the given fraction of a 10-second life.
     ax::FxParticle3D* aged(float fraction) {
         ax::FxParticle3D* p = particle();

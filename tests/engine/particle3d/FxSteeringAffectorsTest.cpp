@@ -12,12 +12,6 @@ using particle3dtest::componentAt;
 
 class FxSteeringAffectorsTest : public particle3dtest::ComponentFixture {
 protected:
-    template <typename T>
-    T* affector(const std::string& lines) {
-        T* made = componentAt<T>(techniqueWith(lines)->getAffectors());
-        EXPECT_NE(made, nullptr) << lines;
-        return made;
-    }
     // One pass over the particles in order.
     static void pass(ax::FxAffector* affector, const std::vector<ax::FxParticle3D*>& particles, float dt = 0.1f) {
         affector->preUpdateAffector(dt);
