@@ -103,8 +103,11 @@ const FxKeywordRule kAffectorRules[] = {
 
 void FxAffectorTranslator::translate(FxScriptCompiler* compiler, FxAbstractNode* node) {
     if (!node || node->kind != FxNodeKind::Object) return;
-    affector = FxAffectorManager::getInstance()->translateBlock(compiler, static_cast<FxObjectAbstractNode*>(node), &FxParticleSystem3D::addAffector,
-                                                                &FxAffector::affectorType, fx_affector_cpp::kAffectorRules);
+    // Blocks that hold affectors are built as systems or techniques, both of this class.
+    auto* object = static_cast<FxObjectAbstractNode*>(node);
+    auto* owner = object->parent ? static_cast<FxParticleSystem3D*>(object->parent->context) : nullptr;
+    FxAffectorManager::getInstance()->translateBlock(compiler, object, owner, &FxParticleSystem3D::addAffector, &FxAffector::affectorType,
+                                                     fx_affector_cpp::kAffectorRules, affector);
 }
 
 }  // namespace ax

@@ -4,6 +4,7 @@
 
 #include "particle3d/FxAffectorManager.h"
 #include "particle3d/FxComponents.h"
+#include "particle3d/FxObservers.h"
 #include "particle3d/FxParticleSystem3D.h"
 
 namespace ax {
@@ -303,8 +304,14 @@ FxEventHandlerManager::FxEventHandlerManager() : FxTypeManager({fx_event_handler
 
 void FxEventHandlerTranslator::translate(FxScriptCompiler* compiler, FxAbstractNode* node) {
     if (!node || node->kind != FxNodeKind::Object) return;
-    handler = FxEventHandlerManager::getInstance()->translateBlock(compiler, static_cast<FxObjectAbstractNode*>(node), &FxObserver::addEventHandler,
-                                                                   &FxEventHandler::eventHandlerType, {});
+    auto* object = static_cast<FxObjectAbstractNode*>(node);
+    // An "observer" block at the top of a script, or an "alias" block, holds a system, not an
+    // observer: only the block the observer translator is reading owns the handlers inside.
+    auto* observers = dynamic_cast<FxObserverTranslator*>(FxTranslateManager::getInstance()->translatorOf(FxTranslatorFamily::Observer));
+    FxObserver* owner = observers ? observers->observer : nullptr;
+    if (!owner || !object->parent || object->parent->context != static_cast<void*>(owner)) owner = nullptr;
+    FxEventHandlerManager::getInstance()->translateBlock(compiler, object, owner, &FxObserver::addEventHandler, &FxEventHandler::eventHandlerType,
+                                                         {}, handler);
 }
 
 }  // namespace ax

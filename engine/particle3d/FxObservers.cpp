@@ -376,8 +376,12 @@ FxObserverManager::FxObserverManager() : FxTypeManager({fx_observers_cpp::kTypes
 
 void FxObserverTranslator::translate(FxScriptCompiler* compiler, FxAbstractNode* node) {
     if (!node || node->kind != FxNodeKind::Object) return;
-    observer = FxObserverManager::getInstance()->translateBlock(compiler, static_cast<FxObjectAbstractNode*>(node), &FxParticleSystem3D::addObserver,
-                                                                &FxObserver::observerType, fx_observers_cpp::kObserverRules);
+    auto* object = static_cast<FxObjectAbstractNode*>(node);
+    auto* owner = object->parent ? static_cast<FxParticleSystem3D*>(object->parent->context) : nullptr;
+    FxObserverManager::getInstance()->translateBlock(compiler, object, owner, &FxParticleSystem3D::addObserver, &FxObserver::observerType,
+                                                     fx_observers_cpp::kObserverRules, observer);
+    // Only while its block is read is it the owner of the handlers inside.
+    observer = nullptr;
 }
 
 void FxTranslateManager::installComponentTranslators() {

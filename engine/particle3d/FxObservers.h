@@ -123,7 +123,7 @@ class FxObserverTranslator : public FxScriptTranslator {
 public:
     void translate(FxScriptCompiler* compiler, FxAbstractNode* node) override;
 
-    FxObserver* observer = nullptr;  // the one made last
+    FxObserver* observer = nullptr;  // the one whose block is being read
 };
 
 }  // namespace ax

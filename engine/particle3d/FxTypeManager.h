@@ -65,22 +65,23 @@ public:
     }
 
     // Builds the component of a block "<family word> <type> [<name>]": made by type, given its type
-    // name, added to the owner the enclosing block built (before any property is read), named,
-    // made the block's context, then its children read by the family's rules and the type's.
-    // Null, and the block skipped, for a type the manager does not make.
+    // name, added to the owner (the object the enclosing block built, or null) before any property
+    // is read, named, made the block's context, then its children read by the family's rules and
+    // the type's. `building` holds the component from its making on (null for a type the manager
+    // does not make, whose block is skipped).
     template <typename Owner>
-    Component* translateBlock(FxScriptCompiler* compiler, FxObjectAbstractNode* object, void (Owner::*add)(Component*),
-                              std::string Component::*typeName, std::span<const FxKeywordRule> familyRules) const {
+    void translateBlock(FxScriptCompiler* compiler, FxObjectAbstractNode* object, Owner* owner, void (Owner::*add)(Component*),
+                        std::string Component::*typeName, std::span<const FxKeywordRule> familyRules, Component*& building) const {
         FxScriptTranslator* typeTranslator = getTranslator(object->name);
         Component* made = typeTranslator ? create(object->name) : nullptr;
-        if (!made) return nullptr;
+        building = made;
+        if (!made) return;
         made->*typeName = object->name;
-        if (object->parent && object->parent->context) (static_cast<Owner*>(object->parent->context)->*add)(made);
+        if (owner) (owner->*add)(made);
         // A first header value that is not a plain word gives no name.
         if (!object->values.empty() && !FxScriptTranslator::readString(object->values.front(), made->name)) made->name.clear();
         object->context = static_cast<typename Component::ContextType*>(made);
         fxTranslateComponentChildren(compiler, object, familyRules, typeTranslator);
-        return made;
     }
 
 protected:

@@ -256,3 +256,36 @@ TEST_F(FxEventHandlersTest, HandlerKeywords) {
 }
 
 }  // namespace fxeventhandlerstest
+
+namespace fxeventhandlerstest {
+
+// A "handler" block joins the observer whose block holds it, and nothing else: a named top-level
+// block of any type stands for the system, and an "alias" block builds nothing.
+TEST_F(FxEventHandlersTest, HandlersJoinOnlyTheObserverOfTheirBlock) {
+    System* system = translate(R"(
+observer OnEmission top
+{
+    handler DoExpire {}
+}
+system s
+{
+    alias shared
+    {
+        handler DoFreeze {}
+    }
+    technique t
+    {
+        observer OnClear { handler DoStopSystem {} }
+    }
+}
+)");
+    EXPECT_EQ(system->getObservers().size(), 0u);
+    System* t = techniqueOf(system);
+    ASSERT_EQ(t->getObservers().size(), 1u);
+    ax::FxObserver* observer = t->getObservers()[0];
+    ASSERT_EQ(observer->getEventHandlers().size(), 1u);
+    EXPECT_EQ(observer->getEventHandlers()[0]->eventHandlerType, "DoStopSystem");
+    EXPECT_EQ(observer->getEventHandlers()[0]->parentObserver, observer);
+}
+
+}  // namespace fxeventhandlerstest
