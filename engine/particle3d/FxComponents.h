@@ -16,7 +16,7 @@ namespace ax {
 
 class FxParticleSystem3D;
 
-// The lifecycle hooks the system calls alike on its emitters and affectors.
+// The lifecycle hooks the system calls alike on its emitters, affectors and observers.
 class FxLifecycleHooks {
 public:
     virtual ~FxLifecycleHooks() = default;
@@ -96,7 +96,7 @@ class FxEventHandler;
 
 // An observer tests the particles of its technique and runs its event handlers on those that meet
 // its condition. Made by type name through the observer manager.
-class FxObserver : public Object {
+class FxObserver : public Object, public FxLifecycleHooks {
 public:
     using ContextType = FxObserver;
 
@@ -108,9 +108,10 @@ public:
     virtual bool isEnabled() const { return enabled; }
     // The first value set also becomes the one a start restores.
     virtual void setEnabled(bool flag);
-    virtual void notifyStart();
-    virtual void notifyStop() {}
-    virtual void notifyRescaled(const Vec3& scale);
+    // Re-arms the observer: handlers not yet run, this frame observed, the first enabled value back.
+    void notifyStart() override;
+    // Also hands the scale to every handler.
+    void notifyRescaled(const Vec3& scale) override;
     // The observe-interval countdown.
     virtual void preUpdateObserver(float dt);
     virtual void updateObserver(FxParticle3D* particle, float dt, bool firstParticle);

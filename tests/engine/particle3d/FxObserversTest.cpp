@@ -118,6 +118,14 @@ TEST_F(FxObserversTest, IntervalObservesOneFrameInSixOrSeven) {
         const int gap = observing[i] - observing[i - 1];
         EXPECT_TRUE(gap == 6 || gap == 7) << gap;
     }
+    // An interval of 0 or below lets every frame observe.
+    for (const char* interval : {"0", "-1"}) {
+        ax::FxObserver* every = observed(std::string("observer OnEmission { observe_interval ") + interval + " }", 0);
+        for (int frame = 0; frame < 10; ++frame) {
+            every->preUpdateObserver(1.0f / 60);
+            EXPECT_TRUE(every->observeThisFrame) << interval;
+        }
+    }
 }
 
 TEST_F(FxObserversTest, CountFiresForTheFirstEmittedParticles) {
