@@ -79,15 +79,17 @@ public:
   static void setServices(const DirectorServices& services);
   static const DirectorServices& getServices();
 
-  // The caches of the 2D scene graph and text that `reset` empties or deletes, in this order.
+  // The caches of the 2D scene graph, text and particle effects that `reset` empties or deletes,
+  // in this order.
   enum class SceneGraphCache : int {
     BitmapFontConfigurations = 0,
     FontAtlases = 1,
     FreeTypeLibrary = 2,
     Animations = 3,
     SpriteFrames = 4,
+    ParticleEffects = 5,  // compiled particle scripts, materials and their translators
   };
-  static constexpr int kSceneGraphCacheCount = 5;
+  static constexpr int kSceneGraphCacheCount = 6;
   // The library that owns a cache installs its purge, process-wide (usually when the cache is
   // first made); each purge does nothing when its cache is absent. `reset` calls the installed
   // purges in the order above, before the file utilities go. Null uninstalls.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Object.h"
 #include "base/Vec3.h"
@@ -15,7 +16,7 @@ namespace ax {
 
 class FxParticleSystem3D;
 
-// The lifecycle hooks the system calls alike on its emitters and affectors.
+// The lifecycle hooks the system calls alike on its emitters, affectors and observers.
 class FxLifecycleHooks {
 public:
     virtual ~FxLifecycleHooks() = default;
@@ -51,31 +52,108 @@ public:
     Vec3 localPosition;
 };
 
+// An affector changes the live particles of its technique every step. Made by type name through
+// the affector manager; a copy is a new affector of the same type given this one's settings.
 class FxAffector : public Particle3DAffector, public FxLifecycleHooks {
 public:
-    virtual FxAffector* clone() = 0;
-    virtual void preUpdateAffector(float) {}
-    virtual void process(FxParticle3D*, float, bool /*firstParticle*/) {}
-    virtual void postUpdateAffector(float) {}
-    virtual void initParticleForEmission(FxParticle3D*) {}
+    using ContextType = FxAffector;
+    enum AffectSpecialisation : int32_t { Default = 0, TtlIncrease = 1, TtlDecrease = 2 };
 
+    // A new autoreleased affector of the same type with this one's settings; null for a type the
+    // manager does not make.
+    virtual FxAffector* clone();
+    void notifyRescaled(const Vec3& scale) override { affectorScale = scale; }
+    virtual void preUpdateAffector(float) {}
+    virtual void updatePUAffector(FxParticle3D*, float) {}
+    virtual void postUpdateAffector(float) {}
+    // Before updatePUAffector for the first particle of a pass, excluded or not.
+    virtual void firstParticleUpdate(FxParticle3D*, float) {}
+    virtual void initParticleForEmission(FxParticle3D*) {}
+    // The base settings; every type first runs its base class's copy, then copies its own.
+    virtual void copyAttributesTo(FxAffector* target);
+    // The technique's per-particle entry: the first-particle hook, then the particle unless its
+    // emitter is excluded.
+    virtual void process(FxParticle3D* particle, float dt, bool firstParticle);
+
+    // The position turned and scaled with the technique and placed at its derived position.
+    const Vec3& getDerivedPosition();
+    // 1, or the particle's time fraction rising or falling over its life; 1 without a particle.
+    float calculateAffectSpecialisationFactor(const FxParticle3D* particle) const;
+    void addEmitterToExclude(const std::string& emitterName);
+    FxParticleSystem3D* technique() const;
+
+    Vec3 position;
+    Vec3 affectorScale{1, 1, 1};
+    Vec3 derivedPosition;
+    int32_t affectSpecialisation = Default;
+    std::string affectorType;
+    std::vector<std::string> excludedEmitters;
     std::string name;
+    float massAffector = 1;
 };
 
-class FxObserver : public Object {
+class FxEventHandler;
+
+// An observer tests the particles of its technique and runs its event handlers on those that meet
+// its condition. Made by type name through the observer manager.
+class FxObserver : public Object, public FxLifecycleHooks {
 public:
-    virtual FxObserver* clone() = 0;
-    virtual void notifyStart() {}
-    virtual void notifyStop() {}
-    virtual void notifyRescaled(const Vec3&) {}
-    virtual void preUpdateObserver(float) {}
-    virtual void updateObserver(FxParticle3D*, float, bool /*firstParticle*/) {}
+    using ContextType = FxObserver;
+
+    ~FxObserver() override;
+
+    // A new autoreleased observer of the same type with this one's settings and copies of its
+    // handlers; null for a type the manager does not make.
+    virtual FxObserver* clone();
+    virtual bool isEnabled() const { return enabled; }
+    // The first value set also becomes the one a start restores.
+    virtual void setEnabled(bool flag);
+    // Re-arms the observer: handlers not yet run, this frame observed, the first enabled value back.
+    void notifyStart() override;
+    // Also hands the scale to every handler.
+    void notifyRescaled(const Vec3& scale) override;
+    // The observe-interval countdown.
+    virtual void preUpdateObserver(float dt);
+    virtual void updateObserver(FxParticle3D* particle, float dt, bool firstParticle);
     virtual void postUpdateObserver(float) {}
-    bool isEnabled() const { return enabled; }
+    virtual void firstParticleUpdate(FxParticle3D*, float) {}
+    // The condition; the particle is null for observers that test once a frame.
+    virtual bool observe(FxParticle3D*, float) { return false; }
+    virtual void copyAttributesTo(FxObserver* target);
+    // The gate of the interval and of observe-until-event before the condition.
+    virtual void handleObserve(FxParticle3D* particle, float dt);
+    virtual void handleEvent(FxParticle3D* particle, float dt);
+
+    // Retained; the handler learns its observer and the current scale.
+    void addEventHandler(FxEventHandler* handler);
+    const std::vector<FxEventHandler*>& getEventHandlers() const { return eventHandlers; }
+    void setObserveInterval(float seconds) {
+        observeInterval = seconds;
+        observeIntervalSet = true;
+    }
+    void setObserveUntilEvent(bool flag) { observeUntilEvent = flag; }
+    void setObserveParticleType(int32_t kind) {
+        observeParticleType = kind;
+        observeParticleTypeSet = true;
+    }
+    FxParticleSystem3D* technique() const { return particleSystem; }
 
     FxParticleSystem3D* particleSystem = nullptr;  // the owner, not retained
+    std::string observerType;
     std::string name;
     bool enabled = true;
+    bool initialEnabled = true;
+    bool initialEnabledSet = false;
+    bool observeThisFrame = true;
+    bool observeUntilEvent = false;
+    bool eventHandlersExecuted = false;
+    Vec3 observerScale{1, 1, 1};
+    int32_t observeParticleType = FxParticle3D::Visual;
+    bool observeParticleTypeSet = false;
+    std::vector<FxEventHandler*> eventHandlers;  // retained
+    float observeInterval = 0.05f;
+    float observeIntervalRemainder = 0;
+    bool observeIntervalSet = false;
 };
 
 class FxRender : public Particle3DRender {

@@ -40,19 +40,15 @@ Vec3 FxHermiteSpline::interpolate(float t) const {
 Vec3 FxHermiteSpline::interpolateSegment(unsigned index, float t) const {
     if (index + 1 == _points.size() || t == 0.0f) return _points[index];
     if (t == 1.0f) return _points[index + 1];
-    const Vec3* columns[4] = {&_points[index], &_points[index + 1], &_tangents[index], &_tangents[index + 1]};
-    Mat4 p;
-    for (int c = 0; c < 4; ++c) {
-        p.m[4 * c] = columns[c]->x;
-        p.m[4 * c + 1] = columns[c]->y;
-        p.m[4 * c + 2] = columns[c]->z;
-        p.m[4 * c + 3] = 1.0f;
-    }
-    const Mat4 product = p * _coefficients;
-    Vec4 powers(t * t * t, t * t, t, 1.0f);
-    Vec4 result;
-    product.transformVector(powers, &result);
-    return Vec3(result.x, result.y, result.z);
+    // The Hermite weights of the two points and the two tangents (the basis the constructor keeps,
+    // multiplied out).
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    const float h00 = 2 * t3 - 3 * t2 + 1;
+    const float h01 = -2 * t3 + 3 * t2;
+    const float h10 = t3 - 2 * t2 + t;
+    const float h11 = t3 - t2;
+    return _points[index] * h00 + _points[index + 1] * h01 + _tangents[index] * h10 + _tangents[index + 1] * h11;
 }
 
 void FxHermiteSpline::clear() {

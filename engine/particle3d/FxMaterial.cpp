@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "particle3d/FxCaches.h"
 #include "particle3d/FxScriptCompiler.h"
 
 namespace ax {
@@ -103,7 +104,10 @@ FxMaterial* FxMaterial::create() {
 
 FxMaterialCache* FxMaterialCache::getInstance() {
     FxMaterialCache*& cache = cacheSlot();
-    if (!cache) cache = new FxMaterialCache;
+    if (!cache) {
+        cache = new FxMaterialCache;
+        installFxCachePurge();
+    }
     return cache;
 }
 

@@ -33,6 +33,8 @@ public:
     virtual ~FxListener() = default;
     virtual void particleEmitted(FxParticleSystem3D* system, FxParticle3D* particle) = 0;
     virtual void particleExpired(FxParticleSystem3D* system, FxParticle3D* particle) = 0;
+    // The system releases its particles or goes; a listener that holds on to it lets go here.
+    virtual void systemUnprepared(FxParticleSystem3D*) {}
 };
 
 class FxParticle3D : public Particle3D {

@@ -142,6 +142,8 @@ FxParticleSystem3D::~FxParticleSystem3D() {
         if (auto* technique = dynamic_cast<FxParticleSystem3D*>(child)) technique->stopSystem();
     }
     unPrepare();
+    notifyListenersUnprepared();
+    _listeners.clear();
     _particlePool.deleteAll();
     deleteCarriers(_emittedEmitterPools);
     deleteCarriers(_emittedSystemPools);
@@ -360,6 +362,14 @@ void FxParticleSystem3D::unPrepare() {
         pool.releaseAll();
     });
     _prepared = false;
+    notifyListenersUnprepared();
+}
+
+void FxParticleSystem3D::notifyListenersUnprepared() {
+    // By index from the end: a listener may remove itself.
+    for (size_t i = _listeners.size(); i-- > 0;) {
+        if (i < _listeners.size()) _listeners[i]->systemUnprepared(this);
+    }
 }
 
 FxParticleSystem3D* FxParticleSystem3D::clone() {
@@ -826,6 +836,7 @@ void FxTechniqueTranslator::translate(FxScriptCompiler* compiler, FxAbstractNode
 void FxTranslateManager::translateParticleSystem(FxParticleSystem3D* system, const FxAbstractNodeList& nodes) {
     static FxTechniqueTranslator techniqueTranslator;
     if (!translatorOf(FxTranslatorFamily::Technique)) setTranslator(FxTranslatorFamily::Technique, &techniqueTranslator);
+    installComponentTranslators();
     FxParticleSystem3DTranslator translator;
     translator.system = system;
     for (FxAbstractNode* node : nodes) translator.translate(FxScriptCompiler::getInstance(), node);

@@ -124,6 +124,7 @@ private:
     bool loadScript(const std::string& scriptFile);
     void notifyComponents(bool start);
     void fillPools();
+    void notifyListenersUnprepared();
     void emitIntoPool(FxParticlePool& pool, FxEmitter* emitter, uint32_t requested, float dt);
     FxParticlePool* poolFor(const FxEmitter* emitter);
     FxRender* fxRender() const { return static_cast<FxRender*>(_render); }

@@ -1,5 +1,6 @@
 #include "particle3d/FxScriptCompiler.h"
 
+#include "particle3d/FxCaches.h"
 #include "platform/FileUtils.h"
 
 namespace ax {
@@ -33,7 +34,10 @@ T* makeAbstract(const FxParseNode* from, FxAbstractNode* parent) {
 
 FxScriptCompiler* FxScriptCompiler::getInstance() {
     FxScriptCompiler*& instance = instanceSlot();
-    if (!instance) instance = new FxScriptCompiler;
+    if (!instance) {
+        instance = new FxScriptCompiler;
+        installFxCachePurge();
+    }
     return instance;
 }
 

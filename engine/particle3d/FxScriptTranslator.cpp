@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "particle3d/FxCaches.h"
 #include "particle3d/FxMaterial.h"
 #include "particle3d/FxScriptCompiler.h"
 
@@ -138,7 +139,10 @@ void FxScriptTranslator::reportUnexpectedProperty(FxScriptCompiler*, FxAbstractN
 
 FxTranslateManager* FxTranslateManager::getInstance() {
     FxTranslateManager*& manager = managerSlot();
-    if (!manager) manager = new FxTranslateManager;
+    if (!manager) {
+        manager = new FxTranslateManager;
+        installFxCachePurge();
+    }
     return manager;
 }
 

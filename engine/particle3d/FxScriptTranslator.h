@@ -90,6 +90,8 @@ public:
     void translateMaterialSystem(FxMaterialCache* cache, const FxAbstractNodeList& nodes);
     // Translates each top node of a particle script into the system and its techniques.
     void translateParticleSystem(FxParticleSystem3D* system, const FxAbstractNodeList& nodes);
+    // Installs the translators of affector, observer and handler blocks where none is installed.
+    void installComponentTranslators();
 
 private:
     std::array<FxScriptTranslator*, static_cast<size_t>(FxTranslatorFamily::Count)> _translators{};

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,6 +292,31 @@ TEST_F(DirectorTest, FrameDispatchesTheDirectorEventsInOrder) {
   entries.clear();
   director->setProjection(ax::Director::Projection::_2D);
   EXPECT_EQ(entries, (std::vector<std::string>{"director_projection_changed"}));
+}
+
+// Each library above the core installs the purge of its caches; the reset runs them all, in the
+// order of the list, the particle effects' last. Uninstalled, a slot is skipped.
+TEST_F(DirectorTest, ResetRunsTheInstalledCachePurgesInOrder) {
+  using Cache = ax::Director::SceneGraphCache;
+  static std::vector<int> purged;
+  purged.clear();
+  // One function per slot, each recording its own index.
+  static constexpr void (*purges[])() = {
+      [] { purged.push_back(0); }, [] { purged.push_back(1); }, [] { purged.push_back(2); },
+      [] { purged.push_back(3); }, [] { purged.push_back(4); }, [] { purged.push_back(5); },
+  };
+  static_assert(std::size(purges) == ax::Director::kSceneGraphCacheCount);
+  // Installed in reverse to show that the slot, not the moment of installing, gives the order.
+  for (int i = ax::Director::kSceneGraphCacheCount - 1; i >= 0; --i) {
+    ax::Director::setCachePurge(static_cast<Cache>(i), purges[i]);
+  }
+  ax::Director::setCachePurge(Cache::FreeTypeLibrary, nullptr);
+  director->reset();
+  for (int i = 0; i < ax::Director::kSceneGraphCacheCount; ++i) {
+    ax::Director::setCachePurge(static_cast<Cache>(i), nullptr);
+  }
+  EXPECT_EQ(purged, (std::vector<int>{0, 1, 3, 4, 5}));
+  EXPECT_EQ(static_cast<int>(Cache::ParticleEffects), ax::Director::kSceneGraphCacheCount - 1);
 }
 
 TEST_F(DirectorTest, ResetIsAnnouncedBeforeListenersGo) {

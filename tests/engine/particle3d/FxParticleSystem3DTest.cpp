@@ -11,6 +11,7 @@
 #include "base/Director.h"
 #include "base/PoolManager.h"
 #include "base/Scheduler.h"
+#include "particle3d/FxCaches.h"
 #include "particle3d/FxMaterial.h"
 #include "particle3d/FxScriptCompiler.h"
 #include "platform/FileUtils.h"
@@ -32,10 +33,7 @@ class FxParticleSystem3DTest : public testing::Test {
 protected:
     void TearDown() override {
         ax::PoolManager::getInstance()->getCurrentPool()->clear();
-        ax::FxParticleSystem3D::purgeLoadedMaterialFolders();
-        ax::FxMaterialCache::destroyInstance();
-        ax::FxScriptCompiler::destroyInstance();
-        ax::FxTranslateManager::destroyInstance();
+        ax::purgeFxCaches();
     }
 
     // A system kept alive by the test until the fixture ends.
@@ -161,6 +159,30 @@ TEST_F(FxParticleSystem3DTest, MaterialFolderBesideTheScriptsIsWalkedOnce) {
     ASSERT_NE(keep(System::create(scripts + "ember.pu")), nullptr);
     EXPECT_EQ(ax::FxMaterialCache::getInstance()->getMaterial("WalkAdd"), nullptr);
     files->setSearchPaths(searchPaths);
+}
+
+// The director's reset forgets every particle cache: the next system compiles its script again,
+// walks its material folder again and finds its materials anew.
+TEST_F(FxParticleSystem3DTest, TheDirectorsResetForgetsScriptsMaterialsAndWalkedFolders) {
+    const std::string scripts = testData() + "particle3d/walk/effects/scripts/";
+    auto createSpark = [&] {
+        ax::FileUtils::getInstance()->setSearchPaths({testData()});
+        return keep(System::create(scripts + "spark.pu"));
+    };
+    ASSERT_NE(createSpark(), nullptr);
+    ASSERT_NE(ax::FxMaterialCache::getInstance()->getMaterial("WalkAdd"), nullptr);
+    bool first = true;
+    ax::FxScriptCompiler::getInstance()->compile(scripts + "spark.pu", first);
+    ASSERT_FALSE(first) << "cached before the reset";
+
+    ax::Director::getInstance()->reset();
+
+    EXPECT_EQ(ax::FxMaterialCache::getInstance()->getMaterial("WalkAdd"), nullptr);
+    ax::FxScriptCompiler::getInstance()->compile(scripts + "spark.pu", first);
+    EXPECT_TRUE(first) << "compiled again after the reset";
+    ASSERT_NE(createSpark(), nullptr);
+    EXPECT_NE(ax::FxMaterialCache::getInstance()->getMaterial("WalkAdd"), nullptr) << "the folder is walked again";
+    EXPECT_EQ(technique(_kept.back().get(), 0)->getBlendFunc().src, ax::backend::BlendFactor::ONE);
 }
 
 TEST_F(FxParticleSystem3DTest, CreationFailsOnlyWithoutNodes) {
