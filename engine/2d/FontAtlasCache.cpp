@@ -36,11 +36,13 @@ FontAtlas* find(const std::string& key) {
     return found != atlases.end() ? found->second : nullptr;
 }
 
+// Takes over the one reference of a new atlas: no autorelease stays pending on it, so the count
+// is the cache's and its holders' alone, and the atlas leaves the cache as soon as its last holder
+// lets it go, even within the frame it was made in.
 FontAtlas* keep(std::string key, FontAtlas* atlas) {
     if (atlas == nullptr) {
         return nullptr;
     }
-    atlas->retain();
     atlas->setCacheKey(key);
     Director::setCachePurge(Director::SceneGraphCache::FontAtlases, &FontAtlasCache::purgeCachedData);
     cache().atlases.emplace(std::move(key), atlas);
@@ -123,7 +125,6 @@ FontAtlas* FontAtlasCache::getFontAtlasCharMap(Texture2D* texture, int itemWidth
     const int columns = texture->getPixelsWide() / cellW;
     const int rows = texture->getPixelsHigh() / cellH;
     auto* atlas = new FontAtlas();
-    atlas->autorelease();
     atlas->addTexture(texture, 0);
     atlas->setLineHeight(static_cast<float>(itemHeight));
     // Only whole cells inside the image get a character.

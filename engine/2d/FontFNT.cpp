@@ -257,13 +257,13 @@ FontAtlas* FontFNT::newFontAtlas() {
         return nullptr;
     }
     auto* atlas = new FontAtlas();
-    atlas->autorelease();
     const float scale = std::max(Director::getInstance()->getContentScaleFactor(), 0.001f);
     std::map<int, Size> pageSizes;
     for (const auto& [id, file] : _configuration->pageFiles) {
         Texture2D* texture = textures->addImage(file);
         if (texture == nullptr) {
             log(LogLevel::Warn, "{}FontFNT: can't load the page '{}' of '{}'\n", file, _configuration->fileName);
+            atlas->release();
             return nullptr;
         }
         atlas->addTexture(texture, id);

@@ -62,8 +62,9 @@ public:
 
     ~FontFNT() override;
 
-    // A new atlas (autoreleased) with the font's pages loaded through the texture cache and a
-    // definition for every character inside its page; null when a page cannot be loaded.
+    // A new atlas, whose one reference the caller owns, with the font's pages loaded through the
+    // texture cache and a definition for every character inside its page; null when a page cannot
+    // be loaded.
     FontAtlas* newFontAtlas();
     int getOriginalFontSize() const;
     const BMFontConfiguration* getConfiguration() const { return _configuration; }

@@ -158,9 +158,7 @@ FontFreeType::~FontFreeType() {
 }
 
 FontAtlas* FontFreeType::newFontAtlas() {
-    auto* atlas = new FontAtlas(this);
-    atlas->autorelease();
-    return atlas;
+    return new FontAtlas(this);
 }
 
 bool FontFreeType::hasGlyph(char32_t character) const {

@@ -44,7 +44,8 @@ public:
 
     ~FontFreeType() override;
 
-    // A new, empty atlas whose glyphs this font renders (the atlas retains the font).
+    // A new, empty atlas whose glyphs this font renders (the atlas retains the font); the caller
+    // owns its one reference.
     FontAtlas* newFontAtlas();
 
     const std::string& getFontFile() const { return _fontFile; }

@@ -191,8 +191,11 @@ bool Label::setFontAtlas(FontAtlas* atlas, LabelType type) {
     _atlasGeneration = FontAtlasCache::getPurgeGeneration();
     _currentLabelType = type;
     if (!_blendFuncSet) {
+        // TrueType glyphs are coverage, which the label's programs turn into premultiplied colour:
+        // blended as such, a glyph's edge over an opaque ground leaves it opaque (straight alpha
+        // would lower the ground's alpha to a² + 1 - a), as a screen shows it.
         Texture2D* page = atlas->getTexture(0);
-        _blendFunc = page != nullptr && page->hasPremultipliedAlpha()
+        _blendFunc = atlas->isTrueType() || (page != nullptr && page->hasPremultipliedAlpha())
                          ? BlendFunc{backend::BlendFactor::ONE, backend::BlendFactor::ONE_MINUS_SRC_ALPHA}
                          : BlendFunc{backend::BlendFactor::SRC_ALPHA, backend::BlendFactor::ONE_MINUS_SRC_ALPHA};
     }

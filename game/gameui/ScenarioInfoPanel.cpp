@@ -19,6 +19,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace gameui {
 
 namespace {
@@ -35,6 +37,20 @@ const char* objectiveStateName(int64_t value)
 {
     static constexpr const char* kNames[] = {"blank", "attained", "failed", "info", "count"};
     return value >= 0 && value < 5 ? kNames[value] : "[unknown objectivestate]";
+}
+
+// The objective's text wrapped at the row's width right of its start, and the row as high as the
+// text with the icon level with its first line: a long objective takes more lines rather than
+// running past the panel's edge.
+void wrapObjectiveRow(ax::ui::Widget& row, ax::ui::Text& text, ax::Node* icon)
+{
+    const float margin = text.getPositionY();
+    text.setTextAreaSize(ax::Size(row.getContentSize().width - text.getPositionX(), 0.0f));
+    const float iconHeight = icon != nullptr ? icon->getBoundingBox().size.height : 0.0f;
+    const float height = std::max(text.getContentSize().height, iconHeight) + 2.0f * margin;
+    row.setContentSize(ax::Size(row.getContentSize().width, height));
+    if (icon != nullptr)
+        icon->setPositionY(height - margin - iconHeight);
 }
 
 } // namespace
@@ -152,11 +168,14 @@ void ScenarioInfoPanel::refreshObjectives()
             row = first->clone();
             m_controls.objectiveList->addItem(row);
         }
-        if (auto* text = dynamic_cast<ax::ui::Text*>(row->getChildByName("txtObj")))
-            text->setString(objectives[i]->text);
-        if (auto* icon = dynamic_cast<ax::ui::ImageView*>(row->getChildByName("imgObj")))
+        auto* icon = dynamic_cast<ax::ui::ImageView*>(row->getChildByName("imgObj"));
+        if (icon != nullptr)
             menuui::setImageViewImage(icon, std::string("core-ingame/objective-") +
                     objectiveStateName(static_cast<int64_t>(objectives[i]->state)) + ".png");
+        if (auto* text = dynamic_cast<ax::ui::Text*>(row->getChildByName("txtObj"))) {
+            text->setString(objectives[i]->text);
+            wrapObjectiveRow(*row, *text, icon);
+        }
         row->setVisible(true);
     }
     const size_t items = m_controls.objectiveList->getItems().size();

@@ -11,8 +11,10 @@
 #include "menuui/WindowController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/ListView.h"
 #include "ui/ScrollView.h"
 #include "2d/Label.h"
+#include "2d/Sprite.h"
 #include "ui/Text.h"
 
 #include <set>
@@ -51,6 +53,15 @@ bool overlap(const ax::Rect& a, const ax::Rect& b)
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
 }
 
+// The node's box on the screen.
+ax::Rect screenRect(const ax::Node& node)
+{
+    const ax::Size size = node.getContentSize();
+    const ax::Vec2 low = node.convertToWorldSpace(ax::Vec2::ZERO);
+    const ax::Vec2 high = node.convertToWorldSpace(ax::Vec2(size.width, size.height));
+    return ax::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
 } // namespace
 
 class BattleLayout : public BattleScreenTest, public ::testing::WithParamInterface<ax::Size> {
@@ -75,10 +86,7 @@ protected:
         for (ax::Node* child : background->getChildren()) {
             if (!child->isVisible() || kBesideUnits.count(child->getName()) != 0)
                 continue;
-            const ax::Size size = child->getContentSize();
-            const ax::Vec2 low = child->convertToWorldSpace(ax::Vec2::ZERO);
-            const ax::Vec2 high = child->convertToWorldSpace(ax::Vec2(size.width, size.height));
-            shown.emplace_back(std::string(child->getName()), ax::Rect(low.x, low.y, high.x - low.x, high.y - low.y));
+            shown.emplace_back(std::string(child->getName()), screenRect(*child));
         }
         return shown;
     }
@@ -151,6 +159,55 @@ TEST_P(BattleLayout, TooltipsReadDarkOnLight)
     EXPECT_GT(box->getContentSize().width, 0.0f);
     const ax::Color4B ink = text->getLabel()->getTextColor();
     EXPECT_LT(luminance(ax::Color3B(ink.r, ink.g, ink.b)), 80.0f);
+}
+
+// The scenario panel's objectives wrap inside it: each shown row's whole text and its state icon
+// lie within the panel's sides, one row above another.
+TEST_P(BattleLayout, TheObjectivesWrapInsideTheScenarioPanel)
+{
+    auto* panel = menuui::findChildImageView(overlayRoot(), "panelGeneral");
+    auto* list = menuui::findChildListView(overlayRoot(), "listObjectives");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(list, nullptr);
+    const ax::Rect box = screenRect(*panel);
+    std::vector<ax::Rect> rows;
+    for (ax::ui::Widget* row : list->getItems()) {
+        if (!row->isVisible())
+            continue;
+        auto* text = dynamic_cast<ax::ui::Text*>(row->getChildByName("txtObj"));
+        ax::Node* icon = row->getChildByName("imgObj");
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(text->getString(), "Hold the crossroads of Quatre Bras until the end of the eighth game turn");
+        const ax::Rect words = screenRect(*text);
+        const ax::Rect drawn = icon->getBoundingBox();
+        const ax::Vec2 low = row->convertToWorldSpace(drawn.origin);
+        const ax::Vec2 high = row->convertToWorldSpace(ax::Vec2(drawn.getMaxX(), drawn.getMaxY()));
+        const ax::Rect iconBox(low.x, low.y, high.x - low.x, high.y - low.y);
+        for (const auto& [what, rect] : {std::pair{"text", words}, std::pair{"icon", iconBox}}) {
+            EXPECT_GE(rect.getMinX(), box.getMinX()) << what << " starts inside the panel";
+            EXPECT_LE(rect.getMaxX(), box.getMaxX()) << what << " ends inside the panel";
+        }
+        const ax::Rect whole = screenRect(*row);
+        EXPECT_GE(whole.size.height, words.size.height) << "the row holds its text's lines";
+        for (const ax::Rect& other : rows)
+            EXPECT_FALSE(overlap(whole, other)) << "rows lie one above another";
+        rows.push_back(whole);
+    }
+    EXPECT_EQ(rows.size(), 1u) << "Britain's one objective";
+}
+
+// The objectives window shows each objective's state icon at the size its layout gives it.
+TEST_P(BattleLayout, TheObjectivesWindowShowsTheStateIconAtItsLayoutSize)
+{
+    run("showWindow(\"objectives\");");
+    ASSERT_TRUE(windows().isOpen("objectives"));
+    ax::Sprite* icon = menuui::findChildSprite(windows().controllerOf("objectives")->getRootNode(), "objective_image0");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    const ax::Size size = icon->getBoundingBox().size;
+    EXPECT_NEAR(size.width, 48.0f, 0.5f);
+    EXPECT_NEAR(size.height, 48.0f, 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleLayout, ::testing::Values(ax::Size(1024, 768), ax::Size(1920, 1080)),

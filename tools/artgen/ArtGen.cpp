@@ -733,7 +733,7 @@ void drawDisc(Picture& p, int ox, int oy, int size, Rgba c)
         for (int x = 0; x < size; ++x) {
             const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
             if (d <= r)
-                p.blend(ox + x, oy + y, d > r - 1.5f ? Rgba{30, 30, 30, 255} : c);
+                p.blend(ox + x, oy + y, d > r - std::max(1.5f, size / 12.0f) ? Rgba{30, 30, 30, 255} : c);
         }
 }
 
@@ -752,14 +752,20 @@ std::vector<HudFrame> hudButtonFrames()
     for (int filled = 0; filled <= 4; ++filled)
         frames.push_back({"core-ingame/vp-4-France-" + std::to_string(filled) + ".png", 48, 12,
             std::bind(drawPointsBar, _1, _2, _3, 4, filled)});
-    // The scenario panel's time of day and the objectives' states: small discs.
-    constexpr std::pair<const char*, Rgba> kMarks[] = {{"icon-dawn", {240, 160, 90, 255}},
-        {"icon-day", {250, 220, 60, 255}}, {"icon-dusk", {200, 100, 70, 255}}, {"icon-night", {120, 130, 190, 255}},
-        {"objective-blank", {150, 150, 150, 255}}, {"objective-attained", {70, 180, 80, 255}},
-        {"objective-failed", {200, 50, 40, 255}}, {"objective-info", {70, 130, 220, 255}}};
-    for (const auto& [name, colour] : kMarks)
-        frames.push_back({std::string("core-ingame/") + name + ".png", 16, 16,
-            [colour = colour](Picture& p, int ox, int oy) { drawDisc(p, ox, oy, 16, colour); }});
+    // The scenario panel's time of day, 16 points; the objectives' states at the 48 points the
+    // objectives window shows them (the scenario panel's rows show them at a third).
+    struct Mark {
+        const char* name;
+        int size;
+        Rgba colour;
+    };
+    constexpr Mark kMarks[] = {{"icon-dawn", 16, {240, 160, 90, 255}}, {"icon-day", 16, {250, 220, 60, 255}},
+        {"icon-dusk", 16, {200, 100, 70, 255}}, {"icon-night", 16, {120, 130, 190, 255}},
+        {"objective-blank", 48, {150, 150, 150, 255}}, {"objective-attained", 48, {70, 180, 80, 255}},
+        {"objective-failed", 48, {200, 50, 40, 255}}, {"objective-info", 48, {70, 130, 220, 255}}};
+    for (const Mark& mark : kMarks)
+        frames.push_back({std::string("core-ingame/") + mark.name + ".png", mark.size, mark.size,
+            [mark](Picture& p, int ox, int oy) { drawDisc(p, ox, oy, mark.size, mark.colour); }});
     return frames;
 }
 

@@ -11,6 +11,8 @@ layout(std140, binding = 1) uniform fs_ub {
 };
 layout(location = 0) out vec4 fragColor;
 
+// Premultiplied, as TrueType labels blend.
 void main0() {
-  fragColor = v_color * vec4(u_textColor.rgb, u_textColor.a * texture(u_tex0, v_texCoord).r);
+  vec4 color = v_color * vec4(u_textColor.rgb, u_textColor.a * texture(u_tex0, v_texCoord).r);
+  fragColor = vec4(color.rgb * color.a, color.a);
 }

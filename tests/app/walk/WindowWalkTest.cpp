@@ -5,7 +5,8 @@
 // a battle against the computer. Every click is xdotool's, at the point where the control is drawn
 // (read back from the laid-out node, through the inverse of the view's transform), and reaches the
 // program through the window as a person's would; each leads where it should, no screen is black,
-// no warning is logged, and closing the window ends the run as a desktop ends it.
+// no warning is logged but the one of the missing audio device (the walk plays without one), and
+// closing the window ends the run as a desktop ends it.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ProgramWindows.h"
@@ -60,13 +61,9 @@ constexpr int kHeight = 768;
 constexpr uint32_t kFramesPerClick = 90;
 constexpr int kClickAttempts = 4;
 
-// The warnings a run may give: the test machine has no sound card, and the program says so once,
-// as it would to a player without one; the sample layouts still carry their captions directly.
-bool isTolerated(const std::string& line)
-{
-    return line.ends_with(" warning : Cannot open audio device.") ||
-        line.find("has a direct button caption") != std::string::npos;
-}
+// The one warning of the run: the walk plays without an audio device on any machine, and the
+// program tells the player so once.
+constexpr const char* kNoAudioDevice = " warning : Cannot open audio device.";
 
 // Runs `argv` with this process's environment and `extra`, to its end; its exit status (-1 when it
 // could not start).
@@ -194,6 +191,8 @@ protected:
         , wayland("WAYLAND_DISPLAY", "")
         , documents("VANDREL_DOCUMENTS_DIR", folder.file("home/Documents/"))
         , resources("VANDREL_RESOURCE_DIR", VANDREL_PROGRAM_DIR)
+        , audioDrivers("ALSOFT_DRIVERS", "alsa")
+        , audioDevices("ALSA_CONFIG_PATH", std::string(std::getenv("VANDREL_TEST_DATA")) + "app/no-audio-device.conf")
     {
     }
     void SetUp() override
@@ -361,6 +360,9 @@ protected:
     vdl::test::ScopedEnvironment wayland;
     vdl::test::ScopedEnvironment documents;
     vdl::test::ScopedEnvironment resources;
+    // ALSA, the one back end OpenAL Soft may try, with a configuration that defines no device.
+    vdl::test::ScopedEnvironment audioDrivers;
+    vdl::test::ScopedEnvironment audioDevices;
     struct FontAtlasesPurgedAtEnd {
         ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
     } fontAtlases;
@@ -524,6 +526,7 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     // The program's own log file of the run.
     std::vector<std::string> unexpected;
     size_t logged = 0;
+    size_t noAudio = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.file("home/Library"))) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("log-", 0) != 0)
@@ -531,12 +534,14 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
         std::ifstream log(entry.path());
         for (std::string line; std::getline(log, line);) {
             ++logged;
-            if ((line.find(" warning : ") != std::string::npos || line.find(" error : ") != std::string::npos) &&
-                !isTolerated(line))
+            if (line.ends_with(kNoAudioDevice))
+                ++noAudio;
+            else if (line.find(" warning : ") != std::string::npos || line.find(" error : ") != std::string::npos)
                 unexpected.push_back(line);
         }
     }
     EXPECT_GT(logged, 0u) << "no log file";
+    EXPECT_EQ(noAudio, 1u);
     EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
 }
 

@@ -132,6 +132,7 @@ TEST_F(FontFNTTest, TheGeneratedFontHasEveryPrintableCharacterInsideItsPage) {
   // "AV" is a kerning pair of DejaVu Sans.
   EXPECT_LT(atlas->getKerning(U'A', U'V'), 0.0f);
   EXPECT_EQ(FontFNT::getCachedConfigurationCount(), 1u);
+  atlas->release();
 }
 
 TEST_F(FontFNTTest, BitmapFontLabelsScaleToTheAskedSize) {

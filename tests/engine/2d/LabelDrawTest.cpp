@@ -49,6 +49,14 @@ void expectLabelPicture(const std::string& picture, const std::function<Label*()
   director->mainLoop(0.016f);
   const Drawable& drawn = static_cast<EAGLView*>(view->getEAGLView())->getDrawable();
   expectMatchesReferencePicture(drawn, std::string(std::getenv("VANDREL_TEST_DATA")) + "text/" + picture);
+  // Over an opaque ground the picture stays opaque, as a desktop window, which keeps no alpha,
+  // shows it.
+  size_t translucent = 0;
+  const size_t count = static_cast<size_t>(drawn.getWidth()) * static_cast<size_t>(drawn.getHeight());
+  for (size_t i = 0; i < count; ++i) {
+    translucent += drawn.getPixels()[i * Drawable::kBytesPerPixel + 3] != 255 ? 1 : 0;
+  }
+  EXPECT_EQ(translucent, 0u) << picture;
   Director::destroyInstance();
   backend::ProgramManager::destroyInstance();
   FontAtlasCache::purgeCachedData();

@@ -244,6 +244,20 @@ TEST_F(LabelTest, LabelsOfOneFontShareAnAtlasThatAPurgeReleases) {
   EXPECT_TRUE(a->getFontAtlas()->getLetterDefinitionForChar(U'a', definition));
 }
 
+// A label made and given another size within one frame (as a layout's button gets its font, then
+// its size) leaves the cache with the atlases still shown only, and with none once it goes: an
+// atlas kept for nobody would outlive the program's last label.
+TEST_F(LabelTest, AnAtlasLeavesTheCacheWithItsLastLabelEvenInTheFrameItWasMadeIn) {
+  Label* label = Label::createWithTTF("Back", kDejaVuSans, 12.0f);
+  ASSERT_NE(label, nullptr);
+  label->retain();
+  ASSERT_TRUE(label->setTrueTypeConfig(TTFConfig(kDejaVuSans, 22.0f)));
+  EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), 1u) << "the 12-point atlas went with the change";
+  label->release();
+  PoolManager::getInstance()->getCurrentPool()->clear();
+  EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), 0u);
+}
+
 TEST_F(LabelTest, AnAtlasPageGrowsAsItFillsAndKeepsItsGlyphsWhereTheyWere) {
   FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(kDejaVuSans, 40.0f));
   ASSERT_NE(atlas, nullptr);

@@ -2,6 +2,8 @@
 // markers and press handlers, and the first script that does not parse stopping the walk.
 #include "WindowScene.h"
 
+#include "game/staticmodel/StaticModelFixtures.h"
+
 #include "menuui/TooltipCollection.h"
 #include "scripting/CommandManager.h"
 #include "ui/Button.h"
@@ -153,17 +155,34 @@ TEST_F(NodeScriptsTest, AutoImagesLoadTheirFileAndIgnoreTheirScript)
     EXPECT_EQ(*owner->tooltips->tooltipOf(plain), "shown");
 }
 
-TEST_F(NodeScriptsTest, DirectCaptionsWarnUnlessTheyAreTheTestScenariosOne)
+// A caption written into a layout warns unless the mod allows such captions (the sample mod's
+// layouts carry theirs) or it is the test scenarios' own.
+TEST_F(NodeScriptsTest, DirectCaptionsWarnUnlessTheModAllowsThemOrTheyAreTheTestScenariosOne)
 {
-    ax::ui::Button* direct = button("direct", "", 10);
-    direct->setTitleText("Quit");
-    ax::ui::Button* tests = button("tests", "", 100);
-    tests->setTitleText("Test Scenarios");
-    prepare();
-    EXPECT_TRUE(capture.has(
-        "warning: Button 'direct' has a direct button caption 'Quit', and directButtonCaptionsOK is not set."));
-    EXPECT_FALSE(capture.contains("caption 'Test Scenarios'"));
-    EXPECT_EQ(direct->getTitleText(), "Quit") << "no catalogue entry: the caption stays";
+    vdl::test::ModFixture strict(testData("ui/mod-without-direct-captions.json"));
+    ASSERT_TRUE(strict.mod.isBuilt());
+    const struct {
+        const char* name;
+        const staticmodel::Mod& mod;
+        bool warns;
+    } cases[] = {{"a mod without the setting", strict.mod, true}, {"the sample mod", game->mod(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowManagerServices services = servicesWith(keys);
+        services.mod = &c.mod;
+        windows = std::make_unique<WindowManager>(services);
+        ax::ui::Button* direct = button("direct", "", 10);
+        direct->setTitleText("Quit");
+        ax::ui::Button* tests = button("tests", "", 100);
+        tests->setTitleText("Test Scenarios");
+        vdl::test::LogCapture log{LOGGER_DEBUG};
+        prepare();
+        EXPECT_EQ(log.has("warning: Button 'direct' has a direct button caption 'Quit', and directButtonCaptionsOK is not set."),
+            c.warns);
+        EXPECT_FALSE(log.contains("caption 'Test Scenarios'"));
+        EXPECT_EQ(direct->getTitleText(), "Quit") << "no catalogue entry: the caption stays";
+        root->removeAllChildren();
+    }
 }
 
 TEST_F(NodeScriptsTest, TheFirstScriptThatDoesNotParseStopsTheWalk)
