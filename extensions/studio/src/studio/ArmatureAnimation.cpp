@@ -261,7 +261,7 @@ void ArmatureAnimation::onUpdate() {
         queueMovementEvent(_armature, MovementEventKind::Start, _movementID);
         break;
     default:
-        _currentFrame = std::fmod(_currentFrame, static_cast<float>(_nextFrameIndex));
+        _currentFrame = _nextFrameIndex > 0 ? std::fmod(_currentFrame, static_cast<float>(_nextFrameIndex)) : 0;
         queueMovementEvent(_armature, MovementEventKind::LoopComplete, _movementID);
         break;
     }

@@ -112,7 +112,7 @@ flatbuffers::Offset<flatbuffers::Table> ArmatureNodeReader::createOptionsFromXml
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void ArmatureNodeReader::applyOptions(ax::Node*& slot, const flatbuffers::Table* options) {
+void ArmatureNodeReader::applyOptionsToSlot(ax::Node*& slot, const flatbuffers::Table* options) {
     const format::TableView view(options);
     const std::string path = format::readResourceData(view.table(armature_node_options::fileData)).path;
     ax::FileUtils* files = ax::FileUtils::getInstance();
@@ -145,7 +145,7 @@ void ArmatureNodeReader::applyOptions(ax::Node* node, const flatbuffers::Table* 
 
 ax::Node* ArmatureNodeReader::createNodeFromOptions(const flatbuffers::Table* options) {
     ax::Node* slot = nullptr;
-    applyOptions(slot, options);
+    applyOptionsToSlot(slot, options);
     if (slot) {
         NodeReader::getInstance()->applyOptions(
             slot, format::TableView(options).table(armature_node_options::nodeOptions).get());

@@ -34,7 +34,7 @@ public:
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
     // Puts the armature of the options' data file into the slot (a plain node when the file is
     // missing, null when no armature can be made from it).
-    void applyOptions(ax::Node*& slot, const flatbuffers::Table* options);
+    void applyOptionsToSlot(ax::Node*& slot, const flatbuffers::Table* options);
     // An existing node cannot become an armature: it is left as it is.
     void applyOptions(ax::Node* node, const flatbuffers::Table* options) override;
     ax::Node* createNodeFromOptions(const flatbuffers::Table* options) override;

@@ -6,6 +6,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "renderer/backend/ProgramManager.h"
+#include "renderer/backend/Texture.h"
 #include "studio/Armature.h"
 #include "studio/Bone.h"
 

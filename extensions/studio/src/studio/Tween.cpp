@@ -155,7 +155,8 @@ void Tween::onUpdate() {
             resetSegment();
             break;
         default:
-            _currentFrame = std::fmod(_currentFrame, static_cast<float>(_nextFrameIndex));
+            // A phase of no length (a track of one key frame) has no frame to wrap to.
+            _currentFrame = _nextFrameIndex > 0 ? std::fmod(_currentFrame, static_cast<float>(_nextFrameIndex)) : 0;
             break;
         }
     }
