@@ -25,7 +25,7 @@ namespace studio {
 
 namespace armature_cpp {
 
-constexpr std::string_view kNewArmature = "new_armature";
+const std::string kNewArmature = "new_armature";
 
 bool isZero(const ax::Rect& r) {
     return std::fabs(r.origin.x) < FLT_EPSILON && std::fabs(r.origin.y) < FLT_EPSILON &&

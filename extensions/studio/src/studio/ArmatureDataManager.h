@@ -12,22 +12,22 @@ namespace studio {
 class ArmatureDataManager : public ax::Object {
 public:
     static ArmatureDataManager* getInstance();
-    void addArmatureData(std::string_view name, ArmatureData* data, std::string_view path = "") {
+    void addArmatureData(const std::string& name, ArmatureData* data, const std::string& path = "") {
         (void)path;
         _armatures.insert(name, data);
     }
     ArmatureData* getArmatureData(std::string_view name) const { return _armatures.find(name); }
-    void addAnimationData(std::string_view name, AnimationData* data, std::string_view path = "") {
+    void addAnimationData(const std::string& name, AnimationData* data, const std::string& path = "") {
         (void)path;
         _animations.insert(name, data);
     }
     AnimationData* getAnimationData(std::string_view name) const { return _animations.find(name); }
-    void addTextureData(std::string_view name, TextureData* data, std::string_view path = "") {
+    void addTextureData(const std::string& name, TextureData* data, const std::string& path = "") {
         (void)path;
         _textures.insert(name, data);
     }
     TextureData* getTextureData(std::string_view name) const { return _textures.find(name); }
-    void addArmatureFileInfo(std::string_view path) { (void)path; }
+    void addArmatureFileInfo(const std::string& path) { (void)path; }
 
 private:
     NamedRefMap<ArmatureData> _armatures;
