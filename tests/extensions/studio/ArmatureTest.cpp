@@ -343,6 +343,10 @@ TEST_F(ArmatureTest, ABoneTakenFromItsParentWithNoNewParentStillMoves) {
     armature->changeBoneParent(hand, "arm");
     EXPECT_EQ(hand->getParentBone(), armature->getBone("arm"));
     EXPECT_EQ(armature->getTopBoneList().size(), 1u);
+    // Under its own child the arm would loop: it stays a top bone.
+    armature->changeBoneParent(armature->getBone("arm"), "hand");
+    EXPECT_EQ(armature->getBone("arm")->getParentBone(), nullptr);
+    armature->update(kFrame);
 }
 
 TEST_F(ArmatureTest, ABonesWorldTransformGoesThroughItsArmaturesPlacement) {

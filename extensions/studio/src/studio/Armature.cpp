@@ -55,6 +55,14 @@ Armature* Armature::create(std::string_view name, Bone* parentBone) {
 }
 
 Armature::~Armature() {
+    // Particle displays keep a parent link to the armature without being its children.
+    for (Bone* bone : _boneList) {
+        for (DecorativeDisplay* slot : bone->getDisplayManager()->getDecorativeDisplayList()) {
+            if (ax::Node* display = slot->getDisplay(); display && display->getParent() == this) {
+                display->setParent(nullptr);
+            }
+        }
+    }
     releaseBones();
     if (_animation) {
         _animation->release();
@@ -199,8 +207,15 @@ void Armature::changeBoneParent(Bone* bone, std::string_view parentName) {
         bone->autorelease();
     }
     Bone* parent = parentName.empty() ? nullptr : getBone(parentName);
+    // A parent below the bone would close a loop that updates never leave.
+    for (const Bone* above = parent; above; above = above->getParentBone()) {
+        if (above == bone) {
+            parent = nullptr;
+            break;
+        }
+    }
     const auto top = std::find(_topBoneList.begin(), _topBoneList.end(), bone);
-    if (parent && parent != bone) {
+    if (parent) {
         parent->addChildBone(bone);
         if (top != _topBoneList.end()) {
             _topBoneList.erase(top);
