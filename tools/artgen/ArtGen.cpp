@@ -1344,11 +1344,15 @@ bool writeDebrisTexture(const std::string& folder)
 }
 
 // The sheet of the flag armature (its data file lies beside it): a pole, and a cloth of three
-// bands whose left edge is the pole's side.
+// bands whose left edge is the pole's side. Its pixels are half points: the flag's data places
+// them in points, and the program shows its art at the content scale 2 of its default
+// "texture-res" ("high").
 bool writeArmatureArt(const std::string& folder)
 {
-    constexpr int kPoleWidth = 8, kPoleHeight = 130, kClothWidth = 96, kClothHeight = 64;
-    Picture p(kPoleWidth + 2 + kClothWidth, kClothHeight > kPoleHeight ? kClothHeight : kPoleHeight);
+    constexpr int kScale = 2;
+    constexpr int kPoleWidth = 8 * kScale, kPoleHeight = 130 * kScale;
+    constexpr int kClothWidth = 96 * kScale, kClothHeight = 64 * kScale;
+    Picture p(kPoleWidth + 2 + kClothWidth, kPoleHeight);
     drawBox(p, 0, 0, kPoleWidth, kPoleHeight, {168, 150, 120, 255}, {96, 84, 66, 255});
     const Rgba bands[] = {{40, 70, 160, 255}, {236, 232, 220, 255}, {190, 40, 44, 255}};
     for (int band = 0; band < 3; ++band)
