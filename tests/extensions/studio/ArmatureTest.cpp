@@ -126,7 +126,9 @@ struct Heard {
     }
 };
 
-class ArmatureTest : public studiotest::StudioScene {};
+// The armature runtime needs no window; the tests that draw or place armatures in a scene do.
+class ArmatureTest : public ::testing::Test {};
+class ArmatureSceneTest : public studiotest::StudioScene {};
 
 // ---- Process counter ----
 
@@ -303,6 +305,21 @@ TEST_F(ArmatureTest, SpeedScaleReachesNestedArmatures) {
     EXPECT_EQ(holder->getChildArmature(), nullptr);
 }
 
+TEST_F(ArmatureTest, AnArmatureShownInsideItselfGetsNoSuchDisplay) {
+    registerArmature("ping", {{"holder", "", {{DisplayType::Armature, "pong"}}}}, {});
+    registerArmature("pong", {{"holder", "", {{DisplayType::Armature, "ping"}}}}, {});
+    testing::internal::CaptureStdout();
+    Armature* ping = Armature::create("ping");
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(ping, nullptr);
+    auto shown = [](Armature* armature) {
+        return armature->getBone("holder")->getDisplayManager()->getDecorativeDisplayByIndex(0)->getDisplay();
+    };
+    auto* pong = dynamic_cast<Armature*>(shown(ping));
+    ASSERT_NE(pong, nullptr);
+    EXPECT_EQ(shown(pong), nullptr);
+}
+
 // ---- Bone tree ----
 
 TEST_F(ArmatureTest, BonesAreMadeParentsFirstAndBadParentsMakeTopBones) {
@@ -349,7 +366,7 @@ TEST_F(ArmatureTest, ABoneTakenFromItsParentWithNoNewParentStillMoves) {
     armature->update(kFrame);
 }
 
-TEST_F(ArmatureTest, ABonesWorldTransformGoesThroughItsArmaturesPlacement) {
+TEST_F(ArmatureSceneTest, ABonesWorldTransformGoesThroughItsArmaturesPlacement) {
     registerArmature("placed", {{"arm", "", {}}}, {});
     Armature* armature = Armature::create("placed");
     scene->addChild(armature);
@@ -367,7 +384,7 @@ TEST_F(ArmatureTest, ABonesWorldTransformGoesThroughItsArmaturesPlacement) {
 
 // ---- Displays and colliders ----
 
-TEST_F(ArmatureTest, AColliderFollowsItsBone) {
+TEST_F(ArmatureSceneTest, AColliderFollowsItsBone) {
     ax::Texture2D* white = director->getTextureCache()->getWhiteTexture();
     ax::SpriteFrameCache::getInstance()->addSpriteFrame(
         ax::SpriteFrame::createWithTexture(white, ax::Rect(0, 0, 2, 2)), "box.png");

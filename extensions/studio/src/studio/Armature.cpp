@@ -102,6 +102,16 @@ bool Armature::init(std::string_view name) {
             ax::log(ax::LogLevel::Warn, "{}Armature: no armature data '{}', no armature made\n", name);
             return false;
         }
+        // An armature shown inside itself, however deep, would be built without end.
+        static std::vector<std::string> building;
+        if (std::find(building.begin(), building.end(), name) != building.end()) {
+            ax::log(ax::LogLevel::Warn, "{}Armature: '{}' shows itself, no armature made\n", name);
+            return false;
+        }
+        building.emplace_back(name);
+        struct Built {
+            ~Built() { building.pop_back(); }
+        } built;
         AnimationData* animationData = manager->getAnimationData(name);
         _animation->setAnimationData(animationData);
         // The pose and displays of the first frame of the first movement, without playing it.
