@@ -23,6 +23,7 @@
 //   sd/Default/Button_*.png                the plain button faces of screens built in code
 //   sd/scenario-previews/*,                the sample scenarios' previews and the army builder's
 //   sd/map-preview-random-map-core/*       map preview: landscapes from above
+//   sd/armatures/flag.*                    the about window's flag: its pole and its cloth
 //   sounds/victory.wav, sounds/defeat.wav  short tunes, and a button's click (sounds/click.wav)
 // Every picture is plain geometry in flat colours; nothing is read from anywhere.
 //
@@ -1348,6 +1349,26 @@ bool writeDebrisTexture(const std::string& folder)
     return writePng(folder + "debris.png", p);
 }
 
+// The sheet of the flag armature (its data file lies beside it): a pole, and a cloth of three
+// bands whose left edge is the pole's side. Its pixels are half points: the flag's data places
+// them in points, and the program shows its art at the content scale 2 of its default
+// "texture-res" ("high").
+bool writeArmatureArt(const std::string& folder)
+{
+    constexpr int kScale = 2;
+    constexpr int kPoleWidth = 8 * kScale, kPoleHeight = 130 * kScale;
+    constexpr int kClothWidth = 96 * kScale, kClothHeight = 64 * kScale;
+    Picture p(kPoleWidth + 2 + kClothWidth, kPoleHeight);
+    drawBox(p, 0, 0, kPoleWidth, kPoleHeight, {168, 150, 120, 255}, {96, 84, 66, 255});
+    const Rgba bands[] = {{40, 70, 160, 255}, {236, 232, 220, 255}, {190, 40, 44, 255}};
+    for (int band = 0; band < 3; ++band)
+        drawBox(p, kPoleWidth + 2, band * kClothHeight / 3, kClothWidth, kClothHeight / 3 + (band == 2 ? 1 : 0),
+            bands[band], bands[band]);
+    drawBox(p, kPoleWidth + 2, 0, kClothWidth, kClothHeight, {0, 0, 0, 0}, {60, 40, 30, 255});
+    return writeSheet(folder, "flag", p,
+        {{"pole.png", 0, 0, kPoleWidth, kPoleHeight}, {"cloth.png", kPoleWidth + 2, 0, kClothWidth, kClothHeight}});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1373,6 +1394,8 @@ int main(int argc, char** argv)
     ok = writeInfoPanelArt(root + "sd/") && ok;
     ok = writeMenuArt(root + "sd/") && ok;
     ok = writeDebrisTexture(root + "sd/") && ok;
+    std::filesystem::create_directories(root + "sd/armatures");
+    ok = writeArmatureArt(root + "sd/armatures/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     ok = writeTune(root + "sounds/click.wav", {1568.0f}, 0.03f) && ok;

@@ -302,7 +302,7 @@ TEST_F(ArmatureDataManagerTest, TheFlagWavesFromAPoleWithABanner) {
     EXPECT_EQ(cloth.getFrameData(1)->event, "gust");
     EXPECT_EQ(cloth.getFrameData(2)->blendFunc.dst, ax::backend::BlendFactor::ONE);
     EXPECT_NE(manager().getAnimationData("banner")->getMovement("ripple"), nullptr);
-    EXPECT_EQ(manager().getTextureData("cloth.png")->contours.size(), 1u);
+    EXPECT_EQ(manager().getTextureData("cloth")->contours.size(), 1u);
 }
 
 }  // namespace studiotest_armature_data_manager

@@ -190,13 +190,13 @@ TEST_F(LoaderBehaviourTest, AnAudioNodesComponentIsAlwaysPlayableExtension) {
 TEST_F(LoaderBehaviourTest, NodeTypesNotReadYetAreLeftOutWithALogLine) {
     testing::internal::CaptureStdout();
     ax::Node* root = loadXml(layout("NodeObjectData", "",
-                                    children(child("armature", "ArmatureNodeObjectData", "", children(child("below", "NodeObjectData"))) +
+                                    children(child("mesh", "MeshObjectData", "", children(child("below", "NodeObjectData"))) +
                                              child("kept", "NodeObjectData"))));
     const std::string logged = testing::internal::GetCapturedStdout();
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->getChildByName("armature"), nullptr);
+    EXPECT_EQ(root->getChildByName("mesh"), nullptr);
     EXPECT_NE(root->getChildByName("kept"), nullptr);
-    EXPECT_NE(logged.find("ArmatureNode"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Mesh"), std::string::npos) << logged;
 }
 
 TEST_F(LoaderBehaviourTest, TheUserCamera) {

@@ -1,5 +1,6 @@
 #include "studio/ReaderRegistry.h"
 
+#include "studio/ArmatureReaders.h"
 #include "studio/BarReaders.h"
 #include "studio/NodeReader.h"
 #include "studio/PanelReaders.h"
@@ -42,6 +43,10 @@ std::span<const ReaderRecord> readerRecords() {
         {"TextFieldExReader", &TextFieldExReader::createInstance},
         {"TextBMFontReader", &TextBMFontReader::createInstance},
         {"TextAtlasReader", &TextAtlasReader::createInstance},
+        {"ArmatureNodeReader", &ArmatureNodeReader::createInstance},
+        {"BoneNodeReader", &BoneNodeReader::createInstance},
+        {"SkeletonNodeReader", &SkeletonNodeReader::createInstance},
+        {"SpineSkeletonReader", &SpineSkeletonReader::createInstance},
     };
     return records;
 }

@@ -37,8 +37,7 @@ std::string_view classnameOf(const flatbuffers::Table* tree) {
 // Node types whose readers come with the armatures, the 3D scene and the lights: until then a
 // node of these types is left out, with its subtree, rather than refusing the whole window.
 bool isReadLater(std::string_view typeName) {
-    static constexpr std::string_view kLater[] = {"ArmatureNode", "BoneNode", "SkeletonNode", "SpineSkeleton", "Node3D",
-                                                  "Mesh",         "Particle3D", "Light3D",    "GameNode3D"};
+    static constexpr std::string_view kLater[] = {"Node3D", "Mesh", "Particle3D", "Light3D", "GameNode3D"};
     for (std::string_view later : kLater) {
         if (typeName == later) {
             return true;
