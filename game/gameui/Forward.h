@@ -49,6 +49,7 @@ class BattleFrame;
 class CameraHandler;
 class InGameUIInput;
 class InputHandler;
+class MapCamera;
 class MapKeys;
 class MapWindows;
 class PulseValue;
