@@ -52,6 +52,7 @@
 #include "2d/Sprite.h"
 #include "base/Node.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gameui {
@@ -427,15 +428,79 @@ void HudParts::refreshUnitButtons(int32_t entity)
         b->forceMarchButton->refresh(entity);
 }
 
-void HudParts::showUnitPanels(int32_t entity, const logic::PositionInfo& positions)
+void HudParts::showUnitPanels(int32_t entity)
 {
     const uint32_t id = static_cast<uint32_t>(entity); // -1: kNoEntity
     m_selectedUnitInfo->setSelectedEntity(id);
     if (m_bound && m_bound->selectedUnitPanel)
         m_bound->selectedUnitPanel->setSelectedEntity(id);
     m_s.deployment.onEntitySelected(id);
-    const staticmodel::Hex* hex = entity >= 0 ? positions.getHex(id) : nullptr;
+    const staticmodel::Hex* hex = entity >= 0 ? m_s.combat.positions.getHex(id) : nullptr;
     m_terrainView->update(hex != nullptr ? static_cast<uint32_t>(hex->index()) : kNoEntity);
+}
+
+void HudParts::showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown)
+{
+    if (overlay == nullptr || !overlay->isVariant())
+        return;
+    if (ax::Node* back = menuui::findChildByName(overlay->getRootNode(), "panelBack"))
+        back->setVisible(shown);
+}
+
+void HudParts::showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
+    bool meleeLike, wincontrollers::MapOverlayController* overlay)
+{
+    refreshObserverLabel();
+    m_formationButton->refresh(entity);
+    m_offMapButton->refresh(entity);
+    BoundHud* b = m_bound.get();
+    if (b != nullptr && b->spaceStats && b->weaponButtons) {
+        b->spaceStats->refresh(static_cast<uint32_t>(entity),
+            static_cast<uint32_t>(std::max(0, b->weaponButtons->selectedWeaponGroup())), rangedWeapon,
+            phasing && b->spaceStats->isCloseWeaponSelected() && !meleeLike);
+    }
+    showUnitPanels(entity);
+    m_s.facing.refreshTurnButtons();
+    showBackPanel(overlay, true);
+    if (b == nullptr)
+        return;
+    if (b->fullWeapons)
+        b->fullWeapons->update(static_cast<uint32_t>(entity));
+    if (b->unitPanel)
+        b->unitPanel->setEntity(static_cast<uint32_t>(entity));
+    if (b->attackHexButton)
+        b->attackHexButton->refresh(entity);
+}
+
+void HudParts::showNoSelection(int32_t leftOut, wincontrollers::MapOverlayController* overlay)
+{
+    BoundHud* b = m_bound.get();
+    m_formationButton->refresh(-1);
+    m_selectedUnitInfo->setSelectedEntity(kNoEntity);
+    if (b != nullptr && b->selectedUnitPanel)
+        b->selectedUnitPanel->setSelectedEntity(kNoEntity);
+    m_offMapButton->refresh(leftOut);
+    if (b != nullptr && b->weaponButtons)
+        b->weaponButtons->refresh(-1);
+    if (b != nullptr && b->leaderButtons)
+        b->leaderButtons->refresh(-1);
+    refreshUnitButtons(-1);
+    m_s.facing.beginFacingDrag(-1);
+    if (b != nullptr && b->spaceStats)
+        b->spaceStats->refresh(kNoEntity, 0, nullptr, false);
+    m_terrainView->update(kNoEntity);
+    m_s.facing.refreshTurnButtons();
+    showBackPanel(overlay, false);
+    if (b == nullptr)
+        return;
+    if (b->miniWeapons)
+        b->miniWeapons->setVisible(false);
+    if (b->fullWeapons)
+        b->fullWeapons->update(kNoEntity);
+    if (b->unitPanel)
+        b->unitPanel->setEntity(kNoEntity);
+    if (b->attackHexButton)
+        b->attackHexButton->refresh(-1);
 }
 
 } // namespace gameui

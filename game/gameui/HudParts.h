@@ -18,13 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace staticmodel {
-class World;
-}
 namespace wincontrollers {
 class MapOverlayController;
-class TooltipCollection;
-} // namespace wincontrollers
+}
 
 namespace gameui {
 
@@ -142,8 +138,12 @@ public:
     // ---- What the selection shows ----
     // The buttons that follow the selected unit (-1: none), as the selection changes.
     void refreshUnitButtons(int32_t entity);
-    // The panels of the selected unit (-1: none).
-    void showUnitPanels(int32_t entity, const logic::PositionInfo& positions);
+    // The buttons and panels of the selected unit: `rangedWeapon` chosen, `phasing` when it belongs
+    // to the phasing side, `meleeLike` when its orders include a charge or melee.
+    void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing, bool meleeLike,
+        wincontrollers::MapOverlayController* overlay);
+    // The buttons and panels without a selected unit; the off-map button leaves out `leftOut`.
+    void showNoSelection(int32_t leftOut, wincontrollers::MapOverlayController* overlay);
     // The event log with its top at `extent` (when above 0), the terrain view under the log.
     void placeSidePanels(float extent);
     void showFullWeapons(bool shown);
@@ -171,6 +171,10 @@ private:
     void buildButtons(ax::Node* root, wincontrollers::TooltipCollection* tooltips, const staticmodel::World* world,
         HexHighlight* highlight);
     void giveOrdersToButtons();
+    // The panels of the selected unit (-1: none).
+    void showUnitPanels(int32_t entity);
+    // The compact layouts' back panel shows with a selection.
+    void showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown);
 
     const InGameUIServices& m_s;
     PulseValue& m_pulse;

@@ -10,16 +10,8 @@
 #include "gameui/InGameUI.h"
 
 #include "art/MapLayout.h"
-#include "behaviours/PathMoveAction.h"
-#include "combat/RangedCombat.h"
-#include "components/AllegianceComponent.h"
-#include "components/BehaviourTreeComponent.h"
-#include "components/ChildLinksComponent.h"
-#include "components/ObstructionComponent.h"
-#include "components/ParentLinkComponent.h"
 #include "components/PlanComponent.h"
 #include "components/PositionComponent.h"
-#include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
@@ -36,14 +28,10 @@
 #include "gameui/FormationButtons.h"
 #include "gameui/FullWeaponsView.h"
 #include "gameui/HelpUnitImages.h"
-#include "gameui/HexHighlight.h"
 #include "gameui/HudSupport.h"
-#include "gameui/JoinButtons.h"
 #include "gameui/LossesMeters.h"
 #include "gameui/MapTapAnswers.h"
-#include "gameui/MiniWeaponsView.h"
 #include "gameui/ModernUnitPanel.h"
-#include "gameui/MoveArrows.h"
 #include "gameui/ObserverLabel.h"
 #include "gameui/OffMapButtons.h"
 #include "gameui/RadarDot.h"
@@ -54,7 +42,6 @@
 #include "gameui/SideFlags.h"
 #include "gameui/SidePointPanels.h"
 #include "gameui/SpaceStatViews.h"
-#include "gameui/StackManager.h"
 #include "gameui/TerrainView.h"
 #include "gameui/WeaponButtons.h"
 #include "gamerules/LineOfSight.h"
@@ -63,7 +50,6 @@
 #include "menuui/MessageWindows.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
-#include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/PossibleOrders.h"
@@ -76,7 +62,6 @@
 #include "session/PlayerManager.h"
 #include "sound/SoundPlayer.h"
 #include "state/EntityManager.h"
-#include "state/TurnRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
@@ -974,34 +959,12 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool afterAction)
         m_display->showOutcomes(m_hexOrders, m_offMapTargets);
     m_display->showRing(entity);
     m_display->hideSecondRing();
-    refreshObserverLabel();
-    m_hud.formationButton().refresh(entity);
-    m_hud.offMapButton().refresh(entity);
-    if (b->spaceStats) {
-        uint32_t side = 0;
-        const components::TurnCounterComponent* turn = turnCounter();
-        const bool phasing = entity >= 0 && turn != nullptr && sideOf(m_s.entities, static_cast<uint32_t>(entity), side) &&
-                             side == turn->phasingSide;
-        b->spaceStats->refresh(static_cast<uint32_t>(entity),
-            static_cast<uint32_t>(std::max(0, b->weaponButtons->selectedWeaponGroup())), rangedWeapon,
-            phasing && b->spaceStats->isCloseWeaponSelected() && !meleeLike);
-    }
-    showUnitPanels(entity);
-    m_s.facing.refreshTurnButtons();
-    if (wincontrollers::MapOverlayController* overlay = mapOverlay(); overlay != nullptr && overlay->isVariant()) {
-        if (ax::Node* back = menuui::findChildByName(overlay->getRootNode(), "panelBack"))
-            back->setVisible(true);
-    }
-    if (b->fullWeapons)
-        b->fullWeapons->update(static_cast<uint32_t>(entity));
-    if (b->unitPanel)
-        b->unitPanel->setEntity(static_cast<uint32_t>(entity));
-    if (b->attackHexButton)
-        b->attackHexButton->refresh(entity);
+    uint32_t side = 0;
+    const components::TurnCounterComponent* turn = turnCounter();
+    const bool phasing = entity >= 0 && turn != nullptr && sideOf(m_s.entities, entity, side) && side == turn->phasingSide;
+    m_hud.showSelection(entity, rangedWeapon, phasing, meleeLike, mapOverlay());
     m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
 }
-
-void InGameUI::showUnitPanels(int32_t entity) { m_hud.showUnitPanels(entity, m_s.combat.positions); }
 
 void InGameUI::offerHexOrders(HexOrderMap orders)
 {
@@ -1018,38 +981,11 @@ void InGameUI::clearSelection(int32_t entity)
     }
     m_display->hideRings();
     m_display->hideOutcomeMarkers();
-    m_hud.formationButton().refresh(-1);
-    m_hud.selectedUnitInfo().setSelectedEntity(kNoUnit);
-    BoundHud* b = m_hud.bound();
-    if (b != nullptr && b->selectedUnitPanel)
-        b->selectedUnitPanel->setSelectedEntity(kNoUnit);
     m_display->hideArrows();
-    m_hud.offMapButton().refresh(entity);
     highlightReadyUnits(entity);
-    if (b != nullptr && b->weaponButtons)
-        b->weaponButtons->refresh(-1);
-    if (b != nullptr && b->leaderButtons)
-        b->leaderButtons->refresh(-1);
-    m_hud.refreshUnitButtons(-1);
     m_rangeHexes.clear();
     m_display->showOutlines(m_rangeHexes);
-    m_s.facing.beginFacingDrag(-1);
-    if (b != nullptr && b->spaceStats)
-        b->spaceStats->refresh(kNoUnit, 0, nullptr, false);
-    m_hud.terrainView().update(kNoUnit);
-    m_s.facing.refreshTurnButtons();
-    if (wincontrollers::MapOverlayController* overlay = mapOverlay(); overlay != nullptr && overlay->isVariant()) {
-        if (ax::Node* back = menuui::findChildByName(overlay->getRootNode(), "panelBack"))
-            back->setVisible(false);
-    }
-    if (b != nullptr && b->miniWeapons)
-        b->miniWeapons->setVisible(false);
-    if (b != nullptr && b->fullWeapons)
-        b->fullWeapons->update(kNoUnit);
-    if (b != nullptr && b->unitPanel)
-        b->unitPanel->setEntity(kNoUnit);
-    if (b != nullptr && b->attackHexButton)
-        b->attackHexButton->refresh(-1);
+    m_hud.showNoSelection(entity, mapOverlay());
     m_s.plan.select(false, state::kNoEntity);
     refreshObserverLabel();
 }

@@ -33,72 +33,12 @@
 #include <string>
 #include <vector>
 
-namespace art {
-class HexOutlineOverlay;
-}
-namespace components {
-class TurnCounterComponent;
-}
-namespace gamerules {
-class LimitedInformation;
-}
-namespace staticmodel {
-class BlueprintHelp;
-}
-namespace staticview {
-class WorldRepresentation;
-}
-namespace core {
-class PlayerManager;
-}
-namespace gamerules {
-class EraFactory;
-}
-namespace logic {
-class MoveInfo;
-}
-namespace menuui {
-class WindowManager;
-}
-namespace net {
-class LauncherHandler;
-}
-namespace replay {
-class GameLog;
-}
-namespace scripting {
-class EventManager;
-class Timer;
-} // namespace scripting
-namespace sound {
-class SoundPlayer;
-}
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
-namespace systems {
-class OffMapEntitySystem;
-class PlanViewSystem;
-class ReplaySystem;
-} // namespace systems
-namespace wincontrollers {
-class ObjectivesController;
-class UnitInfoController;
-class TooltipCollection;
-} // namespace wincontrollers
-
 namespace gameui {
 
-class ActionPointsView;
-class BattleCommands;
 class CombatAnalysis;
 class CombatAnalysisPanel;
-class DeploymentView;
 class EndTurnButton;
-class EventLogView;
-class FacingView;
 class FullWeaponsView;
-class HelpUnitImages;
 class LossesMeterCollection;
 class MiniWeaponsView;
 class MoveArrows;
@@ -107,9 +47,6 @@ class ScenarioInfoPanel;
 class SelectedUnitInfo;
 class SelectedUnitPanel;
 class SelectionRing;
-class SpaceCloseAnalysis;
-class SpaceRangedAnalysis;
-class StackManager;
 class TerrainView;
 class WeaponButtons;
 
@@ -292,8 +229,6 @@ private:
     void cancelObjectives();
     void scheduleObjectives();
     void showObjectivesAtStart();
-    // The panels of the selected unit (-1: none).
-    void showUnitPanels(int32_t entity);
 
     InGameUIServices m_s;
     PulseValue m_pulse;

@@ -19,11 +19,6 @@
 #include <string>
 #include <vector>
 
-namespace staticmodel {
-class Hex;
-class World;
-} // namespace staticmodel
-
 namespace gameui {
 
 class AttackOutcomeMarkers;
