@@ -71,7 +71,7 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
         game.blueprintHelp(), game.limitedInformation(), [&map] { return map.worldRepresentation(); },
         game.soundManager()};
     m_inGameUI = std::make_unique<gameui::InGameUI>(services);
-    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, *this, *this, *m_mapCamera,
+    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, *m_camera, *this, *this, *m_mapCamera,
         map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
     m_camera->setInputHandler(m_input.get());
     game.setActionPointsDisplay(m_actionPoints.get());

@@ -8,36 +8,16 @@
 
 #include "gameui/BattleInputPorts.h"
 #include "gameui/CombatServices.h"
+#include "gameui/Forward.h"
 
 #include <memory>
 
-namespace ax {
-class Camera;
-}
 namespace core {
 class Game;
 }
 namespace menuui {
 class KeyHandler;
-class WindowManager;
-} // namespace menuui
-namespace vdl::utils {
-class PerformanceMonitor;
-class ShaderManager;
-} // namespace vdl::utils
-namespace gameui {
-class ActionPointsView;
-class CameraHandler;
-class DeploymentView;
-class EventLogView;
-class FacingView;
-class HelpUnitImages;
-class InGameUI;
-class InputHandler;
-class SpaceCloseAnalysis;
-class SpaceRangedAnalysis;
-class StackManager;
-} // namespace gameui
+}
 
 class BattleScreen final : public gameui::MapKeys, public gameui::MapWindows, public gameui::BattleFrame {
 public:

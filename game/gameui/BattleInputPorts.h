@@ -1,6 +1,6 @@
-// What the battle input and camera handlers ask of the layers above them, each as a small
-// interface that the in-game UI, the window manager, the key handler and the composition
-// implement. Tests hand in recording fakes.
+// What the battle input and camera handlers ask of the layers around them, each as a small
+// interface that the in-game UI, the camera handler, the window manager, the key handler and the
+// composition implement. Tests hand in recording fakes.
 #pragma once
 
 #include "base/EventKeyboard.h"
@@ -13,8 +13,7 @@ namespace gameui {
 // The action ids of the camera pan keys in the key bindings (0: a binding that runs a command).
 enum class PanAction : int32_t { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
 
-// The in-game UI as the input handler reaches it: taps, the frame update, hover, and the camera
-// arithmetic it forwards to the camera handler.
+// The in-game UI as the input handler reaches it: taps, the frame update and hover.
 class InGameUIInput {
 public:
     // The end of a touch, a long press or a mouse click at `mapPoint` (map pixels); `moved`: the
@@ -22,14 +21,25 @@ public:
     virtual void mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held) = 0;
     virtual void update(float dt) = 0;
     virtual void mouseHover(ax::Vec2 mapPoint) = 0;
-    // The camera forwards (zoomed pixels, viewport pixels).
-    virtual void clampCameraPosition(ax::Vec2& position, ax::Vec2 viewport) = 0;
-    virtual void cameraMoved(ax::Vec2 position) = 0;
-    virtual float minimumZoom(ax::Vec2 viewport) = 0;
-    virtual void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor) = 0;
 
 protected:
     ~InGameUIInput() = default;
+};
+
+// The camera's bookkeeping as the input handler reaches it (zoomed points, the view in points).
+class MapCamera {
+public:
+    // Keeps `position` within the map and its borders for a view of `viewport`.
+    virtual void clampPosition(ax::Vec2& position, ax::Vec2 viewport) = 0;
+    // The view moved to `position`; returns the view centre in map units.
+    virtual ax::Vec2 storePosition(ax::Vec2 position) = 0;
+    // The zoom at which the whole map fills the viewport; 0 without a map.
+    virtual float minimumZoom(ax::Vec2 viewport) const = 0;
+    // After a zoom: the position that keeps `anchor` (visible units, y from the top) in place.
+    virtual void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor) = 0;
+
+protected:
+    ~MapCamera() = default;
 };
 
 // The windows over the map: pinches, hover and scrolls go to them first.

@@ -216,6 +216,8 @@ ax::Vec2 CameraHandler::storePosition(ax::Vec2 position)
             if (cameraSide(id) == local)
                 setPositionOf(id, p, false);
     updateListener();
+    if (m_viewMoved)
+        m_viewMoved();
     return p;
 }
 

@@ -6,6 +6,7 @@
 // handler, which the composition hands over once both exist. Main thread only.
 #pragma once
 
+#include "gameui/BattleInputPorts.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
@@ -19,7 +20,7 @@
 
 namespace gameui {
 
-class CameraHandler final : public orders::CameraControl {
+class CameraHandler final : public orders::CameraControl, public MapCamera {
 public:
     // Registers the zoom commands (empty help text, this handler as owner).
     CameraHandler(const staticmodel::Mod& mod, state::EntityManager& entities, const core::PlayerRoster& players,
@@ -31,6 +32,8 @@ public:
     void setInputHandler(InputHandler* handler) { m_inputHandler = handler; }
     // Where the sound listener goes (x, y, 6 above the local player's view centre); none: unused.
     void setListener(std::function<void(ax::Vec3)> listener) { m_listener = std::move(listener); }
+    // Told after the view moved (storePosition); none: nobody. Whoever sets it clears it before it goes.
+    void setViewMoved(std::function<void()> viewMoved) { m_viewMoved = std::move(viewMoved); }
 
     // ---- Per scenario ----
     // The loaded map's grid (null: none); the next applyCameraEntities clamps every camera.
@@ -43,14 +46,14 @@ public:
     // Per frame: a running scroll, else the keyboard pan.
     void update();
 
-    // ---- Camera arithmetic (zoomed points, the view in points) ----
-    void clampPosition(ax::Vec2& position, ax::Vec2 viewport);
+    // ---- Camera arithmetic (MapCamera; zoomed points, the view in points) ----
+    void clampPosition(ax::Vec2& position, ax::Vec2 viewport) override;
     // The local player's cameras get the view centre of `position`; returns it in map units.
-    ax::Vec2 storePosition(ax::Vec2 position);
+    ax::Vec2 storePosition(ax::Vec2 position) override;
     // The zoom at which the whole map and its borders fill the viewport; 0 without a map.
-    float minimumZoom(ax::Vec2 viewport) const;
+    float minimumZoom(ax::Vec2 viewport) const override;
     // After a zoom: the view centre that keeps `anchor` (visible units, y from the top) in place.
-    void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor);
+    void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor) override;
     float getZoom() const;
 
     // ---- Views ----
@@ -107,6 +110,7 @@ private:
     bool m_clampPending = false;
     InputHandler* m_inputHandler = nullptr;
     std::function<void(ax::Vec3)> m_listener;
+    std::function<void()> m_viewMoved;
     scripting::CommandManager& m_commands;
     float m_extentMinX = 0.0f;
     float m_extentMaxX = 0.0f;

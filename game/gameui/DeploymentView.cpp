@@ -318,6 +318,11 @@ void DeploymentView::bind(ax::ui::ListView* list, ax::Node* root)
 
 void DeploymentView::unbind()
 {
+    // The list's lines belong to the layout, which may outlive this binding.
+    if (m_controls.list != nullptr) {
+        for (ax::ui::Widget* line : m_controls.list->getItems())
+            line->setTouchCallback(nullptr);
+    }
     m_controls = {};
     m_highlight = nullptr;
     m_orders = nullptr;

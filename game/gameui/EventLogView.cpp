@@ -169,6 +169,9 @@ void EventLogView::addRequiredResources(std::set<std::string>& sheets)
 
 void EventLogView::unbindControls()
 {
+    // The scroll view belongs to the layout, which may outlive this binding.
+    if (m_controls.scroll != nullptr)
+        m_controls.scroll->setTouchCallback(nullptr);
     m_controls = {};
     m_world = nullptr;
     m_lines.clear();

@@ -145,7 +145,7 @@ void LeaderButtons::unitsInHex(uint32_t entity, std::vector<uint32_t>& out) cons
 
 void LeaderButtons::refresh(int32_t entity)
 {
-    m_candidateMode = kOff;
+    m_candidateMode = MergeMode::Off;
     m_selected = entity;
     if (m_mergeButton == nullptr || m_selectButton == nullptr || m_orders == nullptr)
         return;
@@ -157,11 +157,11 @@ void LeaderButtons::refresh(int32_t entity)
     const auto id = static_cast<uint32_t>(entity);
     if (ours && leader && m_entities.getComponent<components::PositionComponent>(id) != nullptr) {
         showMerge("/button-formation-merge-general.png", "Missing leader button image: '%s'");
-        m_candidateMode = kLeaderMerge;
+        m_candidateMode = MergeMode::LeaderMerge;
     } else {
         m_mergeButton->setVisible(false);
-        if (m_mode == kLeaderMerge)
-            m_mode = kOff;
+        if (m_mode == MergeMode::LeaderMerge)
+            m_mode = MergeMode::Off;
     }
     m_selectButton->setVisible(false);
     if (ours) {
@@ -186,8 +186,8 @@ void LeaderButtons::refresh(int32_t entity)
         artilleryStep(entity, local);
     if (!(leader && (m_mergeButton->isVisible() || m_selectButton->isVisible())) && entity >= 0)
         permanentMergeStep(id, category);
-    if (m_candidateMode == kOff)
-        m_mode = kOff;
+    if (m_candidateMode == MergeMode::Off)
+        m_mode = MergeMode::Off;
 }
 
 void LeaderButtons::artilleryStep(int32_t entity, uint32_t local)
@@ -203,11 +203,11 @@ void LeaderButtons::artilleryStep(int32_t entity, uint32_t local)
     constexpr const char* kWarning = "Missing artillery button image: '%s'";
     if (ours && artillery && m_entities.getComponent<components::PositionComponent>(id) != nullptr) {
         showMerge("/button-formation-merge-artillery.png", kWarning);
-        m_candidateMode = kArtilleryAttachment;
+        m_candidateMode = MergeMode::ArtilleryAttachment;
     } else {
         m_mergeButton->setVisible(false);
-        if (m_mode == kArtilleryAttachment)
-            m_mode = kOff;
+        if (m_mode == MergeMode::ArtilleryAttachment)
+            m_mode = MergeMode::Off;
     }
     m_selectButton->setVisible(false);
     if (!ours)
@@ -236,14 +236,14 @@ void LeaderButtons::permanentMergeStep(uint32_t entity, int32_t category)
         : defence->tt != components::NapoleonicTroopType::Infantry ? "/button-formation-merge-cavalry.png"
                                                                      : "/button-formation-merge-infantry.png";
     showMerge(path, "Missing permanent merge button image: '%s'");
-    m_candidateMode = kPermanentMerge;
+    m_candidateMode = MergeMode::PermanentMerge;
 }
 
 void LeaderButtons::toggleMerge()
 {
     if (m_selected == -1 || m_orders == nullptr)
         return;
-    m_mode = m_mode != kOff ? kOff : m_candidateMode;
+    m_mode = m_mode != MergeMode::Off ? MergeMode::Off : m_candidateMode;
 }
 
 void LeaderButtons::selectNextInHex()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "gameui/HudPorts.h"
 
 #include <cstdint>
 
@@ -44,20 +45,14 @@ private:
 
 class LeaderButtons {
 public:
-    // Merge modes: the move kinds the in-game UI then offers.
-    static constexpr int32_t kOff = 0;
-    static constexpr int32_t kLeaderMerge = 1;
-    static constexpr int32_t kArtilleryAttachment = 3;
-    static constexpr int32_t kPermanentMerge = 4;
-
     // Looks the two buttons up; the first refresh hides them.
     LeaderButtons(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root,
         logic::PositionInfo& positions, const logic::EntityInfo& entityInfo);
 
     void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
     void refresh(int32_t entity);
-    int32_t mode() const { return m_mode; }
-    int32_t candidateMode() const { return m_candidateMode; }
+    MergeMode mode() const { return m_mode; }
+    MergeMode candidateMode() const { return m_candidateMode; }
     void toggleMerge();
     // Selects the next unit of the hex: a leader goes to artillery, else to a unit; a unit to a
     // leader, else to artillery; artillery to a unit, else to a leader.
@@ -79,8 +74,8 @@ private:
     ax::ui::Button* m_mergeButton = nullptr;
     ax::ui::Button* m_selectButton = nullptr;
     HudOrders* m_orders = nullptr;
-    int32_t m_mode = kOff;
-    int32_t m_candidateMode = kOff;
+    MergeMode m_mode = MergeMode::Off;
+    MergeMode m_candidateMode = MergeMode::Off;
     int32_t m_selected = -1;
 };
 

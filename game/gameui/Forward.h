@@ -45,13 +45,26 @@ class RangedCombat;
 class TankCombat;
 } // namespace gamerules
 namespace gameui {
+class ActionPointsView;
+class BattleCommands;
 class BattleFrame;
 class CameraHandler;
+class DeploymentView;
+class EventLogView;
+class FacingView;
+class HelpUnitImages;
+class HudParts;
+class InGameUI;
 class InGameUIInput;
 class InputHandler;
+class MapCamera;
 class MapKeys;
 class MapWindows;
 class PulseValue;
+class SelectionDisplay;
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
+class StackManager;
 } // namespace gameui
 namespace logic {
 class CombatInfo;

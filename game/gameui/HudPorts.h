@@ -24,6 +24,9 @@ class WindowManager;
 
 namespace gameui {
 
+// The merge modes of the leader buttons: which kind of move the in-game UI then offers.
+enum class MergeMode : int32_t { Off, LeaderMerge, ArtilleryAttachment, PermanentMerge };
+
 // The in-game UI as the HUD buttons reach it.
 class InGameUIHud {
 public:

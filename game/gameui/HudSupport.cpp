@@ -1,5 +1,8 @@
 #include "gameui/HudSupport.h"
 
+#include "components/ObstructionComponent.h"
+#include "components/RangedWeaponComponent.h"
+
 #include "gameui/HudPorts.h"
 #include "gameui/PulseValue.h"
 
@@ -71,6 +74,24 @@ const orders::PossibleOrder* lastOrderOf(const HudOrders* orders, orders::OrderT
         if (*it && orderMatches(**it, type, entity))
             return it->get();
     return nullptr;
+}
+
+bool spansNeighbours(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* obstruction = entities.getComponent<components::ObstructionComponent>(entity);
+    return obstruction != nullptr && obstruction->occupiedSides != 0;
+}
+
+std::vector<const staticmodel::RangedWeaponSpec*> rangedWeaponsOf(const std::vector<logic::WeaponHolder>& holders)
+{
+    std::vector<const staticmodel::RangedWeaponSpec*> out;
+    for (const logic::WeaponHolder& holder : holders) {
+        if (holder.second == nullptr)
+            continue;
+        for (const components::RangedWeaponLink& link : holder.second->links)
+            out.push_back(link.weapon);
+    }
+    return out;
 }
 
 bool sideOf(const state::EntityManager& entities, int64_t entity, uint32_t& side)

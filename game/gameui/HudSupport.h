@@ -11,6 +11,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+namespace components {
+class RangedWeaponComponent;
+}
+namespace logic {
+using WeaponHolder = std::pair<uint32_t, components::RangedWeaponComponent*>;
+}
+namespace staticmodel {
+struct RangedWeaponSpec;
+}
 
 namespace gameui {
 
@@ -37,5 +49,9 @@ const orders::PossibleOrder* lastOrderOf(const HudOrders* orders, orders::OrderT
 bool sideOf(const state::EntityManager& entities, int64_t entity, uint32_t& side);
 // Whether the entity has a Quality component with its leader flag set.
 bool isLeader(const state::EntityManager& entities, int64_t entity);
+// Whether the unit's obstruction reaches into the hexes around its own.
+bool spansNeighbours(const state::EntityManager& entities, uint32_t entity);
+// The ranged weapons of the holders, in holder and mount order.
+std::vector<const staticmodel::RangedWeaponSpec*> rangedWeaponsOf(const std::vector<logic::WeaponHolder>& holders);
 
 } // namespace gameui

@@ -74,11 +74,12 @@ std::vector<float> buildZoomLevels(ax::Vec2 viewport, ax::Vec2 hexSpacing)
     return levels;
 }
 
-InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapWindows& windows, BattleFrame& frame,
-    ax::Camera& mapCamera, ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod,
+InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCamera& camera, MapWindows& windows,
+    BattleFrame& frame, ax::Camera& mapCamera, ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod,
     bool lowMemoryDefinitionOverride, vdl::utils::PerformanceMonitor& monitor, const MapKeys& keys)
     : m_inputRoot(inputRoot)
     , m_inGameUI(inGameUI)
+    , m_camera(camera)
     , m_windows(windows)
     , m_frame(frame)
     , m_config(config)
@@ -254,9 +255,9 @@ void InputHandler::onTouchMoved(ax::Touch* touch, ax::Event*)
 
 void InputHandler::moveCameraTo(ax::Vec2 pos)
 {
-    m_inGameUI.clampCameraPosition(pos, m_viewportSize);
+    m_camera.clampPosition(pos, m_viewportSize);
     pos = {std::rint(pos.x), std::rint(pos.y)};
-    m_inGameUI.cameraMoved(pos);
+    m_camera.storePosition(pos);
     const ax::Vec2 s = cameraScale();
     m_mapCamera.setPosition(s.x * pos.x, s.y * pos.y);
 }
@@ -318,7 +319,7 @@ void InputHandler::zoomAt(ax::Vec2 anchor, bool keepCentre, float factor)
             break;
         }
     }
-    const float minimum = m_inGameUI.minimumZoom(m_viewportSize);
+    const float minimum = m_camera.minimumZoom(m_viewportSize);
     if (std::isfinite(minimum))
         z = std::max(z, minimum);
     const float h = std::max(std::rint(std::rint(m_hexSpacing.x * input_handler::kHexWidthPerColumn) * 0.5f), 1.0f);
@@ -333,7 +334,7 @@ void InputHandler::zoomAt(ax::Vec2 anchor, bool keepCentre, float factor)
         const ax::Vec2 at = cameraPosition();
         pos = {at.x / s.x, at.y / s.y};
     } else {
-        m_inGameUI.anchoredZoomPosition(pos, m_viewportSize, q);
+        m_camera.anchoredZoomPosition(pos, m_viewportSize, q);
     }
     moveCameraTo(pos);
     m_frame.zoomChanged();
@@ -359,10 +360,10 @@ void InputHandler::panBy(ax::Vec2 delta)
     const ax::Vec2 s = cameraScale();
     const ax::Vec2 at = cameraPosition();
     ax::Vec2 pos{at.x / s.x - delta.x, at.y / s.y - delta.y};
-    m_inGameUI.clampCameraPosition(pos, m_viewportSize);
+    m_camera.clampPosition(pos, m_viewportSize);
     pos = {std::rint(pos.x), std::rint(pos.y)};
     m_mapCamera.setPosition(s.x * pos.x, s.y * pos.y);
-    m_inGameUI.cameraMoved(pos);
+    m_camera.storePosition(pos);
 }
 
 void InputHandler::setCameraPosition(ax::Vec2 p)

@@ -37,8 +37,8 @@ class InputHandler final : public ax::GestureDelegate {
 public:
     // Binds to the director's dispatcher (mouse, fixed priority 1) and scheduler (update,
     // priority 0) and to `inputRoot`'s enter and exit; reads the viewport once.
-    InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapWindows& windows, BattleFrame& frame,
-        ax::Camera& mapCamera, ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod,
+    InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCamera& camera, MapWindows& windows,
+        BattleFrame& frame, ax::Camera& mapCamera, ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod,
         bool lowMemoryDefinitionOverride, vdl::utils::PerformanceMonitor& monitor, const MapKeys& keys);
     ~InputHandler();
     InputHandler(const InputHandler&) = delete;
@@ -98,7 +98,7 @@ private:
     ax::Vec2 visibleSize() const;
     ax::Vec2 cameraScale() const;
     ax::Vec2 cameraPosition() const;
-    // Puts the camera at zoomed-pixel `pos` after clamping and rounding, telling the in-game UI.
+    // Puts the camera at zoomed-pixel `pos` after clamping and rounding, telling the camera handler.
     void moveCameraTo(ax::Vec2 pos);
     float heldSeconds() const;
     float scrollSensitivity(const char* name);
@@ -110,6 +110,7 @@ private:
     ax::Vec2 m_mousePosition;
     ax::Node& m_inputRoot;
     InGameUIInput& m_inGameUI;
+    MapCamera& m_camera;
     MapWindows& m_windows;
     BattleFrame& m_frame;
     core::Config& m_config;

@@ -82,7 +82,7 @@ void JoinButtons::refresh(int32_t entity)
     const auto* links = m_entities.getComponent<components::ChildLinksComponent>(id);
     const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(id);
     if ((links != nullptr && links->leader != state::kNoEntity) || (leader && parent != nullptr && parent->parent != state::kNoEntity)) {
-        m_mode = kUnjoin;
+        m_mode = Mode::Unjoin;
         if (side == local) {
             showButton(0, "core-ingame/button-unjoin.png", "core-ingame/button-unjoin-pressed.png", true, "Unjoin Unit");
             m_buttons[1]->setEnabled(false);
@@ -90,7 +90,7 @@ void JoinButtons::refresh(int32_t entity)
         }
         return;
     }
-    m_mode = kJoin;
+    m_mode = Mode::Join;
     const int32_t hex = m_positions.getHexIndex(id);
     if (side != local || hex < 0)
         return;

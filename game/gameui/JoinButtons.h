@@ -18,8 +18,8 @@ class HudOrders;
 
 class JoinButtons {
 public:
-    static constexpr int32_t kJoin = 0;
-    static constexpr int32_t kUnjoin = 1;
+    // What the buttons do: join the selected unit to another, or take a joined one out.
+    enum class Mode { Join, Unjoin };
 
     // Looks up both buttons (a missing one leaves a null entry); the in-game UI hides them after.
     JoinButtons(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root,
@@ -30,7 +30,7 @@ public:
     void clearControls();
     // Without both buttons nothing changes.
     void refresh(int32_t entity);
-    int32_t mode() const { return m_mode; }
+    Mode mode() const { return m_mode; }
     // A leader's button 0 joins a unit, button 1 artillery; anyone else joins the one possible join.
     void join(int32_t buttonIndex);
     void unjoin();
@@ -44,7 +44,7 @@ private:
     wincontrollers::TooltipCollection& m_tooltips;
     std::vector<ax::ui::Button*> m_buttons;
     HudOrders* m_orders = nullptr;
-    int32_t m_mode = kJoin;
+    Mode m_mode = Mode::Join;
     int32_t m_selected = -1;
 };
 

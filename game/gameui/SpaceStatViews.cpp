@@ -114,6 +114,9 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
 
 SpaceStatViews::~SpaceStatViews()
 {
+    // The panel belongs to the layout, which may outlive these views.
+    if (m_closePanel != nullptr)
+        m_closePanel->setTouchCallback(nullptr);
     if (m_bound)
         m_commands.unregisterOwner(this);
 }

@@ -49,7 +49,12 @@ SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, 
     }
 }
 
-SpaceWeaponStatViewGroup::~SpaceWeaponStatViewGroup() = default;
+SpaceWeaponStatViewGroup::~SpaceWeaponStatViewGroup()
+{
+    // The panel belongs to the layout, which may outlive this group.
+    if (m_touchPanel != nullptr)
+        m_touchPanel->setTouchCallback(nullptr);
+}
 
 std::string SpaceWeaponStatViewGroup::iconKind(size_t k) const
 {

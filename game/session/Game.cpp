@@ -432,7 +432,6 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         emitters.setDrawing(presentation.particles(), presentation.particleSystems());
         // The floating costs over the units and their symbols (L12).
         floating.setDrawing(presentation.layer(12), entities);
-        plan.setHexHighlight(&presentation.hexHighlight(), &presentation.selectionRing());
     }
     close.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());
     projectiles.setRuleServices(&entityInfo, &treeQueries, &game.m_mod.getLeadershipTestModifiers());

@@ -1,6 +1,5 @@
 #include "session/MapPresentation.h"
 
-#include "2d/DrawNode.h"
 #include "2d/SpriteFrameCache.h"
 #include "art/MapLayout.h"
 #include "base/Node.h"
@@ -28,21 +27,6 @@ ax::Node* retained(ax::Node* node)
     return node;
 }
 
-// A ring of `radius` points round the selected unit, drawn as a band of 24 segments (retained).
-ax::Node* selectionRing(float radius, float lineWidth)
-{
-    ax::DrawNode* ring = ax::DrawNode::create(2.0f * lineWidth);
-    constexpr int kSegments = 24;
-    const ax::Color4F colour(1.0f, 0.9f, 0.3f, 0.9f);
-    for (int i = 0; i < kSegments; ++i) {
-        const float from = 6.2831853f * static_cast<float>(i) / kSegments;
-        const float to = 6.2831853f * static_cast<float>(i + 1) / kSegments;
-        ring->drawLine(ax::Vec2(std::cos(from), std::sin(from)) * radius, ax::Vec2(std::cos(to), std::sin(to)) * radius,
-            colour);
-    }
-    return retained(ring);
-}
-
 } // namespace mappresentation
 
 MapPresentation::MapPresentation(const staticmodel::Mod& mod, Config& config, const MapDisplay& display)
@@ -65,10 +49,6 @@ MapPresentation::MapPresentation(const staticmodel::Mod& mod, Config& config, co
         m_root->addChild(m_layers[i]);
         m_layers[i]->setPositionZ(mappresentation::kLayerZ[i]);
     }
-    m_highlight = std::make_unique<art::HexOutlineOverlay>(layer(3), mod, m_mapFrames);
-    m_ring = mappresentation::selectionRing(mod.getHexSpacing().y * 0.55f, m_mapFrames.getScale());
-    m_ring->setVisible(false);
-    layer(3).addChild(m_ring);
     m_particles = std::make_unique<art::SpriteEmitterParticles>(mod, layer(2), m_mapFrames, m_animations);
     m_particleSystems = std::make_unique<art::ParticleSystemManager>(layer(6), *m_particles);
     if (m_display.draw) {
@@ -83,8 +63,6 @@ MapPresentation::~MapPresentation()
     m_representation.reset();
     m_particleSystems.reset();
     m_particles.reset();
-    m_highlight.reset();
-    m_ring->release();
     for (ax::Node* layer : m_layers)
         layer->release();
     m_root->release();
@@ -135,12 +113,10 @@ void MapPresentation::scenarioLoaded(const staticmodel::World& world, const std:
     m_representation.reset();
     m_world = &world;
     m_representation = m_builder.build(world, scenario);
-    m_highlight->setWorld(&world);
 }
 
 void MapPresentation::scenarioClosed()
 {
-    m_highlight->setWorld(nullptr);
     m_representation.reset();
     m_world = nullptr;
 }

@@ -8,7 +8,6 @@
 #include "art/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
-#include "art/HexOutlineOverlay.h"
 #include "art/SpriteEmitterParticles.h"
 #include "base/Vec2.h"
 #include "staticview/WorldRepresentation.h"
@@ -64,9 +63,6 @@ public:
     // Layer L<number>, 1 to 13 (L1 terrain, L6 units, L11 symbols and plans, ...).
     ax::Node& layer(int number) const { return *m_layers.at(static_cast<size_t>(number - 1)); }
     staticview::WorldRepresentationBuilder& builder() { return m_builder; }
-    // The hex highlight (outlines over the ground, L3) and the selection ring beside it.
-    art::HexOutlineOverlay& hexHighlight() { return *m_highlight; }
-    ax::Node& selectionRing() const { return *m_ring; }
     // One-shot emitters (L2) and the emitters that keep running on units (L6).
     art::SpriteEmitterParticles& particles() { return *m_particles; }
     art::ParticleSystemManager& particleSystems() { return *m_particleSystems; }
@@ -106,8 +102,6 @@ private:
     std::array<ax::Node*, kLayerCount> m_layers{}; // retained
     staticview::WorldRepresentationBuilder m_builder;
     std::unique_ptr<staticview::WorldRepresentation> m_representation;
-    std::unique_ptr<art::HexOutlineOverlay> m_highlight;
-    ax::Node* m_ring = nullptr; // retained, in L3
     std::unique_ptr<art::SpriteEmitterParticles> m_particles;
     std::unique_ptr<art::ParticleSystemManager> m_particleSystems;
     const staticmodel::World* m_world = nullptr;

@@ -61,6 +61,12 @@ enum class Era : int32_t { Ancient, Medieval, Renaissance, Napoleonic, QSV, WW2,
 inline constexpr NameTable<Era, 8> eraNames{
     "[Unknown Era]", {"Ancient", "Medieval", "Renaissance", "Napoleonic", "QSV", "WW2", "Space", "Modern"}};
 
+// The eras fought with the ancient troop list, whose close combat needs an enemy alongside.
+inline constexpr bool usesAncientTroops(Era era)
+{
+    return era == Era::Ancient || era == Era::Medieval || era == Era::Renaissance;
+}
+
 // Which art folder is in use; it decides how the terrain tile sheets are looked up.
 enum class ArtDefinition { Standard, High };
 

@@ -395,7 +395,8 @@ public:
     PlanViewSystem() = default;
     explicit PlanViewSystem(const state::EntityManager& entities) : m_entities(&entities) {}
 
-    // The highlight and the ring the plan view shows the selected unit with (null: none).
+    // The outline and the ring the plan view shows the selected unit with, lent by the in-game UI,
+    // which takes them back before they go (null: none).
     void setHexHighlight(art::HexOutlineOverlay* highlight, ax::Node* selectionRing);
     // The possible orders of the selected unit, which its plan is made from (null: none).
     void setPossibleOrders(const orders::PossibleOrders* possibleOrders) { m_possibleOrders = possibleOrders; }

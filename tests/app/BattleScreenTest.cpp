@@ -15,6 +15,7 @@
 #include "core/Config.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/EndTurnButton.h"
+#include "gameui/HexHighlight.h"
 #include "gameui/SelectionRing.h"
 #include "gameui/WeaponButtons.h"
 #include "orders/PossibleOrders.h"

@@ -60,14 +60,6 @@ struct QuietUI final : gameui::InGameUIInput {
     void mapTouched(ax::Vec2, bool, bool, float) override {}
     void update(float) override {}
     void mouseHover(ax::Vec2) override {}
-    void clampCameraPosition(ax::Vec2& position, ax::Vec2 viewport) override { camera->clampPosition(position, viewport); }
-    void cameraMoved(ax::Vec2) override {}
-    float minimumZoom(ax::Vec2 viewport) override { return camera->minimumZoom(viewport); }
-    void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor) override
-    {
-        camera->anchoredZoomPosition(position, viewport, anchor);
-    }
-    gameui::CameraHandler* camera = nullptr;
 };
 struct QuietPorts final : gameui::MapWindows, gameui::MapKeys, gameui::BattleFrame {
     void gesture(ax::Vec2, float) override {}
@@ -187,10 +179,9 @@ struct CameraRig {
     CameraRig(Stage& stage, ax::Vec2 centre)
         : camera(stage.mod.mod, stage.entities, players, ports, commands)
         , monitor(stage.mod.config)
-        , input(*stage.layer, ui, ports, ports, *stage.camera, *stage.layer, stage.mod.config, stage.mod.mod, false,
+        , input(*stage.layer, ui, camera, ports, ports, *stage.camera, *stage.layer, stage.mod.config, stage.mod.mod, false,
               monitor, ports)
     {
-        ui.camera = &camera;
         camera.setInputHandler(&input);
         camera.setGrid(&stage.world->grid());
         stage.add<components::TurnCounterComponent>(1).phasingSide = 0;

@@ -129,14 +129,14 @@ TEST(LeaderButtonsTest, ALoneLeaderMayMergeAndTogglingTwiceReturnsToOff)
     l.leaders->refresh(10);
     EXPECT_EQ(l.look(l.merge), "button-formation-merge-general.png");
     EXPECT_EQ(l.look(l.select), "hidden");
-    EXPECT_EQ(l.leaders->candidateMode(), 1);
+    EXPECT_EQ(l.leaders->candidateMode(), gameui::MergeMode::LeaderMerge);
     l.leaders->toggleMerge();
-    EXPECT_EQ(l.leaders->mode(), 1);
+    EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::LeaderMerge);
     l.leaders->toggleMerge();
-    EXPECT_EQ(l.leaders->mode(), 0);
+    EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::Off);
     l.leaders->toggleMerge();
     l.leaders->refresh(-1);
-    EXPECT_EQ(l.leaders->mode(), 0) << "no candidate: the mode is dropped";
+    EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::Off) << "no candidate: the mode is dropped";
     EXPECT_EQ(l.look(l.merge), "hidden");
 }
 
@@ -196,9 +196,9 @@ TEST(LeaderButtonsTest, ALeaderWithoutQualityIsNoLeaderAndNoMergeIsOfferedAtTheD
     l.leaders->refresh(10);
     EXPECT_EQ(l.look(l.merge), "hidden") << "maxMergeHP limits of 0 offer no permanent merge";
     EXPECT_EQ(l.look(l.select), "hidden");
-    EXPECT_EQ(l.leaders->candidateMode(), 0);
+    EXPECT_EQ(l.leaders->candidateMode(), gameui::MergeMode::Off);
     l.leaders->toggleMerge();
-    EXPECT_EQ(l.leaders->mode(), 0);
+    EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::Off);
 }
 
 TEST(LeaderButtonsTest, WithoutPossibleOrdersOrAButtonNothingChanges)
@@ -210,7 +210,7 @@ TEST(LeaderButtonsTest, WithoutPossibleOrdersOrAButtonNothingChanges)
     l.leaders->refresh(10);
     EXPECT_TRUE(l.merge->isVisible());
     l.leaders->toggleMerge();
-    EXPECT_EQ(l.leaders->mode(), 0);
+    EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::Off);
 }
 
 } // namespace formation_buttons_test

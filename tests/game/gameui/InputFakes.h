@@ -25,14 +25,22 @@ struct RecordingInGameUI final : gameui::InGameUIInput {
     void mapTouched(ax::Vec2 p, bool moved, bool mouse, float held) override { taps.push_back({p, moved, mouse, held}); }
     void update(float) override { ++updates; }
     void mouseHover(ax::Vec2 p) override { hovers.push_back(p); }
-    void clampCameraPosition(ax::Vec2&, ax::Vec2) override { ++clamps; }
-    void cameraMoved(ax::Vec2 p) override { moves.push_back(p); }
-    float minimumZoom(ax::Vec2) override { return minimum; }
-    void anchoredZoomPosition(ax::Vec2&, ax::Vec2, ax::Vec2 anchor) override { anchors.push_back(anchor); }
 
     std::vector<Tap> taps;
     int updates = 0;
     std::vector<ax::Vec2> hovers;
+};
+
+struct RecordingCamera final : gameui::MapCamera {
+    void clampPosition(ax::Vec2&, ax::Vec2) override { ++clamps; }
+    ax::Vec2 storePosition(ax::Vec2 p) override
+    {
+        moves.push_back(p);
+        return p;
+    }
+    float minimumZoom(ax::Vec2) const override { return minimum; }
+    void anchoredZoomPosition(ax::Vec2&, ax::Vec2, ax::Vec2 anchor) override { anchors.push_back(anchor); }
+
     int clamps = 0;
     std::vector<ax::Vec2> moves;
     float minimum = 0.0f;

@@ -59,7 +59,7 @@ struct Handler {
     {
         root = ax::Node::create();
         root->retain();
-        handler = std::make_unique<gameui::InputHandler>(*root, ui, windows, frame, *view.camera, *root, config,
+        handler = std::make_unique<gameui::InputHandler>(*root, ui, camera, windows, frame, *view.camera, *root, config,
             mods.mod, false, monitor, keys);
         view.scene->addChild(root); // enters the running scene: active
     }
@@ -105,6 +105,7 @@ struct Handler {
     core::Config config;
     vdl::utils::PerformanceMonitor monitor;
     RecordingInGameUI ui;
+    RecordingCamera camera;
     RecordingWindows windows;
     FakeFrame frame;
     FakeKeys keys;
@@ -168,7 +169,7 @@ TEST(InputHandlerTest, TheMovedFlagNeedsMoreThanSixteenUnitsAndStays)
         ASSERT_EQ(h.ui.taps.size(), 1u);
         EXPECT_EQ(h.ui.taps[0].moved, c.moved);
         EXPECT_NEAR(h.ui.taps[0].held, 0.1f, 1e-6f);
-        EXPECT_EQ(h.ui.moves.size(), 2u) << "every accepted move pans";
+        EXPECT_EQ(h.camera.moves.size(), 2u) << "every accepted move pans";
     }
 }
 
@@ -180,12 +181,12 @@ TEST(InputHandlerTest, ADragAWindowTakesLeavesTheLastTouchWhereItWas)
     h.windows.consume = true;
     h.touch(&gameui::InputHandler::onTouchMoved, 130.0f, 100.0f);
     EXPECT_EQ(h.handler->lastTouch(), start);
-    EXPECT_TRUE(h.ui.moves.empty());
+    EXPECT_TRUE(h.camera.moves.empty());
     h.windows.consume = false;
     h.touch(&gameui::InputHandler::onTouchMoved, 150.0f, 100.0f);
-    ASSERT_EQ(h.ui.moves.size(), 1u);
+    ASSERT_EQ(h.camera.moves.size(), 1u);
     // The whole 50 units since the last accepted location pan the camera (zoom 1, one pixel a unit).
-    EXPECT_EQ(h.ui.moves[0], ax::Vec2(-50.0f, 0.0f));
+    EXPECT_EQ(h.camera.moves[0], ax::Vec2(-50.0f, 0.0f));
 }
 
 TEST(InputHandlerTest, ZoomsSnapToLevelsWithinOnePercentAndStopAtTheEndsAndTheMinimum)
@@ -208,7 +209,7 @@ TEST(InputHandlerTest, ZoomsSnapToLevelsWithinOnePercentAndStopAtTheEndsAndTheMi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         h.handler->resetZoom();
-        h.ui.minimum = c.minimum;
+        h.camera.minimum = c.minimum;
         const int zooms = h.frame.zooms;
         h.handler->changeZoom(c.factor);
         EXPECT_FLOAT_EQ(h.handler->getZoom(), std::floor(c.expected * 24.0f) / 24.0f);
@@ -247,8 +248,8 @@ TEST(InputHandlerTest, TheWheelZoomsOrPansByTheSettingAndShift)
             EXPECT_FLOAT_EQ(h.handler->getZoom(), std::floor(0.5f * 24.0f) / 24.0f) << "1 - 0.01 x 50";
         } else {
             EXPECT_FLOAT_EQ(h.handler->getZoom(), 1.0f);
-            ASSERT_EQ(h.ui.moves.size(), 1u);
-            EXPECT_EQ(h.ui.moves[0], ax::Vec2(-6.0f, -50.0f));
+            ASSERT_EQ(h.camera.moves.size(), 1u);
+            EXPECT_EQ(h.camera.moves[0], ax::Vec2(-6.0f, -50.0f));
         }
     }
 }
@@ -264,7 +265,7 @@ TEST(InputHandlerTest, TheWheelHonoursInversionAndAWindowThatTakesIt)
     h.mouse(ax::EventMouse::MouseEventType::MOUSE_SCROLL, 0, 10.0f, 10.0f, {3.0f, 5.0f});
     EXPECT_EQ(h.windows.scrolls.at(0), ax::Vec2(-3.0f, -5.0f));
     EXPECT_FLOAT_EQ(h.handler->getZoom(), 1.0f);
-    EXPECT_TRUE(h.ui.moves.empty());
+    EXPECT_TRUE(h.camera.moves.empty());
     h.frame.load = 2;
     h.mouse(ax::EventMouse::MouseEventType::MOUSE_SCROLL, 0, 10.0f, 10.0f, {3.0f, 5.0f});
     EXPECT_EQ(h.windows.scrolls.size(), 1u) << "ignored while loading";
@@ -298,7 +299,7 @@ TEST(InputHandlerTest, APinchZoomsTheActiveMapAndOtherwiseGoesToTheWindows)
     fingers.touches(ax::TouchPhase::Began, {ax::NativeTouch{1, 412.0, 384.0, 0.0, 0.0}, ax::NativeTouch{2, 612.0, 384.0, 0.0, 0.0}});
     fingers.touches(ax::TouchPhase::Moved, {ax::NativeTouch{2, 662.0, 384.0, 0.0, 0.0}});
     EXPECT_FLOAT_EQ(h.handler->getZoom(), 1.25f);
-    EXPECT_TRUE(h.ui.anchors.empty()) << "a pinch keeps the centre";
+    EXPECT_TRUE(h.camera.anchors.empty()) << "a pinch keeps the centre";
     h.root->removeFromParent();
     h.handler->pinch({512.0f, 384.0f}, 0.8f);
     EXPECT_EQ(h.windows.gestures, (std::vector<float>{0.8f}));

@@ -70,7 +70,7 @@ TEST(JoinButtonsTest, ALeaderBesideArtilleryMayJoinItOnTheSecondButton)
     EXPECT_EQ(Join::look(j.first), "off button-join.png");
     EXPECT_EQ(Join::look(j.second), "on button-join-art.png");
     EXPECT_EQ(*j.tooltips.tooltipOf(j.second), "Join Unit");
-    EXPECT_EQ(j.join->mode(), gameui::JoinButtons::kJoin);
+    EXPECT_EQ(j.join->mode(), gameui::JoinButtons::Mode::Join);
 
     j.orders.selected = 10;
     j.orders.add<orders::JoinOrder>(10u, 11u);
@@ -147,7 +147,7 @@ TEST(JoinButtonsTest, ALoneLeaderSeesBothDisabledAndAJoinedOneMayUnjoin)
 
     j.fixture.battle.add<components::ParentLinkComponent>(10).parent = 11;
     j.join->refresh(10);
-    EXPECT_EQ(j.join->mode(), gameui::JoinButtons::kUnjoin);
+    EXPECT_EQ(j.join->mode(), gameui::JoinButtons::Mode::Unjoin);
     EXPECT_EQ(Join::look(j.first), "on button-unjoin.png");
     EXPECT_EQ(*j.tooltips.tooltipOf(j.first), "Unjoin Unit");
     EXPECT_EQ(Join::look(j.second), "hidden");
@@ -172,7 +172,7 @@ TEST(JoinButtonsTest, WithoutTheSecondButtonNothingEverChanges)
     join.refresh(10);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->getNormalImageName(), "");
-    EXPECT_EQ(join.mode(), gameui::JoinButtons::kJoin);
+    EXPECT_EQ(join.mode(), gameui::JoinButtons::Mode::Join);
 }
 
 TEST(JoinHighlightTest, ThePoolGrowsAndSurplusMarkersAreHidden)

@@ -36,6 +36,8 @@
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 
+#include "base/Touch.h"
+
 #include <gtest/gtest.h>
 
 namespace space_stat_views_test {
@@ -369,6 +371,23 @@ TEST_F(Block, WeaponPanelsAndTabs)
     group.show({}, false, true, nullptr);
     EXPECT_FALSE(group.isShowingWeapons());
     EXPECT_FALSE(group.tab(0)->isVisible());
+}
+
+TEST_F(Block, ViewsThatGoTakeTheirTouchCallbacksFromTheLayoutsPanels)
+{
+    build();
+    const uint32_t id = unit(10, {"lascannon", "bolter"});
+    views->refresh(id, 0, weapons.get("bolter"), false);
+    views.reset();
+    // The layout outlives the views (a battle closes under an open overlay): a touch on its panels
+    // must reach nobody.
+    ax::Touch touch;
+    for (const char* name : {"weapon0", "weaponClose0"}) {
+        ax::ui::ImageView* panel = menuui::findChildImageView(root, name);
+        ASSERT_NE(panel, nullptr) << name;
+        panel->onTouchCancelled(&touch, nullptr);
+    }
+    EXPECT_TRUE(hud.calls.empty());
 }
 
 TEST_F(Block, AmmunitionLevelsAndTheCloseWeapon)

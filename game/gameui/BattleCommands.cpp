@@ -1,0 +1,416 @@
+#include "gameui/BattleCommands.h"
+
+#include "components/DeploymentComponent.h"
+#include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "core/Config.h"
+#include "gameui/CameraHandler.h"
+#include "gameui/CargoButtons.h"
+#include "gameui/DeploymentView.h"
+#include "gameui/EndTurnButton.h"
+#include "gameui/EventLogView.h"
+#include "gameui/FacingView.h"
+#include "gameui/FormationButtons.h"
+#include "gameui/HudParts.h"
+#include "gameui/HudSupport.h"
+#include "gameui/InGameUI.h"
+#include "gameui/JoinButtons.h"
+#include "gameui/OffMapButtons.h"
+#include "gameui/ScenarioInfoPanel.h"
+#include "gameui/SelectedUnitPanel.h"
+#include "gameui/SelectionDisplay.h"
+#include "gameui/WeaponButtons.h"
+#include "logic/PositionInfo.h"
+#include "menuui/WindowManager.h"
+#include "orders/PossibleOrders.h"
+#include "orders/RangedAttackOrder.h"
+#include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventManager.h"
+#include "session/PlayerManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
+#include "utils/MessageCatalogue.h"
+#include "wincontrollers/UnitInfoController.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace gameui {
+
+using components::ComponentType;
+using orders::OrderType;
+
+BattleCommands::BattleCommands(const InGameUIServices& services, InGameUI& ui, HudParts& hud, SelectionDisplay& display)
+    : m_s(services), m_ui(ui), m_hud(hud), m_display(display)
+{
+    registerCommands();
+}
+
+BattleCommands::~BattleCommands() { m_s.commands.unregisterOwner(this); }
+
+void BattleCommands::registerCommands()
+{
+    scripting::CommandManager& c = m_s.commands;
+    c.registerCommand("notify", [this](const std::string& text) { notify(text, NotificationRecord::EventLogAndGameLog); }, "", this);
+    c.registerCommand("notifyTimed", [this](const std::string& text, float seconds) {
+        const std::string translated = vdl::utils::translate(text.c_str());
+        m_hud.notifications().addTimedMessage(translated, seconds);
+        m_s.eventLog.addText(translated);
+    }, "", this);
+    c.registerCommand("notifyMobile", [this](const std::string& text) { notify(text, NotificationRecord::EventLog); }, "", this);
+    c.registerCommand("notifyDesktop", [](const std::string&) {}, "", this);
+    c.registerCommand("notifyNoLog", [this](const std::string& text) { notify(text, NotificationRecord::StripOnly); }, "", this);
+    c.registerCommand("notifySide", [this](uint32_t side, const std::string& text) { notifySide(side, text); }, "", this);
+    c.registerCommand("selectOffMapEntity", [this] {
+        if (m_ui.possibleOrders() != nullptr)
+            m_ui.selectEntityById(m_hud.offMapButton().nextAvailableUnit(m_ui.selectedEntity()));
+    }, "", this);
+    c.registerCommand("combatConfirm", [this] { combatConfirm(); }, "", this);
+    c.registerCommand("combatCancel", [this] { combatCancel(); }, "", this);
+    c.registerCommand("cancel", [this] { cancel(); }, "", this);
+    c.registerCommand("selectNextEntity", [this] { selectNextEntity(); }, "", this);
+    c.registerCommand("selectNextEntitySequential", [this](uint32_t direction) { selectNextEntitySequential(direction); },
+        "", this);
+    c.registerCommand("selectWeapon", [this](uint32_t index) { selectWeapon(index); }, "", this);
+    c.registerCommand("mergeLeader", [this] {
+        BoundHud* b = m_hud.bound();
+        if (m_ui.selectedEntity() >= 0 && b != nullptr && b->leaderButtons) {
+            b->leaderButtons->toggleMerge();
+            m_ui.selectEntityById(m_ui.selectedEntity());
+        }
+    }, "", this);
+    c.registerCommand("selectLeader", [this] {
+        BoundHud* b = m_hud.bound();
+        if (m_ui.selectedEntity() >= 0 && b != nullptr && b->leaderButtons) {
+            b->leaderButtons->selectNextInHex();
+            m_ui.selectEntityById(m_ui.selectedEntity());
+        }
+    }, "", this);
+    c.registerCommand("loadIntoTransport", [this] {
+        BoundHud* b = m_hud.bound();
+        if (m_ui.selectedEntity() >= 0 && b != nullptr && b->loadButton) {
+            b->loadButton->toggleLoadMode();
+            m_ui.selectEntityById(m_ui.selectedEntity());
+        }
+    }, "", this);
+    c.registerCommand("showFriendlyForces", [this] { showForces(true); }, "", this);
+    c.registerCommand("showEnemyForces", [this] { showForces(false); }, "", this);
+    c.registerCommand("selectEntity", [this](uint32_t entity) {
+        // Only an existing entity; an unknown number does nothing.
+        if (m_ui.possibleOrders() != nullptr && m_s.entities.exists(entity))
+            m_ui.selectEntity(static_cast<int32_t>(entity), false, false);
+    }, "", this);
+    c.registerCommand("joinUnit", [this](uint32_t index) {
+        BoundHud* b = m_hud.bound();
+        if (m_ui.selectedEntity() < 0 || b == nullptr || !b->joinButtons)
+            return;
+        if (b->joinButtons->mode() == JoinButtons::Mode::Unjoin)
+            b->joinButtons->unjoin();
+        else
+            b->joinButtons->join(static_cast<int32_t>(index));
+    }, "", this);
+    c.registerCommand("unitTab", [this](uint32_t tab) {
+        // Three tabs: the leader, the line unit and the artillery of the stack.
+        BoundHud* b = m_hud.bound();
+        if (tab <= 2 && b != nullptr && b->selectedUnitPanel)
+            b->selectedUnitPanel->selectTab(tab);
+    }, "", this);
+    c.registerCommand("rallyUnit", [this] { rallyUnit(); }, "", this);
+    c.registerCommand("forceMarch", [this] { forceMarch(); }, "", this);
+    c.registerCommand("endDeployment", [this] { endDeployment(); }, "", this);
+    c.registerCommand("addReinforcement", [this] {
+        const components::TurnCounterComponent* turn = m_ui.turnCounter();
+        if (turn != nullptr && turn->deploymentPending == 1)
+            m_s.deployment.toggleReinforcements();
+    }, "", this);
+    c.registerCommand("showFullWeaponsView", [this] { showFullWeapons(true); }, "", this);
+    c.registerCommand("hideFullWeaponsView", [this] { showFullWeapons(false); }, "", this);
+    c.registerCommand("showMainMenu", [this] { showMainMenu(); }, "", this);
+    c.registerCommand("confirmResign", [this] { confirmResign(); }, "", this);
+}
+
+void BattleCommands::notify(const std::string& text, NotificationRecord record)
+{
+    const std::string translated = vdl::utils::translate(text.c_str());
+    m_hud.notifications().addMessage(translated);
+    if (record != NotificationRecord::StripOnly)
+        m_s.eventLog.addText(translated);
+    if (record == NotificationRecord::EventLogAndGameLog)
+        m_s.log.logNotificationToAllPlayers(text);
+}
+
+void BattleCommands::notifySide(uint32_t side, const std::string& text)
+{
+    if (side == m_s.players.getLocalPlayer()) {
+        const std::string translated = vdl::utils::translate(text.c_str());
+        m_hud.notifications().addMessage(translated);
+        m_s.eventLog.addText(translated);
+    }
+    m_s.log.logNotificationToPlayer(side, text);
+}
+
+void BattleCommands::showFullWeapons(bool shown)
+{
+    BoundHud* b = m_hud.bound();
+    if (b == nullptr || !b->miniWeapons || !b->fullWeapons)
+        return;
+    m_hud.showFullWeapons(shown);
+    if (shown && m_ui.selectedEntity() >= 0)
+        m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons,
+            static_cast<uint32_t>(m_ui.selectedEntity())));
+}
+
+void BattleCommands::endDeployment()
+{
+    if (!m_s.deployment.canEndDeployment())
+        return;
+    m_ui.selectEntityById(-1);
+    m_s.deployment.endDeployment();
+    BoundHud* b = m_hud.bound();
+    if (b != nullptr && b->scenarioInfo) {
+        m_hud.placeSidePanels(b->scenarioInfo->getBottomEdge());
+        b->scenarioInfo->refresh();
+    }
+    if (b != nullptr && b->endTurnButton)
+        b->endTurnButton->setEnabled(true);
+}
+
+void BattleCommands::combatConfirm()
+{
+    orders::PossibleOrders* possible = m_ui.possibleOrders();
+    if (!m_s.config.getBool("combat-analysis-enabled") || possible == nullptr)
+        return;
+    std::shared_ptr<orders::Order> order = m_ui.previewedOrder();
+    if (!order)
+        return;
+    const int32_t entity = static_cast<int32_t>(order->getEntity());
+    possible->issueOrder(order, {});
+    m_ui.clearSelection(entity);
+}
+
+void BattleCommands::combatCancel()
+{
+    m_display.hideArrows();
+    if (!m_ui.previewedOrder())
+        return;
+    m_ui.clearPreviews();
+    if (m_ui.possibleOrders() != nullptr)
+        m_ui.selectEntityById(m_ui.selectedEntity());
+}
+
+void BattleCommands::cancel()
+{
+    if (!m_s.facing.isDragging()) {
+        combatCancel();
+        return;
+    }
+    m_s.facing.beginFacingDrag(-1);
+    if (m_ui.possibleOrders() != nullptr)
+        m_ui.selectEntityById(m_ui.selectedEntity());
+}
+
+void BattleCommands::moveCameraTo(uint32_t unit)
+{
+    const auto* position = m_s.entities.getComponent<components::PositionComponent>(unit);
+    const orders::PossibleOrders* possible = m_ui.possibleOrders();
+    if (position == nullptr || possible == nullptr)
+        return;
+    for (uint32_t camera : m_s.entities.holdersInIdOrder(ComponentType::Camera)) {
+        uint32_t side = 0;
+        if (!sideOf(m_s.entities, camera, side) || side != possible->side())
+            continue;
+        if (auto* cameraPosition = m_s.entities.getComponent<components::PositionComponent>(camera)) {
+            cameraPosition->position = position->position;
+            m_s.camera.requestClamp();
+            m_s.camera.applyCameraEntities();
+        }
+        return;
+    }
+}
+
+void BattleCommands::selectNextEntity()
+{
+    orders::PossibleOrders* possible = m_ui.possibleOrders();
+    if (possible == nullptr || m_ui.world() == nullptr)
+        return;
+    std::set<uint32_t> ready;
+    possible->collectActiveUnits(ready, false, true);
+    // The enemies' hexes, to measure each unit's distance to the nearest.
+    std::vector<const staticmodel::Hex*> enemies;
+    for (uint32_t id : m_s.entities.holdersInIdOrder(ComponentType::HitPoints)) {
+        uint32_t side = 0;
+        if (sideOf(m_s.entities, id, side) && side != possible->side()) {
+            if (const staticmodel::Hex* hex = m_s.combat.positions.getHex(id))
+                enemies.push_back(hex);
+        }
+    }
+    struct Record {
+        int32_t distance;
+        int32_t hex;
+        uint32_t entity;
+        bool operator<(const Record& other) const
+        {
+            return distance != other.distance ? distance < other.distance : hex < other.hex;
+        }
+    };
+    std::vector<Record> records;
+    for (uint32_t id : ready) {
+        const staticmodel::Hex* hex = m_s.combat.positions.getHex(id);
+        if (hex == nullptr)
+            continue;
+        int32_t nearest = INT_MAX;
+        for (const staticmodel::Hex* enemy : enemies)
+            nearest = std::min(nearest, hex->distanceTo(*enemy));
+        records.push_back({nearest, hex->index(), id});
+    }
+    if (records.empty())
+        return;
+    std::stable_sort(records.begin(), records.end());
+    size_t pick = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (static_cast<int32_t>(records[i].entity) == m_ui.selectedEntity()) {
+            pick = (i + 1) % records.size();
+            break;
+        }
+    }
+    m_ui.selectEntityById(static_cast<int32_t>(records[pick].entity));
+    moveCameraTo(records[pick].entity);
+}
+
+void BattleCommands::selectNextEntitySequential(uint32_t direction)
+{
+    orders::PossibleOrders* possible = m_ui.possibleOrders();
+    if (possible == nullptr || m_ui.world() == nullptr)
+        return;
+    std::set<uint32_t> ready;
+    possible->collectActiveUnits(ready, false, true);
+    std::vector<uint32_t> list;
+    for (uint32_t id : ready) {
+        const auto* deployment = m_s.entities.getComponent<components::DeploymentComponent>(id);
+        if (deployment == nullptr || deployment->deployed)
+            list.push_back(id);
+    }
+    if (list.empty())
+        return;
+    const int32_t selected = m_ui.selectedEntity();
+    const auto at = std::find(list.begin(), list.end(), static_cast<uint32_t>(selected));
+    size_t pick = 0;
+    if (at != list.end() && selected >= 0) {
+        const size_t i = static_cast<size_t>(at - list.begin());
+        pick = direction != 0 ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
+    }
+    m_ui.selectEntityById(static_cast<int32_t>(list[pick]));
+    moveCameraTo(list[pick]);
+}
+
+void BattleCommands::selectWeapon(uint32_t index)
+{
+    BoundHud* b = m_hud.bound();
+    if (m_ui.possibleOrders() == nullptr || b == nullptr || !b->weaponButtons || m_ui.selectedEntity() < 0)
+        return;
+    std::shared_ptr<orders::Order> previewed;
+    if (m_s.config.getBool("combat-analysis-enabled"))
+        previewed = m_ui.previewedOrder();
+    b->weaponButtons->selectIndex(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
+    m_ui.selectEntity(m_ui.selectedEntity(), true, false);
+    if (previewed && previewed->getType() == OrderType::RangedAttack && b->weaponButtons->selectedRangedWeapon()) {
+        const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
+        for (const auto& [hex, entry] : m_ui.hexOrders()) {
+            if (typeOf(entry) != OrderType::RangedAttack)
+                continue;
+            const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
+            if (attack.getEntity() == old.getEntity() && attack.getTarget() == old.getTarget()) {
+                if (m_ui.previewOrder(entry->order))
+                    m_ui.showOrderPreview();
+                return;
+            }
+        }
+    }
+    m_ui.clearPreviews();
+}
+
+void BattleCommands::rallyUnit()
+{
+    orders::PossibleOrders* possible = m_ui.possibleOrders();
+    const int32_t selected = m_ui.selectedPhasingUnit();
+    if (possible == nullptr || selected < 0)
+        return;
+    HexOrderMap rallies;
+    for (const auto& entry : possible->getOrders()) {
+        if (typeOf(entry) != OrderType::Rally)
+            continue;
+        if (const staticmodel::Hex* hex = m_s.combat.positions.getHex(entry->order->getEntity()))
+            rallies.emplace(hex->index(), entry);
+    }
+    const bool any = !rallies.empty();
+    m_ui.offerHexOrders(std::move(rallies));
+    if (BoundHud* b = m_hud.bound(); b != nullptr && b->rallyButton)
+        b->rallyButton->setPressed(any);
+}
+
+void BattleCommands::forceMarch()
+{
+    orders::PossibleOrders* possible = m_ui.possibleOrders();
+    const int32_t selected = m_ui.selectedPhasingUnit();
+    if (possible == nullptr || selected < 0)
+        return;
+    std::shared_ptr<orders::PossibleOrder> only;
+    int count = 0;
+    for (const auto& entry : possible->getOrders()) {
+        if (typeOf(entry) == OrderType::ForceMarchRoll && entry->order->getEntity() == static_cast<uint32_t>(selected)) {
+            only = entry;
+            ++count;
+        }
+    }
+    if (count == 1)
+        possible->issueOrder(only->order, {});
+}
+
+void BattleCommands::showMainMenu()
+{
+    std::string name = m_s.mod.getMainMenuWindow();
+    if (m_s.players.isNetworkGame())
+        name += "-multiplayer";
+    m_s.windows.showWindow(name);
+}
+
+void BattleCommands::confirmResign()
+{
+    m_s.windows.closeWindow("confirm-resign");
+    m_s.windows.closeWindow(m_s.mod.getMainMenuWindow() + "-multiplayer");
+    orders::PossibleOrders* possible = m_ui.possibleOrders();
+    if (possible == nullptr)
+        return;
+    std::shared_ptr<orders::Order> resign;
+    for (const auto& entry : possible->getOrders()) {
+        if (typeOf(entry) == OrderType::Resign)
+            resign = entry->order;
+    }
+    if (resign)
+        possible->issueOrder(resign, {});
+}
+
+void BattleCommands::showForces(bool friendly)
+{
+    // The forces summary: one unit of each kind of the local side's, and of the others'.
+    const orders::PossibleOrders* possible = m_ui.possibleOrders();
+    const uint32_t side = possible != nullptr ? possible->side() : m_s.players.getLocalPlayer();
+    const wincontrollers::UnitTypeList forces(side, m_s.entities);
+    m_s.windows.showWindow("unit-info");
+    auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info");
+    const uint32_t shown = friendly ? forces.firstOwnUnit() : forces.firstOtherUnit();
+    if (controller != nullptr && shown != static_cast<uint32_t>(-1))
+        controller->show(shown);
+}
+
+void BattleCommands::showUnitInfo(uint32_t entity)
+{
+    m_s.windows.showWindow("unit-info");
+    if (auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info"))
+        controller->show(entity);
+}
+
+} // namespace gameui

@@ -1,0 +1,58 @@
+// The battle screen's script commands: notifications, the choice of the next unit and weapon,
+// the leader, transport, join, rally and force-march buttons' commands, the combat analysis's
+// confirm and cancel, the deployment's end, the forces summary, the main menu and resignation.
+// Registered (empty help, this object as owner) while it lives; each works on the in-game UI's
+// selection and the HUD's bound parts, and does nothing outside a battle. Main thread only.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include <cstdint>
+#include <string>
+
+namespace gameui {
+
+class HudParts;
+class InGameUI;
+class SelectionDisplay;
+struct InGameUIServices;
+
+class BattleCommands {
+public:
+    BattleCommands(const InGameUIServices& services, InGameUI& ui, HudParts& hud, SelectionDisplay& display);
+    ~BattleCommands();
+    BattleCommands(const BattleCommands&) = delete;
+    BattleCommands& operator=(const BattleCommands&) = delete;
+
+    // Shows the unit's page of the window "unit-info".
+    void showUnitInfo(uint32_t entity);
+
+private:
+    // Where a notification is kept besides the notification strip.
+    enum class NotificationRecord { StripOnly, EventLog, EventLogAndGameLog };
+
+    void registerCommands();
+    void notify(const std::string& text, NotificationRecord record);
+    void notifySide(uint32_t side, const std::string& text);
+    void combatConfirm();
+    void combatCancel();
+    void cancel();
+    void selectNextEntity();
+    void selectNextEntitySequential(uint32_t direction);
+    void moveCameraTo(uint32_t unit);
+    void selectWeapon(uint32_t index);
+    void rallyUnit();
+    void forceMarch();
+    void showMainMenu();
+    void confirmResign();
+    void showForces(bool friendly);
+    void showFullWeapons(bool shown);
+    void endDeployment();
+
+    const InGameUIServices& m_s;
+    InGameUI& m_ui;
+    HudParts& m_hud;
+    SelectionDisplay& m_display;
+};
+
+} // namespace gameui
