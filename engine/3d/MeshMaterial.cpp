@@ -87,19 +87,7 @@ void MeshMaterial::releaseBuiltInMaterials()
 MeshMaterial* MeshMaterial::clone() const
 {
     auto* material = new MeshMaterial();
-    material->_renderState._state = _renderState._state;
-    material->_renderState._name = _renderState._name;
-    material->_name = _name;
-    for (const Technique* technique : _techniques) {
-        Technique* copy = technique->clone();
-        copy->setMaterial(material);
-        material->addTechnique(copy);
-    }
-    material->_currentTechnique = nullptr;
-    if (_currentTechnique != nullptr)
-        material->_currentTechnique = material->getTechniqueByName(_currentTechnique->getName());
-    material->_isTransparent = _isTransparent;
-    material->_force2DQueue = _force2DQueue;
+    copyInto(material);
     material->_kind = _kind;
     material->autorelease();
     return material;
