@@ -153,7 +153,7 @@ void BM_Frame100SkinnedNodesOfOneCachedModel(benchmark::State& state)
         renderer->endFrame();
         state.ResumeTiming();
     }
-    state.counters["draws"] = static_cast<double>(renderer->getDrawnBatches());
+    state.counters["draws"] = benchmark::Counter(static_cast<double>(renderer->getDrawnBatches()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Frame100SkinnedNodesOfOneCachedModel)->Unit(benchmark::kMillisecond);
 
