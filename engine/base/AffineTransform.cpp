@@ -31,6 +31,14 @@ Vec2 PointApplyTransform(const Vec2& point, const Mat4& m)
     return {v.x, v.y};
 }
 
+Vec2 PointApplyAffineTransform(const Vec2& point, const AffineTransform& t)
+{
+    const double x = point.x;
+    const double y = point.y;
+    return {static_cast<float>(double(t.a) * x + double(t.c) * y + t.tx),
+            static_cast<float>(double(t.b) * x + double(t.d) * y + t.ty)};
+}
+
 Rect RectApplyTransform(const Rect& rect, const Mat4& m)
 {
     return boundingRect(rect, [&m](float x, float y) { return PointApplyTransform(Vec2(x, y), m); });

@@ -15,6 +15,8 @@ struct AffineTransform {
 
 /// The (x, y) of m·(point, 0, 1).
 Vec2 PointApplyTransform(const Vec2& point, const Mat4& m);
+/// (a·x + c·y + tx, b·x + d·y + ty), worked in double precision and rounded to float.
+Vec2 PointApplyAffineTransform(const Vec2& point, const AffineTransform& t);
 /// The bounding rectangle of rect's four corners transformed by m as points (z 0, w 1).
 Rect RectApplyTransform(const Rect& rect, const Mat4& m);
 /// The bounding rectangle of rect's four corners mapped by t.

@@ -83,12 +83,7 @@ TEST(NestedAnimationPictureTest, TheAboutBannerSlidesAndFadesIn) {
     EXPECT_LT(inner->getCurrentFrame(), 30);
     EXPECT_LT(panel->getPositionX(), 0);
 
-    scene->removeAllChildrenWithCleanup(true);
-    ax::Director::destroyInstance();
-    ax::backend::ProgramManager::destroyInstance();
-    ax::FontAtlasCache::purgeCachedData();
-    ax::FontFNT::purgeCachedData();
-    files->setSearchPaths(searchPaths);
+    studiotest::endPictures(scene, searchPaths);
 }
 
 }  // namespace studiotest_nested_picture

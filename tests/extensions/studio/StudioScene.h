@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "LayoutCompiler.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
 #include "base/Data.h"
 #include "base/Director.h"
 #include "base/Node.h"
 #include "base/Scene.h"
+#include "platform/FileUtils.h"
 #include "platform/GLViewImpl.h"
+#include "renderer/backend/ProgramManager.h"
 #include "studio/ComExtensionData.h"
 #include "studio/SceneLoader.h"
 
@@ -56,6 +60,17 @@ inline std::string numbered(const std::string& element, std::string_view marks) 
         all += one;
     }
     return all;
+}
+
+// Ends a picture test's own director: the scene emptied, the director, the programs and the font
+// caches gone, the search paths as they were.
+inline void endPictures(ax::Scene* scene, const std::vector<std::string>& searchPaths) {
+    scene->removeAllChildrenWithCleanup(true);
+    ax::Director::destroyInstance();
+    ax::backend::ProgramManager::destroyInstance();
+    ax::FontAtlasCache::purgeCachedData();
+    ax::FontFNT::purgeCachedData();
+    ax::FileUtils::getInstance()->setSearchPaths(searchPaths);
 }
 
 inline std::string customProperty(ax::Node* node) {

@@ -7,7 +7,6 @@
 #include "studio/NodeReaderProtocol.h"
 #include "studio/ProjectNodeReader.h"
 #include "studio/ReaderRegistry.h"
-#include "ui/WidgetTypes.h"
 
 namespace studio {
 
@@ -18,13 +17,7 @@ LayoutSerializer* LayoutSerializer::getInstance() {
 
 LayoutSerializer::LayoutSerializer() { registerReaders(); }
 
-void LayoutSerializer::registerReaders() const {
-    ax::ui::registerWidgetTypes();
-    ax::ObjectFactory* factory = ax::ObjectFactory::getInstance();
-    for (const ReaderRecord& record : readerRecords()) {
-        factory->registerType(ax::ObjectFactory::TInfo(record.name, record.creator));
-    }
-}
+void LayoutSerializer::registerReaders() const { registerReaderClasses(); }
 
 std::string_view LayoutSerializer::getGUIClassName(std::string_view className) {
     return format::widgetTypeName(className);

@@ -12,6 +12,7 @@
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetReader.h"
 #include "studio/WidgetReaders.h"
+#include "ui/WidgetTypes.h"
 
 namespace studio {
 
@@ -50,6 +51,14 @@ std::span<const ReaderRecord> readerRecords() {
         {"TextAtlasReader", &TextAtlasReader::createInstance},
     };
     return records;
+}
+
+void registerReaderClasses() {
+    ax::ui::registerWidgetTypes();
+    ax::ObjectFactory* factory = ax::ObjectFactory::getInstance();
+    for (const ReaderRecord& record : readerRecords()) {
+        factory->registerType(ax::ObjectFactory::TInfo(record.name, record.creator));
+    }
 }
 
 }  // namespace studio

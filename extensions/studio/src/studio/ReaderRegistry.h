@@ -16,4 +16,8 @@ struct ReaderRecord {
 // Every reader this library has, in the loader's order of registration.
 std::span<const ReaderRecord> readerRecords();
 
+// Files the widget classes and every reader with the object factory; a name filed already keeps
+// its creator. Called again after a director's reset, which empties the factory.
+void registerReaderClasses();
+
 }  // namespace studio

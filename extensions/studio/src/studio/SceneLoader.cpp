@@ -22,7 +22,6 @@
 #include "ui/PageView.h"
 #include "ui/RadioButton.h"
 #include "ui/Widget.h"
-#include "ui/WidgetTypes.h"
 
 namespace ax {
 
@@ -86,11 +85,7 @@ SceneLoader::SceneLoader() { registerReaders(); }
 
 void SceneLoader::registerReaders() const {
     // The legacy form builds its widgets by type name through the factory too.
-    ui::registerWidgetTypes();
-    ObjectFactory* factory = ObjectFactory::getInstance();
-    for (const studio::ReaderRecord& record : studio::readerRecords()) {
-        factory->registerType(ObjectFactory::TInfo(record.name, record.creator));
-    }
+    studio::registerReaderClasses();
 }
 
 std::string_view SceneLoader::extensionOf(std::string_view fileName) {

@@ -18,6 +18,7 @@
 #include "studio/ComAudio.h"
 #include "studio/JsonDictionary.h"
 #include "studio/SceneLoader.h"
+#include "studio/WidgetPropertiesReader.h"
 #include "studio/WidgetReader.h"
 #include "ui/Layout.h"
 #include "ui/Widget.h"
@@ -66,6 +67,16 @@ void applySkews(Node* node, const rapidjson::Value& options) {
             (node->*setter)(value);
         }
     }
+}
+
+// The older UI files' reader, through which the widgets of this form take their options.
+studio::WidgetPropertiesReader0300& legacyProperties() {
+    static studio::WidgetPropertiesReader0300* reader = [] {
+        studio::WidgetPropertiesReader0300* made = studio::WidgetPropertiesReader0300::create();
+        made->retain();
+        return made;
+    }();
+    return *reader;
 }
 
 // JSON nesting deeper than this is refused: no scene nests that far, and the build recurses.
@@ -251,7 +262,7 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
                 return nullptr;
             }
             if (reader) {
-                reader->applyJsonOptions(widget, options);
+                legacyProperties().applyWidgetProperties(reader, widget, options);
             }
             applySkews(widget, options);
             widget->setUserObject(studio::timeline::ActionTimelineData::create(integer(options, "actionTag", 0)));

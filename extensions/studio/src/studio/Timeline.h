@@ -4,6 +4,7 @@
 // hands it the progress towards the next key frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

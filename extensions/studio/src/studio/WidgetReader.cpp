@@ -37,11 +37,6 @@ bool jsonHas(const rapidjson::Value& object, const char* key) { return json().ha
 
 }  // namespace widget_reader
 
-GUIReader* GUIReader::getInstance() {
-    static GUIReader* instance = new GUIReader();
-    return instance;
-}
-
 WidgetReader::WidgetReader() {
     textToInt = [](std::string_view text) { return xml::toInt(std::string(text).c_str()); };
     textToBool = [this](std::string_view text) { return textToInt(text) == 1; };

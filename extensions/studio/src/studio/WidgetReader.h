@@ -16,6 +16,7 @@
 #include "base/Object.h"
 #include "base/Vec2.h"
 #include "studio/DocumentContainer.h"
+#include "studio/GUIReader.h"
 #include "studio/LayoutFormat.h"
 #include "studio/NodeReaderProtocol.h"
 
@@ -24,19 +25,6 @@ class Widget;
 }
 
 namespace studio {
-
-
-// The folder of the legacy UI file being read, which local resource names are relative to.
-class GUIReader {
-public:
-    static GUIReader* getInstance();
-    void setFilePath(std::string_view folder) { _filePath = folder; }
-    const std::string& getFilePath() const { return _filePath; }
-
-private:
-    GUIReader() = default;
-    std::string _filePath;
-};
 
 // The legacy operations of a widget reader.
 class WidgetReaderProtocol {

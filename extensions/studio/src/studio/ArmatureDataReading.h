@@ -1,0 +1,119 @@
+// What the JSON, XML and binary forms of armature data share: the format versions at which the
+// forms changed, the finishing of a bone's key frames (start frames from durations, skews unwound
+// across ±π, the closing frame) and the hand-over of decoded records to the data manager.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "studio/DataReaderHelper.h"
+
+namespace studio {
+
+class AnimationData;
+class ArmatureData;
+class DisplayData;
+class FrameData;
+class MovementBoneData;
+class TextureData;
+
+namespace armature_reading {
+
+// Before this version frames carry durations, from which their start frames are worked out, and
+// every bone's track ends in a closing frame.
+constexpr float kFrameIndexVersion = 0.3f;
+// Before this version the skews of consecutive frames may jump across ±π.
+constexpr float kUnwoundSkewVersion = 1.0f;
+// From this version a node's colour is its "color" member.
+constexpr float kColourMemberVersion = 1.1f;
+
+inline bool framesCarryDurations(float version) { return version < kFrameIndexVersion; }
+inline bool skewsNeedUnwinding(float version) { return version < kUnwoundSkewVersion; }
+inline bool colourIsMember(float version) { return version >= kColourMemberVersion; }
+
+// One reference to a record being decoded, dropped when the holder goes; the container the
+// record is added to keeps its own.
+template <class T>
+class Owned {
+public:
+    Owned() : _object(new T()) {}
+    explicit Owned(T* adopted) : _object(adopted) {}
+    template <class U>
+    Owned(Owned<U>&& other) noexcept : _object(other.take()) {}
+    Owned(Owned&& other) noexcept : _object(other.take()) {}
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    template <class U>
+    Owned& operator=(Owned<U>&& other) noexcept {
+        T* adopted = other.take();
+        if (_object) {
+            _object->release();
+        }
+        _object = adopted;
+        return *this;
+    }
+    ~Owned() {
+        if (_object) {
+            _object->release();
+        }
+    }
+
+    T* get() const { return _object; }
+    T* operator->() const { return _object; }
+    T& operator*() const { return *_object; }
+    T* take() { return std::exchange(_object, nullptr); }
+
+private:
+    T* _object;
+};
+
+// A display of the type a file gives: a sprite, an armature or a particle display, and an unnamed
+// sprite for any other number, which it keeps as its type.
+Owned<DisplayData> newDisplay(int32_t type);
+
+// The place of the name among the first `count` keys, or −1. Readers look each of a record's own
+// names up once rather than looking for each key they know among the record's names.
+template <size_t N>
+int keyIndex(std::string_view name, const std::array<std::string_view, N>& keys, size_t count = N) {
+    for (size_t i = 0; i < count; ++i) {
+        if (keys[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The value of a plain decimal number ("12", "-0.5", "3e-2", followed by anything), exactly as the
+// C library's strtod reads it, but faster; false for any other text (signs, spaces, hexadecimal,
+// words, values out of range), which callers hand to the C library instead.
+bool plainDecimal(std::string_view text, double& value);
+
+// The nearest 32-bit integer (saturating; 0 for not a number).
+int32_t saturatedInt(double value);
+
+// Appends the frame; with `fromDurations` it starts where the track so far ends, and the track
+// grows by its duration.
+void addFrame(MovementBoneData& bone, FrameData* frame, bool fromDurations);
+// Moves each earlier frame's skews by 2π towards the next frame's where they differ by more than
+// π, from the last frame backwards.
+void unwindSkews(MovementBoneData& bone);
+// A copy of the last frame at the end of the track, so that the last key frame has a length.
+void addClosingFrame(MovementBoneData& bone);
+
+// The manager takes the record under its name for the file.
+void registerData(const Owned<ArmatureData>& armature, const DataReaderHelper::_DataInfo& info);
+void registerData(const Owned<AnimationData>& animation, const DataReaderHelper::_DataInfo& info);
+void registerData(const Owned<TextureData>& texture, const DataReaderHelper::_DataInfo& info);
+
+// Whether a sheet named by the data is looked at before it is loaded.
+enum class SheetCheck { None, ExistsAndNotParticles };
+// Loads the sheet (".plist" and ".png" beside the file) that a "config_file_path" entry names;
+// an entry without an extension names nothing.
+void loadSpriteSheet(std::string_view entry, const DataReaderHelper::_DataInfo& info, SheetCheck check);
+
+}  // namespace armature_reading
+
+}  // namespace studio
