@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "3d/Light3D.h"
 #include "3d/MeshMaterial.h"
@@ -18,13 +19,14 @@
 #include "base/Scene.h"
 #include "engine/renderer/ReferencePicture.h"
 #include "platform/EAGLView.h"
+#include "platform/FileUtils.h"
 #include "platform/GLViewImpl.h"
-#include "renderer/backend/ProgramManager.h"
 #include "studio/Light3DReader.h"
 
 namespace studiotest_scene3d_picture {
 
 TEST(Scene3DLayoutPictureTest, ABoxUnderTheLayoutsLightsBeforeItsSkyBox) {
+    const std::vector<std::string> searchPaths = ax::FileUtils::getInstance()->getSearchPaths();
     ax::Director* director = ax::Director::getInstance();
     ax::GLViewImpl* view = ax::GLViewImpl::createWithRect("scene3d", ax::Rect(0, 0, 128, 96));
     director->setOpenGLView(view);
@@ -60,12 +62,11 @@ TEST(Scene3DLayoutPictureTest, ABoxUnderTheLayoutsLightsBeforeItsSkyBox) {
     ax::testing::expectMatchesReferencePicture(drawn,
                                                std::string(std::getenv("VANDREL_TEST_DATA")) + "render/studio/scene3d.png");
 
-    scene->removeAllChildrenWithCleanup(true);
+    scene->removeAllChildren();
     director->mainLoop(0.016f);
-    ax::Director::destroyInstance();
     ax::MeshRendererCache::destroyInstance();
     ax::MeshMaterial::releaseBuiltInMaterials();
-    ax::backend::ProgramManager::destroyInstance();
+    studiotest::endPictures(scene, searchPaths);
 }
 
 }  // namespace studiotest_scene3d_picture
