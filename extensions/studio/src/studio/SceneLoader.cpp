@@ -12,6 +12,7 @@
 #include "platform/FileUtils.h"
 #include "studio/ActionTimeline.h"
 #include "studio/ComAudio.h"
+#include "studio/Light3DReader.h"
 #include "studio/NodeReader.h"
 #include "studio/NodeReaderProtocol.h"
 #include "studio/ProjectNodeReader.h"
@@ -34,18 +35,6 @@ std::string_view classnameOf(const flatbuffers::Table* tree) {
     return studio::format::TableView(tree).string(studio::format::node_tree::classname);
 }
 
-// Node types whose readers come with the armatures, the 3D scene and the lights: until then a
-// node of these types is left out, with its subtree, rather than refusing the whole window.
-bool isReadLater(std::string_view typeName) {
-    static constexpr std::string_view kLater[] = {"Node3D", "Mesh", "Particle3D", "Light3D", "GameNode3D"};
-    for (std::string_view later : kLater) {
-        if (typeName == later) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const flatbuffers::Table* optionsOf(const flatbuffers::Table* tree) {
     return studio::format::TableView(tree).table(studio::format::node_tree::options).table(0).get();
 }
@@ -56,7 +45,13 @@ const flatbuffers::Table* optionsOf(const flatbuffers::Table* tree) {
 class SceneLoaderHandlerScope {
 public:
     explicit SceneLoaderHandlerScope(SceneLoader& loader) : _loader(loader), _depth(loader._callbackHandlers.size()) {}
-    ~SceneLoaderHandlerScope() { _loader.popHandlersTo(_depth); }
+    ~SceneLoaderHandlerScope() {
+        _loader.popHandlersTo(_depth);
+        // The scene's sky box lives for the load that read it.
+        if (_loader._nestedFiles.empty()) {
+            studio::GameNode3DReader::releaseSceneBrush();
+        }
+    }
     SceneLoaderHandlerScope(const SceneLoaderHandlerScope&) = delete;
     SceneLoaderHandlerScope& operator=(const SceneLoaderHandlerScope&) = delete;
 
@@ -268,10 +263,6 @@ Node* SceneLoader::buildNodeFromTree(const flatbuffers::Table* tree, const Child
             typeName = customClassName;
         }
         studio::NodeReaderProtocol* reader = findReader(typeName);
-        if (!reader && scene_loader::isReadLater(typeName)) {
-            log(LogLevel::Warn, "{}Layout node of type '{}' left out: that type is not read yet\n", typeName);
-            return nullptr;
-        }
         if (!reader) {
             const std::string readerName = std::string(mappedTypeName(typeName)) + "Reader";
             throw std::logic_error(fmt::format(
