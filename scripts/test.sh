@@ -9,7 +9,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=${VANDREL_JOBS:-$(nproc)}
 build="$root/build/asan"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON \
+# clang here and g++ (the system's c++) in run.sh's release build: the two commands keep the code
+# building with both compilers, and clang compiles the sanitizer build in about half the time g++
+# takes, most of g++'s going to its undefined-behaviour checks. A build folder configured with
+# another compiler is configured again from scratch.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON \
   -DVANDREL_BENCHMARKS="${VANDREL_BENCHMARKS:-ON}" >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
