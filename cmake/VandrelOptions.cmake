@@ -35,6 +35,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(VANDREL_UBSAN_IGNORE -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/ubsan-ignore.txt)
 endif()
 
+# VANDREL_ADDRESS_SANITIZER tells the code it runs under AddressSanitizer (the compilers spell
+# their own test apart): pools hand memory to the plain heap and leaks of libraries are named.
+if(VANDREL_SANITIZE OR VANDREL_FUZZ)
+  add_compile_definitions(VANDREL_ADDRESS_SANITIZER=1)
+endif()
+
 if(VANDREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
     ${VANDREL_UBSAN_IGNORE})
