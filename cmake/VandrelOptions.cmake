@@ -27,8 +27,23 @@ if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(${VANDREL_DEBUG_OPTIMIZE})
 endif()
 
+# clang's undefined-behaviour checks reach into RapidJSON's headers further than g++'s do: the one
+# known report there (cmake/ubsan-ignore.txt) is skipped, since a report that stops cannot be
+# suppressed at run time.
+set(VANDREL_UBSAN_IGNORE "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(VANDREL_UBSAN_IGNORE -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/ubsan-ignore.txt)
+endif()
+
+# VANDREL_ADDRESS_SANITIZER tells the code it runs under AddressSanitizer (the compilers spell
+# their own test apart): pools hand memory to the plain heap and leaks of libraries are named.
+if(VANDREL_SANITIZE OR VANDREL_FUZZ)
+  add_compile_definitions(VANDREL_ADDRESS_SANITIZER=1)
+endif()
+
 if(VANDREL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    ${VANDREL_UBSAN_IGNORE})
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
@@ -36,11 +51,9 @@ if(VANDREL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VANDREL_FUZZ needs clang: configure with CXX=clang++ CC=clang")
   endif()
-  # The first undefined-behaviour report ends the run as a finding, as in the test build. The
-  # checks are compiled out of the one RapidJSON header whose empty stack adds a zero offset to a
-  # null pointer (fixed in later RapidJSON releases), since a report that stops cannot be suppressed.
+  # The first undefined-behaviour report ends the run as a finding, as in the test build.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-    -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/ubsan-ignore.txt)
+    ${VANDREL_UBSAN_IGNORE})
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 

@@ -18,7 +18,7 @@ missing=()
 for pkg in "${wanted[@]}"; do
   [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
 done
-# ccache and lld are used when present; clang only for fuzzing.
+# ccache and lld are used when present.
 if ((${#missing[@]})); then
   echo "deps: installing ${missing[*]}"
   sudo=""

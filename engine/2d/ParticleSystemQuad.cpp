@@ -307,16 +307,22 @@ void ParticleSystem::initParticle(Particle& particle) {
     using particle_system_cpp::clamp01;
     using particle_system_cpp::randomMinus1To1;
     particle.timeToLive = std::max(0.0f, _life + _lifeVar * randomMinus1To1());
-    particle.pos = Vec2(_sourcePosition.x + _posVar.x * randomMinus1To1(), _sourcePosition.y + _posVar.y * randomMinus1To1());
+    // One draw per statement: the order of a call's arguments is the compiler's choice, and the
+    // same seed must give the same particles from every compiler.
+    const float posX = _sourcePosition.x + _posVar.x * randomMinus1To1();
+    const float posY = _sourcePosition.y + _posVar.y * randomMinus1To1();
+    particle.pos = Vec2(posX, posY);
 
-    const Color4F start(clamp01(_startColor.r + _startColorVar.r * randomMinus1To1()),
-                        clamp01(_startColor.g + _startColorVar.g * randomMinus1To1()),
-                        clamp01(_startColor.b + _startColorVar.b * randomMinus1To1()),
-                        clamp01(_startColor.a + _startColorVar.a * randomMinus1To1()));
-    const Color4F end(clamp01(_endColor.r + _endColorVar.r * randomMinus1To1()),
-                      clamp01(_endColor.g + _endColorVar.g * randomMinus1To1()),
-                      clamp01(_endColor.b + _endColorVar.b * randomMinus1To1()),
-                      clamp01(_endColor.a + _endColorVar.a * randomMinus1To1()));
+    const auto varied = [](const Color4F& base, const Color4F& variance) {
+        Color4F colour;
+        colour.r = clamp01(base.r + variance.r * randomMinus1To1());
+        colour.g = clamp01(base.g + variance.g * randomMinus1To1());
+        colour.b = clamp01(base.b + variance.b * randomMinus1To1());
+        colour.a = clamp01(base.a + variance.a * randomMinus1To1());
+        return colour;
+    };
+    const Color4F start = varied(_startColor, _startColorVar);
+    const Color4F end = varied(_endColor, _endColorVar);
     particle.color = start;
     const float life = particle.timeToLive > 0.0f ? particle.timeToLive : 1.0f;
     particle.deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,

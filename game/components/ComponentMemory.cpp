@@ -8,15 +8,10 @@
 #include <new>
 #include <utility>
 
-// Sanitizer builds keep every component on the plain heap (GCC and clang spell the test apart).
-#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds keep every component on the plain heap.
+#if defined(VANDREL_ADDRESS_SANITIZER)
 #define VANDREL_COMPONENT_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANDREL_COMPONENT_POOL 0
-#endif
-#endif
-#ifndef VANDREL_COMPONENT_POOL
+#else
 #define VANDREL_COMPONENT_POOL 1
 #endif
 

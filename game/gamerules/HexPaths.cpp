@@ -80,15 +80,10 @@ private:
     }
 };
 
-// Sanitizer builds should see every node's memory come and go (GCC and clang spell the test apart).
-#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds should see every node's memory come and go.
+#if defined(VANDREL_ADDRESS_SANITIZER)
 #define VANDREL_NODE_CACHE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANDREL_NODE_CACHE 0
-#endif
-#endif
-#ifndef VANDREL_NODE_CACHE
+#else
 #define VANDREL_NODE_CACHE 1
 #endif
 

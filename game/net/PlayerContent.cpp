@@ -148,12 +148,19 @@ void PlayerContent::plan(const SyncedFileMap& listed, const std::vector<LocalFil
             uploads.push_back(path);
             continue;
         }
-        const std::time_t serviceTime = vdl::utils::parseIso8601(found->second.lastChangedTime);
+        unmatched.erase(path);
+        const std::optional<std::time_t> listedTime = vdl::utils::readIso8601(found->second.lastChangedTime);
+        if (!listedTime) {
+            // Neither copy can be called the newer one: sending ours could overwrite a newer army.
+            logger_log(LOGGER_WARNING, "PlayerContent: '%s' has an unreadable change time '%s'; left as it is",
+                path.c_str(), found->second.lastChangedTime.c_str());
+            continue;
+        }
+        const std::time_t serviceTime = *listedTime;
         if (serviceTime < file.modified)
             uploads.push_back(path);
         else if (serviceTime > file.modified)
             downloads.push_back(path);
-        unmatched.erase(path);
     }
     downloads.insert(downloads.end(), unmatched.begin(), unmatched.end());
 }

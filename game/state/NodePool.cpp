@@ -2,15 +2,10 @@
 
 #include <new>
 
-// Sanitizer builds pass every node to the plain heap (GCC and clang spell the test apart).
-#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds pass every node to the plain heap.
+#if defined(VANDREL_ADDRESS_SANITIZER)
 #define VANDREL_NODE_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANDREL_NODE_POOL 0
-#endif
-#endif
-#ifndef VANDREL_NODE_POOL
+#else
 #define VANDREL_NODE_POOL 1
 #endif
 

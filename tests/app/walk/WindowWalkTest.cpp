@@ -409,7 +409,7 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     for (const auto& [box, value] : {std::pair{"check-graphics-sd", "standard"}, std::pair{"check-graphics-auto", "auto"},
              std::pair{"check-graphics-hd-enabled", "high"}}) {
         SCOPED_TRACE(box);
-        EXPECT_TRUE(click("settings", box, [&] { return config.getString("texture-res") == value; }));
+        EXPECT_TRUE(click("settings", box, [&, value = value] { return config.getString("texture-res") == value; }));
     }
     const std::string speed = config.getString("game-speed");
     EXPECT_TRUE(click("settings", "btnGameSpeed", [&] { return config.getString("game-speed") != speed; }));

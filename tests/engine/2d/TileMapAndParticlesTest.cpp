@@ -220,6 +220,32 @@ TEST_F(TileMapAndParticlesTest, AParticleFileSetsTheSystemUp) {
   EXPECT_EQ(system->getTexture()->getPixelsWide(), 4);
 }
 
+// A seed gives the same particles whatever the compiler: x's variance takes its draw before
+// y's (the draws follow the life's), not in the order a compiler happens to evaluate arguments.
+TEST_F(TileMapAndParticlesTest, APositionDrawsItsXBeforeItsY) {
+  ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile("tests/data/render/particles/embedded.plist");
+  for (const char* still : {"speed", "speedVariance", "gravityx", "gravityy", "radialAcceleration", "radialAccelVariance",
+           "tangentialAcceleration", "tangentialAccelVariance"})
+    dictionary[still] = Value(0.0f);
+  dictionary["sourcePositionx"] = Value(0.0f);
+  dictionary["sourcePositiony"] = Value(0.0f);
+  dictionary["sourcePositionVariancex"] = Value(100.0f);
+  dictionary["sourcePositionVariancey"] = Value(1000.0f);
+  randomEngine().seed(11);
+  ParticleSystemQuad* system = ParticleSystemQuad::create(dictionary);
+  ASSERT_NE(system, nullptr);
+  system->update(0.03f);
+  ASSERT_GE(system->getParticleCount(), 1);
+
+  randomEngine().seed(11);
+  std::uniform_real_distribution<float> draw(-1.0f, 1.0f);
+  draw(randomEngine()); // the life's
+  const float x = 100.0f * draw(randomEngine());
+  const float y = 1000.0f * draw(randomEngine());
+  EXPECT_FLOAT_EQ(system->getParticles()[0].pos.x, x);
+  EXPECT_FLOAT_EQ(system->getParticles()[0].pos.y, y);
+}
+
 TEST_F(TileMapAndParticlesTest, ParticlesAreEmittedLiveAndDie) {
   randomEngine().seed(7);
   ParticleSystemQuad* system = ParticleSystemQuad::create("tests/data/render/particles/embedded.plist");

@@ -31,6 +31,20 @@ TEST(PlayerContentPlan, TimesDecideEachFile)
                              "armies/only-there-b.json"}));
 }
 
+// A listed time that does not read says nothing about which copy is newer: the file is left alone
+// both ways (read as the epoch, ours would overwrite the service's).
+TEST(PlayerContentPlan, UnreadableListedTimeMovesNothing)
+{
+    const net::SyncedFileMap listed{{"armies/garbled.json", {"not a date", 1}}, {"armies/impossible.json",
+        {"2026-13-40T25:00:00Z", 1}}};
+    const std::vector<net::PlayerContent::LocalFile> local{{"garbled.json", kNoon}, {"impossible.json", kNoon}};
+    std::vector<std::string> uploads;
+    std::vector<std::string> downloads;
+    net::PlayerContent::plan(listed, local, uploads, downloads);
+    EXPECT_TRUE(uploads.empty());
+    EXPECT_TRUE(downloads.empty());
+}
+
 // Only army files come down: "armies/" and a plain "<name>.json" that is not hidden.
 TEST(PlayerContentPlan, OnlyListedArmyFilesAreDownloaded)
 {

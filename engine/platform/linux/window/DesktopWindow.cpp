@@ -6,7 +6,7 @@
 
 #include "platform/linux/displaylink/RunLoop.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VANDREL_ADDRESS_SANITIZER)
 // SDL keeps a session-bus connection it does not end when it quits (the D-Bus library's own
 // memory, freed only by a shutdown SDL 2.26 never calls): not ours to report.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
