@@ -32,8 +32,11 @@ struct SprayEmitter : ax::FxEmitter {
         particle->parentEmitter = this;
         particle->position = particle->initialPosition = localPosition;
         const auto between = [](float low, float high) { return low + (high - low) * ax::fxRandomUnit(); };
-        particle->direction = particle->initialDirection =
-            ax::Vec3(between(low.x, high.x), between(low.y, high.y), between(low.z, high.z));
+        // One draw per statement: a call's arguments are evaluated in the compiler's order.
+        const float x = between(low.x, high.x);
+        const float y = between(low.y, high.y);
+        const float z = between(low.z, high.z);
+        particle->direction = particle->initialDirection = ax::Vec3(x, y, z);
         particle->timeToLive = particle->totalTimeToLive = timeToLive;
         particle->width = particle->height = particle->depth = size;
         particle->color = particle->initialColor = colour;
