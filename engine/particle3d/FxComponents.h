@@ -203,6 +203,7 @@ public:
     virtual void updateRender(FxParticle3D*, float, bool /*firstParticle*/) {}
 
     bool handlesRotation = false;  // the render turns particles with the system itself
+    std::string renderType;        // the script's renderer type; set only when the material was found
 };
 
 }  // namespace ax

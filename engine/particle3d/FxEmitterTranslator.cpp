@@ -4,6 +4,7 @@
 #include "particle3d/FxEmitters.h"
 #include "particle3d/FxParticleSystem3D.h"
 #include "particle3d/FxPropertyRules.h"
+#include "particle3d/FxRenders.h"
 
 namespace ax {
 
@@ -334,10 +335,10 @@ void FxBehaviourTranslator::translate(FxScriptCompiler* compiler, FxAbstractNode
 void installEmitterAndRendererTranslators(FxTranslateManager& manager) {
     static FxEmitterTranslator emitterTranslator;
     static FxBehaviourTranslator behaviourTranslator;
-    //R static FxRendererTranslator rendererTranslator;
+    static FxRendererTranslator rendererTranslator;
     if (!manager.translatorOf(FxTranslatorFamily::Emitter)) manager.setTranslator(FxTranslatorFamily::Emitter, &emitterTranslator);
     if (!manager.translatorOf(FxTranslatorFamily::Behaviour)) manager.setTranslator(FxTranslatorFamily::Behaviour, &behaviourTranslator);
-    //R if (!manager.translatorOf(FxTranslatorFamily::Renderer)) manager.setTranslator(FxTranslatorFamily::Renderer, &rendererTranslator);
+    if (!manager.translatorOf(FxTranslatorFamily::Renderer)) manager.setTranslator(FxTranslatorFamily::Renderer, &rendererTranslator);
 }
 
 }  // namespace ax
