@@ -4,6 +4,7 @@
 #include "particle3d/FxParticleSystem3D.h"
 #include "particle3d/FxPropertyRules.h"
 #include "particle3d/FxRenders.h"
+#include "platform/FileUtils.h"
 
 namespace ax {
 
@@ -85,6 +86,20 @@ std::string fxTextureFolderFor(const std::string& scriptFile) {
     return folder.substr(0, parentSlash + 1) + "textures/";
 }
 
+std::string fxTexturePathFor(const std::string& scriptFile, const std::string& textureFile) {
+    const std::string folder = fxTextureFolderFor(scriptFile);
+    const std::string beside = folder + textureFile;
+    FileUtils* files = FileUtils::getInstance();
+    if (files->isFileExist(beside)) return beside;
+    // Generated textures may live under another resource root: the same folder name is looked
+    // up through the search paths.
+    constexpr std::string_view kTextures = "/textures/";
+    if (folder.size() <= kTextures.size()) return beside;
+    const std::string above = folder.substr(0, folder.size() - kTextures.size());
+    const std::string searched = above.substr(above.rfind('/') + 1) + std::string(kTextures) + textureFile;
+    return files->fullPathForFilename(searched).empty() ? beside : searched;
+}
+
 std::string fxModelFileFor(const std::string& meshName) {
     const size_t dot = meshName.rfind('.');
     return (dot == std::string::npos ? std::string() : meshName.substr(0, dot + 1)) + "m3b";
@@ -101,7 +116,7 @@ void FxRendererTranslator::translate(FxScriptCompiler*, FxAbstractNode* node) {
         return;
     }
     FxMaterial* material = FxMaterialCache::getInstance()->getMaterial(technique->getMaterialName());
-    const std::string texturePath = material ? fxTextureFolderFor(object->file) + material->textureFile : std::string();
+    const std::string texturePath = material ? fxTexturePathFor(object->file, material->textureFile) : std::string();
     const std::string& type = object->name;
     if (type == "Billboard") {
         render = configured(FxParticle3DQuadRender::create(texturePath), object, kBillboardRules);

@@ -407,6 +407,9 @@ public:
 
 // The folder particle textures are looked up in for a script file.
 std::string fxTextureFolderFor(const std::string& scriptFile);
+// The texture of a material for a script: in the texture folder beside the script's folder, or,
+// when it is not there, under the same folder name through the resource search paths.
+std::string fxTexturePathFor(const std::string& scriptFile, const std::string& textureFile);
 // The model file of an "Entity" render's mesh name: the extension becomes "m3b".
 std::string fxModelFileFor(const std::string& meshName);
 
