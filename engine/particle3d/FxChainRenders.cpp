@@ -42,6 +42,9 @@ FxBillboardChain::FxBillboardChain(const std::string&, const std::string& textur
 }
 
 void FxBillboardChain::setupChainContainers() {
+    // Huge quotas or element counts from a script get as many chains as the slot limit allows.
+    maxChainElements = std::min(maxChainElements, kMaxChainElements);
+    if (maxChainElements > 0) numberOfChains = std::min(numberOfChains, kMaxChainSlots / maxChainElements);
     chainElementList.resize(maxChainElements * numberOfChains);
     chainSegmentList.resize(numberOfChains);
     for (size_t i = 0; i < numberOfChains; ++i) chainSegmentList[i] = ChainSegment{i * maxChainElements, kEmpty, kEmpty};
@@ -269,7 +272,7 @@ void FxBeamRender::prepare() {
     billboardChain->setDepthTest(depthTest);
     billboardChain->setDepthWrite(depthWrite);
     const float width = rendererScale.x * system->getDefaultParticleWidth();
-    for (size_t i = 0; i < quota; ++i) {
+    for (size_t i = 0; i < billboardChain->getNumberOfChains(); ++i) {
         FxBillboardChain::Element element;
         element.width = width;
         for (size_t e = 0; e < maxChainElements; ++e) billboardChain->addChainElement(i, element);
@@ -395,6 +398,7 @@ void FxRibbonTrail::setMaxChainElements(size_t n) {
 void FxRibbonTrail::setNumberOfChains(size_t n) {
     const size_t old = numberOfChains;
     FxBillboardChain::setNumberOfChains(n);
+    n = numberOfChains;
     initialColours.resize(n, Vec4(1, 1, 1, 1));
     colourChanges.resize(n, Vec4(0, 0, 0, 0));
     initialWidths.resize(n, 10);
@@ -478,7 +482,13 @@ void FxRibbonTrail::updateTrail(size_t chain, Node* node) {
     ChainSegment& segment = chainSegmentList[chain];
     if (segment.head == kEmpty || maxChainElements < 2) return;
     const Vec3 target = nodePosition(node);
-    for (int guard = 0; guard < 100000; ++guard) {
+    if (!(elementLength > 0)) {
+        chainElementList[segment.start + segment.head].position = target;
+        vertexContentDirty = true;
+        return;
+    }
+    // Each pass lays one element; more passes than the chain holds would only drop them again.
+    for (size_t pass = 0; pass <= maxChainElements; ++pass) {
         Element& head = chainElementList[segment.start + segment.head];
         const Element& second = chainElementList[segment.start + slotAfter(segment.head)];
         Vec3 d = target - second.position;
@@ -591,7 +601,7 @@ void FxRibbonTrailRender::prepare() {
     ribbonTrail->setMaxChainElements(maxChainElements);
     ribbonTrail->setTrailLength(rendererScale.y * (trailLengthSet ? trailLength : system->getDefaultParticleHeight()));
     ribbonTrail->setUseVertexColours(useVertexColours);
-    for (size_t i = 0; i < quota; ++i) {
+    for (size_t i = 0; i < ribbonTrail->getNumberOfChains(); ++i) {
         auto* data = new FxRibbonTrailVisualData;
         data->node = Node::create();
         trailNode->addChild(data->node);

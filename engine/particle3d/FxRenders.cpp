@@ -441,7 +441,7 @@ void FxSphereRender::render(Renderer* renderer, const Mat4&, ParticleSystem3D* s
     const size_t perSphere = verticesPerSphere();
     const size_t indicesEach = indicesPerSphere();
     if (!part.vertexBuffer || !part.indexBuffer) {
-        const size_t quota = system->getParticleQuota();
+        const size_t quota = std::min<size_t>(system->getParticleQuota(), kMaxVertices / perSphere);
         indices.setVertexCapacity(quota * perSphere);
         if (!part.ensureBuffers(quota * perSphere, quota * indicesEach, indices.isWide())) return;
         buildBuffers(quota);

@@ -4,6 +4,7 @@
 // mesh node per particle. ax::FxRendererTranslator makes them from "renderer" blocks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -161,6 +162,8 @@ public:
     static FxSphereRender* create(const std::string& textureFile);
     void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
     FxRender* clone() override;
+    // Scripts asking for more spheres than fit this many vertices draw that many.
+    static constexpr size_t kMaxVertices = size_t{1} << 20;
     size_t verticesPerSphere() const { return (numberOfSegments + 1u) * (numberOfRings + 1u); }
     size_t indicesPerSphere() const { return 6u * numberOfRings * (numberOfSegments + 1u); }
 
@@ -184,6 +187,9 @@ public:
         Quaternion orientation;
     };
     static constexpr size_t kEmpty = static_cast<size_t>(-1);
+    // Scripts asking for longer chains get this many elements: every quota slot holds a chain.
+    static constexpr size_t kMaxChainElements = 1000;
+    static constexpr size_t kMaxChainSlots = size_t{1} << 20;
     struct ChainSegment {
         size_t start = 0;
         size_t head = kEmpty;
@@ -265,7 +271,8 @@ public:
     void particleEmitted(FxParticleSystem3D* system, FxParticle3D* particle) override;
     void particleExpired(FxParticleSystem3D* system, FxParticle3D* particle) override;
     void setUseVertexColours(bool flag);
-    void setMaxChainElements(uint32_t n) { maxChainElements = n; }
+    // At most kMaxChainElements.
+    void setMaxChainElements(uint32_t n) { maxChainElements = std::min<size_t>(n, FxBillboardChain::kMaxChainElements); }
     void setUpdateInterval(float interval) { updateInterval = interval; }
     void setDeviation(float d) { deviation = d; }
     // At most the points a visual data holds.
@@ -364,7 +371,8 @@ public:
     void particleEmitted(FxParticleSystem3D*, FxParticle3D*) override {}
     void particleExpired(FxParticleSystem3D* system, FxParticle3D* particle) override;
     void setUseVertexColours(bool flag) { useVertexColours = flag; }
-    void setMaxChainElements(uint32_t n) { maxChainElements = n; }
+    // At most kMaxChainElements.
+    void setMaxChainElements(uint32_t n) { maxChainElements = std::min<size_t>(n, FxBillboardChain::kMaxChainElements); }
     void setTrailLength(float length) {
         trailLength = length;
         trailLengthSet = true;
