@@ -200,14 +200,15 @@ void FxBillboardChain::updateIndexBuffer() {
     }
     indexCount = i;
     indexContentDirty = false;
+    part.markIndicesChanged();
 }
 
-void FxBillboardChain::render(Renderer* renderer, const Mat4&, ParticleSystem3D* system) {
+void FxBillboardChain::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) {
     FxCameraFrame camera;
     if (!camera.fetch() || chainSegmentList.empty()) return;
     updateVertexBuffer(camera);
     updateIndexBuffer();
-    part.draw(renderer, &system->getBlendFunc(), vertices, vertices.size(), indices, indexCount);
+    part.draw(renderer, &system->getBlendFunc(), transform, vertices, vertices.size(), indices, indexCount);
 }
 
 // --- Beam -----------------------------------------------------------------------------------------

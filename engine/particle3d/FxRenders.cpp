@@ -147,20 +147,24 @@ bool FxDrawPart::ensureBuffers(size_t vertexCapacity, size_t indexCapacity, bool
     _vertexCapacity = vertexCapacity;
     _indexCapacity = indexCapacity;
     _wideIndices = wideIndices;
+    _indicesStale = true;
     return true;
 }
 
-void FxDrawPart::draw(Renderer* renderer, const BlendFunc* blend, const std::vector<FxParticleVertex>& vertices, size_t vertexCount,
-                      const FxIndexData& indices, size_t indexCount) {
+void FxDrawPart::draw(Renderer* renderer, const BlendFunc* blend, const Mat4& transform, const std::vector<FxParticleVertex>& vertices,
+                      size_t vertexCount, const FxIndexData& indices, size_t indexCount) {
     if (!vertexBuffer || !indexBuffer || indices.isWide() != _wideIndices) return;
     // Nothing is written past the buffers made at the first draw.
     vertexCount = std::min({vertexCount, vertices.size(), _vertexCapacity});
     indexCount = std::min({indexCount, indices.size(), _indexCapacity});
     if (vertexCount == 0 || indexCount == 0) return;
     vertexBuffer->updateData(vertices.data(), vertexCount * sizeof(FxParticleVertex));
-    indexBuffer->updateData(indices.data(), indexCount * indices.elementSize());
+    if (_indicesStale) {
+        indexBuffer->updateData(indices.data(), std::min(indices.size(), _indexCapacity) * indices.elementSize());
+        _indicesStale = false;
+    }
     if (blend) drawState.setBlendFunc(*blend);
-    meshCommand.init(0, Mat4::IDENTITY);
+    meshCommand.init(0, transform);
     meshCommand.setTransparent(true);
     meshCommand.setSkipBatching(true);
     meshCommand.setVertexBuffer(vertexBuffer);
@@ -235,17 +239,25 @@ FxRender* FxParticle3DQuadRender::clone() {
     return copy;
 }
 
-void FxParticle3DQuadRender::render(Renderer* renderer, const Mat4&, ParticleSystem3D* system) {
+void FxParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) {
     DataPool<Particle3D>& pool = system->getParticlePool();
     const size_t live = pool.getActiveDataSize();
     FxCameraFrame camera;
     if (!isVisible || live == 0 || !camera.fetch()) return;
     const size_t quota = system->getParticleQuota();
-    indices.setVertexCapacity(quota * 4);
-    if (!part.ensureBuffers(quota * 4, quota * 6, indices.isWide())) return;
-    const size_t drawn = std::min(live, quota);
+    if (!part.vertexBuffer || !part.indexBuffer) {
+        indices.setVertexCapacity(quota * 4);
+        if (!part.ensureBuffers(quota * 4, quota * 6, indices.isWide())) return;
+        // Every quad's two triangles are the same for every frame: written and uploaded once.
+        indices.resize(quota * 6);
+        for (size_t q = 0; q < quota; ++q) {
+            const auto base = static_cast<uint32_t>(q * 4);
+            const uint32_t quad[6] = {base, base + 1, base + 3, base, base + 3, base + 2};
+            for (size_t k = 0; k < 6; ++k) indices.set(q * 6 + k, quad[k]);
+        }
+    }
+    const size_t drawn = std::min(live, part.vertexCapacity() / 4);
     if (vertices.size() < drawn * 4) vertices.resize(drawn * 4);
-    if (indices.size() < drawn * 6) indices.resize(drawn * 6);
 
     static constexpr float kOrigins[][2] = {{1, -1}, {0, -1}, {-1, -1}, {1, 0}, {0, 0}, {-1, 0}, {1, 1}, {0, 1}, {-1, 1}};
     const float h = billboardOrigin >= 0 && billboardOrigin <= BottomRight ? kOrigins[billboardOrigin][0] : 1;
@@ -312,28 +324,26 @@ void FxParticle3DQuadRender::render(Renderer* renderer, const Mat4&, ParticleSys
                 vertices[i + k].position = particle->position + turnedCorner;
             }
         } else {
-            const float c = std::cos(particle->zRotation), s = std::sin(particle->zRotation);
-            const float cu = (uL + uR) / 2, cv = (vB + vT) / 2;
-            for (int k = 0; k < 4; ++k) {
-                vertices[i + k].position = particle->position + corners[k];
-                const float du = uvs[k].x - cu, dv = uvs[k].y - cv;
-                uvs[k] = Vec2(cu + du * c + dv * s, cv - du * s + dv * c);
+            for (int k = 0; k < 4; ++k) vertices[i + k].position = particle->position + corners[k];
+            if (particle->zRotation != 0) {
+                const float c = std::cos(particle->zRotation), s = std::sin(particle->zRotation);
+                const float cu = (uL + uR) / 2, cv = (vB + vT) / 2;
+                for (Vec2& uv : uvs) {
+                    const float du = uv.x - cu, dv = uv.y - cv;
+                    uv = Vec2(cu + du * c + dv * s, cv - du * s + dv * c);
+                }
             }
         }
         for (int k = 0; k < 4; ++k) {
             vertices[i + k].texCoord = uvs[k];
             vertices[i + k].color = particle->color;
         }
-        const uint32_t base = static_cast<uint32_t>(i);
-        const uint32_t quad[6] = {base, base + 1, base + 3, base, base + 3, base + 2};
-        for (int k = 0; k < 6; ++k) indices.set(j + k, quad[k]);
         i += 4;
         j += 6;
     }
     vertices.resize(i);
-    indices.resize(j);
-    if (i == 0 || j == 0) return;
-    part.draw(renderer, &system->getBlendFunc(), vertices, i, indices, j);
+    if (i == 0) return;
+    part.draw(renderer, &system->getBlendFunc(), transform, vertices, i, indices, j);
 }
 
 // --- Boxes ----------------------------------------------------------------------------------------
@@ -352,7 +362,7 @@ FxRender* FxParticle3DBoxRender::clone() {
     return copy;
 }
 
-void FxParticle3DBoxRender::render(Renderer* renderer, const Mat4&, ParticleSystem3D* system) {
+void FxParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) {
     DataPool<Particle3D>& pool = system->getParticlePool();
     FxCameraFrame camera;
     if (!isVisible || pool.getActiveDataSize() == 0 || !camera.fetch()) return;
@@ -386,7 +396,7 @@ void FxParticle3DBoxRender::render(Renderer* renderer, const Mat4&, ParticleSyst
         }
         ++k;
     }
-    part.draw(renderer, &system->getBlendFunc(), vertices, 8 * k, indices, 36 * k);
+    part.draw(renderer, &system->getBlendFunc(), transform, vertices, 8 * k, indices, 36 * k);
 }
 
 // --- Spheres --------------------------------------------------------------------------------------
@@ -434,7 +444,7 @@ void FxSphereRender::buildBuffers(size_t quota) {
     vertices.resize(quota * perSphere);
 }
 
-void FxSphereRender::render(Renderer* renderer, const Mat4&, ParticleSystem3D* system) {
+void FxSphereRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) {
     DataPool<Particle3D>& pool = system->getParticlePool();
     FxCameraFrame camera;
     if (!isVisible || pool.getActiveDataSize() == 0 || !camera.fetch()) return;
@@ -471,7 +481,7 @@ void FxSphereRender::render(Renderer* renderer, const Mat4&, ParticleSystem3D* s
         ++k;
     }
     // The sphere keeps the blend factors of its own state block.
-    part.draw(renderer, nullptr, vertices, perSphere * k, indices, indicesEach * k);
+    part.draw(renderer, nullptr, transform, vertices, perSphere * k, indices, indicesEach * k);
 }
 
 }  // namespace ax

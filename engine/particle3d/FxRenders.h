@@ -74,9 +74,12 @@ public:
     void releaseBuffers();
     size_t vertexCapacity() const { return _vertexCapacity; }
     size_t indexCapacity() const { return _indexCapacity; }
-    // Uploads at most the buffers' capacities and adds the command to the renderer.
-    void draw(Renderer* renderer, const BlendFunc* blend, const std::vector<FxParticleVertex>& vertices, size_t vertexCount,
-              const FxIndexData& indices, size_t indexCount);
+    // The indices changed: the next draw uploads them (new buffers are always filled).
+    void markIndicesChanged() { _indicesStale = true; }
+    // Uploads the vertices (and stale indices) up to the buffers' capacities and adds the command,
+    // placed in depth by the node's transform, to the renderer.
+    void draw(Renderer* renderer, const BlendFunc* blend, const Mat4& transform, const std::vector<FxParticleVertex>& vertices,
+              size_t vertexCount, const FxIndexData& indices, size_t indexCount);
 
     MeshCommand meshCommand;
     RenderStateBlock drawState;
@@ -95,6 +98,7 @@ private:
     size_t _vertexCapacity = 0;
     size_t _indexCapacity = 0;
     bool _wideIndices = false;
+    bool _indicesStale = true;
     bool savedDepthTest = true;
     backend::CompareFunction savedDepthFunction = backend::CompareFunction::LESS;
     backend::CullMode savedCullMode = backend::CullMode::BACK;
