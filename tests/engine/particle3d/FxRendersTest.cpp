@@ -317,20 +317,24 @@ TEST_F(FxRendersTest, BeamSegmentsAreCappedAtWhatAVisualDataHolds) {
     beam.render->particleExpired(beam.technique, &particle);
 }
 
-TEST_F(FxRendersTest, BeamAndTrailStopListeningWhenUnPrepared) {
-    Beam beam = beamWith(2);
-    keep(beam.technique);
-    EXPECT_NE(beam.render->getChain(), nullptr);
-    beam.technique->unPrepare();
-    EXPECT_EQ(beam.render->getChain(), nullptr);
-    // The render is destroyed; a listener left behind would be called on freed memory.
-    beam.technique->setRender(ax::FxParticle3DQuadRender::create(""));
-    ax::PoolManager::getInstance()->getCurrentPool()->clear();
-    auto* emitter = ax::FxPointEmitter::create();
-    beam.technique->addEmitter(emitter);
-    beam.technique->startSystem();
-    beam.technique->update(0.5f);
-    EXPECT_EQ(beam.technique->getAliveParticleCount(), 2);
+TEST_F(FxRendersTest, BeamsStopListeningWhenUnPreparedOrDestroyed) {
+    for (bool unPrepareFirst : {true, false}) {
+        SCOPED_TRACE(unPrepareFirst ? "un-prepared" : "destroyed while prepared");
+        Beam beam = beamWith(2);
+        keep(beam.technique);
+        EXPECT_NE(beam.render->getChain(), nullptr);
+        if (unPrepareFirst) {
+            beam.technique->unPrepare();
+            EXPECT_EQ(beam.render->getChain(), nullptr);
+        }
+        // The render is destroyed; a listener left behind would be called on freed memory.
+        beam.technique->setRender(ax::FxParticle3DQuadRender::create(""));
+        ax::PoolManager::getInstance()->getCurrentPool()->clear();
+        beam.technique->addEmitter(ax::FxPointEmitter::create());
+        beam.technique->startSystem();
+        beam.technique->update(0.5f);
+        EXPECT_EQ(beam.technique->getAliveParticleCount(), 2);
+    }
 }
 
 // --- Ribbon trails --------------------------------------------------------------------------------
