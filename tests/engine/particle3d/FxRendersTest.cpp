@@ -22,6 +22,7 @@
 #include "particle3d/FxParticleSystem3D.h"
 #include "particle3d/FxRandom.h"
 #include "particle3d/FxScriptCompiler.h"
+#include "platform/FileUtils.h"
 #include "renderer/TextureCache.h"
 
 namespace fxrenderstest {
@@ -509,6 +510,15 @@ TEST_F(FxRendersTest, TextureFolderAndModelFileRules) {
     EXPECT_EQ(ax::fxTextureFolderFor("effects/scripts/smoke.pfx") + "smoke.png", "effects/textures/smoke.png");
     EXPECT_EQ(ax::fxTextureFolderFor("smoke.pfx"), "textures/");
     EXPECT_EQ(ax::fxTextureFolderFor("scripts/smoke.pfx"), "textures/");
+    // A texture not beside the scripts is looked up under the same folder name in the search paths.
+    const std::string scripts = testData() + "particle3d/scripts/billboard.pfx";
+    EXPECT_EQ(ax::fxTexturePathFor(scripts, "spark.png"), testData() + "particle3d/textures/spark.png");
+    ax::FileUtils* files = ax::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->addSearchPath(testData(), ax::FileUtils::SearchPathPosition::Front);
+    EXPECT_EQ(ax::fxTexturePathFor("/elsewhere/particle3d/scripts/a.pfx", "spark.png"), "particle3d/textures/spark.png");
+    EXPECT_EQ(ax::fxTexturePathFor("/elsewhere/particle3d/scripts/a.pfx", "none.png"), "/elsewhere/particle3d/textures/none.png");
+    files->setSearchPaths(searchPaths);
     EXPECT_EQ(ax::fxModelFileFor("rock.mesh"), "rock.m3b");
     EXPECT_EQ(ax::fxModelFileFor("a.b.mesh"), "a.b.m3b");
     EXPECT_EQ(ax::fxModelFileFor("rock"), "m3b");
