@@ -12,6 +12,7 @@
 
 namespace ax {
 
+class BaseLight;
 class Camera;
 class EventCustom;
 class EventListenerCustom;
@@ -43,6 +44,10 @@ public:
     // The cameras in this scene, sorted by depth (ties in joining order). The pointers are not
     // retained: valid while the cameras stay in the running scene.
     const std::vector<Camera*>& getCameras();
+    // The lights inside the scene in the order they entered (not retained: a light leaves the list
+    // when it exits the scene).
+    std::vector<BaseLight*>& getLights() { return _lights; }
+    const std::vector<BaseLight*>& getLights() const { return _lights; }
     // The camera made by init, or null.
     Camera* getDefaultCamera() const { return _defaultCamera; }
     // Resets the default camera to the director's projection.
@@ -60,7 +65,7 @@ protected:
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
     EventListenerCustom* _projectionListener = nullptr;
-    std::vector<void*> _lights;
+    std::vector<BaseLight*> _lights;
 };
 
 }  // namespace ax

@@ -381,6 +381,12 @@ void Material::setTransparent(bool value) {
 
 Material* Material::clone() const {
   auto* material = new Material();
+  copyInto(material);
+  material->autorelease();
+  return material;
+}
+
+void Material::copyInto(Material* material) const {
   material->_renderState._state = _renderState._state;
   material->_renderState._name = _renderState._name;
   material->_name = _name;
@@ -394,8 +400,8 @@ Material* Material::clone() const {
   if (_currentTechnique != nullptr) {
     material->_currentTechnique = material->getTechniqueByName(_currentTechnique->getName());
   }
-  material->autorelease();
-  return material;
+  material->_isTransparent = _isTransparent;
+  material->_force2DQueue = _force2DQueue;
 }
 
 void Material::draw(MeshCommand* meshCommands, float globalZOrder, backend::Buffer* vertexBuffer,

@@ -196,6 +196,9 @@ public:
 
 protected:
   Material() = default;
+  // Copies the render state, name, techniques (cloned, re-parented to `copy`), the current
+  // technique by name and the transparency settings into a new material.
+  void copyInto(Material* copy) const;
 
   std::string _name;
   RenderState _renderState;

@@ -470,6 +470,9 @@ void Renderer::drawBatchedTriangles() {
     _indexBuffer->updateSubData(_indices.data(), indexFillOffset * sizeof(unsigned short),
                                 _filledIndex * sizeof(unsigned short));
     beginRenderPass();
+    // Triangles come from 2D nodes, whose winding flips with a mirrored transform: they are never
+    // culled, also when they ride a 3D queue that culls back faces.
+    _commandBuffer->setCullMode(backend::CullMode::NONE);
     _commandBuffer->setVertexBuffer(_vertexBuffer);
     _commandBuffer->setIndexBuffer(_indexBuffer);
     for (int i = 0; i < batchesTotal; ++i) {

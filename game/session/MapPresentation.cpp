@@ -2,6 +2,7 @@
 
 #include "2d/DrawNode.h"
 #include "2d/SpriteFrameCache.h"
+#include "3d/MeshRenderer.h"
 #include "art/MapLayout.h"
 #include "base/Node.h"
 #include "base/Scene.h"
@@ -19,7 +20,9 @@ namespace core {
 namespace mappresentation {
 
 // The z position of each map layer, L1 first: ground and its overlays, the interface's own nodes
-// above them, then units, symbols and the topmost interface.
+// above them, then units, symbols and the topmost interface. Under the 3D container the layers
+// draw in the order of these heights (equal heights in child order), so L13 draws with L11,
+// under L12.
 constexpr float kLayerZ[MapPresentation::kLayerCount] = {0, 0, 0, 100, 100, 200, 200, 200, 200, 200, 220, 230, 220};
 
 ax::Node* retained(ax::Node* node)
@@ -71,10 +74,13 @@ MapPresentation::MapPresentation(const staticmodel::Mod& mod, Config& config, co
     layer(3).addChild(m_ring);
     m_particles = std::make_unique<art::SpriteEmitterParticles>(mod, layer(2), m_mapFrames, m_animations);
     m_particleSystems = std::make_unique<art::ParticleSystemManager>(layer(6), *m_particles);
+    m_container = ax::MeshRenderer::create();
+    m_container->retain();
+    m_container->addChild(m_root);
     if (m_display.draw) {
         m_scene = ax::Scene::create();
         m_scene->retain();
-        m_scene->addChild(m_root);
+        m_scene->addChild(m_container);
     }
 }
 
@@ -88,6 +94,7 @@ MapPresentation::~MapPresentation()
     for (ax::Node* layer : m_layers)
         layer->release();
     m_root->release();
+    m_container->release();
     if (m_scene != nullptr)
         m_scene->release();
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 namespace ax {
+class MeshRenderer;
 class Node;
 class Scene;
 }
@@ -60,6 +61,9 @@ public:
     art::Frames& interfaceFrames() { return m_interfaceFrames; }
     // The map scene; null in a headless run.
     ax::Scene* scene() const { return m_scene; }
+    // The empty 3D container between the map scene and the map root: everything under it draws in
+    // the 3D queues, ordered by depth (the layers' z), where 3D effects sit among the layers.
+    ax::MeshRenderer& container() const { return *m_container; }
     ax::Node& mapRoot() const { return *m_root; }
     // Layer L<number>, 1 to 13 (L1 terrain, L6 units, L11 symbols and plans, ...).
     ax::Node& layer(int number) const { return *m_layers.at(static_cast<size_t>(number - 1)); }
@@ -102,6 +106,7 @@ private:
     art::Frames m_mapFrames;
     art::Frames m_interfaceFrames;
     ax::Scene* m_scene = nullptr;             // retained
+    ax::MeshRenderer* m_container = nullptr;  // retained
     ax::Node* m_root = nullptr;               // retained
     std::array<ax::Node*, kLayerCount> m_layers{}; // retained
     staticview::WorldRepresentationBuilder m_builder;

@@ -158,8 +158,15 @@ Mesh boxMesh()
                 mesh.vertices.push_back(face.normal[k] * 0.5f + face.across[k] * c[0] + face.up[k] * c[1]);
             mesh.vertices.insert(mesh.vertices.end(), {face.normal[0], face.normal[1], face.normal[2], c[0] + 0.5f, c[1] + 0.5f});
         }
+        // Counter-clockwise seen from outside: faces whose across × up points inwards go the
+        // other way round.
+        const float turn = face.normal[0] * (face.across[1] * face.up[2] - face.across[2] * face.up[1]) +
+                           face.normal[1] * (face.across[2] * face.up[0] - face.across[0] * face.up[2]) +
+                           face.normal[2] * (face.across[0] * face.up[1] - face.across[1] * face.up[0]);
+        static constexpr int outwards[6] = {0, 1, 2, 0, 2, 3};
+        static constexpr int inwards[6] = {0, 2, 1, 0, 3, 2};
         Part& part = mesh.parts[f < 4 ? 0 : 1];
-        for (const int corner : {0, 1, 2, 0, 2, 3})
+        for (const int corner : turn > 0 ? outwards : inwards)
             part.indices.push_back(static_cast<std::uint16_t>(first + corner));
     }
     return mesh;

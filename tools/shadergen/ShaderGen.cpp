@@ -8,7 +8,8 @@
 //   layout(location = N) in TYPE NAME;                      a vertex input
 //   layout(std140, binding = B) uniform BLOCK { TYPE NAME[;|[N];] ... };   the uniform block
 //   layout(binding = B) uniform sampler2D|samplerCube NAME;  a texture
-// and the uniform members get their std140 offsets. The GPU interface binds vertex bytes at
+// and the uniform members get their std140 offsets. A line `#include "part.glsl"` is replaced by
+// that file of SOURCE_DIR (parts shared by several shaders; a part includes no other). The GPU interface binds vertex bytes at
 // block binding 0 and fragment bytes at 1, and vertex texture slot i at unit 8 + i; the
 // reflection gives what the engine sees: the stage's uniform buffer (0) and the slot. OUTPUT.cpp defines
 // ax::backend::builtinShaderContainer(name) over the containers' bytes.
@@ -239,6 +240,29 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
+// The source with each `#include "part"` line replaced by the part's text.
+std::string withIncludes(const std::string& path, const std::string& source, const std::string& sourceDir) {
+  static const std::regex include(R"re(^\s*#include\s+"([\w./-]+)"\s*$)re");
+  std::istringstream lines(source);
+  std::string line;
+  std::string result;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::smatch match;
+    if (std::regex_match(line, match, include)) {
+      const std::string part = readFile(sourceDir + "/" + match[1].str());
+      if (part.find("#include") != std::string::npos) {
+        fail(path + ":" + std::to_string(number), "an included part includes another");
+      }
+      result += part;
+      continue;
+    }
+    result += line + "\n";
+  }
+  return result;
+}
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: vandrel_shadergen TABLE SOURCE_DIR OUTPUT.cpp\n";
@@ -267,7 +291,7 @@ int main(int argc, char** argv) {
     std::string sourceName = name;
     fields >> sourceName;
     const std::string path = sourceDir + "/" + sourceName + ".glsl";
-    const std::string source = readFile(path);
+    const std::string source = withIncludes(path, readFile(path), sourceDir);
     const bool vertex = stage == "vertex";
     const Reflection reflection = reflect(path, source);
     if (reflection.blockBinding >= 0 && reflection.blockBinding != (vertex ? 0 : 1)) {

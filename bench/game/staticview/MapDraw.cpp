@@ -4,12 +4,15 @@
 // outside the view is hidden (as the map's view does when it moves); a frame visits the map's node
 // tree through the scene's camera (all 17,000 sprites, the hidden ones passed over), queues the
 // draws of the rest and renders them: sorting, batching and issuing the draws. The frame's end (commit and
-// present, where the device rasterises) is left out of the timing.
+// present, where the device rasterises) is left out of the timing. As in the program, the map's
+// root hangs in the empty 3D container, so its commands are sorted in the 3D queue by depth; the
+// plain form without the container is measured beside it.
 #include "support/SampleMod.h"
 #include "support/MixedWorld.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "3d/MeshRenderer.h"
 #include "art/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
@@ -32,7 +35,7 @@
 
 namespace {
 
-void BM_DrawMap100x100With500UnitsAtDefaultZoom(benchmark::State& state)
+void drawMap(benchmark::State& state, bool inContainer)
 {
     benchsupport::SampleMod sample;
     ax::StandardRenderServices::install();
@@ -69,7 +72,13 @@ void BM_DrawMap100x100With500UnitsAtDefaultZoom(benchmark::State& state)
     ax::Node* units = ax::Node::create();
     root->addChild(terrain);
     root->addChild(units);
-    scene->addChild(root);
+    if (inContainer) {
+        ax::MeshRenderer* container = ax::MeshRenderer::create();
+        container->addChild(root);
+        scene->addChild(container);
+    } else {
+        scene->addChild(root);
+    }
     staticview::WorldRepresentationBuilder builder(sample.mod, *terrain, *units, frames, info, animations, false,
         sample.config);
     auto representation = builder.build(*world, "big");
@@ -108,8 +117,19 @@ void BM_DrawMap100x100With500UnitsAtDefaultZoom(benchmark::State& state)
     state.counters["shown"] = static_cast<double>(shown);
     representation.reset();
     ax::Director::destroyInstance();
+    ax::MeshRendererCache::destroyInstance();
     ax::backend::ProgramManager::destroyInstance();
 }
+void BM_DrawMap100x100With500UnitsAtDefaultZoom(benchmark::State& state)
+{
+    drawMap(state, true);
+}
 BENCHMARK(BM_DrawMap100x100With500UnitsAtDefaultZoom)->Unit(benchmark::kMillisecond);
+
+void BM_DrawMap100x100With500UnitsWithoutThe3DContainer(benchmark::State& state)
+{
+    drawMap(state, false);
+}
+BENCHMARK(BM_DrawMap100x100With500UnitsWithoutThe3DContainer)->Unit(benchmark::kMillisecond);
 
 } // namespace

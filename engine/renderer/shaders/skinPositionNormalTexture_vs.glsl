@@ -10,29 +10,18 @@ layout(std140, binding = 0) uniform vs_ub {
   mat4 u_MVPMatrix;
   mat4 u_MVMatrix;
   mat3 u_NormalMatrix;
-  vec4 u_matrixPalette[99];
+  vec4 u_matrixPalette[192];
 };
 out vec2 v_texCoord;
 out vec3 v_normal;
 out vec3 v_position;
 
-vec4 skinned(vec4 position) {
-  vec4 result = vec4(0.0);
-  for (int i = 0; i < 4; ++i) {
-    int row = int(a_blendIndex[i]) * 3;
-    float weight = a_blendWeight[i];
-    result.x += dot(position, u_matrixPalette[row]) * weight;
-    result.y += dot(position, u_matrixPalette[row + 1]) * weight;
-    result.z += dot(position, u_matrixPalette[row + 2]) * weight;
-  }
-  result.w = position.w;
-  return result;
-}
+#include "parts/skinning.glsl"
 
 void main0() {
   vec4 position = skinned(a_position);
   gl_Position = u_MVPMatrix * position;
   v_position = (u_MVMatrix * position).xyz;
-  v_normal = normalize(u_NormalMatrix * a_normal);
+  v_normal = normalize(u_NormalMatrix * skinnedVector(a_normal));
   v_texCoord = a_texCoord;
 }

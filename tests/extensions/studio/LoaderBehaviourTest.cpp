@@ -10,6 +10,7 @@
 #include "base/ObjectFactory.h"
 #include "studio/ActionTimelineData.h"
 #include "studio/ComAudio.h"
+#include "studio/Light3DReader.h"
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
 #include "studio/WidgetReader.h"
@@ -225,32 +226,41 @@ TEST_F(LoaderBehaviourTest, TheUserCamera) {
     }
 }
 
-TEST_F(LoaderBehaviourTest, ACameraWithAnIncompleteSkyBoxTakesTheScenes) {
+TEST_F(LoaderBehaviourTest, CamerasTakeTheSkyBoxOfTheLastSceneNodeReadInTheirLoad) {
     auto face = [](int i) { return "tests/data/render/cube/face" + std::to_string(i) + ".png"; };
-    ax::CameraBackgroundSkyBoxBrush* sceneBrush =
-        ax::CameraBackgroundSkyBoxBrush::create(face(0), face(1), face(2), face(3), face(4), face(5));
-    ASSERT_NE(sceneBrush, nullptr);
-    sceneBrush->retain();
-    studio::GameNode3DReader::sceneSkyBoxBrush = sceneBrush;
-    auto cameraWith = [&](int faces) {
-        std::string images;
+    auto images = [&](int faces) {
+        std::string text;
         const char* names[] = {"LeftImage", "RightImage", "UpImage", "DownImage", "ForwardImage", "BackImage"};
         for (int i = 0; i < 6; ++i) {
-            images += std::string("<") + names[i] + " Type=\"Normal\" Path=\"" + (i < faces ? face(i) : std::string("missing.png")) + "\"/>";
+            text += std::string("<") + names[i] + " Type=\"Normal\" Path=\"" + (i < faces ? face(i) : std::string("missing.png")) + "\"/>";
         }
-        ax::Node* root = loadXml(layout("NodeObjectData", "",
-                                        children(child("eye", "UserCameraObjectData", R"(SkyBoxEnabled="True")", images))));
-        return root ? dynamic_cast<ax::Camera*>(root->getChildByName("eye")) : nullptr;
+        return text;
     };
-    ax::Camera* fiveFaces = cameraWith(5);
-    ax::Camera* sixFaces = cameraWith(6);
-    studio::GameNode3DReader::sceneSkyBoxBrush = nullptr;
-    ASSERT_NE(fiveFaces, nullptr);
-    ASSERT_NE(sixFaces, nullptr);
-    EXPECT_EQ(fiveFaces->getBackgroundBrush(), sceneBrush);
-    EXPECT_NE(sixFaces->getBackgroundBrush(), sceneBrush);
-    EXPECT_NE(dynamic_cast<ax::CameraBackgroundSkyBoxBrush*>(sixFaces->getBackgroundBrush()), nullptr);
-    sceneBrush->release();
+    const std::string sceneWithSkyBox = child("world", "GameNode3DObjectData", R"(SkyBoxEnabled="True")", images(6));
+    const std::string sceneWithout = child("plain", "GameNode3DObjectData", "", "");
+    const std::string fiveFaces = child("five", "UserCameraObjectData", R"(SkyBoxEnabled="True")", images(5));
+    const std::string sixFaces = child("six", "UserCameraObjectData", R"(SkyBoxEnabled="True")", images(6));
+    const std::string none = child("none", "UserCameraObjectData", "", "");
+    ax::Node* root = loadXml(layout("NodeObjectData", "",
+                                    children(none + sceneWithSkyBox + fiveFaces + sixFaces + sceneWithout +
+                                             child("after", "UserCameraObjectData", "", ""))));
+    ASSERT_NE(root, nullptr);
+    auto camera = [&](const char* name) { return dynamic_cast<ax::Camera*>(root->getChildByName(name)); };
+    ASSERT_NE(camera("five"), nullptr);
+    // A camera read before any scene node, or after one without a sky box, has no scene sky box.
+    EXPECT_EQ(dynamic_cast<ax::CameraBackgroundSkyBoxBrush*>(camera("none")->getBackgroundBrush()), nullptr);
+    EXPECT_EQ(dynamic_cast<ax::CameraBackgroundSkyBoxBrush*>(camera("after")->getBackgroundBrush()), nullptr);
+    // Five faces of its own: the scene's; six: its own.
+    auto* sceneBrush = dynamic_cast<ax::CameraBackgroundSkyBoxBrush*>(camera("five")->getBackgroundBrush());
+    ASSERT_NE(sceneBrush, nullptr);
+    auto* ownBrush = dynamic_cast<ax::CameraBackgroundSkyBoxBrush*>(camera("six")->getBackgroundBrush());
+    ASSERT_NE(ownBrush, nullptr);
+    EXPECT_NE(ownBrush, sceneBrush);
+    // The scene's brush is not held past its load, so no later load can meet it gone.
+    EXPECT_EQ(studio::GameNode3DReader::getSceneBrush(), nullptr);
+    ax::Node* later = loadXml(layout("NodeObjectData", "", children(sceneWithSkyBox)));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(studio::GameNode3DReader::getSceneBrush(), nullptr);
 }
 
 class JsonSceneTest : public LoaderBehaviourTest {

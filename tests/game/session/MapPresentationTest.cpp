@@ -3,6 +3,7 @@
 // a sheet nobody can find is logged once and left out.
 #include "session/Game.h"
 
+#include "3d/MeshRenderer.h"
 #include "platform/FileUtils.h"
 #include "staticmodel/World.h"
 #include "support/LogCapture.h"
@@ -115,6 +116,18 @@ TEST_F(MapPresentationTest, TheLayersHangUnderTheMapRootInOrder)
     }
     EXPECT_EQ(presentation.mapRoot().getChildren().at(0), &presentation.layer(1));
     EXPECT_EQ(presentation.mapRoot().getChildren().at(12), &presentation.layer(13));
+}
+
+TEST_F(MapPresentationTest, TheMapRootHangsInAnEmpty3DContainer)
+{
+    Game game(options);
+    MapPresentation& presentation = game.presentation();
+    ax::MeshRenderer& container = presentation.container();
+    EXPECT_EQ(presentation.mapRoot().getParent(), &container);
+    EXPECT_EQ(container.getChildrenCount(), 1u);
+    EXPECT_EQ(container.getMeshCount(), 0u);
+    // Where it stands the map root keeps its coordinates: the container adds no transform.
+    EXPECT_EQ(container.getNodeToParentTransform(), ax::Mat4::IDENTITY);
 }
 
 } // namespace core::map_presentation_test

@@ -1,6 +1,8 @@
 #include "studio/ReaderRegistry.h"
 
 #include "studio/BarReaders.h"
+#include "studio/Light3DReader.h"
+#include "studio/Node3DReader.h"
 #include "studio/NodeReader.h"
 #include "studio/PanelReaders.h"
 #include "studio/SpriteReaders.h"
@@ -21,6 +23,11 @@ std::span<const ReaderRecord> readerRecords() {
         {"ParticleReader", &ParticleReader::createInstance},
         {"GameMapReader", &GameMapReader::createInstance},
         {"UserCameraReader", &UserCameraReader::createInstance},
+        {"Node3DReader", &Node3DReader::createInstance},
+        {"MeshReader", &MeshReader::createInstance},
+        {"Particle3DReader", &Particle3DReader::createInstance},
+        {"Light3DReader", &Light3DReader::createInstance},
+        {"GameNode3DReader", &GameNode3DReader::createInstance},
         // Filed by the loader too, so that a factory emptied by a director's reset finds it.
         {"WidgetReader", &WidgetReader::createInstance},
         {"ImageViewReader", &ImageViewReader::createInstance},

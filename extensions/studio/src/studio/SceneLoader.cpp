@@ -12,6 +12,7 @@
 #include "platform/FileUtils.h"
 #include "studio/ActionTimeline.h"
 #include "studio/ComAudio.h"
+#include "studio/Light3DReader.h"
 #include "studio/NodeReader.h"
 #include "studio/NodeReaderProtocol.h"
 #include "studio/ProjectNodeReader.h"
@@ -38,8 +39,7 @@ std::string_view classnameOf(const flatbuffers::Table* tree) {
 // Node types whose readers come with the armatures, the 3D scene and the lights: until then a
 // node of these types is left out, with its subtree, rather than refusing the whole window.
 bool isReadLater(std::string_view typeName) {
-    static constexpr std::string_view kLater[] = {"ArmatureNode", "BoneNode", "SkeletonNode", "SpineSkeleton", "Node3D",
-                                                  "Mesh",         "Particle3D", "Light3D",    "GameNode3D"};
+    static constexpr std::string_view kLater[] = {"ArmatureNode", "BoneNode", "SkeletonNode", "SpineSkeleton"};
     for (std::string_view later : kLater) {
         if (typeName == later) {
             return true;
@@ -58,7 +58,13 @@ const flatbuffers::Table* optionsOf(const flatbuffers::Table* tree) {
 class SceneLoaderHandlerScope {
 public:
     explicit SceneLoaderHandlerScope(SceneLoader& loader) : _loader(loader), _depth(loader._callbackHandlers.size()) {}
-    ~SceneLoaderHandlerScope() { _loader.popHandlersTo(_depth); }
+    ~SceneLoaderHandlerScope() {
+        _loader.popHandlersTo(_depth);
+        // The scene's sky box lives for the load that read it.
+        if (_loader._nestedFiles.empty()) {
+            studio::GameNode3DReader::releaseSceneBrush();
+        }
+    }
     SceneLoaderHandlerScope(const SceneLoaderHandlerScope&) = delete;
     SceneLoaderHandlerScope& operator=(const SceneLoaderHandlerScope&) = delete;
 
