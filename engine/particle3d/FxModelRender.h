@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Mat4.h"
+#include "base/Quaternion.h"
 #include "base/Vec3.h"
 #include "particle3d/FxComponents.h"
 
@@ -23,6 +25,10 @@ public:
     void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
     void reset() override;
     FxRender* clone() override;
+    // The node transform of a particle: the system's rotation, then the particle's orientation,
+    // scaled from the model's extent to the particle's size (an axis without extent keeps 1),
+    // placed at the particle.
+    Mat4 particleTransform(const Quaternion& systemRotation, const FxParticle3D& particle) const;
 
     std::vector<MeshRenderer*> meshRenderers;  // retained
     std::string modelFile;

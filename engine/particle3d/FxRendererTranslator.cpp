@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "particle3d/FxMaterial.h"
+#include "particle3d/FxModelRender.h"
 #include "particle3d/FxParticleSystem3D.h"
 #include "particle3d/FxPropertyRules.h"
 #include "particle3d/FxRenders.h"
@@ -134,7 +135,7 @@ void FxRendererTranslator::translate(FxScriptCompiler*, FxAbstractNode* node) {
             std::string mesh;
             if (child->kind == FxNodeKind::Property && static_cast<Property*>(child)->name == "mesh_name" &&
                 fxrules::read(static_cast<Property*>(child), mesh)) {
-                render = nullptr;  // MODEL (void)fxModelFileFor(mesh);
+                render = FxParticle3DModelRender::create(fxModelFileFor(mesh), texturePath);
             }
         }
     }

@@ -1405,6 +1405,8 @@ int main(int argc, char** argv)
     ok = writeMenuArt(root + "sd/") && ok;
     ok = writeDebrisTexture(root + "sd/") && ok;
     ok = writeParticleTextures(root + "sd/particle3d/textures/") && ok;
+    // The shell burst's shards are the debris model, textured through their material.
+    ok = writeDebrisTexture(root + "sd/particle3d/textures/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     ok = writeTune(root + "sounds/click.wav", {1568.0f}, 0.03f) && ok;

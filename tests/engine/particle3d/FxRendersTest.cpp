@@ -19,6 +19,10 @@
 #include "engine/renderer/RenderFixture.h"
 #include "particle3d/FxEmitters.h"
 #include "particle3d/FxMaterial.h"
+#include "3d/Mesh.h"
+#include "3d/MeshMaterial.h"
+#include "3d/MeshRenderer.h"
+#include "particle3d/FxModelRender.h"
 #include "particle3d/FxParticleSystem3D.h"
 #include "particle3d/FxRandom.h"
 #include "particle3d/FxScriptCompiler.h"
@@ -71,6 +75,9 @@ protected:
         ax::FxMaterialCache::destroyInstance();
         ax::FxScriptCompiler::destroyInstance();
         ax::FxTranslateManager::destroyInstance();
+        // Model data hold GPU objects of this test's renderer.
+        ax::MeshRendererCache::destroyInstance();
+        ax::MeshMaterial::releaseBuiltInMaterials();
         RenderFixture::TearDown();
     }
 
@@ -233,6 +240,75 @@ TEST_F(FxRendersTest, SphereCountsAndThirtyTwoBitIndicesPastTheSixteenBitRange) 
     EXPECT_EQ(sphere->indices.at(299 * 1632 + 1), 299u * 289u);
     const ax::FxParticleVertex& lastTop = sphere->vertices[299 * 289];
     EXPECT_NEAR(lastTop.position.y, float(299 / 20) * 3 - 20 + 1, 1e-4f);
+}
+
+// --- Models ---------------------------------------------------------------------------------------
+
+// The sample models and art found through the search paths while a test runs.
+class ModelSearchPaths {
+public:
+    ModelSearchPaths() : m_saved(ax::FileUtils::getInstance()->getSearchPaths()) {
+        ax::FileUtils::getInstance()->addSearchPath(VANDREL_SAMPLE_MODELS, ax::FileUtils::SearchPathPosition::Front);
+        ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_ART) + "sd/", ax::FileUtils::SearchPathPosition::Front);
+    }
+    ~ModelSearchPaths() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
+
+private:
+    std::vector<std::string> m_saved;
+};
+
+TEST_F(FxRendersTest, MissingModelHidesTheRenderForGood) {
+    auto* model = ax::FxParticle3DModelRender::create("missing.m3b", "");
+    System* technique = keep(withParticles(model, 3, 2, [](ax::FxParticle3D&, size_t) {}));
+    frame(ax::Color4F(0, 0, 0, 1), [&] { technique->draw(renderer, ax::Mat4::IDENTITY, 0); });
+    EXPECT_FALSE(model->isVisible);
+    EXPECT_TRUE(model->meshRenderers.empty());
+}
+
+TEST_F(FxRendersTest, ModelsScaleToTheParticleAndFlatAxesKeepTheirSize) {
+    ModelSearchPaths paths;
+    auto* model = ax::FxParticle3DModelRender::create("quad-0.9.m3b", "");
+    System* technique = keep(withParticles(model, 2, 1, [](ax::FxParticle3D& p, size_t) { p.width = p.height = p.depth = 4; }));
+    frame(ax::Color4F(0, 0, 0, 1), [&] { technique->draw(renderer, ax::Mat4::IDENTITY, 0); });
+    ASSERT_EQ(model->meshRenderers.size(), 2u);
+    ASSERT_GT(model->meshSize.x, 0);
+    EXPECT_EQ(model->meshSize.z, 0);  // a flat quad
+    ax::FxParticle3D particle;
+    particle.width = model->meshSize.x;
+    particle.height = 2 * model->meshSize.y;
+    particle.depth = 7;
+    particle.position = Vec3(1, 2, 3);
+    const ax::Mat4 placed = model->particleTransform(ax::Quaternion(), particle);
+    EXPECT_FLOAT_EQ(placed.m[0], 1);  // the particle as wide as the model: scale 1
+    EXPECT_FLOAT_EQ(placed.m[5], 2);
+    EXPECT_FLOAT_EQ(placed.m[10], 1);  // no extent along z: not a division by zero
+    EXPECT_EQ(Vec3(placed.m[12], placed.m[13], placed.m[14]), Vec3(1, 2, 3));
+}
+
+TEST_F(FxRendersTest, ModelsWithoutATextureKeepTheirOwn) {
+    ModelSearchPaths paths;
+    auto* model = ax::FxParticle3DModelRender::create("debris.m3b", "");
+    System* technique = keep(withParticles(model, 1, 1, [](ax::FxParticle3D&, size_t) {}));
+    frame(ax::Color4F(0, 0, 0, 1), [&] { technique->draw(renderer, ax::Mat4::IDENTITY, 0); });
+    ASSERT_EQ(model->meshRenderers.size(), 1u);
+    ax::MeshRenderer* plain = ax::MeshRenderer::create("debris.m3b");
+    ASSERT_NE(plain, nullptr);
+    // The transparent stand-in texture would hide the model.
+    EXPECT_EQ(model->meshRenderers[0]->getMeshByIndex(0)->getTexture(), plain->getMeshByIndex(0)->getTexture());
+    EXPECT_NE(model->meshRenderers[0]->getMeshByIndex(0)->getTexture(), ax::Director::getInstance()->getTextureCache()->getDummyTexture());
+}
+
+TEST_F(FxRendersTest, ParticlesBeyondTheModelNodesAreNotDrawn) {
+    ModelSearchPaths paths;
+    auto* model = ax::FxParticle3DModelRender::create("box-0.9.m3b", "");
+    const size_t quota = ax::FxParticle3DModelRender::kMaxModels + 6;
+    System* technique = keep(withParticles(model, quota, quota, [](ax::FxParticle3D& p, size_t i) {
+        p.width = p.height = p.depth = 1;
+        p.position = Vec3(float(i % 40) - 20, float(i / 40) - 13, 0);
+    }));
+    frame(ax::Color4F(0, 0, 0, 1), [&] { technique->draw(renderer, ax::Mat4::IDENTITY, 0); });
+    EXPECT_EQ(model->meshRenderers.size(), ax::FxParticle3DModelRender::kMaxModels);
+    EXPECT_TRUE(model->isVisible);
 }
 
 // --- Chains ---------------------------------------------------------------------------------------
@@ -531,7 +607,8 @@ TEST_F(FxRendersTest, Pictures) {
         const char* script;
         int steps;
     };
-    const Case cases[] = {{"billboard.pfx", 20}, {"boxes.pfx", 12}, {"spheres.pfx", 2}, {"beam.pfx", 3}, {"trail.pfx", 12}};
+    ModelSearchPaths paths;
+    const Case cases[] = {{"billboard.pfx", 20}, {"boxes.pfx", 12}, {"spheres.pfx", 2}, {"beam.pfx", 3}, {"trail.pfx", 12}, {"entity.pfx", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         ax::fxRandomEngine().seed(3);
