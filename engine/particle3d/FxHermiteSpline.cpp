@@ -79,4 +79,14 @@ Vec3 randomDeviant(const Vec3& direction, float angle, const Vec3& up) {
     return result;
 }
 
+Vec3 fxRotate(const Quaternion& q, const Vec3& v) {
+    const Vec3 axis(q.x, q.y, q.z);
+    Vec3 t;
+    Vec3::cross(axis, v, &t);
+    t = t * 2;
+    Vec3 u;
+    Vec3::cross(axis, t, &u);
+    return v + t * q.w + u;
+}
+
 }  // namespace ax

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Mat4.h"
+#include "base/Quaternion.h"
 #include "base/Vec3.h"
 
 namespace ax {
@@ -40,5 +41,7 @@ Vec3 perpendicular(const Vec3& v);
 // The direction turned by angle (radians) about an axis perpendicular to it, turned at random
 // about the direction; up is the starting axis (zero: derived from perpendicular).
 Vec3 randomDeviant(const Vec3& direction, float angle, const Vec3& up);
+// v turned by the rotation quaternion q.
+Vec3 fxRotate(const Quaternion& q, const Vec3& v);
 
 }  // namespace ax

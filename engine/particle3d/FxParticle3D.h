@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/Object.h"
@@ -26,6 +27,16 @@ public:
     virtual void initParticleForEmission(FxParticle3D*) {}
     virtual void updateBehaviour(FxParticle3D*, float) {}
     virtual void initParticleForExpiration(FxParticle3D*) {}
+    virtual void notifyRescaled(const Vec3& scale) { behaviourScale = scale; }
+    virtual void copyAttributesTo(FxBehaviour* other) const {
+        other->particleSystem = particleSystem;
+        other->behaviourType = behaviourType;
+        other->behaviourScale = behaviourScale;
+    }
+
+    FxParticleSystem3D* particleSystem = nullptr;  // the technique holding the template, not retained
+    std::string behaviourType;
+    Vec3 behaviourScale{1, 1, 1};
 };
 
 class FxListener {

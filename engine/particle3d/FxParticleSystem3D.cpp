@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "particle3d/FxHermiteSpline.h"
 #include "particle3d/FxMaterial.h"
 #include "particle3d/FxScriptCompiler.h"
 #include "platform/FileUtils.h"
@@ -16,16 +17,6 @@ namespace {
 std::vector<std::string>& loadedMaterialFolders() {
     static std::vector<std::string> folders;
     return folders;
-}
-
-Vec3 rotate(const Quaternion& q, const Vec3& v) {
-    const Vec3 axis(q.x, q.y, q.z);
-    Vec3 t;
-    Vec3::cross(axis, v, &t);
-    t = t * 2;
-    Vec3 u;
-    Vec3::cross(axis, t, &u);
-    return v + t * q.w + u;
 }
 
 Vec3 perAxis(const Vec3& a, const Vec3& b) { return Vec3(a.x * b.x, a.y * b.y, a.z * b.z); }
@@ -138,8 +129,12 @@ FxParticleSystem3D::FxParticleSystem3D() { _particleQuota = 500; }
 
 FxParticleSystem3D::~FxParticleSystem3D() {
     _state = State::Stopped;
+    // Every technique un-prepares while its siblings still live, so listeners leave them first.
     for (Node* child : getChildren()) {
-        if (auto* technique = dynamic_cast<FxParticleSystem3D*>(child)) technique->stopSystem();
+        if (auto* technique = dynamic_cast<FxParticleSystem3D*>(child)) {
+            technique->stopSystem();
+            technique->unPrepare();
+        }
     }
     unPrepare();
     notifyListenersUnprepared();
@@ -347,7 +342,7 @@ void FxParticleSystem3D::unPrepare() {
     if (FxRender* render = fxRender()) render->unPrepare();
     for (FxBehaviour* behaviour : _behaviourTemplates) behaviour->unPrepare();
     for (FxEmitter* emitter : _emitters) {
-        if (emitter->isEnabled()) emitter->unPrepare();
+        if (emitter->isEnabled() || emitter->isListening()) emitter->unPrepare();
     }
     forEachAffector([](FxAffector* affector) {
         if (affector->enabled) affector->unPrepare();
@@ -588,7 +583,7 @@ void FxParticleSystem3D::applyMotion(FxParticle3D* particle, float dt, const Vec
 }
 
 void FxParticleSystem3D::applyRotationOffset(Vec3& position) const {
-    position = _rotationCentre + rotate(_rotationOffset, position - _rotationCentre);
+    position = _rotationCentre + fxRotate(_rotationOffset, position - _rotationCentre);
 }
 
 FxParticlePool* FxParticleSystem3D::poolFor(const FxEmitter* emitter) {
@@ -631,8 +626,8 @@ void FxParticleSystem3D::emitIntoPool(FxParticlePool& pool, FxEmitter* emitter, 
         FxParticle3D* particle = record(item);
         particle->initForEmission();
         emitter->initParticleForEmission(particle);
-        particle->direction = rotate(orientation, particle->direction);
-        particle->initialDirection = rotate(orientation, particle->initialDirection);
+        particle->direction = fxRotate(orientation, particle->direction);
+        particle->initialDirection = fxRotate(orientation, particle->initialDirection);
         forEachAffector([particle](FxAffector* affector) {
             if (affector->enabled) affector->initParticleForEmission(particle);
         });
@@ -837,6 +832,7 @@ void FxTranslateManager::translateParticleSystem(FxParticleSystem3D* system, con
     static FxTechniqueTranslator techniqueTranslator;
     if (!translatorOf(FxTranslatorFamily::Technique)) setTranslator(FxTranslatorFamily::Technique, &techniqueTranslator);
     installComponentTranslators();
+    installEmitterAndRendererTranslators(*this);
     FxParticleSystem3DTranslator translator;
     translator.system = system;
     for (FxAbstractNode* node : nodes) translator.translate(FxScriptCompiler::getInstance(), node);

@@ -97,4 +97,7 @@ private:
     std::array<FxScriptTranslator*, static_cast<size_t>(FxTranslatorFamily::Count)> _translators{};
 };
 
+// Installs the emitter, behaviour and renderer translators where none is installed yet.
+void installEmitterAndRendererTranslators(FxTranslateManager& manager);
+
 }  // namespace ax

@@ -5,6 +5,7 @@
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
 #include "art/MapLayout.h"
+#include "particle3d/FxParticleSystem3D.h"
 #include "utils/Log.h"
 
 #include <cmath>
@@ -28,9 +29,80 @@ bool SpriteEmitterParticles::hasEmitter(std::string_view name)
     return animation != nullptr && animation->getFrameCount() > 0;
 }
 
+bool SpriteEmitterParticles::isEffectName(std::string_view name)
+{
+    return name.find(".pfx") != std::string_view::npos;
+}
+
+namespace {
+
+// Every emitter of every technique has finished or made its one burst.
+bool emittersDone(ax::FxParticleSystem3D& effect)
+{
+    for (ax::Node* child : effect.getChildren()) {
+        const auto* technique = dynamic_cast<ax::FxParticleSystem3D*>(child);
+        if (technique == nullptr)
+            continue;
+        for (const ax::FxEmitter* emitter : technique->getEmitters()) {
+            const bool burstMade = emitter->forceEmission && emitter->forceEmissionDone;
+            if (!emitter->markedForEmission && !emitter->isEmitterDone() && !burstMade)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t SpriteEmitterParticles::addEffect(std::string_view name, const ax::Vec3& mapPoint, float scale, bool loops,
+    ax::Node& layer)
+{
+    const size_t comma = name.find(',');
+    const std::string script = "particle3d/scripts/" + std::string(name.substr(0, comma));
+    ax::FxParticleSystem3D* effect = comma == std::string_view::npos
+        ? ax::FxParticleSystem3D::create(script)
+        : ax::FxParticleSystem3D::create(script, "particle3d/materials/" + std::string(name.substr(comma + 1)));
+    if (effect == nullptr) {
+        if (m_reported.insert(std::string(name)).second)
+            logger_log(LOGGER_WARNING, "Effect '%.*s' could not be made, not shown", static_cast<int>(name.size()), name.data());
+        return 0;
+    }
+    effect->retain();
+    effect->setScale(scale);
+    effect->setPosition(layerPosition(m_mod, {mapPoint.x, mapPoint.y}));
+    layer.addChild(effect);
+    effect->startSystem();
+    const uint32_t handle = m_next++;
+    m_playing.emplace(handle, Playing{nullptr, nullptr, 0.0f, loops, effect});
+    return handle;
+}
+
+void SpriteEmitterParticles::remove(Playing& playing)
+{
+    ax::Node* node = playing.effect != nullptr ? static_cast<ax::Node*>(playing.effect) : playing.sprite;
+    node->removeFromParent();
+    node->release();
+}
+
+bool SpriteEmitterParticles::updateEffect(Playing& playing, float seconds)
+{
+    playing.seconds += seconds;
+    if (playing.stoppedFor < 0.0f) {
+        if (!playing.loops && (playing.seconds >= kOneShotSeconds || emittersDone(*playing.effect))) {
+            playing.effect->stopSystem();
+            playing.stoppedFor = 0.0f;
+        }
+        return true;
+    }
+    playing.stoppedFor += seconds;
+    return playing.stoppedFor < kStoppedEffectSeconds;
+}
+
 uint32_t SpriteEmitterParticles::add(std::string_view name, const ax::Vec3& mapPoint, float scale, bool loops,
     ax::Node& layer)
 {
+    if (isEffectName(name))
+        return addEffect(name, mapPoint, scale, loops, layer);
     const FrameAnimation* animation = name.empty() ? nullptr : m_animations.get(std::string(name) + "/");
     if (animation == nullptr || animation->getFrameCount() == 0) {
         if (m_reported.insert(std::string(name)).second)
@@ -61,17 +133,29 @@ uint32_t SpriteEmitterParticles::start(std::string_view name, const ax::Vec3& ma
 
 void SpriteEmitterParticles::moveTo(uint32_t handle, const ax::Vec3& mapPoint)
 {
-    if (const auto found = m_playing.find(handle); found != m_playing.end())
-        found->second.sprite->setPosition(layerPosition(m_mod, {mapPoint.x, mapPoint.y}));
+    if (const auto found = m_playing.find(handle); found != m_playing.end()) {
+        const Playing& playing = found->second;
+        ax::Node* node = playing.effect != nullptr ? static_cast<ax::Node*>(playing.effect) : playing.sprite;
+        node->setPosition(layerPosition(m_mod, {mapPoint.x, mapPoint.y}));
+    }
 }
 
 void SpriteEmitterParticles::stop(uint32_t handle)
 {
-    if (const auto found = m_playing.find(handle); found != m_playing.end()) {
-        found->second.sprite->removeFromParent();
-        found->second.sprite->release();
-        m_playing.erase(found);
+    const auto found = m_playing.find(handle);
+    if (found == m_playing.end())
+        return;
+    Playing& playing = found->second;
+    if (playing.effect != nullptr) {
+        // Its particles live on; the effect goes once they are long gone.
+        if (playing.stoppedFor < 0.0f) {
+            playing.effect->stopSystem();
+            playing.stoppedFor = 0.0f;
+        }
+        return;
     }
+    remove(playing);
+    m_playing.erase(found);
 }
 
 ax::Sprite* SpriteEmitterParticles::spriteOf(uint32_t handle) const
@@ -80,17 +164,31 @@ ax::Sprite* SpriteEmitterParticles::spriteOf(uint32_t handle) const
     return found != m_playing.end() ? found->second.sprite : nullptr;
 }
 
+ax::FxParticleSystem3D* SpriteEmitterParticles::effectOf(uint32_t handle) const
+{
+    const auto found = m_playing.find(handle);
+    return found != m_playing.end() ? found->second.effect : nullptr;
+}
+
 void SpriteEmitterParticles::update(float seconds)
 {
     for (auto it = m_playing.begin(); it != m_playing.end();) {
         Playing& playing = it->second;
+        if (playing.effect != nullptr) {
+            if (updateEffect(playing, seconds)) {
+                ++it;
+            } else {
+                remove(playing);
+                it = m_playing.erase(it);
+            }
+            continue;
+        }
         playing.seconds += seconds;
         const float duration = playing.animation->getDuration();
         if (playing.loops && duration > 0.0f)
             playing.seconds = std::fmod(playing.seconds, duration);
         if (!playing.loops && playing.seconds >= duration) {
-            playing.sprite->removeFromParent();
-            playing.sprite->release();
+            remove(playing);
             it = m_playing.erase(it);
             continue;
         }
@@ -103,10 +201,8 @@ void SpriteEmitterParticles::update(float seconds)
 
 void SpriteEmitterParticles::clear()
 {
-    for (auto& [handle, playing] : m_playing) {
-        playing.sprite->removeFromParent();
-        playing.sprite->release();
-    }
+    for (auto& [handle, playing] : m_playing)
+        remove(playing);
     m_playing.clear();
 }
 

@@ -1,7 +1,11 @@
 // Sprite emitters: an emitter named N plays the frame animation "N/" of the art index at a point of
 // the map (a muzzle flash, a hit, a burning wreck): once, then it goes, or round and round until it
 // is stopped. Drawn in one map layer, scaled by the art scale and the emitter's own scale. An
-// emitter without frames is logged once and shows nothing. Main thread only.
+// emitter without frames is logged once and shows nothing. A name "x.pfx" or "x.pfx,y.material"
+// plays a 3D particle effect instead (scripts in "particle3d/scripts", materials in
+// "particle3d/materials"): started at once, stopped on stop (a one-shot when its emitters are done,
+// after 2 s at most), and taken away 50 seconds after it stopped, when its particles are long gone.
+// Main thread only.
 #pragma once
 
 #include "base/Vec3.h"
@@ -13,6 +17,7 @@
 #include <string_view>
 
 namespace ax {
+class FxParticleSystem3D;
 class Node;
 class Sprite;
 }
@@ -50,15 +55,30 @@ public:
     size_t playing() const { return m_playing.size(); }
     // The sprite of an emitter playing, for its handle; null when it is not.
     ax::Sprite* spriteOf(uint32_t handle) const;
+    // The 3D effect of an emitter playing, for its handle; null when it is not one.
+    ax::FxParticleSystem3D* effectOf(uint32_t handle) const;
+
+    // Whether the name names a 3D particle effect.
+    static bool isEffectName(std::string_view name);
+    // A one-shot effect stops at the latest after this many seconds.
+    static constexpr float kOneShotSeconds = 2.0f;
+    // A stopped effect is taken away after this many seconds.
+    static constexpr float kStoppedEffectSeconds = 50.0f;
 
 private:
     struct Playing {
-        ax::Sprite* sprite; // retained, in the layer
+        ax::Sprite* sprite; // retained, in the layer; null for a 3D effect
         const FrameAnimation* animation;
         float seconds;
         bool loops;
+        ax::FxParticleSystem3D* effect = nullptr; // retained, in the layer
+        float stoppedFor = -1.0f;                  // seconds since the effect stopped; below 0 while it runs
     };
     uint32_t add(std::string_view name, const ax::Vec3& mapPoint, float scale, bool loops, ax::Node& layer);
+    uint32_t addEffect(std::string_view name, const ax::Vec3& mapPoint, float scale, bool loops, ax::Node& layer);
+    void remove(Playing& playing);
+    // False when a 3D effect is taken away.
+    bool updateEffect(Playing& playing, float seconds);
 
     const staticmodel::Mod& m_mod;
     ax::Node& m_layer;

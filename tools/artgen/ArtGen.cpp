@@ -1369,6 +1369,43 @@ bool writeArmatureArt(const std::string& folder)
         {{"pole.png", 0, 0, kPoleWidth, kPoleHeight}, {"cloth.png", kPoleWidth + 2, 0, kClothWidth, kClothHeight}});
 }
 
+// The 3D effects' particle textures (data/particle3d/scripts name them through their materials):
+// soft round puffs whose alpha falls off from the middle; smoke is speckled grey, the flash and the
+// spark bright. White where the particle colour should show through.
+struct ParticleTexture {
+    const char* name;
+    Rgba colour;
+    float falloff;  // the power of the fall-off: higher keeps the middle solid longer
+    float grain;    // how much speckle takes from the alpha
+};
+
+constexpr ParticleTexture kParticleTextures[] = {
+    {"smoke.png", {225, 225, 220, 255}, 1.5f, 0.35f},
+    {"flash.png", {255, 240, 190, 255}, 3.0f, 0.0f},
+    {"spark.png", {255, 255, 255, 255}, 0.8f, 0.0f},
+};
+
+bool writeParticleTextures(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    bool ok = true;
+    for (const ParticleTexture& t : kParticleTextures) {
+        Picture p(32, 32);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f - 16.0f) / 16.0f;
+                const float dy = (static_cast<float>(y) + 0.5f - 16.0f) / 16.0f;
+                const float edge = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+                const float alpha = std::pow(edge, 1.0f / t.falloff) * (1.0f - t.grain * speckle(x / 3, y / 3, 31));
+                Rgba c = t.colour;
+                c.a = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+                p.blend(x, y, c);
+            }
+        ok = writePng(folder + t.name, p) && ok;
+    }
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1396,6 +1433,9 @@ int main(int argc, char** argv)
     ok = writeDebrisTexture(root + "sd/") && ok;
     std::filesystem::create_directories(root + "sd/armatures");
     ok = writeArmatureArt(root + "sd/armatures/") && ok;
+    ok = writeParticleTextures(root + "sd/particle3d/textures/") && ok;
+    // The shell burst's shards are the debris model, textured through their material.
+    ok = writeDebrisTexture(root + "sd/particle3d/textures/") && ok;
     ok = writeTune(root + "sounds/victory.wav", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f) && ok;
     ok = writeTune(root + "sounds/defeat.wav", {392.0f, 349.23f, 311.13f, 261.63f}, 0.2f) && ok;
     ok = writeTune(root + "sounds/click.wav", {1568.0f}, 0.03f) && ok;

@@ -1,7 +1,8 @@
 // A particle script of arbitrary bytes through the compiler from a file, translated into a system
 // with its techniques and their components as the game creates one; the system is then copied,
-// started and stepped, so every component a script can make runs its hooks on what it read. Each
-// block also goes through the dynamic attribute translator, which reads any block.
+// started and stepped, so every component a script can make (emitters, renders, affectors,
+// observers) runs its hooks on what it read. Each block also goes through the dynamic attribute
+// translator, which reads any block.
 #include "../../QuietFuzzing.h"
 #include <cstddef>
 #include <cstdint>
@@ -52,10 +53,13 @@ void translateAttributes(const ax::FxAbstractNodeList& top) {
 // Steps every technique of the system as its node update would, a few frames.
 void step(ax::FxParticleSystem3D* system) {
     system->startSystem();
+    // A ribbon trail adds a node of its own to the system while it steps.
+    std::vector<ax::FxParticleSystem3D*> techniques;
+    for (ax::Node* child : system->getChildren()) {
+        if (auto* technique = dynamic_cast<ax::FxParticleSystem3D*>(child)) techniques.push_back(technique);
+    }
     for (int frame = 0; frame < 4; ++frame) {
-        for (ax::Node* child : system->getChildren()) {
-            if (auto* technique = dynamic_cast<ax::FxParticleSystem3D*>(child)) technique->update(1.0f / 60);
-        }
+        for (ax::FxParticleSystem3D* technique : techniques) technique->update(1.0f / 60);
     }
     system->stopSystem();
 }

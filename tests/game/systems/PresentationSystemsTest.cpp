@@ -30,6 +30,10 @@
 #include "2d/DrawNode.h"
 #include "art/HexOutlineOverlay.h"
 #include "art/SpriteEmitterParticles.h"
+#include "particle3d/FxMaterial.h"
+#include "particle3d/FxParticleSystem3D.h"
+#include "particle3d/FxScriptCompiler.h"
+#include "platform/FileUtils.h"
 #include "components/AllegianceComponent.h"
 #include "components/EmittersComponent.h"
 #include "components/SideComponent.h"
@@ -417,6 +421,90 @@ TEST(EmitterSystemTest, EmittersRunByTheirActivationAndOneShotsPlayOnce)
     ground->release();
     units->release();
     ax::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// 3D effects: a name "x.pfx" (with ",y.material") plays a particle system in the emitters' layer; a
+// one-shot stops once its emitters are done or after 2 s, a running one on stop, and a stopped one
+// goes 50 seconds later. A name that makes nothing is logged once.
+TEST(EmitterSystemTest, ThreeDEffectsStartStopAndGo)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    art::ArtInfo info;
+    art::FrameAnimationManager animations(info);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    ax::Node* ground = ax::Node::create();
+    ax::Node* units = ax::Node::create();
+    ground->retain();
+    units->retain();
+    ax::FileUtils* files = ax::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->addSearchPath(std::getenv("VANDREL_TEST_DATA"), ax::FileUtils::SearchPathPosition::Front);
+    {
+        art::SpriteEmitterParticles particles(battle.mod(), *ground, frames, animations);
+        art::ParticleSystemManager running(*units, particles);
+        const auto effectIn = [](ax::Node* layer) {
+            return layer->getChildrenCount() == 0 ? nullptr : dynamic_cast<ax::FxParticleSystem3D*>(layer->getChildren().at(0));
+        };
+        const auto technique = [](ax::FxParticleSystem3D* effect) {
+            return static_cast<ax::FxParticleSystem3D*>(effect->getChildren().at(0));
+        };
+
+        // A burst: stopped in the update after its one burst was made.
+        ASSERT_TRUE(particles.emit("line.pfx", ax::Vec3(1.0f, 1.0f, 0.0f), 2.0f));
+        ax::FxParticleSystem3D* burst = effectIn(ground);
+        ASSERT_NE(burst, nullptr);
+        EXPECT_EQ(burst->getPosition(), art::layerPosition(battle.mod(), {1.0f, 1.0f}));
+        EXPECT_EQ(burst->getScaleX(), 2.0f);
+        EXPECT_EQ(technique(burst)->getState(), ax::ParticleSystem3D::State::Running);
+        particles.update(0.1f);
+        EXPECT_EQ(technique(burst)->getState(), ax::ParticleSystem3D::State::Running) << "no burst made yet";
+        technique(burst)->update(0.1f);
+        EXPECT_GT(technique(burst)->getAliveParticleCount(), 0);
+        particles.update(0.1f);
+        EXPECT_EQ(technique(burst)->getState(), ax::ParticleSystem3D::State::Stopped);
+        particles.update(49.9f);
+        EXPECT_EQ(ground->getChildrenCount(), 1u) << "its particles may still show";
+        particles.update(0.2f);
+        EXPECT_EQ(ground->getChildrenCount(), 0u);
+        EXPECT_EQ(particles.playing(), 0u);
+
+        // A steady emitter played once stops after 2 s.
+        ASSERT_TRUE(particles.emit("point.pfx,renders.material", ax::Vec3(0.0f, 0.0f, 0.0f), 1.0f));
+        ax::FxParticleSystem3D* steady = effectIn(ground);
+        ASSERT_NE(steady, nullptr);
+        particles.update(1.9f);
+        EXPECT_EQ(technique(steady)->getState(), ax::ParticleSystem3D::State::Running);
+        particles.update(0.2f);
+        EXPECT_EQ(technique(steady)->getState(), ax::ParticleSystem3D::State::Stopped);
+
+        // A running one follows its holder, stops on stop and goes 50 s later.
+        running.run(7, "point.pfx", ax::Vec3(1.0f, 0.0f, 0.0f), 1.0f);
+        ax::FxParticleSystem3D* smoke = effectIn(units);
+        ASSERT_NE(smoke, nullptr);
+        running.run(7, "point.pfx", ax::Vec3(2.0f, 0.0f, 0.0f), 1.0f);
+        EXPECT_EQ(smoke->getPosition(), art::layerPosition(battle.mod(), {2.0f, 0.0f}));
+        particles.update(30.0f);
+        EXPECT_EQ(technique(smoke)->getState(), ax::ParticleSystem3D::State::Running) << "running ones have no time limit";
+        running.stop(7);
+        EXPECT_EQ(technique(smoke)->getState(), ax::ParticleSystem3D::State::Stopped);
+        EXPECT_EQ(units->getChildrenCount(), 1u);
+        particles.update(50.0f);
+        EXPECT_EQ(units->getChildrenCount(), 0u);
+
+        vdl::test::LogCapture log;
+        EXPECT_FALSE(particles.emit("nothing.pfx", ax::Vec3(), 1.0f));
+        EXPECT_FALSE(particles.emit("nothing.pfx", ax::Vec3(), 1.0f));
+        EXPECT_EQ(log.count("warning: Effect 'nothing.pfx' could not be made, not shown"), 1u) << ::testing::PrintToString(log.lines());
+        particles.clear();
+    }
+    files->setSearchPaths(searchPaths);
+    ground->release();
+    units->release();
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+    ax::FxParticleSystem3D::purgeLoadedMaterialFolders();
+    ax::FxMaterialCache::destroyInstance();
+    ax::FxScriptCompiler::destroyInstance();
+    ax::FxTranslateManager::destroyInstance();
 }
 
 // Symbols: one sprite per unit with a symbol and a position, its frame by facing, tinted with its
