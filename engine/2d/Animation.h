@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "2d/Forward.h"
 #include "base/Object.h"
 #include "base/Value.h"
 
 namespace ax {
-
-class SpriteFrame;
 
 class AnimationFrame : public Object {
 public:

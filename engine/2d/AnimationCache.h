@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "2d/Forward.h"
 #include "base/Value.h"
 
 namespace ax {
-
-class Animation;
 
 class AnimationCache {
 public:

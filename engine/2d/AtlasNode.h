@@ -7,13 +7,10 @@
 #include <string_view>
 
 #include "2d/BlendProtocol.h"
+#include "2d/Forward.h"
 #include "base/Node.h"
 
 namespace ax {
-
-class QuadPass;
-class Texture2D;
-class TextureAtlas;
 
 class AtlasNode : public Node, public BlendProtocol {
 public:

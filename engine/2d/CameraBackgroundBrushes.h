@@ -5,17 +5,12 @@
 
 #include <string>
 
+#include "2d/Forward.h"
 #include "base/CameraBackgroundBrush.h"
 #include "base/Color4F.h"
 #include "renderer/CustomCommand.h"
 
 namespace ax {
-
-class TextureCube;
-
-namespace backend {
-class ProgramState;
-}
 
 // Clears the depth buffer to a depth (1: everything drawn later is in front).
 class CameraBackgroundDepthBrush : public CameraBackgroundBrush {

@@ -9,13 +9,12 @@
 
 #include <memory>
 
+#include "2d/Forward.h"
 #include "base/Node.h"
 #include "renderer/CallbackCommand.h"
 #include "renderer/GroupCommand.h"
 
 namespace ax {
-
-class StencilStateManager;
 
 class ClippingNode : public Node {
 public:

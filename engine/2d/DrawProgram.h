@@ -3,15 +3,11 @@
 // only when either changed since the node's last draw.
 #pragma once
 
+#include "2d/Forward.h"
 #include "base/Mat4.h"
 #include "renderer/backend/Types.h"
 
 namespace ax {
-
-namespace backend {
-class ProgramState;
-class TextureBackend;
-}  // namespace backend
 
 // What was last written into one program state.
 class DrawProgramBinding {

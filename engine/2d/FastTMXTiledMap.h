@@ -10,13 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "2d/Forward.h"
 #include "2d/TMXMapInfo.h"
 #include "base/Node.h"
 #include "renderer/TrianglesCommand.h"
 
 namespace ax {
-
-class Texture2D;
 
 class FastTMXLayer : public Node {
 public:

@@ -12,12 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "2d/Forward.h"
 #include "base/Object.h"
 
 namespace ax {
-
-class FontFreeType;
-class Texture2D;
 
 // Where a character's picture lies in a page (pixels) and how it sits on a line (points): its
 // left edge `offsetX` right of the pen, its top edge `offsetY` below the top of the line.

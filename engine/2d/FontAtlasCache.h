@@ -12,10 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace ax {
+#include "2d/Forward.h"
 
-class FontAtlas;
-class Texture2D;
+namespace ax {
 
 // A TrueType font request: file, size in points, outline width in points.
 struct TTFConfig {

@@ -11,12 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "2d/Forward.h"
 #include "base/Object.h"
 #include "base/Rect.h"
 
 namespace ax {
-
-class FontAtlas;
 
 // One character of a bitmap font: its picture in its page (pixels) and its placement.
 struct BMFontDef {

@@ -12,11 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "2d/Forward.h"
 #include "base/Object.h"
 
 namespace ax {
-
-class FontAtlas;
 
 class FontFreeType : public Object {
 public:

@@ -29,6 +29,7 @@
 
 #include "2d/BlendProtocol.h"
 #include "2d/FontAtlasCache.h"
+#include "2d/Forward.h"
 #include "2d/QuadPass.h"
 #include "base/Color4B.h"
 #include "base/Color4F.h"
@@ -37,10 +38,6 @@
 #include "platform/FontDefinition.h"
 
 namespace ax {
-
-class FontAtlas;
-class Sprite;
-class Texture2D;
 
 enum class LabelEffect {
     NORMAL = 0,

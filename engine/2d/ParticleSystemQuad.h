@@ -19,14 +19,13 @@
 #include <vector>
 
 #include "2d/BlendProtocol.h"
+#include "2d/Forward.h"
 #include "base/Color4F.h"
 #include "base/Node.h"
 #include "base/Value.h"
 #include "renderer/TrianglesCommand.h"
 
 namespace ax {
-
-class Texture2D;
 
 class ParticleSystem : public Node, public BlendProtocol {
 public:

@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "2d/Forward.h"
 #include "renderer/BlendFunc.h"
 #include "renderer/TrianglesCommand.h"
 
 namespace ax {
-
-class Renderer;
-class Texture2D;
-namespace backend {
-class ProgramState;
-}
 
 class QuadPass {
 public:

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "2d/BlendProtocol.h"
+#include "2d/Forward.h"
 #include "2d/PolygonInfo.h"
 #include "base/Color4B.h"
 #include "base/Node.h"
@@ -32,11 +33,6 @@
 #include "base/Vec3.h"
 
 namespace ax {
-
-class SpriteBatchNode;
-class SpriteFrame;
-class Texture2D;
-class TextureAtlas;
 
 // One vertex of a sprite's quad.
 struct SpriteVertex {

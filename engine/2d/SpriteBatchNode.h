@@ -8,12 +8,10 @@
 #include <string_view>
 
 #include "2d/BlendProtocol.h"
+#include "2d/Forward.h"
 #include "base/Node.h"
 
 namespace ax {
-
-class Texture2D;
-class TextureAtlas;
 
 class SpriteBatchNode : public Node, public BlendProtocol {
 public:

@@ -3,13 +3,12 @@
 // turned by 90° clockwise, and how it sits in its untrimmed size (an offset from the centre).
 #pragma once
 
+#include "2d/Forward.h"
 #include "base/Object.h"
 #include "base/Rect.h"
 #include "base/Vec2.h"
 
 namespace ax {
-
-class Texture2D;
 
 class SpriteFrame : public Object {
 public:

@@ -14,14 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "2d/Forward.h"
 #include "base/StringHash.h"
 #include "base/Value.h"
 
 namespace ax {
-
-class SpriteFrame;
-class SpriteFrameCache;
-class Texture2D;
 
 // What one sheet load asks of a loader.
 struct SpriteSheetRequest {

@@ -16,12 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "2d/Forward.h"
 #include "2d/Label.h"
 #include "platform/IMEDelegate.h"
 
 namespace ax {
-
-class TextFieldTTF;
 
 // Each query answers true to refuse.
 class TextFieldDelegate {

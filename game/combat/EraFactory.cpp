@@ -5,10 +5,10 @@
 
 namespace gamerules {
 
-std::unique_ptr<EraFactory> createEraFactory(int32_t era, ShootingModifierViews& views)
+std::unique_ptr<EraFactory> createEraFactory(staticmodel::Era era, ShootingModifierViews& views)
 {
     using staticmodel::Era;
-    switch (static_cast<Era>(era)) {
+    switch (era) {
     case Era::Ancient:
     case Era::Renaissance:
         return std::make_unique<AncientEraFactory>(views);
@@ -21,7 +21,7 @@ std::unique_ptr<EraFactory> createEraFactory(int32_t era, ShootingModifierViews&
     case Era::Modern:
         return std::make_unique<SpaceEraFactory>(views);
     default:
-        logger_log(LOGGER_WARNING, "Unsupported era %s", staticmodel::eraNames.nameOf(static_cast<Era>(era)));
+        logger_log(LOGGER_WARNING, "Unsupported era %s", staticmodel::eraNames.nameOf(era));
         return std::make_unique<TankEraFactory>(views);
     }
 }

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace staticmodel {
+enum class Era : int32_t;
+}
+
 namespace gamerules {
 
 class EraFactory {
@@ -63,8 +67,8 @@ public:
     }
 };
 
-// The factory of era index `era` (0 "Ancient" ... 7 "Modern"); Medieval and indices beyond the
-// table log "Unsupported era %s" and get the tank factory.
-std::unique_ptr<EraFactory> createEraFactory(int32_t era, ShootingModifierViews& views);
+// The factory of `era`; Medieval and values beyond the enum log "Unsupported era %s" and get the
+// tank factory.
+std::unique_ptr<EraFactory> createEraFactory(staticmodel::Era era, ShootingModifierViews& views);
 
 } // namespace gamerules

@@ -96,7 +96,7 @@ HudParts::HudParts(const InGameUIServices& services, PulseValue& pulse, const Po
     m_terrainView = std::make_unique<TerrainView>(m_s.mod.getBlockCapitalUnitStats(), m_s.config,
         m_s.mod.showNormalTerrainValues(), m_s.mod, m_s.blueprintHelp, m_s.mapFrames);
     m_unitQueries = std::make_unique<LogicUnitQueries>(c.entityInfo, c.combat);
-    m_eraFactory = gamerules::createEraFactory(static_cast<int32_t>(m_s.mod.getEra()), m_viewMaker);
+    m_eraFactory = gamerules::createEraFactory(m_s.mod.getEra(), m_viewMaker);
 }
 
 HudParts::~HudParts()

@@ -147,7 +147,7 @@ struct AnalysisStage {
         battle.unitsPlaced();
         gameui::ShootingModifierViewMaker maker;
         const std::unique_ptr<gamerules::EraFactory> factory =
-            gamerules::createEraFactory(static_cast<int32_t>(battle.sample.mod.getEra()), maker);
+            gamerules::createEraFactory(battle.sample.mod.getEra(), maker);
         const auto setup = [&](bool attacker) {
             return gamerules::ShootingModifierViewSetup{
                 shootingPanel(*view.layer, attacker), view.frames, attacker, battle.info, battle.entities, battle.sample.mod};

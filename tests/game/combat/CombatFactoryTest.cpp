@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "combat/CombatFactory.h"
 #include "combat/EraFactory.h"
+#include "staticmodel/Mod.h"
 #include "combat/EventReport.h"
 #include "combat/NapoleonicCombat.h"
 #include "combat/SpaceCombat.h"
@@ -89,25 +90,27 @@ TEST(CombatFactory, FireTeamCombatPicksTheModernRule)
 TEST(EraFactory, EachEraMakesItsPanel)
 {
     using Kind = gamerules::RecordingShootingModifierViews::Kind;
+    using staticmodel::Era;
     struct Case {
-        int32_t era;
+        Era era;
         Kind kind;
         const char* warning;
     };
-    for (const Case& c : {Case{0, Kind::Napoleonic, nullptr}, Case{1, Kind::Tank, "Unsupported era Medieval"},
-             Case{2, Kind::Napoleonic, nullptr}, Case{3, Kind::Napoleonic, nullptr}, Case{4, Kind::Napoleonic, nullptr},
-             Case{5, Kind::Tank, nullptr}, Case{6, Kind::Tank, nullptr}, Case{7, Kind::Tank, nullptr},
-             Case{9, Kind::Tank, "Unsupported era [Unknown Era]"}}) {
+    for (const Case& c : {Case{Era::Ancient, Kind::Napoleonic, nullptr},
+             Case{Era::Medieval, Kind::Tank, "Unsupported era Medieval"}, Case{Era::Renaissance, Kind::Napoleonic, nullptr},
+             Case{Era::Napoleonic, Kind::Napoleonic, nullptr}, Case{Era::QSV, Kind::Napoleonic, nullptr},
+             Case{Era::WW2, Kind::Tank, nullptr}, Case{Era::Space, Kind::Tank, nullptr}, Case{Era::Modern, Kind::Tank, nullptr},
+             Case{static_cast<Era>(9), Kind::Tank, "Unsupported era [Unknown Era]"}}) {
         gamerules::RecordingShootingModifierViews views;
         vdl::test::LogCapture log;
         const auto factory = gamerules::createEraFactory(c.era, views);
         const auto* setup = reinterpret_cast<const gamerules::ShootingModifierViewSetup*>(&views);
         const auto view = factory->createShootingModifierView(*setup);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(static_cast<const gamerules::RecordingShootingModifierViews::View&>(*view).kind, c.kind) << c.era;
-        EXPECT_EQ(log.warnings(), c.warning ? 1 : 0) << c.era;
+        EXPECT_EQ(static_cast<const gamerules::RecordingShootingModifierViews::View&>(*view).kind, c.kind) << staticmodel::eraNames.nameOf(c.era);
+        EXPECT_EQ(log.warnings(), c.warning ? 1 : 0) << staticmodel::eraNames.nameOf(c.era);
         if (c.warning)
-            EXPECT_TRUE(log.contains(c.warning)) << c.era;
+            EXPECT_TRUE(log.contains(c.warning)) << staticmodel::eraNames.nameOf(c.era);
     }
 }
 

@@ -136,7 +136,7 @@ struct Analysis {
     gamerules::EraFactory& views()
     {
         if (!factory)
-            factory = gamerules::createEraFactory(static_cast<int32_t>(mod.mod.getEra()), maker);
+            factory = gamerules::createEraFactory(mod.mod.getEra(), maker);
         return *factory;
     }
     void line(state::EntityID id, int hex, uint32_t side)

@@ -115,7 +115,7 @@ struct Battle {
             return gamerules::ShootingModifierViewSetup{
                 menuui::findChildLayout(overlay, panel), frames, attacker, rules.entityInfo, entities, mod()};
         };
-        factory = gamerules::createEraFactory(static_cast<int32_t>(mod().getEra()), maker);
+        factory = gamerules::createEraFactory(mod().getEra(), maker);
         controls.leftArrow = menuui::findChildSprite(overlay, "spriteCombatAnalysisLeftArrow");
         controls.rightArrow = menuui::findChildSprite(overlay, "spriteCombatAnalysisRightArrow");
         controls.offMapButton = menuui::findChildButton(overlay, "selectOffMapButton");

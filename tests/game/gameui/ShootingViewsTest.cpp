@@ -10,6 +10,7 @@
 #include "game/combat/CombatFixture.h"
 #include "gameui/ShootingModifierViews.h"
 #include "orders/RangedAttackOrder.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/ModifierEntry.h"
 #include "staticmodel/NapoleonicRangedModifierTable.h"
 #include "support/LogCapture.h"
@@ -307,18 +308,20 @@ TEST(ShootingModifierView, TheEraFactoryNamesTheFamilyAndThePanelsMakeTheView)
 {
     Volley v;
     gameui::ShootingModifierViewMaker maker;
+    using staticmodel::Era;
     struct Case {
-        int32_t era;
+        Era era;
         bool napoleonic;
     };
-    for (const Case& c : {Case{0, true}, Case{3, true}, Case{5, false}, Case{6, false}, Case{7, false}}) {
+    for (const Case& c : {Case{Era::Ancient, true}, Case{Era::Napoleonic, true}, Case{Era::WW2, false},
+             Case{Era::Space, false}, Case{Era::Modern, false}}) {
         PanelLayout p;
         std::unique_ptr<gamerules::EraFactory> factory = gamerules::createEraFactory(c.era, maker);
         const gamerules::ShootingModifierViewSetup setup{
             p.root(), v.scene.frames, true, v.battle.entityInfo, v.battle.entities, v.battle.mod()};
         std::unique_ptr<gameui::ShootingModifierView> view = gameui::createShootingModifierView(*factory, setup);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(dynamic_cast<gameui::NapoleonicShootingModifierView*>(view.get()) != nullptr, c.napoleonic) << c.era;
+        EXPECT_EQ(dynamic_cast<gameui::NapoleonicShootingModifierView*>(view.get()) != nullptr, c.napoleonic) << staticmodel::eraNames.nameOf(c.era);
         EXPECT_TRUE(view->isAttacker());
         EXPECT_EQ(view->getRoot(), p.root());
     }

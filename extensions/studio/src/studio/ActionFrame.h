@@ -11,10 +11,7 @@
 #include "base/Color3B.h"
 #include "base/Object.h"
 #include "base/Vec2.h"
-
-namespace ax {
-class ActionInterval;
-}
+#include "studio/Forward.h"
 
 namespace studio {
 

@@ -12,12 +12,7 @@
 #include "base/RefVector.h"
 #include "studio/ActionFrame.h"
 #include "studio/DocumentContainer.h"
-
-namespace ax {
-class Node;
-class Sequence;
-class Spawn;
-}  // namespace ax
+#include "studio/Forward.h"
 
 namespace studio {
 

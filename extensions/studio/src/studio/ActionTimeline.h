@@ -17,12 +17,10 @@
 
 #include "base/Action.h"
 #include "base/Data.h"
+#include "studio/Forward.h"
 #include "studio/LayoutFormat.h"
 
 namespace studio::timeline {
-
-class Frame;
-class Timeline;
 
 struct AnimationInfo {
     std::string name;

@@ -12,12 +12,9 @@
 #include "base/Node.h"
 #include "base/StringHash.h"
 #include "renderer/BlendFunc.h"
+#include "studio/Forward.h"
 
 namespace studio {
-
-class ArmatureAnimation;
-class ArmatureData;
-class Bone;
 
 class Armature : public ax::Node, public ax::BlendProtocol {
 public:

@@ -10,15 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/Forward.h"
 #include "studio/ProcessBase.h"
 
 namespace studio {
-
-class AnimationData;
-class Armature;
-class Bone;
-class MovementData;
-class Tween;
 
 enum class MovementEventKind : int {
     Start = 0,         // the blend has ended and the movement proper begins

@@ -10,13 +10,10 @@
 
 #include "base/Object.h"
 #include "base/StringHash.h"
+#include "studio/Forward.h"
 #include "studio/NamedRefMap.h"
 
 namespace studio {
-
-class AnimationData;
-class ArmatureData;
-class TextureData;
 
 // What one configuration file brought in, in the order it was registered (a name registered
 // twice is listed twice).

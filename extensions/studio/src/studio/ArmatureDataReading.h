@@ -10,15 +10,9 @@
 #include <utility>
 
 #include "studio/DataReaderHelper.h"
+#include "studio/Forward.h"
 
 namespace studio {
-
-class AnimationData;
-class ArmatureData;
-class DisplayData;
-class FrameData;
-class MovementBoneData;
-class TextureData;
 
 namespace armature_reading {
 

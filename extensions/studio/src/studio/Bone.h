@@ -12,16 +12,9 @@
 #include "base/Mat4.h"
 #include "base/Node.h"
 #include "renderer/BlendFunc.h"
+#include "studio/Forward.h"
 
 namespace studio {
-
-class Armature;
-class BaseData;
-class BoneData;
-class ColliderDetector;
-class DisplayManager;
-class FrameData;
-class Tween;
 
 // From this data version on, key frames hold whole poses and bones add their rest pose back.
 constexpr float kArmatureVersionCombined = 0.3f;

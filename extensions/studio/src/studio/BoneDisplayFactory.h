@@ -4,15 +4,9 @@
 
 #include <string_view>
 
-namespace ax {
-class Node;
-}
+#include "studio/Forward.h"
 
 namespace studio {
-
-class Bone;
-class DecorativeDisplay;
-class Skin;
 
 class BoneDisplayFactory {
 public:

@@ -18,10 +18,9 @@
 #include "renderer/BlendFunc.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/backend/Types.h"
+#include "studio/Forward.h"
 
 namespace studio::timeline {
-
-class SkeletonNode;
 
 class BoneNode : public ax::Node, public ax::BlendProtocol {
 public:

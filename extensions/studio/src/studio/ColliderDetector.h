@@ -9,11 +9,9 @@
 #include "base/Object.h"
 #include "base/RefVector.h"
 #include "base/Vec2.h"
+#include "studio/Forward.h"
 
 namespace studio {
-
-class Bone;
-class ContourData;
 
 class ColliderBody : public ax::Object {
 public:

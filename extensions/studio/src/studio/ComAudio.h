@@ -9,10 +9,9 @@
 #include <rapidjson/document.h>
 
 #include "base/Component.h"
+#include "studio/Forward.h"
 
 namespace studio {
-
-struct LegacyBinaryNode;
 
 class ComAudio : public ax::Component {
 public:

@@ -7,12 +7,9 @@
 #include <string_view>
 
 #include "base/Component.h"
+#include "studio/Forward.h"
 
 namespace studio {
-
-namespace timeline {
-class ActionTimelineData;
-}
 
 class ComExtensionData : public ax::Component {
 public:

@@ -8,15 +8,9 @@
 #include "base/RefVector.h"
 #include "base/Vec2.h"
 #include "studio/ArmatureDataModel.h"
-
-namespace ax {
-class Node;
-}
+#include "studio/Forward.h"
 
 namespace studio {
-
-class Bone;
-class ColliderDetector;
 
 // One display slot: its node, its data and, for a sprite with contours, its collider detector.
 class DecorativeDisplay : public ax::Object {

@@ -13,16 +13,9 @@
 #include "base/Object.h"
 #include "base/Vec2.h"
 #include "renderer/BlendFunc.h"
-
-namespace ax {
-class Node;
-class Sprite;
-}  // namespace ax
+#include "studio/Forward.h"
 
 namespace studio::timeline {
-
-class Timeline;
-class ActionTimeline;
 
 class Frame : public ax::Object {
 public:

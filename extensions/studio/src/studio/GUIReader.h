@@ -12,10 +12,7 @@
 #include "base/Object.h"
 #include "base/Size.h"
 #include "base/Value.h"
-
-namespace ax::ui {
-class Widget;
-}
+#include "studio/Forward.h"
 
 namespace studio {
 

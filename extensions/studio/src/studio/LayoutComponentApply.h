@@ -2,11 +2,8 @@
 // by the node reader and the widget reader.
 #pragma once
 
+#include "studio/Forward.h"
 #include "studio/LayoutFormat.h"
-
-namespace ax {
-class Node;
-}
 
 namespace studio {
 

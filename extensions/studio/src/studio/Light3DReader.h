@@ -4,12 +4,9 @@
 #pragma once
 
 #include "base/Object.h"
+#include "studio/Forward.h"
 #include "studio/LayoutFormat.h"
 #include "studio/NodeReaderProtocol.h"
-
-namespace ax {
-class CameraBackgroundSkyBoxBrush;
-}
 
 namespace studio {
 

@@ -7,11 +7,8 @@
 #include <flatbuffers/flatbuffers.h>
 #include <pugixml.hpp>
 
+#include "studio/Forward.h"
 #include "studio/LayoutFormat.h"
-
-namespace ax {
-class Node;
-}
 
 namespace studio {
 

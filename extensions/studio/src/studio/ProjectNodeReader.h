@@ -4,12 +4,11 @@
 #pragma once
 
 #include "base/Object.h"
+#include "studio/Forward.h"
 #include "studio/LayoutFormat.h"
 #include "studio/NodeReaderProtocol.h"
 
 namespace studio {
-
-class ComAudio;
 
 namespace project_node_options {
 constexpr int nodeOptions = 0, fileName = 1, innerActionSpeed = 2;

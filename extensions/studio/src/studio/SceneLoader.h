@@ -13,23 +13,10 @@
 #include <flatbuffers/flatbuffers.h>
 
 #include "base/Data.h"
+#include "studio/Forward.h"
 #include "studio/LayoutFormat.h"
 
-namespace studio {
-class NodeReaderProtocol;
-namespace timeline {
-class ActionTimeline;
-}
-}  // namespace studio
-
 namespace ax {
-
-class Node;
-class Component;
-
-namespace ui {
-class Widget;
-}
 
 class SceneLoader {
 public:

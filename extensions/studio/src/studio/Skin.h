@@ -11,10 +11,9 @@
 #include "base/Mat4.h"
 #include "renderer/TrianglesCommand.h"
 #include "studio/ArmatureDataModel.h"
+#include "studio/Forward.h"
 
 namespace studio {
-
-class Bone;
 
 class Skin : public ax::Sprite {
 public:

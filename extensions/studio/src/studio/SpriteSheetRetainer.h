@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "base/StringHash.h"
-
-namespace ax {
-class SpriteFrame;
-}
+#include "studio/Forward.h"
 
 namespace studio {
 

@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "base/Object.h"
-
-namespace ax {
-class Node;
-}
+#include "studio/Forward.h"
 
 namespace studio::timeline {
-
-class Frame;
-class ActionTimeline;
 
 class Timeline : public ax::Object {
 public:

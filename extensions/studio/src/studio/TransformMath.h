@@ -5,13 +5,9 @@
 // values.
 #pragma once
 
-namespace ax {
-class Mat4;
-}
+#include "studio/Forward.h"
 
 namespace studio {
-
-class BaseData;
 
 class TransformMath {
 public:

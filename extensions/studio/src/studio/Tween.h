@@ -5,15 +5,10 @@
 // blend function, starts a nested armature's movement and queues the frame's event.
 #pragma once
 
+#include "studio/Forward.h"
 #include "studio/ProcessBase.h"
 
 namespace studio {
-
-class ArmatureAnimation;
-class BaseData;
-class Bone;
-class FrameData;
-class MovementBoneData;
 
 class Tween : public ProcessBase {
 public:

@@ -13,14 +13,9 @@
 
 #include "base/Object.h"
 #include "studio/DocumentContainer.h"
-
-namespace ax::ui {
-class Widget;
-}
+#include "studio/Forward.h"
 
 namespace studio {
-
-class WidgetReaderProtocol;
 
 class WidgetPropertiesReader : public ax::Object {
 public:

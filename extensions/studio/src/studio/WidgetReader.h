@@ -16,13 +16,10 @@
 #include "base/Object.h"
 #include "base/Vec2.h"
 #include "studio/DocumentContainer.h"
+#include "studio/Forward.h"
 #include "studio/GUIReader.h"
 #include "studio/LayoutFormat.h"
 #include "studio/NodeReaderProtocol.h"
-
-namespace ax::ui {
-class Widget;
-}
 
 namespace studio {
 
