@@ -249,7 +249,11 @@ TEST_F(FxComponentScriptsTest, TheProgramsEffectsGetTheirAffectorsObserversAndHa
     EXPECT_EQ(place->forceEmitter, "spark");
     EXPECT_EQ(place->numberOfParticles, 4u);
     EXPECT_TRUE(place->inheritPosition);
-    EXPECT_NE(techniqueOf(burst, 2)->findEmitter("spark"), nullptr) << "the sparks' emitter is found beside the shards";
+    size_t sparkEmitters = 0;
+    for (ax::Node* child : burst->getChildren()) {
+        if (auto* technique = dynamic_cast<System*>(child); technique && technique != shards && technique->findEmitter("spark")) ++sparkEmitters;
+    }
+    EXPECT_EQ(sparkEmitters, 1u) << "the handler finds the sparks' emitter beside the shards";
 }
 
 }  // namespace fxcomponentscriptstest
