@@ -175,9 +175,9 @@ void spendRangedShotAmmunition(state::EntityManager& entities, scripting::EventM
     }
 }
 
-// "Fire" for every shooting figure of a unit without a model of its own, else for every muzzle of
-// the firer's entries of the weapon (only the last immediate muzzle when some shots wait); each
-// drops the unit's caution.
+// "Fire" for every shooting figure of a unit without a model of its own (for the unit itself when
+// it has none, as its shots then leave from it), else for every muzzle of the firer's entries of the
+// weapon (only the last immediate muzzle when some shots wait); each drops the unit's caution.
 void announceRangedFire(state::EntityManager& entities, scripting::EventManager& events,
     const staticmodel::RangedWeaponSpec& weapon, const behaviours::RangedFireRequest& request,
     const components::ChildLinksComponent* unitLinks, bool anyDelayed, int32_t lastImmediateMuzzle)
@@ -188,13 +188,19 @@ void announceRangedFire(state::EntityManager& entities, scripting::EventManager&
             buffs->removeBuff(staticmodel::BuffType::Cautious, request.entity, events);
     };
     if (weaponModelOf(entities, request.firer) == nullptr) {
+        bool figureFired = false;
         if (unitLinks != nullptr) {
             for (const components::ChildLink& link : unitLinks->links) {
                 if (figureShoots(*unitLinks, link)) {
                     events.fire(EventData::make(EventTypeId::Fire, link.entity, request.target, uint32_t{0}, weapon.name));
                     dropCautious();
+                    figureFired = true;
                 }
             }
+        }
+        if (!figureFired) {
+            events.fire(EventData::make(EventTypeId::Fire, request.entity, request.target, uint32_t{0}, weapon.name));
+            dropCautious();
         }
     } else if (const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(request.firer); weapons != nullptr) {
         for (const components::RangedWeaponLink& link : weapons->links) {

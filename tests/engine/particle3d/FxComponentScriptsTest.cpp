@@ -206,4 +206,54 @@ TEST_F(FxComponentScriptsTest, EveryHandlerType) {
     }
 }
 
+// The program's own effects: unknown keywords are skipped without a word, so each one that shapes
+// the battle's smoke and bursts is checked to have landed.
+TEST_F(FxComponentScriptsTest, TheProgramsEffectsGetTheirAffectorsObserversAndHandlers) {
+    using V = ax::Vec3;
+    const auto programEffect = [this](const std::string& name) {
+        System* system = System::create(std::string(std::getenv("VANDREL_RESOURCE_DIR")) + "data/particle3d/scripts/" + name);
+        EXPECT_NE(system, nullptr) << name;
+        return system ? keep(system) : nullptr;
+    };
+
+    System* smoke = programEffect("musket-smoke.pfx");
+    ASSERT_NE(smoke, nullptr);
+    System* puffs = techniqueOf(smoke);
+    auto* colour = dynamic_cast<ax::FxColorAffector*>(componentAt<ax::FxAffector>(puffs->getAffectors(), 0));
+    ASSERT_NE(colour, nullptr);
+    ASSERT_EQ(colour->colorMap.size(), 3u);
+    EXPECT_EQ(colour->colorMap.at(1).w, 0.0f) << "the smoke thins away";
+    auto* scale = componentAt<ax::FxScaleAffector>(puffs->getAffectors(), 1);
+    ASSERT_NE(scale, nullptr);
+    ASSERT_TRUE(scale->dynScaleXYZSet);
+    EXPECT_EQ(scale->dynScaleXYZ->getValue(0), 10.0f);
+
+    System* burst = programEffect("shell-burst.pfx");
+    ASSERT_NE(burst, nullptr);
+    ASSERT_EQ(burst->getChildrenCount(), 3u);
+    System* shards = techniqueOf(burst);
+    auto* gravity = dynamic_cast<ax::FxLinearForceAffector*>(shards->findAffector("gravity"));
+    ASSERT_NE(gravity, nullptr);
+    EXPECT_EQ(gravity->forceVector, V(0, 0, -90));
+    auto* ground = dynamic_cast<ax::FxPlaneCollider*>(shards->findAffector("ground"));
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->normal, V(0, 0, 1));
+    EXPECT_EQ(ground->collisionType, ax::FxBaseCollider::Bounce);
+    EXPECT_EQ(ground->bouncyness, 0.4f);
+    EXPECT_EQ(ground->friction, 0.3f);
+    ASSERT_EQ(shards->getObservers().size(), 1u);
+    ASSERT_NE(dynamic_cast<ax::FxOnExpireObserver*>(shards->getObservers()[0]), nullptr);
+    ASSERT_EQ(shards->getObservers()[0]->getEventHandlers().size(), 1u);
+    auto* place = dynamic_cast<ax::FxDoPlacementParticleEventHandler*>(shards->getObservers()[0]->getEventHandlers()[0]);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->forceEmitter, "spark");
+    EXPECT_EQ(place->numberOfParticles, 4u);
+    EXPECT_TRUE(place->inheritPosition);
+    size_t sparkEmitters = 0;
+    for (ax::Node* child : burst->getChildren()) {
+        if (auto* technique = dynamic_cast<System*>(child); technique && technique != shards && technique->findEmitter("spark")) ++sparkEmitters;
+    }
+    EXPECT_EQ(sparkEmitters, 1u) << "the handler finds the sparks' emitter beside the shards";
+}
+
 }  // namespace fxcomponentscriptstest

@@ -3,6 +3,7 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BlueprintManager.h"
 #include "components/BuffComponent.h"
+#include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
@@ -16,6 +17,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "staticmodel/FormationLayout.h"
 #include "staticmodel/WeaponSpec.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/CloseWeaponSystem.h"
@@ -114,6 +116,58 @@ TEST_F(WeaponSystemsTest, ATargetBeyondRangeIsShotAtTheFallbackAngleWithAWarning
     ranged.update(false, 1.0f / 6.0f);
     EXPECT_TRUE(log.contains("Tried to fire the weapon 'Gun' at a target"));
     ASSERT_EQ(projectiles().size(), 1u);
+}
+
+TEST_F(WeaponSystemsTest, FireIsAnnouncedByTheShootingFiguresElseByTheUnitItself)
+{
+    // Slot 0 stands back, slot 1 shoots: only shooting figures announce; a unit with none (a
+    // counter, or figures that do not shoot) announces for itself, as its shot leaves from it.
+    staticmodel::FormationLayout layout;
+    layout.figures = {staticmodel::FormationSlot({}, false, true, 0.0f), staticmodel::FormationSlot({}, true, false, 0.0f)};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, int32_t>> figures;
+        std::vector<uint32_t> announcers;
+    };
+    const std::vector<Case> cases = {
+        {"a counter without figures", {}, {10}},
+        {"figures that do not shoot", {{11, 0}}, {10}},
+        {"two shooting figures", {{11, 1}, {12, 1}, {13, 0}}, {11, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vdl::test::SystemsBattle field{6, 6};
+        field.recordEvents();
+        systems::RangedWeaponSystem system{field.entities, blueprints, field.mod(), trees, field.events};
+        system.scenarioLoaded(*field.world);
+        field.unitAt(10, 1, 1);
+        components::RangedWeaponLink weapon;
+        weapon.weapon = &shell;
+        weapon.muzzles = {0};
+        field.add<components::RangedWeaponComponent>(10).links.push_back(weapon);
+        field.add<components::BuffComponent>(10).addBuff(staticmodel::BuffType::Cautious, 1);
+        if (!c.figures.empty()) {
+            auto& links = field.add<components::ChildLinksComponent>(10);
+            links.formation = &layout;
+            for (const auto& [figure, slot] : c.figures) {
+                field.placeAt(figure, 1);
+                components::ChildLink link;
+                link.entity = figure;
+                link.a = slot;
+                links.links.push_back(link);
+            }
+        }
+        field.unitAt(20, 33, 2);
+        trees.requests().shotRequests.append(behaviours::RangedFireRequest{10, 10, 0, 20, -1, nullptr, 0, 0});
+        system.update(false, 1.0f / 6.0f);
+
+        std::vector<vdl::test::SystemsBattle::Fired> expected;
+        for (uint32_t announcer : c.announcers)
+            expected.push_back({EventTypeId::Fire, announcer, 20});
+        EXPECT_EQ(field.firedOf(EventTypeId::Fire), expected);
+        EXPECT_FALSE(field.entities.getComponent<components::BuffComponent>(10)->hasBuff(staticmodel::BuffType::Cautious))
+            << "shooting ends the unit's caution";
+    }
 }
 
 TEST_F(WeaponSystemsTest, AnEnemyMinefieldRollsOneDiePerStrengthAndIsRevealed)
