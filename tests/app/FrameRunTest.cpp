@@ -16,6 +16,7 @@
 #include "platform/GLViewImpl.h"
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/InputQueue.h"
+#include "platform/linux/view/Screen.h"
 
 using vdl::test::TempFolder;
 
@@ -191,6 +192,9 @@ TEST(FrameRunTest, StartUpPathRunsTheRequestedFramesHeadless) {
 }
 
 TEST(AppControllerTest, LaunchesAndForwardsBackgroundAndForeground) {
+  // The screen is the process's: say which one this launch is on rather than find what a case
+  // before it left.
+  ASSERT_TRUE(ax::Screen::getMain().configure({2048, 1536, 2.0, {}}));
   AppDelegate application;
   AppController controller(application);
   ASSERT_EQ(controller.didFinishLaunching(ax::Size(800, 600)), 0);
