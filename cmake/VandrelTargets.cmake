@@ -218,7 +218,7 @@ endfunction()
 # Every .cpp file of the calling folder becomes one benchmark program <prefix>_<file>, built by
 # the target `benchmarks`. Each is also a CTest test (label "bench") that runs every benchmark
 # once, from the build folder without environment variables, as a user would: a smoke run that
-# keeps them working, not a measurement.
+# keeps them working, not a measurement. A benchmark that stops with an error fails its test.
 function(vandrel_benchmarks prefix)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   if(NOT TARGET benchmarks)
@@ -232,8 +232,19 @@ function(vandrel_benchmarks prefix)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
     add_dependencies(benchmarks ${name})
-    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.000001 --benchmark_repetitions=1)
-    set_tests_properties(${name} PROPERTIES LABELS bench)
+    set(launcher)
+    if(stem MATCHES "^Windowed")
+      # A desktop window needs a display: a private virtual one for the run.
+      set(launcher xvfb-run -a -s "-screen 0 1280x1024x24")
+    endif()
+    add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --benchmark_min_time=0.000001 --benchmark_repetitions=1)
+    # A benchmark that cannot set up its work reports an error yet exits with 0.
+    set_tests_properties(${name} PROPERTIES LABELS bench FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+    if(launcher)
+      # The GL driver's and SDL's allocations left at exit are not the program's to report, as
+      # for the tests in a window.
+      set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0")
+    endif()
   endforeach()
 endfunction()
 

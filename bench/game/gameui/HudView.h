@@ -11,6 +11,7 @@
 #include "platform/GLViewImpl.h"
 #include "platform/StandardPlatformServices.h"
 #include "renderer/StandardRenderServices.h"
+#include "support/SourceTree.h"
 
 #include <initializer_list>
 #include <string>
@@ -21,6 +22,9 @@ namespace benchsupport {
 struct HudView {
     explicit HudView(std::initializer_list<const char*> sheets)
     {
+        // The file system takes its resource folder when first asked, here: the source tree's
+        // data must be chosen before, or the mod read after finds nothing.
+        useSourceTree();
         ax::StandardRenderServices::install();
         ax::StandardPlatformServices::install();
         director = ax::Director::getInstance();
