@@ -1,5 +1,7 @@
 #include "replay/GameLog.h"
 
+#include <cerrno>
+
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
 #include "armies/EntityGroup.h"
@@ -149,6 +151,29 @@ GameLog::~GameLog()
     }
 }
 
+namespace {
+// Creates the log at `path`, never over another: two runs started in the same millisecond (or a
+// log already compressed under that name) would otherwise write one file. The later run takes
+// "-2", "-3", ... before ".json" and `path` says which.
+std::FILE* createLogFile(std::string& path)
+{
+    const bool json = path.ends_with(".json");
+    const std::string stem = json ? path.substr(0, path.size() - 5) : path;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string candidate = n == 1 ? path : stem + "-" + std::to_string(n) + (json ? ".json" : "");
+        if (vdl::utils::fileExists(candidate + ".gz"))
+            continue;
+        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+            path = candidate;
+            return file;
+        }
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
 std::string GameLog::makeFileName()
 {
     const auto now = std::chrono::system_clock::now();
@@ -167,7 +192,7 @@ void GameLog::setup(scripting::EventManager& events)
     m_recorded.fill(false);
     for (const EventTypeId type : kRecorded)
         m_recorded[static_cast<size_t>(type)] = true;
-    m_file = std::fopen(m_filePath.c_str(), "wb");
+    m_file = createLogFile(m_filePath);
     // Locked while it is written: start-up tidying removes only logs nobody holds.
     if (m_file)
         ::flock(::fileno(m_file), LOCK_EX | LOCK_NB);

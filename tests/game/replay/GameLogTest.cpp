@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <regex>
 #include <string>
@@ -163,6 +164,36 @@ TEST_F(GameLogTest, FileNamesCarryTheMillisecondsOfTheirCreation)
 {
     const std::string name = GameLog::makeFileName();
     EXPECT_TRUE(std::regex_search(name, std::regex(R"(gamelog-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-\d{3}\.json$)"))) << name;
+}
+
+// Battles started in the same millisecond (a sweep running several at once) are given one name;
+// each must keep its own log rather than write into, or compress over, another's.
+TEST_F(GameLogTest, ALogNeverWritesOverAnotherOfTheSameName)
+{
+    struct Case {
+        std::vector<std::string> present;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, "gamelog-test.json"},
+        {{"gamelog-test.json"}, "gamelog-test-2.json"},
+        {{"gamelog-test.json.gz"}, "gamelog-test-2.json"},
+        {{"gamelog-test.json", "gamelog-test-2.json.gz"}, "gamelog-test-3.json"},
+    };
+    for (const Case& c : cases) {
+        vdl::test::TempFolder here;
+        for (const std::string& name : c.present)
+            std::ofstream(here.file(name)) << "another run's";
+        GameLog other(GameLog::Context{entities, mods.mod, positions, nullptr, commands, client, blueprints, timer});
+        other.setFilePath(here.file("gamelog-test.json"));
+        scripting::EventManager otherEvents;
+        other.setup(otherEvents);
+        EXPECT_EQ(other.filePath(), here.file(c.expected));
+        for (const std::string& name : c.present) {
+            std::ifstream file(here.file(name));
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "another run's") << name;
+        }
+    }
 }
 
 TEST_F(GameLogTest, SkipsSelectionsOfNothingAndMovesFromNowhere)
