@@ -20,11 +20,13 @@
 #include "gameui/SelectionRing.h"
 #include "gameui/SideFlags.h"
 #include "gameui/SidePointPanels.h"
-#include "gameui/WeaponButtons.h"
 #include "orders/PossibleOrders.h"
+#include "session/PlayerManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
 #include "systems/PresentationSystems.h"
+
+#include "2d/Sprite.h"
 
 namespace gameui {
 

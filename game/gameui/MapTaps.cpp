@@ -15,6 +15,7 @@
 #include "gameui/TerrainView.h"
 #include "gamerules/LineOfSight.h"
 #include "logic/CombatInfo.h"
+#include "logic/PositionInfo.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
