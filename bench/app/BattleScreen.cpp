@@ -250,7 +250,7 @@ void BM_TapToIssuedOrder(benchmark::State& state)
                 hex = index;
         }
         const ax::Vec2 c = game.session().world()->hexAt(hex)->centre();
-        const ax::Vec2 spacing = game.mod().getHexSpacing();
+        const ax::Vec2 spacing = game.mod().getPointsPerMapUnit();
         p.ui().mapTouched({c.x * spacing.x, c.y * spacing.y}, false, false, 0.1f);
     }
     state.counters["issued"] = points->points < full ? 1.0 : 0.0;

@@ -136,7 +136,7 @@ void FacingView::beginFacingDrag(int32_t entity)
 
 ax::Vec2 FacingView::hoverPoint(ax::Vec2 point) const
 {
-    return art::layerSize(m_mod.getHexSpacing(), point);
+    return art::layerSize(m_mod.getPointsPerMapUnit(), point);
 }
 
 void FacingView::dragTo(ax::Vec2 point)
