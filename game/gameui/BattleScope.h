@@ -20,7 +20,6 @@ namespace gameui {
 class HexHighlightPort;
 class LocalPossibleOrders;
 class RadarDot;
-struct InGameUIServices;
 
 // How a selection is made again or anew.
 enum class SelectMode {

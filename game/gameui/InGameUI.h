@@ -95,9 +95,6 @@ struct InGameUIServices {
     sound::SoundPlayer* sounds = nullptr;
 };
 
-class MapPreviewAnswers;
-class MapTaps;
-class TurnFlow;
 
 class InGameUI final : public InGameUIInput,
                        public InGameUIHud,

@@ -19,11 +19,7 @@ class Hex;
 
 namespace gameui {
 
-class BattleScope;
-class OrderPreview;
-class SelectionControl;
 struct ChargeOffer;
-struct InGameUIServices;
 
 class MapTaps {
 public:

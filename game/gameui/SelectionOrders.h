@@ -19,9 +19,6 @@ struct RangedWeaponSpec;
 
 namespace gameui {
 
-struct BoundHud;
-struct InGameUIServices;
-
 // What decides the weapon a unit starts with.
 struct WeaponStart {
     bool meleeLike = false;   // its orders include a charge or a melee

@@ -11,10 +11,6 @@
 
 namespace gameui {
 
-class BattleScope;
-class SelectionControl;
-struct InGameUIServices;
-
 class TurnFlow {
 public:
     TurnFlow(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display, BattleScope& battle,
