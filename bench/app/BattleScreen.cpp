@@ -218,7 +218,7 @@ void BM_SelectEntity(benchmark::State& state)
     }
     Program& p = *launchedProgram;
     for (auto _ : state) {
-        p.ui().selectEntity(10, false, false);
+        p.ui().selectEntity(10, gameui::SelectMode::Fresh);
         benchmark::DoNotOptimize(p.ui().hexOrders().size());
     }
     state.counters["orders"] = static_cast<double>(p.ui().possibleOrders()->getOrders().size());
@@ -243,14 +243,14 @@ void BM_TapToIssuedOrder(benchmark::State& state)
         if (auto* tree = game.entities().getComponent<components::BehaviourTreeComponent>(10))
             tree->currentOrder.reset();
         state.ResumeTiming();
-        p.ui().selectEntity(10, false, false);
+        p.ui().selectEntity(10, gameui::SelectMode::Fresh);
         int32_t hex = -1;
         for (const auto& [index, entry] : p.ui().hexOrders()) {
             if (entry->order->getType() == orders::OrderType::Move)
                 hex = index;
         }
         const ax::Vec2 c = game.session().world()->hexAt(hex)->centre();
-        const ax::Vec2 spacing = game.mod().getHexSpacing();
+        const ax::Vec2 spacing = game.mod().getPointsPerMapUnit();
         p.ui().mapTouched({c.x * spacing.x, c.y * spacing.y}, false, false, 0.1f);
     }
     state.counters["issued"] = points->points < full ? 1.0 : 0.0;
@@ -266,7 +266,7 @@ void BM_HighlightFacingHexes(benchmark::State& state)
         return;
     }
     Program& p = *launchedProgram;
-    p.ui().selectEntity(10, false, false);
+    p.ui().selectEntity(10, gameui::SelectMode::Fresh);
     for (auto _ : state)
         p.ui().highlightFacingHexes({0.0f, 1.0f});
 }

@@ -44,7 +44,7 @@ bool FrameAnimationPlayer::update(const ax::Vec2& position, float step, float an
     // width), so the effect lies on the map's plane.
     const ax::Vec2& anchor = sprite_.getAnchorPointInPoints();
     const float hexWidth = static_cast<float>(mod_.getHexSize()[0]);
-    const float squash = hexWidth != 0.0f ? mod_.getHexSpacing().x / hexWidth : 1.0f;
+    const float squash = hexWidth != 0.0f ? mod_.getPointsPerMapUnit().x / hexWidth : 1.0f;
     ax::Mat4 toAnchor;
     ax::Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &toAnchor);
     ax::Mat4 scale;

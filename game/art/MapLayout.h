@@ -20,7 +20,7 @@ inline ax::Vec2 layerPosition(ax::Vec2 spacing, ax::Vec2 mapPoint)
 
 inline ax::Vec2 layerPosition(const staticmodel::Mod& mod, ax::Vec2 mapPoint)
 {
-    return layerPosition(mod.getHexSpacing(), mapPoint);
+    return layerPosition(mod.getPointsPerMapUnit(), mapPoint);
 }
 
 // Layer points to map units (not rounded).
@@ -31,7 +31,7 @@ inline ax::Vec2 mapPosition(ax::Vec2 spacing, ax::Vec2 layerPoint)
 
 inline ax::Vec2 mapPosition(const staticmodel::Mod& mod, ax::Vec2 layerPoint)
 {
-    return mapPosition(mod.getHexSpacing(), layerPoint);
+    return mapPosition(mod.getPointsPerMapUnit(), layerPoint);
 }
 
 // A length along each axis: map units to layer points, and back (not rounded).

@@ -14,8 +14,6 @@ class World;
 
 namespace gameui {
 
-struct InGameUIServices;
-
 // Issues the planned attacks on hexes due this turn, each unit's first non-spawning ranged weapon
 // firing; leaves no unit selected. True when one was issued.
 bool issuePlannedAttacks(orders::PossibleOrders& possible, const InGameUIServices& services);

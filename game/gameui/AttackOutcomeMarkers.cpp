@@ -34,7 +34,7 @@ AttackOutcomeMarkers::AttackOutcomeMarkers(const CombatServices& services, ax::N
     , m_layer(layer)
     , m_frames(frames)
     , m_attackerLossFrame(frames.findFrame("core-ingame-4444/loss-expectation-attacker.png"))
-    , m_spacing(services.mod.getHexSpacing())
+    , m_spacing(services.mod.getPointsPerMapUnit())
     , m_meterOffset(services.mod.getLossExpectationMeterOffset())
     , m_percentageOffset(services.mod.getCombatPercentageOffset())
     , m_iconOffset(services.mod.getLossExpectationMeterIconOffset())

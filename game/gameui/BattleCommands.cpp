@@ -101,7 +101,7 @@ void BattleCommands::registerCommands()
     c.registerCommand("selectEntity", [this](uint32_t entity) {
         // Only an existing entity; an unknown number does nothing.
         if (m_ui.possibleOrders() != nullptr && m_s.entities.exists(entity))
-            m_ui.selectEntity(static_cast<int32_t>(entity), false, false);
+            m_ui.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
         BoundHud* b = m_hud.bound();
@@ -315,7 +315,7 @@ void BattleCommands::selectWeapon(uint32_t index)
     if (m_s.config.getBool("combat-analysis-enabled"))
         previewed = m_ui.previewedOrder();
     b->weaponButtons->selectIndex(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
-    m_ui.selectEntity(m_ui.selectedEntity(), true, false);
+    m_ui.selectEntity(m_ui.selectedEntity(), SelectMode::KeepWeapon);
     if (previewed && previewed->getType() == OrderType::RangedAttack && b->weaponButtons->selectedRangedWeapon()) {
         const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
         for (const auto& [hex, entry] : m_ui.hexOrders()) {

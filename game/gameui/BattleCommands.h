@@ -12,11 +12,6 @@
 
 namespace gameui {
 
-class HudParts;
-class InGameUI;
-class SelectionDisplay;
-struct InGameUIServices;
-
 class BattleCommands {
 public:
     BattleCommands(const InGameUIServices& services, InGameUI& ui, HudParts& hud, SelectionDisplay& display);

@@ -62,17 +62,16 @@ void FacingView::setContext(HudOrders* orders, const staticmodel::World* world)
 
 void FacingView::bindControls(ax::Node* root)
 {
-    m_clockwiseButton = menuui::findChildButton(root, "turnClockwiseButton");
-    m_anticlockwiseButton = menuui::findChildButton(root, "turnAnticlockwiseButton");
-    setShown(m_clockwiseButton, false);
-    setShown(m_anticlockwiseButton, false);
+    m_controls.clockwise = menuui::findChildButton(root, "turnClockwiseButton");
+    m_controls.anticlockwise = menuui::findChildButton(root, "turnAnticlockwiseButton");
+    setShown(m_controls.clockwise, false);
+    setShown(m_controls.anticlockwise, false);
 }
 
 void FacingView::clearControls()
 {
     m_orders = nullptr;
-    m_clockwiseButton = nullptr;
-    m_anticlockwiseButton = nullptr;
+    m_controls = {};
     m_world = nullptr;
 }
 
@@ -137,7 +136,7 @@ void FacingView::beginFacingDrag(int32_t entity)
 
 ax::Vec2 FacingView::hoverPoint(ax::Vec2 point) const
 {
-    return art::layerSize(m_mod.getHexSpacing(), point);
+    return art::layerSize(m_mod.getPointsPerMapUnit(), point);
 }
 
 void FacingView::dragTo(ax::Vec2 point)
@@ -227,13 +226,13 @@ void FacingView::refreshTurnButtons()
         for (SpriteButton* button : {m_anticlockwise.get(), m_clockwise.get()})
             if (button != nullptr)
                 button->setVisible(false);
-        setShown(m_clockwiseButton, false);
-        setShown(m_anticlockwiseButton, false);
+        setShown(m_controls.clockwise, false);
+        setShown(m_controls.anticlockwise, false);
         return;
     }
-    setShown(m_clockwiseButton, true);
-    setShown(m_anticlockwiseButton, true);
-    if (m_clockwiseButton != nullptr)
+    setShown(m_controls.clockwise, true);
+    setShown(m_controls.anticlockwise, true);
+    if (m_controls.clockwise != nullptr)
         return;
     if (!m_anticlockwise)
         m_anticlockwise = std::make_unique<SpriteButton>(m_buttonParent, "faceSnapping(-60.0)",
@@ -262,8 +261,8 @@ void FacingView::hideControls()
     for (SpriteButton* button : {m_anticlockwise.get(), m_clockwise.get()})
         if (button != nullptr)
             button->setVisible(false);
-    setShown(m_clockwiseButton, false);
-    setShown(m_anticlockwiseButton, false);
+    setShown(m_controls.clockwise, false);
+    setShown(m_controls.anticlockwise, false);
 }
 
 } // namespace gameui

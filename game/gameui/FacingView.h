@@ -81,8 +81,11 @@ private:
     std::unique_ptr<SpriteButton> m_anticlockwise;
     std::unique_ptr<SpriteButton> m_clockwise;
     const staticmodel::World* m_world = nullptr;
-    ax::ui::Button* m_clockwiseButton = nullptr;
-    ax::ui::Button* m_anticlockwiseButton = nullptr;
+    // The layout's turn buttons, when it has them; held by the layout.
+    struct Controls {
+        ax::ui::Button* clockwise = nullptr;
+        ax::ui::Button* anticlockwise = nullptr;
+    } m_controls;
 };
 
 } // namespace gameui

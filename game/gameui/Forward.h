@@ -48,6 +48,8 @@ namespace gameui {
 class ActionPointsView;
 class BattleCommands;
 class BattleFrame;
+class BattleScope;
+struct BoundHud;
 class CameraHandler;
 class DeploymentView;
 class EventLogView;
@@ -56,15 +58,21 @@ class HelpUnitImages;
 class HudParts;
 class InGameUI;
 class InGameUIInput;
+struct InGameUIServices;
 class InputHandler;
 class MapCamera;
 class MapKeys;
+class MapPreviewAnswers;
+class MapTaps;
 class MapWindows;
+class OrderPreview;
 class PulseValue;
+class SelectionControl;
 class SelectionDisplay;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 class StackManager;
+class TurnFlow;
 } // namespace gameui
 namespace logic {
 class CombatInfo;

@@ -53,7 +53,6 @@ class SidePointPanels;
 class SpaceStatViews;
 class TerrainView;
 class WeaponButtons;
-struct InGameUIServices;
 
 // The parts built from one binding of "map-overlay"'s controls; each is null when the layout
 // lacks its controls. Destroyed when the window's controls go (unbinding, the battle's close).

@@ -1,26 +1,28 @@
 // The battle screen's coordinator. One instance lives as long as the battle screen: it keeps the
-// selection and the orders on offer per hex, turns map taps into selections, previews and orders
-// (gameui/TapResolution.h), and keeps its parts in step with the game's events: the HUD over the
-// map (gameui/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes),
-// the map's display of the selection (gameui/SelectionDisplay.h) and the battle screen's script
+// selection and joins the parts that show and change the battle: what one scenario lends the
+// screen (gameui/BattleScope.h), the turns (gameui/TurnFlow.h), the taps on the map
+// (gameui/MapTaps.h), the preview of an order (gameui/OrderPreview.h), the HUD over the map
+// (gameui/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
+// map's display of the selection (gameui/SelectionDisplay.h) and the battle screen's script
 // commands (gameui/BattleCommands.h). It changes the battle only through the local player's
 // possible orders (`orders::PossibleOrders::issueOrder`).
 //
-// Index of InGameUI.cpp: construction and per-battle set-up; the frame; map taps; refresh, action
-// completion and end of game; selection. Main thread only.
+// Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
+// Main thread only.
 #pragma once
 
 #include "gameui/BattleInputPorts.h"
+#include "gameui/BattleScope.h"
 #include "gameui/CombatServices.h"
 #include "gameui/Forward.h"
 #include "gameui/HexOrderSorting.h"
+#include "gameui/OrderPreview.h"
 #include "gameui/HudParts.h"
 #include "gameui/HudPorts.h"
 #include "gameui/NotificationView.h"
 #include "gameui/PanelPorts.h"
 #include "gameui/PulseValue.h"
 #include "gameui/SelectionDisplay.h"
-#include "gameui/TapResolution.h"
 #include "systems/ReplayServices.h"
 #include "wincontrollers/MapOverlayController.h"
 
@@ -93,13 +95,15 @@ struct InGameUIServices {
     sound::SoundPlayer* sounds = nullptr;
 };
 
+
 class InGameUI final : public InGameUIInput,
                        public InGameUIHud,
                        public wincontrollers::MapOverlayInput,
                        public systems::ReplayPresenter,
                        public WeaponChoicePort,
                        public UnitInfoPort,
-                       public HexHighlightPort {
+                       public HexHighlightPort,
+                       public SelectionControl {
 public:
     static constexpr float kSidePanelGap = HudParts::kSidePanelGap;
 
@@ -131,7 +135,7 @@ public:
     void mouseHover(ax::Vec2 mapPoint) override;
 
     // ---- InGameUIHud (the HUD buttons) ----
-    void selectEntityById(int32_t entity) override { selectEntity(entity, false, false); }
+    void selectEntityById(int32_t entity) override { selectEntity(entity, SelectMode::Fresh); }
     void clearSelection(int32_t entity) override;
     void prepareEndTurn() override;
     void highlightFacingHexes(ax::Vec2 direction) override;
@@ -149,19 +153,18 @@ public:
     void showMessageThenRun(const std::string& text, const std::string& command) override;
 
     // ---- Selection ----
-    // Selects the unit and shows its orders; `keepWeapon` keeps the chosen weapon, `afterAction`
-    // hides the outcome markers.
-    void selectEntity(int32_t entity, bool keepWeapon, bool afterAction);
+    // Selects the unit and shows its orders.
+    void selectEntity(int32_t entity, SelectMode mode) override;
     // Draws the order the combat analysis (or its text panel) has just started to show.
     void showOrderPreview();
     // The combat analysis, or the text panel of layouts without odds views, shows `order`; false
     // when it refuses or neither exists.
-    bool previewOrder(const std::shared_ptr<orders::Order>& order);
-    void clearPreviews();
+    bool previewOrder(const std::shared_ptr<orders::Order>& order) { return m_preview->preview(order); }
+    void clearPreviews() override { m_preview->clear(); }
     // Offers `orders` on their hexes in place of the selected unit's (the rally button's).
     void offerHexOrders(HexOrderMap orders);
-    void highlightReadyUnits(int32_t leftOut);
-    void refreshObserverLabel();
+    void highlightReadyUnits(int32_t leftOut) override;
+    void refreshObserverLabel() override;
 
     // ---- The information panels' ports ----
     void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) override;
@@ -171,22 +174,22 @@ public:
 
     // ---- Event handlers ----
     void actionCompleted();
-    void startTurn();
-    void startGame();
-    void gameOver();
 
     // ---- For the commands, the composition and tests ----
-    orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
-    const staticmodel::World* world() const { return m_world; }
-    components::TurnCounterComponent* turnCounter() const;
-    int32_t selectedEntity() const;
+    orders::PossibleOrders* possibleOrders() const { return m_battle->possibleOrders(); }
+    const staticmodel::World* world() const { return m_battle->world(); }
+    components::TurnCounterComponent* turnCounter() const { return m_battle->turnCounter(); }
+    int32_t selectedEntity() const override;
     // The selected unit when it belongs to the phasing side (or no turn counter exists), else -1.
     int32_t selectedPhasingUnit() const;
-    const HexOrderMap& hexOrders() const { return m_hexOrders; }
-    const std::map<int32_t, std::shared_ptr<orders::Order>>& chargeChoices() const { return m_chargeChoices; }
-    const std::set<int32_t>& rangeHexes() const { return m_rangeHexes; }
-    std::shared_ptr<orders::Order> previewedOrder() const;
-    int32_t objectivesTimer() const { return m_objectivesTimer; }
+    const HexOrderMap& hexOrders() const { return m_battle->offers.hexOrders; }
+    const std::map<int32_t, std::shared_ptr<orders::Order>>& chargeChoices() const
+    {
+        return m_battle->offers.chargeChoices;
+    }
+    const std::set<int32_t>& rangeHexes() const { return m_battle->offers.rangeHexes; }
+    std::shared_ptr<orders::Order> previewedOrder() const { return m_preview->order(); }
+    int32_t objectivesTimer() const;
     const HexHighlight* hexHighlight() const;
     const art::HexOutlineOverlay* outline() const;
     const MoveArrows* moveArrows() const;
@@ -206,53 +209,26 @@ public:
     const TerrainView& terrainView() const { return m_hud.terrainView(); }
 
     // The hexes the local player sees; null without a local player.
-    const std::vector<bool>* localVisibility() const;
+    const std::vector<bool>* localVisibility() const { return m_battle->localVisibility(); }
 
 private:
     void subscribe();
-    // The local player's possible orders into the adapter every button reads (null: none).
-    void takePossibleOrders();
     wincontrollers::MapOverlayController* mapOverlay() const;
-    // The orders of the selected unit's hexes, as its weapon and the HUD's modes choose them.
-    SortedHexOrders sortSelectedOrders(bool hasPlan, bool loadModeArmed);
-    // Chooses the first ranged or close weapon when the unit's orders are all of that kind.
-    void preselectWeapon(int32_t entity, bool meleeLike, bool rangedLike);
-    void showOffer(const ChargeOffer& offer);
-    bool hasCombatAnalysis() const;
-    // The selected unit's record of `order`, or a record of its kind made for it.
-    std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order) const;
-    void resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress);
-    void tapOffMap(ax::Vec2 point);
-    void selectOffMapEntityAt(ax::Vec2 point);
-    void collectRangeHexes(uint32_t entity, const staticmodel::RangedWeaponSpec* only);
-    void collectSightHexes(int32_t hex, std::set<int32_t>& out) const;
-    void cancelObjectives();
-    void scheduleObjectives();
-    void showObjectivesAtStart();
 
     InGameUIServices m_s;
     PulseValue m_pulse;
     HudParts m_hud;
-    std::unique_ptr<LocalPossibleOrders> m_orders; // the adapter over m_possibleOrders
-    orders::PossibleOrders* m_possibleOrders = nullptr;
-    const staticmodel::World* m_world = nullptr;
     ax::Node* m_overlayNode = nullptr; // held by layer 1
     std::unique_ptr<RadarDot> m_radarDot;
     std::unique_ptr<SelectionDisplay> m_display;
+    std::unique_ptr<BattleScope> m_battle;
+    std::unique_ptr<MapPreviewAnswers> m_previewAnswers;
+    std::unique_ptr<OrderPreview> m_preview;
+    std::unique_ptr<TurnFlow> m_turns;
+    std::unique_ptr<MapTaps> m_taps;
     std::unique_ptr<BattleCommands> m_commands;
-
-    HexOrderMap m_hexOrders;
-    std::map<int32_t, std::shared_ptr<orders::Order>> m_chargeChoices; // attacked hex -> charge
-    HexOrderMap m_previewTargets;
-    std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>> m_offMapTargets; // target -> attack
-    std::set<int32_t> m_rangeHexes;
-    // The last move a tap issued: its unit and destination (-1: none).
-    int32_t m_walkingUnit = -1;
-    int32_t m_walkDestination = -1;
-    int32_t m_objectivesTimer = -1;
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
-    bool m_choiceOffered = false; // the last tap offered a choice of charges
 };
 
 } // namespace gameui

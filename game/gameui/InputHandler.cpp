@@ -38,7 +38,7 @@ constexpr int32_t kMouseButtonTap = 1;
 
 ax::Vec2 usableHexSpacing(const staticmodel::Mod& mod)
 {
-    const ax::Vec2 spacing = mod.getHexSpacing();
+    const ax::Vec2 spacing = mod.getPointsPerMapUnit();
     if (std::isfinite(spacing.x) && std::isfinite(spacing.y) && spacing.x > 0.0f && spacing.y > 0.0f)
         return spacing;
     static bool warned = false;

@@ -3,14 +3,21 @@
 #include "behaviours/PathMoveAction.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/HudSupport.h"
+#include "gameui/BattleScope.h"
+#include "gameui/CameraHandler.h"
+#include "gameui/CombatAnalysis.h"
+#include "gameui/HudParts.h"
 #include "gameui/InGameUI.h"
+#include "gameui/SelectionDisplay.h"
 #include "gameui/StackManager.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
+#include "systems/OffMapEntitySystem.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 
@@ -31,7 +38,7 @@ bool MapTapAnswers::spansNeighbours(uint32_t entity) const
 
 void MapTapAnswers::addNeighbours(int32_t hex, std::set<int32_t>& out) const
 {
-    const staticmodel::Hex* at = m_ui.world() != nullptr ? m_ui.world()->hexAt(hex) : nullptr;
+    const staticmodel::Hex* at = m_battle.world() != nullptr ? m_battle.world()->hexAt(hex) : nullptr;
     if (at == nullptr)
         return;
     for (int side = 0; side < 6; ++side) {
@@ -43,7 +50,7 @@ void MapTapAnswers::addNeighbours(int32_t hex, std::set<int32_t>& out) const
 int32_t MapTapAnswers::spanningUnitHex(int32_t hex) const
 {
     std::vector<uint32_t> inHex;
-    m_s.combat.positions.findEntitiesInHexOf(m_ui.world()->hexAt(hex),
+    m_s.combat.positions.findEntitiesInHexOf(m_battle.world()->hexAt(hex),
         components::componentBit(ComponentType::Obstruction), inHex);
     for (uint32_t id : inHex) {
         if (gameui::spansNeighbours(m_s.entities, id)) {
@@ -63,7 +70,7 @@ std::vector<const staticmodel::Hex*> MapTapAnswers::chargePath(const orders::Cha
 {
     std::vector<const staticmodel::Hex*> path;
     orders::ChargeOrder::findChargePath(path, charge.getEntity(), charge.getDestination(), m_s.entities,
-        *m_ui.world(), m_s.mod, m_s.combat.entityInfo);
+        *m_battle.world(), m_s.mod, m_s.combat.entityInfo);
     return path;
 }
 
@@ -80,13 +87,13 @@ bool MapTapAnswers::isJoined(uint32_t unit) const
 
 bool MapTapAnswers::isSeen(int32_t hex) const
 {
-    const std::vector<bool>* visible = m_ui.localVisibility();
+    const std::vector<bool>* visible = m_battle.localVisibility();
     return visible != nullptr && static_cast<size_t>(hex) < visible->size() && (*visible)[static_cast<size_t>(hex)];
 }
 
 int32_t MapTapAnswers::stackTop(int32_t hex, int32_t selected)
 {
-    const staticmodel::Hex* at = m_ui.world()->hexAt(hex);
+    const staticmodel::Hex* at = m_battle.world()->hexAt(hex);
     int32_t top = m_s.stacks.topOfStack(at);
     if (top >= 0 && top == selected) {
         m_s.stacks.cycle(at);
@@ -97,17 +104,18 @@ int32_t MapTapAnswers::stackTop(int32_t hex, int32_t selected)
 
 bool MapTapAnswers::selectToFace(int32_t unit)
 {
-    const int32_t remembered = m_ui.selectedEntity();
-    m_ui.possibleOrders()->selectEntity(unit);
-    if (m_ui.possibleOrders()->canFace())
+    orders::PossibleOrders& possible = *m_battle.possibleOrders();
+    const int32_t remembered = possible.selectedEntity();
+    possible.selectEntity(unit);
+    if (possible.canFace())
         return true;
-    m_ui.possibleOrders()->selectEntity(remembered);
+    possible.selectEntity(remembered);
     return false;
 }
 
 bool MapTapAnswers::maySelect(int32_t unit) const
 {
-    const components::TurnCounterComponent* turn = m_ui.turnCounter();
+    const components::TurnCounterComponent* turn = m_battle.turnCounter();
     if (turn == nullptr)
         return false;
     uint32_t side = 0;
@@ -121,7 +129,97 @@ bool MapTapAnswers::maySelect(int32_t unit) const
 
 bool MapTapAnswers::preview(const std::shared_ptr<orders::Order>& order)
 {
-    return m_ui.previewOrder(order);
+    return m_preview.preview(order);
 }
+
+bool MapTapAnswers::positionOf(uint32_t entity, ax::Vec2& at) const
+{
+    const auto* position = m_s.entities.getComponent<components::PositionComponent>(entity);
+    if (position == nullptr)
+        return false;
+    at = ax::Vec2(position->position.x, position->position.y);
+    return true;
+}
+
+std::vector<uint32_t> MapTapAnswers::offMapUnits() const
+{
+    std::vector<uint32_t> units;
+    for (uint32_t id : m_s.entities.holdersInIdOrder(ComponentType::Selectable)) {
+        if (m_s.offMap.isOffMapEntity(id))
+            units.push_back(id);
+    }
+    return units;
+}
+
+// ---- MapPreviewAnswers ----
+
+bool MapPreviewAnswers::hasPane() const
+{
+    const BoundHud* b = m_hud.bound();
+    return b != nullptr && (b->combatAnalysis || b->combatPanel);
+}
+
+std::shared_ptr<orders::Order> MapPreviewAnswers::paneOrder() const
+{
+    const BoundHud* b = m_hud.bound();
+    if (b != nullptr && b->combatAnalysis)
+        return b->combatAnalysis->getOrder();
+    return b != nullptr && b->combatPanel ? b->combatPanel->getOrder() : nullptr;
+}
+
+bool MapPreviewAnswers::showInPane(const std::shared_ptr<orders::Order>& order)
+{
+    const BoundHud* b = m_hud.bound();
+    if (b != nullptr && b->combatAnalysis)
+        return b->combatAnalysis->showOrder(order);
+    return b != nullptr && b->combatPanel && b->combatPanel->showOrder(order);
+}
+
+void MapPreviewAnswers::hidePane()
+{
+    if (const BoundHud* b = m_hud.bound()) {
+        if (b->combatAnalysis)
+            b->combatAnalysis->hide();
+        if (b->combatPanel)
+            b->combatPanel->hide();
+    }
+}
+
+void MapPreviewAnswers::fitCamera()
+{
+    const BoundHud* b = m_hud.bound();
+    if (b != nullptr && b->combatAnalysis)
+        m_s.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
+}
+
+bool MapPreviewAnswers::hasMap() const { return m_battle.world() != nullptr; }
+
+int32_t MapPreviewAnswers::hexOf(uint32_t entity) const
+{
+    const staticmodel::Hex* hex = m_s.combat.positions.getHex(entity);
+    return hex != nullptr ? hex->index() : -1;
+}
+
+std::vector<const staticmodel::Hex*> MapPreviewAnswers::chargePath(uint32_t unit, int32_t destination) const
+{
+    std::vector<const staticmodel::Hex*> path;
+    orders::ChargeOrder::findChargePath(path, unit, destination, m_s.entities, *m_battle.world(), m_s.mod,
+        m_s.combat.entityInfo);
+    return path;
+}
+
+void MapPreviewAnswers::drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex)
+{
+    std::map<int32_t, const staticmodel::Hex*> targets;
+    if (targetHex >= 0)
+        targets[targetHex] = m_battle.world()->hexAt(targetHex);
+    m_display.showPath(path, targets);
+}
+
+void MapPreviewAnswers::hideArrows() { m_display.hideArrows(); }
+
+void MapPreviewAnswers::drawHexOrders(const HexOrderMap& orders) { m_display.showHexOrders(orders, {}); }
+
+void MapPreviewAnswers::hideOutlines() { m_display.showOutlines({}); }
 
 } // namespace gameui

@@ -1,19 +1,25 @@
-// The battle map and the in-game UI answering what the sorting of a unit's orders by hex and the
-// resolution of a tap ask (gameui/HexOrderSorting.h, gameui/TapResolution.h): where units stand,
-// which span their neighbours, which hexes the local player sees, the stack's top unit, the turn's
-// leave to select, and the combat analysis's preview. Lives for one sorting or one tap.
+// The battle map and the in-game UI answering what the sorting of a unit's orders by hex, the
+// resolution of a tap and the order preview ask (gameui/HexOrderSorting.h, gameui/TapResolution.h,
+// gameui/OrderPreview.h): where units stand, which span their neighbours, which hexes the local
+// player sees, the stack's top unit, the turn's leave to select, the units off the map, and the
+// combat analysis's preview drawn on the map.
 #pragma once
 
+#include "gameui/OrderPreview.h"
 #include "gameui/TapResolution.h"
 
 namespace gameui {
 
-class InGameUI;
+class BattleScope;
 struct InGameUIServices;
 
-class MapTapAnswers final : public TapPorts {
+// Lives for one sorting or one tap.
+class MapTapAnswers final : public TapPorts, public OffMapPorts {
 public:
-    MapTapAnswers(InGameUI& ui, const InGameUIServices& services) : m_ui(ui), m_s(services) {}
+    MapTapAnswers(const InGameUIServices& services, BattleScope& battle, OrderPreview& preview)
+        : m_s(services), m_battle(battle), m_preview(preview)
+    {
+    }
 
     int32_t hexOf(uint32_t entity) const override;
     bool spansNeighbours(uint32_t entity) const override;
@@ -29,9 +35,43 @@ public:
     bool maySelect(int32_t unit) const override;
     bool preview(const std::shared_ptr<orders::Order>& order) override;
 
+    bool positionOf(uint32_t entity, ax::Vec2& at) const override;
+    std::vector<uint32_t> offMapUnits() const override;
+
 private:
-    InGameUI& m_ui;
     const InGameUIServices& m_s;
+    BattleScope& m_battle;
+    OrderPreview& m_preview;
+};
+
+// The combat analysis's views (or the text panel) of the bound HUD, the selection's display and
+// the camera showing a previewed order. Lives as long as the in-game UI.
+class MapPreviewAnswers final : public PreviewPorts {
+public:
+    MapPreviewAnswers(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display,
+        const BattleScope& battle)
+        : m_s(services), m_hud(hud), m_display(display), m_battle(battle)
+    {
+    }
+
+    bool hasPane() const override;
+    std::shared_ptr<orders::Order> paneOrder() const override;
+    bool showInPane(const std::shared_ptr<orders::Order>& order) override;
+    void hidePane() override;
+    void fitCamera() override;
+    bool hasMap() const override;
+    int32_t hexOf(uint32_t entity) const override;
+    std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const override;
+    void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) override;
+    void hideArrows() override;
+    void drawHexOrders(const HexOrderMap& orders) override;
+    void hideOutlines() override;
+
+private:
+    const InGameUIServices& m_s;
+    HudParts& m_hud;
+    SelectionDisplay& m_display;
+    const BattleScope& m_battle;
 };
 
 } // namespace gameui

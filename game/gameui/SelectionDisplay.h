@@ -29,7 +29,6 @@ class LogicUnitQueries;
 class MoveArrows;
 class OffScreenArrows;
 class SelectionRing;
-struct InGameUIServices;
 
 class SelectionDisplay {
 public:

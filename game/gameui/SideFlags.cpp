@@ -27,8 +27,8 @@ void SideFlags::addRequiredResources(std::set<std::string>& resources) const
 
 void SideFlags::bindControls(ax::Node* root)
 {
-    m_iconSprite = menuui::findChildSprite(root, "phasingPlayerIcon");
-    m_iconImage = menuui::findChildImageView(root, "phasingPlayerIcon");
+    m_controls.iconSprite = menuui::findChildSprite(root, "phasingPlayerIcon");
+    m_controls.iconImage = menuui::findChildImageView(root, "phasingPlayerIcon");
     refresh();
 }
 
@@ -40,8 +40,7 @@ void SideFlags::setPossibleOrders(HudOrders* orders)
 
 void SideFlags::clear()
 {
-    m_iconSprite = nullptr;
-    m_iconImage = nullptr;
+    m_controls = {};
     m_orders = nullptr;
 }
 
@@ -61,11 +60,11 @@ void SideFlags::refresh()
         logger_log(LOGGER_WARNING, "Missing frame '%s'", name.c_str());
         return;
     }
-    if (m_iconSprite != nullptr) {
-        m_iconSprite->setSpriteFrame(frame);
-        m_frames.applyScale(*m_iconSprite);
-    } else if (m_iconImage != nullptr) {
-        m_iconImage->loadImage(name, ax::ui::Widget::TextureResType::PLIST);
+    if (m_controls.iconSprite != nullptr) {
+        m_controls.iconSprite->setSpriteFrame(frame);
+        m_frames.applyScale(*m_controls.iconSprite);
+    } else if (m_controls.iconImage != nullptr) {
+        m_controls.iconImage->loadImage(name, ax::ui::Widget::TextureResType::PLIST);
     }
 }
 

@@ -28,8 +28,11 @@ private:
     const staticmodel::Mod& m_mod;
     const state::EntityManager& m_entities;
     const art::Frames& m_frames;
-    ax::Sprite* m_iconSprite = nullptr;
-    ax::ui::ImageView* m_iconImage = nullptr;
+    // The layout's "phasingPlayerIcon", a sprite or an image view; held by the layout.
+    struct Controls {
+        ax::Sprite* iconSprite = nullptr;
+        ax::ui::ImageView* iconImage = nullptr;
+    } m_controls;
     HudOrders* m_orders = nullptr;
 };
 

@@ -156,4 +156,19 @@ TapOutcome resolveTap(const TapState& state, TapPorts& ports)
     return out;
 }
 
+OffMapTap resolveOffMapTap(ax::Vec2 point,
+    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapPorts& ports)
+{
+    ax::Vec2 at;
+    for (const auto& [target, entry] : offMapTargets) {
+        if (typeOf(entry) == OrderType::RangedAttack && ports.positionOf(target, at) && at.distance(point) < kOffMapReach)
+            return {entry->order, -1};
+    }
+    for (uint32_t unit : ports.offMapUnits()) {
+        if (ports.positionOf(unit, at) && at.distance(point) < kOffMapReach)
+            return {nullptr, static_cast<int32_t>(unit)};
+    }
+    return {};
+}
+
 } // namespace gameui

@@ -17,6 +17,8 @@
 
 #include "gameui/HexOrderSorting.h"
 
+#include "base/Vec2.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,5 +107,31 @@ protected:
 };
 
 TapOutcome resolveTap(const TapState& state, TapPorts& ports);
+
+// ---- Taps off the hexes ----
+
+// Nearer to a unit's position than this (map units) reaches the unit: half a hex's width.
+inline constexpr float kOffMapReach = 0.57735026f;
+
+// What a tap off the hexes means: the ranged attack on the first target (by id) within reach of
+// the point, else the selection of the first off-map unit (by id) within reach, else nothing.
+struct OffMapTap {
+    std::shared_ptr<orders::Order> attack; // null: none
+    int32_t unit = -1;                     // the unit to select; -1: none
+};
+
+class OffMapPorts {
+public:
+    // The unit's position in map units; false when it has none.
+    virtual bool positionOf(uint32_t entity, ax::Vec2& at) const = 0;
+    // The selectable units off the map, in id order.
+    virtual std::vector<uint32_t> offMapUnits() const = 0;
+
+protected:
+    ~OffMapPorts() = default;
+};
+
+OffMapTap resolveOffMapTap(ax::Vec2 point,
+    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapPorts& ports);
 
 } // namespace gameui

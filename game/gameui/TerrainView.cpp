@@ -376,7 +376,7 @@ void TerrainView::showTrees(const staticmodel::Hex& hex)
     default:
         return;
     }
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const ax::Vec2 spacing = m_mod.getPointsPerMapUnit();
     const float aspect = spacing.x != 0.0f ? spacing.y / spacing.x : 1.0f;
     size_t k = 0;
     for (const staticview::TreeSprite& tree : m_representation->trees(woods)) {

@@ -7,6 +7,8 @@
 #include "menuui/Forward.h"
 #include "menuui/WindowController.h"
 
+#include "base/Size.h"
+
 #include <string>
 
 namespace wincontrollers {

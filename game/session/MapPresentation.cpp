@@ -144,7 +144,7 @@ void MapPresentation::fitMapTo(float width, float height)
         top = std::max(top, at.y);
     }
     // Half a tile round the outer centres.
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const ax::Vec2 spacing = m_mod.getPointsPerMapUnit();
     left -= spacing.x * 0.5f;
     right += spacing.x * 0.5f;
     bottom -= spacing.y * 0.67f;
@@ -163,7 +163,7 @@ void MapPresentation::viewChanged(float width, float height)
     const ax::Vec2 origin = m_root->getPosition();
     // Two hexes beyond the view: the largest piece (a tree, an item's top) reaches that far from
     // where it is placed.
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const ax::Vec2 spacing = m_mod.getPointsPerMapUnit();
     const float margin = 2.0f * std::max(spacing.x, spacing.y);
     m_representation->showOnly(ax::Rect(-origin.x / scale - margin, -origin.y / scale - margin,
         width / scale + 2.0f * margin, height / scale + 2.0f * margin));

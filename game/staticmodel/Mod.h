@@ -139,7 +139,7 @@ public:
     float getArtDensity() const { return artDensity_; }
     // Points of the map's layers per map unit, across and down (column spacing and row spacing):
     // a map point times it is where the point is drawn (art::layerPosition).
-    ax::Vec2 getHexSpacing() const { return {columnSpacing_, rowSpacing_}; }
+    ax::Vec2 getPointsPerMapUnit() const { return {columnSpacing_, rowSpacing_}; }
     // View angle in radians.
     float getCameraAngle() const { return viewAngle_; }
     // 0 when the camera is forced top-down.

@@ -427,7 +427,7 @@ void FloatingItemSystem::drawShots()
         return;
     m_shots->clear();
     m_shotCount = 0;
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const ax::Vec2 spacing = m_mod.getPointsPerMapUnit();
     const float radius = std::max(2.0f, spacing.y * 0.06f);
     for (uint32_t id : m_entities->holdersInIdOrder(components::ComponentType::Projectile)) {
         const auto* position = m_entities->getComponent<components::PositionComponent>(id);
@@ -513,7 +513,7 @@ void FloatingItemSystem::place(FloatingText& text) const
         return;
     // Rises half a row over its lifetime from just above the unit, and fades out in its last third.
     const float share = std::clamp(text.age / kLifetime, 0.0f, 1.0f);
-    const ax::Vec2 spacing = m_mod.getHexSpacing();
+    const ax::Vec2 spacing = m_mod.getPointsPerMapUnit();
     const ax::Vec2 at = art::layerPosition(m_mod, ax::Vec2(position->position.x, position->position.y));
     text.label->setPosition(at + ax::Vec2(0.0f, spacing.y * (0.3f + 0.5f * share)));
     text.label->setOpacity(static_cast<uint8_t>(255.0f * std::clamp(3.0f * (1.0f - share), 0.0f, 1.0f)));
@@ -573,7 +573,7 @@ void StatsDrawSystem::draw(bool always)
         return;
     m_shown.swap(m_next);
     m_node->clear();
-    const ax::Vec2 spacing = m_mod->getHexSpacing();
+    const ax::Vec2 spacing = m_mod->getPointsPerMapUnit();
     const float width = spacing.x * 0.6f;
     const float height = std::max(2.0f, spacing.y * 0.08f);
     for (const Shown& unit : m_shown) {

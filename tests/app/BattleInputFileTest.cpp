@@ -161,7 +161,7 @@ TEST_F(BattleInputFile, ADragPansTheViewAndTheSidesCameraFollows)
     // The entity holds the middle of what the map camera shows.
     const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
     const ax::Vec2 middle = application.windows()->battle().input().screenToMap({visible.width / 2, visible.height / 2});
-    const ax::Vec2 spacing = game().mod().getHexSpacing();
+    const ax::Vec2 spacing = game().mod().getPointsPerMapUnit();
     EXPECT_NEAR(after.x, middle.x / spacing.x, 0.05f);
     EXPECT_NEAR(after.y, middle.y / spacing.y, 0.05f);
     EXPECT_NEAR(viewPointOfHex(hexOf(kRightLine)).x, from.x - 160.0f, 1.0f) << "the drawn map moved with the finger";

@@ -143,7 +143,7 @@ TEST_P(BattleMapChain, TheGroundJoinsWithNoBackgroundBetweenTiles)
         run("setZoom(" + std::to_string(zoom) + ");");
         programscene::runFrames(2);
         // The map's inner rectangle: a hex in from its outer hexes' centres.
-        const ax::Vec2 spacing = game().mod().getHexSpacing();
+        const ax::Vec2 spacing = game().mod().getPointsPerMapUnit();
         const staticmodel::MapGrid& grid = world().grid();
         const ax::Vec2 low = art::layerPosition(spacing, grid.minCorner() + ax::Vec2(2.5f, 2.0f));
         const ax::Vec2 high = art::layerPosition(spacing, grid.maxCorner() - ax::Vec2(2.5f, 2.0f));

@@ -145,7 +145,7 @@ protected:
     ax::Vec2 hexPoint(int32_t hex)
     {
         const ax::Vec2 c = world().hexAt(hex)->centre();
-        const ax::Vec2 spacing = game().mod().getHexSpacing();
+        const ax::Vec2 spacing = game().mod().getPointsPerMapUnit();
         return {c.x * spacing.x, c.y * spacing.y};
     }
     int32_t hexOf(uint32_t entity) { return game().positions().getHexIndex(entity); }

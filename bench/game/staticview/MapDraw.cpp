@@ -95,7 +95,7 @@ void drawMap(benchmark::State& state, bool inContainer)
     const ax::Vec2 middle = art::layerPosition(sample.mod, world->hexAt(50 * 100 + 50)->centre());
     root->setPosition(ax::Vec2(512, 384) - middle);
     // The view shows its part of the map, two hexes round it to spare.
-    const ax::Vec2 spacing = sample.mod.getHexSpacing();
+    const ax::Vec2 spacing = sample.mod.getPointsPerMapUnit();
     const float margin = 2.0f * std::max(spacing.x, spacing.y);
     representation->showOnly(
         ax::Rect(middle.x - 512.0f - margin, middle.y - 384.0f - margin, 1024.0f + 2 * margin, 768.0f + 2 * margin));

@@ -119,7 +119,7 @@ TEST_F(FrameAnimationPlayerTest, RunsFrameByFrameAndEndsAfterTheLastIsShownTwice
 TEST_F(FrameAnimationPlayerTest, TurnsAboutTheAnchorAndSquashesLikeTheMap)
 {
     const staticmodel::Mod& mod = modFixture.mod;
-    const float squash = mod.getHexSpacing().x / static_cast<float>(mod.getHexSize()[0]);
+    const float squash = mod.getPointsPerMapUnit().x / static_cast<float>(mod.getHexSize()[0]);
     ASSERT_GT(squash, 0.0f);
     ASSERT_NE(squash, 1.0f);
     FrameAnimation animation({frames[0], frames[1], frames[2], frames[3]});

@@ -64,7 +64,7 @@ struct Markers {
     {
         const auto* p = battle.get<components::PositionComponent>(id);
         const staticmodel::Hex* hex = battle.world->hexAtPoint({p->position.x, p->position.y});
-        const ax::Vec2 s = mod.mod.getHexSpacing();
+        const ax::Vec2 s = mod.mod.getPointsPerMapUnit();
         return {std::nearbyint(s.x * (hex->centre().x + offset.x)),
             std::nearbyint(s.y * (hex->centre().y + hex->z() * mod.mod.getHeightFactor() + offset.y))};
     }

@@ -156,7 +156,7 @@ struct Analysis {
         return std::make_shared<orders::RangedAttackOrder>(1, 1, 2, 0, battle.weapons.get("musket"));
     }
     ax::Node* panel(const char* name) const { return overlay->getChildByName(name); }
-    ax::Vec2 spacing() const { return mod.mod.getHexSpacing(); }
+    ax::Vec2 spacing() const { return mod.mod.getPointsPerMapUnit(); }
 
     vdl::test::CombatBattle battle;
     PanelScene scene;

@@ -110,7 +110,7 @@ TEST(FacingViewTest, ADragShowsTheBlueArrowAndEndsAwayFromTheUnitWithASnappedFac
     ASSERT_NE(f.view.arrow(), nullptr);
     EXPECT_TRUE(f.view.arrow()->isVisible());
     EXPECT_EQ(f.view.arrow()->getColor(), ax::Color3B(0, 0, 255));
-    const ax::Vec2 spacing = f.mod().getHexSpacing();
+    const ax::Vec2 spacing = f.mod().getPointsPerMapUnit();
     const ax::Vec2 c = f.centre(27);
     EXPECT_EQ(f.view.arrow()->getPosition(), ax::Vec2(std::nearbyint(c.x * spacing.x), std::nearbyint(c.y * spacing.y)));
     EXPECT_EQ(f.inGameUI.calls, (std::vector<std::string>{"facing hexes"}));
@@ -187,7 +187,7 @@ TEST(FacingViewTest, SpriteButtonsUseTheOffsetsCrosswiseAndTheLargeOnesForAFullH
         f.view.refreshTurnButtons();
         ASSERT_NE(f.view.anticlockwiseSpriteButton(), nullptr);
         ASSERT_NE(f.view.anticlockwiseSpriteButton()->sprite(), nullptr);
-        const ax::Vec2 spacing = f.mod().getHexSpacing();
+        const ax::Vec2 spacing = f.mod().getPointsPerMapUnit();
         const ax::Vec2 c = f.centre(27);
         const float ox = large ? 1.0f : 0.5f, oy = large ? 0.5f : 0.25f;
         EXPECT_EQ(f.view.anticlockwiseSpriteButton()->sprite()->getPosition(),

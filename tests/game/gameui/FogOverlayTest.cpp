@@ -78,7 +78,7 @@ TEST(FogOverlayTest, AHiddenEightByEightFlatAreaTakesFourLargeBlocks)
     EXPECT_EQ(countOf(names, "core-ingame-alpha-fow/fow63-04.png"), 0u);
     // The single tiles are the ring of 2 x 10 + 2 x 10 border cells, none inside the map.
     EXPECT_EQ(countOf(names, "core-ingame-alpha-fow/fow63.png"), 40u);
-    EXPECT_TRUE(tilesInMap(f.fog, *f.o.battle.world, flat.fixture.mod.getHexSpacing()).empty());
+    EXPECT_TRUE(tilesInMap(f.fog, *f.o.battle.world, flat.fixture.mod.getPointsPerMapUnit()).empty());
 }
 
 TEST(FogOverlayTest, BlocksThenSmallerBlocksThenSingleTilesCoverWhatIsHidden)
@@ -100,7 +100,7 @@ TEST(FogOverlayTest, EdgeTilesFollowTheHiddenNeighbourAndTheMapEdgeCountsAsSeen)
     std::vector<bool> visible = f.allVisible(true);
     visible[27] = false; // column 3, row 3
     f.fog.showVisibility(visible);
-    std::vector<std::string> inMap = tilesInMap(f.fog, *f.o.battle.world, flat.fixture.mod.getHexSpacing());
+    std::vector<std::string> inMap = tilesInMap(f.fog, *f.o.battle.world, flat.fixture.mod.getPointsPerMapUnit());
     std::sort(inMap.begin(), inMap.end());
     // Each neighbour misses the weight of its side towards hex 27; the hidden hex is a whole tile.
     std::vector<std::string> expected;

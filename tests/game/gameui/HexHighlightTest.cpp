@@ -79,7 +79,7 @@ TEST(HexHighlightTest, AHexAboveItsNeighboursUsesTheHeightShaderWithMaskZero)
     const float textureHeight = static_cast<float>(mask->getTexture()->getPixelsHigh());
     EXPECT_FLOAT_EQ(uniformValue(*state, "u_minimumY"), (mask->getRectInPixels().origin.y + 1.0f) / textureHeight);
     // Drawn one hill level lower than its own (it has a lower neighbour): at the ground's level.
-    const ax::Vec2 spacing = o.mod().getHexSpacing();
+    const ax::Vec2 spacing = o.mod().getPointsPerMapUnit();
     EXPECT_EQ(highlight.heightSprites().shown()[0]->getPosition(),
         art::layerPosition(spacing, hill.centre()));
 }

@@ -185,7 +185,7 @@ TEST(JoinHighlightTest, ThePoolGrowsAndSurplusMarkersAreHidden)
     ASSERT_EQ(highlight.markers().size(), 5u) << "99 has no position";
     highlight.show({12, 13, 14}, true);
     ASSERT_EQ(highlight.markers().size(), 5u);
-    const ax::Vec2 spacing = h.mod().getHexSpacing();
+    const ax::Vec2 spacing = h.mod().getPointsPerMapUnit();
     const auto& position = h.entities().getComponent<components::PositionComponent>(12)->position;
     EXPECT_EQ(highlight.markers()[0]->getPosition(),
         ax::Vec2(std::nearbyint(spacing.x * position.x), std::nearbyint(spacing.y * position.y)));

@@ -41,7 +41,7 @@ TEST(MoveArrowsTest, AStraightPathTakesTheStartTheStraightAndTheEndPieceAtOneHei
     EXPECT_EQ(p.arrows.pieces()[2].endKind, 2);
     const float meanZ = (p.hex(13)->z() + p.hex(14)->z() + p.hex(15)->z()) / 3.0f;
     ASSERT_NE(p.hex(14)->z(), p.hex(13)->z());
-    const float y = std::nearbyint(p.o.mod().getHexSpacing().y *
+    const float y = std::nearbyint(p.o.mod().getPointsPerMapUnit().y *
         (p.hex(13)->centre().y + meanZ * p.o.mod().getHeightFactor()));
     for (const auto& piece : p.arrows.pieces()) {
         EXPECT_FLOAT_EQ(piece.arrow->getPositionY(), y);

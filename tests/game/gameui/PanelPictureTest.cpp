@@ -162,7 +162,7 @@ struct Battle {
         entities.getComponent<components::RangedWeaponComponent>(id)->links[0].weapon = weapons.get("musket");
         add(std::make_unique<components::CloseWeaponComponent>())->weapon = weapons.load("bayonet-melee");
         positions.markDirty();
-        const ax::Vec2 s = mod().getHexSpacing();
+        const ax::Vec2 s = mod().getPointsPerMapUnit();
         ax::Sprite* counter = frames.createSprite("infantry/stand/00.png");
         counter->setPosition(std::nearbyint(hex->centre().x * s.x), std::nearbyint((hex->centre().y + hex->z() * mod().getHeightFactor()) * s.y));
         counter->setColor(side == 1 ? ax::Color3B(60, 90, 200) : ax::Color3B(200, 50, 50));

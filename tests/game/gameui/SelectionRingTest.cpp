@@ -86,7 +86,7 @@ TEST(SelectionRingTest, AHiddenRingIsNotMovedAndAHexRingIsWhite)
     r.o.pulse.reset();
     r.ring.update(0.016f);
     const ax::Vec2 at = r.ring.ring()->getPosition();
-    EXPECT_EQ(at, art::layerPosition(r.o.mod().getHexSpacing(), r.o.battle.world->hexAt(9)->centre()));
+    EXPECT_EQ(at, art::layerPosition(r.o.mod().getPointsPerMapUnit(), r.o.battle.world->hexAt(9)->centre()));
     EXPECT_EQ(r.ring.ring()->getColor(), ax::Color3B(255, 255, 255));
     r.ring.hide();
     EXPECT_EQ(r.ring.hex(), 9) << "the hex stays";

@@ -274,3 +274,51 @@ TEST(TapResolution, ASecondTapOnAWalksDestinationDoesNothing)
 }
 
 } // namespace tap_resolution_test
+
+namespace tap_resolution_test {
+
+// Off the map: the targets stand at x = 0 (kEnemy, shot at) and x = 1 (kBigEnemy, only charged);
+// the off-map units 40 and 41 stand at x = 3 and x = 3.5, 50 at x = 6 has no position record.
+struct OffMap final : gameui::OffMapPorts {
+    bool positionOf(uint32_t entity, ax::Vec2& at) const override
+    {
+        const std::map<uint32_t, float> xs{{kEnemy, 0.0f}, {kBigEnemy, 1.0f}, {40, 3.0f}, {41, 3.5f}};
+        const auto found = xs.find(entity);
+        if (found == xs.end())
+            return false;
+        at = ax::Vec2(found->second, -2.0f);
+        return true;
+    }
+    std::vector<uint32_t> offMapUnits() const override { return {40, 41, 50}; }
+};
+
+TEST(TapResolution, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
+{
+    std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>> targets{
+        {kEnemy, shot(kEnemy, 1.0f)}, {kBigEnemy, charge(4, 8, kBigEnemy)}};
+    const struct {
+        float x;
+        bool fires;
+        int32_t selects;
+        const char* why;
+    } cases[] = {
+        {0.0f, true, -1, "on the shot's target"},
+        {0.57f, true, -1, "just within half a hex of it"},
+        {-0.58f, false, -1, "just beyond half a hex: nothing"},
+        {1.0f, false, -1, "a target only charged is not fired at"},
+        {3.2f, false, 40, "the first off-map unit within reach, by id"},
+        {3.9f, false, 41, "the next unit when the first is beyond reach"},
+        {6.0f, false, -1, "a unit without a position is never reached"},
+    };
+    const OffMap ports;
+    for (const auto& c : cases) {
+        const gameui::OffMapTap tap = gameui::resolveOffMapTap(ax::Vec2(c.x, -2.0f), targets, ports);
+        EXPECT_EQ(tap.attack != nullptr, c.fires) << c.why;
+        if (c.fires)
+            EXPECT_EQ(tap.attack, targets.at(kEnemy)->order) << c.why;
+        EXPECT_EQ(tap.unit, c.selects) << c.why;
+    }
+    EXPECT_EQ(gameui::resolveOffMapTap(ax::Vec2(3.2f, -2.0f), {}, ports).unit, 40) << "no targets: units still reached";
+}
+
+} // namespace tap_resolution_test

@@ -254,7 +254,7 @@ TEST(ModTest, AMinimalModBuildsWithDefaults)
     EXPECT_FLOAT_EQ(mod.getCameraMapBorders().south, 1.775f);
     EXPECT_FLOAT_EQ(mod.getCameraMapBorders().west, 1.5f);
     // No tile found: width 48 and row height 32, without the three-quarter factor.
-    EXPECT_NEAR(mod.getHexSpacing().x, 41.569f, 1e-3f);
+    EXPECT_NEAR(mod.getPointsPerMapUnit().x, 41.569f, 1e-3f);
     EXPECT_NEAR(mod.getCameraAngle(), 0.6923f, 1e-4f);
     EXPECT_TRUE(log.contains("Did not find a tile called core-ingame-5551-green/open01.png"));
     EXPECT_EQ(mod.getSymbolLayout().designationFont(), "");

@@ -1,0 +1,102 @@
+// What the battle screen holds for one scenario, and its loan to the parts that show the battle:
+// the battle's world, the local player's possible orders with the adapter the HUD's buttons read,
+// and the orders on offer for the selected unit. Loaded when a scenario is built, taken anew when
+// a state is written back and at each turn (the local player may change between turns), and taken
+// back from every part when the scenario closes, so nothing keeps a pointer into a closed battle.
+// Main thread only.
+#pragma once
+
+#include "gameui/Forward.h"
+#include "gameui/HexOrderSorting.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace gameui {
+
+class HexHighlightPort;
+class LocalPossibleOrders;
+class RadarDot;
+
+// How a selection is made again or anew.
+enum class SelectMode {
+    Fresh,       // the unit's weapon is chosen anew
+    KeepWeapon,  // the weapon the player chose stays
+    AfterAction, // the unit acts on: the outcome markers of the last action go
+};
+
+// The in-game UI's selection as the battle's set-up and turns change it.
+class SelectionControl {
+public:
+    virtual int32_t selectedEntity() const = 0;
+    virtual void selectEntity(int32_t entity, SelectMode mode) = 0;
+    // Drops the selection; the ready units' highlight leaves out `leftOut` (-1: none).
+    virtual void clearSelection(int32_t leftOut) = 0;
+    // The combat analysis (or its text panel) hides its previewed order.
+    virtual void clearPreviews() = 0;
+    virtual void highlightReadyUnits(int32_t leftOut) = 0;
+    virtual void refreshObserverLabel() = 0;
+
+protected:
+    ~SelectionControl() = default;
+};
+
+// The selected unit's orders on offer and the last tap's choices; cleared with the scenario.
+struct SelectionOffers {
+    HexOrderMap hexOrders;
+    std::map<int32_t, std::shared_ptr<orders::Order>> chargeChoices; // attacked hex -> charge
+    std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>> offMapTargets; // target -> attack
+    std::set<int32_t> rangeHexes;
+    // The last move a tap issued: its unit and destination (-1: none).
+    int32_t walkingUnit = -1;
+    int32_t walkDestination = -1;
+    bool choiceOffered = false; // the last tap offered a choice of charges
+};
+
+class BattleScope {
+public:
+    // `highlight` is lent to the deployment view while a battle is loaded.
+    BattleScope(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
+        SelectionControl& selection, HexHighlightPort& highlight);
+    ~BattleScope();
+    BattleScope(const BattleScope&) = delete;
+    BattleScope& operator=(const BattleScope&) = delete;
+
+    // After a scenario or saved game was built.
+    void load(const staticmodel::World& world);
+    // After a state written back into the running scenario.
+    void reload();
+    // A turn starts: the orders go to the turn's local player and the selection is dropped.
+    void beginTurn();
+    // The scenario closes (its window's controls already gone).
+    void close();
+
+    const staticmodel::World* world() const { return m_world; }
+    orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
+    // The adapter over `possibleOrders()` the HUD reads; null with it.
+    LocalPossibleOrders* orders() const { return m_orders.get(); }
+    components::TurnCounterComponent* turnCounter() const;
+    // The hexes the local player sees; null without a local player.
+    const std::vector<bool>* localVisibility() const;
+
+    SelectionOffers offers;
+
+private:
+    // The local player's possible orders into the adapter every button reads (null: none).
+    void takePossibleOrders();
+
+    const InGameUIServices& m_s;
+    HudParts& m_hud;
+    SelectionDisplay& m_display;
+    RadarDot& m_radar;
+    SelectionControl& m_selection;
+    HexHighlightPort& m_highlight;
+    const staticmodel::World* m_world = nullptr;
+    orders::PossibleOrders* m_possibleOrders = nullptr;
+    std::unique_ptr<LocalPossibleOrders> m_orders;
+};
+
+} // namespace gameui

@@ -1,0 +1,202 @@
+#include "gameui/MapTaps.h"
+
+#include "art/MapLayout.h"
+#include "components/TurnCounterComponent.h"
+#include "core/Config.h"
+#include "gameui/BattleScope.h"
+#include "gameui/CameraHandler.h"
+#include "gameui/CombatAnalysis.h"
+#include "gameui/FacingView.h"
+#include "gameui/HudParts.h"
+#include "gameui/InGameUI.h"
+#include "gameui/MapTapAnswers.h"
+#include "gameui/OrderPreview.h"
+#include "gameui/SelectionDisplay.h"
+#include "gameui/TerrainView.h"
+#include "gamerules/LineOfSight.h"
+#include "logic/CombatInfo.h"
+#include "logic/PositionInfo.h"
+#include "orders/PossibleOrders.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
+#include "systems/PresentationSystems.h"
+
+namespace gameui {
+
+using orders::OrderType;
+
+namespace {
+
+// Held this long (seconds), a touch is a long press.
+constexpr float kLongPress = 0.5f;
+
+} // namespace
+
+MapTaps::MapTaps(const InGameUIServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
+    OrderPreview& preview, SelectionControl& selection)
+    : m_s(services), m_battle(battle), m_hud(hud), m_display(display), m_preview(preview), m_selection(selection)
+{
+}
+
+void MapTaps::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
+{
+    const staticmodel::World* world = m_battle.world();
+    if (world == nullptr || !m_preview.available() || !m_display.isBuilt() || moved)
+        return;
+    const ax::Vec2 point = art::mapPosition(m_s.mod, mapPoint);
+    if (m_s.facing.mapTouched(point) || m_s.plan.mapTouched(point))
+        return;
+    const staticmodel::Hex* tapped = world->hexAtPoint(point);
+    if (BoundHud* b = m_hud.bound(); b != nullptr && b->combatAnalysis && b->combatAnalysis->handleTap(mapPoint)) {
+        m_s.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
+        return;
+    }
+    SelectionOffers& offers = m_battle.offers;
+    offers.choiceOffered = false;
+    if (tapped == nullptr) {
+        tapOffMap(point);
+        return;
+    }
+    const bool longPress = held >= kLongPress || mouse;
+    MapTapAnswers answers(m_s, m_battle, m_preview);
+    const TapState state{tapped->index(), longPress, offers.hexOrders, offers.chargeChoices, m_preview.order(),
+        m_s.config.getBool("combat-analysis-enabled"), m_selection.selectedEntity(), offers.walkingUnit,
+        offers.walkDestination};
+    const TapOutcome outcome = resolveTap(state, answers);
+    if (outcome.walkRepeated) {
+        offers.walkingUnit = offers.walkDestination = -1;
+        return;
+    }
+    if (outcome.chargeChoicesDropped)
+        offers.chargeChoices.clear();
+    if (outcome.offer)
+        showOffer(*outcome.offer);
+    const staticmodel::Hex* hex = world->hexAt(outcome.hex);
+    switch (outcome.action) {
+    case TapAction::None:
+    case TapAction::OfferCharges:
+        return;
+    case TapAction::Deselect:
+        resetTap(false, false, -1, hex, longPress);
+        return;
+    case TapAction::Select:
+        m_selection.selectEntity(outcome.unit, SelectMode::Fresh);
+        return;
+    case TapAction::Face:
+        m_selection.selectEntity(outcome.unit, SelectMode::Fresh);
+        m_s.facing.beginFacingDrag(outcome.unit);
+        return;
+    case TapAction::Preview:
+        m_preview.draw(offers.hexOrders, offers.offMapTargets);
+        return;
+    case TapAction::Issue: break;
+    }
+    const std::shared_ptr<orders::Order>& chosen = outcome.order;
+    const bool valid = chosen->deselectsAfterIssue(m_s.entities, m_s.combat.combat, *world, m_s.combat.entityInfo,
+        m_s.moves, m_s.mod);
+    const int32_t entity = valid ? static_cast<int32_t>(chosen->getEntity()) : -1;
+    if (chosen->getType() == OrderType::Move) {
+        offers.walkingUnit = static_cast<int32_t>(chosen->getEntity());
+        offers.walkDestination = outcome.hex;
+    } else {
+        offers.walkingUnit = offers.walkDestination = -1;
+    }
+    if (orders::PossibleOrders* possible = m_battle.possibleOrders())
+        possible->issueOrder(chosen, {});
+    m_selection.clearPreviews();
+    resetTap(true, valid, entity, hex, longPress);
+}
+
+void MapTaps::showOffer(const ChargeOffer& offer)
+{
+    SelectionOffers& offers = m_battle.offers;
+    offers.chargeChoices = offer.charges;
+    std::map<int32_t, const staticmodel::Hex*> targets;
+    for (int32_t attacked : offer.attackedHexes)
+        targets[attacked] = m_battle.world()->hexAt(attacked);
+    m_display.showPath(offer.path, targets);
+    offers.choiceOffered = true;
+    HexOrderMap offered;
+    for (const auto& [attacked, charge] : offers.chargeChoices)
+        offered.emplace(attacked, recordFor(charge, offers.hexOrders, offers.offMapTargets));
+    m_display.showHexOrders(offered, {});
+}
+
+void MapTaps::resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress)
+{
+    SelectionOffers& offers = m_battle.offers;
+    if (offers.choiceOffered)
+        return; // the choice of charges stays on offer until the next tap
+    offers.hexOrders.clear();
+    offers.chargeChoices.clear();
+    offers.offMapTargets.clear();
+    m_display.showHexOrders(offers.hexOrders, {});
+    offers.rangeHexes.clear();
+    m_display.hideOutcomeMarkers();
+    const components::TurnCounterComponent* turn = m_battle.turnCounter();
+    const bool pregame = turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
+    if (!issued || (valid && !pregame))
+        m_selection.clearSelection(entity);
+    if (issued) {
+        m_display.showOutlines(offers.rangeHexes);
+        return;
+    }
+    m_selection.highlightReadyUnits(-1);
+    m_selection.refreshObserverLabel();
+    if (hex != nullptr)
+        m_hud.terrainView().update(static_cast<uint32_t>(hex->index()));
+    if (hex != nullptr && longPress) {
+        m_display.showOutlines(sightHexes(hex->index()));
+        m_display.showSightRing(hex->index());
+    } else {
+        m_display.showOutlines(offers.rangeHexes);
+    }
+}
+
+void MapTaps::tapOffMap(ax::Vec2 point)
+{
+    MapTapAnswers answers(m_s, m_battle, m_preview);
+    SelectionOffers& offers = m_battle.offers;
+    const OffMapTap tap = resolveOffMapTap(point, offers.offMapTargets, answers);
+    if (!tap.attack) {
+        if (tap.unit >= 0)
+            m_selection.selectEntity(tap.unit, SelectMode::Fresh);
+        return;
+    }
+    const std::shared_ptr<orders::Order> order = tap.attack;
+    const bool valid = order->deselectsAfterIssue(m_s.entities, m_s.combat.combat, *m_battle.world(),
+        m_s.combat.entityInfo, m_s.moves, m_s.mod);
+    offers.walkingUnit = offers.walkDestination = -1;
+    m_battle.possibleOrders()->issueOrder(order, {});
+    m_selection.clearPreviews();
+    offers.hexOrders.clear();
+    offers.chargeChoices.clear();
+    offers.offMapTargets.clear();
+    if (valid)
+        m_selection.clearSelection(static_cast<int32_t>(order->getEntity()));
+}
+
+std::set<int32_t> MapTaps::sightHexes(int32_t from) const
+{
+    std::set<int32_t> out;
+    const staticmodel::World* world = m_battle.world();
+    const components::TurnCounterComponent* turn = m_battle.turnCounter();
+    const staticmodel::Hex* origin = world != nullptr ? world->hexAt(from) : nullptr;
+    if (turn == nullptr || origin == nullptr)
+        return out;
+    gamerules::LineOfSightRule* rule = gamerules::LineOfSightRule::acquire(m_s.mod, *world, m_s.entities,
+        m_s.combat.positions, false, false);
+    if (rule == nullptr)
+        return out;
+    for (int32_t i = 0; i < world->hexCount(); ++i) {
+        const staticmodel::Hex* hex = world->hexAt(i);
+        if (origin->distanceTo(*hex) <= turn->sightRange &&
+            gamerules::LineOfSightRule::traceBetweenHexes(*world, from, 0, i, 0, *rule))
+            out.insert(i);
+    }
+    gamerules::LineOfSightRule::release(rule);
+    return out;
+}
+
+} // namespace gameui

@@ -1,0 +1,49 @@
+// A tap on the battle map carried out: the facing and plan views take it first, then the combat
+// analysis's views; on a hex it is resolved against the selected unit's orders
+// (gameui/TapResolution.h) and the order issued, previewed or offered, or a unit selected or
+// turned; off the hexes it fires at an off-map target or selects an off-map unit within reach. A
+// long press (or a mouse click) on a hex that gives nothing outlines what can be seen from it.
+// Lives as long as the in-game UI. Main thread only.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include "base/Vec2.h"
+
+#include <cstdint>
+#include <set>
+
+namespace staticmodel {
+class Hex;
+}
+
+namespace gameui {
+
+struct ChargeOffer;
+
+class MapTaps {
+public:
+    MapTaps(const InGameUIServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
+        OrderPreview& preview, SelectionControl& selection);
+
+    // `mapPoint` in layer points; `moved` when the touch dragged the map, `held` seconds it lasted.
+    void mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held);
+
+private:
+    void showOffer(const ChargeOffer& offer);
+    // After a tap: the offers go, the selection follows the issued order, and a tap that gave
+    // nothing shows the hex's terrain (and, on a long press, what can be seen from it).
+    void resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress);
+    void tapOffMap(ax::Vec2 point);
+    // The hexes within the turn's sight range that can be seen from `from`.
+    std::set<int32_t> sightHexes(int32_t from) const;
+
+    const InGameUIServices& m_s;
+    BattleScope& m_battle;
+    HudParts& m_hud;
+    SelectionDisplay& m_display;
+    OrderPreview& m_preview;
+    SelectionControl& m_selection;
+};
+
+} // namespace gameui
