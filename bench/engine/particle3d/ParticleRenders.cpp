@@ -155,8 +155,9 @@ void BM_FiftyBattleEffects(benchmark::State& state) {
     ax::FileUtils::getInstance()->addSearchPath(benchsupport::sourceRoot() + "data");
     std::vector<System*> techniques;
     for (int i = 0; i < 50; ++i) {
-        System* effect = System::create(i % 2 == 0 ? "particle3d/scripts/musket-smoke.pfx" : "particle3d/scripts/cannon-flash.pfx",
-                                        "particle3d/materials/effects.material");
+        static const char* const kEffects[] = {"particle3d/scripts/musket-smoke.pfx", "particle3d/scripts/cannon-flash.pfx",
+                                               "particle3d/scripts/shell-burst.pfx"};
+        System* effect = System::create(kEffects[i % 3], "particle3d/materials/effects.material");
         if (!effect) {
             state.SkipWithError("the battle's effects do not load");
             return;
