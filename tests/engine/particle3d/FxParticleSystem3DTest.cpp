@@ -151,12 +151,18 @@ TEST_F(FxParticleSystem3DTest, AnEffectDrawingTrailsRestartsAndGoesSafely) {
     system->retain();
     system->startSystem();
     System* ribbons = technique(system, 0);
-    ribbons->update(0.1f);
+    // Each frame ends with the autorelease pool drained: the trails' node then lives only by the
+    // references of its render and its parent.
+    const auto frame = [ribbons] {
+        ribbons->update(0.1f);
+        ax::PoolManager::getInstance()->getCurrentPool()->clear();
+    };
+    frame();
     ASSERT_EQ(system->getChildrenCount(), 2u) << "the trails' node beside the technique";
     system->startSystem();
     EXPECT_EQ(system->getChildrenCount(), 1u);
     EXPECT_EQ(ribbons->getState(), State::Running);
-    ribbons->update(0.1f);
+    frame();
     ASSERT_EQ(system->getChildrenCount(), 2u);
     system->release();
     files->setSearchPaths(searchPaths);
