@@ -10,6 +10,7 @@
 #include "utils/Log.h"
 
 #include <cmath>
+#include <vector>
 
 namespace art {
 
@@ -43,14 +44,18 @@ bool SpriteEmitterParticles::isEffectName(std::string_view name)
 
 namespace {
 
-// The techniques of an effect: its children that are particle systems.
+// The techniques of an effect: its children that are particle systems, gathered first, for a
+// technique that winds down takes its ribbon trails' node out of the effect's children.
 template <typename Visit>
 void forEachTechnique(ax::FxParticleSystem3D& effect, Visit visit)
 {
+    std::vector<ax::FxParticleSystem3D*> techniques;
     for (ax::Node* child : effect.getChildren()) {
         if (auto* technique = dynamic_cast<ax::FxParticleSystem3D*>(child))
-            visit(*technique);
+            techniques.push_back(technique);
     }
+    for (ax::FxParticleSystem3D* technique : techniques)
+        visit(*technique);
 }
 
 // Every emitter of every technique has finished or made its one burst.

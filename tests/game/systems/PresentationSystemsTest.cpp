@@ -619,6 +619,37 @@ TEST(EmitterSystemTest, ThreeDEffectsRepeatTheirParticlesEveryRun)
     ground->release();
 }
 
+// An effect whose technique draws ribbon trails plays to its end and goes: the trails' node, which
+// leaves the effect's children as the technique winds down, is not walked after it went.
+TEST(EmitterSystemTest, AnEffectDrawingTrailsWindsDownAndGoes)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    art::ArtInfo info;
+    art::FrameAnimationManager animations(info);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    TestEffects effects;
+    ax::Node* ground = ax::Node::create();
+    ground->retain();
+    {
+        art::SpriteEmitterParticles particles(battle.mod(), *ground, frames, animations);
+        ASSERT_TRUE(particles.emit("trail.pfx", ax::Vec3(1.0f, 1.0f, 0.0f), 1.0f));
+        // Frame by frame, each ending with the autorelease pool drained, as the program runs.
+        const auto playFrames = [&](int count, float seconds) {
+            for (int i = 0; i < count; ++i) {
+                particles.update(seconds);
+                ax::PoolManager::getInstance()->getCurrentPool()->clear();
+            }
+        };
+        playFrames(1, 0.1f);
+        ASSERT_EQ(ground->getChildren().at(0)->getChildrenCount(), 2u) << "the technique and its trails' node";
+        playFrames(3, 5.0f); // stopped at two seconds; its particles live ten
+        EXPECT_EQ(ground->getChildren().at(0)->getChildrenCount(), 1u) << "wound down: the trails' node gone";
+        playFrames(10, 5.0f);
+        EXPECT_EQ(particles.playing(), 0u);
+    }
+    ground->release();
+}
+
 // A projectile that comes down where it was aimed plays its Destruction effect where it lands as
 // it leaves the game; one that vanishes in flight, or a unit that leaves, plays nothing.
 TEST(EmitterSystemTest, AShellThatLandsBurstsWhereItLands)
