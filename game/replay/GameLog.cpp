@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <chrono>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -163,7 +164,11 @@ std::FILE* createLogFile(std::string& path)
         const std::string candidate = n == 1 ? path : stem + "-" + std::to_string(n) + (json ? ".json" : "");
         if (vdl::utils::fileExists(candidate + ".gz"))
             continue;
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+        if (std::FILE* file = std::fopen(candidate.c_str(), "w+bx")) {
+            // Opened for reading too: it is compressed from this descriptor.
+            // Locked from the start and until it is compressed: another run's start-up tidying
+            // removes only logs nobody holds (it holds the lock only while it looks).
+            ::flock(::fileno(file), LOCK_EX);
             path = candidate;
             return file;
         }
@@ -193,9 +198,6 @@ void GameLog::setup(scripting::EventManager& events)
     for (const EventTypeId type : kRecorded)
         m_recorded[static_cast<size_t>(type)] = true;
     m_file = createLogFile(m_filePath);
-    // Locked while it is written: start-up tidying removes only logs nobody holds.
-    if (m_file)
-        ::flock(::fileno(m_file), LOCK_EX | LOCK_NB);
     if (!m_file) {
         logger_log(LOGGER_WARNING, "GameLog: cannot create '%s'; no battle log this run", m_filePath.c_str());
     } else {
@@ -1427,17 +1429,24 @@ bool GameLog::finishFile()
     m_stream->Flush();
     m_writer.reset();
     m_stream.reset();
-    std::fclose(m_file);
-    m_file = nullptr;
-    m_buffer.reset();
+    std::fflush(m_file);
 
+    // Compressed through our own descriptor while still locked: what was written is read back even
+    // if the path was removed meanwhile, and the uncompressed file goes only once the copy exists.
     const size_t slash = m_filePath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : m_filePath.substr(0, slash + 1);
     m_compressedPath = folder + vdl::utils::baseNameWithoutExtension(m_filePath) + ".json.gz";
-    if (!vdl::utils::gzipFile(m_filePath, m_compressedPath))
-        return false;
-    vdl::utils::removeFile(m_filePath);
-    return true;
+    const int fd = ::fileno(m_file);
+    const bool compressed = vdl::utils::gzipOpenFile(fd, m_filePath, m_compressedPath);
+    struct stat ours {}, named {};
+    // Removes the path only while it still names this log, never another run's file of that name.
+    if (compressed && ::fstat(fd, &ours) == 0 && ::stat(m_filePath.c_str(), &named) == 0 &&
+        ours.st_dev == named.st_dev && ours.st_ino == named.st_ino)
+        vdl::utils::removeFile(m_filePath);
+    std::fclose(m_file);
+    m_file = nullptr;
+    m_buffer.reset();
+    return compressed;
 }
 
 void GameLog::sendLog()

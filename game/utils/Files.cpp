@@ -244,28 +244,31 @@ MallocBuffer readBinaryFile(const std::string& path, size_t& size)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
+    MallocBuffer buffer = readOpenFile(fd, size);
+    ::close(fd);
+    return buffer;
+}
+
+MallocBuffer readOpenFile(int fd, size_t& size)
+{
+    size = 0;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
-    }
     auto length = static_cast<size_t>(info.st_size);
     // One spare byte keeps an empty file distinct from a failed read and lets callers add a NUL.
     MallocBuffer buffer(static_cast<unsigned char*>(std::malloc(length + 1)));
-    if (!buffer) {
-        ::close(fd);
+    if (!buffer)
         return nullptr;
-    }
     size_t done = 0;
     while (done < length) {
-        ssize_t n = ::read(fd, buffer.get() + done, length - done);
+        ssize_t n = ::pread(fd, buffer.get() + done, length - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
     if (done < length)
         return nullptr;
     buffer[length] = 0;
@@ -325,10 +328,9 @@ bool loadJsonResource(rapidjson::Document& document, const std::string& resource
 
 // ---- gzip ----
 
-bool gzipFile(const std::string& source, const std::string& destination)
+namespace {
+bool gzipBytes(MallocBuffer input, size_t size, const std::string& source, const std::string& destination)
 {
-    size_t size = 0;
-    MallocBuffer input = readBinaryFile(source, size);
     if (!input) {
         logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
         return false;
@@ -365,6 +367,22 @@ bool gzipFile(const std::string& source, const std::string& destination)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool gzipFile(const std::string& source, const std::string& destination)
+{
+    size_t size = 0;
+    MallocBuffer input = readBinaryFile(source, size);
+    return gzipBytes(std::move(input), size, source, destination);
+}
+
+bool gzipOpenFile(int fd, const std::string& source, const std::string& destination)
+{
+    size_t size = 0;
+    MallocBuffer input = readOpenFile(fd, size);
+    return gzipBytes(std::move(input), size, source, destination);
 }
 
 uint32_t crc32(const void* bytes, int32_t length)

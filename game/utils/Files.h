@@ -95,6 +95,9 @@ std::string relativeToExecutableDirectory(const std::string& path);
 std::string readTextFile(const std::string& path);
 // The whole file in a C-allocated buffer and its size; null and 0 when it can't be read whole.
 MallocBuffer readBinaryFile(const std::string& path, size_t& size);
+// The same through a descriptor the caller keeps open, read from its start; it reads what was
+// written even when the path has since been removed.
+MallocBuffer readOpenFile(int fd, size_t& size);
 
 // ---- Resources ----
 
@@ -115,6 +118,8 @@ bool loadJsonResource(rapidjson::Document& document, const std::string& resource
 // Writes `source` gzip-compressed to `destination` (replaced whole, never left half written).
 // False, with a log line, when the source can't be read or compressed or the destination written.
 bool gzipFile(const std::string& source, const std::string& destination);
+// The same for a file the caller holds open (`fd`); `source` names it in log lines.
+bool gzipOpenFile(int fd, const std::string& source, const std::string& destination);
 // The CRC-32 of gzip files (RFC 1952).
 uint32_t crc32(const void* bytes, int32_t length);
 

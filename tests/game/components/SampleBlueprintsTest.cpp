@@ -5,7 +5,9 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 
 #include "components/ComponentFactorySet.h"
+#include "components/NapoleonicDefenceComponent.h"
 #include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
@@ -102,6 +104,32 @@ TEST(SampleBlueprintsTest, LineInfantryDescendsFromInfantryAndHasAGuardVariant)
     EXPECT_EQ(variants, (std::vector<std::string>{"fr-line-infantry_guard"}));
     EXPECT_NE(mod.blueprints.getBlueprintFrom("gun-smoke", BlueprintManager::Warn::Yes, BlueprintSource::WeaponSpawn),
         nullptr);
+}
+
+// A unit shoots with the weapon profile of the formation it stands in; a ranged unit whose weapon
+// has none for its starting formation can never fire (the voltigeurs' musket served only the close
+// formations, so they stood all battle in open order without a shot).
+TEST(SampleBlueprintsTest, EveryRangedUnitCanFireInTheFormationItStartsIn)
+{
+    SampleMod mod;
+    size_t ranged = 0;
+    for (const char* folder : {"", "variants/"}) {
+        for (const std::string& name : namesIn(folder)) {
+            const Blueprint* blueprint = mod.blueprints.findBlueprint(name);
+            ASSERT_NE(blueprint, nullptr) << name;
+            const auto* weapons = blueprint->component<RangedWeaponComponent>();
+            const auto* defence = blueprint->component<NapoleonicDefenceComponent>();
+            if (weapons == nullptr || defence == nullptr)
+                continue;
+            for (const RangedWeaponLink& link : weapons->links) {
+                ASSERT_NE(link.weapon, nullptr) << name;
+                ++ranged;
+                EXPECT_NE(link.weapon->rangedProfileFor(static_cast<int32_t>(defence->f)), nullptr)
+                    << name << " cannot fire in formation " << napoleonicFormationNames.nameOf(defence->f);
+            }
+        }
+    }
+    EXPECT_GE(ranged, 8u);
 }
 
 } // namespace

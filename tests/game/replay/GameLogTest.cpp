@@ -25,6 +25,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -193,6 +194,34 @@ TEST_F(GameLogTest, ALogNeverWritesOverAnotherOfTheSameName)
             std::ifstream file(here.file(name));
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "another run's") << name;
         }
+    }
+}
+
+// Another run's start-up tidying removes battle logs nobody holds. A log removed under its writer
+// (before its lock was taken, or in the moment between closing and compressing, as happened with
+// several battles run at once) still ends compressed whole, and a file another run has since made
+// under the freed name is not the writer's to delete.
+TEST_F(GameLogTest, ALogRemovedWhileWrittenStillEndsCompressedWhole)
+{
+    for (const bool anotherTakesTheName : {false, true}) {
+        SCOPED_TRACE(anotherTakesTheName ? "another run takes the name" : "the name stays free");
+        vdl::test::TempFolder here;
+        GameLog written(GameLog::Context{entities, mods.mod, positions, nullptr, commands, client, blueprints, timer});
+        written.setFilePath(here.file("gamelog-test.json"));
+        scripting::EventManager writtenEvents;
+        written.setup(writtenEvents);
+        ASSERT_EQ(std::remove(written.filePath().c_str()), 0);
+        if (anotherTakesTheName)
+            std::ofstream(written.filePath()) << "another run's";
+        writtenEvents.fire(EventData::make(EventTypeId::ActionStarted));
+        ASSERT_TRUE(written.logEngineExit());
+
+        rapidjson::Document records;
+        records.Parse(vdl::test::gunzip(written.compressedPath()).c_str());
+        ASSERT_TRUE(records.IsArray());
+        EXPECT_EQ(types(records).back(), "EngineExit");
+        std::ifstream left(written.filePath());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), anotherTakesTheName ? "another run's" : "");
     }
 }
 

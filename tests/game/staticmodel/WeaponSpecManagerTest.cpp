@@ -16,7 +16,7 @@ TEST(WeaponSpecManagerTest, SampleWeaponsAreRangedCloseOrNeither)
     EXPECT_EQ(musket->getDisplayName(), "Musket");
     EXPECT_EQ(musket->maximumRange, 2);
     EXPECT_EQ(musket->minimumRange, 1);
-    EXPECT_EQ(musket->profiles.size(), 3u);
+    EXPECT_EQ(musket->profiles.size(), 4u);
     EXPECT_FLOAT_EQ(musket->rangedProfileFor(2)->vsCharging, 6.0f);
     EXPECT_EQ(musket->getMaxAmmoLevel(), 3);
     EXPECT_EQ(weapons.get("musket"), musket); // cached
