@@ -5,6 +5,7 @@
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
 #include "art/MapLayout.h"
+#include "base/RandomEngine.h"
 #include "particle3d/FxParticleSystem3D.h"
 #include "particle3d/FxRandom.h"
 #include "utils/Log.h"
@@ -23,7 +24,10 @@ SpriteEmitterParticles::SpriteEmitterParticles(const staticmodel::Mod& mod, ax::
 
 void SpriteEmitterParticles::restartEffectRandom()
 {
+    // Both sources effects draw on: the particle code's own and the engine's (colour ranges,
+    // texture frames, random attributes), which nothing of the rules draws on.
     ax::fxRandomEngine().seed(kEffectSeed);
+    ax::randomEngine().seed(kEffectSeed);
 }
 
 SpriteEmitterParticles::~SpriteEmitterParticles()

@@ -6,7 +6,7 @@
 // "particle3d/materials"): started at once, stopped on stop (a one-shot when its emitters are done,
 // after 2 s at most), and taken away 50 seconds after it stopped, when its particles are long gone.
 // Effects advance only by the seconds `update` gives (the battle's game time), never on the frame
-// clock, and their random source starts afresh with the emitters and on `clear`: a battle drawn
+// clock, and their random sources start afresh with the emitters and on `clear`: a battle drawn
 // at any step shows its effects as they are at that step, the same every run. Main thread only.
 #pragma once
 
@@ -52,7 +52,7 @@ public:
     void stop(uint32_t handle);
     // Advances every emitter by `seconds`; those played once and done go.
     void update(float seconds);
-    // Takes every emitter away; the effects' random source starts afresh.
+    // Takes every emitter away; the effects' random sources start afresh.
     void clear();
     size_t playing() const { return m_playing.size(); }
     // The sprite of an emitter playing, for its handle; null when it is not.
@@ -66,7 +66,7 @@ public:
     static constexpr float kOneShotSeconds = 2.0f;
     // A stopped effect is taken away after this many seconds.
     static constexpr float kStoppedEffectSeconds = 50.0f;
-    // Where the effects' random source starts.
+    // Where the effects' random sources start.
     static constexpr unsigned kEffectSeed = 1;
 
 private:

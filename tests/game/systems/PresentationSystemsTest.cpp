@@ -43,6 +43,7 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "particle3d/FxRandom.h"
+#include "base/RandomEngine.h"
 #include "support/LogCapture.h"
 
 #include "scripting/EventData.h"
@@ -534,14 +535,14 @@ public:
     {
         return *static_cast<ax::FxParticleSystem3D*>(layer.getChildren().at(index)->getChildren().at(0));
     }
-    // Where the live particles of the technique are.
-    static std::vector<ax::Vec3> positions(ax::FxParticleSystem3D& technique)
+    // Where the live particles of the technique are, and their colours.
+    static std::vector<std::pair<ax::Vec3, ax::Vec4>> looks(ax::FxParticleSystem3D& technique)
     {
-        std::vector<ax::Vec3> at;
+        std::vector<std::pair<ax::Vec3, ax::Vec4>> seen;
         ax::FxParticlePool& pool = technique.getVisualPool();
         for (ax::Particle3D* particle = pool.first(); particle != nullptr; particle = pool.next())
-            at.push_back(particle->position);
-        return at;
+            seen.emplace_back(particle->position, particle->color);
+        return seen;
     }
 
 private:
@@ -587,8 +588,9 @@ TEST(EmitterSystemTest, ThreeDEffectsAdvanceWithTheGameTimeNotTheFrameClock)
     ground->release();
 }
 
-// The effects' random source starts afresh with the emitters and when they are cleared (a scenario
-// closed): the same effects given the same game time show the same particles every time.
+// The effects' random sources (the particle code's own, and the engine's that colour ranges draw
+// on) start afresh with the emitters and when they are cleared (a scenario closed): the same effects
+// given the same game time show the same particles every time.
 TEST(EmitterSystemTest, ThreeDEffectsRepeatTheirParticlesEveryRun)
 {
     vdl::test::SystemsBattle battle{3, 3};
@@ -599,19 +601,23 @@ TEST(EmitterSystemTest, ThreeDEffectsRepeatTheirParticlesEveryRun)
     ax::Node* ground = ax::Node::create();
     ground->retain();
     const auto play = [&](art::SpriteEmitterParticles& particles) {
-        EXPECT_TRUE(particles.emit("box.pfx", ax::Vec3(1.0f, 1.0f, 0.0f), 1.0f));
+        // Boxed positions and a colour range: both sources drawn on.
+        EXPECT_TRUE(particles.emit("billboard.pfx", ax::Vec3(1.0f, 1.0f, 0.0f), 1.0f));
         for (int step = 0; step < 6; ++step)
             particles.update(1.0f / 60.0f);
-        return TestEffects::positions(TestEffects::technique(*ground));
+        return TestEffects::looks(TestEffects::technique(*ground));
     };
     {
         art::SpriteEmitterParticles particles(battle.mod(), *ground, frames, animations);
-        const std::vector<ax::Vec3> first = play(particles);
-        ASSERT_GE(first.size(), 5u);
+        const std::vector<std::pair<ax::Vec3, ax::Vec4>> first = play(particles);
+        ASSERT_GE(first.size(), 3u);
+        EXPECT_NE(first[0].second, first[1].second) << "colours drawn from the range";
         particles.clear();
         EXPECT_EQ(play(particles), first) << "after the clear";
         particles.clear();
-        ax::fxRandomUnit(); // whatever drew on the source before the emitters were made
+        // Whatever drew on the sources before the emitters were made.
+        ax::fxRandomUnit();
+        ax::randomEngine()();
         art::SpriteEmitterParticles again(battle.mod(), *ground, frames, animations);
         EXPECT_EQ(play(again), first) << "with new emitters";
         again.clear();
