@@ -697,24 +697,70 @@ constexpr HudButton kHudButtons[] = {
     {"core-ingame/action-points-background.png", 40, 24, {0, 0, 0, 140}, 0},
 };
 
-// A side's flag: three bands (vertical or horizontal).
+// A side's flag: three bands, vertical or horizontal, or the union pattern (blue field, white
+// saltire with a thinner red one, white cross with a red one over it) in its three colours.
+enum class FlagPattern { VerticalBands, HorizontalBands, Union };
+
 struct FlagRow {
     const char* name;
-    Rgba bands[3];
-    bool vertical;
+    Rgba colours[3];
+    FlagPattern pattern;
 };
 
 constexpr FlagRow kFlags[] = {
-    {"core-ingame/flag-fr.png", {{40, 60, 150, 255}, {240, 240, 240, 255}, {200, 40, 40, 255}}, true},
-    {"core-ingame/flag-gb.png", {{200, 40, 40, 255}, {240, 240, 240, 255}, {30, 40, 120, 255}}, false},
-    {"core-ingame/flag-pr.png", {{20, 20, 20, 255}, {240, 240, 240, 255}, {20, 20, 20, 255}}, false},
+    {"core-ingame/flag-fr.png", {{40, 60, 150, 255}, {240, 240, 240, 255}, {200, 40, 40, 255}}, FlagPattern::VerticalBands},
+    {"core-ingame/flag-gb.png", {{30, 40, 120, 255}, {240, 240, 240, 255}, {200, 40, 40, 255}}, FlagPattern::Union},
+    {"core-ingame/flag-pr.png", {{20, 20, 20, 255}, {240, 240, 240, 255}, {20, 20, 20, 255}}, FlagPattern::HorizontalBands},
 };
+
+// The flag's colour at (u, v), both in 0..1 across and down the cloth.
+Rgba flagColourAt(const FlagRow& flag, float u, float v)
+{
+    const auto band = [&flag](float t) { return flag.colours[std::min(2, static_cast<int>(t * 3.0f))]; };
+    switch (flag.pattern) {
+    case FlagPattern::VerticalBands:
+        return band(u);
+    case FlagPattern::HorizontalBands:
+        return band(v);
+    case FlagPattern::Union:
+        break;
+    }
+    const Rgba field = flag.colours[0], white = flag.colours[1], red = flag.colours[2];
+    // Distances in units of the cloth's height, so the crosses keep their width on a 3:2 cloth.
+    const float aspect = 1.5f;
+    const float x = (u - 0.5f) * aspect, y = v - 0.5f;
+    if (std::abs(x) < 0.1f || std::abs(y) < 0.1f)
+        return std::abs(x) < 0.06f || std::abs(y) < 0.06f ? red : white;
+    // The diagonals run corner to corner: distance to the lines y = ±x / aspect.
+    const float norm = std::hypot(1.0f, aspect);
+    const float d1 = (y * aspect - x) / norm, d2 = (y * aspect + x) / norm;
+    // At the flag's few pixels the red saltire is drawn centred on the white one.
+    const float diagonal = std::min(std::abs(d1), std::abs(d2));
+    if (diagonal < 0.09f)
+        return diagonal < 0.035f ? red : white;
+    return field;
+}
+
+// Each pixel averages 4 x 4 samples, so the union's diagonals are not stair-stepped at 24 pixels.
+Rgba flagPixel(const FlagRow& flag, int x, int y, int w, int h)
+{
+    float r = 0, g = 0, b = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+            const Rgba c = flagColourAt(flag, (x + (sx + 0.5f) / 4.0f) / w, (y + (sy + 0.5f) / 4.0f) / h);
+            r += c.r;
+            g += c.g;
+            b += c.b;
+        }
+    return {static_cast<uint8_t>(r / 16.0f + 0.5f), static_cast<uint8_t>(g / 16.0f + 0.5f),
+        static_cast<uint8_t>(b / 16.0f + 0.5f), 255};
+}
 
 void drawFlag(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag)
 {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.blend(ox + x, oy + y, flag.bands[flag.vertical ? x * 3 / w : y * 3 / h]);
+            p.blend(ox + x, oy + y, flagPixel(flag, x, y, w, h));
 }
 
 // A points bar of `total` cells, `filled` of them lit.
@@ -1174,7 +1220,7 @@ void drawOutcome(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag, 
             const float d = std::hypot(dx, dy);
             if (d > 0.98f)
                 continue;
-            const Rgba band = flag.bands[flag.vertical ? x * 3 / w : y * 3 / h];
+            const Rgba band = flagPixel(flag, x, y, w, h);
             const Rgba dim{static_cast<uint8_t>(band.r / 4 + 20), static_cast<uint8_t>(band.g / 4 + 24),
                 static_cast<uint8_t>(band.b / 4 + 34), 255};
             p.blend(ox + x, oy + y, d > 0.93f ? ring : dim);
