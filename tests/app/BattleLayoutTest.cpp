@@ -12,6 +12,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
+#include "ui/Scale9Sprite.h"
 #include "ui/ScrollView.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
