@@ -12,6 +12,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/ListView.h"
+#include "ui/Scale9Sprite.h"
 #include "ui/ScrollView.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
@@ -209,6 +210,72 @@ TEST_P(BattleLayout, TheObjectivesWindowShowsTheStateIconAtItsLayoutSize)
     EXPECT_NEAR(size.width, 48.0f, 0.5f);
     EXPECT_NEAR(size.height, 48.0f, 0.5f);
 }
+
+// The overlay's buttons at the display scales a person plays at (1024 x 768 points at 1 and at 2
+// pixels per point): their faces and their glows as drawn.
+class HudButtons : public BattleScreenTest, public ::testing::WithParamInterface<double> {
+protected:
+    ax::Screen::Options screenOptions() const override
+    {
+        const double scale = GetParam();
+        return {static_cast<int>(battlescreen::kWidth * scale), static_cast<int>(battlescreen::kHeight * scale), scale, {}};
+    }
+    void SetUp() override
+    {
+        BattleScreenTest::SetUp();
+        startQuatreBras();
+        programscene::runFrames(2);
+    }
+    ax::Node* overlayRoot() { return windows().controllerOf("map-overlay")->getRootNode(); }
+};
+
+// A button a person cannot see is no button: the objectives button shows its picture over its
+// whole box and the end-turn button the windows' framed faces; each one's glow, a picture drawn at
+// the art scale, rings its button with the same width on every side.
+TEST_P(HudButtons, EachButtonShowsAFaceAndItsGlowRingsIt)
+{
+    auto* objectives = menuui::findChildButton(overlayRoot(), "objectivesButton");
+    auto* endTurn = menuui::findChildButton(overlayRoot(), "endTurnButton");
+    ASSERT_NE(objectives, nullptr);
+    ASSERT_NE(endTurn, nullptr);
+    EXPECT_EQ(objectives->getNormalImageName(), "core-ingame/button-objectives.png");
+    EXPECT_TRUE(objectives->isNormalImageLoaded() && objectives->isPressedImageLoaded());
+    EXPECT_EQ(endTurn->getNormalImageName(), "data/ui/images/button-normal.png");
+    EXPECT_TRUE(endTurn->isScale9Enabled());
+    EXPECT_TRUE(endTurn->isPressedImageLoaded() && endTurn->isDisabledImageLoaded());
+    EXPECT_EQ(endTurn->getTitleText(), "End turn");
+
+    for (const auto& [name, glowName] : {std::pair{"objectivesButton", "objectivesHighlight"},
+             std::pair{"endTurnButton", "endTurnButtonHighlight"}}) {
+        SCOPED_TRACE(name);
+        auto* button = menuui::findChildButton(overlayRoot(), name);
+        ax::Sprite* glow = menuui::findChildSprite(overlayRoot(), glowName);
+        ASSERT_NE(glow, nullptr);
+        ASSERT_NE(glow->getSpriteFrame(), nullptr) << "the glow has a picture";
+        const ax::Rect box = screenRect(*button);
+        // The face covers the button's box.
+        const ax::Rect faceBox = button->getRendererNormal()->getBoundingBox();
+        const ax::Vec2 faceLow = button->convertToWorldSpace(faceBox.origin);
+        const ax::Vec2 faceHigh = button->convertToWorldSpace(ax::Vec2(faceBox.getMaxX(), faceBox.getMaxY()));
+        EXPECT_NEAR(faceLow.x, box.getMinX(), 0.5f);
+        EXPECT_NEAR(faceLow.y, box.getMinY(), 0.5f);
+        EXPECT_NEAR(faceHigh.x, box.getMaxX(), 0.5f);
+        EXPECT_NEAR(faceHigh.y, box.getMaxY(), 0.5f);
+        // The glow as drawn, its scale and the art scale included.
+        const ax::Rect drawn = glow->getBoundingBox();
+        const ax::Vec2 low = glow->getParent()->convertToWorldSpace(drawn.origin);
+        const ax::Vec2 high = glow->getParent()->convertToWorldSpace(ax::Vec2(drawn.getMaxX(), drawn.getMaxY()));
+        const float margins[] = {box.getMinX() - low.x, high.x - box.getMaxX(), box.getMinY() - low.y, high.y - box.getMaxY()};
+        for (const float margin : margins) {
+            EXPECT_NEAR(margin, margins[0], 0.5f) << "the same width on every side";
+            EXPECT_GT(margin, 2.0f) << "the glow shows outside the button";
+            EXPECT_LT(margin, 12.0f) << "the glow hugs the button";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayScales, HudButtons, ::testing::Values(1.0, 2.0),
+    [](const ::testing::TestParamInfo<double>& info) { return "Scale" + std::to_string(static_cast<int>(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleLayout, ::testing::Values(ax::Size(1024, 768), ax::Size(1920, 1080)),
     [](const ::testing::TestParamInfo<ax::Size>& info) {

@@ -9,6 +9,7 @@
 #include "BattleRun.h"
 #include "Startup.h"
 
+#include "2d/SpriteFrameCache.h"
 #include "platform/FileUtils.h"
 #include "support/PictureCompare.h"
 #include "support/TempFolder.h"
@@ -31,9 +32,15 @@ class SampleArtSearchPath {
 public:
     SampleArtSearchPath() : m_saved(ax::FileUtils::getInstance()->getGivenSearchPaths())
     {
+        // Frames other tests of this process left in the cache would stand in for the sample art's.
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
         prependSearchPaths({std::string(VANDREL_SAMPLE_ART) + "sd/"});
     }
-    ~SampleArtSearchPath() { ax::FileUtils::getInstance()->setSearchPaths(m_saved); }
+    ~SampleArtSearchPath()
+    {
+        ax::FileUtils::getInstance()->setSearchPaths(m_saved);
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    }
 
 private:
     std::vector<std::string> m_saved;

@@ -10,6 +10,7 @@
 
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
+#include "2d/SpriteFrameCache.h"
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
 #include "base/Director.h"
@@ -267,6 +268,9 @@ public:
         ax::DirectorCaller::getInstance()->stopMainLoop();
         // The director is not ended here, which would empty its caches: the briefing's bitmap font.
         ax::FontFNT::purgeCachedData();
+        // Nor may the windows' frames stand in for the art of the tests that follow (a battle drawn
+        // after them showed the menus' frames where its ground tiles belong).
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
     ShownWindowsProgram(const ShownWindowsProgram&) = delete;
     ShownWindowsProgram& operator=(const ShownWindowsProgram&) = delete;

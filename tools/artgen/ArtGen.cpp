@@ -577,9 +577,28 @@ void drawRing(Picture& p, int ox, int oy, int size, float thickness)
         }
 }
 
+// A sheet of paper with three ticked lines, in a w x h button: the objectives' sign.
+void drawChecklist(Picture& p, int ox, int oy, int w, int h)
+{
+    const float cx = ox + w / 2.0f, cy = oy + h / 2.0f, s = std::min(w, h) / 56.0f;
+    const Rgba ink{70, 50, 30, 255};
+    for (int y = static_cast<int>(cy - 17 * s); y < static_cast<int>(cy + 17 * s); ++y)
+        for (int x = static_cast<int>(cx - 14 * s); x < static_cast<int>(cx + 14 * s); ++x) {
+            const bool edge = x == static_cast<int>(cx - 14 * s) || x == static_cast<int>(cx + 14 * s) - 1 ||
+                y == static_cast<int>(cy - 17 * s) || y == static_cast<int>(cy + 17 * s) - 1;
+            p.blend(x, y, edge ? ink : Rgba{245, 236, 205, 255});
+        }
+    for (int row = -1; row <= 1; ++row) {
+        const float ry = row * 10.0f * s;
+        line(p, cx, cy, -10 * s, ry, -7 * s, ry + 3 * s, 1.2f * s, {40, 140, 60, 255});
+        line(p, cx, cy, -7 * s, ry + 3 * s, -2 * s, ry - 4 * s, 1.2f * s, {40, 140, 60, 255});
+        line(p, cx, cy, 1 * s, ry, 10 * s, ry, 1.0f * s, ink);
+    }
+}
+
 // A HUD button: a rounded square in its colour with a lighter rim; pressed looks darker, selected
-// ones wear a yellow rim. `mark` draws a white sign in the middle: 0 none, 1 a disc, 2 a bar, 3 a
-// triangle pointing right, 4 a cross.
+// ones wear a yellow rim. `mark` draws a sign in the middle: 0 none, 1 a disc, 2 a bar, 3 a
+// triangle pointing right, 4 a cross (those white), 5 a checklist.
 void drawButton(Picture& p, int ox, int oy, int w, int h, Rgba fill, bool pressed, bool selected, int mark)
 {
     const float radius = std::min(w, h) * 0.2f;
@@ -612,6 +631,31 @@ void drawButton(Picture& p, int ox, int oy, int w, int h, Rgba fill, bool presse
             if (sign)
                 p.blend(ox + x, oy + y, kWhite);
         }
+    if (mark == 5)
+        drawChecklist(p, ox, oy, w, h);
+}
+
+// The pulsing glow around a w x h button: a yellow rim hugging the button's edge (its corners
+// rounded by `radius`) and fading out over `margin` points, clear inside so the face shows; the
+// frame is the button's size plus `margin` on each side.
+void drawGlow(Picture& p, int ox, int oy, int w, int h, int margin, float radius)
+{
+    const int fw = w + 2 * margin, fh = h + 2 * margin;
+    for (int y = 0; y < fh; ++y)
+        for (int x = 0; x < fw; ++x) {
+            const float qx = std::fabs(x + 0.5f - fw / 2.0f) - (w / 2.0f - radius);
+            const float qy = std::fabs(y + 0.5f - fh / 2.0f) - (h / 2.0f - radius);
+            const float out = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+            float alpha = 0.0f;
+            if (out >= -3.0f && out < -2.0f)
+                alpha = out + 3.0f;
+            else if (out >= -2.0f && out <= 0.5f)
+                alpha = 1.0f;
+            else if (out > 0.5f)
+                alpha = std::max(0.0f, 1.0f - (out - 0.5f) / (margin - 0.5f));
+            if (alpha > 0.0f)
+                p.blend(ox + x, oy + y, {255, 214, 70, static_cast<uint8_t>(alpha * 255.0f)});
+        }
 }
 
 // The HUD's buttons, pips, flags and points bars of the "core-ingame" sheets: name, size, colour
@@ -630,10 +674,9 @@ constexpr Rgba kGreyButton{90, 90, 96, 255};
 constexpr Rgba kBrownButton{130, 90, 50, 255};
 
 constexpr HudButton kHudButtons[] = {
-    {"core-ingame/button-end-turn.png", 96, 96, kGreenButton, 3},
-    {"core-ingame/button-end-turn-highlight.png", 104, 104, {255, 240, 150, 160}, 0},
-    {"core-ingame/button-objectives.png", 64, 64, kBrownButton, 2},
-    {"core-ingame/button-objectives-highlight.png", 72, 72, {255, 240, 150, 160}, 0},
+    {"core-ingame/button-end-turn.png", 120, 80, kGreenButton, 3},
+    {"core-ingame/button-objectives.png", 56, 56, kBrownButton, 5},
+    {"core-ingame/button-objectives-pressed.png", 56, 56, kBrownButton, 5},
     {"core-ingame/button-formation-infantry-line.png", 64, 64, kBlueButton, 2},
     {"core-ingame/button-formation-infantry-column.png", 64, 64, kBlueButton, 4},
     {"core-ingame/button-formation-infantry-square.png", 64, 64, kBlueButton, 1},
@@ -697,24 +740,70 @@ constexpr HudButton kHudButtons[] = {
     {"core-ingame/action-points-background.png", 40, 24, {0, 0, 0, 140}, 0},
 };
 
-// A side's flag: three bands (vertical or horizontal).
+// A side's flag: three bands, vertical or horizontal, or the union pattern (blue field, white
+// saltire with a thinner red one, white cross with a red one over it) in its three colours.
+enum class FlagPattern { VerticalBands, HorizontalBands, Union };
+
 struct FlagRow {
     const char* name;
-    Rgba bands[3];
-    bool vertical;
+    Rgba colours[3];
+    FlagPattern pattern;
 };
 
 constexpr FlagRow kFlags[] = {
-    {"core-ingame/flag-fr.png", {{40, 60, 150, 255}, {240, 240, 240, 255}, {200, 40, 40, 255}}, true},
-    {"core-ingame/flag-gb.png", {{200, 40, 40, 255}, {240, 240, 240, 255}, {30, 40, 120, 255}}, false},
-    {"core-ingame/flag-pr.png", {{20, 20, 20, 255}, {240, 240, 240, 255}, {20, 20, 20, 255}}, false},
+    {"core-ingame/flag-fr.png", {{40, 60, 150, 255}, {240, 240, 240, 255}, {200, 40, 40, 255}}, FlagPattern::VerticalBands},
+    {"core-ingame/flag-gb.png", {{30, 40, 120, 255}, {240, 240, 240, 255}, {200, 40, 40, 255}}, FlagPattern::Union},
+    {"core-ingame/flag-pr.png", {{20, 20, 20, 255}, {240, 240, 240, 255}, {20, 20, 20, 255}}, FlagPattern::HorizontalBands},
 };
+
+// The flag's colour at (u, v), both in 0..1 across and down the cloth.
+Rgba flagColourAt(const FlagRow& flag, float u, float v)
+{
+    const auto band = [&flag](float t) { return flag.colours[std::min(2, static_cast<int>(t * 3.0f))]; };
+    switch (flag.pattern) {
+    case FlagPattern::VerticalBands:
+        return band(u);
+    case FlagPattern::HorizontalBands:
+        return band(v);
+    case FlagPattern::Union:
+        break;
+    }
+    const Rgba field = flag.colours[0], white = flag.colours[1], red = flag.colours[2];
+    // Distances in units of the cloth's height, so the crosses keep their width on a 3:2 cloth.
+    const float aspect = 1.5f;
+    const float x = (u - 0.5f) * aspect, y = v - 0.5f;
+    if (std::abs(x) < 0.1f || std::abs(y) < 0.1f)
+        return std::abs(x) < 0.06f || std::abs(y) < 0.06f ? red : white;
+    // The diagonals run corner to corner: distance to the lines y = ±x / aspect.
+    const float norm = std::hypot(1.0f, aspect);
+    const float d1 = (y * aspect - x) / norm, d2 = (y * aspect + x) / norm;
+    // At the flag's few pixels the red saltire is drawn centred on the white one.
+    const float diagonal = std::min(std::abs(d1), std::abs(d2));
+    if (diagonal < 0.09f)
+        return diagonal < 0.035f ? red : white;
+    return field;
+}
+
+// Each pixel averages 4 x 4 samples, so the union's diagonals are not stair-stepped at 24 pixels.
+Rgba flagPixel(const FlagRow& flag, int x, int y, int w, int h)
+{
+    float r = 0, g = 0, b = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+            const Rgba c = flagColourAt(flag, (x + (sx + 0.5f) / 4.0f) / w, (y + (sy + 0.5f) / 4.0f) / h);
+            r += c.r;
+            g += c.g;
+            b += c.b;
+        }
+    return {static_cast<uint8_t>(r / 16.0f + 0.5f), static_cast<uint8_t>(g / 16.0f + 0.5f),
+        static_cast<uint8_t>(b / 16.0f + 0.5f), 255};
+}
 
 void drawFlag(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag)
 {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.blend(ox + x, oy + y, flag.bands[flag.vertical ? x * 3 / w : y * 3 / h]);
+            p.blend(ox + x, oy + y, flagPixel(flag, x, y, w, h));
 }
 
 // A points bar of `total` cells, `filled` of them lit.
@@ -748,6 +837,12 @@ std::vector<HudFrame> hudButtonFrames()
         const bool selected = name.find("-selected") != std::string::npos;
         frames.push_back({name, b.w, b.h, std::bind(drawButton, _1, _2, _3, b.w, b.h, b.colour, pressed, selected, b.mark)});
     }
+    // The glows of the overlay's end-turn button (120 x 80, the windows' square-cornered face) and
+    // objectives button (56 x 56, rounded as above), 6 points wide.
+    frames.push_back({"core-ingame/button-end-turn-highlight.png", 132, 92,
+        std::bind(drawGlow, _1, _2, _3, 120, 80, 6, 4.0f)});
+    frames.push_back({"core-ingame/button-objectives-highlight.png", 68, 68,
+        std::bind(drawGlow, _1, _2, _3, 56, 56, 6, 56 * 0.2f)});
     for (const FlagRow& flag : kFlags)
         frames.push_back({flag.name, 36, 24, std::bind(drawFlag, _1, _2, _3, 36, 24, std::cref(flag))});
     for (int filled = 0; filled <= 4; ++filled)
@@ -1174,7 +1269,7 @@ void drawOutcome(Picture& p, int ox, int oy, int w, int h, const FlagRow& flag, 
             const float d = std::hypot(dx, dy);
             if (d > 0.98f)
                 continue;
-            const Rgba band = flag.bands[flag.vertical ? x * 3 / w : y * 3 / h];
+            const Rgba band = flagPixel(flag, x, y, w, h);
             const Rgba dim{static_cast<uint8_t>(band.r / 4 + 20), static_cast<uint8_t>(band.g / 4 + 24),
                 static_cast<uint8_t>(band.b / 4 + 34), 255};
             p.blend(ox + x, oy + y, d > 0.93f ? ring : dim);

@@ -1,12 +1,12 @@
 // A person's walk through every screen of the program and back, in its desktop window on an X
 // server of its own (Xvfb at 1024 x 768, with a cookie): the change log after an update, about,
 // news, settings and each check box, multiplayer without a service, the console, a new game to a
-// battle, the battle menu and each of its entries, a campaign to a battle and the army builder to
-// a battle against the computer. Every click is xdotool's, at the point where the control is drawn
-// (read back from the laid-out node, through the inverse of the view's transform), and reaches the
-// program through the window as a person's would; each leads where it should, no screen is black,
-// no warning is logged but the one of the missing audio device (the walk plays without one), and
-// closing the window ends the run as a desktop ends it.
+// battle, its objectives button, the battle menu and each of its entries, a campaign to a battle
+// and the army builder to a battle against the computer. Every click is xdotool's, at the point
+// where the control is drawn (read back from the laid-out node, through the inverse of the view's
+// transform), and reaches the program through the window as a person's would; each leads where it
+// should, no screen is black, no warning is logged but the one of the missing audio device (the
+// walk plays without one), and closing the window ends the run as a desktop ends it.
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ProgramWindows.h"
@@ -452,6 +452,12 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     ASSERT_TRUE(clickTo("choose-difficulty-level", "standardButton", "scenario-briefing"));
     expectShown("the briefing");
     playFromBriefing();
+
+    // The map's objectives button, where its picture is drawn, and back to the map.
+    ASSERT_TRUE(clickTo("map-overlay", "objectivesButton", "objectives"));
+    expectShown("the objectives from the map");
+    ASSERT_TRUE(clickClosing("objectives", "backButton"));
+    EXPECT_TRUE(windows().isOpen("map-overlay"));
 
     // The battle menu and each of its entries.
     openBattleMenu();

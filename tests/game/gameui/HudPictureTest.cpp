@@ -50,7 +50,7 @@ TEST(HudPictureTest, TheButtonsRefreshedForALeaderMatchTheReferencePicture)
     endTurnButton->loadNormalImage("core-ingame/button-end-turn.png", ax::ui::Widget::TextureResType::PLIST);
     ax::Sprite* endTurnHighlight = h.addSprite("endTurnButtonHighlight");
     endTurnHighlight->setSpriteFrame(h.frames.findFrame("core-ingame/button-end-turn-highlight.png"));
-    endTurnHighlight->setPosition({884.0f + 48.0f, 20.0f + 48.0f});
+    endTurnHighlight->setPosition({884.0f + 60.0f, 20.0f + 40.0f});
     button("formationButton", 900.0f, 300.0f);
     button("leaderMergeButton", 790.0f, 300.0f);
     button("leaderSelectButton", 790.0f, 370.0f);
