@@ -112,14 +112,23 @@ public:
 
     bool exists() const { return m_view != nullptr; }
 
+    // The map of `game` fitted to the view, as it is drawn. Done before the battle plays too: its
+    // 3D effects place and size their particles by the map's transform at the steps they play.
+    void fit(core::Game& game)
+    {
+        if (m_view == nullptr)
+            return;
+        const ax::Size size = m_view->getFrameSize();
+        game.presentation().fitMapTo(size.width, size.height);
+    }
+
     // The map of `game` fitted to the view and drawn; null without a display.
     const ax::Drawable* draw(core::Game& game)
     {
         ax::Scene* scene = game.presentation().scene();
         if (m_view == nullptr || scene == nullptr)
             return nullptr;
-        const ax::Size size = m_view->getFrameSize();
-        game.presentation().fitMapTo(size.width, size.height);
+        fit(game);
         ax::Director* director = ax::Director::getInstance();
         if (director->getRunningScene() == nullptr)
             director->runWithScene(scene);
@@ -278,6 +287,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
         }
     }
 
+    display.fit(game);
     uint64_t stepsSeen = 0;
     if (onStep) {
         game.afterStep = [&] {

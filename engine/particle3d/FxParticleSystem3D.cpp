@@ -130,11 +130,9 @@ FxParticleSystem3D::FxParticleSystem3D() { _particleQuota = 500; }
 FxParticleSystem3D::~FxParticleSystem3D() {
     _state = State::Stopped;
     // Every technique un-prepares while its siblings still live, so listeners leave them first.
-    for (Node* child : getChildren()) {
-        if (auto* technique = dynamic_cast<FxParticleSystem3D*>(child)) {
-            technique->stopSystem();
-            technique->unPrepare();
-        }
+    for (FxParticleSystem3D* technique : techniques()) {
+        technique->stopSystem();
+        technique->unPrepare();
     }
     unPrepare();
     notifyListenersUnprepared();
@@ -235,12 +233,18 @@ void FxParticleSystem3D::startSystem() {
         scheduleUpdate();
         _state = State::Running;
     }
-    for (Node* child : getChildren()) {
-        if (auto* technique = dynamic_cast<FxParticleSystem3D*>(child)) {
-            technique->_parentSystem = this;
-            technique->startSystem();
-        }
+    for (FxParticleSystem3D* technique : techniques()) {
+        technique->_parentSystem = this;
+        technique->startSystem();
     }
+}
+
+std::vector<FxParticleSystem3D*> FxParticleSystem3D::techniques() const {
+    std::vector<FxParticleSystem3D*> found;
+    for (Node* child : getChildren()) {
+        if (auto* technique = dynamic_cast<FxParticleSystem3D*>(child)) found.push_back(technique);
+    }
+    return found;
 }
 
 void FxParticleSystem3D::stopSystem() {

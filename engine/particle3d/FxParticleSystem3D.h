@@ -121,6 +121,9 @@ public:
     tsl::robin_map<std::string, FxParticlePool>& getEmittedSystemPools() { return _emittedSystemPools; }
 
 private:
+    // The techniques among the children, gathered first: un-preparing one takes the nodes its render
+    // placed beside it (a ribbon trail's) out of the children being walked.
+    std::vector<FxParticleSystem3D*> techniques() const;
     bool loadScript(const std::string& scriptFile);
     void notifyComponents(bool start);
     void fillPools();

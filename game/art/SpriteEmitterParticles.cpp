@@ -5,10 +5,13 @@
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
 #include "art/MapLayout.h"
+#include "base/RandomEngine.h"
 #include "particle3d/FxParticleSystem3D.h"
+#include "particle3d/FxRandom.h"
 #include "utils/Log.h"
 
 #include <cmath>
+#include <vector>
 
 namespace art {
 
@@ -16,6 +19,15 @@ SpriteEmitterParticles::SpriteEmitterParticles(const staticmodel::Mod& mod, ax::
     FrameAnimationManager& animations)
     : m_mod(mod), m_layer(layer), m_frames(frames), m_animations(animations)
 {
+    restartEffectRandom();
+}
+
+void SpriteEmitterParticles::restartEffectRandom()
+{
+    // Both sources effects draw on: the particle code's own and the engine's (colour ranges,
+    // texture frames, random attributes), which nothing of the rules draws on.
+    ax::fxRandomEngine().seed(kEffectSeed);
+    ax::randomEngine().seed(kEffectSeed);
 }
 
 SpriteEmitterParticles::~SpriteEmitterParticles()
@@ -36,20 +48,51 @@ bool SpriteEmitterParticles::isEffectName(std::string_view name)
 
 namespace {
 
+// The techniques of an effect: its children that are particle systems, gathered first, for a
+// technique that winds down takes its ribbon trails' node out of the effect's children.
+template <typename Visit>
+void forEachTechnique(ax::FxParticleSystem3D& effect, Visit visit)
+{
+    std::vector<ax::FxParticleSystem3D*> techniques;
+    for (ax::Node* child : effect.getChildren()) {
+        if (auto* technique = dynamic_cast<ax::FxParticleSystem3D*>(child))
+            techniques.push_back(technique);
+    }
+    for (ax::FxParticleSystem3D* technique : techniques)
+        visit(*technique);
+}
+
 // Every emitter of every technique has finished or made its one burst.
 bool emittersDone(ax::FxParticleSystem3D& effect)
 {
-    for (ax::Node* child : effect.getChildren()) {
-        const auto* technique = dynamic_cast<ax::FxParticleSystem3D*>(child);
-        if (technique == nullptr)
-            continue;
-        for (const ax::FxEmitter* emitter : technique->getEmitters()) {
+    bool done = true;
+    forEachTechnique(effect, [&done](const ax::FxParticleSystem3D& technique) {
+        for (const ax::FxEmitter* emitter : technique.getEmitters()) {
             const bool burstMade = emitter->forceEmission && emitter->forceEmissionDone;
             if (!emitter->markedForEmission && !emitter->isEmitterDone() && !burstMade)
-                return false;
+                done = false;
         }
-    }
-    return true;
+    });
+    return done;
+}
+
+// The effect and its techniques leave the frame clock: they advance only by the game time they are
+// given, so a run of many steps a frame, or one drawn only at its end, shows them at the phase the
+// battle has reached.
+void takeOffFrameClock(ax::FxParticleSystem3D& effect)
+{
+    effect.unscheduleUpdate();
+    forEachTechnique(effect, [](ax::FxParticleSystem3D& technique) { technique.unscheduleUpdate(); });
+}
+
+void advance(ax::FxParticleSystem3D& effect, float seconds)
+{
+    effect.update(seconds);
+    forEachTechnique(effect, [seconds](ax::FxParticleSystem3D& technique) {
+        // A technique stopped, emptied and wound down has nothing left to step.
+        if (technique.getState() != ax::ParticleSystem3D::State::Stopped || technique.isPrepared())
+            technique.update(seconds);
+    });
 }
 
 } // namespace
@@ -72,6 +115,7 @@ uint32_t SpriteEmitterParticles::addEffect(std::string_view name, const ax::Vec3
     effect->setPosition(layerPosition(m_mod, {mapPoint.x, mapPoint.y}));
     layer.addChild(effect);
     effect->startSystem();
+    takeOffFrameClock(*effect);
     const uint32_t handle = m_next++;
     m_playing.emplace(handle, Playing{nullptr, nullptr, 0.0f, loops, effect});
     return handle;
@@ -86,6 +130,7 @@ void SpriteEmitterParticles::remove(Playing& playing)
 
 bool SpriteEmitterParticles::updateEffect(Playing& playing, float seconds)
 {
+    advance(*playing.effect, seconds);
     playing.seconds += seconds;
     if (playing.stoppedFor < 0.0f) {
         if (!playing.loops && (playing.seconds >= kOneShotSeconds || emittersDone(*playing.effect))) {
@@ -204,6 +249,7 @@ void SpriteEmitterParticles::clear()
     for (auto& [handle, playing] : m_playing)
         remove(playing);
     m_playing.clear();
+    restartEffectRandom();
 }
 
 ParticleSystemManager::ParticleSystemManager(ax::Node& layer, SpriteEmitterParticles& particles)

@@ -5,7 +5,9 @@
 // plays a 3D particle effect instead (scripts in "particle3d/scripts", materials in
 // "particle3d/materials"): started at once, stopped on stop (a one-shot when its emitters are done,
 // after 2 s at most), and taken away 50 seconds after it stopped, when its particles are long gone.
-// Main thread only.
+// Effects advance only by the seconds `update` gives (the battle's game time), never on the frame
+// clock, and their random sources start afresh with the emitters and on `clear`: a battle drawn
+// at any step shows its effects as they are at that step, the same every run. Main thread only.
 #pragma once
 
 #include "base/Vec3.h"
@@ -50,7 +52,7 @@ public:
     void stop(uint32_t handle);
     // Advances every emitter by `seconds`; those played once and done go.
     void update(float seconds);
-    // Takes every emitter away.
+    // Takes every emitter away; the effects' random sources start afresh.
     void clear();
     size_t playing() const { return m_playing.size(); }
     // The sprite of an emitter playing, for its handle; null when it is not.
@@ -64,6 +66,8 @@ public:
     static constexpr float kOneShotSeconds = 2.0f;
     // A stopped effect is taken away after this many seconds.
     static constexpr float kStoppedEffectSeconds = 50.0f;
+    // Where the effects' random sources start.
+    static constexpr unsigned kEffectSeed = 1;
 
 private:
     struct Playing {
@@ -77,6 +81,7 @@ private:
     uint32_t add(std::string_view name, const ax::Vec3& mapPoint, float scale, bool loops, ax::Node& layer);
     uint32_t addEffect(std::string_view name, const ax::Vec3& mapPoint, float scale, bool loops, ax::Node& layer);
     void remove(Playing& playing);
+    static void restartEffectRandom();
     // False when a 3D effect is taken away.
     bool updateEffect(Playing& playing, float seconds);
 

@@ -21,6 +21,7 @@
 #include "components/RemnantComponent.h"
 #include "systems/RemnantSystem.h"
 #include "components/ModelDrawComponent.h"
+#include "components/MoveComponent.h"
 #include "components/SoundComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "orders/Order.h"
@@ -719,6 +720,18 @@ void EmitterSystem::update(bool /*moreStepsThisFrame*/, float dt)
     m_running->keepOnly(m_keep);
     // Game time runs ten units to the second.
     m_particles->update(dt * 0.1f);
+}
+
+void EmitterSystem::entityWillBeRemoved(uint32_t entity, int reason)
+{
+    if (m_particles == nullptr || reason != kRemovedLeftGame)
+        return;
+    // A projectile that arrived is stopped where it struck before it goes; one that vanishes in
+    // flight (its target gone) goes on moving.
+    const auto* move = m_entities->getComponent<components::MoveComponent>(entity);
+    if (m_entities->getComponent<components::ProjectileComponent>(entity) != nullptr && move != nullptr &&
+        move->velocity == ax::Vec3{})
+        playOnce(entity, static_cast<int>(components::EmitterActivation::Destruction));
 }
 
 void EmitterSystem::entityRemoved(uint32_t entity)

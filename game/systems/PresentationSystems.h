@@ -277,8 +277,9 @@ private:
 // Particle emitters of units and remnants (15th): while drawing, each entity's Emitters entries run
 // by their activation, at its position plus the entry's offset: Constant ones always, Moving ones
 // while it moved since the last step; Hit ones play once when it is hit, Destruction ones when it
-// is about to be destroyed; a shot plays its weapon's muzzle flash at the firer. Nothing of this
-// reaches the rules.
+// is about to be destroyed, and a projectile's when it comes down where it was aimed (it leaves
+// the game brought to rest: a shell bursts where it lands); a shot plays its weapon's muzzle flash
+// at the firer. Nothing of this reaches the rules.
 class EmitterSystem final : public System {
 public:
     EmitterSystem() = default;
@@ -296,6 +297,7 @@ public:
     void setDrawing(art::SpriteEmitterParticles& particles, art::ParticleSystemManager& running);
 
     void update(bool moreStepsThisFrame, float dt) override;
+    void entityWillBeRemoved(uint32_t entity, int reason) override;
     void entityRemoved(uint32_t entity) override;
     void scenarioClosed() override;
 

@@ -1,8 +1,9 @@
 // The 3D particle renders' CPU time per frame, drawn to a headless 1024 x 768 target through a
 // perspective camera: building and uploading the vertices of 10,000 quads, of 200 spheres, of 100
 // beams of 20 elements (their update included), a step and a draw of 500 ribbon-trail particles,
-// and 50 of the battle's effects (data/particle3d) updated and drawn. The frame's processing and
-// end (where the device rasterises) are left out of the timing.
+// and 50 of the battle's effects (data/particle3d: volley smoke, gun fire, shell burst with its
+// debris models) updated and drawn. The frame's processing and end (where the device rasterises)
+// are left out of the timing.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -153,10 +154,13 @@ void BM_FiftyBattleEffects(benchmark::State& state) {
     benchsupport::useSourceTree();
     Scene scene;
     ax::FileUtils::getInstance()->addSearchPath(benchsupport::sourceRoot() + "data");
+    // The shell burst's shards are the sample art's debris model.
+    ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_SAMPLE_ART) + "sd");
     std::vector<System*> techniques;
     for (int i = 0; i < 50; ++i) {
-        System* effect = System::create(i % 2 == 0 ? "particle3d/scripts/musket-smoke.pfx" : "particle3d/scripts/cannon-flash.pfx",
-                                        "particle3d/materials/effects.material");
+        static const char* const kEffects[] = {"particle3d/scripts/musket-smoke.pfx", "particle3d/scripts/cannon-flash.pfx",
+                                               "particle3d/scripts/shell-burst.pfx"};
+        System* effect = System::create(kEffects[i % 3], "particle3d/materials/effects.material");
         if (!effect) {
             state.SkipWithError("the battle's effects do not load");
             return;

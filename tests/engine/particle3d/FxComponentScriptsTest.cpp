@@ -226,11 +226,11 @@ TEST_F(FxComponentScriptsTest, TheProgramsEffectsGetTheirAffectorsObserversAndHa
     auto* scale = componentAt<ax::FxScaleAffector>(puffs->getAffectors(), 1);
     ASSERT_NE(scale, nullptr);
     ASSERT_TRUE(scale->dynScaleXYZSet);
-    EXPECT_EQ(scale->dynScaleXYZ->getValue(0), 10.0f);
+    EXPECT_EQ(scale->dynScaleXYZ->getValue(0), 16.0f);
 
     System* burst = programEffect("shell-burst.pfx");
     ASSERT_NE(burst, nullptr);
-    ASSERT_EQ(burst->getChildrenCount(), 3u);
+    ASSERT_EQ(burst->getChildrenCount(), 5u) << "shards, sparks, trails, fireball and dust";
     System* shards = techniqueOf(burst);
     auto* gravity = dynamic_cast<ax::FxLinearForceAffector*>(shards->findAffector("gravity"));
     ASSERT_NE(gravity, nullptr);

@@ -139,6 +139,35 @@ system Fx
     EXPECT_FALSE(first->isEnabled());
 }
 
+// A ribbon trail's render puts its node beside its technique, among the system's children, and
+// takes it away when the technique un-prepares: a restart, and the system's end, while the trails
+// draw walk the techniques safely.
+TEST_F(FxParticleSystem3DTest, AnEffectDrawingTrailsRestartsAndGoesSafely) {
+    ax::FileUtils* files = ax::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->setSearchPaths({testData()});
+    System* system = System::create(testData() + "particle3d/scripts/trail.pfx");
+    ASSERT_NE(system, nullptr);
+    system->retain();
+    system->startSystem();
+    System* ribbons = technique(system, 0);
+    // Each frame ends with the autorelease pool drained: the trails' node then lives only by the
+    // references of its render and its parent.
+    const auto frame = [ribbons] {
+        ribbons->update(0.1f);
+        ax::PoolManager::getInstance()->getCurrentPool()->clear();
+    };
+    frame();
+    ASSERT_EQ(system->getChildrenCount(), 2u) << "the trails' node beside the technique";
+    system->startSystem();
+    EXPECT_EQ(system->getChildrenCount(), 1u);
+    EXPECT_EQ(ribbons->getState(), State::Running);
+    frame();
+    ASSERT_EQ(system->getChildrenCount(), 2u);
+    system->release();
+    files->setSearchPaths(searchPaths);
+}
+
 TEST_F(FxParticleSystem3DTest, MaterialFolderBesideTheScriptsIsWalkedOnce) {
     ax::FileUtils* files = ax::FileUtils::getInstance();
     const std::vector<std::string> searchPaths = files->getSearchPaths();

@@ -38,6 +38,12 @@
 #include "components/EmittersComponent.h"
 #include "components/SideComponent.h"
 #include "components/SymbolDrawComponent.h"
+#include "components/MoveComponent.h"
+#include "components/ProjectileComponent.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "particle3d/FxRandom.h"
+#include "base/RandomEngine.h"
 #include "support/LogCapture.h"
 
 #include "scripting/EventData.h"
@@ -449,18 +455,16 @@ TEST(EmitterSystemTest, ThreeDEffectsStartStopAndGo)
             return static_cast<ax::FxParticleSystem3D*>(effect->getChildren().at(0));
         };
 
-        // A burst: stopped in the update after its one burst was made.
+        // A burst: made by the first update, which stops the effect once it is made.
         ASSERT_TRUE(particles.emit("line.pfx", ax::Vec3(1.0f, 1.0f, 0.0f), 2.0f));
         ax::FxParticleSystem3D* burst = effectIn(ground);
         ASSERT_NE(burst, nullptr);
         EXPECT_EQ(burst->getPosition(), art::layerPosition(battle.mod(), {1.0f, 1.0f}));
         EXPECT_EQ(burst->getScaleX(), 2.0f);
         EXPECT_EQ(technique(burst)->getState(), ax::ParticleSystem3D::State::Running);
+        EXPECT_EQ(technique(burst)->getAliveParticleCount(), 0) << "no burst made yet";
         particles.update(0.1f);
-        EXPECT_EQ(technique(burst)->getState(), ax::ParticleSystem3D::State::Running) << "no burst made yet";
-        technique(burst)->update(0.1f);
         EXPECT_GT(technique(burst)->getAliveParticleCount(), 0);
-        particles.update(0.1f);
         EXPECT_EQ(technique(burst)->getState(), ax::ParticleSystem3D::State::Stopped);
         particles.update(49.9f);
         EXPECT_EQ(ground->getChildrenCount(), 1u) << "its particles may still show";
@@ -505,6 +509,209 @@ TEST(EmitterSystemTest, ThreeDEffectsStartStopAndGo)
     ax::FxMaterialCache::destroyInstance();
     ax::FxScriptCompiler::destroyInstance();
     ax::FxTranslateManager::destroyInstance();
+}
+
+// The test data's particle scripts found through the search paths while a test lives.
+class TestEffects {
+public:
+    TestEffects() : m_saved(ax::FileUtils::getInstance()->getSearchPaths())
+    {
+        ax::FileUtils::getInstance()->addSearchPath(std::getenv("VANDREL_TEST_DATA"), ax::FileUtils::SearchPathPosition::Front);
+    }
+    ~TestEffects()
+    {
+        ax::FileUtils::getInstance()->setSearchPaths(m_saved);
+        ax::PoolManager::getInstance()->getCurrentPool()->clear();
+        ax::FxParticleSystem3D::purgeLoadedMaterialFolders();
+        ax::FxMaterialCache::destroyInstance();
+        ax::FxScriptCompiler::destroyInstance();
+        ax::FxTranslateManager::destroyInstance();
+    }
+    TestEffects(const TestEffects&) = delete;
+    TestEffects& operator=(const TestEffects&) = delete;
+
+    // The first technique of the effect `index` of `layer`.
+    static ax::FxParticleSystem3D& technique(ax::Node& layer, size_t index = 0)
+    {
+        return *static_cast<ax::FxParticleSystem3D*>(layer.getChildren().at(index)->getChildren().at(0));
+    }
+    // Where the live particles of the technique are, and their colours.
+    static std::vector<std::pair<ax::Vec3, ax::Vec4>> looks(ax::FxParticleSystem3D& technique)
+    {
+        std::vector<std::pair<ax::Vec3, ax::Vec4>> seen;
+        ax::FxParticlePool& pool = technique.getVisualPool();
+        for (ax::Particle3D* particle = pool.first(); particle != nullptr; particle = pool.next())
+            seen.emplace_back(particle->position, particle->color);
+        return seen;
+    }
+
+private:
+    std::vector<std::string> m_saved;
+};
+
+// Effects advance by the game time they are given and by nothing else: a frame of the director in
+// a running scene leaves them as they were, and the steps of a frame each advance them, however
+// many steps a frame plays.
+TEST(EmitterSystemTest, ThreeDEffectsAdvanceWithTheGameTimeNotTheFrameClock)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    art::ArtInfo info;
+    art::FrameAnimationManager animations(info);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    TestEffects effects;
+    ax::Node* ground = ax::Node::create();
+    ground->retain();
+    ground->onEnter(); // as in a scene the director runs
+    {
+        art::SpriteEmitterParticles particles(battle.mod(), *ground, frames, animations);
+        ASSERT_TRUE(particles.emit("point.pfx", ax::Vec3(1.0f, 1.0f, 0.0f), 1.0f));
+        ax::FxParticleSystem3D& spray = TestEffects::technique(*ground);
+        ax::Director::getInstance()->getScheduler()->update(1.0f);
+        EXPECT_EQ(spray.getTimeElapsedSinceStart(), 0.0f) << "a frame passed, but no game time";
+        EXPECT_EQ(spray.getAliveParticleCount(), 0);
+        // Half a second of game time in thirty steps, played in one frame.
+        for (int step = 0; step < 30; ++step)
+            particles.update(1.0f / 60.0f);
+        EXPECT_NEAR(spray.getTimeElapsedSinceStart(), 0.5f, 1e-4f);
+        // Sixty steps a second add up to the second only within a rounding: a particle more or less.
+        EXPECT_NEAR(spray.getAliveParticleCount(), 5, 1) << "ten a second for half a second";
+        // Past the one-shot's two seconds it stops, and its particles live out their five.
+        for (int step = 0; step < 150; ++step)
+            particles.update(1.0f / 60.0f);
+        EXPECT_EQ(spray.getState(), ax::ParticleSystem3D::State::Stopped);
+        EXPECT_NEAR(spray.getAliveParticleCount(), 20, 1);
+        particles.update(4.9f);
+        EXPECT_EQ(spray.getAliveParticleCount(), 0) << "seven seconds in: the last one, made at two, is gone";
+        particles.clear();
+    }
+    ground->onExit();
+    ground->release();
+}
+
+// The effects' random sources (the particle code's own, and the engine's that colour ranges draw
+// on) start afresh with the emitters and when they are cleared (a scenario closed): the same effects
+// given the same game time show the same particles every time.
+TEST(EmitterSystemTest, ThreeDEffectsRepeatTheirParticlesEveryRun)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    art::ArtInfo info;
+    art::FrameAnimationManager animations(info);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    TestEffects effects;
+    ax::Node* ground = ax::Node::create();
+    ground->retain();
+    const auto play = [&](art::SpriteEmitterParticles& particles) {
+        // Boxed positions and a colour range: both sources drawn on.
+        EXPECT_TRUE(particles.emit("billboard.pfx", ax::Vec3(1.0f, 1.0f, 0.0f), 1.0f));
+        for (int step = 0; step < 6; ++step)
+            particles.update(1.0f / 60.0f);
+        return TestEffects::looks(TestEffects::technique(*ground));
+    };
+    {
+        art::SpriteEmitterParticles particles(battle.mod(), *ground, frames, animations);
+        const std::vector<std::pair<ax::Vec3, ax::Vec4>> first = play(particles);
+        ASSERT_GE(first.size(), 3u);
+        EXPECT_NE(first[0].second, first[1].second) << "colours drawn from the range";
+        particles.clear();
+        EXPECT_EQ(play(particles), first) << "after the clear";
+        particles.clear();
+        // Whatever drew on the sources before the emitters were made.
+        ax::fxRandomUnit();
+        ax::randomEngine()();
+        art::SpriteEmitterParticles again(battle.mod(), *ground, frames, animations);
+        EXPECT_EQ(play(again), first) << "with new emitters";
+        again.clear();
+    }
+    ground->release();
+}
+
+// An effect whose technique draws ribbon trails plays to its end and goes: the trails' node, which
+// leaves the effect's children as the technique winds down, is not walked after it went.
+TEST(EmitterSystemTest, AnEffectDrawingTrailsWindsDownAndGoes)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    art::ArtInfo info;
+    art::FrameAnimationManager animations(info);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    TestEffects effects;
+    ax::Node* ground = ax::Node::create();
+    ground->retain();
+    {
+        art::SpriteEmitterParticles particles(battle.mod(), *ground, frames, animations);
+        ASSERT_TRUE(particles.emit("trail.pfx", ax::Vec3(1.0f, 1.0f, 0.0f), 1.0f));
+        // Frame by frame, each ending with the autorelease pool drained, as the program runs.
+        const auto playFrames = [&](int count, float seconds) {
+            for (int i = 0; i < count; ++i) {
+                particles.update(seconds);
+                ax::PoolManager::getInstance()->getCurrentPool()->clear();
+            }
+        };
+        playFrames(1, 0.1f);
+        ASSERT_EQ(ground->getChildren().at(0)->getChildrenCount(), 2u) << "the technique and its trails' node";
+        playFrames(3, 5.0f); // stopped at two seconds; its particles live ten
+        EXPECT_EQ(ground->getChildren().at(0)->getChildrenCount(), 1u) << "wound down: the trails' node gone";
+        playFrames(10, 5.0f);
+        EXPECT_EQ(particles.playing(), 0u);
+    }
+    ground->release();
+}
+
+// A projectile that comes down where it was aimed plays its Destruction effect where it lands as
+// it leaves the game; one that vanishes in flight, or a unit that leaves, plays nothing.
+TEST(EmitterSystemTest, AShellThatLandsBurstsWhereItLands)
+{
+    vdl::test::SystemsBattle battle{3, 3};
+    staticmodel::WeaponSpecManager weapons;
+    art::ArtInfo info;
+    art::FrameAnimationManager animations(info);
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    TestEffects effects;
+    ax::Node* ground = ax::Node::create();
+    ax::Node* units = ax::Node::create();
+    ground->retain();
+    units->retain();
+    {
+        art::SpriteEmitterParticles particles(battle.mod(), *ground, frames, animations);
+        art::ParticleSystemManager running(*units, particles);
+        systems::EmitterSystem emitters(battle.entities, battle.events, weapons);
+        emitters.setDrawing(particles, running);
+        struct Case {
+            const char* what;
+            bool projectile;
+            ax::Vec3 velocity;
+            int reason;
+            bool bursts;
+        };
+        const Case cases[] = {
+            {"a shell come to rest where it struck", true, ax::Vec3(), systems::kRemovedLeftGame, true},
+            {"a shell that vanishes in flight", true, ax::Vec3(3.0f, 0.0f, -1.0f), systems::kRemovedLeftGame, false},
+            {"a unit that leaves the map", false, ax::Vec3(), systems::kRemovedLeftGame, false},
+            {"a shell a script removes", true, ax::Vec3(), systems::kRemovedByScript, false},
+        };
+        const state::EntityID shell = 40;
+        for (const Case& c : cases) {
+            battle.placeAt(shell, 4);
+            if (c.projectile)
+                battle.add<components::ProjectileComponent>(shell);
+            battle.add<components::MoveComponent>(shell).velocity = c.velocity;
+            components::EmitterEntry burst;
+            burst.emitterName = vdl::utils::StringPool::intern("line.pfx");
+            burst.activation = components::EmitterActivation::Destruction;
+            battle.add<components::EmittersComponent>(shell).emitters = {burst};
+            // As the store tells its systems, with the components still there to read.
+            emitters.entityWillBeRemoved(shell, c.reason);
+            battle.entities.destroyEntity(shell, c.reason);
+            ASSERT_EQ(ground->getChildrenCount(), c.bursts ? 1u : 0u) << c.what;
+            if (c.bursts) {
+                const staticmodel::Hex* hex = battle.world->hexAt(4);
+                EXPECT_EQ(ground->getChildren().at(0)->getPosition(), art::layerPosition(battle.mod(), hex->centre())) << c.what;
+            }
+            particles.clear();
+        }
+        emitters.scenarioClosed();
+    }
+    ground->release();
+    units->release();
 }
 
 // Symbols: one sprite per unit with a symbol and a position, its frame by facing, tinted with its
