@@ -15,9 +15,11 @@ void DrawProgramBinding::apply(backend::ProgramState* state, backend::TextureBac
         return;
     }
     const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    const bool fresh = state != _state;
+    // The serial as well as the address: a node's new state may be made where its freed one lived.
+    const bool fresh = state != _state || state->getSerial() != _serial;
     if (fresh) {
         _state = state;
+        _serial = state->getSerial();
         _mvp = state->getUniformLocation(backend::Uniform::MVP_MATRIX);
         _texture = nullptr;
     }

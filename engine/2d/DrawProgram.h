@@ -7,6 +7,8 @@
 #include "base/Mat4.h"
 #include "renderer/backend/Types.h"
 
+#include <cstdint>
+
 namespace ax {
 
 // What was last written into one program state.
@@ -17,6 +19,7 @@ public:
 
 private:
     backend::ProgramState* _state = nullptr;
+    uint64_t _serial = 0;
     backend::TextureBackend* _texture = nullptr;
     backend::UniformLocation _mvp;
     Mat4 _projection;

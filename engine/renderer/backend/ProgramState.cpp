@@ -2,6 +2,7 @@
 
 #include <xxhash.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "base/Log.h"
@@ -53,7 +54,11 @@ void TextureInfo::releaseTextures() {
   textures.clear();
 }
 
-ProgramState::ProgramState(Program* program) : _program(program) {
+namespace {
+std::atomic<uint64_t> lastSerial{0};
+}  // namespace
+
+ProgramState::ProgramState(Program* program) : _program(program), _serial(++lastSerial) {
   // Nodes (in the core) count their references through these; installed before any node can hold one.
   ProgramStateReferences::install([](ProgramState* state) { state->retain(); },
                                   [](ProgramState* state) { state->release(); });

@@ -76,6 +76,10 @@ public:
   // Sets up the program's shared layout of that type when nobody did yet.
   void validateSharedVertexLayout(uint32_t layoutType);
 
+  // Unique to this state for the process's life: a state made where a freed one lived has another,
+  // so whoever remembers what it last wrote into a state can tell the two apart.
+  uint64_t getSerial() const { return _serial; }
+
   uint64_t getBatchId() const { return _batchId; }
   // The hash of the uniform bytes, seeded with the program id.
   void updateBatchId();
@@ -95,6 +99,7 @@ private:
   VertexLayout* _vertexLayout = nullptr;
   bool _ownVertexLayout = false;
   uint64_t _batchId = UINT64_MAX;
+  uint64_t _serial = 0;
 };
 
 }  // namespace ax::backend

@@ -2,12 +2,19 @@
 // blending reach the pixels.
 #include <gtest/gtest.h>
 
+#include "2d/DrawProgram.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "engine/renderer/RenderFixture.h"
 #include "renderer/Texture2D.h"
+#include "renderer/backend/Program.h"
+#include "renderer/backend/ProgramState.h"
+#include "renderer/backend/Texture.h"
+
+#include <algorithm>
+#include <new>
 
 namespace ax::testing {
 namespace {
@@ -114,6 +121,31 @@ TEST_F(SpriteDrawTest, HiddenSpritesAndEmptyRectanglesDrawNothing) {
   drawSprite(empty, showing(2.0f));
   EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(renderer->getDrawnBatches(), 0u);
+}
+
+// A button's face changes program state when it turns grey and back; the new state can be made
+// where the freed one lived. Its draw must still write the projection and the texture into it
+// (it did not: the button's face vanished after it had been disabled once, in builds whose
+// allocator hands the same block straight back).
+TEST_F(SpriteDrawTest, AStateMadeWhereAFreedOneLivedIsWrittenAfresh) {
+  backend::Program* program = backend::Program::getBuiltinProgram(backend::POSITION_TEXTURE_COLOR);
+  ASSERT_NE(program, nullptr);
+  alignas(backend::ProgramState) unsigned char storage[sizeof(backend::ProgramState)];
+  DrawProgramBinding binding;
+  auto* first = new (storage) backend::ProgramState(program);
+  binding.apply(first, texture->getBackendTexture());
+  ASSERT_FALSE(first->getFragmentTextureInfos().empty());
+  first->~ProgramState();
+
+  auto* second = new (storage) backend::ProgramState(program);
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  binding.apply(second, texture->getBackendTexture());
+  EXPECT_FALSE(second->getFragmentTextureInfos().empty()) << "the texture was not bound";
+  size_t size = 0;
+  const uint8_t* uniforms = second->getVertexUniformBuffer(size);
+  EXPECT_TRUE(size > 0 && std::any_of(uniforms, uniforms + size, [](uint8_t byte) { return byte != 0; }))
+      << "the projection was not written";
+  second->~ProgramState();
 }
 
 }  // namespace
