@@ -120,10 +120,11 @@ public:
     tsl::robin_map<std::string, FxParticlePool>& getEmittedEmitterPools() { return _emittedEmitterPools; }
     tsl::robin_map<std::string, FxParticlePool>& getEmittedSystemPools() { return _emittedSystemPools; }
 
-private:
-    // The techniques among the children, gathered first: un-preparing one takes the nodes its render
-    // placed beside it (a ribbon trail's) out of the children being walked.
+    // The techniques among the children, gathered first: stepping or un-preparing one can take the
+    // nodes its render placed beside it (a ribbon trail's) out of the children a caller would walk.
     std::vector<FxParticleSystem3D*> techniques() const;
+
+private:
     bool loadScript(const std::string& scriptFile);
     void notifyComponents(bool start);
     void fillPools();

@@ -48,32 +48,17 @@ bool SpriteEmitterParticles::isEffectName(std::string_view name)
 
 namespace {
 
-// The techniques of an effect: its children that are particle systems, gathered first, for a
-// technique that winds down takes its ribbon trails' node out of the effect's children.
-template <typename Visit>
-void forEachTechnique(ax::FxParticleSystem3D& effect, Visit visit)
-{
-    std::vector<ax::FxParticleSystem3D*> techniques;
-    for (ax::Node* child : effect.getChildren()) {
-        if (auto* technique = dynamic_cast<ax::FxParticleSystem3D*>(child))
-            techniques.push_back(technique);
-    }
-    for (ax::FxParticleSystem3D* technique : techniques)
-        visit(*technique);
-}
-
 // Every emitter of every technique has finished or made its one burst.
 bool emittersDone(ax::FxParticleSystem3D& effect)
 {
-    bool done = true;
-    forEachTechnique(effect, [&done](const ax::FxParticleSystem3D& technique) {
-        for (const ax::FxEmitter* emitter : technique.getEmitters()) {
+    for (const ax::FxParticleSystem3D* technique : effect.techniques()) {
+        for (const ax::FxEmitter* emitter : technique->getEmitters()) {
             const bool burstMade = emitter->forceEmission && emitter->forceEmissionDone;
             if (!emitter->markedForEmission && !emitter->isEmitterDone() && !burstMade)
-                done = false;
+                return false;
         }
-    });
-    return done;
+    }
+    return true;
 }
 
 // The effect and its techniques leave the frame clock: they advance only by the game time they are
@@ -82,17 +67,18 @@ bool emittersDone(ax::FxParticleSystem3D& effect)
 void takeOffFrameClock(ax::FxParticleSystem3D& effect)
 {
     effect.unscheduleUpdate();
-    forEachTechnique(effect, [](ax::FxParticleSystem3D& technique) { technique.unscheduleUpdate(); });
+    for (ax::FxParticleSystem3D* technique : effect.techniques())
+        technique->unscheduleUpdate();
 }
 
 void advance(ax::FxParticleSystem3D& effect, float seconds)
 {
     effect.update(seconds);
-    forEachTechnique(effect, [seconds](ax::FxParticleSystem3D& technique) {
+    for (ax::FxParticleSystem3D* technique : effect.techniques()) {
         // A technique stopped, emptied and wound down has nothing left to step.
-        if (technique.getState() != ax::ParticleSystem3D::State::Stopped || technique.isPrepared())
-            technique.update(seconds);
-    });
+        if (technique->getState() != ax::ParticleSystem3D::State::Stopped || technique->isPrepared())
+            technique->update(seconds);
+    }
 }
 
 } // namespace
