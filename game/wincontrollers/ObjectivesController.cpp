@@ -163,11 +163,8 @@ void ObjectivesController::objectivesContinue()
     if (report->localOutcome() == scores::GameOutcome::Victory)
         m_armies.recordCoreForce(armies::survivingCoreForce(m_entities, m_players.getLocalPlayer()),
             m_game.getScenarioPath());
-    if (!m_players.isNetworkGame()) {
-        m_game.closeScenario();
-        m_windows.closeAllWindows();
-        m_resources.freeResources(false);
-    }
+    // The battle stays loaded under the score window, which offers its map once more; leaving the
+    // score window closes it.
     const std::string outcome = objectives::lowerCase(scores::gameOutcomeName(report->localOutcome()));
     const std::string window = staticmodel::scoreScreenWindow(outcome);
     m_windows.showWindow(window);

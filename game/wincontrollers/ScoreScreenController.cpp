@@ -250,9 +250,9 @@ void showCampaignWindow(menuui::WindowManager& windows, const staticmodel::Campa
 
 void ScoreScreenController::scoreScreenContinue()
 {
+    m_game.closeScenario();
+    m_resources.freeResources(false);
     if (m_networkGame) {
-        m_game.closeScenario();
-        m_resources.freeResources(false);
         m_windows.showWindowClosingOthers(staticmodel::window::kMultiplayer);
         return;
     }
@@ -281,8 +281,9 @@ void ScoreScreenController::scoreScreenContinue()
 
 void ScoreScreenController::scoreScreenViewMap()
 {
-    m_windows.closeWindow(staticmodel::window::kObjectives);
-    m_windows.closeCurrentWindow();
+    // Back to the finished battle's own window: its menu leads to the start menu and its objectives
+    // button to this window again.
+    m_windows.showWindowClosingOthers(staticmodel::window::kMapOverlay);
 }
 
 } // namespace wincontrollers

@@ -174,7 +174,7 @@ TEST_F(ScreenWalkTest, FromTheStartMenuThroughABattleToTheScoreScreen)
     ASSERT_TRUE(windows().isOpen("objectives"));
     press("objectivesContinue();");
     ASSERT_TRUE(windows().isOpen("score-screen-victory"));
-    EXPECT_FALSE(game().session().isScenarioLoaded()) << "the finished battle was closed";
+    EXPECT_TRUE(game().session().isScenarioLoaded()) << "the finished battle's map is still on offer";
     auto* score = windows().getController<wincontrollers::ScoreScreenController>("score-screen-victory");
     ASSERT_NE(score, nullptr);
     EXPECT_TRUE(score->victoryRecorded());
