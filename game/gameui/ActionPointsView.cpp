@@ -21,9 +21,13 @@ void ActionPointsView::bindControls(ax::Node* root)
     m_container = menuui::findChildImageView(root, "actionPoints");
     if (m_container == nullptr)
         return;
-    for (int n = 0; n < kMaxPips; ++n)
+    for (int n = 0; n < kLayoutPips; ++n)
         if (ax::ui::ImageView* pip = menuui::findChildImageView(m_container, "ap" + std::to_string(n)))
             m_pips.push_back(pip);
+    m_layoutPips = m_pips.size();
+    m_places.clear();
+    for (const ax::ui::ImageView* pip : m_pips)
+        m_places.push_back({pip->getPositionX(), pip->getPositionY(), pip->getScaleX()});
     refresh();
 }
 
@@ -41,6 +45,42 @@ void ActionPointsView::clearControls()
 {
     m_container = nullptr;
     m_pips.clear();
+    m_places.clear();
+    m_layoutPips = 0;
+}
+
+void ActionPointsView::fitRow(size_t count)
+{
+    if (m_layoutPips == 0)
+        return;
+    const ax::ui::ImageView* last = m_pips[m_layoutPips - 1];
+    while (m_pips.size() < count) {
+        ax::ui::ImageView* pip = ax::ui::ImageView::create();
+        pip->setIgnoreSize(last->isIgnoringSize());
+        pip->setContentSize(last->getContentSize());
+        pip->setAnchorPoint(last->getAnchorPoint());
+        m_container->addChild(pip);
+        m_pips.push_back(pip);
+    }
+    if (count <= m_layoutPips) {
+        for (size_t k = 0; k < m_layoutPips; ++k) {
+            m_pips[k]->setPosition(m_places[k].x, m_places[k].y);
+            m_pips[k]->setScale(m_places[k].scale);
+        }
+        return;
+    }
+    const Place first = m_places.front();
+    const float width = last->getContentSize().width * m_places.back().scale;
+    const float step = m_layoutPips > 1 ? (m_places.back().x - first.x) / static_cast<float>(m_layoutPips - 1) : width;
+    const float wanted = step * static_cast<float>(count - 1) + width;
+    const float room = m_container->getContentSize().width - 2.0f * first.x;
+    const float narrow = wanted > room && wanted > 0.0f ? room / wanted : 1.0f;
+    // A narrowed row stays centred on the layout's line.
+    const float y = first.y + last->getContentSize().height * m_places.back().scale * (1.0f - narrow) / 2.0f;
+    for (size_t k = 0; k < m_pips.size(); ++k) {
+        m_pips[k]->setPosition(first.x + step * narrow * static_cast<float>(k), y);
+        m_pips[k]->setScale(m_places.back().scale * narrow);
+    }
 }
 
 void ActionPointsView::showSide(uint32_t side)
@@ -49,6 +89,7 @@ void ActionPointsView::showSide(uint32_t side)
     if (points == nullptr)
         return;
     const uint32_t silver = points->i > points->l ? points->i - points->l : 0;
+    fitRow(points->points);
     for (size_t k = 0; k < m_pips.size(); ++k) {
         const bool shown = k < points->points;
         if (shown)
