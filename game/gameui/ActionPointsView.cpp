@@ -28,6 +28,8 @@ void ActionPointsView::bindControls(ax::Node* root)
     m_places.clear();
     for (const ax::ui::ImageView* pip : m_pips)
         m_places.push_back({pip->getPositionX(), pip->getPositionY(), pip->getScaleX()});
+    if (!m_pips.empty())
+        m_pipSize = m_pips.back()->getContentSize();
     refresh();
 }
 
@@ -57,7 +59,7 @@ void ActionPointsView::fitRow(size_t count)
     while (m_pips.size() < count) {
         ax::ui::ImageView* pip = ax::ui::ImageView::create();
         pip->setIgnoreSize(last->isIgnoringSize());
-        pip->setContentSize(last->getContentSize());
+        pip->setContentSize(m_pipSize);
         pip->setAnchorPoint(last->getAnchorPoint());
         m_container->addChild(pip);
         m_pips.push_back(pip);
@@ -69,17 +71,23 @@ void ActionPointsView::fitRow(size_t count)
         }
         return;
     }
+    // The row's left and bottom edges and the pips' size as the layout has them.
     const Place first = m_places.front();
-    const float width = last->getContentSize().width * m_places.back().scale;
-    const float step = m_layoutPips > 1 ? (m_places.back().x - first.x) / static_cast<float>(m_layoutPips - 1) : width;
-    const float wanted = step * static_cast<float>(count - 1) + width;
-    const float room = m_container->getContentSize().width - 2.0f * first.x;
-    const float narrow = wanted > room && wanted > 0.0f ? room / wanted : 1.0f;
+    const float scale = m_places.back().scale;
+    const ax::Size size = m_pipSize * scale;
+    const ax::Vec2 anchor = last->getAnchorPoint();
+    const float left = first.x - anchor.x * size.width;
+    const float bottom = first.y - anchor.y * size.height;
+    const float step =
+        m_layoutPips > 1 ? (m_places.back().x - first.x) / static_cast<float>(m_layoutPips - 1) : size.width;
+    const float wanted = step * static_cast<float>(count - 1) + size.width;
+    const float room = m_container->getContentSize().width - 2.0f * left;
+    const float narrow = room > 0.0f && wanted > room ? room / wanted : 1.0f;
     // A narrowed row stays centred on the layout's line.
-    const float y = first.y + last->getContentSize().height * m_places.back().scale * (1.0f - narrow) / 2.0f;
+    const float y = bottom + size.height * (1.0f - narrow) / 2.0f + anchor.y * size.height * narrow;
     for (size_t k = 0; k < m_pips.size(); ++k) {
-        m_pips[k]->setPosition(first.x + step * narrow * static_cast<float>(k), y);
-        m_pips[k]->setScale(m_places.back().scale * narrow);
+        m_pips[k]->setPosition(left + step * narrow * static_cast<float>(k) + anchor.x * size.width * narrow, y);
+        m_pips[k]->setScale(scale * narrow);
     }
 }
 

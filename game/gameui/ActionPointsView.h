@@ -7,6 +7,7 @@
 
 #include "gameui/Forward.h"
 
+#include "base/Size.h"
 #include "orders/ActionPointsDisplay.h"
 
 #include <cstdint>
@@ -43,6 +44,7 @@ private:
     ax::ui::ImageView* m_container = nullptr;
     std::vector<ax::ui::ImageView*> m_pips;
     std::vector<Place> m_places;
+    ax::Size m_pipSize; // the last pip's, as laid out
     size_t m_layoutPips = 0;
 };
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <cctype>
 #include <string>
 
 namespace windownamestest {
@@ -37,16 +37,35 @@ TEST(WindowNamesTest, TheBattleWindowsAreAmongThem)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
+// Whether `text` calls one of the window manager's operations with a quoted name in its arguments
+// (a quote before the call's first ";", ")" or backslash).
+bool namesAWindowItself(const std::string& text)
+{
+    for (const std::string call : {"showWindow(", "showWindowClosingOthers(", "closeWindow(", "switchWindow(",
+             "showWindowUnlessLoaded(", "windowExists("})
+        for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+                continue;
+            const size_t stop = text.find_first_of(";)\"\\", at + call.size());
+            if (stop != std::string::npos && text[stop] == '"')
+                return true;
+        }
+    return false;
+}
+
 TEST(WindowNamesTest, TheProgramNamesNoWindowOutsideTheTable)
 {
-    const std::regex literal(R"re(\b(showWindow|showWindowClosingOthers|closeWindow|switchWindow|showWindowUnlessLoaded|windowExists)\([^;)"\\]*")re");
+    EXPECT_TRUE(namesAWindowItself("m_windows.showWindow(\"about\");"));
+    EXPECT_TRUE(namesAWindowItself("shell.showWindow(network ? \"multiplayer\" : kStartMenu);"));
+    EXPECT_FALSE(namesAWindowItself("m_windows.showWindow(staticmodel::window::kAbout);"));
+    EXPECT_FALSE(namesAWindowItself("runText(std::string(\"showWindow(\\\"\") + kObjectives + \"\\\");\");"));
     for (const char* folder : {"game", "app"})
         for (const auto& entry : fs::recursive_directory_iterator(root() / folder)) {
             if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
                 continue;
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_FALSE(std::regex_search(text, literal)) << entry.path() << " opens a window by a name of its own";
+            EXPECT_FALSE(namesAWindowItself(text)) << entry.path() << " opens a window by a name of its own";
         }
 }
 
