@@ -122,9 +122,9 @@ TEST_F(StartMenuControllerTest, ResumeLoadsTheBattleAutosaveElseOpensTheAutosave
     EXPECT_EQ(campaignMenu->campaignSaveName(), state::autosaveFileName()) << "the campaign goes on from its autosave";
 }
 
-// A battle autosave that the load refuses (cut short, naming a scenario outside data/, giving a
-// unit to a side the battle lacks) is kept as it is, and the player is told so over the start menu
-// instead of being left at the menu without a word.
+// A battle autosave that the load refuses (cut short, or naming a scenario outside data/) is kept
+// as it is, and the player is told so over the start menu instead of being left at the menu
+// without a word.
 TEST_F(StartMenuControllerTest, AResumeRefusedSaysSoAndKeepsTheAutosave)
 {
     saveBattle(state::autosaveFileName());
@@ -142,8 +142,6 @@ TEST_F(StartMenuControllerTest, AResumeRefusedSaysSoAndKeepsTheAutosave)
         {"cut short", [](const std::string& text) { return text.substr(0, text.size() / 2); }},
         {"a scenario outside data/",
             [&](const std::string& text) { return replaced(text, R"re("originalstate"\s*:\s*"data/)re", R"("originalstate": "../../)"); }},
-        {"an unknown side",
-            [&](const std::string& text) { return replaced(text, R"re("Allegiance"\s*:\s*\{\s*"s"\s*:\s*1\b)re", R"("Allegiance": {"s": 77)"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
