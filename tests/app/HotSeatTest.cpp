@@ -15,6 +15,7 @@
 #include "staticview/WorldRepresentation.h"
 #include "systems/PresentationSystems.h"
 #include "ui/Button.h"
+#include "ui/UIClock.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ class HotSeat : public BattleScreenTest {
 protected:
     void SetUp() override
     {
+        // A tap is told from a long press on the widgets' clock: the test holds it still, so a slow
+        // frame never turns a tap into a long press.
+        ax::ui::uiclock::setClock([] { return int64_t{1000}; });
         BattleScreenTest::SetUp();
         // Both sides take part, neither is the computer's: the scenario's own computer side is not.
         state::StartOptions options;
@@ -54,6 +58,12 @@ protected:
         ASSERT_TRUE(runUntil([&] {
             return turn().stage == components::TurnCounterStage::Playing && ui().possibleOrders() != nullptr;
         }));
+    }
+
+    void TearDown() override
+    {
+        BattleScreenTest::TearDown();
+        ax::ui::uiclock::setClock({});
     }
 
     // Where a unit's counter and a hex's ground are drawn, as view points.
