@@ -127,7 +127,13 @@ void StartMenuController::startMenuResume()
     const char* autosave = state::autosaveFileName();
     if (state::savedGameExists(autosave)) {
         menuui::WindowManager& windows = m_windows;
-        m_game.loadSavedGame(autosave, [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });
+        // The menu may be gone when a refusal comes back: only the window manager is kept.
+        m_game.loadSavedGame(autosave, [&windows](bool ok) {
+            if (ok)
+                return;
+            windows.showWindow(staticmodel::window::kStartMenu);
+            MessageController::showMessage(windows, kResumeFailed);
+        });
         return;
     }
     if (!state::campaignExists(autosave))
