@@ -22,6 +22,7 @@
 #include "ui/ListView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/MessageCatalogue.h"
 #include "utils/Strings.h"
@@ -268,7 +269,8 @@ components::AIDifficulty level(int32_t value) { return static_cast<components::A
 
 std::string scenarioTitle(const std::string& statePath)
 {
-    const std::string text = ax::FileUtils::getInstance()->getStringFromFile(statePath);
+    std::string text;
+    vdl::utils::readDocumentFile(ax::FileUtils::getInstance()->fullPathForFilename(statePath), text);
     combinednewgame::TitleHandler handler;
     rapidjson::Reader reader;
     rapidjson::StringStream stream(text.c_str());
