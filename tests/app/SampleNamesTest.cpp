@@ -93,6 +93,11 @@ public:
         return false;
     }
 
+    bool anySheetHolds(const std::string& frame) const
+    {
+        return std::any_of(m_frames.begin(), m_frames.end(), [&](const auto& sheet) { return sheet.second.count(frame) != 0; });
+    }
+
 private:
     std::map<std::string, std::set<std::string>> m_frames;
 };
@@ -274,6 +279,28 @@ TEST(SampleNamesTest, TheFramesNamedAfterSidesAndStatesAreThere)
     }
     for (const std::string& frame : frames)
         EXPECT_TRUE(sheets().holdsFrame(frame)) << frame;
+}
+
+// The icons of the mod's modifier tables, in the folders the combat panels compose them in: a
+// ranged modifier's beside the ranged odds, a close one's beside the melee odds.
+TEST(SampleNamesTest, EveryModifierIconOfTheModIsThere)
+{
+    const rapidjson::Document mod = readJson(kData + "mod.json");
+    ASSERT_TRUE(mod.IsObject());
+    const struct {
+        const char* table;
+        const char* folder;
+    } tables[] = {{"napoleonicrangedmodifiers", "core-ingame-4444-hdonly/status-ranged-"},
+        {"napoleonicclosemodifiers", "core-ingame-4444-hdonly/modifier-"}};
+    for (const auto& table : tables) {
+        ASSERT_TRUE(mod.HasMember(table.table)) << table.table;
+        for (const auto& [name, modifier] : mod[table.table].GetObject()) {
+            if (!modifier.IsObject() || !modifier.HasMember("icon"))
+                continue;
+            const std::string frame = std::string(table.folder) + modifier["icon"].GetString() + ".png";
+            EXPECT_TRUE(sheets().anySheetHolds(frame)) << table.table << " " << name.GetString() << ": " << frame;
+        }
+    }
 }
 
 } // namespace samplenames
