@@ -281,6 +281,35 @@ TEST(SampleNamesTest, TheFramesNamedAfterSidesAndStatesAreThere)
         EXPECT_TRUE(sheets().holdsFrame(frame)) << frame;
 }
 
+// The screens a player looks for outside a battle's flow are behind a button of the start menu or
+// of the battle's menu: the manual and the key settings among them.
+TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
+{
+    const std::regex opens(R"re(showWindow\("([^"]+)"\))re");
+    std::map<std::string, std::set<std::string>> reached;
+    for (const char* menu : {"start-menu", "main-menu"}) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file((kData + "ui/" + menu + ".lyd").c_str())) << menu;
+        visit(document, [&](pugi::xml_node element) {
+            const std::string script = element.attribute("UserData").value();
+            for (auto it = std::sregex_iterator(script.begin(), script.end(), opens); it != std::sregex_iterator(); ++it)
+                reached[(*it)[1].str()].insert(menu);
+        });
+    }
+    for (const char* window : {"documentation", "settings-keyboard", "settings", "about", "chart-ranged-weapons"}) {
+        EXPECT_EQ(reached.count(window), 1u) << window << " is opened from no menu";
+        // And each has a button that closes it again.
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file((kData + "ui/" + window + ".lyd").c_str())) << window;
+        bool closes = false;
+        visit(document, [&](pugi::xml_node element) {
+            closes = closes || (std::string_view(element.attribute("Style").value()) == "button" &&
+                                   std::string_view(element.attribute("UserData").value()) == "closeCurrentWindow();");
+        });
+        EXPECT_TRUE(closes) << window << " has no close button";
+    }
+}
+
 // The icons of the mod's modifier tables, in the folders the combat panels compose them in: a
 // ranged modifier's beside the ranged odds, a close one's beside the melee odds.
 TEST(SampleNamesTest, EveryModifierIconOfTheModIsThere)
