@@ -13,6 +13,7 @@
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SideSpecList.h"
+#include "staticmodel/WindowNames.h"
 #include "studio/ComExtensionData.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -48,7 +49,7 @@ ChooseScenarioController::~ChooseScenarioController() = default;
 
 void ChooseScenarioController::chooseStandaloneScenario(const std::string& path)
 {
-    m_windows.showWindow("scenario-briefing");
+    m_windows.showWindow(staticmodel::window::kScenarioBriefing);
     if (auto* briefing = m_windows.getController<ScenarioBriefingController>("scenario-briefing"))
         briefing->setScenario(path, nullptr, kStandard, false);
 }
@@ -182,7 +183,7 @@ void SingleWindowChooseScenarioController::playSelectedScenario()
     if (m_pack == nullptr || m_selected == nullptr)
         return;
     const std::string path = m_pack->scenarioPathOf(*m_selected);
-    m_windows.showWindow("choose-difficulty-level");
+    m_windows.showWindow(staticmodel::window::kChooseDifficultyLevel);
     if (auto* choice = m_windows.getController<ChooseDifficultyController>("choose-difficulty-level"))
         choice->setScenario(path.substr(5), nullptr);
 }
@@ -527,7 +528,7 @@ void CombinedNewGameController::play()
     options.turnFlag = lossSmoothingOff;
     m_windows.closeAllWindows();
     menuui::WindowManager& windows = m_windows;
-    m_game.startGame(path, "", options, [&windows](bool ok) { windows.showWindowUnlessLoaded("start-menu", ok); });
+    m_game.startGame(path, "", options, [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });
 }
 
 } // namespace wincontrollers
