@@ -1365,10 +1365,11 @@ bool writeMenuArt(const std::string& folder)
     const std::vector<Stroke> ligny = {{S::Stream, 0.0f, 0.35f, 0.4f, 0.5f}, {S::Stream, 0.4f, 0.5f, 1.0f, 0.42f},
         {S::Village, 0.2f, 0.38f, 0, 0}, {S::Village, 0.55f, 0.46f, 0, 0}, {S::Village, 0.82f, 0.36f, 0, 0},
         {S::Road, 0.0f, 0.8f, 1.0f, 0.7f}, {S::Wood, 0.65f, 0.08f, 0.95f, 0.25f}};
-    // Where the crossroads map (meeting-engagement/crossroads/world.json) has them: the road of row
-    // 7, the road down columns 11 and 12, the woods of rows 4 to 6 and 9 to 11, the farmhouse.
-    const std::vector<Stroke> crossroads = {{S::Road, 0.0f, 0.467f, 1.0f, 0.467f}, {S::Road, 0.489f, 0.0f, 0.489f, 1.0f},
-        {S::Wood, 0.043f, 0.233f, 0.326f, 0.433f}, {S::Wood, 0.652f, 0.567f, 0.934f, 0.767f}, {S::Village, 0.54f, 0.54f, 0, 0}};
+    // Where the crossroads map (meeting-engagement/crossroads/world.json) has them, its last row at
+    // the top as the battle draws it: the road of row 7, the road down columns 11 and 12, the woods
+    // of rows 4 to 6 in the west and 9 to 11 in the east, the farmhouse above the crossing.
+    const std::vector<Stroke> crossroads = {{S::Road, 0.0f, 0.533f, 1.0f, 0.533f}, {S::Road, 0.489f, 0.0f, 0.489f, 1.0f},
+        {S::Wood, 0.043f, 0.567f, 0.326f, 0.767f}, {S::Wood, 0.652f, 0.233f, 0.934f, 0.433f}, {S::Village, 0.51f, 0.43f, 0, 0}};
     constexpr int kPreviewWidth = 360;
     constexpr int kPreviewHeight = 270;
     const auto landscape = [](const std::vector<Stroke>& strokes) {

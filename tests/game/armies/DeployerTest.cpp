@@ -321,7 +321,8 @@ TEST_F(DeployerTest, ReservesComeInAtTheirArrivalPoints)
 }
 
 // The army builder shows the crossroads map by its preview: two roads crossing at the crossroads,
-// each from one edge of the map to the other, woods in the north-west and the south-east, fields.
+// each from one edge of the map to the other, woods in the west of the first rows and the east of
+// the last ones (the battle draws row 0 at the bottom), fields.
 TEST_F(DeployerTest, TheCrossroadsMapHasWhatItsPreviewShows)
 {
     const staticmodel::World& world = *game().session().world();
