@@ -250,7 +250,12 @@ std::vector<EntityID> EntityManager::holdersInIdOrder(components::ComponentType 
     const auto index = static_cast<uint32_t>(type);
     if (index >= components::kComponentTypeCount)
         return {};
-    const uint64_t bit = components::componentBit(type);
+    return sortedHolders(index);
+}
+
+const std::vector<EntityID>& EntityManager::sortedHolders(uint32_t index) const
+{
+    const uint64_t bit = uint64_t{1} << index;
     std::vector<EntityID>& ids = m_sortedHolders[index];
     if ((m_sortedHoldersCurrent & bit) == 0) {
         const ComponentMap& holders = m_components[index];
@@ -266,15 +271,11 @@ std::vector<EntityID> EntityManager::holdersInIdOrder(components::ComponentType 
 
 EntityID EntityManager::firstHolder(components::ComponentType type) const
 {
-    EntityID first = kNoEntity;
-    bool found = false;
-    for (const auto& [id, component] : componentsOfType(type)) {
-        if (!found || id < first) {
-            first = id;
-            found = true;
-        }
-    }
-    return first;
+    const auto index = static_cast<uint32_t>(type);
+    if (index >= components::kComponentTypeCount)
+        return kNoEntity;
+    const std::vector<EntityID>& ids = sortedHolders(index);
+    return ids.empty() ? kNoEntity : ids.front();
 }
 
 components::ActionPointsComponent* EntityManager::getSideActionPoints(uint32_t side) const

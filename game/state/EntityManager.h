@@ -183,6 +183,8 @@ private:
     void markPositionsDirty();
     // The sorted holder lists of these types (bit t for type t) no longer hold.
     void holdersChanged(uint64_t types) { m_sortedHoldersCurrent &= ~types; }
+    // The holders of type `index` (below kComponentTypeCount), ascending, sorted again when needed.
+    const std::vector<EntityID>& sortedHolders(uint32_t index) const;
 
     EntityListener* m_systems = nullptr;
     EntityFactory* m_entityFactory = nullptr;
