@@ -90,7 +90,10 @@ NodeResult SequenceSelector::tick(
 
     // A child may have removed the entity, and with it the component and its data. Absent data
     // reads as index -1, so it is kept only while there is a running child to remember: units at
-    // rest then hold no sequence data, and their ticks look nothing up.
+    // rest then hold no sequence data, and their ticks look nothing up. Only this node stores data
+    // under its id, so a sequence that had none and has no running child has nothing to change.
+    if (data == nullptr && indexToStore == -1)
+        return result;
     if (context.entities.exists(entity)) {
         if (indexToStore != -1)
             dataById<SequenceSelectorData>(tree, nodeId()).runningIndex = indexToStore;
