@@ -142,11 +142,30 @@ void EntityManager::addDraftComponents(components::DraftEntity& draft, EntityID 
         markPositionsDirty();
 }
 
+void EntityManager::retire(std::unique_ptr<components::Component>& component)
+{
+    if (m_holds > 0)
+        m_retired.push_back(std::move(component));
+    else
+        component.reset();
+}
+
+void EntityManager::releaseRemovedComponents()
+{
+    if (m_holds > 0 && --m_holds == 0)
+        m_retired.clear();
+}
+
 void EntityManager::removeComponent(EntityID id, components::ComponentType type)
 {
     const auto index = static_cast<uint32_t>(type);
-    if (index >= components::kComponentTypeCount || m_components[index].erase(id) == 0)
+    if (index >= components::kComponentTypeCount)
         return;
+    const auto found = m_components[index].find(id);
+    if (found == m_components[index].end())
+        return;
+    retire(found->second);
+    m_components[index].erase(found);
     const auto record = m_records.find(id);
     if (record != m_records.end())
         record->second.mask &= ~components::componentBit(type);
@@ -175,9 +194,15 @@ void EntityManager::destroyEntity(EntityID id, int reason)
     }
     if (m_systems != nullptr)
         m_systems->entityWillBeRemoved(id, reason);
-    for (ComponentMap& map : m_components)
-        map.erase(id);
+    for (ComponentMap& map : m_components) {
+        const auto found = map.find(id);
+        if (found == map.end())
+            continue;
+        retire(found->second);
+        map.erase(found);
+    }
     m_records.erase(id);
+    ++m_removals;
     m_destroying.pop_back();
 
     if (id >= kReusedNormalIds && id < kFirstTransientId && m_nextNormalId == id + 1) {
@@ -214,11 +239,12 @@ void EntityManager::clear()
                 __builtin_prefetch(ahead->second.get());
                 ++ahead;
             }
-            it->second.reset();
+            retire(it->second);
         }
         map.clear();
     }
     m_records.clear();
+    ++m_removals;
     markPositionsDirty();
     m_nextNormalId = kFirstNormalId;
     m_nextTransientId = kFirstTransientId;

@@ -94,8 +94,19 @@ public:
     // Removes everything (the systems clear first) and restarts the identifier counters.
     void clear();
 
+    // ---- Removed components kept alive ----
+    // While held (holds nest), components taken off by `removeComponent`, `destroyEntity` and
+    // `clear` are out of reach at once but stay allocated until the outermost hold ends: a
+    // simulation step holds, because an action that fired an event may still use its own
+    // entity's components after a trigger removed that entity.
+    void holdRemovedComponents() { ++m_holds; }
+    void releaseRemovedComponents();
+
     // ---- Looking up ----
     bool exists(EntityID id) const override { return m_records.find(id) != m_records.end(); }
+    // How many removals (of one entity, or of all by `clear`) there have been: whoever holds an
+    // entity across a call that may remove it compares two readings before asking `exists`.
+    uint64_t removals() const { return m_removals; }
     // The record exists and has every component of the mask.
     bool hasComponents(EntityID id, uint64_t mask) const override;
     // The record exists and has at least one component of the mask.
@@ -164,6 +175,8 @@ public:
 
 private:
     void markPositionsDirty();
+    // Deletes the component now, or keeps it until the holds end.
+    void retire(std::unique_ptr<components::Component>& component);
 
     EntityListener* m_systems = nullptr;
     EntityFactory* m_entityFactory = nullptr;
@@ -182,6 +195,9 @@ private:
     EntityID m_nextNormalId = kFirstNormalId;
     EntityID m_nextTransientId = kFirstTransientId;
     std::vector<EntityID> m_destroying; // entities whose destruction is under way, outermost first
+    int32_t m_holds = 0;
+    uint64_t m_removals = 0;
+    std::vector<std::unique_ptr<components::Component>> m_retired; // removed while held
 };
 
 } // namespace state

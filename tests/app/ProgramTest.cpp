@@ -283,6 +283,26 @@ TEST(ProgramTest, RefusesABattleWithASideNobodyPlays)
     EXPECT_EQ(run.out, "");
 }
 
+// A battle the scenario's own script closes (a trigger calling closeGame or restartGame at the
+// start of the game) has no outcome: its own exit status and message, the figures, no score.
+TEST(ProgramTest, ABattleTheScriptClosesExitsWithItsOwnStatus)
+{
+    for (const char* command : {"closeGame();", "restartGame();"}) {
+        SCOPED_TRACE(command);
+        Installation installation;
+        std::ofstream(installation.data(kQuatreBras + "main.script"), std::ios::app)
+            << "\ntrigger(\"Closing\", StartGame) {\n    conditions = { return 1 == 1; }\n    actions = {\n        " << command
+            << "\n    }\n}\n";
+        const ProgramRun run = installation.run(kBattle);
+        EXPECT_EQ(run.status, 4) << run.err;
+        const std::vector<std::string> lines = programLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0], "vandrel: the scenario's script closed the battle in game turn 1, before it ended");
+        EXPECT_NE(run.out.find("outcome: not finished\n"), std::string::npos) << run.out;
+        EXPECT_FALSE(installation.inLibrary("local-scores.json")) << "no score for a battle that did not end";
+    }
+}
+
 // Standard output carries the figures only; the log goes to its file (and warnings to standard
 // error); a battle without a seed says the seed it drew, and that seed plays it again.
 TEST(ProgramTest, ABattlePrintsOnlyItsFiguresAndItsSeedPlaysItAgain)
