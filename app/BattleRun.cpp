@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -305,7 +306,20 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     size_t nextSave = 0;
     bool saveAsked = false;
     uint64_t stepsDone = 0;
+    // The state right after each saved game the scenario's script loaded: the battle is seeded, so
+    // the same state loaded twice plays the same way again, to the same load.
+    std::set<uint64_t> loadedStates;
+    uint64_t loadsSeen = game.session().savedGamesLoaded();
     while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
+        if (game.session().savedGamesLoaded() != loadsSeen) {
+            loadsSeen = game.session().savedGamesLoaded();
+            if (!loadedStates.insert(game.stateHash()).second) {
+                result.status = 3;
+                result.message = "vandrel: the scenario's script loads a saved game it has loaded before (game turn " +
+                    std::to_string(turnCounter(game)->gameTurn) + "): the battle repeats itself and would never end";
+                break;
+            }
+        }
         if (stepsDone >= options.maxSteps) {
             result.status = 3;
             result.message = "vandrel: the battle did not end within " + std::to_string(options.maxSteps) +
@@ -344,6 +358,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
                 return result;
             }
             result.hashAfterLoad.push_back(game.stateHash());
+            loadsSeen = game.session().savedGamesLoaded();
         }
     }
 

@@ -432,6 +432,8 @@ void Session::finishSavedGameLoad(bool ok)
         m_deps.armies->savedGameLoaded(ok, m_scenarioPath);
     m_deps.builder.reset();
     const LoadState state = m_loadState;
+    if (ok)
+        ++m_savedGamesLoaded;
     if (ok && state == LoadState::ReloadingState) {
         m_deps.shell.stateReloaded();
     } else if (ok) {

@@ -138,6 +138,8 @@ public:
     // take away is still in use further up, and they act at the end of the frame, in the order
     // asked; the frame runs no further step meanwhile.
     bool hasPendingChange() const { return !m_pendingChanges.empty(); }
+    // Saved games loaded (into an empty session or over the running game) since the start.
+    uint64_t savedGamesLoaded() const { return m_savedGamesLoaded; }
     // A save asked for while an action is under way is written at the end of the first frame in
     // which none is: a saved game keeps neither the orders being carried out nor the actions'
     // progress, so a save taken in the middle of one would load as a different game.
@@ -194,6 +196,7 @@ private:
     std::string m_pendingSave;
     bool m_pendingAutosave = false;
     std::vector<PendingChange> m_pendingChanges;
+    uint64_t m_savedGamesLoaded = 0;
     // The computer players' memory read with the last saved game, until the players take it.
     rapidjson::Document m_computerMemory;
 };
