@@ -284,20 +284,36 @@ TEST(ProgramTest, RefusesABattleWithASideNobodyPlays)
 }
 
 // A battle the scenario's own script closes (a trigger calling closeGame or restartGame at the
-// start of the game) has no outcome: its own exit status and message, the figures, no score.
-TEST(ProgramTest, ABattleTheScriptClosesExitsWithItsOwnStatus)
+// start of the game) has no outcome: its own exit status and message, the figures, no score. One
+// whose script loads the same saved game again and again is stopped at the first repeat.
+TEST(ProgramTest, ABattleTheScriptClosesOrRepeatsEndsWithAMessage)
 {
-    for (const char* command : {"closeGame();", "restartGame();"}) {
-        SCOPED_TRACE(command);
+    const std::string resumeOnEveryMove = "\ntrigger(\"Saving\", StartGame) {\n    actions = { autosave(); }\n}\n"
+        "trigger(\"Again\", MoveCompleted) {\n    actions = { resumeGame(); }\n}\n";
+    struct Case {
+        std::string triggers;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"\ntrigger(\"Closing\", StartGame) {\n    actions = { closeGame(); }\n}\n", 4,
+            "vandrel: the scenario's script closed the battle in game turn 1, before it ended"},
+        {"\ntrigger(\"Closing\", StartGame) {\n    actions = { restartGame(); }\n}\n", 4,
+            "vandrel: the scenario's script closed the battle in game turn 1, before it ended"},
+        {resumeOnEveryMove, 3,
+            "vandrel: the scenario's script loads a saved game it has loaded before (game turn 1): the battle repeats "
+            "itself and would never end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
         Installation installation;
-        std::ofstream(installation.data(kQuatreBras + "main.script"), std::ios::app)
-            << "\ntrigger(\"Closing\", StartGame) {\n    conditions = { return 1 == 1; }\n    actions = {\n        " << command
-            << "\n    }\n}\n";
-        const ProgramRun run = installation.run(kBattle);
-        EXPECT_EQ(run.status, 4) << run.err;
+        std::ofstream(installation.data(kQuatreBras + "main.script"), std::ios::app) << c.triggers;
+        std::vector<std::string> args = kBattle;
+        args.back() = "2000";
+        const ProgramRun run = installation.run(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
         const std::vector<std::string> lines = programLines(run.err);
         ASSERT_EQ(lines.size(), 1u) << run.err;
-        EXPECT_EQ(lines[0], "vandrel: the scenario's script closed the battle in game turn 1, before it ended");
+        EXPECT_EQ(lines[0], c.says);
         EXPECT_NE(run.out.find("outcome: not finished\n"), std::string::npos) << run.out;
         EXPECT_FALSE(installation.inLibrary("local-scores.json")) << "no score for a battle that did not end";
     }
