@@ -66,7 +66,7 @@ NodeResult PrioritySelector::tick(
         result = child->tick(tree, context, entity, dt);
         traceChild(entity, *child, result);
         if (removedDuring(context, entity, removals))
-            return NodeResult::Failed;
+            return result;
         if (result == NodeResult::Running || result == NodeResult::Succeeded)
             return result;
     }
@@ -87,10 +87,8 @@ NodeResult SequenceSelector::tick(
             const uint64_t removals = context.entities.removals();
             result = child.tick(tree, context, entity, dt);
             traceChild(entity, child, result);
-            if (removedDuring(context, entity, removals)) {
-                result = NodeResult::Failed;
+            if (removedDuring(context, entity, removals))
                 break;
-            }
             if (result == NodeResult::Running) {
                 indexToStore = static_cast<int32_t>(i);
                 break;
