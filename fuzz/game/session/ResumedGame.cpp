@@ -53,6 +53,7 @@ struct ResumedGames {
     {
         logger_setLevel(LOGGER_FATAL + 1);
         const std::string made = vdl::fuzz::privateFolder("resumed-game");
+        fs::create_directories(made + "resources");
         fs::copy(std::string(VANDREL_SOURCE_DIR) + "data", made + "resources/data", fs::copy_options::recursive);
         const std::string battle = made + "resources/" + kBattleFolder;
         const std::string script = vdl::utils::readTextFile(battle + "main.script");

@@ -53,6 +53,7 @@ struct ScriptedBattles {
     {
         logger_setLevel(LOGGER_FATAL + 1);
         const std::string made = vdl::fuzz::privateFolder("scenario-script");
+        std::filesystem::create_directories(made + "resources");
         std::filesystem::copy(std::string(VANDREL_SOURCE_DIR) + "data", made + "resources/data",
             std::filesystem::copy_options::recursive);
         // Read by the file utilities when they are first made.

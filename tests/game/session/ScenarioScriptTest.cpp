@@ -34,15 +34,15 @@ namespace fs = std::filesystem;
 using scripting::EventData;
 using scripting::EventTypeId;
 
-const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+const char* const kScriptedBattle = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 
-std::string sourceRoot()
+std::string unchangedResources()
 {
     const char* root = std::getenv("VANDREL_RESOURCE_DIR");
     return root != nullptr ? root : "./";
 }
 
-const char* const kScript = "data/data-packs/core/scenarios/standard/quatre-bras/main.script";
+const char* const kScriptedBattleScript = "data/data-packs/core/scenarios/standard/quatre-bras/main.script";
 
 // The sample battle from a resource folder of its own, a copy of data/ with `trigger` appended to
 // the battle's script, seeded, every side played by the computer; saved games go to a documents
@@ -53,8 +53,9 @@ public:
     explicit ScriptedBattle(const std::string& trigger, int32_t speed = 1)
         : m_documents("VANDREL_DOCUMENTS_DIR", m_folder.file("Documents/"))
     {
-        fs::copy(sourceRoot() + "/data", m_folder.file("resources/data"), fs::copy_options::recursive);
-        std::ofstream(m_folder.file("resources/") + kScript, std::ios::app) << trigger;
+        fs::create_directories(m_folder.file("resources"));
+        fs::copy(unchangedResources() + "/data", m_folder.file("resources/data"), fs::copy_options::recursive);
+        std::ofstream(m_folder.file("resources/") + kScriptedBattleScript, std::ios::app) << trigger;
         m_root = std::make_unique<vdl::test::ResourceRoot>(m_folder.file("resources/"));
         GameOptions options;
         options.settingsFolder = m_folder.path();
@@ -66,8 +67,21 @@ public:
             return;
         game->config().setInt("game-speed", speed);
         game->players().toggleAITest(2);
-        game->events().addGlobalListener([this](const EventData& event) { heard(event); });
-        game->session().startGame(kQuatreBras, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        // Typed subscribers hear an event before the triggers do: what a unit fires after its
+        // removal, not the event whose trigger removed it.
+        scripting::EventManager& events = game->events();
+        events.subscribe(EventTypeId::EntityRemoved, this, [this](uint32_t unit) { removed.insert(unit); });
+        events.subscribe(EventTypeId::EntityWillMove, this, [this](uint32_t unit, uint32_t) { acted(unit); });
+        events.subscribe(EventTypeId::MoveCompleted, this, [this](uint32_t unit) { acted(unit); });
+        events.subscribe(EventTypeId::ChangeHexes, this, [this](uint32_t unit, int32_t, int32_t) { acted(unit); });
+        events.subscribe(EventTypeId::AttackOrdered, this, [this](uint32_t unit, uint32_t, int32_t) { acted(unit); });
+        events.subscribe(EventTypeId::CollisionWarning, this, [this](uint32_t unit, uint32_t) { acted(unit); });
+        events.subscribe(EventTypeId::CheckOverwatch, this, [this](uint32_t unit, uint32_t) { acted(unit); });
+        events.addGlobalListener([this](const EventData& event) {
+            if (event.id() == EventTypeId::StartTurn && counter() != nullptr)
+                startedTurns.push_back(counter()->gameTurn);
+        });
+        game->session().startGame(kScriptedBattle, "", state::StartOptions(), [&](bool ok) { started = ok; });
     }
     ~ScriptedBattle()
     {
@@ -97,28 +111,10 @@ public:
     std::vector<int32_t> startedTurns;
 
 private:
-    void heard(const EventData& event)
+    void acted(uint32_t unit)
     {
-        switch (event.id()) {
-        case EventTypeId::EntityRemoved:
-            removed.insert(event.unsignedAt(0));
-            break;
-        case EventTypeId::EntityWillMove:
-        case EventTypeId::ChangeHexes:
-        case EventTypeId::MoveCompleted:
-        case EventTypeId::AttackOrdered:
-        case EventTypeId::CollisionWarning:
-        case EventTypeId::CheckOverwatch:
-            if (removed.count(event.unsignedAt(0)) != 0)
-                actedAfterRemoval.insert(event.unsignedAt(0));
-            break;
-        case EventTypeId::StartTurn:
-            if (counter() != nullptr)
-                startedTurns.push_back(counter()->gameTurn);
-            break;
-        default:
-            break;
-        }
+        if (removed.count(unit) != 0)
+            actedAfterRemoval.insert(unit);
     }
 
     vdl::test::TempFolder m_folder;
