@@ -156,11 +156,30 @@ void EntityManager::addDraftComponents(components::DraftEntity& draft, EntityID 
         markPositionsDirty();
 }
 
+void EntityManager::retire(std::unique_ptr<components::Component>& component)
+{
+    if (m_holds > 0)
+        m_retired.push_back(std::move(component));
+    else
+        component.reset();
+}
+
+void EntityManager::releaseRemovedComponents()
+{
+    if (m_holds > 0 && --m_holds == 0)
+        m_retired.clear();
+}
+
 void EntityManager::removeComponent(EntityID id, components::ComponentType type)
 {
     const auto index = static_cast<uint32_t>(type);
-    if (index >= components::kComponentTypeCount || m_components[index].erase(id) == 0)
+    if (index >= components::kComponentTypeCount)
         return;
+    const auto found = m_components[index].find(id);
+    if (found == m_components[index].end())
+        return;
+    retire(found->second);
+    m_components[index].erase(found);
     if (EntityRecord* record = m_records.find(id)) {
         record->mask &= ~components::componentBit(type);
         record->components[index] = nullptr;
@@ -192,11 +211,18 @@ void EntityManager::destroyEntity(EntityID id, int reason)
         m_systems->entityWillBeRemoved(id, reason);
     // The systems may have added or removed components: the record says which are there now.
     if (EntityRecord* record = m_records.find(id)) {
-        for (uint64_t mask = record->mask; mask != 0; mask &= mask - 1)
-            m_components[std::countr_zero(mask)].erase(id);
+        for (uint64_t mask = record->mask; mask != 0; mask &= mask - 1) {
+            ComponentMap& map = m_components[std::countr_zero(mask)];
+            const auto found = map.find(id);
+            if (found == map.end())
+                continue;
+            retire(found->second);
+            map.erase(found);
+        }
         holdersChanged(record->mask);
         m_records.erase(id);
     }
+    ++m_removals;
     m_destroying.pop_back();
 
     if (id >= kReusedNormalIds && id < kFirstTransientId && m_nextNormalId == id + 1) {
@@ -227,12 +253,13 @@ void EntityManager::clear()
                 __builtin_prefetch(ahead->second.get());
                 ++ahead;
             }
-            it->second.reset();
+            retire(it->second);
         }
         map.clear();
     }
     m_records.clear();
     holdersChanged(~uint64_t{0});
+    ++m_removals;
     markPositionsDirty();
     m_nextNormalId = kFirstNormalId;
     m_nextTransientId = kFirstTransientId;

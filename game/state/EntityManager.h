@@ -90,8 +90,19 @@ public:
     // Removes everything (the systems clear first) and restarts the identifier counters.
     void clear();
 
+    // ---- Removed components kept alive ----
+    // While held (holds nest), components taken off by `removeComponent`, `destroyEntity` and
+    // `clear` are out of reach at once but stay allocated until the outermost hold ends: a
+    // simulation step holds, because an action that fired an event may still use its own
+    // entity's components after a trigger removed that entity.
+    void holdRemovedComponents() { ++m_holds; }
+    void releaseRemovedComponents();
+
     // ---- Looking up ----
     bool exists(EntityID id) const override { return m_records.find(id) != nullptr; }
+    // How many removals (of one entity, or of all by `clear`) there have been: whoever holds an
+    // entity across a call that may remove it compares two readings before asking `exists`.
+    uint64_t removals() const { return m_removals; }
     // The record exists and has every component of the mask.
     bool hasComponents(EntityID id, uint64_t mask) const override
     {
@@ -185,6 +196,8 @@ private:
     void holdersChanged(uint64_t types) { m_sortedHoldersCurrent &= ~types; }
     // The holders of type `index` (below kComponentTypeCount), ascending, sorted again when needed.
     const std::vector<EntityID>& sortedHolders(uint32_t index) const;
+    // Deletes the component now, or keeps it until the holds end.
+    void retire(std::unique_ptr<components::Component>& component);
 
     EntityListener* m_systems = nullptr;
     EntityFactory* m_entityFactory = nullptr;
@@ -207,6 +220,9 @@ private:
     // m_sortedHoldersCurrent is set: most steps ask for the same lists many times over.
     mutable std::array<std::vector<EntityID>, components::kComponentTypeCount> m_sortedHolders;
     mutable uint64_t m_sortedHoldersCurrent = 0;
+    int32_t m_holds = 0;
+    uint64_t m_removals = 0;
+    std::vector<std::unique_ptr<components::Component>> m_retired; // removed while held
 };
 
 } // namespace state

@@ -399,6 +399,92 @@ TEST(EntityManagerTest, ClearTellsTheSystemsFirstAndRestartsTheCounters)
     EXPECT_EQ(store.recorder.calls.back(), "morphed 5");
 }
 
+// A component that says when it is deleted.
+class WatchedComponent final : public components::Component {
+public:
+    explicit WatchedComponent(int& deletions) : m_deletions(deletions) {}
+    ~WatchedComponent() override { ++m_deletions; }
+    ComponentType type() const override { return ComponentType::Facing; }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<WatchedComponent>(m_deletions); }
+    bool equals(const Component&) const override { return false; }
+    int value = 7;
+
+private:
+    int& m_deletions;
+};
+
+// Takes a component away in the middle of a step, as a trigger does from inside an action, and
+// reads it afterwards through the pointer the action held.
+class RemovingSystem final : public systems::System {
+public:
+    RemovingSystem(EntityManager& entities, std::function<void(EntityManager&)> removal, const int& deletions)
+        : m_entities(entities)
+        , m_removal(std::move(removal))
+        , m_deletions(deletions)
+    {
+    }
+    void update(bool, float) override
+    {
+        auto* held = static_cast<WatchedComponent*>(m_entities.getComponent(5, ComponentType::Facing));
+        const uint64_t removals = m_entities.removals();
+        m_removal(m_entities);
+        gone = m_entities.getComponent(5, ComponentType::Facing) == nullptr;
+        counted = m_entities.removals() != removals;
+        deletedDuringTheStep = m_deletions;
+        valueRead = held->value;
+    }
+    bool gone = false;
+    bool counted = false;
+    int deletedDuringTheStep = -1;
+    int valueRead = 0;
+
+private:
+    EntityManager& m_entities;
+    std::function<void(EntityManager&)> m_removal;
+    const int& m_deletions;
+};
+
+TEST(EntityManagerTest, ComponentsRemovedDuringAStepAreDeletedWhenItEnds)
+{
+    struct Case {
+        const char* how;
+        std::function<void(EntityManager&)> removal;
+        bool countedAsRemoval; // an entity went, not only a component
+    } cases[] = {
+        {"destroyEntity", [](EntityManager& entities) { entities.destroyEntity(5, 1); }, true},
+        {"removeComponent", [](EntityManager& entities) { entities.removeComponent(5, ComponentType::Facing); }, false},
+        {"clear", [](EntityManager& entities) { entities.clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Store store;
+        int deletions = 0;
+        store.entities.addComponent(std::make_unique<WatchedComponent>(deletions), 5);
+        RemovingSystem remover(store.entities, c.removal, deletions);
+        store.systems.addSystem(remover);
+        store.systems.update(false, 1.0f / 6.0f);
+        EXPECT_TRUE(remover.gone) << "out of reach at once";
+        EXPECT_EQ(remover.counted, c.countedAsRemoval);
+        EXPECT_EQ(remover.deletedDuringTheStep, 0);
+        EXPECT_EQ(remover.valueRead, 7);
+        EXPECT_EQ(deletions, 1) << "deleted when the step is over";
+    }
+    // Outside a step, and once the last of nested holds ends.
+    Store store;
+    int deletions = 0;
+    store.entities.addComponent(std::make_unique<WatchedComponent>(deletions), 5);
+    store.entities.addComponent(std::make_unique<WatchedComponent>(deletions), 6);
+    store.entities.destroyEntity(5, 0);
+    EXPECT_EQ(deletions, 1);
+    store.entities.holdRemovedComponents();
+    store.entities.holdRemovedComponents();
+    store.entities.destroyEntity(6, 0);
+    store.entities.releaseRemovedComponents();
+    EXPECT_EQ(deletions, 1);
+    store.entities.releaseRemovedComponents();
+    EXPECT_EQ(deletions, 2);
+}
+
 TEST(EntityManagerTest, ChecksThatAUniqueTypeHasOneHolderWithANormalIdentifier)
 {
     struct Case {
