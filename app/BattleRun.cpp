@@ -459,7 +459,8 @@ std::string describeBattle(const BattleResult& result)
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result.stateHash));
     out << "final state hash: " << hash << "\n";
-    out << "battle log: " << result.battleLogPath << "\n";
+    out << "battle log: " << (result.battleLogPath.empty() ? "none (no battle log this run)" : result.battleLogPath)
+        << "\n";
     out << "peak memory: " << result.peakMemoryKiB / 1024.0 << " MiB\n";
     return out.str();
 }

@@ -9,6 +9,7 @@
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
 #include "session/Game.h"
+#include "staticmodel/WindowNames.h"
 #include "utils/LogHistory.h"
 #include "utils/Platform.h"
 #include "wincontrollers/ArmiesListController.h"
@@ -32,7 +33,7 @@ void WindowShell::stateReloaded()
 {
     // A battle reloaded while its window was closed (left for the start menu) gets a new one.
     const bool bound = m_windows != nullptr && m_windows->isOpen("map-overlay");
-    showWindowClosingOthers("map-overlay");
+    showWindowClosingOthers(staticmodel::window::kMapOverlay);
     if (m_inGameUI == nullptr)
         return;
     if (!bound)

@@ -113,7 +113,9 @@ ArmyHistory::ArmyHistory(const std::string& path, components::BlueprintManager& 
     // A campaign not yet saved has no history: nothing to read and nothing wrong.
     if (!vdl::utils::fileExists(path))
         return;
-    const std::string text = vdl::utils::readTextFile(path);
+    std::string text;
+    if (vdl::utils::readDocumentFile(path, text) == vdl::utils::DocumentRead::TooLarge)
+        return;
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError()) {

@@ -31,7 +31,9 @@ namespace components::keyed {
 struct Refusal {
     enum class Kind : uint8_t {
         BaseDefault, // the handler base's "Did not expect <Event> here." and the read stops
-        Silent,      // the read stops without a message
+        Silent,      // the read stops with no text of the table's own: a key is refused as
+                     // "Unrecognised key '<key>'", a value under a key as "Did not expect <value>
+                     // for '<key>'", anything else as BaseDefault
         Report,      // `text` is reported and the read stops
         Ignore,      // passed over; the read goes on (for a value: the pending key is cleared)
     };
@@ -128,12 +130,11 @@ constexpr double kEpsilon = 1.1920929e-7;
 // The context of one read: the factory doing it, for reports and for what it was built with.
 class ReadContext {
 public:
-    explicit ReadContext(ComponentFactory& factory)
-        : m_factory(factory)
-    {
-    }
+    explicit ReadContext(ComponentFactory& factory);
     // Records the reason for a stop (prefixed with the factory's name by the reader).
     void report(const std::string& text) const;
+    // Whether the factory recorded a reason since this context was made.
+    bool reported() const;
     // The factory, as its own class.
     template <typename F>
     F& factory() const
@@ -143,6 +144,7 @@ public:
 
 private:
     ComponentFactory& m_factory;
+    uint32_t m_reportsBefore = 0;
 };
 
 // One key, whatever the type it reads into (components/KeyedValue.h), and one key over T.

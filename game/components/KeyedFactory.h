@@ -68,6 +68,7 @@ private:
     bool readNumber(ReadContext& context, void* target, double value, Refusal ValueRefusals::*kind, detail::Event event);
     bool finish(ReadContext& context, Read read, Refusal ValueRefusals::*kind, detail::Event event, std::string_view text);
     bool refuseInArray(ReadContext& context, std::string_view value);
+    bool refuseForKey(ReadContext& context, int pending, detail::Event event, std::string_view text);
 
     const TableBase& m_table;
     int m_pending = -1;

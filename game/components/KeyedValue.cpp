@@ -10,9 +10,20 @@
 
 namespace components::keyed {
 
+ReadContext::ReadContext(ComponentFactory& factory)
+    : m_factory(factory)
+    , m_reportsBefore(factory.reportCount())
+{
+}
+
 void ReadContext::report(const std::string& text) const
 {
     m_factory.reportError(text);
+}
+
+bool ReadContext::reported() const
+{
+    return m_factory.reportCount() != m_reportsBefore;
 }
 
 namespace detail {
@@ -40,11 +51,10 @@ bool answer(const Refusal& refusal, vdl::utils::JsonHandler& handler, Event even
     switch (refusal.kind) {
     case Refusal::Kind::Ignore:
         return true;
-    case Refusal::Kind::Silent:
-        return false;
     case Refusal::Kind::Report:
         handler.reportError(formatRefusal(refusal.text, value, state));
         return false;
+    case Refusal::Kind::Silent: // without a key to name, the base's message names the event
     case Refusal::Kind::BaseDefault:
         break;
     }
@@ -640,7 +650,12 @@ bool KeyedReaderBase::readString(ReadContext& context, void* target, std::string
             m_pending = index;
             return true;
         }
-        return detail::answer(m_table.messages().unknownKey, handlerOf(context), detail::Event::String, text, 0);
+        const Refusal& unknown = m_table.messages().unknownKey;
+        if (unknown.kind == Refusal::Kind::Silent) {
+            context.report("Unrecognised key '" + std::string(text) + "'");
+            return false;
+        }
+        return detail::answer(unknown, handlerOf(context), detail::Event::String, text, 0);
     }
     const KeyBase& key = m_table.keyAt(static_cast<size_t>(m_pending));
     return finish(context, key.readString ? key.readString(key, context, target, text) : Read::Refuse,
@@ -723,6 +738,7 @@ bool KeyedReaderBase::readNumber(
 bool KeyedReaderBase::finish(
     ReadContext& context, Read read, Refusal ValueRefusals::*kind, detail::Event event, std::string_view text)
 {
+    const int pending = m_pending;
     switch (read) {
     case Read::Done:
         m_pending = -1;
@@ -731,6 +747,8 @@ bool KeyedReaderBase::finish(
         return true;
     case Read::Stop:
         m_pending = -1;
+        if (!context.reported() && pending >= 0)
+            refuseForKey(context, pending, event, text);
         return false;
     case Read::Refuse:
         break;
@@ -740,7 +758,18 @@ bool KeyedReaderBase::finish(
         m_pending < 0 && messages.valueWithoutKey != nullptr ? *messages.valueWithoutKey : messages.wrongValue;
     const int pendingState = state();
     m_pending = -1;
+    if ((refusals.*kind).kind == Refusal::Kind::Silent && pending >= 0)
+        return refuseForKey(context, pending, event, text);
     return detail::answer(refusals.*kind, handlerOf(context), event, text, pendingState);
+}
+
+// A value stopped with no reason of its own is named with the key it was meant for, so that the
+// message points into the file (false: the read stops).
+bool KeyedReaderBase::refuseForKey(ReadContext& context, int pending, detail::Event event, std::string_view text)
+{
+    const std::string value = event == detail::Event::String ? "'" + std::string(text) + "'" : std::string(text);
+    context.report("Did not expect " + value + " for '" + m_table.nameAt(static_cast<size_t>(pending)) + "'");
+    return false;
 }
 
 // A key's array holds numbers only. Anything else in it stops the read: answering it as a wrong

@@ -120,16 +120,19 @@ void Config::load()
 {
     if (!vdl::utils::fileExists(m_path))
         return;
-    std::string text = vdl::utils::readTextFile(m_path);
+    std::string text;
     rapidjson::Document document;
-    const vdl::utils::JsonParseResult parsed = vdl::utils::parseJsonDocument(document, text);
-    bool broken = !parsed || !document.IsObject();
-    if (!parsed) {
+    // A file too large to read, named with its size by the read, goes aside like a broken one.
+    const bool readable = vdl::utils::readDocumentFile(m_path, text) != vdl::utils::DocumentRead::TooLarge;
+    const vdl::utils::JsonParseResult parsed =
+        readable ? vdl::utils::parseJsonDocument(document, text) : vdl::utils::JsonParseResult{};
+    const bool broken = !readable || !parsed || !document.IsObject();
+    if (readable && !parsed) {
         const vdl::utils::TextPosition where = vdl::utils::textPosition(text, parsed.offset);
         logger_log(LOGGER_WARNING, "Config: Error parsing '%s': %s   line %d, col %d", m_path.c_str(),
                    parsed.reason().c_str(), where.line, where.col);
     }
-    else if (!document.IsObject())
+    else if (readable && !document.IsObject())
         logger_log(LOGGER_WARNING, "Config: '%s' does not hold an object", m_path.c_str());
     if (broken) {
         std::string aside = m_path + kBrokenSuffix;

@@ -21,9 +21,15 @@ void ActionPointsView::bindControls(ax::Node* root)
     m_container = menuui::findChildImageView(root, "actionPoints");
     if (m_container == nullptr)
         return;
-    for (int n = 0; n < kMaxPips; ++n)
+    for (int n = 0; n < kLayoutPips; ++n)
         if (ax::ui::ImageView* pip = menuui::findChildImageView(m_container, "ap" + std::to_string(n)))
             m_pips.push_back(pip);
+    m_layoutPips = m_pips.size();
+    m_places.clear();
+    for (const ax::ui::ImageView* pip : m_pips)
+        m_places.push_back({pip->getPositionX(), pip->getPositionY(), pip->getScaleX()});
+    if (!m_pips.empty())
+        m_pipSize = m_pips.back()->getContentSize();
     refresh();
 }
 
@@ -41,6 +47,48 @@ void ActionPointsView::clearControls()
 {
     m_container = nullptr;
     m_pips.clear();
+    m_places.clear();
+    m_layoutPips = 0;
+}
+
+void ActionPointsView::fitRow(size_t count)
+{
+    if (m_layoutPips == 0)
+        return;
+    const ax::ui::ImageView* last = m_pips[m_layoutPips - 1];
+    while (m_pips.size() < count) {
+        ax::ui::ImageView* pip = ax::ui::ImageView::create();
+        pip->setIgnoreSize(last->isIgnoringSize());
+        pip->setContentSize(m_pipSize);
+        pip->setAnchorPoint(last->getAnchorPoint());
+        m_container->addChild(pip);
+        m_pips.push_back(pip);
+    }
+    if (count <= m_layoutPips) {
+        for (size_t k = 0; k < m_layoutPips; ++k) {
+            m_pips[k]->setPosition(m_places[k].x, m_places[k].y);
+            m_pips[k]->setScale(m_places[k].scale);
+        }
+        return;
+    }
+    // The row's left and bottom edges and the pips' size as the layout has them.
+    const Place first = m_places.front();
+    const float scale = m_places.back().scale;
+    const ax::Size size = m_pipSize * scale;
+    const ax::Vec2 anchor = last->getAnchorPoint();
+    const float left = first.x - anchor.x * size.width;
+    const float bottom = first.y - anchor.y * size.height;
+    const float step =
+        m_layoutPips > 1 ? (m_places.back().x - first.x) / static_cast<float>(m_layoutPips - 1) : size.width;
+    const float wanted = step * static_cast<float>(count - 1) + size.width;
+    const float room = m_container->getContentSize().width - 2.0f * left;
+    const float narrow = room > 0.0f && wanted > room ? room / wanted : 1.0f;
+    // A narrowed row stays centred on the layout's line.
+    const float y = bottom + size.height * (1.0f - narrow) / 2.0f + anchor.y * size.height * narrow;
+    for (size_t k = 0; k < m_pips.size(); ++k) {
+        m_pips[k]->setPosition(left + step * narrow * static_cast<float>(k) + anchor.x * size.width * narrow, y);
+        m_pips[k]->setScale(scale * narrow);
+    }
 }
 
 void ActionPointsView::showSide(uint32_t side)
@@ -49,6 +97,7 @@ void ActionPointsView::showSide(uint32_t side)
     if (points == nullptr)
         return;
     const uint32_t silver = points->i > points->l ? points->i - points->l : 0;
+    fitRow(points->points);
     for (size_t k = 0; k < m_pips.size(); ++k) {
         const bool shown = k < points->points;
         if (shown)

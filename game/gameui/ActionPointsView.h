@@ -1,10 +1,13 @@
-// The phasing side's action points as a row of up to seven pips: the HUD's "actionPoints" with
-// "ap0" to "ap6" inside it. Refreshed by the in-game UI after each completed action and by the
-// order dispatcher after every dispatched order (when points are charged).
+// The phasing side's action points as a row of pips: the HUD's "actionPoints" with "ap0" to "ap6"
+// inside it. A side with more points than the layout has pips gets a pip for each further point,
+// made like the last one, and the row narrows to stay inside the container. Refreshed by the
+// in-game UI after each completed action and by the order dispatcher after every dispatched order
+// (when points are charged).
 #pragma once
 
 #include "gameui/Forward.h"
 
+#include "base/Size.h"
 #include "orders/ActionPointsDisplay.h"
 
 #include <cstdint>
@@ -14,7 +17,8 @@ namespace gameui {
 
 class ActionPointsView final : public orders::ActionPointsDisplay {
 public:
-    static constexpr int kMaxPips = 7;
+    // The pips a layout names.
+    static constexpr int kLayoutPips = 7;
 
     ActionPointsView(const state::EntityManager& entities, const staticmodel::Mod& mod);
 
@@ -26,11 +30,22 @@ public:
 
 private:
     void showSide(uint32_t side);
+    // Makes pips up to `count` and places the row: the layout's own places while they hold it,
+    // else evenly from the first pip at its spacing, narrowed to the container's width.
+    void fitRow(size_t count);
+
+    // Where the layout put its pips, and the last one's size and scale.
+    struct Place {
+        float x, y, scale;
+    };
 
     const state::EntityManager& m_entities;
     [[maybe_unused]] const staticmodel::Mod& m_mod;
     ax::ui::ImageView* m_container = nullptr;
     std::vector<ax::ui::ImageView*> m_pips;
+    std::vector<Place> m_places;
+    ax::Size m_pipSize; // the last pip's, as laid out
+    size_t m_layoutPips = 0;
 };
 
 } // namespace gameui

@@ -31,6 +31,7 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/WindowNames.h"
 #include "utils/MessageCatalogue.h"
 #include "wincontrollers/UnitInfoController.h"
 
@@ -371,16 +372,13 @@ void BattleCommands::forceMarch()
 
 void BattleCommands::showMainMenu()
 {
-    std::string name = m_s.mod.getMainMenuWindow();
-    if (m_s.players.isNetworkGame())
-        name += "-multiplayer";
-    m_s.windows.showWindow(name);
+    m_s.windows.showWindow(staticmodel::battleMenuWindow(m_s.mod, m_s.players.isNetworkGame()));
 }
 
 void BattleCommands::confirmResign()
 {
-    m_s.windows.closeWindow("confirm-resign");
-    m_s.windows.closeWindow(m_s.mod.getMainMenuWindow() + "-multiplayer");
+    m_s.windows.closeWindow(staticmodel::window::kConfirmResign);
+    m_s.windows.closeWindow(staticmodel::battleMenuWindow(m_s.mod, true));
     orders::PossibleOrders* possible = m_ui.possibleOrders();
     if (possible == nullptr)
         return;
@@ -399,7 +397,7 @@ void BattleCommands::showForces(bool friendly)
     const orders::PossibleOrders* possible = m_ui.possibleOrders();
     const uint32_t side = possible != nullptr ? possible->side() : m_s.players.getLocalPlayer();
     const wincontrollers::UnitTypeList forces(side, m_s.entities);
-    m_s.windows.showWindow("unit-info");
+    m_s.windows.showWindow(staticmodel::window::kUnitInfo);
     auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info");
     const uint32_t shown = friendly ? forces.firstOwnUnit() : forces.firstOtherUnit();
     if (controller != nullptr && shown != static_cast<uint32_t>(-1))
@@ -408,7 +406,7 @@ void BattleCommands::showForces(bool friendly)
 
 void BattleCommands::showUnitInfo(uint32_t entity)
 {
-    m_s.windows.showWindow("unit-info");
+    m_s.windows.showWindow(staticmodel::window::kUnitInfo);
     if (auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info"))
         controller->show(entity);
 }

@@ -1,8 +1,11 @@
 // What the battle screen holds for one scenario, and its loan to the parts that show the battle:
 // the battle's world, the local player's possible orders with the adapter the HUD's buttons read,
-// and the orders on offer for the selected unit. Loaded when a scenario is built, taken anew when
-// a state is written back and at each turn (the local player may change between turns), and taken
-// back from every part when the scenario closes, so nothing keeps a pointer into a closed battle.
+// and the orders on offer for the selected unit. The adapter is made once per battle and pointed
+// at the turn's local player (who changes every turn of a hot-seat battle), so a part's pointer to
+// it stays good for the whole battle. Every part that keeps the world or the orders gets them from
+// one list (`lend`): when the scenario loads, when a state is written back, at each turn, when the
+// window's controls are bound anew (unbinding takes them from the parts with the controls), and,
+// as null, when the scenario closes, so nothing keeps a pointer into a closed battle.
 // Main thread only.
 #pragma once
 
@@ -73,11 +76,13 @@ public:
     void beginTurn();
     // The scenario closes (its window's controls already gone).
     void close();
+    // The world and the local player's orders (null: none) to every part that keeps them.
+    void lend();
 
     const staticmodel::World* world() const { return m_world; }
     orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
     // The adapter over `possibleOrders()` the HUD reads; null with it.
-    LocalPossibleOrders* orders() const { return m_orders.get(); }
+    LocalPossibleOrders* orders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
     components::TurnCounterComponent* turnCounter() const;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
@@ -85,8 +90,10 @@ public:
     SelectionOffers offers;
 
 private:
-    // The local player's possible orders into the adapter every button reads (null: none).
-    void takePossibleOrders();
+    // The turn's local player's possible orders, and the adapter pointed at them; true when the
+    // local side changed.
+    bool followLocalPlayer();
+    void showLocalVisibility();
 
     const InGameUIServices& m_s;
     HudParts& m_hud;
@@ -96,6 +103,8 @@ private:
     HexHighlightPort& m_highlight;
     const staticmodel::World* m_world = nullptr;
     orders::PossibleOrders* m_possibleOrders = nullptr;
+    // Made with the battle's first local player and kept until it closes; it may still point at an
+    // earlier player's orders (all kept by the player manager until the close) while there is none.
     std::unique_ptr<LocalPossibleOrders> m_orders;
 };
 

@@ -7,12 +7,12 @@
 #include "gameui/HudSupport.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 
 namespace gameui {
 
 namespace {
-constexpr const char* kEndTurnConfirmWindow = "confirm-end-turn";
 constexpr float kEndTurnOffScreen = 5000.0f;
 } // namespace
 
@@ -65,7 +65,7 @@ void EndTurnButton::endTurn()
     if (order == nullptr)
         return;
     if (m_config.getBool("confirm-end-turn-enabled") && !m_highlighted) {
-        m_windows.showWindow(kEndTurnConfirmWindow);
+        m_windows.showWindow(staticmodel::window::kConfirmEndTurn);
         return;
     }
     moveOrEnd(*order);
@@ -73,7 +73,7 @@ void EndTurnButton::endTurn()
 
 void EndTurnButton::endTurnConfirmed()
 {
-    m_windows.closeWindow(kEndTurnConfirmWindow);
+    m_windows.closeWindow(staticmodel::window::kConfirmEndTurn);
     const orders::PossibleOrder* order = lastOrderOf(m_orders, orders::OrderType::EndTurn);
     if (order != nullptr)
         moveOrEnd(*order);
@@ -109,7 +109,7 @@ ObjectivesButton::~ObjectivesButton() { m_commands.removeCommand("showObjectives
 
 void ObjectivesButton::showObjectives()
 {
-    m_windows.showWindow("objectives");
+    m_windows.showWindow(staticmodel::window::kObjectives);
     m_highlight.setVisible(false);
 }
 

@@ -160,6 +160,11 @@ void EventLogView::bindControls(ax::Node* root, const staticmodel::World* world)
         if (m_controls.panelHidden != nullptr)
             m_controls.panelHidden->setVisible(false);
     }
+    // A saved game keeps none of the log: a battle resumed in play starts it with the turn it
+    // resumes in, as a new battle's starts when its game begins.
+    if (counter != nullptr && counter->stage != components::TurnCounterStage::Pregame && m_lines.empty() &&
+        m_pending.empty())
+        logTurnStart();
 }
 
 void EventLogView::addRequiredResources(std::set<std::string>& sheets)

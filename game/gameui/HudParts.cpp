@@ -116,18 +116,12 @@ void HudParts::addRequiredResources(std::set<std::string>& names) const
 void HudParts::setPossibleOrders(HudOrders* orders)
 {
     m_orders = orders;
+    m_observerLabel->setPossibleOrders(orders);
+    m_formationButton->setPossibleOrders(orders);
+    m_offMapButton->setPossibleOrders(orders);
+    m_sideFlags->setPossibleOrders(orders);
+    m_selectedUnitInfo->setEnabled(orders != nullptr);
     giveOrdersToButtons();
-}
-
-void HudParts::setMetersPlayer(HudOrders* orders)
-{
-    BoundHud* b = m_bound.get();
-    if (b == nullptr)
-        return;
-    if (b->lossesMeters && orders != nullptr)
-        b->lossesMeters->setPlayer(orders);
-    else
-        b->lossesMeters.reset();
 }
 
 void HudParts::setWorld(const staticmodel::World* world)
@@ -150,6 +144,13 @@ void HudParts::giveOrdersToButtons()
         b->loadButton->setPossibleOrders(m_orders);
     if (b->joinButtons)
         b->joinButtons->setPossibleOrders(m_orders);
+    if (b->endTurnButton)
+        b->endTurnButton->setPossibleOrders(m_orders);
+    if (b->attackHexButton)
+        b->attackHexButton->setPossibleOrders(m_orders);
+    // Without a player the meters keep the one they measure for.
+    if (b->lossesMeters)
+        b->lossesMeters->setPlayer(m_orders);
 }
 
 void HudParts::refreshObserverLabel() { m_observerLabel->refresh(); }
@@ -184,7 +185,6 @@ void HudParts::bindButtons(wincontrollers::MapOverlayController& overlay, const 
     if (meters != nullptr) {
         b.lossesMeters = std::make_unique<LossesMeterCollection>(*meters, m_s.entities, m_s.events, m_s.hudFrames,
             m_s.mod, m_s.combat.entityInfo);
-        b.lossesMeters->setPlayer(m_orders);
     }
 
     auto* endTurn = menuui::findChildButtonOrWarn(root, "endTurnButton", "InGameUI");
@@ -196,13 +196,11 @@ void HudParts::bindButtons(wincontrollers::MapOverlayController& overlay, const 
         scaleArt(*endTurnHighlight, artScale);
         b.endTurnButton = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, m_pulse, m_s.commands,
             m_s.config, m_hudWindows, m_s.entities, m_ports.hud);
-        b.endTurnButton->setPossibleOrders(m_orders);
         m_observerLabel->setEndTurnButton(b.endTurnButton.get());
         m_observerLabel->setOffMapButton(m_offMapButton.get());
     }
     if (attackHex != nullptr) {
         b.attackHexButton = std::make_unique<AttackHexButton>(*attackHex, m_s.commands, m_ports.hud);
-        b.attackHexButton->setPossibleOrders(m_orders);
     }
     if (objectives != nullptr && objectivesHighlight != nullptr) {
         scaleArt(*objectivesHighlight, artScale);

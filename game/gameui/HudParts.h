@@ -124,10 +124,9 @@ public:
     BoundHud* bound() const { return m_bound.get(); }
 
     // ---- Per battle ----
-    // The local player's orders (null: none) for the buttons that follow the selection.
+    // The local player's orders (null: none) for every part that reads them: those that live with
+    // the battle screen and, while bound, those built over the window's controls.
     void setPossibleOrders(HudOrders* orders);
-    // The losses meters measure for the player; without one they have nobody to measure for and go.
-    void setMetersPlayer(HudOrders* orders);
     void setWorld(const staticmodel::World* world);
     // The observer label's, the flags' and the buttons' orders as a battle starts or a turn begins.
     void refreshObserverLabel();

@@ -86,10 +86,15 @@ protected:
 // artillery attachment or a permanent merge); none for an entry that is not a move.
 std::optional<gamerules::StepAction> moveKindOf(const orders::PossibleOrder& entry);
 
-// `orders::PossibleOrders` as the HUD reads it.
+// `orders::PossibleOrders` as the HUD reads it. One adapter serves a whole battle: the parts keep
+// a pointer to it, and when the local player changes (each turn of a hot-seat battle) it is
+// pointed at that player's orders instead of being replaced.
 class LocalPossibleOrders final : public HudOrders {
 public:
-    explicit LocalPossibleOrders(orders::PossibleOrders& orders) : m_orders(orders) {}
+    explicit LocalPossibleOrders(orders::PossibleOrders& orders) : m_orders(&orders) {}
+
+    // From now on the adapter reads and issues through `orders`.
+    void retarget(orders::PossibleOrders& orders) { m_orders = &orders; }
 
     uint32_t side() const override;
     int32_t selectedEntity() const override;
@@ -102,10 +107,10 @@ public:
     bool endOfTurnMovesMode() const override;
     bool issueNextEndOfTurnMove() override;
 
-    orders::PossibleOrders& orders() const { return m_orders; }
+    orders::PossibleOrders& orders() const { return *m_orders; }
 
 private:
-    orders::PossibleOrders& m_orders;
+    orders::PossibleOrders* m_orders;
 };
 
 // The window manager as the HUD uses it.

@@ -186,6 +186,8 @@ void InGameUI::bindControls()
     if (overlay == nullptr)
         return;
     m_hud.bindButtons(*overlay, world(), m_battle->orders(), m_display->hexHighlight());
+    // An earlier unbinding took the battle from the parts that hold controls: they take it back.
+    m_battle->lend();
     clearSelection(-1);
     m_s.deployment.bind(menuui::findChildListView(overlay->getRootNode(), "deploymentList"), overlay->getRootNode());
     m_turns->showObjectivesAtStart();

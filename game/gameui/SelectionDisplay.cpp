@@ -52,7 +52,15 @@ void SelectionDisplay::addRequiredResources(std::set<std::string>& names)
     names.insert("core-ingame-alpha.plist"); // the hex highlight, outline and arrows
 }
 
-void SelectionDisplay::scenarioLoaded(const staticmodel::World& world, const orders::PossibleOrders* orders)
+void SelectionDisplay::setPossibleOrders(const orders::PossibleOrders* orders)
+{
+    if (!m_ringA)
+        return;
+    m_ringA->setPossibleOrders(orders, m_world);
+    m_ringB->setPossibleOrders(orders, m_world);
+}
+
+void SelectionDisplay::scenarioLoaded(const staticmodel::World& world)
 {
     m_world = &world;
     ax::Node& layer1 = *m_s.layers[0];
@@ -61,8 +69,6 @@ void SelectionDisplay::scenarioLoaded(const staticmodel::World& world, const ord
         m_ringA = std::make_unique<SelectionRing>(m_s.mod, m_s.entities, layer1, layer6, m_pulse, m_s.mapFrames, m_s.offMap);
         m_ringB = std::make_unique<SelectionRing>(m_s.mod, m_s.entities, layer1, layer6, m_pulse, m_s.mapFrames, m_s.offMap);
     }
-    m_ringA->setPossibleOrders(orders, m_world);
-    m_ringB->setPossibleOrders(orders, m_world);
     if (!m_hexHighlight) {
         try {
             m_hexHighlight = std::make_unique<HexHighlight>(m_overlayNode, m_s.mod, m_s.shaders, m_pulse, m_s.mapFrames,

@@ -42,8 +42,10 @@ public:
     // ---- Per battle ----
     // The overlays' sheets; the fog is built here when the first battle asks.
     void addRequiredResources(std::set<std::string>& names);
-    // Builds what is missing and lends the overlays the world and the local player's orders.
-    void scenarioLoaded(const staticmodel::World& world, const orders::PossibleOrders* orders);
+    // Builds what is missing and lends the overlays the world.
+    void scenarioLoaded(const staticmodel::World& world);
+    // The rings tell the local player's units (null: no local player) from the others.
+    void setPossibleOrders(const orders::PossibleOrders* orders);
     void scenarioClosed();
     void update(float dt);
 

@@ -20,6 +20,7 @@
 #include "session/PlayerManager.h"
 #include "sound/SoundPlayer.h"
 #include "state/EntityManager.h"
+#include "staticmodel/WindowNames.h"
 #include "systems/ReplaySystem.h"
 #include "utils/Log.h"
 #include "wincontrollers/ObjectivesController.h"
@@ -126,7 +127,7 @@ void TurnFlow::turnEndedExternally(bool gameOver)
 {
     if (gameOver) {
         cancelObjectives();
-        m_s.windows.showWindow("objectives");
+        m_s.windows.showWindow(staticmodel::window::kObjectives);
         return;
     }
     const components::TurnCounterComponent* turn = m_battle.turnCounter();
@@ -134,7 +135,7 @@ void TurnFlow::turnEndedExternally(bool gameOver)
     if (turn != nullptr && possible != nullptr && turn->phasingSide == possible->side())
         return;
     if (m_s.launcher.isLaunchedForChallenge())
-        m_s.windows.showWindow("turn-ended-external-launcher");
+        m_s.windows.showWindow(staticmodel::window::kTurnEndedExternalLauncher);
 }
 
 void TurnFlow::showObjectivesAtStart()
@@ -143,7 +144,7 @@ void TurnFlow::showObjectivesAtStart()
     if (turn == nullptr || turn->deploymentPending == 1 || m_s.replay.getReplayMode() != 0)
         return;
     cancelObjectives();
-    m_s.windows.showWindow("objectives");
+    m_s.windows.showWindow(staticmodel::window::kObjectives);
     if (auto* controller = m_s.windows.getController<wincontrollers::ObjectivesController>("objectives"))
         controller->showContinueButton();
 }
@@ -158,7 +159,8 @@ void TurnFlow::cancelObjectives()
 
 void TurnFlow::scheduleObjectives()
 {
-    m_objectivesTimer = m_s.timer.addFrameTimerCommand(kObjectivesDelayFrames, "showWindow(\"objectives\");", this);
+    m_objectivesTimer = m_s.timer.addFrameTimerCommand(
+        kObjectivesDelayFrames, std::string("showWindow(\"") + staticmodel::window::kObjectives + "\");", this);
 }
 
 } // namespace gameui

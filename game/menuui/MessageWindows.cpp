@@ -4,6 +4,7 @@
 #include "menuui/WindowManager.h"
 
 #include "scripting/Timer.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
@@ -15,7 +16,7 @@ namespace messagewindows {
 
 void show(menuui::WindowManager& windows, const std::string& text, const std::string& followUp)
 {
-    windows.showWindow("message");
+    windows.showWindow(staticmodel::window::kMessage);
     auto* message = windows.getController<MessageController>("message");
     if (message == nullptr)
         return;

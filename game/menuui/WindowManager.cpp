@@ -6,9 +6,12 @@
 
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "base/Mat4.h"
 #include "base/Scene.h"
 #include "base/Scheduler.h"
+#include "base/Touch.h"
 #include "platform/FileUtils.h"
 #include "renderer/backend/ProgramManager.h"
 #include "renderer/backend/ProgramState.h"
@@ -67,6 +70,23 @@ void restorePlainProgram(ax::ui::Button* button)
 {
     if (ax::ui::Scale9Sprite* renderer = button->getRendererNormal())
         renderer->setBuiltinProgram(ax::backend::POSITION_TEXTURE_COLOR);
+}
+
+// A menu window stands over the windows beneath it: a touch inside its bounds that none of its own
+// controls took (they are drawn over the root, so they see it first) goes no further down.
+void takeTouchesWithin(ax::Node* root)
+{
+    auto* listener = ax::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [root](ax::Touch* touch, ax::Event*) {
+        for (const ax::Node* node = root; node != nullptr; node = node->getParent())
+            if (!node->isVisible())
+                return false;
+        const ax::Vec2 point = root->convertToNodeSpace(touch->getLocation());
+        const ax::Size size = root->getContentSize();
+        return point.x >= 0.0f && point.y >= 0.0f && point.x <= size.width && point.y <= size.height;
+    };
+    ax::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
 }
 
 } // namespace windowmanager
@@ -306,6 +326,7 @@ bool WindowManager::openWindow(const std::string& name)
     } else {
         m_services.menuLayer->addChild(root);
         ++m_menuWindowCount;
+        windowmanager::takeTouchesWithin(root);
     }
     root->setContentSize(ax::Director::getInstance()->getVisibleSize());
     ax::ui::refreshChildLayouts(root);

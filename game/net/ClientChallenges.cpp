@@ -107,7 +107,8 @@ void Client::getForceBuilderResponse(const rapidjson::Value* value, int result, 
 void Client::uploadForceBuilder(const std::string& challengeId, const std::string& armyFilePath, ResultCallback callback)
 {
     m_uploadForceCallback = std::move(callback);
-    const std::string armyText = vdl::utils::fileExists(armyFilePath) ? vdl::utils::readTextFile(armyFilePath) : std::string();
+    std::string armyText;
+    vdl::utils::readDocumentFile(armyFilePath, armyText);
     vdl::utils::JsonWriter writer;
     writer.startObject();
     writer.key("SessionID");

@@ -9,9 +9,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
@@ -25,14 +22,13 @@ constexpr const char* kDataFolders[] = {"data-packs", "armyspecs", "behaviours",
 
 constexpr uint32_t kMaxTextLength = 1048575;
 
-// The file's bytes; empty for anything that is not a readable regular file.
+// The file's bytes; empty for anything that is not a readable regular file, and for a file larger
+// than any document the game reads (named with its size in the log).
 std::string readFile(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    vdl::utils::readDocumentFile(path, bytes);
+    return bytes;
 }
 
 uint64_t hashBytes(const std::string& bytes)

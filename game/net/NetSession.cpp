@@ -11,6 +11,7 @@
 #include "net/PlayerList.h"
 #include "scripting/CommandManager.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/WindowNames.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 
@@ -228,7 +229,7 @@ void NetSession::receivedForceBuilder(int /*resultCode*/, const std::string& mes
     m_restrictions.points = challenge->forceBuilder->points;
     m_restrictions.era = challenge->forceBuilder->era;
     m_restrictions.nation = entry->nation;
-    m_windows.showWindow("armies-list");
+    m_windows.showWindow(staticmodel::window::kArmiesList);
     m_windows.setArmiesListForceBuilderMode(true);
 }
 

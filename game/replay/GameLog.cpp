@@ -1429,23 +1429,29 @@ bool GameLog::finishFile()
     m_stream->Flush();
     m_writer.reset();
     m_stream.reset();
-    std::fflush(m_file);
+    // A write refused on the way (a full disk) leaves the stream's error set.
+    const bool whole = std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
 
     // Compressed through our own descriptor while still locked: what was written is read back even
-    // if the path was removed meanwhile, and the uncompressed file goes only once the copy exists.
+    // if the path was removed meanwhile, and the uncompressed file goes once the copy exists, or
+    // when no whole copy can be made: a run leaves a whole battle log or none, never an empty one.
     const size_t slash = m_filePath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : m_filePath.substr(0, slash + 1);
-    m_compressedPath = folder + vdl::utils::baseNameWithoutExtension(m_filePath) + ".json.gz";
+    const std::string compressedPath = folder + vdl::utils::baseNameWithoutExtension(m_filePath) + ".json.gz";
     const int fd = ::fileno(m_file);
-    const bool compressed = vdl::utils::gzipOpenFile(fd, m_filePath, m_compressedPath);
+    const bool compressed = whole && vdl::utils::gzipOpenFile(fd, m_filePath, compressedPath);
     struct stat ours {}, named {};
     // Removes the path only while it still names this log, never another run's file of that name.
-    if (compressed && ::fstat(fd, &ours) == 0 && ::stat(m_filePath.c_str(), &named) == 0 &&
-        ours.st_dev == named.st_dev && ours.st_ino == named.st_ino)
+    if (::fstat(fd, &ours) == 0 && ::stat(m_filePath.c_str(), &named) == 0 && ours.st_dev == named.st_dev &&
+        ours.st_ino == named.st_ino)
         vdl::utils::removeFile(m_filePath);
     std::fclose(m_file);
     m_file = nullptr;
     m_buffer.reset();
+    if (compressed)
+        m_compressedPath = compressedPath;
+    else
+        logger_log(LOGGER_WARNING, "GameLog: cannot write '%s'; no battle log this run", compressedPath.c_str());
     return compressed;
 }
 

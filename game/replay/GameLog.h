@@ -111,6 +111,7 @@ public:
     // Another file for the log (before setup), for tests and tools.
     void setFilePath(std::string path) { m_filePath = std::move(path); }
     const std::string& filePath() const { return m_filePath; }
+    // The compressed log written at exit; empty before, and when none could be written.
     const std::string& compressedPath() const { return m_compressedPath; }
 
     // Opens the file, writes EngineStart and TerrainLoaded and listens to every event.

@@ -73,7 +73,9 @@ LocalPlayerCollection::LocalPlayerCollection(const LocalPlayerContext& context)
     const bool exists = vdl::utils::fileExists(m_path);
     const rapidjson::Value* stats = nullptr;
     if (exists) {
-        if (load(vdl::utils::readTextFile(m_path), document)) {
+        // A file too large to read, named with its size by the read, goes aside like a broken one.
+        std::string text;
+        if (vdl::utils::readDocumentFile(m_path, text) != vdl::utils::DocumentRead::TooLarge && load(text, document)) {
             const auto found = document.FindMember("stats");
             if (found != document.MemberEnd())
                 stats = &found->value;

@@ -49,6 +49,7 @@
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "staticmodel/WindowNames.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "systems/AntiAircraftSystem.h"
@@ -545,7 +546,7 @@ Game::Game(const GameOptions& options)
         vdl::utils::getAppVersionString().c_str(), vdl::utils::getCommitText().c_str(), vdl::utils::getLibraryDirectory().c_str(),
         vdl::utils::getExecutableDirectory().c_str());
     m_parts = std::make_unique<Parts>(*this, options);
-    (options.shell ? *options.shell : m_headlessShell).showWindow("start-menu");
+    (options.shell ? *options.shell : m_headlessShell).showWindow(staticmodel::window::kStartMenu);
 }
 
 Game::~Game() = default;

@@ -11,6 +11,7 @@
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
+#include "staticmodel/WindowNames.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
@@ -53,17 +54,17 @@ bool LauncherHandler::start()
             logger_log(LOGGER_INFO, "--forcebuilder passed alongside --challenge - expecting force builder multiplayer.");
         if (!launch.startLocal.empty())
             logger_log(LOGGER_WARNING, "Ignoring --startlocal command line parameter, as --challenge was also specified.");
-        m_windows.showWindow("multiplayer");
+        m_windows.showWindow(staticmodel::window::kMultiplayer);
         return true;
     }
     if (launch.forceBuilder) {
         if (!launch.startLocal.empty())
             logger_log(LOGGER_WARNING, "Ignoring --startlocal command line parameter, as --forcebuilder was also specified.");
         if (m_aiSides.size() >= 2) {
-            m_windows.showWindow("choose-ai-army");
+            m_windows.showWindow(staticmodel::window::kChooseAIArmy);
             m_windows.clearChooseAIArmyChoices();
         } else {
-            m_windows.showWindow("armies-list");
+            m_windows.showWindow(staticmodel::window::kArmiesList);
         }
         return true;
     }
@@ -106,12 +107,12 @@ void LauncherHandler::startGame(const std::string& path)
     }
     if (m_session == nullptr) {
         logger_log(LOGGER_WARNING, "LauncherHandler: no session to start '%s'", path.c_str());
-        m_windows.showWindow("start-menu");
+        m_windows.showWindow(staticmodel::window::kStartMenu);
         return;
     }
     m_session->startGame(path, campaignId, options, [this](bool ok) {
         if (!ok)
-            m_windows.showWindow("start-menu");
+            m_windows.showWindow(staticmodel::window::kStartMenu);
     });
 }
 

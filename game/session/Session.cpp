@@ -25,6 +25,7 @@
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/WindowNames.h"
 #include "staticmodel/World.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
@@ -404,7 +405,7 @@ void Session::finishGameStart(bool ok)
     m_deps.commands.setAcceptUserCommands(true);
     if (ok) {
         m_deps.events.fire(scripting::EventData(scripting::EventTypeId::PreGameStart));
-        m_deps.shell.showWindowClosingOthers("map-overlay");
+        m_deps.shell.showWindowClosingOthers(staticmodel::window::kMapOverlay);
         m_deps.shell.startPlaying();
         m_deps.builder.reset();
     } else {
@@ -435,7 +436,7 @@ void Session::finishSavedGameLoad(bool ok)
     if (ok && state == LoadState::ReloadingState) {
         m_deps.shell.stateReloaded();
     } else if (ok) {
-        m_deps.shell.showWindowClosingOthers("map-overlay");
+        m_deps.shell.showWindowClosingOthers(staticmodel::window::kMapOverlay);
         m_deps.shell.startPlaying();
     } else {
         m_deps.entities.clear();
@@ -443,7 +444,7 @@ void Session::finishSavedGameLoad(bool ok)
             logger_log(LOGGER_WARNING, "A state-only load saved. Closing the scenario.");
             closeScenario();
             if (!m_callback)
-                m_deps.shell.showWindow("start-menu");
+                m_deps.shell.showWindow(staticmodel::window::kStartMenu);
         } else {
             m_world.reset();
         }
@@ -483,7 +484,7 @@ void Session::closeGame()
     const bool network = m_deps.players.isNetworkGame();
     closeScenario();
     m_deps.shell.closeAllWindows();
-    m_deps.shell.showWindow(network ? "multiplayer" : "start-menu");
+    m_deps.shell.showWindow(network ? staticmodel::window::kMultiplayer : staticmodel::window::kStartMenu);
 }
 
 void Session::restartGame()
@@ -492,7 +493,7 @@ void Session::restartGame()
         return;
     closeScenario();
     m_deps.shell.closeAllWindows();
-    m_deps.shell.showWindow("start-menu");
+    m_deps.shell.showWindow(staticmodel::window::kStartMenu);
 }
 
 void Session::resumeGame()

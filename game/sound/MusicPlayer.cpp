@@ -4,6 +4,7 @@
 #include "platform/FileUtils.h"
 #include "sound/AudioDevice.h"
 #include "sound/SoundFile.h"
+#include "utils/Files.h"
 #include "utils/Log.h"
 
 #include <AL/al.h>
@@ -75,8 +76,7 @@ std::vector<std::string> MusicPlayer::tracksOf(const std::string& name) const
         return tracks;
     }
     rapidjson::Document list;
-    list.Parse(files->getStringFromFile(listPath).c_str());
-    if (list.HasParseError() || !list.IsArray()) {
+    if (!vdl::utils::loadJsonResource(list, listPath, "MusicPlayer") || !list.IsArray()) {
         logger_log(LOGGER_WARNING, "MusicPlayer: playlist '%s' is not a JSON array of file names", listPath.c_str());
         return tracks;
     }

@@ -107,18 +107,21 @@ bool decodeBinState(const unsigned char* bytes, size_t size, const std::string& 
 
 bool readStateText(const std::string& path, std::string& text, std::string& name)
 {
-    size_t size = 0;
-    vdl::utils::MallocBuffer bytes = vdl::utils::readBinaryFile(path, size);
-    if (!bytes) {
+    std::string bytes;
+    const vdl::utils::DocumentRead read = vdl::utils::readDocumentFile(path, bytes);
+    // A file too large to read has been named with its size by the read.
+    if (read == vdl::utils::DocumentRead::TooLarge)
+        return false;
+    if (read == vdl::utils::DocumentRead::Missing) {
         logger_log(LOGGER_WARNING, "Can't open '%s'", vdl::utils::relativeToExecutableDirectory(path).c_str());
         return false;
     }
     if (isBinPath(path)) {
         name = "Uncompressed file from " + path;
-        return decodeBinState(bytes.get(), size, path, text);
+        return decodeBinState(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path, text);
     }
     name = vdl::utils::relativeToExecutableDirectory(path);
-    text.assign(reinterpret_cast<const char*>(bytes.get()), size);
+    text = std::move(bytes);
     return true;
 }
 

@@ -401,8 +401,10 @@ bool StateBuilder::readWorld(const std::string& value)
         m_success = false;
         return false;
     }
-    std::string text = vdl::utils::readTextFile(path);
-    std::unique_ptr<staticmodel::World> world = m_worldBuilder.build(text, value);
+    std::string text;
+    std::unique_ptr<staticmodel::World> world;
+    if (vdl::utils::readDocumentFile(path, text) != vdl::utils::DocumentRead::TooLarge)
+        world = m_worldBuilder.build(text, value);
     if (!world) {
         reportError("Could not load world");
         m_success = false;

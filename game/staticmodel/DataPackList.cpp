@@ -2,6 +2,7 @@
 
 #include "staticmodel/DefinitionCache.h"
 #include "utils/Files.h"
+#include "utils/Log.h"
 
 #include <rapidjson/document.h>
 
@@ -31,8 +32,13 @@ DataPackList::DataPackList()
         if (!entry.isFolder || entry.name.empty() || entry.name.front() == '.')
             continue;
         const std::string path = folder + entry.name + "/";
-        if (!vdl::utils::fileExists(path + "data-pack.json"))
+        if (!vdl::utils::fileExists(path + "data-pack.json")) {
+            // A folder without the file is no pack; one where the file should be is a damaged pack.
+            if (vdl::utils::isDirectory(path + "data-pack.json"))
+                logger_log(LOGGER_WARNING, "DataPackList: '%s' is a folder, not a file; the pack '%s' is left out",
+                    vdl::utils::relativeToExecutableDirectory(path + "data-pack.json").c_str(), entry.name.c_str());
             continue;
+        }
         DataPack pack{entry.name, path, {}};
         rapidjson::Document document;
         if (vdl::utils::loadJsonFile(document, path + "data-pack.json", "DataPackList") && document.IsObject()) {

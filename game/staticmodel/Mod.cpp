@@ -156,7 +156,8 @@ void Mod::build(const std::string& modFile, float hitPointsFontScale, float gene
         readDocument(document, hitPointsFontScale, generalUIScale);
         built_ = true;
     } catch (const InvalidDefinition& fault) {
-        const std::string text = vdl::utils::readTextFile(resourcePath(modFile));
+        std::string text;
+        vdl::utils::readDocumentFile(resourcePath(modFile), text);
         const JsonLocation where = locateJsonValue(text, document, fault.where());
         logger_log(LOGGER_WARNING, "Invalid data '%s': %s   line %d, col %d", modFile.c_str(), fault.what(), where.line,
             where.col);

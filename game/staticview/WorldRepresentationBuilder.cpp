@@ -18,7 +18,7 @@
 #include "staticmodel/StaticItem.h"
 #include "staticmodel/StaticItemSpec.h"
 #include "staticmodel/World.h"
-#include "platform/FileUtils.h"
+#include "utils/Files.h"
 #include "utils/Log.h"
 
 #include <rapidjson/document.h>
@@ -64,8 +64,8 @@ std::string readTileSheet()
 {
     std::string tileset = "green";
     rapidjson::Document mod;
-    mod.Parse(ax::FileUtils::getInstance()->getStringFromFile("data/mod.json").c_str());
-    if (!mod.HasParseError() && mod.IsObject()) {
+    if (vdl::utils::fileExists("data/mod.json") &&
+        vdl::utils::loadJsonResource(mod, "data/mod.json", "WorldRepresentationBuilder") && mod.IsObject()) {
         const auto member = mod.FindMember("defaultTerrainTileset");
         if (member != mod.MemberEnd() && member->value.IsString())
             tileset = member->value.GetString();

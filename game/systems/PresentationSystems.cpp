@@ -290,6 +290,11 @@ void SymbolDrawSystem::place()
             m_animations != nullptr && !symbol->symbol.empty() ? m_animations->get(symbol->symbol + "/stand/") : nullptr;
         ax::Sprite* sprite = m_sprites.place(id, position->position, facing ? &facing->direction : nullptr, standing, true);
         sprite->setColor(sideColour(id));
+        // A destroyed unit's copy fades as its remnant does: it is no longer a unit on the map.
+        const auto* remnant = m_entities->getComponent<components::RemnantComponent>(id);
+        const float opacity =
+            remnant != nullptr ? RemnantSystem::remnantVisual(remnant, nullptr, RemnantSystem::kVisualOpacity) : 1.0f;
+        sprite->setOpacity(static_cast<uint8_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f));
     }
 }
 

@@ -224,8 +224,9 @@ private:
 
 // Map symbols of units in the symbol view (12th): while drawing, one sprite per entity with a
 // symbol and a position, showing the symbol's standing frame ("<symbol>/stand/") nearest its
-// facing, placed and ordered as the drawing system places models, and tinted with the colour of
-// its side's alliance (the mod's "alliances"; white for none).
+// facing, placed and ordered as the drawing system places models, tinted with the colour of its
+// side's alliance (the mod's "alliances"; white for none) and, for a remnant's copy of a destroyed
+// unit's symbol, faded by the remnant's opacity.
 class SymbolDrawSystem final : public System {
 public:
     SymbolDrawSystem() = default;

@@ -19,6 +19,7 @@
 #include "state/CanonicalStateSnapshot.h"
 #include "state/EntityManager.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "staticmodel/WindowNames.h"
 #include "staticmodel/World.h"
 #include "systems/ReplayServices.h"
 #include "replay/RemoteStep.h"
@@ -392,7 +393,7 @@ void ReplaySystem::onCaughtUp()
     if (counter != nullptr && m_services->client.hasActiveChallenge()
         && counter->stepIndex == m_services->client.gameStateStepIndex()) {
         std::string error;
-        m_services->commands.runText("showWindow(\"objectives\");", error);
+        m_services->commands.runText(std::string("showWindow(\"") + staticmodel::window::kObjectives + "\");", error);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,27 +250,44 @@ MallocBuffer readBinaryFile(const std::string& path, size_t& size)
     return buffer;
 }
 
-MallocBuffer readOpenFile(int fd, size_t& size)
+namespace {
+
+// The size of the plain file open as `fd`; false for anything else (a folder, a device).
+bool plainFileSize(int fd, size_t& length)
 {
-    size = 0;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
-    auto length = static_cast<size_t>(info.st_size);
-    // One spare byte keeps an empty file distinct from a failed read and lets callers add a NUL.
-    MallocBuffer buffer(static_cast<unsigned char*>(std::malloc(length + 1)));
-    if (!buffer)
-        return nullptr;
+        return false;
+    length = static_cast<size_t>(info.st_size);
+    return true;
+}
+
+// Reads `length` bytes from the start of `fd` into `into`; false when fewer arrive.
+bool readWhole(int fd, char* into, size_t length)
+{
     size_t done = 0;
     while (done < length) {
-        ssize_t n = ::pread(fd, buffer.get() + done, length - done, static_cast<off_t>(done));
+        ssize_t n = ::pread(fd, into + done, length - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += static_cast<size_t>(n);
     }
-    if (done < length)
+    return done == length;
+}
+
+} // namespace
+
+MallocBuffer readOpenFile(int fd, size_t& size)
+{
+    size = 0;
+    size_t length = 0;
+    if (!plainFileSize(fd, length))
+        return nullptr;
+    // One spare byte keeps an empty file distinct from a failed read and lets callers add a NUL.
+    MallocBuffer buffer(static_cast<unsigned char*>(std::malloc(length + 1)));
+    if (!buffer || !readWhole(fd, reinterpret_cast<char*>(buffer.get()), length))
         return nullptr;
     buffer[length] = 0;
     size = length;
@@ -296,6 +314,36 @@ void findNumberedPlists(const std::string& base, std::vector<std::string>& list)
 
 // ---- JSON documents ----
 
+DocumentRead readDocumentFile(const std::string& path, std::string& text)
+{
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return DocumentRead::Missing;
+    size_t length = 0;
+    DocumentRead result = DocumentRead::Missing;
+    if (!plainFileSize(fd, length)) {
+        result = DocumentRead::Missing;
+    } else if (length > kMaxJsonDocumentBytes) {
+        logger_log(LOGGER_WARNING, "Can't read '%s': it is %llu bytes, more than the %llu a JSON document may have",
+                   relativeToExecutableDirectory(path).c_str(), static_cast<unsigned long long>(length),
+                   static_cast<unsigned long long>(kMaxJsonDocumentBytes));
+        result = DocumentRead::TooLarge;
+    } else {
+        // Within the limit the buffer is small, but an allocation failure still only fails the read.
+        try {
+            text.resize(length);
+            result = readWhole(fd, text.data(), length) ? DocumentRead::Read : DocumentRead::Missing;
+        } catch (const std::bad_alloc&) {
+            result = DocumentRead::Missing;
+        }
+        if (result != DocumentRead::Read)
+            std::string().swap(text);
+    }
+    ::close(fd);
+    return result;
+}
+
 bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller)
 {
     std::string callerName(caller);
@@ -303,7 +351,9 @@ bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::s
         logger_log(LOGGER_WARNING, "%s: cannot find '%s'", callerName.c_str(), path.c_str());
         return false;
     }
-    std::string text = readTextFile(path);
+    std::string text;
+    if (readDocumentFile(path, text) == DocumentRead::TooLarge)
+        return false;
     const JsonParseResult result = parseJsonDocument(document, text);
     if (result)
         return true;

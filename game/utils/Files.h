@@ -107,8 +107,25 @@ void findNumberedPlists(const std::string& base, std::vector<std::string>& list)
 
 // ---- JSON documents ----
 
+// The largest JSON document the game reads (a definition, a world, a saved game, the settings, a
+// score file). Every document file is read through `readDocumentFile`, which refuses a larger one
+// before reading any of it: a damaged or hostile file of gigabytes costs neither memory nor time.
+inline constexpr uint64_t kMaxJsonDocumentBytes = uint64_t{16} << 20;
+
+// What became of reading a document's file.
+enum class DocumentRead {
+    Read,     // the text holds the whole file
+    Missing,  // the file can't be opened, is no plain file, or could not be read whole
+    TooLarge, // larger than kMaxJsonDocumentBytes: refused unread, with a warning naming it and its size
+};
+
+// Reads the whole file at `path` into `text` (left empty unless it was read). `text` may be
+// written in place by the parse (a NUL follows its last byte).
+DocumentRead readDocumentFile(const std::string& path, std::string& text);
+
 // Parses the file at `path` into `document`; a parse error is logged with line and column,
-// prefixed by `caller`. False on an empty path or a parse error (a missing file reads as empty).
+// prefixed by `caller`. False on an empty path, a file too large to read or a parse error (a
+// missing file reads as empty).
 bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller);
 // Resolves `resource` through the search paths, then `loadJsonFile`.
 bool loadJsonResource(rapidjson::Document& document, const std::string& resource, std::string_view caller);

@@ -39,6 +39,7 @@ void JsonHandler::popHandler()
 void JsonHandler::reportError(const std::string& text)
 {
     assert(m_callbacks != nullptr && "reportError outside a read");
+    ++m_reports;
     m_callbacks->reportError(m_callbacks->context, text);
 }
 

@@ -60,11 +60,14 @@ public:
     void popHandler();
     // Records the reason for the false about to be returned.
     void reportError(const std::string& text);
+    // How many reasons this handler has recorded: a caller can tell whether a refusal gave one.
+    uint32_t reportCount() const { return m_reports; }
 
 private:
     bool unexpected(const char* event);
 
     const Callbacks* m_callbacks = nullptr;
+    uint32_t m_reports = 0;
 };
 
 } // namespace vdl::utils

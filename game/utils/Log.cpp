@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <mutex>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -82,12 +83,19 @@ bool openLogFile()
     return true;
 }
 
+// Closes the log file; one nothing could be written to (a full disk) is removed rather than left
+// behind empty, while the path still names it.
 void closeLogFile()
 {
-    if (g_state.file != nullptr) {
-        std::fclose(g_state.file);
-        g_state.file = nullptr;
-    }
+    if (g_state.file == nullptr)
+        return;
+    struct stat ours {}, named {};
+    const bool empty = ::fstat(::fileno(g_state.file), &ours) == 0 && S_ISREG(ours.st_mode) && ours.st_size == 0 &&
+                       ::stat(g_state.path, &named) == 0 && ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
+    std::fclose(g_state.file);
+    g_state.file = nullptr;
+    if (empty)
+        ::unlink(g_state.path);
 }
 
 // Shifts backup i-1 to i for every backup, oldest first, then starts a fresh log file.

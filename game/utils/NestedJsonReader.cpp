@@ -168,11 +168,9 @@ bool NestedJsonReader::parseFile(char* bytes, size_t length, const std::string& 
         return true;
     // Decoding in place may have written line feeds (from "\n") before the error: lines are
     // counted on the file as it stands.
-    size_t size = 0;
-    MallocBuffer original = readBinaryFile(path, size);
-    const bool same = original && size == length;
-    return failed(result.Code(), result.Offset(), same ? reinterpret_cast<const char*>(original.get()) : nullptr,
-                  length, name);
+    std::string original;
+    const bool same = readDocumentFile(path, original) == DocumentRead::Read && original.size() == length;
+    return failed(result.Code(), result.Offset(), same ? original.c_str() : nullptr, length, name);
 }
 
 bool NestedJsonReader::failed(int code, size_t offset, const char* text, size_t length, const std::string& name)
@@ -204,13 +202,14 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler& root)
     m_error.clear();
 
     if (!source.path.empty()) {
-        size_t size = 0;
-        MallocBuffer bytes = readBinaryFile(source.path, size);
-        if (!bytes) {
+        std::string bytes;
+        const DocumentRead outcome = readDocumentFile(source.path, bytes);
+        if (outcome == DocumentRead::Read)
+            return parseFile(bytes.data(), bytes.size(), source.name, source.path);
+        // A file too large to read has been named with its size already.
+        if (outcome == DocumentRead::Missing)
             logger_log(LOGGER_WARNING, "Can't open '%s'", relativeToExecutableDirectory(source.path).c_str());
-            return false;
-        }
-        return parseFile(reinterpret_cast<char*>(bytes.get()), size, source.name, source.path);
+        return false;
     }
     const char* text = source.text != nullptr ? source.text : "";
     return parse(text, std::strlen(text), source.name);

@@ -5,7 +5,8 @@
 // pushed for a scalar pops inside that value's event; the root pops at the end of the document.
 // Failing that, the parse stops with "Did not find end of <handler name>".
 //
-// Errors are logged at warning level: "Can't open '<file>'", or "Can't parse '<name>': <reason>
+// Errors are logged at warning level: "Can't open '<file>'", a file larger than
+// kMaxJsonDocumentBytes by its name and size (refused unread), or "Can't parse '<name>': <reason>
 // line <l>, col <c>", and then every suspended handler is told to `abandon`.
 //
 // The parser descends one call level per nested object or array, so a document nested deeper

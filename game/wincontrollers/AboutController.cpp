@@ -5,6 +5,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
@@ -126,7 +127,7 @@ void AboutController::touchCallback(ax::Object* /*sender*/, int touchType)
             m_timer.addFrameTimer(1, [&windows] {
                 windows.closeCurrentWindow();
                 if (windows.openWindowCount() == 0)
-                    windows.showWindow("start-menu");
+                    windows.showWindow(staticmodel::window::kStartMenu);
             });
         }
         break;

@@ -20,6 +20,7 @@
 #include "wincontrollers/EditArmyController.h"
 #include "wincontrollers/NewArmyController.h"
 
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
@@ -90,7 +91,7 @@ ArmiesListController::ArmiesListController(ax::Node* root, scripting::CommandMan
     refreshList();
 
     commands.registerCommand("newArmy", [this] {
-        m_windows.showWindow("new-army");
+        m_windows.showWindow(staticmodel::window::kNewArmy);
         if (auto* newArmy = m_windows.getController<NewArmyController>("new-army"))
             newArmy->setup(m_restrictions);
     }, "", this);
@@ -284,10 +285,10 @@ void ArmiesListController::editArmy(size_t row)
 {
     if (row >= m_names.size() || !acceptArmyName(m_windows, m_names[row]))
         return;
-    m_windows.showWindow("edit-army");
+    m_windows.showWindow(staticmodel::window::kEditArmy);
     if (auto* editor = m_windows.getController<EditArmyController>("edit-army"))
         if (!editor->loadChoice(m_names[row]))
-            m_windows.closeWindow("edit-army");
+            m_windows.closeWindow(staticmodel::window::kEditArmy);
 }
 
 void ArmiesListController::deleteArmy(size_t row)
@@ -338,7 +339,7 @@ void ArmiesListController::useArmy(size_t row)
         return;
     }
     if (!twoHumanLaunch()) {
-        m_windows.showWindow("armies-play");
+        m_windows.showWindow(staticmodel::window::kArmiesPlay);
         if (auto* play = m_windows.getController<ArmiesPlayController>("armies-play"))
             play->setPlayerChoices({armies::PlayerChoice{name, std::string(), 100}});
         return;
@@ -353,7 +354,7 @@ void ArmiesListController::useArmy(size_t row)
         updateTitle();
         return;
     }
-    m_windows.showWindow("armies-play");
+    m_windows.showWindow(staticmodel::window::kArmiesPlay);
     if (auto* play = m_windows.getController<ArmiesPlayController>("armies-play"))
         play->setPlayerChoices({armies::PlayerChoice{m_firstPlayerArmy, std::string(), 100},
             armies::PlayerChoice{name, std::string(), 100}});
@@ -385,7 +386,7 @@ void ArmiesListController::updateTitle()
 void ArmiesListController::back()
 {
     if (!m_launcher.isLaunchedExternally()) {
-        m_windows.showWindowClosingOthers("start-menu");
+        m_windows.showWindowClosingOthers(staticmodel::window::kStartMenu);
         return;
     }
     if (!m_firstPlayerArmy.empty()) {

@@ -11,6 +11,7 @@
 #include "utils/Log.h"
 #include "wincontrollers/ArmyBuilderScenarioControllers.h"
 
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
@@ -108,7 +109,7 @@ void ArmiesPlayController::setPlayerChoices(const std::vector<armies::PlayerChoi
 
 void ArmiesPlayController::playAI()
 {
-    m_windows.showWindow("choose-ai-army");
+    m_windows.showWindow(staticmodel::window::kChooseAIArmy);
     auto* chooser = m_windows.getController<ChooseAIArmyController>("choose-ai-army");
     if (chooser == nullptr || m_choices.empty() || !acceptArmyName(m_windows, m_choices[0].armyName))
         return;
@@ -123,7 +124,7 @@ void ArmiesPlayController::playAI()
 
 void ArmiesPlayController::playHotSeat()
 {
-    m_windows.showWindow("choose-army-builder-scenario");
+    m_windows.showWindow(staticmodel::window::kChooseArmyBuilderScenario);
     auto* scenarios = m_windows.getController<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario");
     if (scenarios != nullptr && !m_choices.empty())
         scenarios->setPlayerChoices(m_choices);
@@ -131,7 +132,7 @@ void ArmiesPlayController::playHotSeat()
 
 void ArmiesPlayController::issueChallenge()
 {
-    m_windows.showWindow("choose-army-builder-scenario");
+    m_windows.showWindow(staticmodel::window::kChooseArmyBuilderScenario);
     auto* scenarios = m_windows.getController<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario");
     if (scenarios != nullptr && !m_choices.empty())
         scenarios->setChallengeArmy(m_choices[0].armyName);
@@ -190,7 +191,7 @@ void ChooseAIArmyController::chooseSpec(int32_t index)
         m_restrictions.points = points;
         return;
     }
-    m_windows.showWindow("choose-army-builder-scenario");
+    m_windows.showWindow(staticmodel::window::kChooseArmyBuilderScenario);
     if (auto* scenarios =
             m_windows.getController<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario"))
         scenarios->setPlayerChoices(m_choices);

@@ -17,6 +17,7 @@
 #include "2d/Sprite.h"
 #include "platform/FileUtils.h"
 #include "2d/SpriteFrameCache.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -186,7 +187,7 @@ void ChooseArmyBuilderScenarioController::confirmScenarioChoice()
         MessageController::showMessage(m_windows, "There is no kind of scenario to choose.");
         return;
     }
-    m_windows.showWindow("choose-map");
+    m_windows.showWindow(staticmodel::window::kChooseMap);
     if (auto* maps = m_windows.getController<ChooseMapController>("choose-map"))
         maps->setup(m_playerChoices, all[static_cast<size_t>(m_selectedIndex)].dir, m_challengeMode);
 }
@@ -331,7 +332,7 @@ void ChooseMapController::startLocalGame(const std::string& path)
     m_armySession.setNextArmySpecChoice(m_playerChoices, nullptr);
     menuui::WindowManager& windows = m_windows;
     m_session.startGame("data/" + path, std::string(), options,
-        [&windows](bool ok) { windows.showWindowUnlessLoaded("start-menu", ok); });
+        [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });
 }
 
 } // namespace wincontrollers

@@ -18,6 +18,7 @@
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 
+#include "staticmodel/WindowNames.h"
 #include "studio/ComExtensionData.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -163,15 +164,15 @@ void CampaignMenuController::chooseCampaignScenario(const std::string& path)
         return;
     }
     if (!entry->optionalForces.empty()) {
-        m_windows.showWindow("choose-campaign-force");
+        m_windows.showWindow(staticmodel::window::kChooseCampaignForce);
         if (auto* force = m_windows.getController<ChooseForceController>("choose-campaign-force"))
             force->setCampaignScenario(m_campaign, entry, m_saveName);
     } else if (m_campaign->isTutorial()) {
-        m_windows.showWindow("scenario-briefing");
+        m_windows.showWindow(staticmodel::window::kScenarioBriefing);
         if (auto* briefing = m_windows.getController<ScenarioBriefingController>("scenario-briefing"))
             briefing->setScenario(path, m_campaign, kStandard, false);
     } else {
-        m_windows.showWindow("choose-difficulty-level");
+        m_windows.showWindow(staticmodel::window::kChooseDifficultyLevel);
         if (auto* choice = m_windows.getController<ChooseDifficultyController>("choose-difficulty-level"))
             choice->setScenario(path, m_campaign);
     }

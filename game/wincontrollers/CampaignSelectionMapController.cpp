@@ -7,6 +7,7 @@
 #include "scripting/Timer.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/SideSpec.h"
+#include "staticmodel/WindowNames.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/ShaderManager.h"
@@ -295,7 +296,7 @@ void CampaignSelectionMapController::chooseSide(uint32_t index)
 void CampaignSelectionMapController::campaignInfo()
 {
     if (!m_regionCampaigns.empty())
-        m_windows.showWindow("campaign-info-" + m_regionCampaigns.front()->shortName());
+        m_windows.showWindow(staticmodel::window::kCampaignInfoPrefix + m_regionCampaigns.front()->shortName());
 }
 
 } // namespace wincontrollers

@@ -10,6 +10,7 @@
 #include "utils/MessageCatalogue.h"
 #include "wincontrollers/CampaignProgress.h"
 
+#include "staticmodel/WindowNames.h"
 #include "ui/Text.h"
 #include "ui/TextBMFont.h"
 
@@ -64,14 +65,14 @@ void CampaignVictoryController::campaignVictoryContinue()
     m_windows.closeAllWindows();
     if (m_campaign == nullptr) {
         logger_log(LOGGER_WARNING, "CampaignVictoryController: missing campaign");
-        m_windows.showWindow("start-menu");
+        m_windows.showWindow(staticmodel::window::kStartMenu);
         return;
     }
     const std::string& next = m_campaign->getNextWindow();
     if (!next.empty() && m_windows.windowExists(next))
         m_windows.showWindowClosingOthers(next);
     else
-        m_windows.showWindow("start-menu");
+        m_windows.showWindow(staticmodel::window::kStartMenu);
 }
 
 } // namespace wincontrollers

@@ -13,6 +13,7 @@
 #include "wincontrollers/CampaignProgress.h"
 #include "wincontrollers/ChooseForceController.h"
 
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/PageView.h"
@@ -195,11 +196,11 @@ void SingleWindowChooseCampaignController::playCampaign()
         return;
     }
     // On top of this window, so that its way back leads here.
-    m_windows.showWindow("choose-campaign-force");
+    m_windows.showWindow(staticmodel::window::kChooseCampaignForce);
     if (auto* force = m_windows.getController<ChooseForceController>("choose-campaign-force"))
         force->setCampaignScenario(m_selected, m_selected->scenarioAt(0), std::string());
     else
-        m_windows.showWindowClosingOthers("start-menu");
+        m_windows.showWindowClosingOthers(staticmodel::window::kStartMenu);
 }
 
 void SingleWindowChooseCampaignController::nextCampaignList()

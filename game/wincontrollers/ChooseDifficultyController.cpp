@@ -9,6 +9,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
 #include "staticmodel/Campaign.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
 #include "utils/Log.h"
@@ -82,7 +83,7 @@ void ChooseDifficultyController::chooseDifficulty(uint32_t level)
         lossSmoothingOff = box->isSelected();
         m_config.setBool("disable-loss-smoothing", lossSmoothingOff);
     }
-    m_windows.showWindow("scenario-briefing");
+    m_windows.showWindow(staticmodel::window::kScenarioBriefing);
     auto* briefing = m_windows.getController<ScenarioBriefingController>("scenario-briefing");
     if (briefing == nullptr)
         return;

@@ -21,6 +21,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
@@ -146,7 +147,7 @@ void EditArmyController::saveArmy()
             return;
         m_choice->save();
     }
-    m_windows.showWindowClosingOthers("armies-list");
+    m_windows.showWindowClosingOthers(staticmodel::window::kArmiesList);
     if (auto* list = m_windows.getController<ArmiesListController>("armies-list"))
         list->refreshAndSync();
 }
@@ -425,7 +426,7 @@ void EditArmyController::updatePoints()
 
 void EditArmyController::showUnitInfo(int32_t part, int32_t entry)
 {
-    m_windows.showWindow("unit-info");
+    m_windows.showWindow(staticmodel::window::kUnitInfo);
     auto* info = m_windows.getController<UnitInfoController>("unit-info");
     if (info == nullptr || m_choice == nullptr)
         return;

@@ -12,6 +12,7 @@
 #include "utils/Log.h"
 
 #include "platform/linux/pasteboard/Pasteboard.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
@@ -180,7 +181,7 @@ void LogInController::logIn()
     }
     m_client.clearLoggedOut();
     m_session.logIn(userName, password);
-    m_windows.switchWindow("multiplayer");
+    m_windows.switchWindow(staticmodel::window::kMultiplayer);
 }
 
 void LogInController::registerPlayer()
@@ -228,7 +229,7 @@ void LogInController::registered(bool ok, const std::string& message)
     const auto [userName, password] = std::exchange(m_registeringAs, {});
     if (ok) {
         keepCredentials(userName, password);
-        m_windows.switchWindow("multiplayer-login");
+        m_windows.switchWindow(staticmodel::window::kMultiplayerLogin);
         return;
     }
     showWarning(message.empty() ? "Couldn't register" : message);
@@ -333,7 +334,7 @@ void LogInController::backFromLogin()
         m_commands.runText("exit();", error);
         return;
     }
-    m_windows.showWindowClosingOthers("start-menu");
+    m_windows.showWindowClosingOthers(staticmodel::window::kStartMenu);
 }
 
 } // namespace wincontrollers

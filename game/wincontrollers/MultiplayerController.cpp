@@ -28,6 +28,7 @@
 #include "wincontrollers/ScenarioChoiceControllers.h"
 
 #include "2d/SpriteFrameCache.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
@@ -95,7 +96,7 @@ MultiplayerController::MultiplayerController(ax::Node* root, scripting::CommandM
     if (!core::launchChallengeArgument().empty())
         root->setVisible(false);
     if (m_client.isLoggedOut()) {
-        m_timer.addFrameTimer(1, [this] { m_windows.switchWindow("multiplayer-login"); }, this);
+        m_timer.addFrameTimer(1, [this] { m_windows.switchWindow(staticmodel::window::kMultiplayerLogin); }, this);
         return;
     }
     m_challengePanel = menuui::findChildLayout(root, "panelChallengeListBackground");
@@ -182,7 +183,7 @@ MultiplayerController::MultiplayerController(ax::Node* root, scripting::CommandM
         if (!name.empty() && !m_client.isLoggedOut() && m_netSession.hasService())
             m_netSession.start();
         else
-            m_timer.addFrameTimer(1, [this] { m_windows.switchWindow("multiplayer-login"); }, this);
+            m_timer.addFrameTimer(1, [this] { m_windows.switchWindow(staticmodel::window::kMultiplayerLogin); }, this);
     }
     cancelRefresh();
 }
@@ -596,7 +597,7 @@ void MultiplayerController::startGame(const net::Challenge& challenge)
         }));
         return;
     }
-    m_windows.showWindow("scenario-briefing");
+    m_windows.showWindow(staticmodel::window::kScenarioBriefing);
     if (auto* briefing = m_windows.getController<ScenarioBriefingController>("scenario-briefing")) {
         briefing->setChallenge(cached != nullptr ? cached : &challenge);
         briefing->setScenario(challenge.scenarioPath, nullptr, kStandard, false);
@@ -648,7 +649,7 @@ void MultiplayerController::startForceBuilder(const net::Challenge& challenge, c
     options.challenge = &challenge;
     menuui::WindowManager& windows = m_windows;
     m_session.startGame("data/" + challenge.scenarioPath, std::string(), options,
-        [&windows](bool ok) { windows.showWindowUnlessLoaded("start-menu", ok); });
+        [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });
 }
 
 void MultiplayerController::authenticationChanged(bool loggedIn, const std::string& message, int resultCode)
@@ -667,7 +668,7 @@ void MultiplayerController::authenticationChanged(bool loggedIn, const std::stri
         MessageController::showMessageThenRun(m_windows, message, "exit();");
         return;
     }
-    m_windows.switchWindow("multiplayer-login");
+    m_windows.switchWindow(staticmodel::window::kMultiplayerLogin);
     if (auto* logIn = m_windows.getController<LogInController>("multiplayer-login"))
         logIn->showLogInFailure(message, resultCode);
 }
@@ -676,7 +677,7 @@ void MultiplayerController::logOut()
 {
     cancelRefresh();
     m_client.logOut();
-    m_windows.showWindowClosingOthers("start-menu");
+    m_windows.showWindowClosingOthers(staticmodel::window::kStartMenu);
 }
 
 void MultiplayerController::update(float dt)

@@ -2,6 +2,7 @@
 
 #include "menuui/WindowManager.h"
 #include "net/NetSession.h"
+#include "staticmodel/WindowNames.h"
 #include "utils/Log.h"
 #include "wincontrollers/EditArmyController.h"
 
@@ -39,7 +40,7 @@ void NewArmyController::setup(const armies::ForceBuilderRestrictions& restrictio
 
 void NewArmyController::chooseSpec(int32_t index)
 {
-    m_windows.showWindow("edit-army");
+    m_windows.showWindow(staticmodel::window::kEditArmy);
     auto* editor = m_windows.getController<EditArmyController>("edit-army");
     const int32_t points = m_picker.selectedPointsValue();
     if (editor == nullptr || index < 0 || index >= static_cast<int32_t>(m_picker.specs().size()) || points < 0)

@@ -20,6 +20,7 @@
 #include "session/Session.h"
 #include "state/EntityManager.h"
 #include "state/TurnCounter.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "utils/Log.h"
@@ -151,7 +152,7 @@ void ObjectivesController::objectivesContinue()
 {
     windowClosing();
     if (!objectives::gameOver(m_entities)) {
-        m_windows.showWindowClosingOthers("map-overlay");
+        m_windows.showWindowClosingOthers(staticmodel::window::kMapOverlay);
         return;
     }
     auto report = std::make_unique<scores::BattleReport>(m_entities, m_players, m_game.getScenarioPath(), m_mod);
@@ -162,13 +163,10 @@ void ObjectivesController::objectivesContinue()
     if (report->localOutcome() == scores::GameOutcome::Victory)
         m_armies.recordCoreForce(armies::survivingCoreForce(m_entities, m_players.getLocalPlayer()),
             m_game.getScenarioPath());
-    if (!m_players.isNetworkGame()) {
-        m_game.closeScenario();
-        m_windows.closeAllWindows();
-        m_resources.freeResources(false);
-    }
+    // The battle stays loaded under the score window, which offers its map once more; leaving the
+    // score window closes it.
     const std::string outcome = objectives::lowerCase(scores::gameOutcomeName(report->localOutcome()));
-    const std::string window = "score-screen-" + outcome;
+    const std::string window = staticmodel::scoreScreenWindow(outcome);
     m_windows.showWindow(window);
     if (auto* score = m_windows.getController<ScoreScreenController>(window))
         score->setBattleReport(std::move(report));

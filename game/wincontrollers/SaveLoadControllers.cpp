@@ -10,6 +10,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/SideSpecList.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
@@ -152,8 +153,8 @@ void SaveGameController::saveGameLocal(uint32_t slot)
         MessageController::showMessage(m_windows, vdl::utils::translate("The game could not be saved."));
         return;
     }
-    m_windows.closeWindow("save-game");
-    m_windows.closeWindow(m_mod.getMainMenuWindow());
+    m_windows.closeWindow(staticmodel::window::kSaveGame);
+    m_windows.closeWindow(staticmodel::battleMenuWindow(m_mod, false));
 }
 
 LoadGameController::LoadGameController(ax::Node* root, scripting::CommandManager& commands, core::Session& game,
@@ -177,7 +178,7 @@ void LoadGameController::loadGameLocal(uint32_t slot)
     }
     // The completion may come after this window has gone: it holds the window manager only.
     menuui::WindowManager& windows = m_windows;
-    m_game.loadSavedGame(file, [&windows](bool ok) { windows.showWindowUnlessLoaded("load-game", ok); });
+    m_game.loadSavedGame(file, [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kLoadGame, ok); });
 }
 
 } // namespace wincontrollers

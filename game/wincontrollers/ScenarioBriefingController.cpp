@@ -13,6 +13,7 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/ScenarioPackList.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Slider.h"
@@ -235,7 +236,7 @@ void ScenarioBriefingController::playScenario()
     m_armies.setNextArmySpecChoice({}, nullptr);
     menuui::WindowManager& windows = m_windows;
     m_game.startGame("data/" + m_path, m_campaign != nullptr ? m_campaign->getUniqueId() : std::string(), options,
-        [&windows](bool ok) { windows.showWindowUnlessLoaded("start-menu", ok); });
+        [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });
 }
 
 void ScenarioBriefingController::backFromScenarioBriefing() { m_windows.closeCurrentWindow(); }

@@ -13,6 +13,7 @@
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SideSpecList.h"
+#include "staticmodel/WindowNames.h"
 #include "studio/ComExtensionData.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -21,6 +22,7 @@
 #include "ui/ListView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/MessageCatalogue.h"
 #include "utils/Strings.h"
@@ -48,7 +50,7 @@ ChooseScenarioController::~ChooseScenarioController() = default;
 
 void ChooseScenarioController::chooseStandaloneScenario(const std::string& path)
 {
-    m_windows.showWindow("scenario-briefing");
+    m_windows.showWindow(staticmodel::window::kScenarioBriefing);
     if (auto* briefing = m_windows.getController<ScenarioBriefingController>("scenario-briefing"))
         briefing->setScenario(path, nullptr, kStandard, false);
 }
@@ -182,7 +184,7 @@ void SingleWindowChooseScenarioController::playSelectedScenario()
     if (m_pack == nullptr || m_selected == nullptr)
         return;
     const std::string path = m_pack->scenarioPathOf(*m_selected);
-    m_windows.showWindow("choose-difficulty-level");
+    m_windows.showWindow(staticmodel::window::kChooseDifficultyLevel);
     if (auto* choice = m_windows.getController<ChooseDifficultyController>("choose-difficulty-level"))
         choice->setScenario(path.substr(5), nullptr);
 }
@@ -267,7 +269,8 @@ components::AIDifficulty level(int32_t value) { return static_cast<components::A
 
 std::string scenarioTitle(const std::string& statePath)
 {
-    const std::string text = ax::FileUtils::getInstance()->getStringFromFile(statePath);
+    std::string text;
+    vdl::utils::readDocumentFile(ax::FileUtils::getInstance()->fullPathForFilename(statePath), text);
     combinednewgame::TitleHandler handler;
     rapidjson::Reader reader;
     rapidjson::StringStream stream(text.c_str());
@@ -527,7 +530,7 @@ void CombinedNewGameController::play()
     options.turnFlag = lossSmoothingOff;
     m_windows.closeAllWindows();
     menuui::WindowManager& windows = m_windows;
-    m_game.startGame(path, "", options, [&windows](bool ok) { windows.showWindowUnlessLoaded("start-menu", ok); });
+    m_game.startGame(path, "", options, [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });
 }
 
 } // namespace wincontrollers

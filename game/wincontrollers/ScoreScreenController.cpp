@@ -25,6 +25,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SideSpec.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
 #include "utils/Log.h"
@@ -249,10 +250,10 @@ void showCampaignWindow(menuui::WindowManager& windows, const staticmodel::Campa
 
 void ScoreScreenController::scoreScreenContinue()
 {
+    m_game.closeScenario();
+    m_resources.freeResources(false);
     if (m_networkGame) {
-        m_game.closeScenario();
-        m_resources.freeResources(false);
-        m_windows.showWindowClosingOthers("multiplayer");
+        m_windows.showWindowClosingOthers(staticmodel::window::kMultiplayer);
         return;
     }
     if (m_campaign != nullptr) {
@@ -266,22 +267,23 @@ void ScoreScreenController::scoreScreenContinue()
     }
     m_windows.closeAllWindows();
     if (m_scenarioPack == nullptr) {
-        m_windows.showWindow("start-menu");
+        m_windows.showWindow(staticmodel::window::kStartMenu);
     } else if (m_mod.usesCombinedNewGameWindow()) {
-        m_windows.showWindow("new-game");
+        m_windows.showWindow(staticmodel::window::kNewGame);
     } else {
-        m_windows.showWindow("choose-scenario");
+        m_windows.showWindow(staticmodel::window::kChooseScenario);
         if (auto* choice = m_windows.getController<SingleWindowChooseScenarioController>("choose-scenario"))
             choice->setScenarioPack(m_scenarioPack);
         else
-            m_windows.showWindow("start-menu");
+            m_windows.showWindow(staticmodel::window::kStartMenu);
     }
 }
 
 void ScoreScreenController::scoreScreenViewMap()
 {
-    m_windows.closeWindow("objectives");
-    m_windows.closeCurrentWindow();
+    // Back to the finished battle's own window: its menu leads to the start menu and its objectives
+    // button to this window again.
+    m_windows.showWindowClosingOthers(staticmodel::window::kMapOverlay);
 }
 
 } // namespace wincontrollers

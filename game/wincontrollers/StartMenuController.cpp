@@ -14,6 +14,7 @@
 #include "state/SaveFiles.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "utils/AppVersion.h"
@@ -126,7 +127,13 @@ void StartMenuController::startMenuResume()
     const char* autosave = state::autosaveFileName();
     if (state::savedGameExists(autosave)) {
         menuui::WindowManager& windows = m_windows;
-        m_game.loadSavedGame(autosave, [&windows](bool ok) { windows.showWindowUnlessLoaded("start-menu", ok); });
+        // The menu may be gone when a refusal comes back: only the window manager is kept.
+        m_game.loadSavedGame(autosave, [&windows](bool ok) {
+            if (ok)
+                return;
+            windows.showWindow(staticmodel::window::kStartMenu);
+            MessageController::showMessage(windows, kResumeFailed);
+        });
         return;
     }
     if (!state::campaignExists(autosave))
@@ -192,7 +199,7 @@ void StartMenuController::newsfeedArrived(const std::string& tag, const std::str
 
 void StartMenuController::showChangeLogIfUpdated()
 {
-    if (!m_windows.windowExists("changelog"))
+    if (!m_windows.windowExists(staticmodel::window::kChangeLog))
         return;
     const vdl::utils::VersionNumber current = vdl::utils::getAppVersion();
     const std::string stored = m_config.getString("last-run-version");
@@ -202,7 +209,7 @@ void StartMenuController::showChangeLogIfUpdated()
     if (last.getMajor() >= 0) {
         const ChangeLog changeLog;
         if (!(changeLog.latestVersion() < current)) {
-            m_windows.showWindow("changelog");
+            m_windows.showWindow(staticmodel::window::kChangeLog);
             if (auto* window = m_windows.getController<ChangeLogController>("changelog"))
                 window->setUpdatedTo("v" + current.toString());
         }

@@ -9,6 +9,7 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ListView.h"
 #include "ui/Text.h"
@@ -85,7 +86,7 @@ TestScenarioController::TestScenarioController(ax::Node* root, core::Session& ga
     m_back->setGlobalZOrder(100000.0f);
     m_back->setTouchCallback([this](ax::Object*, ax::ui::Widget::TouchEventType type) {
         if (type == ax::ui::Widget::TouchEventType::ENDED)
-            m_windows.closeWindow("test-scenario");
+            m_windows.closeWindow(staticmodel::window::kTestScenario);
     });
     m_play = testscenario::makeButton("    Play    ", m_font, m_fontSize);
     m_play->setPosition(ax::Vec2(width * 0.4f, 0.0f));
@@ -319,7 +320,7 @@ void TestScenarioController::playCallback()
     m_windows.closeAllWindows();
     menuui::WindowManager& windows = m_windows;
     m_game.startGame(m_selected, campaignId, options,
-        [&windows](bool ok) { windows.showWindowUnlessLoaded("test-scenario", ok); });
+        [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kTestScenario, ok); });
 }
 
 std::vector<std::string> TestScenarioController::fileEntries() const

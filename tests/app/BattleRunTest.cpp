@@ -3,7 +3,9 @@
 
 #include "core/LaunchParameters.h"
 #include "state/SaveFiles.h"
+#include "support/FullDisk.h"
 #include "support/TempFolder.h"
+#include "utils/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,35 @@ TEST(BattleRunTest, ASeededBattleReplaysStepForStep)
     EXPECT_EQ(a.status, 3) << "a battle cut short by the step limit says so";
     EXPECT_NE(a.message.find("did not end within 240 simulation steps"), std::string::npos);
     EXPECT_FALSE(a.battleLogPath.empty());
+}
+
+// On a full library folder the battle still plays, the settings stay as they were, no battle log
+// file is left (empty or not) and the summary says there is none.
+TEST(BattleRunTest, AFullLibraryFolderLeavesNoBattleLogAndTheSummarySaysSo)
+{
+    const auto battleLogs = [] {
+        std::vector<std::string> names;
+        for (const auto& entry : vdl::utils::listDirectory(vdl::utils::getLibraryDirectory()))
+            if (entry.name.rfind("gamelog-", 0) == 0)
+                names.push_back(entry.name);
+        return names;
+    };
+    BattleOptions options{.scenario = "scenarios/quatre-bras", .seed = 3, .allComputerDifficulty = 2, .maxSteps = 60};
+    ASSERT_EQ(runBattle(options).status, 3) << "a first run leaves the settings and logs to compare with";
+    const std::string settings = vdl::test::TempFolder::read(vdl::utils::getLibraryDirectory() + "config.json");
+    const std::vector<std::string> before = battleLogs();
+
+    BattleResult result;
+    {
+        vdl::test::FullDisk full;
+        result = runBattle(options);
+    }
+    EXPECT_EQ(result.status, 3) << result.message;
+    EXPECT_EQ(result.battleLogPath, "");
+    EXPECT_NE(describeBattle(result).find("\nbattle log: none (no battle log this run)\n"), std::string::npos)
+        << describeBattle(result);
+    EXPECT_EQ(battleLogs(), before);
+    EXPECT_EQ(vdl::test::TempFolder::read(vdl::utils::getLibraryDirectory() + "config.json"), settings);
 }
 
 // Every side plays at the level asked, the scenario's own computer side included, and the summary

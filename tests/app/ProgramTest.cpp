@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ struct ProgramRun {
     int status = -1;
     std::string out;
     std::string err;
+    long peakMemoryKiB = 0; // the largest resident set the program had
 };
 
 std::string sourceFolder()
@@ -102,8 +104,10 @@ public:
         ProgramRun run;
         if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
             int status = 0;
-            if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+            rusage usage{};
+            if (::wait4(child, &status, 0, &usage) == child && WIFEXITED(status))
                 run.status = WEXITSTATUS(status);
+            run.peakMemoryKiB = usage.ru_maxrss;
         }
         posix_spawn_file_actions_destroy(&actions);
         run.out = TempFolder::read(outPath);
@@ -267,6 +271,57 @@ TEST(ProgramTest, BrokenDataEndsTheRunWithOneLineNamingTheFile)
             EXPECT_NE(lines[0].find(piece), std::string::npos) << piece << " in: " << lines[0];
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(installation.inLibrary("local-scores.json")) << "no score for a battle that was not played";
+    }
+}
+
+// A data, saved-game, settings or score file of gigabytes (a sparse file here, taking no disk) is
+// refused by its name and size before any of it is read: the run costs no more memory than a
+// whole one. Damaged data ends the run as any damaged file does; a settings or score file goes
+// aside and the battle plays.
+TEST(ProgramTest, FilesOfGigabytesAreRefusedByNameBeforeTheyAreRead)
+{
+    const std::string library = "Library/";
+    struct Case {
+        const char* file; // under data/, or under the writable folder when it starts with "Library/"
+        int status;
+        const char* says; // a piece of the program's one line, for a refused start
+        const char* setAside; // where a refused settings or score file goes
+    } cases[] = {
+        {"mod.json", 1, "could not build the mod from data/mod.json", nullptr},
+        {"blueprints/fr-line-infantry.json", 1, "cannot start", nullptr},
+        {"weapons/musket.json", 1, "cannot start", nullptr},
+        {"behaviours/infantry.json", 1, "cannot start", nullptr},
+        {"sides/fr.json", 1, "cannot start", nullptr},
+        {"data-packs/core/scenarios/standard/quatre-bras/state.json", 1, "cannot start", nullptr},
+        {"data-packs/core/scenarios/standard/quatre-bras/world.json", 1, "cannot start", nullptr},
+        {"Library/config.json", 3, nullptr, "config.json.broken"},
+        {"Library/local-scores.json", 3, nullptr, "local-scores.json.unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Installation installation;
+        const std::string name = c.file;
+        const bool writable = name.rfind(library, 0) == 0;
+        const std::string path = writable ? installation.library() + name.substr(library.size()) : installation.data(name);
+        fs::create_directories(fs::path(path).parent_path());
+        if (!fs::exists(path))
+            std::ofstream(path) << "{}";
+        fs::resize_file(path, uintmax_t{2} << 30);
+
+        const ProgramRun run = installation.run(kBattle);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::string shown = writable ? path : "data/" + name;
+        EXPECT_NE(run.err.find("Can't read '" + shown + "': it is 2147483648 bytes"), std::string::npos) << run.err;
+        EXPECT_LT(run.peakMemoryKiB, 1536 * 1024) << "KiB at the peak";
+        if (c.says != nullptr) {
+            const std::vector<std::string> lines = programLines(run.err);
+            ASSERT_EQ(lines.size(), 1u) << run.err;
+            EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        }
+        if (c.setAside != nullptr) {
+            EXPECT_TRUE(installation.inLibrary(c.setAside)) << run.err;
+            EXPECT_NE(run.out.find("final state hash: "), std::string::npos) << run.out;
+        }
     }
 }
 

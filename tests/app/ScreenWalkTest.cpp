@@ -13,6 +13,8 @@
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/Screen.h"
+#include "components/FacingComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "menuui/UILookup.h"
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
@@ -174,7 +176,7 @@ TEST_F(ScreenWalkTest, FromTheStartMenuThroughABattleToTheScoreScreen)
     ASSERT_TRUE(windows().isOpen("objectives"));
     press("objectivesContinue();");
     ASSERT_TRUE(windows().isOpen("score-screen-victory"));
-    EXPECT_FALSE(game().session().isScenarioLoaded()) << "the finished battle was closed";
+    EXPECT_TRUE(game().session().isScenarioLoaded()) << "the finished battle's map is still on offer";
     auto* score = windows().getController<wincontrollers::ScoreScreenController>("score-screen-victory");
     ASSERT_NE(score, nullptr);
     EXPECT_TRUE(score->victoryRecorded());
@@ -227,6 +229,40 @@ TEST_F(ScreenWalkTest, ResumingABattleWhoseWindowsWereClosedBindsTheBattleScreen
     press("showWindow(\"main-menu\");");
     tap("main-menu", "quitButton");
     EXPECT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+}
+
+// The parts of the battle screen that the closed window's controls took the battle from get it
+// back with the new window: the selected unit's turn button shows and turns it, and the unit
+// information button shows for it.
+TEST_F(ScreenWalkTest, AfterResumingIntoANewWindowTheSelectedUnitsButtonsWorkAgain)
+{
+    startQuatreBras();
+    press("autosave();");
+    ASSERT_TRUE(runUntil([] { return state::savedGameExists("autosave.json"); }));
+    press("closeAllWindows(); showWindow(\"start-menu\");");
+    tap("start-menu", "resumeGameButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); }));
+    press("objectivesContinue();");
+    ASSERT_TRUE(runUntil([&] {
+        const auto* turn = game().entities().getComponent<components::TurnCounterComponent>(
+            game().entities().firstHolder(components::ComponentType::TurnCounter));
+        return turn != nullptr && turn->stage == components::TurnCounterStage::Playing &&
+               turn->phasingSide == game().players().getLocalPlayer();
+    }));
+
+    constexpr uint32_t kRightLine = 15;
+    press("selectEntity(" + std::to_string(kRightLine) + ");");
+    ax::Node* root = windows().controllerOf("map-overlay")->getRootNode();
+    for (const char* name : {"turnClockwiseButton", "selectedUnitInfoButton"}) {
+        const ax::Node* button = menuui::findChildByName(root, name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+    }
+    const auto* facing = game().entities().getComponent<components::FacingComponent>(kRightLine);
+    const ax::Vec2 before(facing->direction.x, facing->direction.y);
+    tap("map-overlay", "turnClockwiseButton");
+    EXPECT_TRUE(runUntil([&] { return ax::Vec2(facing->direction.x, facing->direction.y) != before; }))
+        << "the turn button turned the unit";
 }
 
 TEST_F(ScreenWalkTest, TheObjectivesWindowAtABattlesStartListsTheLocalSidesObjective)

@@ -48,8 +48,8 @@ TEST(AncientDefenceComponentTest, RefusesWhatItDoesNotTake)
         {R"({"a":"Plate"})", "AncientDefence: Invalid armour type: 'Plate'"},
         {R"({"p":"Sarissa"})", "AncientDefence: Invalid phalanx type: 'Sarissa'"},
         {R"({"f":"Brittle"})", "AncientDefence: Invalid fragile type: 'Brittle'"},
-        {R"({"fan":"2"})", test::kSilentStop},
-        {R"({"tt":1})", test::kSilentStop},
+        {R"({"fan":"2"})", "AncientDefence: Did not expect '2' for 'fan'"},
+        {R"({"tt":1})", "AncientDefence: Did not expect 1 for 'tt'"},
         {R"({"fan":1.5})", "AncientDefence: Did not expect Double here."},
         {R"({"tt":true})", "AncientDefence: Did not expect Bool here."},
         // An unknown key stops the read instead of turning its value into the next key.

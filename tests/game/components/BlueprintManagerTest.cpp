@@ -115,6 +115,9 @@ TEST(BlueprintManagerTest, RefusesBrokenFilesAndBlueprintsWithoutTheirParent)
         {"misspelt-key", "BlueprintFactory: Unrecognised key 'childern'"},
         {"broken", "BlueprintManager: Can't parse 'data/blueprints/broken.json'"},
         {"bad-code", "EntityFactory: Unrecognised factory code 'Hitpoints'"},
+        // A number no field of the kind can hold names the file, the component and the field.
+        {"lowest-hit-points", "Can't parse 'data/blueprints/lowest-hit-points.json': HitPoints: Did not expect "
+                              "-2147483648 for 'c'   line 2, col 23"},
         // Without its parent a blueprint would be another unit: none is built.
         {"orphan-unit", "BlueprintManager: Needed a blueprint called 'no-such-unit' for 'data/blueprints/orphan-unit.json'"},
     };

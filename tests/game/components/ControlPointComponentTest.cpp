@@ -47,14 +47,13 @@ TEST(ControlPointComponentTest, ReadsAndWritesWhatIsSet)
     EXPECT_FALSE(point->neutralWhenVacated);
 }
 
-TEST(ControlPointComponentTest, StopsWithoutAMessageOnWhatItCannotRead)
+TEST(ControlPointComponentTest, NamesTheKeyOfWhatItCannotRead)
 {
     ControlPointComponentFactory factory;
-    // "": the read stops without a message.
     test::expectRefusals(factory, {
-        {R"({"owner":1})", ""},
-        {R"({"nwv":"yes"})", ""},
-        {R"({"bmn":true})", ""},
+        {R"({"owner":1})", "ControlPoint: Unrecognised key 'owner'"},
+        {R"({"nwv":"yes"})", "ControlPoint: Did not expect 'yes' for 'nwv'"},
+        {R"({"bmn":true})", "ControlPoint: Did not expect true for 'bmn'"},
         {R"({"bmn":3})", "ControlPoint: Did not expect Uint here."},
     });
 }

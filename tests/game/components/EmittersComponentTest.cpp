@@ -24,11 +24,11 @@ TEST(EmittersComponentTest, ReadsWritesAndRefuses)
         {R"([{"f":""}])", nullptr, "Emitters: Missing emitter files ('f') property."},
         {R"([{"f":"x","act":"COUNT"}])", nullptr, "Emitters: Unrecognised activation 'COUNT'"},
         {R"([{"f":"x","zz":1}])", nullptr, "Emitters: Unrecognised key 'zz'"},
-        {R"([{"f":"x","s":"big"}])", nullptr},
-        {R"([{"f":"x","pos":"here"}])", nullptr},
+        {R"([{"f":"x","s":"big"}])", nullptr, "Emitters: Did not expect 'big' for 's'"},
+        {R"([{"f":"x","pos":"here"}])", nullptr, "Emitters: Did not expect 'here' for 'pos'"},
         {R"([{"f":"x","s":[1]}])", nullptr, "Emitters: Did not expect StartArray"},
         {R"({"f":"x"})", nullptr, "Emitters: Did not expect StartObject outside array"},
-        {R"("x")", nullptr},
+        {R"("x")", nullptr, "Emitters: Did not expect String here."},
     });
 }
 

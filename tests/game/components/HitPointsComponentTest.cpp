@@ -44,9 +44,10 @@ TEST(HitPointsComponentTest, RefusesWhatItDoesNotTake)
     HitPointsComponentFactory factory;
     const test::RefusedCase cases[] = {
         {R"({"x":1})", "HitPoints: HitPointsComponent unrecognised key x"},
-        {R"({"c":-1})", test::kSilentStop},
-        {R"({"c":true})", test::kSilentStop},
-        {R"({"zoc":-1})", test::kSilentStop},
+        {R"({"c":-1})", "HitPoints: Did not expect -1 for 'c'"},
+        {R"({"f":-2147483648})", "HitPoints: Did not expect -2147483648 for 'f'"},
+        {R"({"c":true})", "HitPoints: Did not expect true for 'c'"},
+        {R"({"zoc":-1})", "HitPoints: Did not expect -1 for 'zoc'"},
         {R"({"c":1.5})", "HitPoints: Did not expect Double here."},
         {R"({"c":5000000000})", "HitPoints: Did not expect Uint64 here."},
         // A text under a key stops the read rather than leaving the key to take the next value.

@@ -68,7 +68,7 @@ TEST(KeyedValueTest, ReadsEachKindAndAnswersRefusalsAsTheTableSays)
         {R"({"r":0.5,"n":3,"s":7,"f":1,"m":true,"c":"Blue","l":"tank","v":[1,2,3],"lo":0.25,"i":4,"big":false})", nullptr},
         {R"({"zz":1})", "Camera: Unknown key 'zz'"},
         {R"({"s":true})", "Camera: No bool for key 3"},
-        {R"({"s":"text"})", ""}, // silent: fails with no message of its own
+        {R"({"s":"text"})", "Camera: Did not expect 'text' for 's'"}, // silent: no text of the table's own
         {R"({"s":-1})", "Camera: Did not expect Int here."}, // the base default
         {R"({"s":1.5})", "Camera: Did not expect Double here."},
         {R"({"c":"Purple"})", "Camera: Bad colour 'Purple'"},

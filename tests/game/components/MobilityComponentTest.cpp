@@ -122,7 +122,7 @@ TEST_F(MobilityTest, RefusesUnknownKeysNamesAndMisplacedValues)
         {R"({"rpu": 1})", "Mobility: Did not expect number"},
         {R"({"m": 1})", "Mobility: Did not expect number"},
         {R"({"ma": 0})", "Mobility: Did not expect number"},
-        {R"({"a": "fast"})", nullptr},
+        {R"({"a": "fast"})", "Mobility: Did not expect 'fast' for 'a'"},
         {R"({"a": [1]})", "Mobility: Did not expect StartArray here."},
         {R"({"a": null})", "Mobility: Did not expect Null here."},
         {"[]", "Mobility: Did not expect StartArray here."},

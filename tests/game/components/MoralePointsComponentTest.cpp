@@ -25,7 +25,7 @@ TEST(MoralePointsComponentTest, RefusesWhatItDoesNotTake)
     const test::RefusedCase cases[] = {
         {R"({"x":1})", "MoralePoints: MoralePointsComponent unrecognised key x"},
         {R"({"c":-1})", "MoralePoints: Did not expect Int here."},
-        {R"({"r":1})", test::kSilentStop},
+        {R"({"r":1})", "MoralePoints: Did not expect 1 for 'r'"},
         {R"({"c":"f","f":2})", "MoralePoints: MoralePointsComponent did not expect a string: 'f'"},
         {R"({"c":true})", "MoralePoints: Did not expect Bool here."},
         {R"(2)", "MoralePoints: Did not expect Uint here."},

@@ -27,7 +27,7 @@ TEST(MorphableComponentTest, ReadsWritesAndRefuses)
         {R"({"b":"x","m":"yes"})", nullptr, "Morphable: Did not expect string"},
         {R"({"b":"x","ps":"no"})", nullptr, "Morphable: Did not expect string"},
         {R"({"b":true})", nullptr, "Morphable: Did not expect bool"},
-        {R"({"b":"x","zz":1})", nullptr},
+        {R"({"b":"x","zz":1})", nullptr, "Morphable: Unrecognised key 'zz'"},
         {R"({"b":"x","mt":1})", nullptr, "Morphable: Did not expect Uint here."},
     });
 }

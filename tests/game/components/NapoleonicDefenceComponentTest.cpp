@@ -34,8 +34,8 @@ TEST(NapoleonicDefenceComponentTest, RefusesWhatItDoesNotTake)
         {R"({"afa":"Both"})", "NapoleonicDefence: Invalid affected by flank attacks value: 'Both'"},
         {R"({"tr":"yes"})", "NapoleonicDefence: Did not expect a string: 'yes'"},
         {R"({"f":true})", "NapoleonicDefence: Did not expect a Boolean"},
-        {R"({"tr":1})", test::kSilentStop},
-        {R"({"f":2})", test::kSilentStop},
+        {R"({"tr":1})", "NapoleonicDefence: Did not expect 1 for 'tr'"},
+        {R"({"f":2})", "NapoleonicDefence: Did not expect 2 for 'f'"},
         {R"({"tr":1.5})", "NapoleonicDefence: Did not expect Double here."},
         {R"({"tr":-1})", "NapoleonicDefence: Did not expect Int here."},
     };

@@ -67,9 +67,9 @@ TEST_F(ProjectileTest, RefusesUnknownKeysAndMisplacedValues)
         {R"({"t": 1.5})", "Projectile: Did not expect Double here."},
         {R"({"a": null})", "Projectile: Did not expect Null here."},
         {R"({"a": [1]})", "Projectile: Did not expect StartArray here."},
-        {R"({"a": true})", nullptr},
-        {R"({"f": 1})", nullptr},
-        {R"({"t": "x"})", nullptr},
+        {R"({"a": true})", "Projectile: Did not expect true for 'a'"},
+        {R"({"f": 1})", "Projectile: Did not expect 1 for 'f'"},
+        {R"({"t": "x"})", "Projectile: Did not expect 'x' for 't'"},
     });
 }
 

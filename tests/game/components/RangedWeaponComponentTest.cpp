@@ -125,9 +125,9 @@ TEST_F(RangedWeaponTest, RefusesUnknownKeysMissingWeaponsAndMisplacedValues)
         // A string under another key stops the read rather than shifting later values to other keys.
         {R"({"bs": "masm", "w": "musket"})", "RangedWeapon: Did not expect string at this point masm"},
         {R"({"m": ["a"]})", "RangedWeapon: Did not expect string at this point a"},
-        {R"({"f": 1})", nullptr},
-        {R"({"bs": true})", nullptr},
-        {R"({"m": 3})", nullptr},
+        {R"({"f": 1})", "RangedWeapon: Did not expect 1 for 'f'"},
+        {R"({"bs": true})", "RangedWeapon: Did not expect true for 'bs'"},
+        {R"({"m": 3})", "RangedWeapon: Did not expect 3 for 'm'"},
         {R"({"bs": [1]})", nullptr},
         {R"({"m": [1, [2]]})", nullptr},
         {R"({"l": [{"l": []}]})", nullptr},

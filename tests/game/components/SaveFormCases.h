@@ -17,9 +17,6 @@ struct SaveCase {
     const char* written; // its save form
 };
 
-// A stop without a report: the reader records no message (and logs its generic parse error).
-inline constexpr const char* kSilentStop = "";
-
 struct RefusedCase {
     const char* json;
     const char* error; // the reader's whole message

@@ -13,9 +13,9 @@ TEST(SelectableComponentTest, ReadsWritesAndRefuses)
         {R"({"help":"infantry","name":"B"})", R"({"name":"B","help":"infantry"})"},
         {R"({"name":"A","help":""})", R"({"name":"A"})"},
         {R"({})", R"({"name":""})"},
-        {R"({"x":"y"})", nullptr},
-        {R"({"name":1})", nullptr},
-        {R"({"help":true})", nullptr},
+        {R"({"x":"y"})", nullptr, "Selectable: Unrecognised key 'x'"},
+        {R"({"name":1})", nullptr, "Selectable: Did not expect 1 for 'name'"},
+        {R"({"help":true})", nullptr, "Selectable: Did not expect true for 'help'"},
     });
 }
 

@@ -104,16 +104,15 @@ TEST_F(SideComponentTest, NumbersConvertAsTheirKeysSay)
 
 TEST_F(SideComponentTest, RefusesWhatItCannotRead)
 {
-    // "": the read stops without a message.
     test::expectRefusals(factory, {
         {R"({"code":"fr","x":1})", "Side: Unrecognised key 'x'"},
         {R"({"code":"xx"})", "Side: Can't load side 'xx'"},
         {R"({"code":"fr","lc":true})", "Side: Unrecognised itemKey on receiving Bool"},
-        {R"({"code":"fr","aid":"COUNT"})", ""},
-        {R"({"code":"fr","aid":"hard"})", ""},
-        {R"({"code":"fr","h":"Up"})", ""},
-        {R"({"code":"fr","lc":2.5})", ""},
-        {R"({"code":"fr","lc":"3"})", ""},
+        {R"({"code":"fr","aid":"COUNT"})", "Side: Did not expect 'COUNT' for 'aid'"},
+        {R"({"code":"fr","aid":"hard"})", "Side: Did not expect 'hard' for 'aid'"},
+        {R"({"code":"fr","h":"Up"})", "Side: Did not expect 'Up' for 'h'"},
+        {R"({"code":"fr","lc":2.5})", "Side: Did not expect 2.5 for 'lc'"},
+        {R"({"code":"fr","lc":"3"})", "Side: Did not expect '3' for 'lc'"},
         {R"({"iuc":1})", ""}, // no "code"
     });
 }

@@ -22,7 +22,7 @@ TEST(SoundComponentTest, ReadsWritesAndRefuses)
         {R"({"move":["a",true]})", nullptr, "Sound: Did not expect Bool here"},
         {R"({"msed":true})", nullptr, "Sound: Did not expect Bool here"},
         {R"({"move":"engine"})", nullptr, "Sound: Did not expect String here."},
-        {R"({"vm":1.5})", nullptr},
+        {R"({"vm":1.5})", nullptr, "Sound: Did not expect 1.5 for 'vm'"},
     });
 }
 

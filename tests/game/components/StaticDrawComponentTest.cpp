@@ -15,8 +15,8 @@ TEST(StaticDrawComponentTest, ReadsWritesAndRefuses)
         {R"({"b":""})", R"({"b":""})"}, // set, though empty
         // An unknown key is passed over; the string after it is then taken as a key.
         {R"({"q":"r","b":"x"})", R"({"b":"x"})"},
-        {R"({"h":"yes"})", nullptr},
-        {R"({"b":true})", nullptr},
+        {R"({"h":"yes"})", nullptr, "StaticDraw: Did not expect 'yes' for 'h'"},
+        {R"({"b":true})", nullptr, "StaticDraw: Did not expect true for 'b'"},
         {R"({"b":1})", nullptr, "StaticDraw: Did not expect Uint here."},
     });
 }

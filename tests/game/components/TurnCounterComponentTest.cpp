@@ -106,15 +106,14 @@ TEST_F(TurnCounterComponentTest, AStringAfterAKeyIsTheNextKey)
 
 TEST_F(TurnCounterComponentTest, RefusesWhatItCannotRead)
 {
-    // "": the read stops without a message.
     test::expectRefusals(factory, {
         {R"({"gt":1,"turn":2})", "TurnCounter: unrecognised key 'turn'"},
-        {R"({"c":true})", ""},
-        {R"({"gt":true})", ""},
-        {R"({"wi":-1})", ""},
-        {R"({"fs":-2})", ""},
-        {R"({"dls":-1})", ""},
-        {R"({"c":-1})", ""},
+        {R"({"c":true})", "TurnCounter: Did not expect true for 'c'"},
+        {R"({"gt":true})", "TurnCounter: Did not expect true for 'gt'"},
+        {R"({"wi":-1})", "TurnCounter: Did not expect -1 for 'wi'"},
+        {R"({"fs":-2})", "TurnCounter: Did not expect -2 for 'fs'"},
+        {R"({"dls":-1})", "TurnCounter: Did not expect -1 for 'dls'"},
+        {R"({"c":-1})", "TurnCounter: Did not expect -1 for 'c'"},
         {R"({"gt":null})", "TurnCounter: Did not expect Null here."},
     });
 }

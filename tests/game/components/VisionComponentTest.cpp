@@ -44,7 +44,7 @@ TEST(VisionComponentTest, RefusesWhatItDoesNotTake)
     const test::RefusedCase cases[] = {
         {R"({"x":1})", "Vision: Invalid value 'x'"},
         {R"({"r":"3"})", "Vision: Did not expect a string here"},
-        {R"({"r":true})", test::kSilentStop},
+        {R"({"r":true})", "Vision: Did not expect true for 'r'"},
         {R"({"r":1.5})", "Vision: Did not expect Double here."},
         {R"(1.5)", "Vision: Did not expect Double here."},
         {R"("far")", "Vision: Did not expect String here."},

@@ -301,6 +301,26 @@ TEST(EventLogViewTest, EveryTurnStartsWithTheTurnAndThePhasingSide)
     EXPECT_EQ(l.log.lines(), (std::vector<std::string>{"Turn 3, Prussia", "Turn 3, Prussia"}));
 }
 
+// A battle bound in play was resumed or loaded: its log starts with the turn and side it resumes
+// in. One bound before its game starts waits for the start's own turn line.
+TEST(EventLogViewTest, ABattleResumedInPlayStartsItsLogWithItsTurn)
+{
+    struct Case {
+        components::TurnCounterStage stage;
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {Case{components::TurnCounterStage::Pregame, {}},
+             Case{components::TurnCounterStage::Playing, {"Turn 4, Prussia"}},
+             Case{components::TurnCounterStage::Over, {"Turn 4, Prussia"}}}) {
+        Log l;
+        const staticmodel::SideSpec prussia{"PRU", "Prussia", "Prussians", ""};
+        l.battle.add<components::SideComponent>(1).sideSpec = &prussia;
+        l.turn(1, 4).stage = c.stage;
+        l.bind();
+        EXPECT_EQ(l.log.lines(), c.lines) << static_cast<int>(c.stage);
+    }
+}
+
 TEST(EventLogViewTest, TheSettingShowsOneOfTheTwoPanels)
 {
     Log l;

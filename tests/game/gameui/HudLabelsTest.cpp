@@ -278,15 +278,60 @@ TEST(ActionPointsViewTest, PipsForThePhasingSide)
         uint32_t p, i, l;
         const char* look;
     };
-    for (const Case& c : {Case{3, 5, 3, "ssg...."}, Case{3, 2, 5, "ggg...."}, Case{9, 0, 0, "ggggggg"},
-             Case{0, 5, 0, "......."}}) {
+    for (const Case& c : {Case{3, 5, 3, "ssg...."}, Case{3, 2, 5, "ggg...."}, Case{7, 0, 0, "ggggggg"},
+             Case{9, 0, 0, "ggggggggg"}, Case{9, 8, 0, "ssssssssg"}, Case{0, 5, 0, "......."}}) {
         Pips p;
-        const auto pips = p.layout({0, 1, 2, 3, 4, 5, 6});
+        p.layout({0, 1, 2, 3, 4, 5, 6});
         auto& points = p.fixture.actionPoints(Pips::kBlue, c.p);
         points.i = c.i;
         points.l = c.l;
         p.view.bindControls(p.root);
-        EXPECT_EQ(Pips::look(pips), c.look) << c.p << " " << c.i << " " << c.l;
+        EXPECT_EQ(Pips::look(p.view.pips()), c.look) << c.p << " " << c.i << " " << c.l;
+    }
+}
+
+// Every point has its pip, and the pips of a row longer than the layout's stay apart and inside
+// the container; when the points fall back, the layout's pips stand where it put them.
+TEST(ActionPointsViewTest, MorePointsThanTheLayoutsPipsFitTheRowInTheContainer)
+{
+    Pips p;
+    const auto pips = p.layout({0, 1, 2, 3, 4, 5, 6});
+    auto* container = pips[0]->getParent();
+    static_cast<ax::ui::Widget*>(container)->setIgnoreSize(false);
+    container->setContentSize(ax::Size(160, 24));
+    for (size_t k = 0; k < pips.size(); ++k) {
+        pips[k]->setAnchorPoint(ax::Vec2::ZERO); // as the layout has them
+        pips[k]->setIgnoreSize(false);
+        pips[k]->setContentSize(ax::Size(20, 20));
+        pips[k]->setPosition(4.0f + 22.0f * static_cast<float>(k), 2.0f);
+    }
+    p.fixture.actionPoints(Pips::kBlue, 12);
+    p.view.bindControls(p.root);
+    const auto& row = p.view.pips();
+    ASSERT_EQ(row.size(), 12u);
+    EXPECT_EQ(Pips::look(row), std::string(12, 'g'));
+    // Where a pip is drawn: its place and the layout's size at its scale (the test's frames have
+    // none of their own).
+    const auto boxOf = [](const ax::ui::ImageView* pip) {
+        return ax::Rect(pip->getPosition(), ax::Size(20, 20) * pip->getScaleX());
+    };
+    for (size_t k = 0; k < row.size(); ++k) {
+        const ax::Rect box = boxOf(row[k]);
+        EXPECT_EQ(row[k]->getParent(), container);
+        EXPECT_GE(box.getMinX(), 0.0f) << k;
+        EXPECT_LE(box.getMaxX(), 160.0f) << k;
+        EXPECT_GE(box.getMinY(), 0.0f) << k;
+        EXPECT_LE(box.getMaxY(), 24.0f) << k;
+        if (k > 0)
+            EXPECT_LE(boxOf(row[k - 1]).getMaxX(), box.getMinX()) << k;
+    }
+
+    p.fixture.battle.entities.getSideActionPoints(Pips::kBlue)->points = 3;
+    p.view.refresh();
+    EXPECT_EQ(Pips::look(row), "ggg.........");
+    for (size_t k = 0; k < pips.size(); ++k) {
+        EXPECT_FLOAT_EQ(pips[k]->getPositionX(), 4.0f + 22.0f * static_cast<float>(k));
+        EXPECT_FLOAT_EQ(pips[k]->getScaleX(), 1.0f);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/FullDisk.h"
 #include "support/Gunzip.h"
 #include "replay/AttackSequenceSummary.h"
 #include "replay/GameLog.h"
@@ -222,6 +223,34 @@ TEST_F(GameLogTest, ALogRemovedWhileWrittenStillEndsCompressedWhole)
         EXPECT_EQ(types(records).back(), "EngineExit");
         std::ifstream left(written.filePath());
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), anotherTakesTheName ? "another run's" : "");
+    }
+}
+
+// On a disk that is full from the start, or fills while the battle is logged, no whole battle log
+// can be written: the run leaves no file of it, empty or cut short, names none and says so.
+TEST_F(GameLogTest, AFullDiskLeavesNoBattleLogAndSaysThereIsNone)
+{
+    struct Case {
+        const char* what;
+        rlim_t room;
+    } cases[] = {{"full from the start", 0}, {"full after a few records", 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vdl::test::TempFolder here;
+        GameLog written(GameLog::Context{entities, mods.mod, positions, nullptr, commands, client, blueprints, timer});
+        written.setFilePath(here.file("gamelog-test.json"));
+        scripting::EventManager writtenEvents;
+        vdl::test::LogCapture capture;
+        {
+            vdl::test::FullDisk full(c.room);
+            written.setup(writtenEvents);
+            writtenEvents.fire(EventData::make(EventTypeId::ActionStarted));
+            EXPECT_TRUE(written.logEngineExit());
+        }
+        EXPECT_EQ(written.compressedPath(), "");
+        EXPECT_TRUE(vdl::utils::listDirectory(here.path()).empty());
+        EXPECT_TRUE(capture.contains("GameLog: cannot write '" + here.file("gamelog-test.json.gz") +
+            "'; no battle log this run"));
     }
 }
 

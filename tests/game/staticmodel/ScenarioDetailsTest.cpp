@@ -118,3 +118,19 @@ TEST(DataPackListTest, ScanningFindsPlayableFoldersInOrder)
     staticmodel::scanScenarioFolders(packs, ids, "../standard");
     EXPECT_TRUE(ids.empty());
 }
+
+// A pack whose data-pack.json has been replaced by a folder is left out with a warning naming it.
+TEST(DataPackListTest, APackFileThatIsAFolderIsNamed)
+{
+    ResourceFolder resources;
+    resources.write("data/data-packs/core/data-pack.json/notes.txt", "not a pack file");
+    resources.write("data/data-packs/core/scenarios/standard/bridge/state.json", "{}");
+    resources.write("data/data-packs/b/data-pack.json", "{}");
+    vdl::test::LogCapture log;
+    staticmodel::DataPackList packs;
+    EXPECT_EQ(packs.size(), 1u);
+    EXPECT_EQ(packs.find("core"), nullptr);
+    EXPECT_TRUE(log.contains(
+        "DataPackList: 'data/data-packs/core/data-pack.json' is a folder, not a file; the pack 'core' is left out"))
+        << (log.lines().empty() ? std::string() : log.lines().back());
+}

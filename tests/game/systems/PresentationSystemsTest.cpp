@@ -37,6 +37,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/EmittersComponent.h"
 #include "components/SideComponent.h"
+#include "components/RemnantComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "components/MoveComponent.h"
 #include "components/ProjectileComponent.h"
@@ -48,6 +49,7 @@
 
 #include "scripting/EventData.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -714,22 +716,38 @@ TEST(EmitterSystemTest, AShellThatLandsBurstsWhereItLands)
     units->release();
 }
 
+// The six standing frames of the symbol "infantry" in the frame cache, and their animations.
+struct InfantrySymbolFrames {
+    InfantrySymbolFrames()
+    {
+        const uint8_t pixels[16] = {};
+        texture->initWithData(pixels, sizeof(pixels), ax::backend::PixelFormat::RGBA8, ax::backend::PixelFormat::RGBA8, 4, 1);
+        for (const std::string& name : framesOf("infantry/stand/", 6)) {
+            info.addFrameNames({name});
+            standing.push_back(ax::SpriteFrame::createWithTexture(texture, ax::Rect(0.0f, 0.0f, 1.0f, 1.0f)));
+            ax::SpriteFrameCache::getInstance()->addSpriteFrame(standing.back(), name);
+        }
+    }
+    ~InfantrySymbolFrames()
+    {
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ax::PoolManager::getInstance()->getCurrentPool()->clear();
+        texture->release();
+    }
+    ax::Texture2D* texture = new ax::Texture2D();
+    art::ArtInfo info;
+    std::vector<ax::SpriteFrame*> standing;
+    art::FrameAnimationManager animations{info};
+};
+
 // Symbols: one sprite per unit with a symbol and a position, its frame by facing, tinted with its
 // side's alliance colour; the symbols' sheets are what the scenario requires.
 TEST(SymbolDrawSystemTest, SymbolsShowTheirFacingInTheirSidesColour)
 {
     vdl::test::SystemsBattle battle{3, 3};
-    const uint8_t pixels[16] = {};
-    auto* texture = new ax::Texture2D();
-    texture->initWithData(pixels, sizeof(pixels), ax::backend::PixelFormat::RGBA8, ax::backend::PixelFormat::RGBA8, 4, 1);
-    art::ArtInfo info;
-    std::vector<ax::SpriteFrame*> standing;
-    for (const std::string& name : framesOf("infantry/stand/", 6)) {
-        info.addFrameNames({name});
-        standing.push_back(ax::SpriteFrame::createWithTexture(texture, ax::Rect(0.0f, 0.0f, 1.0f, 1.0f)));
-        ax::SpriteFrameCache::getInstance()->addSpriteFrame(standing.back(), name);
-    }
-    art::FrameAnimationManager animations(info);
+    InfantrySymbolFrames art;
+    const std::vector<ax::SpriteFrame*>& standing = art.standing;
+    art::FrameAnimationManager& animations = art.animations;
     // 1: an Empire unit facing 60 degrees; 2: a unit of no side; 3: a symbol without a position.
     battle.add<components::SideComponent>(10).alliance = "Empire";
     battle.add<components::SymbolDrawComponent>(1).symbol = "infantry";
@@ -766,9 +784,36 @@ TEST(SymbolDrawSystemTest, SymbolsShowTheirFacingInTheirSidesColour)
     symbols.scenarioClosed();
     EXPECT_EQ(layer->getChildrenCount(), 0u);
     layer->release();
-    ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    ax::PoolManager::getInstance()->getCurrentPool()->clear();
-    texture->release();
+}
+
+// The symbol a destroyed unit leaves is drawn as its remnant fades: whole for the moment of its
+// destruction, faint while it waits for the next turn, fading out after it; a unit's own symbol is
+// never faded.
+TEST(SymbolDrawSystemTest, ARemnantsSymbolFadesAsTheRemnant)
+{
+    struct Case {
+        float countdown; // the remnant's "c"; NAN: a unit, no remnant
+        uint8_t opacity;
+    };
+    for (const Case& c : {Case{NAN, 255}, Case{1.0f, 255}, Case{-1.0f, 84}, Case{-2.0f, 84},
+             Case{-10.333335f, 42}, Case{-18.6f, 0}}) {
+        vdl::test::SystemsBattle battle{3, 3};
+        InfantrySymbolFrames art;
+        battle.add<components::SymbolDrawComponent>(1).symbol = "infantry";
+        battle.add<components::PositionComponent>(1).position = ax::Vec3(1.0f, 1.0f, 0.0f);
+        if (!std::isnan(c.countdown))
+            battle.add<components::RemnantComponent>(1).countdown = c.countdown;
+        systems::SymbolDrawSystem symbols(battle.entities);
+        ax::Node* layer = ax::Node::create();
+        layer->retain();
+        const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+        symbols.setDrawing(*layer, frames, battle.mod(), art.animations);
+        symbols.update(false, 1.0f / 6.0f);
+        ASSERT_NE(symbols.spriteOf(1), nullptr);
+        EXPECT_NEAR(symbols.spriteOf(1)->getOpacity(), c.opacity, 1) << c.countdown;
+        symbols.scenarioClosed();
+        layer->release();
+    }
 }
 
 // Strength bars: one per unit with hit points and a position, as long as the share left; drawn

@@ -1,4 +1,5 @@
 #include "utils/Files.h"
+#include "utils/NestedJsonReader.h"
 #include "utils/Strings.h"
 
 #include "support/LogCapture.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +175,85 @@ TEST(FilesTest, LoadJsonFileReportsWhoFailedAndWhere)
 
     EXPECT_FALSE(loadJsonResource(document, "data/none-such.json", "Mod"));
     EXPECT_EQ(capture.lines().back(), "warning: Mod: cannot find 'data/none-such.json' (no full path)");
+}
+
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Accepts any document whole.
+class Anything : public JsonHandler {
+public:
+    bool onStartObject() override { return true; }
+    bool onEndObject(uint32_t) override
+    {
+        popHandler();
+        return true;
+    }
+    bool childFinished(JsonHandler*) override { return true; }
+    std::string name() const override { return "Anything"; }
+};
+
+// A document file larger than any the game reads is refused by its name and size before any of it
+// is read: a sparse file of 2 GiB (taking no disk) costs neither memory nor time, by whichever
+// reader it comes. A file at the limit is still read.
+TEST(FilesTest, DocumentsLargerThanTheLimitAreRefusedUnread)
+{
+    TempFolder folder;
+    const std::string huge = folder.file("huge.json");
+    writeFile(huge, "{}");
+    std::filesystem::resize_file(huge, uint64_t{2} << 30);
+    const std::string refusal =
+        "Can't read '" + huge + "': it is 2147483648 bytes, more than the 16777216 a JSON document may have";
+
+    struct Case {
+        const char* reader;
+        std::function<bool()> read; // true: the document was taken
+    } cases[] = {
+        {"readDocumentFile", [&] {
+             std::string text = "stale";
+             const DocumentRead result = readDocumentFile(huge, text);
+             EXPECT_EQ(text, "");
+             return result != DocumentRead::TooLarge;
+         }},
+        {"loadJsonFile", [&] {
+             rapidjson::Document document;
+             return loadJsonFile(document, huge, "Mod");
+         }},
+        {"NestedJsonReader", [&] {
+             Anything root;
+             NestedJsonReader reader;
+             return reader.readFile(huge, root);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        LogCapture capture;
+        const long before = peakMemoryKiB();
+        EXPECT_FALSE(c.read());
+        EXPECT_LT(peakMemoryKiB() - before, 64 * 1024) << "KiB more at the peak";
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0], "warning: " + refusal);
+    }
+
+    const std::string atTheLimit = folder.file("limit.json");
+    writeFile(atTheLimit, "");
+    std::filesystem::resize_file(atTheLimit, kMaxJsonDocumentBytes);
+    std::string text;
+    EXPECT_EQ(readDocumentFile(atTheLimit, text), DocumentRead::Read);
+    EXPECT_EQ(text.size(), kMaxJsonDocumentBytes);
+    std::filesystem::resize_file(atTheLimit, kMaxJsonDocumentBytes + 1);
+    LogCapture capture;
+    EXPECT_EQ(readDocumentFile(atTheLimit, text), DocumentRead::TooLarge);
+
+    EXPECT_EQ(readDocumentFile(folder.file("none.json"), text), DocumentRead::Missing);
+    EXPECT_EQ(readDocumentFile(folder.path(), text), DocumentRead::Missing) << "a folder is no document";
+    writeFile(folder.file("small.json"), R"({"a": 1})");
+    ASSERT_EQ(readDocumentFile(folder.file("small.json"), text), DocumentRead::Read);
+    EXPECT_EQ(text, R"({"a": 1})");
 }
 
 TEST(FilesTest, NumberedPlistsStopAtTheFirstGap)

@@ -5,6 +5,7 @@
 #include "utils/Log.h"
 #include "utils/LogHistory.h"
 
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -67,6 +68,27 @@ TEST_F(LogSetupTest, KeepsTheSixteenNewestEarlierLogsAndLeavesOtherNamesAlone)
     ASSERT_NE(vdl::utils::LogHistory::current(), nullptr);
     EXPECT_EQ(vdl::utils::LogHistory::current()->lineAt(0, false).text, "info: hello");
     EXPECT_EQ(logger_getLevel(), LOGGER_INFO);
+}
+
+// A log nothing could be written to (a full disk) is not left behind as an empty file; one that
+// holds lines stays.
+TEST_F(LogSetupTest, AFullDiskLeavesNoEmptyLogBehind)
+{
+    const std::time_t start = 1767225600;
+    std::string path;
+    {
+        vdl::test::FullDisk full;
+        path = vdl::utils::setUpLoggingIn(folder.path(), start);
+        logger_log(LOGGER_WARNING, "lost");
+        ASSERT_TRUE(vdl::utils::fileExists(path));
+        logger_closeFileLogger();
+    }
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>());
+
+    path = vdl::utils::setUpLoggingIn(folder.path(), start);
+    logger_log(LOGGER_WARNING, "kept");
+    logger_closeFileLogger();
+    EXPECT_TRUE(vdl::utils::fileExists(path));
 }
 
 TEST_F(LogSetupTest, CreatesAMissingLibraryFolderAndReplacesALogOfTheSameName)

@@ -1,6 +1,6 @@
 // The end of a battle on screen: the objectives window's rows and its continue, which builds the
-// report, closes the finished battle and opens the score window; the score window's music, its
-// scores and where it goes on.
+// report and opens the score window over the finished battle; the score window's music, its
+// scores, its way back to the battle's map and where it goes on (closing the battle).
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/ScoreScreenController.h"
 #include "wincontrollers/CampaignMenuController.h"
@@ -9,7 +9,10 @@
 #include "2d/Sprite.h"
 #include "components/AllegianceComponent.h"
 #include "components/ObjectiveComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "scores/BattleReport.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
 #include "session/Game.h"
 #include "sound/MusicPlayer.h"
 #include "staticmodel/SideSpec.h"
@@ -91,6 +94,33 @@ TEST_F(ObjectivesScoreTest, ObjectiveFrames)
         EXPECT_EQ(wincontrollers::objectiveFrameName(state), frame) << state;
 }
 
+// Quatre Bras ends by its own script: the winner's objective (80 the Coalition's, 81 the
+// Empire's) is attained and the other failed, and the objectives window's marks follow them.
+TEST_F(ObjectivesScoreTest, QuatreBrasMarksItsObjectivesAsItsBattleEnds)
+{
+    struct Case {
+        int32_t gameTurn;
+        const char* holder; // of the crossroads
+        uint32_t winner;
+        components::ObjectiveState coalition, empire;
+    };
+    using components::ObjectiveState;
+    for (const Case& c : {Case{6, "2", 2, ObjectiveState::Failed, ObjectiveState::Attained},
+             Case{8, "1", 1, ObjectiveState::Attained, ObjectiveState::Failed}}) {
+        start();
+        const uint32_t counterId = game->entities().firstHolder(components::ComponentType::TurnCounter);
+        auto* counter = game->entities().getComponent<components::TurnCounterComponent>(counterId);
+        counter->gameTurn = c.gameTurn;
+        EXPECT_TRUE(run(std::string("setTriggerVar(\"Crossroads\", \"holder\", \"") + c.holder + "\");"));
+        game->events().fire(scripting::EventData::make(scripting::EventTypeId::EndGameTurn));
+        EXPECT_EQ(counter->stage, components::TurnCounterStage::Over) << c.gameTurn;
+        EXPECT_EQ(counter->winner, c.winner) << c.gameTurn;
+        EXPECT_EQ(game->entities().getComponent<components::ObjectiveComponent>(80)->state, c.coalition);
+        EXPECT_EQ(game->entities().getComponent<components::ObjectiveComponent>(81)->state, c.empire);
+        game->session().closeScenario();
+    }
+}
+
 TEST_F(ObjectivesScoreTest, TheLocalSidesObjectivesFillTheRowsInIdOrder)
 {
     start();
@@ -122,14 +152,14 @@ TEST_F(ObjectivesScoreTest, TheLocalSidesObjectivesFillTheRowsInIdOrder)
     EXPECT_FALSE(windows->isOpen("objectives"));
 }
 
-TEST_F(ObjectivesScoreTest, AWonGameClosesAndOpensTheVictoryScoreWindow)
+TEST_F(ObjectivesScoreTest, AWonGameOpensTheVictoryScoreWindowWhichClosesItOnContinuing)
 {
     start();
     EXPECT_TRUE(run("victory(" + std::to_string(local()) + ");"));
     windows->showWindow("objectives");
     EXPECT_TRUE(menuui::findChildButton(window("objectives"), "continueButton")->isVisible());
     EXPECT_TRUE(run("objectivesContinue();"));
-    EXPECT_FALSE(game->session().isScenarioLoaded()) << "a single-player game closes first";
+    EXPECT_TRUE(game->session().isScenarioLoaded()) << "its map is still on offer";
     ASSERT_TRUE(windows->isOpen("score-screen-victory"));
     auto* score = windows->getController<ScoreScreenController>("score-screen-victory");
     ASSERT_NE(score, nullptr);
@@ -141,11 +171,39 @@ TEST_F(ObjectivesScoreTest, AWonGameClosesAndOpensTheVictoryScoreWindow)
 
     const staticmodel::ScenarioPack* pack = score->scenarioPack();
     EXPECT_TRUE(run("scoreScreenContinue();"));
+    EXPECT_FALSE(game->session().isScenarioLoaded()) << "leaving the score window closes the battle";
     ASSERT_TRUE(windows->isOpen("choose-scenario"));
     EXPECT_FALSE(windows->isOpen("score-screen-victory"));
     auto* choice = windows->getController<wincontrollers::SingleWindowChooseScenarioController>("choose-scenario");
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->currentPack(), pack) << "the choice opens on the finished scenario's pack";
+}
+
+// "View map" on the score window of a lost battle: the battle's own window with its map, from
+// which the objectives lead to the score window again and the menu to the start menu.
+TEST_F(ObjectivesScoreTest, ViewMapAfterADefeatShowsTheBattleWithAWayOnAndBack)
+{
+    start();
+    EXPECT_TRUE(run("victory(2);"));
+    windows->showWindow("objectives");
+    EXPECT_TRUE(run("objectivesContinue();"));
+    ASSERT_TRUE(windows->isOpen("score-screen-defeat"));
+
+    EXPECT_TRUE(run("scoreScreenViewMap();"));
+    EXPECT_TRUE(game->session().isScenarioLoaded());
+    EXPECT_TRUE(windows->isOpen("map-overlay"));
+    EXPECT_FALSE(windows->isOpen("score-screen-defeat"));
+    EXPECT_FALSE(windows->isOpen("objectives"));
+    EXPECT_EQ(windows->topmostController(), windows->controllerOf("map-overlay"));
+
+    windows->showWindow("objectives");
+    EXPECT_TRUE(menuui::findChildButton(window("objectives"), "continueButton")->isVisible());
+    EXPECT_TRUE(run("objectivesContinue();"));
+    ASSERT_TRUE(windows->isOpen("score-screen-defeat")) << "the score window once more";
+    EXPECT_TRUE(run("scoreScreenViewMap();"));
+
+    EXPECT_TRUE(run("closeGame();")) << "the battle menu's way to the start menu";
+    EXPECT_FALSE(game->session().isScenarioLoaded());
 }
 
 TEST_F(ObjectivesScoreTest, TheScoreWindowsMusicFallsBackToTheOutcomesOwn)

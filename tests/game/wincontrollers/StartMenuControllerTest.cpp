@@ -12,8 +12,15 @@
 #include "utils/Files.h"
 #include "wincontrollers/ChangeLog.h"
 #include "wrappers/WHttpClient.h"
+#include "menuui/MessageWindows.h"
+#include "menuui/UILookup.h"
+#include "ui/Text.h"
 
 #include "ControllerScene.h"
+#include "SampleLayouts.h"
+
+#include <functional>
+#include <regex>
 
 namespace startmenucontrollertest {
 
@@ -113,6 +120,47 @@ TEST_F(StartMenuControllerTest, ResumeLoadsTheBattleAutosaveElseOpensTheAutosave
     auto* campaignMenu = windows->getController<wincontrollers::CampaignMenuController>(campaign->getWindow());
     ASSERT_NE(campaignMenu, nullptr);
     EXPECT_EQ(campaignMenu->campaignSaveName(), state::autosaveFileName()) << "the campaign goes on from its autosave";
+}
+
+// A battle autosave that the load refuses (cut short, or naming a scenario outside data/) is kept
+// as it is, and the player is told so over the start menu instead of being left at the menu
+// without a word.
+TEST_F(StartMenuControllerTest, AResumeRefusedSaysSoAndKeepsTheAutosave)
+{
+    saveBattle(state::autosaveFileName());
+    const std::string path = state::savedGamePath(state::autosaveFileName());
+    const std::string whole = vdl::utils::readTextFile(path);
+    writeLayout("message", wincontrollerstest::sampleLayoutXml("message"));
+    const auto replaced = [](const std::string& text, const char* pattern, const char* by) {
+        return std::regex_replace(text, std::regex(pattern), by, std::regex_constants::format_first_only);
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::string& text) { return text.substr(0, text.size() / 2); }},
+        {"a scenario outside data/",
+            [&](const std::string& text) { return replaced(text, R"re("originalstate"\s*:\s*"data/)re", R"("originalstate": "../../)"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string damaged = c.damage(whole);
+        ASSERT_NE(damaged, whole);
+        ASSERT_TRUE(vdl::utils::replaceFileContents(path, damaged.data(), damaged.size()));
+        open();
+        EXPECT_TRUE(run("startMenuResume();"));
+        EXPECT_FALSE(game->session().isScenarioLoaded());
+        EXPECT_TRUE(windows->isOpen("start-menu"));
+        ASSERT_TRUE(windows->isOpen("message")) << "the player is told";
+        const ax::ui::Text* label = menuui::findChildText(windows->controllerOf("message")->getRootNode(), "titleLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), StartMenuController::kResumeFailed);
+        EXPECT_EQ(vdl::utils::readTextFile(path), damaged) << "the autosave is kept as it was";
+        windows->closeWindow("message");
+        windows->closeWindow("start-menu");
+        menu.reset();
+    }
 }
 
 TEST_F(StartMenuControllerTest, TheFeedShowsNewerNewsOnce)
