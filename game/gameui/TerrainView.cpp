@@ -26,6 +26,7 @@
 #include "state/EntityManager.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/HexSideTerrain.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrain.h"
@@ -56,7 +57,6 @@ using staticmodel::HexTerrainType;
 using staticmodel::SecondaryHexTerrainType;
 
 constexpr std::string_view kSampleSheet = "prerendered-terrain-samples";
-constexpr float kTerrainHexWidth = 1.1547005f;
 constexpr float kTerrainHexHeight = 1.3333334f;
 constexpr size_t kEdgeImages = 6;
 constexpr std::array<int, 24> kJoiningMasks{
@@ -580,7 +580,7 @@ void TerrainView::placeEdgeImage(ax::ui::ImageView* image, std::string_view fram
     const ax::Size size = base != nullptr ? base->getContentSize() : ax::Size();
     loadPicture(image, frame);
     const float y = point.y * size.height / kTerrainHexHeight;
-    image->setPosition({origin.x + point.x * size.width / kTerrainHexWidth, origin.y + y});
+    image->setPosition({origin.x + point.x * size.width / staticmodel::kHexWidth, origin.y + y});
     image->setVisible(true);
     image->setLocalZOrder(static_cast<int32_t>(origin.y - y + 200.0f));
 }
