@@ -76,7 +76,10 @@ std::vector<std::string> MusicPlayer::tracksOf(const std::string& name) const
         return tracks;
     }
     rapidjson::Document list;
-    if (!vdl::utils::loadJsonResource(list, listPath, "MusicPlayer") || !list.IsArray()) {
+    // A file that does not load has been named with its reason already.
+    if (!vdl::utils::loadJsonResource(list, listPath, "MusicPlayer"))
+        return tracks;
+    if (!list.IsArray()) {
         logger_log(LOGGER_WARNING, "MusicPlayer: playlist '%s' is not a JSON array of file names", listPath.c_str());
         return tracks;
     }

@@ -61,6 +61,9 @@ protected:
             calls.push_back("score(" + std::to_string(side) + "," + std::to_string(amount) + ")");
         }, "", this);
         commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
+        commands.registerCommand("setObjectiveState", [this](uint32_t objective, uint32_t state) {
+            calls.push_back("setObjectiveState(" + std::to_string(objective) + "," + std::to_string(state) + ")");
+        }, "", this);
         commands.registerCommand("log", [this](const std::string& text) { calls.push_back("log(" + text + ")"); }, "",
             this);
         for (const char* name : {"a", "b", "c", "d"})
@@ -138,7 +141,7 @@ TEST_F(TriggerRunnerTest, SampleScenarioAndGlobalScriptsRun)
     EXPECT_EQ(calls, (std::vector<std::string>{"autosave", "setTriggerVar(Reinforcements,arrived,1.000000)", "score(1,5)",
                          "score(1,1)", "score(2,10)",
                          "log(Ney's time has run out: the Coalition still holds the crossroads after eight game turns)",
-                         "victory(1)"}));
+                         "setObjectiveState(80,1)", "setObjectiveState(81,2)", "victory(1)"}));
     EXPECT_EQ(turnCounter().winner, 1u);
     EXPECT_EQ(log.warnings(), 0);
 

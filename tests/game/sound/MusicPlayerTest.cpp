@@ -72,7 +72,7 @@ TEST_F(MusicPlayerTest, JsonPlaylistsQueueTheirReadableTracks)
         {"partly", true, "MusicPlayer: cannot read track 'music/broken.wav'"},
         {"none", false, "MusicPlayer: cannot read track 'music/broken.wav'"},
         {"object", false, "MusicPlayer: playlist 'music/object.json' is not a JSON array of file names"},
-        {"bad", false, "MusicPlayer: playlist 'music/bad.json' is not a JSON array of file names"},
+        {"bad", false, "MusicPlayer: Error parsing 'music/bad.json'"},
         {"absent", false, "MusicPlayer: no playlist 'absent'"},
     };
     for (const Case& c : cases) {

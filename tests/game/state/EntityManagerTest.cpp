@@ -462,6 +462,7 @@ TEST(EntityManagerTest, ComponentsRemovedDuringAStepAreDeletedWhenItEnds)
         store.entities.addComponent(std::make_unique<WatchedComponent>(deletions), 5);
         RemovingSystem remover(store.entities, c.removal, deletions);
         store.systems.addSystem(remover);
+        store.systems.setEntityManager(store.entities); // the step holds what is removed during it
         store.systems.update(false, 1.0f / 6.0f);
         EXPECT_TRUE(remover.gone) << "out of reach at once";
         EXPECT_EQ(remover.counted, c.countedAsRemoval);
