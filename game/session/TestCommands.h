@@ -25,6 +25,7 @@ public:
     void finishAutoLoadTest();
     // The text of the last "log" command (scripts explain with it why a battle ended).
     const std::string& lastLoggedText() const { return m_lastLogged; }
+    void forgetLoggedText() { m_lastLogged.clear(); }
     // The system information lines that "sysInfo" logs after the start-up lines.
     std::vector<std::string> systemInformation() const;
 
