@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -289,18 +290,36 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
 
     display.fit(game);
     uint64_t stepsSeen = 0;
-    if (onStep) {
-        game.afterStep = [&] {
+    // The turn of the last step: a script's closeGame takes the turn counter away at the end of
+    // the frame.
+    int32_t gameTurn = turnCounter(game) ? turnCounter(game)->gameTurn : 0;
+    game.afterStep = [&] {
+        if (const auto* counter = turnCounter(game))
+            gameTurn = counter->gameTurn;
+        if (onStep) {
             ++stepsSeen;
             onStep(stepsSeen, game.stateHash());
-        };
-    }
+        }
+    };
     bool firstStep = true;
     auto firstStepAt = std::chrono::steady_clock::now();
     size_t nextSave = 0;
     bool saveAsked = false;
     uint64_t stepsDone = 0;
+    // The state right after each saved game the scenario's script loaded: the battle is seeded, so
+    // the same state loaded twice plays the same way again, to the same load.
+    std::set<uint64_t> loadedStates;
+    uint64_t loadsSeen = game.session().savedGamesLoaded();
     while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
+        if (game.session().savedGamesLoaded() != loadsSeen) {
+            loadsSeen = game.session().savedGamesLoaded();
+            if (!loadedStates.insert(game.stateHash()).second) {
+                result.status = 3;
+                result.message = "vandrel: the scenario's script loads a saved game it has loaded before (game turn " +
+                    std::to_string(turnCounter(game)->gameTurn) + "): the battle repeats itself and would never end";
+                break;
+            }
+        }
         if (stepsDone >= options.maxSteps) {
             result.status = 3;
             result.message = "vandrel: the battle did not end within " + std::to_string(options.maxSteps) +
@@ -339,10 +358,18 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
                 return result;
             }
             result.hashAfterLoad.push_back(game.stateHash());
+            loadsSeen = game.session().savedGamesLoaded();
         }
     }
 
     result.steps = stepsDone;
+    result.gameTurns = gameTurn;
+    if (!turnCounter(game) && result.status == 0) {
+        // A script's closeGame or restartGame: no outcome, and no score.
+        result.status = 4;
+        result.message = "vandrel: the scenario's script closed the battle in game turn " + std::to_string(gameTurn) +
+            ", before it ended";
+    }
     result.battleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStepAt).count();
     if (auto* counter = turnCounter(game)) {
         result.gameTurns = counter->gameTurn;
@@ -386,8 +413,8 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     if (const core::ThinkingTimes* thinking = game.thinkingTimes()) {
         for (const auto& [side, figures] : thinking->figures()) {
-            result.meanThinkingMs[side] = figures.meanMs;
-            result.worstThinkingMs[side] = figures.worstMs;
+            if (result.sideNames.count(side) != 0)
+                result.thinking[side] = {figures.meanMs, figures.worstMs};
         }
     }
     result.stateHash = game.stateHash();
@@ -448,13 +475,10 @@ std::string describeBattle(const BattleResult& result)
         << (result.battleSeconds > 0.0 ? gameSeconds / result.battleSeconds : 0.0) << " times faster)\n";
     out << "process start to first step: " << result.secondsToFirstStep << " s\n";
     out << "computer thinking per side-turn:";
-    if (result.meanThinkingMs.empty())
+    if (result.thinking.empty())
         out << " none recorded";
-    for (const auto& [side, mean] : result.meanThinkingMs) {
-        const auto name = result.sideNames.find(side);
-        out << " " << (name != result.sideNames.end() ? name->second : std::to_string(side)) << " mean " << mean
-            << " ms, worst " << result.worstThinkingMs.at(side) << " ms;";
-    }
+    for (const auto& [side, figures] : result.thinking)
+        out << " " << nameOf(result, side) << " mean " << figures.meanMs << " ms, worst " << figures.worstMs << " ms;";
     out << "\n";
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result.stateHash));

@@ -43,7 +43,8 @@ struct OrderKinds {
 struct BattleResult {
     int status = 0;                     // 0: the battle ended; 1: it could not start (broken data) or the
                                         // picture could not be written; 2: it cannot be played headless
-                                        // (a side nobody plays); 3: step limit
+                                        // (a side nobody plays); 3: step limit; 4: the scenario's script
+                                        // closed the battle before it ended
     std::string message;                // why it did not end, for the user
     std::string scenario;
     uint64_t seed = 0;                  // the seed the battle was played with ...
@@ -59,8 +60,11 @@ struct BattleResult {
     double wallSeconds = 0.0;           // the whole run: composing, starting, playing, closing
     double battleSeconds = 0.0;         // from the first simulation step to the battle's end
     double secondsToFirstStep = 0.0;
-    std::map<uint32_t, double> meanThinkingMs;  // per side, per side-turn
-    std::map<uint32_t, double> worstThinkingMs;
+    struct Thinking {
+        double meanMs = 0.0;            // per side-turn
+        double worstMs = 0.0;
+    };
+    std::map<uint32_t, Thinking> thinking; // per side of the battle the computer played
     uint64_t stateHash = 0;
     std::vector<uint64_t> savedAtSteps; // the steps at which the saves were written,
     std::vector<uint64_t> hashAtSave;   // the state hash then ...

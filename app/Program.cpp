@@ -7,12 +7,12 @@
 #include "WritableFolder.h"
 #include "sound/AudioDevice.h"
 
-#include "base/Log.h"
 #include "utils/AppVersion.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/LogSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,7 +39,8 @@ int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::tim
     vdl::utils::setConsoleLogging(stderr, line.consoleLogLevel);
     logger_initConsoleLogger(stderr);
     logger_setConsoleLevel(line.consoleLogLevel);
-    ax::setLogOutput(line.consoleLogLevel <= LOGGER_INFO ? ax::LogLevel::Info : ax::LogLevel::Warn, true);
+    // The engine's messages are lines of the same log, kept in its file from info up as the game's are.
+    vdl::utils::routeEngineLog(std::min<unsigned>(LOGGER_INFO, line.consoleLogLevel));
     if (line.battle) {
         vdl::utils::setUpLogging();
         tidyWritableFolder(vdl::utils::getLibraryDirectory());

@@ -21,21 +21,18 @@ void Bundle3D::destroyBundle(Bundle3D* bundle)
     delete bundle;
 }
 
-Bundle3D::Bundle3D() : text(std::make_unique<TextModel>()), m3bReader(new BundleReader()) {}
+Bundle3D::Bundle3D() : text(std::make_unique<TextModel>()), m3bReader(makeRef<BundleReader>()) {}
 
 Bundle3D::~Bundle3D()
 {
     clear();
-    m3bReader->release();
 }
 
 void Bundle3D::clear()
 {
     if (isBinary) {
         m3bData.clear();
-        delete[] references;
-        references = nullptr;
-        referenceCount = 0;
+        references.clear();
         m3bReader->init(nullptr, 0);
     } else {
         text->clear();
@@ -125,20 +122,22 @@ bool Bundle3D::versionKeepsIdentityTransforms() const
 
 // Each bone becomes one node; the tree is grown from the root bone along `boneChildren`, every
 // bone taken at most once and no deeper than the deepest tree, so repeated or circular links
-// cannot make a node its own ancestor. Bones the walk does not reach are freed.
+// cannot make a node its own ancestor. Bones the walk does not reach are dropped.
 void Bundle3D::buildNodesFromSkin(NodeDatas& nodes)
 {
     SkinData skin;
     if (!loadSkin("", skin)) {
-        auto* node = new NodeData();
-        node->parts.push_back(new ModelData());
-        nodes.nodes.push_back(node);
+        auto node = std::make_unique<NodeData>();
+        node->parts.push_back(std::make_unique<ModelData>());
+        nodes.nodes.push_back(std::move(node));
         return;
     }
     const std::size_t boneCount = skin.skinBoneNames.size() + skin.nodeBoneNames.size();
-    std::vector<NodeData*> bones(boneCount, nullptr);
+    // Each bone held until a parent or the skeleton takes it; `at` keeps reaching it after that.
+    std::vector<std::unique_ptr<NodeData>> bones(boneCount);
+    std::vector<NodeData*> at(boneCount, nullptr);
     for (std::size_t i = 0; i < boneCount; ++i) {
-        auto* bone = new NodeData();
+        auto bone = std::make_unique<NodeData>();
         if (i < skin.skinBoneNames.size()) {
             bone->id = skin.skinBoneNames[i];
             bone->transform = skin.skinBoneTransforms[i];
@@ -148,7 +147,8 @@ void Bundle3D::buildNodesFromSkin(NodeDatas& nodes)
             if (nodeBone < skin.nodeBoneTransforms.size())
                 bone->transform = skin.nodeBoneTransforms[nodeBone];
         }
-        bones[i] = bone;
+        at[i] = bone.get();
+        bones[i] = std::move(bone);
     }
     if (skin.rootBoneIndex >= 0 && static_cast<std::size_t>(skin.rootBoneIndex) < boneCount) {
         std::vector<bool> placed(boneCount, false);
@@ -164,24 +164,18 @@ void Bundle3D::buildNodesFromSkin(NodeDatas& nodes)
                 if (child < 0 || static_cast<std::size_t>(child) >= boneCount || placed[static_cast<std::size_t>(child)])
                     continue;
                 placed[static_cast<std::size_t>(child)] = true;
-                bones[static_cast<std::size_t>(parent)]->children.push_back(bones[static_cast<std::size_t>(child)]);
+                at[static_cast<std::size_t>(parent)]->children.push_back(std::move(bones[static_cast<std::size_t>(child)]));
                 pending.emplace_back(child, depth + 1);
             }
         }
-        nodes.skeleton.push_back(bones[static_cast<std::size_t>(skin.rootBoneIndex)]);
-        for (std::size_t i = 0; i < boneCount; ++i)
-            if (!placed[i])
-                delete bones[i];
-    } else {
-        for (NodeData* bone : bones)
-            delete bone;
+        nodes.skeleton.push_back(std::move(bones[static_cast<std::size_t>(skin.rootBoneIndex)]));
     }
-    auto* node = new NodeData();
-    auto* part = new ModelData();
+    auto node = std::make_unique<NodeData>();
+    auto part = std::make_unique<ModelData>();
     part->bones = skin.skinBoneNames;
     part->invBindPoses = skin.bindShapes;
-    node->parts.push_back(part);
-    nodes.nodes.push_back(node);
+    node->parts.push_back(std::move(part));
+    nodes.nodes.push_back(std::move(node));
 }
 
 AABB Bundle3D::computeAABB(const std::vector<float>& vertices, int stride, const IndexArray& indices)

@@ -11,11 +11,13 @@
 #include "3d/Bundle3DData.h"
 #include "3d/BundleReader.h"
 #include "base/Data.h"
+#include "base/RefPtr.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ax {
 
@@ -115,7 +117,7 @@ protected:
     bool readM3bMaterialsSecondLayout(MaterialDatas& materials);
     bool readM3bMaterials(MaterialDatas& materials);
     bool readM3bNodes(NodeDatas& nodes);
-    NodeData* readM3bNode(bool onlyNode, int depth, bool& skeleton, bool& broken);
+    std::unique_ptr<NodeData> readM3bNode(bool onlyNode, int depth, bool& skeleton, bool& broken);
     bool readM3bSkin(SkinData& skin);
     bool readM3bAnimation(std::string_view id, AnimationData& animation);
 
@@ -131,9 +133,8 @@ protected:
     std::string version;
     std::unique_ptr<TextModel> text;
     Data m3bData;
-    BundleReader* m3bReader = nullptr;
-    std::uint32_t referenceCount = 0;
-    Reference* references = nullptr;
+    RefPtr<BundleReader> m3bReader;
+    std::vector<Reference> references;
     bool isBinary = false;
 };
 

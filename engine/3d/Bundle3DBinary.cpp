@@ -95,11 +95,8 @@ bool Bundle3D::loadM3b(std::string_view path)
         clear();
         return false;
     }
-    delete[] references;
-    references = new Reference[count];
-    referenceCount = count;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Reference& reference = references[i];
+    references.assign(count, Reference());
+    for (Reference& reference : references) {
         reference.id = reader.readString();
         if (reference.id.empty() || !reader.read(&reference.type) || !reader.read(&reference.offset)) {
             clear();
@@ -111,10 +108,10 @@ bool Bundle3D::loadM3b(std::string_view path)
 
 bool Bundle3D::seekToSection(std::uint32_t type)
 {
-    for (std::uint32_t i = 0; i < referenceCount; ++i)
-        if (references[i].type == type)
-            return references[i].offset <= static_cast<std::uint64_t>(m3bReader->length()) &&
-                   m3bReader->seek(static_cast<std::int32_t>(references[i].offset), 0);
+    for (const Reference& reference : references)
+        if (reference.type == type)
+            return reference.offset <= static_cast<std::uint64_t>(m3bReader->length()) &&
+                   m3bReader->seek(static_cast<std::int32_t>(reference.offset), 0);
     return false;
 }
 
@@ -147,7 +144,7 @@ bool Bundle3D::readM3bMeshesFirstLayout(MeshDatas& meshes)
         return false;
     mesh->partBoxes.push_back(computeAABB(mesh->vertices, vertexStride(mesh->attributes), indices));
     mesh->partIndices.push_back(std::move(indices));
-    meshes.meshDatas.push_back(mesh.release());
+    meshes.meshDatas.push_back(std::move(mesh));
     return true;
 }
 
@@ -205,7 +202,7 @@ bool Bundle3D::readM3bMeshes(MeshDatas& meshes)
             mesh->partIndices.push_back(std::move(indices));
             mesh->partCount = static_cast<std::int32_t>(mesh->partIndices.size());
         }
-        meshes.meshDatas.push_back(mesh.release());
+        meshes.meshDatas.push_back(std::move(mesh));
     }
     return true;
 }
@@ -291,8 +288,8 @@ bool Bundle3D::readM3bNodes(NodeDatas& nodes)
     for (std::uint32_t i = 0; i < count; ++i) {
         bool skeleton = false;
         bool broken = false;
-        NodeData* node = readM3bNode(count == 1, 1, skeleton, broken);
-        (node != nullptr && skeleton ? nodes.skeleton : nodes.nodes).push_back(node);
+        std::unique_ptr<NodeData> node = readM3bNode(count == 1, 1, skeleton, broken);
+        (node != nullptr && skeleton ? nodes.skeleton : nodes.nodes).push_back(std::move(node));
         // A tree too deep to read leaves the reader inside it, where nothing more makes sense.
         if (broken)
             return false;
@@ -300,7 +297,7 @@ bool Bundle3D::readM3bNodes(NodeDatas& nodes)
     return true;
 }
 
-NodeData* Bundle3D::readM3bNode(bool onlyNode, int depth, bool& skeleton, bool& broken)
+std::unique_ptr<NodeData> Bundle3D::readM3bNode(bool onlyNode, int depth, bool& skeleton, bool& broken)
 {
     if (depth > maximumTreeDepth) {
         broken = true;
@@ -342,7 +339,7 @@ NodeData* Bundle3D::readM3bNode(bool onlyNode, int depth, bool& skeleton, bool& 
                 !reader.seek(static_cast<std::int32_t>(entryCount * 4), 1))
                 return nullptr;
         }
-        node->parts.push_back(part.release());
+        node->parts.push_back(std::move(part));
     }
     node->transform = versionKeepsIdentityTransforms() && (skinned || onlyNode) ? Mat4() : transform;
     std::uint32_t childCount = 0;
@@ -353,7 +350,7 @@ NodeData* Bundle3D::readM3bNode(bool onlyNode, int depth, bool& skeleton, bool& 
         if (broken)
             return nullptr;
     }
-    return node.release();
+    return node;
 }
 
 bool Bundle3D::readM3bSkin(SkinData& skin)
@@ -412,9 +409,9 @@ bool Bundle3D::readM3bAnimation(std::string_view id, AnimationData& animation)
     } else {
         const std::string wanted = std::string(id) + "animation";
         const Reference* found = nullptr;
-        for (std::uint32_t i = 0; i < referenceCount && found == nullptr; ++i)
-            if (references[i].type == ANIMATIONS && (id.empty() || references[i].id == wanted))
-                found = &references[i];
+        for (const Reference& reference : references)
+            if (found == nullptr && reference.type == ANIMATIONS && (id.empty() || reference.id == wanted))
+                found = &reference;
         if (found == nullptr || found->offset > static_cast<std::uint64_t>(reader.length()) ||
             !reader.seek(static_cast<std::int32_t>(found->offset), 0))
             return false;

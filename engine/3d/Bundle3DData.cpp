@@ -6,19 +6,6 @@
 
 namespace ax {
 
-namespace bundle3ddata {
-
-// Deletes every entry (null ones are skipped by delete) and empties the list.
-template <typename T>
-void deleteAll(std::vector<T*>& list)
-{
-    for (T* entry : list)
-        delete entry;
-    list.clear();
-}
-
-} // namespace bundle3ddata
-
 int vertexFormatSize(std::int32_t format)
 {
     static constexpr int sizes[] = {16, 12, 8, 4, 16, 12, 8, 4, 8, 4, 4};
@@ -81,39 +68,24 @@ std::size_t MeshData::vertexCount() const
     return floatsPerVertex >= 3 ? vertices.size() / floatsPerVertex : 0;
 }
 
-void MeshDatas::resetData()
-{
-    bundle3ddata::deleteAll(meshDatas);
-}
-
 void ModelData::reset()
 {
     bones.clear();
     invBindPoses.clear();
 }
 
-NodeData::~NodeData()
-{
-    reset();
-}
-
 void NodeData::reset()
 {
     id.clear();
     transform = Mat4();
-    bundle3ddata::deleteAll(children);
-    bundle3ddata::deleteAll(parts);
-}
-
-NodeDatas::~NodeDatas()
-{
-    resetData();
+    children.clear();
+    parts.clear();
 }
 
 void NodeDatas::resetData()
 {
-    bundle3ddata::deleteAll(skeleton);
-    bundle3ddata::deleteAll(nodes);
+    skeleton.clear();
+    nodes.clear();
 }
 
 void SkinData::reset()

@@ -1,6 +1,6 @@
 // The model records: what one model file holds, as plain data, on its way from the loader
 // (ax::Bundle3D) to the mesh node. The caller owns the containers it hands to the loader; the
-// containers own what they point to.
+// containers own their entries, trees own their subtrees.
 #pragma once
 
 #include "base/AABB.h"
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,16 +76,12 @@ struct MeshData {
     std::size_t vertexCount() const;
 };
 
-/// The meshes of one model, owned by pointer.
+/// The meshes of one model.
 struct MeshDatas {
-    std::vector<MeshData*> meshDatas;
+    std::vector<std::unique_ptr<MeshData>> meshDatas;
 
-    MeshDatas() = default;
-    MeshDatas(const MeshDatas&) = delete;
-    MeshDatas& operator=(const MeshDatas&) = delete;
-    ~MeshDatas() { resetData(); }
-    /// Deletes every mesh and empties the list.
-    void resetData();
+    /// Empties the list.
+    void resetData() { meshDatas.clear(); }
 };
 
 /// How a material uses a texture.
@@ -134,33 +131,27 @@ public:
     virtual void reset();
 };
 
-/// One node of a model's tree; owns its parts and children (a child entry may be null).
+/// One node of a model's tree with its parts and children (a child entry may be null).
 class NodeData {
 public:
     std::string id;
     Mat4 transform;
-    std::vector<ModelData*> parts;
-    std::vector<NodeData*> children;
+    std::vector<std::unique_ptr<ModelData>> parts;
+    std::vector<std::unique_ptr<NodeData>> children;
 
-    NodeData() = default;
-    NodeData(const NodeData&) = delete;
-    NodeData& operator=(const NodeData&) = delete;
-    virtual ~NodeData();
-    /// Empty id, identity transform, children and parts deleted.
+    virtual ~NodeData() = default;
+    /// Empty id, identity transform, no children and no parts.
     virtual void reset();
 };
 
 /// The node trees of one model: bone trees and drawable trees (entries may be null).
 class NodeDatas {
 public:
-    std::vector<NodeData*> skeleton;
-    std::vector<NodeData*> nodes;
+    std::vector<std::unique_ptr<NodeData>> skeleton;
+    std::vector<std::unique_ptr<NodeData>> nodes;
 
-    NodeDatas() = default;
-    NodeDatas(const NodeDatas&) = delete;
-    NodeDatas& operator=(const NodeDatas&) = delete;
-    virtual ~NodeDatas();
-    /// Deletes every tree and empties both lists.
+    virtual ~NodeDatas() = default;
+    /// Empties both lists.
     void resetData();
 };
 

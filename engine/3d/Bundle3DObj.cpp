@@ -190,15 +190,15 @@ bool Bundle3D::loadObj(MeshDatas& meshes, MaterialDatas& materials, NodeDatas& n
         for (auto& [material, indices] : byMaterial) {
             mesh->partBoxes.push_back(computeAABB(mesh->vertices, stride, indices));
             mesh->partIds.push_back(std::to_string(++partNumber));
-            auto* part = new ModelData();
+            auto part = std::make_unique<ModelData>();
             part->meshPartId = mesh->partIds.back();
             part->materialId = material >= 0 ? std::to_string(material + 1) : std::string();
-            node->parts.push_back(part);
+            node->parts.push_back(std::move(part));
             mesh->partIndices.push_back(std::move(indices));
         }
         mesh->partCount = static_cast<std::int32_t>(mesh->partIndices.size());
-        nodes.nodes.push_back(node.release());
-        meshes.meshDatas.push_back(mesh.release());
+        nodes.nodes.push_back(std::move(node));
+        meshes.meshDatas.push_back(std::move(mesh));
     }
     return true;
 }

@@ -208,7 +208,7 @@ struct NodeRules {
     bool keepIdentity = false;
 };
 
-NodeData* readNode(const JsonValue& object, const NodeRules& rules, int depth)
+std::unique_ptr<NodeData> readNode(const JsonValue& object, const NodeRules& rules, int depth)
 {
     if (depth > Bundle3D::maximumTreeDepth || !object.IsObject())
         return nullptr;
@@ -238,14 +238,14 @@ NodeData* readNode(const JsonValue& object, const NodeRules& rules, int depth)
                     model->invBindPoses.push_back(pose);
                 }
             }
-            node->parts.push_back(model.release());
+            node->parts.push_back(std::move(model));
         }
     }
     node->transform = rules.keepIdentity && (skinned || rules.singleTopNode) ? Mat4() : transform;
     if (const JsonValue* children = arrayMember(object, "children"))
         for (const JsonValue& child : children->GetArray())
             node->children.push_back(readNode(child, rules, depth + 1));
-    return node.release();
+    return node;
 }
 
 bool walkBone(const JsonValue& bone, SkinData& skin, int depth)
@@ -349,7 +349,7 @@ bool Bundle3D::loadMeshDatasJson(MeshDatas& meshes)
             meshes.resetData();
             return false;
         }
-        meshes.meshDatas.push_back(data.release());
+        meshes.meshDatas.push_back(std::move(data));
     }
     return true;
 }
@@ -396,7 +396,7 @@ bool Bundle3D::loadMeshDataJson_0_1(MeshDatas& meshes)
         return false;
     data->partBoxes.push_back(computeAABB(data->vertices, vertexStride(data->attributes), indices));
     data->partIndices.push_back(std::move(indices));
-    meshes.meshDatas.push_back(data.release());
+    meshes.meshDatas.push_back(std::move(data));
     return true;
 }
 

@@ -194,17 +194,16 @@ bool MeshRenderer::loadModelFile(std::string_view path, NodeDatas& nodeDatas, Me
         return Bundle3D::loadObj(meshDatas, materialDatas, nodeDatas, fullPath);
     if (extension != ".m3b" && extension != ".m3t")
         return false;
-    Bundle3D* bundle = Bundle3D::createBundle();
-    const bool loaded = bundle->load(fullPath) && bundle->loadMeshes(meshDatas) &&
-                        bundle->loadMaterials(materialDatas) && bundle->loadNodes(nodeDatas);
-    Bundle3D::destroyBundle(bundle);
-    return loaded;
+    // Destroyed on every way out of the load, a thrown one (memory running out) included.
+    const std::unique_ptr<Bundle3D, void (*)(Bundle3D*)> bundle(Bundle3D::createBundle(), &Bundle3D::destroyBundle);
+    return bundle->load(fullPath) && bundle->loadMeshes(meshDatas) && bundle->loadMaterials(materialDatas) &&
+           bundle->loadNodes(nodeDatas);
 }
 
 void MeshRenderer::buildFromData(const NodeDatas& nodeDatas, const MeshDatas& meshDatas,
                                  const MaterialDatas& materialDatas)
 {
-    for (const MeshData* meshData : meshDatas.meshDatas) {
+    for (const auto& meshData : meshDatas.meshDatas) {
         if (meshData == nullptr)
             continue;
         MeshVertexData* vertexData = MeshVertexData::create(*meshData);
@@ -214,11 +213,11 @@ void MeshRenderer::buildFromData(const NodeDatas& nodeDatas, const MeshDatas& me
     _skeleton = Skeleton3D::create(nodeDatas.skeleton);
     _skeleton->retain();
     const bool single = nodeDatas.nodes.size() == 1;
-    for (const NodeData* node : nodeDatas.nodes) {
+    for (const auto& node : nodeDatas.nodes) {
         if (node != nullptr)
             createNode(*node, this, materialDatas, single);
     }
-    for (const NodeData* node : nodeDatas.skeleton) {
+    for (const auto& node : nodeDatas.skeleton) {
         if (node != nullptr)
             createAttachedRenderers(*node, materialDatas, 0);
     }
@@ -237,11 +236,11 @@ bool MeshRenderer::loadFromCache(std::string_view modelPath)
     _skeleton = Skeleton3D::create(data->nodeDatas->skeleton);
     _skeleton->retain();
     const bool single = data->nodeDatas->nodes.size() == 1;
-    for (const NodeData* node : data->nodeDatas->nodes) {
+    for (const auto& node : data->nodeDatas->nodes) {
         if (node != nullptr)
             createNode(*node, this, *data->materialDatas, single);
     }
-    for (const NodeData* node : data->nodeDatas->skeleton) {
+    for (const auto& node : data->nodeDatas->skeleton) {
         if (node != nullptr)
             createAttachedRenderers(*node, *data->materialDatas, 0);
     }
@@ -331,7 +330,7 @@ void MeshRenderer::applyPartTextures(Mesh& mesh, const ModelData& part, const Ma
 Node* MeshRenderer::createNode(const NodeData& nodeData, Node* parent, const MaterialDatas& materialDatas, bool single)
 {
     Node* standing = nullptr;
-    for (const ModelData* part : nodeData.parts) {
+    for (const auto& part : nodeData.parts) {
         if (part == nullptr)
             continue;
         if (!part->bones.empty() || single) {
@@ -360,7 +359,7 @@ Node* MeshRenderer::createNode(const NodeData& nodeData, Node* parent, const Mat
         standing = node;
     }
     const bool onlyChild = nodeData.children.size() == 1;
-    for (const NodeData* child : nodeData.children) {
+    for (const auto& child : nodeData.children) {
         if (child != nullptr)
             createNode(*child, standing, materialDatas, onlyChild);
     }
@@ -389,7 +388,7 @@ MeshRenderer* MeshRenderer::createChildRenderer(const NodeData& nodeData, const 
 
 void MeshRenderer::createAttachedRenderers(const NodeData& nodeData, const MaterialDatas& materialDatas, int depth)
 {
-    for (const ModelData* part : nodeData.parts) {
+    for (const auto& part : nodeData.parts) {
         if (part == nullptr)
             continue;
         AttachNode* attach = getAttachNode(nodeData.id);
@@ -400,7 +399,7 @@ void MeshRenderer::createAttachedRenderers(const NodeData& nodeData, const Mater
     }
     if (depth >= Bundle3D::maximumTreeDepth)
         return;
-    for (const NodeData* child : nodeData.children) {
+    for (const auto& child : nodeData.children) {
         if (child != nullptr)
             createAttachedRenderers(*child, materialDatas, depth + 1);
     }

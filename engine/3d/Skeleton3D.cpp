@@ -55,10 +55,10 @@ void Bone3D::updateWorldMat()
 
 // --- Skeleton --------------------------------------------------------------------------------
 
-Skeleton3D* Skeleton3D::create(const std::vector<NodeData*>& roots)
+Skeleton3D* Skeleton3D::create(const std::vector<std::unique_ptr<NodeData>>& roots)
 {
     auto* skeleton = new Skeleton3D();
-    for (const NodeData* root : roots) {
+    for (const auto& root : roots) {
         if (root == nullptr)
             continue;
         Bone3D* bone = skeleton->createBone(*root, 0);
@@ -83,7 +83,7 @@ Bone3D* Skeleton3D::createBone(const NodeData& nodeData, int depth)
     Bone3D* bone = Bone3D::create(nodeData.id);
     // The loader keeps trees within its depth; a tree built by hand is held to the same.
     if (depth < Bundle3D::maximumTreeDepth) {
-        for (const NodeData* childData : nodeData.children) {
+        for (const auto& childData : nodeData.children) {
             if (childData == nullptr)
                 continue;
             Bone3D* child = createBone(*childData, depth + 1);

@@ -6,6 +6,7 @@
 #include "base/Mat4.h"
 #include "base/Object.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,7 @@ private:
 class Skeleton3D : public Object {
 public:
     /// One bone tree per skeleton root node (null entries skipped), every bone in its rest pose.
-    static Skeleton3D* create(const std::vector<NodeData*>& roots);
+    static Skeleton3D* create(const std::vector<std::unique_ptr<NodeData>>& roots);
     ~Skeleton3D() override;
 
     /// The first bone of that name, descendants before their ancestors, earlier roots first.

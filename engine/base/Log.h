@@ -4,8 +4,10 @@
 // arguments:   ax::log(ax::LogLevel::Error, "{}Sequence::startWithTarget error: target is nullptr!\n");
 // The log adds nothing to the text: a line ends with a line feed only when the format has one.
 // Messages below the minimum level (Info unless set) are dropped before anything is formatted.
-// Error lines go to standard error, every other level to standard output (or all to standard error). Callable from any
-// thread: each line is one unbuffered write, so lines never interleave.
+// A program with a log of its own installs a sink at start-up and every message goes there with
+// its level. Without one, error lines go to standard error, every other level to standard output
+// (or all to standard error). Callable from any thread: each line is one unbuffered write, so
+// lines never interleave.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +34,16 @@ LogLevel getLogLevel();
 // carries its own results); by default only errors do.
 void setLogOutput(LogLevel minimum, bool allToStandardError);
 
+// Where messages go instead of the standard streams: `write` gets each message's level and its
+// text as formatted (a line feed at its end when the format had one). It is called on the
+// logging thread, under the log's lock, and must not call ax::log.
+struct LogSink {
+  void (*write)(void* context, LogLevel level, std::string_view text) = nullptr;
+  void* context = nullptr;
+};
+// Installs `sink` (one without `write` restores the standard streams); returns the one it replaces.
+LogSink setLogSink(LogSink sink);
+
 // One log call's text, built on the caller's stack.
 struct LogItem {
   explicit LogItem(LogLevel lvl) : level(lvl) {}
@@ -39,7 +51,8 @@ struct LogItem {
   // Fills the prefix put in front of the message; it stays empty.
   void formatPrefix();
   std::string_view getPrefix() const { return {prefix, prefixSize}; }
-  // Flushes the target stream's buffered output, then writes `text` whole in one write.
+  // Hands `text` to the sink, or else flushes the target stream's buffered output and writes
+  // `text` whole in one write.
   void write() const;
 
   LogLevel level;

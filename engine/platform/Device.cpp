@@ -1,9 +1,11 @@
 // Text bitmaps: the text is measured under the label's overflow rule, the bitmap takes the
 // box's size (or the text's, in a dimension the box leaves at 0), the text rectangle is placed
 // in it by the vertical and horizontal alignment, and the text is drawn there: outline first
-// (when asked), fill on top. 10000 pixels stands for "unconstrained".
+// (when asked), fill on top. 10000 pixels stands for "unconstrained". A font whose line would be
+// taller than the visible height is drawn at the size whose line fits it.
 #include "platform/Device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -108,6 +110,22 @@ Shrunk shrinkToFit(const SystemFont& font, std::u32string_view text, TextLayout:
   return Shrunk{size, roundedUp(measuredW), roundedUp(measuredH)};
 }
 
+// `size`, lowered in proportion where a line of it would be taller than `visibleHeight` (0: no
+// limit): a taller line could never be seen whole, and the glyph images and the bitmap grow with
+// the square of the size.
+int visibleFontSize(const SystemFont& font, int size, float visibleHeight) {
+  const float lineHeight = font.getLineHeight();
+  if (!(visibleHeight > 0.0f) || !(lineHeight > visibleHeight) || size <= 0) {
+    return size;
+  }
+  // The line height grows about in proportion to the size; rounded metrics may leave it a pixel over.
+  int fitting = std::max(1, static_cast<int>(static_cast<float>(size) * visibleHeight / lineHeight));
+  while (fitting > 1 && font.withSize(static_cast<float>(fitting))->getLineHeight() > visibleHeight) {
+    --fitting;
+  }
+  return fitting;
+}
+
 }  // namespace
 
 int Device::getDPI() {
@@ -137,13 +155,18 @@ Data Device::getTextureDataForText(std::string_view text, const FontDefinition& 
   if (text.empty()) {
     return {};
   }
-  const auto fontSize = static_cast<float>(definition._fontSize);
-  std::shared_ptr<const SystemFont> font = SystemFont::findFont(fontNameOf(definition._fontName), fontSize);
+  int fontSize = definition._fontSize;
+  std::shared_ptr<const SystemFont> font =
+      SystemFont::findFont(fontNameOf(definition._fontName), static_cast<float>(fontSize));
   if (font == nullptr) {
-    font = SystemFont::systemFont(fontSize);
+    font = SystemFont::systemFont(static_cast<float>(fontSize));
   }
   if (font == nullptr) {
     return {};
+  }
+  fontSize = visibleFontSize(*font, fontSize, definition._visibleHeight);
+  if (fontSize != definition._fontSize) {
+    font = font->withSize(static_cast<float>(fontSize));
   }
   std::u32string characters;
   if (!StringUtils::UTF8ToUTF32(text, characters)) {
@@ -159,7 +182,7 @@ Data Device::getTextureDataForText(std::string_view text, const FontDefinition& 
   float textH = 0.0f;
   if (definition._overflow == 2) {
     const Shrunk shrunk = shrinkToFit(*font, characters, alignment, definition._enableWrap, static_cast<float>(boxW),
-                                      static_cast<float>(boxH), definition._fontSize);
+                                      static_cast<float>(boxH), fontSize);
     fillFont = font->withSize(static_cast<float>(shrunk.size));
     textW = shrunk.width;
     textH = shrunk.height;
@@ -199,10 +222,10 @@ Data Device::getTextureDataForText(std::string_view text, const FontDefinition& 
   BitmapContext context(bytes, static_cast<int32_t>(outW), static_cast<int32_t>(outH));
   context.setClip(xOff, yOff, textW, textH);
   if (definition._stroke._strokeEnabled) {
-    int strokeFontSize = definition._fontSize;
+    int strokeFontSize = fontSize;
     if (definition._overflow == 2) {
       strokeFontSize = shrinkToFit(*font, characters, alignment, definition._enableWrap, static_cast<float>(outW),
-                                   static_cast<float>(outH), definition._fontSize)
+                                   static_cast<float>(outH), fontSize)
                            .size;
     }
     const FontStroke& stroke = definition._stroke;

@@ -46,6 +46,9 @@ struct FontDefinition {
   // 1: clamp (lines wrap within the box width only); 2: shrink the font until the text fits
   // the box; anything else: the text is laid out in the box as it is.
   int _overflow = 0;
+  // The height the text can be seen in, in pixels; a line of text is never drawn taller. 0
+  // leaves the font's size as it is.
+  float _visibleHeight = 0.0f;
 };
 
 }  // namespace ax

@@ -255,6 +255,8 @@ bool Texture2D::initWithString(std::string_view text, const FontDefinition& defi
   scaled._fontSize = static_cast<int>(static_cast<float>(definition._fontSize) * scale);
   scaled._dimensions = Size(definition._dimensions.width * scale, definition._dimensions.height * scale);
   scaled._stroke._strokeSize = definition._stroke._strokeSize * scale;
+  // No line is drawn taller than the view shows (no limit while there is no view).
+  scaled._visibleHeight = Director::getInstance()->getWinSizeInPixels().height;
 
   int width = 0;
   int height = 0;

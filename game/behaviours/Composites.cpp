@@ -24,6 +24,13 @@ void traceChild(uint32_t entity, const BehaviourNode& child, NodeResult result)
             static_cast<int>(child.nodeId()));
 }
 
+// A child's action may have removed its own entity (a trigger on an event it fired): the
+// entity's tree, component and node data are gone, and no further child may act for it.
+bool removedDuring(const BehaviourContext& context, uint32_t entity, uint64_t removalsBefore)
+{
+    return context.entities.removals() != removalsBefore && !context.entities.exists(entity);
+}
+
 } // namespace
 
 bool CompositeNode::contains(const BehaviourNode& node) const
@@ -55,8 +62,11 @@ NodeResult PrioritySelector::tick(
 {
     NodeResult result = NodeResult::Failed;
     for (const auto& child : m_children) {
+        const uint64_t removals = context.entities.removals();
         result = child->tick(tree, context, entity, dt);
         traceChild(entity, *child, result);
+        if (removedDuring(context, entity, removals))
+            return result;
         if (result == NodeResult::Running || result == NodeResult::Succeeded)
             return result;
     }
@@ -74,8 +84,11 @@ NodeResult SequenceSelector::tick(
     if (start < m_children.size()) {
         for (size_t i = start; i < m_children.size(); ++i) {
             const BehaviourNode& child = *m_children[i];
+            const uint64_t removals = context.entities.removals();
             result = child.tick(tree, context, entity, dt);
             traceChild(entity, child, result);
+            if (removedDuring(context, entity, removals))
+                break;
             if (result == NodeResult::Running) {
                 indexToStore = static_cast<int32_t>(i);
                 break;
@@ -90,7 +103,10 @@ NodeResult SequenceSelector::tick(
 
     // A child may have removed the entity, and with it the component and its data. Absent data
     // reads as index -1, so it is kept only while there is a running child to remember: units at
-    // rest then hold no sequence data, and their ticks look nothing up.
+    // rest then hold no sequence data, and their ticks look nothing up. Only this node stores data
+    // under its id, so a sequence that had none and has no running child has nothing to change.
+    if (data == nullptr && indexToStore == -1)
+        return result;
     if (context.entities.exists(entity)) {
         if (indexToStore != -1)
             dataById<SequenceSelectorData>(tree, nodeId()).runningIndex = indexToStore;

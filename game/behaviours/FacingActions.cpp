@@ -89,12 +89,12 @@ NodeResult FaceTargetAction::tick(
             data.target = static_cast<int32_t>(attack.getTarget());
             data.angle = 0.0f;
             data.started = true;
-            context.events.fire(EventData::make(EventTypeId::AttackOrdered, entity, attack.getTarget(), int32_t{-1}));
             if (const auto* weapons = entities.getComponent<components::RangedWeaponComponent>(attack.getFirer())) {
                 const int32_t index = attack.getWeaponIndex();
                 turretMounted = index >= 0 && static_cast<size_t>(index) < weapons->links.size() &&
                     weapons->links[static_cast<size_t>(index)].o;
             }
+            context.events.fire(EventData::make(EventTypeId::AttackOrdered, entity, attack.getTarget(), int32_t{-1}));
             break;
         }
         case orders::OrderType::AttackHex: {
@@ -130,6 +130,9 @@ NodeResult FaceTargetAction::tick(
                 static_cast<int>(order->getType()));
             return NodeResult::Failed;
         }
+        // A trigger on AttackOrdered may have removed the unit, its order and its data with it.
+        if (!entities.exists(entity))
+            return NodeResult::Failed;
     }
 
     const ax::Vec2 current = facing->direction;

@@ -296,6 +296,9 @@ NodeResult PathFlyAction::tick(
             markMoved(entities, entity, *mobility,
                 data.overAllowance ? components::MovedThisTurn::Strategic : components::MovedThisTurn::Normal, true);
             context.events.fire(EventData::make(EventTypeId::MoveCompleted, entity));
+            // A trigger may have removed the unit, and its data with it.
+            if (!entities.exists(entity))
+                return NodeResult::Failed;
         }
         data.landAtEnd = false;
         result = NodeResult::Succeeded;
@@ -309,6 +312,8 @@ NodeResult PathFlyAction::tick(
         data.currentHex = hexIndexNow;
         context.events.fire(EventData::make(EventTypeId::ChangeHexes, entity,
             old != nullptr ? old->index() : int32_t{-1}, hexIndexNow));
+        if (!entities.exists(entity))
+            return NodeResult::Failed;
         changeFormationOnEntry(m_services, context, entity, old, hexNow, dt, false);
     }
     return result;

@@ -87,6 +87,9 @@ void startTrack(const components::BehaviourTreeComponent& tree, BehaviourContext
             facings |= 1u << side;
     }
     context.events.fire(EventData::make(EventTypeId::EntityWillMove, entity, facings));
+    // A trigger may have removed the unit, and its data with it.
+    if (!context.entities.exists(entity))
+        return;
     if (data.track->empty()) {
         data.track.reset();
         data.route.reset();
@@ -169,8 +172,11 @@ NodeResult PathMoveAction::tick(
         return NodeResult::Failed;
     }
 
-    if (data.hasRoute() && !data.track && context.world != nullptr)
+    if (data.hasRoute() && !data.track && context.world != nullptr) {
         startTrack(tree, context, entity, data);
+        if (!entities.exists(entity))
+            return NodeResult::Failed;
+    }
 
     bool turning = false;
     if (data.track) {
@@ -206,6 +212,8 @@ NodeResult PathMoveAction::tick(
                     const auto* enemy = entities.getComponent<components::PositionComponent>(*it);
                     if (enemy != nullptr && ax::Vec2{enemy->position.x, enemy->position.y}.distance(at) <= kWarningDistance) {
                         context.events.fire(EventData::make(EventTypeId::CollisionWarning, entity, *it));
+                        if (!entities.exists(entity))
+                            return NodeResult::Failed;
                         it = data.nearbyEnemies.erase(it);
                     } else {
                         ++it;
@@ -219,6 +227,8 @@ NodeResult PathMoveAction::tick(
     NodeResult result = NodeResult::Running;
     if (data.arrived && atRest(*move)) {
         completeMove(tree, context, entity, data);
+        if (!entities.exists(entity))
+            return NodeResult::Failed;
         result = NodeResult::Succeeded;
     } else if (direct) {
         context.requests.pointRequests.append({entity, wanted.x * speed, wanted.y * speed});
@@ -249,7 +259,7 @@ NodeResult PathMoveAction::tick(
         const staticmodel::Hex* old = context.world != nullptr ? context.world->hexAt(data.currentHex) : nullptr;
         data.currentHex = newIndex;
         if (changeHexes(context, entity, data, old, hexNow, dt))
-            return NodeResult::Succeeded;
+            return entities.exists(entity) ? NodeResult::Succeeded : NodeResult::Failed;
     }
     return result;
 }
@@ -260,6 +270,8 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
     auto& entities = context.entities;
     context.events.fire(EventData::make(EventTypeId::ChangeHexes, entity, from != nullptr ? from->index() : int32_t{-1},
         to != nullptr ? to->index() : int32_t{-1}));
+    if (!entities.exists(entity))
+        return true;
 
     const uint32_t side = sideOf(entities, entity);
     if (from != nullptr && to != nullptr && context.world != nullptr && side != kNoEntity) {
@@ -278,6 +290,8 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
         triggerMinefields(context, *context.world, entity, *to, m_minesweeper ? &data.minesToClear : nullptr);
 
     changeFormationOnEntry(m_services, context, entity, from, to, dt, true);
+    if (!entities.exists(entity))
+        return true;
 
     // A lone enemy leader in the entered hex is captured where action points are used.
     if (to != nullptr && side != kNoEntity && m_services.mod.usesActionPoints()) {
@@ -295,9 +309,12 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, uint32_t entity, Pat
             else
                 defended = true;
         }
-        if (leader != kNoEntity && !defended)
+        if (leader != kNoEntity && !defended) {
             components::ChildLinksComponent::destroyWithChildren(
                 leader, entity, entities, context.events, components::ChildLinksComponent::LeadersSurvive::No);
+            if (!entities.exists(entity))
+                return true;
+        }
     }
 
     if (to != nullptr) {

@@ -69,7 +69,8 @@ public:
     static const PathTrack* currentTrack(const components::BehaviourTreeComponent* tree);
 
 private:
-    // True when the entity was taken away (it left the game on entering an area).
+    // True when the entity was taken away: removed by a trigger on an event of the move, or out
+    // of the game on entering an area. Its data is then gone too.
     bool changeHexes(BehaviourContext& context, uint32_t entity, PathMoveActionData& data, const staticmodel::Hex* from,
         const staticmodel::Hex* to, float dt) const;
     // Near the end of a charge whose target slipped away: the best enemy beside the last route hex

@@ -191,6 +191,9 @@ NodeResult PathfindAction::tick(
     }
 
     leaveCarrier(context, entity, dt);
+    // A trigger on AttackOrdered or UnloadUnit may have removed the unit, and its data with it.
+    if (!entities.exists(entity))
+        return NodeResult::Failed;
 
     if (!air) {
         moveData.overAllowance = overAllowance;

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+
+#include <tsl/robin_map.h>
 
 namespace orders {
 class Order; // held only: components never call into the orders above them
@@ -21,7 +22,8 @@ class BehaviourTreeIdentity;
 class BehaviourTreeComponent final
     : public keyed::KeyedComponent<BehaviourTreeComponent, ComponentType::BehaviourTree> {
 public:
-    using NodeDataMap = std::unordered_map<uint32_t, std::unique_ptr<behaviours::NodeData>>;
+    // Open addressing: every step's ticks look their running state up here.
+    using NodeDataMap = tsl::robin_map<uint32_t, std::unique_ptr<behaviours::NodeData>>;
 
     // "t" (the tree's name, always), "po": true when set.
     static const keyed::Table<BehaviourTreeComponent>& keys();

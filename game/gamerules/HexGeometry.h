@@ -1,6 +1,6 @@
 // The geometry of the hex grid in map units: hex centres, corners, side midpoints, one-hex steps
-// of a point, the map's bounds and the hex under a point. Pure single-precision arithmetic over a
-// World's grid record, so every device finds the same hex for the same point.
+// of a point and the map's bounds. Pure single-precision arithmetic over a World's grid record, so
+// every device finds the same figures; the hex under a point is staticmodel::Hex::pointToHexIndex.
 //
 // One row is 1 unit in y; horizontal neighbours are 2/sqrt(3) apart in x; odd rows are shifted half
 // a column left. Side k of a hex runs from corner k to corner (k + 1) mod 6: side 0 faces the next
@@ -9,6 +9,7 @@
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "staticmodel/HexMetrics.h"
 
 #include <cstdint>
 #include <utility>
@@ -19,17 +20,12 @@ class MapGrid;
 
 namespace gamerules {
 
-// The single-precision constants of the grid.
-inline constexpr float kHexWidth = 1.1547005f;      // 2 / sqrt(3)
-inline constexpr float kHalfHexWidth = 0.57735026f; // 1 / sqrt(3)
-inline constexpr float kQuarterHexWidth = 0.28867513f;
-inline constexpr float kTwoThirds = 0.6666667f;
-inline constexpr float kOneThird = 0.33333334f;
+using staticmodel::kHalfHexWidth;
+using staticmodel::kHexWidth;
+using staticmodel::kOneThird;
+using staticmodel::kQuarterHexWidth;
+using staticmodel::kTwoThirds;
 
-// The index of the hex under `point`, or -1 off the map.
-int32_t pointToHexIndex(const staticmodel::MapGrid& grid, ax::Vec2 point);
-// The column and row of the hex under `point`, without checking that they lie on the map.
-void pointToColRow(const staticmodel::MapGrid& grid, ax::Vec2 point, int32_t& column, int32_t& row);
 // The hex index under the point after a one-hex step in direction k (the point itself for k outside 0..5).
 int32_t hexIndexBeyond(const staticmodel::MapGrid& grid, int k, ax::Vec2 point);
 

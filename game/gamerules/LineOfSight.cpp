@@ -752,10 +752,10 @@ void StandardLineOfSightRule::finish()
 
     if (first.failed()) {
         const float angle = std::atan2(e.y - s.y, e.x - s.x);
-        m_crest = ax::Vec2{m_crest.x + 1.1547005f * std::cos(angle), m_crest.y + 1.1547005f * std::sin(angle)};
+        m_crest = ax::Vec2{m_crest.x + kHexWidth * std::cos(angle), m_crest.y + kHexWidth * std::sin(angle)};
     } else if (reverseRan && reverse->failed()) {
         const float angle = std::atan2(s.y - e.y, s.x - e.x);
-        m_crest = ax::Vec2{m_crest.x + 1.1547005f * std::cos(angle), m_crest.y + 1.1547005f * std::sin(angle)};
+        m_crest = ax::Vec2{m_crest.x + kHexWidth * std::cos(angle), m_crest.y + kHexWidth * std::sin(angle)};
     }
 
     auto unitTowardsEnd = [&] {

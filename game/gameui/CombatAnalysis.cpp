@@ -8,6 +8,7 @@
 #include "combat/RangedCombat.h"
 #include "core/Config.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/ClearPlace.h"
 #include "gameui/CombatOutcomeTexts.h"
 #include "gameui/PanelText.h"
 #include "logic/PositionInfo.h"
@@ -166,8 +167,9 @@ bool CombatAnalysis::showOrder(const std::shared_ptr<orders::Order>& order)
         m_defenderClose->setTextVisible(showText);
     }
     m_order = order;
-    positionViews();
+    // Shown first: the views keep clear of the confirm and cancel buttons.
     setShown(true);
+    positionViews();
     return true;
 }
 
@@ -178,15 +180,15 @@ void CombatAnalysis::positionViews()
     const uint32_t attacker = m_order->getEntity();
     const uint32_t target = attackTarget(*m_order);
     if (m_order->getType() == orders::OrderType::RangedAttack) {
-        placeView(*m_attackerShooting, attacker, m_attackerLeft);
-        placeView(*m_defenderShooting, target, m_defenderLeft);
+        placeView(*m_attackerShooting, attacker, m_attackerLeft, m_defenderShooting->getRoot());
+        placeView(*m_defenderShooting, target, m_defenderLeft, nullptr);
     } else if (hasCloseViews()) {
-        placeView(*m_attackerClose, attacker, m_attackerLeft);
-        placeView(*m_defenderClose, target, m_defenderLeft);
+        placeView(*m_attackerClose, attacker, m_attackerLeft, m_defenderClose->getRoot());
+        placeView(*m_defenderClose, target, m_defenderLeft, nullptr);
     }
 }
 
-void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool onLeft)
+void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater)
 {
     const ax::Vec2 p = positionOf(entity);
     ax::Node* root = view.getRoot();
@@ -221,6 +223,18 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
         viewY = std::min(arrowY - halfArrow, m);
     else if (viewY + h > screenH - m)
         viewY = std::max(screenH - m - h, arrowY + halfArrow - h);
+
+    // Clear of the HUD's panels and buttons (and of the view placed before), its texts included,
+    // and on the screen: the nearest such place to the one beside the unit.
+    std::vector<const ax::Node*> passOver = m_controls.drawnOver;
+    passOver.push_back(m_controls.leftArrow);
+    passOver.push_back(m_controls.rightArrow);
+    passOver.push_back(placedLater);
+    const ax::Size screen = ax::Director::getInstance()->getVisibleSize();
+    const ax::Vec2 clear = nearestClearPosition({viewX, viewY}, drawnExtent(*root),
+        ax::Rect(0.0f, 0.0f, screen.width, screen.height), shownSiblingBoxes(*root, passOver));
+    viewX = clear.x;
+    viewY = clear.y;
     root->setPosition(viewX, viewY);
 
     if (onLeft)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace gameui {
 
@@ -33,6 +34,8 @@ public:
         ax::ui::Button* confirmButton;
         ax::ui::Button* cancelButton;
         ax::ui::Button* mainMenuButton;
+        // Drawn over the views when they meet (the tooltip): the views need not keep clear of them.
+        std::vector<const ax::Node*> drawnOver;
     };
 
     // Takes the views (the close ones both null when the layout has no close panels), hides the
@@ -66,7 +69,8 @@ private:
     void setShown(bool shown);
     void applyShowText();
     void decideSides(uint32_t attacker, uint32_t target);
-    void placeView(const ModifierView& view, uint32_t entity, bool onLeft);
+    // `placedLater` is the other view when it is placed after this one: its place is not yet known.
+    void placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater);
     ax::Vec2 positionOf(uint32_t entity) const;
     bool onMap(ax::Vec2 p) const;
     bool tapped(const ModifierView* shooting, const ModifierView* close, ax::Vec2 screen) const;

@@ -264,25 +264,43 @@ void EventLogView::layoutDice(size_t first, size_t end, float innerH, float offs
         const float y = innerH - m_bottoms[row->first] - offset;
         const std::vector<vdl::utils::StringPool::Handle>& items = row->second;
         float x = 0.0f;
+        // The row's widgets and where each starts, to narrow a row wider than the log.
+        std::vector<std::pair<ax::Node*, float>> placed;
         for (size_t j = 0; j < items.size(); ++j) {
             const std::string& item = *items[j]->text;
             if (j % 2 == 0) {
                 ax::ui::ImageView* die = poolWidget(m_dicePool, k);
                 die->loadImage(item, ax::ui::Widget::TextureResType::PLIST);
+                die->setScale(1.0f);
                 die->setPosition({x, y});
                 die->setVisible(true);
+                placed.emplace_back(die, x);
                 tint(die, j + 1 < items.size() ? resultColour(*items[j + 1]->text) : resultColour(""));
                 x += die->getContentSize().width;
             } else {
                 ax::ui::Text* outcome = poolWidget(m_outcomePool, k);
                 outcome->setString(item);
+                outcome->setScale(1.0f);
                 outcome->setPosition({x, y});
                 outcome->setVisible(true);
+                placed.emplace_back(outcome, x);
                 tint(outcome, resultColour(item));
                 x += gap + outcome->getContentSize().width;
                 ++k;
             }
             x += gap;
+        }
+        // A row of many rolls is drawn smaller rather than run past the log's edge.
+        const float width = m_controls.scroll->getContentSize().width;
+        float right = 0.0f;
+        for (const auto& [widget, at] : placed)
+            right = std::max(right, at + widget->getContentSize().width);
+        if (right > width) {
+            const float scale = width / right;
+            for (const auto& [widget, at] : placed) {
+                widget->setScale(scale);
+                widget->setPositionX(at * scale);
+            }
         }
     }
 }

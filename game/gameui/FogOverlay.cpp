@@ -18,6 +18,7 @@
 #include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramState.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
@@ -34,11 +35,10 @@ constexpr float kEpsilon = 1.1920929e-7f;
 constexpr int kSideWeights[6] = {4, 8, 16, 32, 1, 2};
 constexpr int kEvenRow[6][2] = {{1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, 0}}; // (row, column) steps
 constexpr int kOddRow[6][2] = {{1, 0}, {0, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-constexpr float kInverseRoot3 = 0.57735026f;
 
 ax::Vec2 cellCentre(int32_t col, int32_t row)
 {
-    return {static_cast<float>(2 * col - (row & 1)) * kInverseRoot3, static_cast<float>(row)};
+    return {static_cast<float>(2 * col - (row & 1)) * staticmodel::kHalfHexWidth, static_cast<float>(row)};
 }
 
 std::string tileName(int32_t tile)

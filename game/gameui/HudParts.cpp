@@ -294,7 +294,10 @@ void HudParts::bindCombatAnalysis(ax::Node* root, const staticmodel::World* worl
         closeDefender = std::make_unique<CloseCombatModifierView>(defenderClose, m_s.hudFrames, false, troops, m_s.mod);
     }
     CombatAnalysis::Controls controls{leftArrow, rightArrow, menuui::findChildButton(root, "selectOffMapButton"),
-        confirm, cancelButton, mainMenu};
+        confirm, cancelButton, mainMenu, {}};
+    for (const char* tooltip : {"toolTipBackground", "toolTipText"})
+        if (const ax::Node* node = menuui::findChildByName(root, tooltip))
+            controls.drawnOver.push_back(node);
     const float endTurnHeight = endTurn != nullptr ? endTurn->getContentSize().height : 0.0f;
     b.combatAnalysis = std::make_unique<CombatAnalysis>(createShootingModifierView(*m_eraFactory, attackerSetup),
         createShootingModifierView(*m_eraFactory, defenderSetup), std::move(closeAttacker), std::move(closeDefender),

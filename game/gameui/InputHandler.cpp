@@ -19,6 +19,7 @@
 #include "core/Config.h"
 #include "gameui/BattleInputPorts.h"
 #include "gameui/PerformanceMonitor.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/Mod.h"
 #include "ui/UIClock.h"
 #include "utils/Log.h"
@@ -29,7 +30,6 @@
 namespace gameui {
 
 namespace input_handler {
-constexpr float kHexWidthPerColumn = 1.1547005f;
 constexpr float kMoveRadius = 16.0f;
 constexpr float kLongPressSeconds = 0.5f;
 constexpr int32_t kMapCameraMask = 2;
@@ -55,7 +55,7 @@ std::vector<float> buildZoomLevels(ax::Vec2 viewport, ax::Vec2 hexSpacing)
     // The farthest zoom shows at most this many hexes, on every display.
     constexpr float kMaxHexes = 6144.0f;
     const float hexArea =
-        std::rint(hexSpacing.x * input_handler::kHexWidthPerColumn) * std::rint(hexSpacing.y);
+        std::rint(hexSpacing.x * staticmodel::kHexWidth) * std::rint(hexSpacing.y);
     const float area = viewport.x * viewport.y;
     std::vector<float> levels;
     float a = 1.0f;
@@ -157,7 +157,7 @@ ax::Vec2 InputHandler::cameraPosition() const
 
 void InputHandler::resetZoom()
 {
-    const float hexWidth = std::rint(m_hexSpacing.x * input_handler::kHexWidthPerColumn);
+    const float hexWidth = std::rint(m_hexSpacing.x * staticmodel::kHexWidth);
     const float cap = m_lowMemoryDefinitionOverride ? 2.0f : 1.0f;
     float z = std::min(m_viewportSize.x / 10.0f / hexWidth, cap);
     const float h = std::max(std::rint(hexWidth * 0.5f), 1.0f);
@@ -322,7 +322,7 @@ void InputHandler::zoomAt(ax::Vec2 anchor, bool keepCentre, float factor)
     const float minimum = m_camera.minimumZoom(m_viewportSize);
     if (std::isfinite(minimum))
         z = std::max(z, minimum);
-    const float h = std::max(std::rint(std::rint(m_hexSpacing.x * input_handler::kHexWidthPerColumn) * 0.5f), 1.0f);
+    const float h = std::max(std::rint(std::rint(m_hexSpacing.x * staticmodel::kHexWidth) * 0.5f), 1.0f);
     const float quantised = std::floor(z * h) / h;
     if (quantised > 0.0f) // a zoom below one step of quantisation keeps its own value
         z = quantised;

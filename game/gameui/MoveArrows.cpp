@@ -66,10 +66,8 @@ void MoveArrows::addPiece(const staticmodel::Hex& hex, const char* piece, float 
 {
     Piece record;
     record.name = move_arrows::frameName(piece, false);
-    record.arrow = m_frames.createSpriteOrThrow(record.name);
-    record.arrow->retain();
-    record.outline = m_frames.createSpriteOrThrow(move_arrows::frameName(piece, true));
-    record.outline->retain();
+    record.arrow.reset(m_frames.createSpriteOrThrow(record.name));
+    record.outline.reset(m_frames.createSpriteOrThrow(move_arrows::frameName(piece, true)));
     record.centre = ax::Vec3(hex.centre().x, hex.centre().y, hex.z());
     record.angle = angle;
     record.endKind = endKind;
@@ -131,10 +129,6 @@ void MoveArrows::showPath(const std::vector<const staticmodel::Hex*>& path,
             }
         }
     } catch (...) {
-        for (Piece& piece : m_pieces) {
-            piece.arrow->release();
-            piece.outline->release();
-        }
         m_pieces.clear();
         throw;
     }
@@ -150,7 +144,7 @@ void MoveArrows::showPath(const std::vector<const staticmodel::Hex*>& path,
         setFloatUniform(*state, "u_opacity", 1.0f);
     for (Piece& piece : m_pieces) {
         const ax::Vec2 position = art::layerPosition(spacing, {piece.centre.x, piece.centre.y + meanZ * m_mod.getHeightFactor()});
-        for (ax::Sprite* sprite : {piece.outline, piece.arrow}) {
+        for (ax::Sprite* sprite : {piece.outline.get(), piece.arrow.get()}) {
             sprite->setPosition(position);
             if (state != nullptr) {
                 sprite->setProgramState(state);
@@ -166,10 +160,8 @@ void MoveArrows::showPath(const std::vector<const staticmodel::Hex*>& path,
         }
         piece.outline->setColor(ax::Color3B(0, 0, 0));
         piece.arrow->setColor(ax::Color3B(255, 255, 255));
-        m_outlineLayer.addChild(piece.outline);
-        m_arrowLayer.addChild(piece.arrow);
-        piece.outline->release();
-        piece.arrow->release();
+        m_outlineLayer.addChild(piece.outline.get());
+        m_arrowLayer.addChild(piece.arrow.get());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "gameui/Forward.h"
 
+#include "base/RefPtr.h"
 #include "base/Vec3.h"
 #include "gameui/OverlaySupport.h"
 
@@ -18,8 +19,8 @@ namespace gameui {
 class MoveArrows {
 public:
     struct Piece {
-        ax::Sprite* outline = nullptr; // held by the outline layer
-        ax::Sprite* arrow = nullptr;   // held by the arrow layer
+        ax::RefPtr<ax::Sprite> outline; // shown on the outline layer
+        ax::RefPtr<ax::Sprite> arrow;   // shown on the arrow layer
         ax::Vec3 centre;               // the hex's 3D centre, map units
         float angle = 0.0f;            // radians
         uint8_t endKind = 0;           // 2 for a straight end

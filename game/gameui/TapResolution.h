@@ -18,6 +18,7 @@
 #include "gameui/HexOrderSorting.h"
 
 #include "base/Vec2.h"
+#include "staticmodel/HexMetrics.h"
 
 #include <cstdint>
 #include <map>
@@ -111,7 +112,7 @@ TapOutcome resolveTap(const TapState& state, TapPorts& ports);
 // ---- Taps off the hexes ----
 
 // Nearer to a unit's position than this (map units) reaches the unit: half a hex's width.
-inline constexpr float kOffMapReach = 0.57735026f;
+inline constexpr float kOffMapReach = staticmodel::kHalfHexWidth;
 
 // What a tap off the hexes means: the ranged attack on the first target (by id) within reach of
 // the point, else the selection of the first off-map unit (by id) within reach, else nothing.

@@ -26,6 +26,7 @@
 #include "state/EntityManager.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/HexSideTerrain.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrain.h"
@@ -56,7 +57,6 @@ using staticmodel::HexTerrainType;
 using staticmodel::SecondaryHexTerrainType;
 
 constexpr std::string_view kSampleSheet = "prerendered-terrain-samples";
-constexpr float kTerrainHexWidth = 1.1547005f;
 constexpr float kTerrainHexHeight = 1.3333334f;
 constexpr size_t kEdgeImages = 6;
 constexpr std::array<int, 24> kJoiningMasks{
@@ -312,6 +312,8 @@ void TerrainView::update(uint32_t index)
     } else {
         for (ax::ui::Text* text : {m_controls->type, m_controls->los, m_controls->cover, m_controls->movement})
             hideText(text);
+        // Nor does the side section keep telling of a hex no longer shown.
+        hideSideSection();
     }
     showObjects(hex);
 }
@@ -523,13 +525,27 @@ void TerrainView::setSideSectionVisible(bool visible)
         return;
     c.sideScroll->setVisible(visible);
     if (c.panel != nullptr) {
+        // The panel hangs from its top edge (below the event log): it grows and shrinks downwards.
+        const float top = c.panel->getBoundingBox().getMaxY();
         const float height = c.sideScroll->getContentSize().height;
         c.panel->setContentSize({c.panel->getContentSize().width, visible ? 2.0f * height + 24.0f : height + 16.0f});
         menuui::applyChildLayouts(c.panel);
+        placeTopAt(c.panel, top);
     }
     for (ax::ui::Text* text : {c.sideType, c.sideCoverTitle, c.sideCover, c.sideMovementTitle, c.sideMovement})
         if (text != nullptr)
             text->setVisible(visible);
+}
+
+void TerrainView::hideSideSection()
+{
+    Controls& c = *m_controls;
+    if (c.sideScroll == nullptr)
+        return;
+    setSideSectionVisible(false);
+    if (c.edges.size() == kEdgeImages)
+        for (ax::ui::ImageView* edge : c.edges)
+            edge->setVisible(false);
 }
 
 void TerrainView::showSideSection(const staticmodel::Hex& hex, const SampleNames& samples)
@@ -539,10 +555,7 @@ void TerrainView::showSideSection(const staticmodel::Hex& hex, const SampleNames
         return;
     const staticmodel::HexSideTerrain* side = firstSideTerrain(hex, m_mod, true);
     if (side == nullptr) {
-        setSideSectionVisible(false);
-        if (c.edges.size() == kEdgeImages)
-            for (ax::ui::ImageView* edge : c.edges)
-                edge->setVisible(false);
+        hideSideSection();
         return;
     }
     setSideSectionVisible(true);
@@ -567,7 +580,7 @@ void TerrainView::placeEdgeImage(ax::ui::ImageView* image, std::string_view fram
     const ax::Size size = base != nullptr ? base->getContentSize() : ax::Size();
     loadPicture(image, frame);
     const float y = point.y * size.height / kTerrainHexHeight;
-    image->setPosition({origin.x + point.x * size.width / kTerrainHexWidth, origin.y + y});
+    image->setPosition({origin.x + point.x * size.width / staticmodel::kHexWidth, origin.y + y});
     image->setVisible(true);
     image->setLocalZOrder(static_cast<int32_t>(origin.y - y + 200.0f));
 }

@@ -63,6 +63,7 @@ private:
     void showFacts(const staticmodel::Hex& hex);
     void showObjects(const staticmodel::Hex* hex);
     void showSideSection(const staticmodel::Hex& hex, const SampleNames& samples);
+    void hideSideSection();
     void setSideSectionVisible(bool visible);
     void showEdgeTiles(const staticmodel::Hex& hex, const staticmodel::HexSideTerrain& terrain);
     void showJoiningTiles(const staticmodel::Hex& hex, const staticmodel::HexSideTerrain& terrain,

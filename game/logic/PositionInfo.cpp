@@ -139,7 +139,7 @@ void PositionInfo::rebuild()
 
     auto obstruction = m_scratchObstructions.begin();
     for (const auto& [id, position] : m_scratchPositions) {
-        const int32_t index = gamerules::pointToHexIndex(*m_grid, ax::Vec2{position->position.x, position->position.y});
+        const int32_t index = staticmodel::Hex::pointToHexIndex(*m_grid, ax::Vec2{position->position.x, position->position.y});
         if (index < 0)
             continue;
         appendToHex(index, id);
@@ -193,7 +193,7 @@ int32_t PositionInfo::getHexIndex(uint32_t id) const
     const auto* position = m_entities.getComponent<components::PositionComponent>(id);
     if (position == nullptr)
         return -1;
-    return gamerules::pointToHexIndex(*m_grid, ax::Vec2{position->position.x, position->position.y});
+    return staticmodel::Hex::pointToHexIndex(*m_grid, ax::Vec2{position->position.x, position->position.y});
 }
 
 bool PositionInfo::getOccupiedHexes(uint32_t id, std::set<int32_t>& out) const

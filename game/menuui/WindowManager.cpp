@@ -32,10 +32,54 @@
 #include "utils/ShaderManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace menuui {
 
 namespace windowmanager {
+
+// What a layout leaves free on an axis: neither tied to an edge nor placed by a fraction.
+bool freeAcross(const ax::ui::LayoutComponent* rule)
+{
+    return rule == nullptr || (rule->getHorizontalEdge() == ax::ui::LayoutComponent::HorizontalEdge::None &&
+                                  !rule->isPositionPercentXEnabled());
+}
+
+bool freeUp(const ax::ui::LayoutComponent* rule)
+{
+    return rule == nullptr || (rule->getVerticalEdge() == ax::ui::LayoutComponent::VerticalEdge::None &&
+                                  !rule->isPositionPercentYEnabled());
+}
+
+const ax::ui::LayoutComponent* ruleOf(const ax::Node& node)
+{
+    return dynamic_cast<const ax::ui::LayoutComponent*>(node.getComponent(ax::ui::LayoutComponent::COMPONENT_NAME));
+}
+
+void centreDesignFrame(ax::Node& root, const ax::Size& design)
+{
+    const ax::Size screen = root.getContentSize();
+    const float dx = std::floor(std::max(0.0f, screen.width - design.width) / 2.0f);
+    const float dy = std::floor(std::max(0.0f, screen.height - design.height) / 2.0f);
+    if (dx <= 0.0f && dy <= 0.0f)
+        return;
+    const auto shift = [dx, dy](ax::Node& node) {
+        const ax::ui::LayoutComponent* rule = ruleOf(node);
+        node.setPosition(node.getPositionX() + (freeAcross(rule) ? dx : 0.0f),
+            node.getPositionY() + (freeUp(rule) ? dy : 0.0f));
+    };
+    for (ax::Node* child : root.getChildren()) {
+        const ax::ui::LayoutComponent* rule = ruleOf(*child);
+        // A ground stretched over the screen keeps its place; what lies on it moves.
+        if (rule != nullptr && (rule->isPercentWidthEnabled() || rule->isStretchWidthEnabled()) &&
+            (rule->isPercentHeightEnabled() || rule->isStretchHeightEnabled())) {
+            for (ax::Node* onGround : child->getChildren())
+                shift(*onGround);
+        } else {
+            shift(*child);
+        }
+    }
+}
 
 // Global bindings: shortcut code -> command text (4096 marks ctrl).
 struct BaseBinding {
@@ -328,8 +372,10 @@ bool WindowManager::openWindow(const std::string& name)
         ++m_menuWindowCount;
         windowmanager::takeTouchesWithin(root);
     }
+    const ax::Size design = root->getContentSize();
     root->setContentSize(ax::Director::getInstance()->getVisibleSize());
     ax::ui::refreshChildLayouts(root);
+    windowmanager::centreDesignFrame(*root, design);
 
     std::unique_ptr<wincontrollers::WindowController> controller =
         m_factory->createController(name, root, chosen.variant, chosen.mobile);
@@ -539,6 +585,8 @@ void WindowManager::update(float dt)
         if (stillOpen)
             controller->update(dt);
     }
+    if (m_pointer)
+        hover(*m_pointer);
 }
 
 void WindowManager::setControlText(const std::string& window, const std::string& control, const std::string& text)
@@ -625,9 +673,19 @@ void WindowManager::gesture(const ax::Vec2& point, float scale)
 
 void WindowManager::mouseMoved(const ax::Vec2& point)
 {
+    m_pointer = point;
+    hover(point);
+}
+
+void WindowManager::hover(const ax::Vec2& point)
+{
     wincontrollers::WindowController* top = topmostController();
     if (top == nullptr)
         return;
+    // Only the topmost window shows a tooltip.
+    for (auto& [name, controller] : m_open)
+        if (controller.get() != top && controller->tooltips != nullptr)
+            controller->tooltips->placeTooltip(wincontrollers::TooltipCollection::kNone, point);
     int state = wincontrollers::TooltipCollection::kNone;
     hoverWalk(top->getRootNode(), point, *top, state);
     m_highlightedButton = m_hoveredButton;

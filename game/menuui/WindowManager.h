@@ -163,6 +163,8 @@ public:
     // consumed, and always true while two or more windows are open (the map then does not zoom).
     bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll);
     // Hover: highlights the enabled button under the pointer and shows the tooltip of what it is over.
+    // The pointer's place is kept and judged again every frame, so that a tooltip goes with the
+    // control that hid, moved away or was covered by another window under a still pointer.
     void mouseMoved(const ax::Vec2& point);
     void gesture(const ax::Vec2& point, float scale);
     // The topmost window's continue and cancel actions.
@@ -209,6 +211,7 @@ private:
     void restoreHighlightedButton();
     void applyWindowKeyBindings();
     void runAction(bool isContinue);
+    void hover(const ax::Vec2& point);
     void hoverWalk(ax::Node* node, const ax::Vec2& point, wincontrollers::WindowController& controller, int& state);
 
     WindowManagerServices m_services;
@@ -230,6 +233,7 @@ private:
     ax::ui::Button* m_highlightedButton = nullptr;
     ax::ui::Button* m_hoveredButton = nullptr;
     wincontrollers::WindowController* m_highlightOwner = nullptr;
+    std::optional<ax::Vec2> m_pointer; // where the mouse pointer last was; none before it moved
     bool m_scheduled = false;
 };
 

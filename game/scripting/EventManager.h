@@ -79,6 +79,8 @@ public:
     void setTriggerRunner(std::unique_ptr<TriggerRunner> runner);
     // The installed runner (owned here), or null.
     TriggerRunner* triggerRunner() const { return m_triggerRunner.get(); }
+    // Whether the runner is handling an event: a command running now comes from a trigger.
+    bool isRunningTriggers() const { return m_runnerDepth > 0; }
 
     // Combat reports: the report passes unread to every listener, in the order added. `owner`
     // (may be null) lets an object that goes before the manager take its listeners away.

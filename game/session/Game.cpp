@@ -412,6 +412,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     rules.setBehaviourQueries(treeQueries);
     factories.registerWith(entityFactory);
 
+    speed.setStepGate([this] { return !session.hasPendingChange(); });
     speed.setStepObserver([this] {
         stepClock.advanceStep();
         if (game.afterStep)

@@ -162,14 +162,14 @@ Session::Session(const Deps& deps)
 {
     auto& commands = m_deps.commands;
     commands.registerCommand("startGame", [this](const std::string& path) { startGameCommand(path); }, "", this);
-    commands.registerCommand("closeGame", [this] { closeGame(); }, "", this);
+    commands.registerCommand("closeGame", [this] { changeWhenSafe({Change::Close, {}}); }, "", this);
     // Scripts ask for it in the middle of a simulation step (at a turn's start, say): the save waits
     // for the end of the frame, or it would hold a half-made step and resume into another battle.
     commands.registerCommand("autosave", [this] { m_pendingAutosave = true; }, "", this);
     commands.registerCommand("exit", [this] { exit(); }, "", this);
-    commands.registerCommand("restartGame", [this] { restartGame(); }, "", this);
-    commands.registerCommand("resumeGame", [this] { resumeGame(); }, "", this);
-    commands.registerCommand("loadGame", [this](const std::string& name) { loadGame(name); }, "", this);
+    commands.registerCommand("restartGame", [this] { changeWhenSafe({Change::Restart, {}}); }, "", this);
+    commands.registerCommand("resumeGame", [this] { changeWhenSafe({Change::Resume, {}}); }, "", this);
+    commands.registerCommand("loadGame", [this](const std::string& name) { changeWhenSafe({Change::Load, name}); }, "", this);
     m_deps.events.subscribe(scripting::EventTypeId::ActionStarted, this, [this] { m_actionUnderWay = true; });
     m_deps.events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { m_actionUnderWay = false; });
     m_deps.events.subscribe(scripting::EventTypeId::GameOver, this, [this] {
@@ -447,6 +447,8 @@ void Session::finishSavedGameLoad(bool ok)
         m_deps.armies->savedGameLoaded(ok, m_scenarioPath);
     m_deps.builder.reset();
     const LoadState state = m_loadState;
+    if (ok)
+        ++m_savedGamesLoaded;
     if (ok && state == LoadState::ReloadingState) {
         m_deps.shell.stateReloaded();
     } else if (ok) {
@@ -476,6 +478,8 @@ void Session::closeScenario()
     m_actionUnderWay = false;
     forgetEndingText();
     dropPendingSaves("the scenario closed");
+    // What the closed scenario's script asked for has no game left to act on.
+    m_pendingChanges.clear();
     m_deps.entities.clear();
     m_deps.events.setTriggerRunner(nullptr);
     m_scenarioPath.clear();
@@ -530,6 +534,39 @@ void Session::loadGame(const std::string& name)
         loadSavedGame(file, nullptr);
     else
         logger_log(LOGGER_WARNING, "Cannot load: saved file '%s' does not exist.", file.c_str());
+}
+
+void Session::changeWhenSafe(PendingChange change)
+{
+    // A trigger's command runs inside the event that fired it, often in the middle of an action
+    // of a simulation step: closing or reloading there would delete the entities, the trigger
+    // runner and the turn counter that the callers further up are still using.
+    if (!m_deps.systems.isUpdating() && !m_deps.events.isRunningTriggers()) {
+        applyChange(change);
+        return;
+    }
+    static const char* const kNames[] = {"closeGame", "restartGame", "resumeGame", "loadGame"};
+    logger_log(LOGGER_INFO, "Session: %s asked for by a script, done at the end of the frame",
+        kNames[static_cast<size_t>(change.change)]);
+    m_pendingChanges.push_back(std::move(change));
+}
+
+void Session::applyChange(const PendingChange& change)
+{
+    switch (change.change) {
+    case Change::Close:
+        closeGame();
+        break;
+    case Change::Restart:
+        restartGame();
+        break;
+    case Change::Resume:
+        resumeGame();
+        break;
+    case Change::Load:
+        loadGame(change.name);
+        break;
+    }
 }
 
 Session::SaveOutcome Session::saveGame(const std::string& name)
@@ -602,6 +639,12 @@ bool Session::isQuiet() const
 
 void Session::frameEnded()
 {
+    // In the order asked, as they would have run at once; a change asked for by one of them (a
+    // trigger on the loaded game's first events) waits for the next frame's end.
+    const std::vector<PendingChange> changes = std::move(m_pendingChanges);
+    m_pendingChanges.clear();
+    for (const PendingChange& change : changes)
+        applyChange(change);
     if (m_pendingAutosave && isQuiet())
         autosave();
     if (m_pendingSave.empty() || !isQuiet())

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace staticmodel {
 class Mod;
@@ -135,6 +136,13 @@ public:
     void restartGame();
     void resumeGame();
     void loadGame(const std::string& name) override;
+    // The script commands "closeGame", "restartGame", "resumeGame" and "loadGame" act at once,
+    // except when a trigger runs them or a simulation step is under way: then the state they would
+    // take away is still in use further up, and they act at the end of the frame, in the order
+    // asked; the frame runs no further step meanwhile.
+    bool hasPendingChange() const { return !m_pendingChanges.empty(); }
+    // Saved games loaded (into an empty session or over the running game) since the start.
+    uint64_t savedGamesLoaded() const { return m_savedGamesLoaded; }
     // A save asked for while an action is under way is written at the end of the first frame in
     // which none is: a saved game keeps neither the orders being carried out nor the actions'
     // progress, so a save taken in the middle of one would load as a different game.
@@ -176,6 +184,14 @@ private:
     void dropPendingSaves(const char* why);
     // A new battle begins: nothing the scripts of an earlier one logged explains its end.
     void forgetEndingText();
+    enum class Change : int32_t { Close = 0, Restart = 1, Resume = 2, Load = 3 };
+    struct PendingChange {
+        Change change;
+        std::string name; // the saved game of a Load
+    };
+    // Runs the change now, or keeps it for the end of the frame while it is not safe to.
+    void changeWhenSafe(PendingChange change);
+    void applyChange(const PendingChange& change);
 
     Deps m_deps;
     std::unique_ptr<staticmodel::World> m_world;
@@ -189,6 +205,8 @@ private:
     std::string m_pendingSave;
     bool m_pendingAutosave = false;
     std::string m_endingText;
+    std::vector<PendingChange> m_pendingChanges;
+    uint64_t m_savedGamesLoaded = 0;
     // The computer players' memory read with the last saved game, until the players take it.
     rapidjson::Document m_computerMemory;
 };

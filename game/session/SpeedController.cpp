@@ -52,6 +52,8 @@ void SpeedController::update(bool running)
         const int32_t steps = stepsThisFrame();
         m_oddFrame = m_speed == 0 && !m_accelerated && !m_hurried ? !m_oddFrame : false;
         for (int32_t i = 0; i < steps; ++i) {
+            if (m_stepGate && !m_stepGate())
+                break;
             m_systems.update(i < steps - 1, kStep);
             if (m_stepObserver)
                 m_stepObserver();

@@ -44,6 +44,9 @@ public:
     int32_t speed() const { return m_speed; }
     // Called after every simulation step, before the step timers (the computer players' game clock).
     void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
+    // Asked before every step of a frame: false ends the frame's steps (a session change is
+    // waiting for the end of the frame).
+    void setStepGate(std::function<bool()> gate) { m_stepGate = std::move(gate); }
     // Simulation steps run since the start of the program.
     uint64_t stepsRun() const { return m_stepsRun; }
 
@@ -59,6 +62,7 @@ private:
     bool m_oddFrame = false;
     uint64_t m_stepsRun = 0;
     std::function<void()> m_stepObserver;
+    std::function<bool()> m_stepGate;
 };
 
 } // namespace core

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -72,7 +73,7 @@ EntityID EntityManager::createEntity(bool transient)
         }
         id = m_nextNormalId++;
     }
-    m_records.emplace(id, EntityRecord{});
+    m_records.findOrAdd(id);
     return id;
 }
 
@@ -92,7 +93,7 @@ bool EntityManager::createEntityWithId(EntityID id, int spawnType)
             kFirstNormalId);
         return false;
     }
-    m_records.emplace(id, EntityRecord{});
+    m_records.findOrAdd(id);
     if (isNormal(id))
         m_nextNormalId = std::max(m_nextNormalId, id + 1);
     else if (isTransient(id))
@@ -110,9 +111,14 @@ void EntityManager::addComponent(std::unique_ptr<components::Component> componen
         logger_log(LOGGER_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
         return;
     }
-    if (!m_components[index].try_emplace(id, std::move(component)).second)
+    EntityRecord& record = m_records.findOrAdd(id);
+    const auto [slot, added] = m_components[index].try_emplace(id, std::move(component));
+    if (!added)
         logger_log(LOGGER_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
-    m_records[id].mask |= components::componentBit(type);
+    else
+        holdersChanged(components::componentBit(type));
+    record.components[index] = slot->second.get();
+    record.mask |= components::componentBit(type);
     if (type == components::ComponentType::Position)
         markPositionsDirty();
 }
@@ -122,6 +128,7 @@ void EntityManager::addDraftComponents(components::DraftEntity& draft, EntityID 
     // As addComponent for each, but the entity's record is looked up once, not once a component:
     // a state load adds some twenty components to each of thousands of entities.
     uint64_t added = 0;
+    EntityRecord* record = nullptr;
     for (uint32_t t = 0; t < components::kComponentTypeCount; ++t) {
         std::unique_ptr<components::Component> component = draft.take(static_cast<components::ComponentType>(t));
         if (!component)
@@ -129,42 +136,69 @@ void EntityManager::addDraftComponents(components::DraftEntity& draft, EntityID 
         const components::ComponentType type = component->type();
         if (static_cast<uint32_t>(type) != t) {
             addComponent(std::move(component), id);
+            record = nullptr;
             continue;
         }
-        if (!m_components[t].try_emplace(id, std::move(component)).second)
+        if (record == nullptr)
+            record = &m_records.findOrAdd(id);
+        const auto [slot, stored] = m_components[t].try_emplace(id, std::move(component));
+        if (!stored)
             logger_log(LOGGER_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
+        record->components[t] = slot->second.get();
         added |= components::componentBit(type);
     }
     if (added == 0)
         return;
-    m_records[id].mask |= added;
+    holdersChanged(added);
+    record = &m_records.findOrAdd(id);
+    record->mask |= added;
     if ((added & components::componentBit(components::ComponentType::Position)) != 0)
         markPositionsDirty();
+}
+
+void EntityManager::retire(std::unique_ptr<components::Component>& component)
+{
+    if (m_holds > 0)
+        m_retired.push_back(std::move(component));
+    else
+        component.reset();
+}
+
+void EntityManager::releaseRemovedComponents()
+{
+    if (m_holds > 0 && --m_holds == 0)
+        m_retired.clear();
 }
 
 void EntityManager::removeComponent(EntityID id, components::ComponentType type)
 {
     const auto index = static_cast<uint32_t>(type);
-    if (index >= components::kComponentTypeCount || m_components[index].erase(id) == 0)
+    if (index >= components::kComponentTypeCount)
         return;
-    const auto record = m_records.find(id);
-    if (record != m_records.end())
-        record->second.mask &= ~components::componentBit(type);
+    const auto found = m_components[index].find(id);
+    if (found == m_components[index].end())
+        return;
+    retire(found->second);
+    m_components[index].erase(found);
+    if (EntityRecord* record = m_records.find(id)) {
+        record->mask &= ~components::componentBit(type);
+        record->components[index] = nullptr;
+    }
+    holdersChanged(components::componentBit(type));
     if (type == components::ComponentType::Position)
         markPositionsDirty();
 }
 
 void EntityManager::destroyEntity(EntityID id, int reason)
 {
-    const auto record = m_records.find(id);
-    if (record == m_records.end())
+    if (!exists(id))
         return;
     // Links read from a save may form a loop; an entity already on its way out is not entered again.
     if (std::find(m_destroying.begin(), m_destroying.end(), id) != m_destroying.end())
         return;
     m_destroying.push_back(id);
 
-    if (record->second.mask & components::componentBit(components::ComponentType::ChildLinks)) {
+    if (hasComponents(id, components::componentBit(components::ComponentType::ChildLinks))) {
         // Copied: destroying a child may not touch this list, but the map it lives in changes.
         std::vector<EntityID> children;
         if (const auto* links = getComponent<components::ChildLinksComponent>(id))
@@ -175,23 +209,28 @@ void EntityManager::destroyEntity(EntityID id, int reason)
     }
     if (m_systems != nullptr)
         m_systems->entityWillBeRemoved(id, reason);
-    for (ComponentMap& map : m_components)
-        map.erase(id);
-    m_records.erase(id);
+    // The systems may have added or removed components: the record says which are there now.
+    if (EntityRecord* record = m_records.find(id)) {
+        for (uint64_t mask = record->mask; mask != 0; mask &= mask - 1) {
+            ComponentMap& map = m_components[std::countr_zero(mask)];
+            const auto found = map.find(id);
+            if (found == map.end())
+                continue;
+            retire(found->second);
+            map.erase(found);
+        }
+        holdersChanged(record->mask);
+        m_records.erase(id);
+    }
+    ++m_removals;
     m_destroying.pop_back();
 
     if (id >= kReusedNormalIds && id < kFirstTransientId && m_nextNormalId == id + 1) {
-        EntityID largest = 0;
-        for (const auto& [other, otherRecord] : m_records)
-            if (isNormal(other))
-                largest = std::max(largest, other);
-        m_nextNormalId = largest == 0 ? kFirstNormalId : largest + 1;
+        const std::optional<EntityID> largest = m_records.largestInRangeOf(id);
+        m_nextNormalId = largest ? *largest + 1 : kFirstNormalId;
     } else if (isTransient(id) && m_nextTransientId == id + 1) {
-        EntityID largest = 0;
-        for (const auto& [other, otherRecord] : m_records)
-            if (isTransient(other))
-                largest = std::max(largest, other);
-        m_nextTransientId = largest == 0 ? kFirstTransientId : largest + 1;
+        const std::optional<EntityID> largest = m_records.largestInRangeOf(id);
+        m_nextTransientId = largest ? *largest + 1 : kFirstTransientId;
     }
     markPositionsDirty();
     if (m_systems != nullptr)
@@ -214,41 +253,16 @@ void EntityManager::clear()
                 __builtin_prefetch(ahead->second.get());
                 ++ahead;
             }
-            it->second.reset();
+            retire(it->second);
         }
         map.clear();
     }
     m_records.clear();
+    holdersChanged(~uint64_t{0});
+    ++m_removals;
     markPositionsDirty();
     m_nextNormalId = kFirstNormalId;
     m_nextTransientId = kFirstTransientId;
-}
-
-bool EntityManager::hasComponents(EntityID id, uint64_t mask) const
-{
-    const auto record = m_records.find(id);
-    return record != m_records.end() && (record->second.mask & mask) == mask;
-}
-
-bool EntityManager::hasAnyComponent(EntityID id, uint64_t mask) const
-{
-    const auto record = m_records.find(id);
-    return record != m_records.end() && (record->second.mask & mask) != 0;
-}
-
-bool EntityManager::lacksComponents(EntityID id, uint64_t mask) const
-{
-    const auto record = m_records.find(id);
-    return record == m_records.end() || (record->second.mask & mask) == 0;
-}
-
-components::Component* EntityManager::getComponent(EntityID id, components::ComponentType type) const
-{
-    const auto index = static_cast<uint32_t>(type);
-    if (index >= components::kComponentTypeCount)
-        return nullptr;
-    const auto it = m_components[index].find(id);
-    return it == m_components[index].end() ? nullptr : it->second.get();
 }
 
 const EntityManager::ComponentMap& EntityManager::componentsOfType(components::ComponentType type) const
@@ -260,26 +274,35 @@ const EntityManager::ComponentMap& EntityManager::componentsOfType(components::C
 
 std::vector<EntityID> EntityManager::holdersInIdOrder(components::ComponentType type) const
 {
-    std::vector<EntityID> ids;
-    const ComponentMap& holders = componentsOfType(type);
-    ids.reserve(holders.size());
-    for (const auto& entry : holders)
-        ids.push_back(entry.first);
-    std::sort(ids.begin(), ids.end());
+    const auto index = static_cast<uint32_t>(type);
+    if (index >= components::kComponentTypeCount)
+        return {};
+    return sortedHolders(index);
+}
+
+const std::vector<EntityID>& EntityManager::sortedHolders(uint32_t index) const
+{
+    const uint64_t bit = uint64_t{1} << index;
+    std::vector<EntityID>& ids = m_sortedHolders[index];
+    if ((m_sortedHoldersCurrent & bit) == 0) {
+        const ComponentMap& holders = m_components[index];
+        ids.clear();
+        ids.reserve(holders.size());
+        for (const auto& entry : holders)
+            ids.push_back(entry.first);
+        std::sort(ids.begin(), ids.end());
+        m_sortedHoldersCurrent |= bit;
+    }
     return ids;
 }
 
 EntityID EntityManager::firstHolder(components::ComponentType type) const
 {
-    EntityID first = kNoEntity;
-    bool found = false;
-    for (const auto& [id, component] : componentsOfType(type)) {
-        if (!found || id < first) {
-            first = id;
-            found = true;
-        }
-    }
-    return first;
+    const auto index = static_cast<uint32_t>(type);
+    if (index >= components::kComponentTypeCount)
+        return kNoEntity;
+    const std::vector<EntityID>& ids = sortedHolders(index);
+    return ids.empty() ? kNoEntity : ids.front();
 }
 
 components::ActionPointsComponent* EntityManager::getSideActionPoints(uint32_t side) const
@@ -300,23 +323,22 @@ std::vector<EntityID> EntityManager::sortedIds() const
 {
     std::vector<EntityID> ids;
     ids.reserve(m_records.size());
-    for (const auto& [id, record] : m_records)
-        ids.push_back(id);
-    std::sort(ids.begin(), ids.end());
+    m_records.forEachId([&](EntityID id) { ids.push_back(id); });
+    if (m_records.hasSparse())
+        std::sort(ids.begin(), ids.end());
     return ids;
 }
 
 void EntityManager::setBlueprint(EntityID id, const components::Blueprint* blueprint)
 {
-    const auto record = m_records.find(id);
-    if (record != m_records.end())
-        record->second.blueprint = blueprint == nullptr ? nullptr : blueprint->fileRoot();
+    if (EntityRecord* record = m_records.find(id))
+        record->blueprint = blueprint == nullptr ? nullptr : blueprint->fileRoot();
 }
 
 const components::Blueprint* EntityManager::getBlueprint(EntityID id) const
 {
-    const auto record = m_records.find(id);
-    return record == m_records.end() ? nullptr : record->second.blueprint;
+    const EntityRecord* record = m_records.find(id);
+    return record == nullptr ? nullptr : record->blueprint;
 }
 
 void EntityManager::notifyEntityMorphed(EntityID id)
@@ -356,126 +378,50 @@ bool EntityManager::checkUnique(components::ComponentType type) const
     return false;
 }
 
-namespace entity_manager {
-
-// Positions of identifiers in a list, by open addressing: built once for a walk that would
-// otherwise ask the store's maps once per component.
-class IdIndex {
-public:
-    static constexpr uint32_t kAbsent = 0xFFFFFFFFu;
-
-    template <typename List, typename IdOf>
-    IdIndex(const List& list, IdOf idOf)
-    {
-        size_t capacity = 16;
-        while (capacity < list.size() * 2)
-            capacity *= 2;
-        m_mask = capacity - 1;
-        m_slots.assign(capacity, Slot{0, kAbsent});
-        for (size_t i = 0; i < list.size(); ++i) {
-            const EntityID id = idOf(list[i]);
-            size_t slot = start(id);
-            while (m_slots[slot].position != kAbsent && m_slots[slot].id != id)
-                slot = (slot + 1) & m_mask;
-            m_slots[slot] = {id, static_cast<uint32_t>(i)};
-        }
-    }
-    // The position of `id` in the list, or kAbsent.
-    uint32_t find(EntityID id) const
-    {
-        for (size_t slot = start(id);; slot = (slot + 1) & m_mask) {
-            const Slot& entry = m_slots[slot];
-            if (entry.position == kAbsent || entry.id == id)
-                return entry.position;
-        }
-    }
-
-private:
-    struct Slot {
-        EntityID id;
-        uint32_t position;
-    };
-    size_t start(EntityID id) const { return (static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull >> 32) & m_mask; }
-
-    std::vector<Slot> m_slots;
-    size_t m_mask = 0;
-};
-
-} // namespace entity_manager
-
 void EntityManager::writeEntities(vdl::utils::JsonWriter& writer) const
 {
-    // Entities in ascending identifier order, with what the writing needs of their records
-    // copied out, so no record is visited twice.
+    // Entities in ascending identifier order, with their records.
     struct Entry {
         EntityID id;
-        uint64_t mask;
-        const components::Blueprint* blueprint;
+        const EntityRecord* record;
     };
     std::vector<Entry> entities;
     entities.reserve(m_records.size());
-    // Bucket by bucket rather than along the map's one list of nodes: the buckets' chains are
-    // independent, so their cache misses overlap instead of coming one after another.
-    for (size_t bucket = 0; bucket < m_records.bucket_count(); ++bucket)
-        for (auto it = m_records.begin(bucket); it != m_records.end(bucket); ++it)
-            entities.push_back({it->first, it->second.mask, it->second.blueprint});
-    std::sort(entities.begin(), entities.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    m_records.forEachId([&](EntityID id) { entities.push_back({id, m_records.find(id)}); });
+    if (m_records.hasSparse())
+        std::sort(entities.begin(), entities.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
 
-    // Saving waits on memory more than it computes. Rather than one hash look-up per component
-    // (a cache miss each), every type's map is walked once along its nodes, which lie together,
-    // and each component is put in a table where an entity's components follow one another in
-    // type order. Then the next entity's components are fetched while the current one is written.
     static const auto typeNames = [] {
         std::array<std::string_view, components::kComponentTypeCount> names;
         for (uint32_t t = 0; t < components::kComponentTypeCount; ++t)
             names[t] = components::componentTypeName(static_cast<components::ComponentType>(t));
         return names;
     }();
-    std::vector<uint32_t> firstPart(entities.size() + 1, 0);
-    for (size_t i = 0; i < entities.size(); ++i)
-        firstPart[i + 1] = firstPart[i] + static_cast<uint32_t>(std::popcount(entities[i].mask));
-    std::vector<const components::Component*> parts(firstPart.back(), nullptr);
-    // Types are walked in ascending order, so each entity's components arrive in type order.
-    std::vector<uint32_t> filled(firstPart.begin(), firstPart.end() - 1);
-    const entity_manager::IdIndex index(entities, [](const Entry& entry) { return entry.id; });
-    for (uint32_t t = 0; t < components::kComponentTypeCount; ++t) {
-        const uint64_t bit = uint64_t{1} << t;
-        for (const auto& [id, component] : m_components[t]) {
-            const uint32_t i = index.find(id);
-            if (i != entity_manager::IdIndex::kAbsent && (entities[i].mask & bit) != 0 && filled[i] < firstPart[i + 1])
-                parts[filled[i]++] = component.get();
-        }
-    }
-    // An entity whose mask names a component its map lacks would have the rest of its slots
-    // shifted: its slots are looked up one by one instead (null where the component is missing).
-    for (size_t i = 0; i < entities.size(); ++i) {
-        if (filled[i] == firstPart[i + 1])
-            continue;
-        uint32_t p = firstPart[i];
-        for (uint64_t mask = entities[i].mask; mask != 0; mask &= mask - 1)
-            parts[p++] = getComponent(entities[i].id, static_cast<components::ComponentType>(std::countr_zero(mask)));
-    }
+    // Saving waits on memory more than it computes: the next entity's components are fetched
+    // while the current one is written, so their cache misses overlap the writing.
     const auto fetch = [&](size_t i) {
-        for (uint32_t p = firstPart[i]; p < firstPart[i + 1]; ++p)
-            __builtin_prefetch(parts[p]);
+        const EntityRecord& record = *entities[i].record;
+        for (uint64_t mask = record.mask; mask != 0; mask &= mask - 1)
+            __builtin_prefetch(record.components[std::countr_zero(mask)]);
     };
     if (!entities.empty())
         fetch(0);
     for (size_t i = 0; i < entities.size(); ++i) {
         if (i + 1 < entities.size())
             fetch(i + 1);
-        const auto [id, entityMask, blueprint] = entities[i];
+        const EntityID id = entities[i].id;
+        const EntityRecord& record = *entities[i].record;
+        const components::Blueprint* blueprint = record.blueprint;
         writer.uint32(id);
         writer.startObject();
         if (blueprint != nullptr) {
             writer.key("blueprint");
             writer.string(blueprint->name());
         }
-        uint32_t p = firstPart[i];
-        for (uint64_t mask = entityMask; mask != 0; mask &= mask - 1, ++p) {
+        for (uint64_t mask = record.mask; mask != 0; mask &= mask - 1) {
             const auto t = static_cast<uint32_t>(std::countr_zero(mask));
             const auto type = static_cast<components::ComponentType>(t);
-            const components::Component* component = parts[p];
+            const components::Component* component = record.components[t];
             if (component == nullptr)
                 continue;
             if (blueprint != nullptr) {

@@ -8,14 +8,17 @@
 // are handed out by `createEntity`; 0xC0000000 to 0xFFFFFFFE are transient ones (projectiles,
 // effects); 0xFFFFFFFF means none.
 //
-// Invariant: an entity's mask bit t is set exactly when the type-t map holds a component for it.
-// Iteration order of the maps is not defined: whatever needs an order sorts.
+// Invariant: an entity's mask bit t is set exactly when the type-t map holds a component for it,
+// and then its record's slot t holds that component's address. Looking up goes through the
+// records (no hashing); the per-type maps own the components and give the walks over all holders
+// of a type. Iteration order of the maps is not defined: whatever needs an order sorts.
 #pragma once
 
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "components/EntityAccess.h"
 #include "scripting/ScriptWorld.h"
+#include "state/EntityRecordTable.h"
 #include "state/NodePool.h"
 
 #include <array>
@@ -43,18 +46,11 @@ class EntityFactory;
 class EntityListener;
 class PositionListener;
 
-using EntityID = uint32_t;
-
 // "No entity".
 constexpr EntityID kNoEntity = 0xFFFFFFFFu;
 // First identifiers of the automatic ranges.
 constexpr EntityID kFirstNormalId = 0x80000000u;
 constexpr EntityID kFirstTransientId = 0xC0000000u;
-
-struct EntityRecord {
-    uint64_t mask = 0;
-    const components::Blueprint* blueprint = nullptr;
-};
 
 // The store is also what components and scripts see of it (components::EntityAccess,
 // scripting::ScriptWorld); it is final, so calls made on the store itself are direct.
@@ -94,21 +90,53 @@ public:
     // Removes everything (the systems clear first) and restarts the identifier counters.
     void clear();
 
+    // ---- Removed components kept alive ----
+    // While held (holds nest), components taken off by `removeComponent`, `destroyEntity` and
+    // `clear` are out of reach at once but stay allocated until the outermost hold ends: a
+    // simulation step holds, because an action that fired an event may still use its own
+    // entity's components after a trigger removed that entity.
+    void holdRemovedComponents() { ++m_holds; }
+    void releaseRemovedComponents();
+
     // ---- Looking up ----
-    bool exists(EntityID id) const override { return m_records.find(id) != m_records.end(); }
+    bool exists(EntityID id) const override { return m_records.find(id) != nullptr; }
+    // How many removals (of one entity, or of all by `clear`) there have been: whoever holds an
+    // entity across a call that may remove it compares two readings before asking `exists`.
+    uint64_t removals() const { return m_removals; }
     // The record exists and has every component of the mask.
-    bool hasComponents(EntityID id, uint64_t mask) const override;
+    bool hasComponents(EntityID id, uint64_t mask) const override
+    {
+        const EntityRecord* record = m_records.find(id);
+        return record != nullptr && (record->mask & mask) == mask;
+    }
     // The record exists and has at least one component of the mask.
-    bool hasAnyComponent(EntityID id, uint64_t mask) const;
+    bool hasAnyComponent(EntityID id, uint64_t mask) const
+    {
+        const EntityRecord* record = m_records.find(id);
+        return record != nullptr && (record->mask & mask) != 0;
+    }
     // No record, or none of the mask's components.
-    bool lacksComponents(EntityID id, uint64_t mask) const;
+    bool lacksComponents(EntityID id, uint64_t mask) const
+    {
+        const EntityRecord* record = m_records.find(id);
+        return record == nullptr || (record->mask & mask) == 0;
+    }
     // The entity's component of that type, or null.
-    components::Component* getComponent(EntityID id, components::ComponentType type) const override;
+    components::Component* getComponent(EntityID id, components::ComponentType type) const override
+    {
+        const auto index = static_cast<uint32_t>(type);
+        if (index >= components::kComponentTypeCount)
+            return nullptr;
+        const EntityRecord* record = m_records.find(id);
+        return record == nullptr ? nullptr : record->components[index];
+    }
     // The typed component of an entity, or null (T names its type as T::kType).
     template <typename T>
     T* getComponent(EntityID id) const
     {
-        return static_cast<T*>(getComponent(id, T::kType));
+        static_assert(static_cast<uint32_t>(T::kType) < components::kComponentTypeCount);
+        const EntityRecord* record = m_records.find(id);
+        return record == nullptr ? nullptr : static_cast<T*>(record->components[static_cast<uint32_t>(T::kType)]);
     }
     // Every holder of one type (read-only; iteration order is not defined).
     const ComponentMap& componentsOfType(components::ComponentType type) const;
@@ -116,7 +144,7 @@ public:
     // kNoEntity when no entity has one.
     EntityID firstHolder(components::ComponentType type) const override;
     // The holders of a type in ascending identifier order, for walks whose result must not depend
-    // on hash order.
+    // on hash order. Sorted again only after a holder of the type came or went.
     std::vector<EntityID> holdersInIdOrder(components::ComponentType type) const override;
     // The ActionPoints of the side numbered `side`: those of the entity that holds ActionPoints and
     // an Allegiance to that side (the lowest identifier when several do); null when none does.
@@ -164,24 +192,37 @@ public:
 
 private:
     void markPositionsDirty();
+    // The sorted holder lists of these types (bit t for type t) no longer hold.
+    void holdersChanged(uint64_t types) { m_sortedHoldersCurrent &= ~types; }
+    // The holders of type `index` (below kComponentTypeCount), ascending, sorted again when needed.
+    const std::vector<EntityID>& sortedHolders(uint32_t index) const;
+    // Deletes the component now, or keeps it until the holds end.
+    void retire(std::unique_ptr<components::Component>& component);
 
     EntityListener* m_systems = nullptr;
     EntityFactory* m_entityFactory = nullptr;
     PositionListener* m_positions = nullptr;
     const staticmodel::World* m_world = nullptr;
-    using NodePools = std::array<NodePool, components::kComponentTypeCount + 1>;
+    using NodePools = std::array<NodePool, components::kComponentTypeCount>;
     static std::array<ComponentMap, components::kComponentTypeCount> makeComponentMaps(NodePools& pools);
 
     // Map nodes come from pools: a load after clear() reuses the nodes the last one gave back
     // instead of asking the general heap again for each of tens of thousands of them. Each map
-    // has a pool of its own (the records the last one), so a map's nodes lie together, in the
-    // order a load makes them, for the walks over a map and for clear().
+    // has a pool of its own, so a map's nodes lie together, in the order a load makes them, for
+    // the walks over a map and for clear().
     NodePools m_nodePools;
-    std::pmr::unordered_map<EntityID, EntityRecord> m_records{&m_nodePools.back()};
+    EntityRecordTable m_records;
     std::array<ComponentMap, components::kComponentTypeCount> m_components = makeComponentMaps(m_nodePools);
     EntityID m_nextNormalId = kFirstNormalId;
     EntityID m_nextTransientId = kFirstTransientId;
     std::vector<EntityID> m_destroying; // entities whose destruction is under way, outermost first
+    // Each type's holders, ascending, kept from one `holdersInIdOrder` to the next while bit t of
+    // m_sortedHoldersCurrent is set: most steps ask for the same lists many times over.
+    mutable std::array<std::vector<EntityID>, components::kComponentTypeCount> m_sortedHolders;
+    mutable uint64_t m_sortedHoldersCurrent = 0;
+    int32_t m_holds = 0;
+    uint64_t m_removals = 0;
+    std::vector<std::unique_ptr<components::Component>> m_retired; // removed while held
 };
 
 } // namespace state

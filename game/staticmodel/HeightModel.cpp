@@ -10,6 +10,7 @@
 #include "staticmodel/HeightModel.h"
 
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "utils/Geometry.h"
@@ -21,12 +22,11 @@ namespace staticmodel {
 
 namespace {
 
-constexpr float kHalf = 0.57735026f;  // 1 / sqrt(3)
-constexpr float kWhole = 1.1547005f;  // 2 / sqrt(3)
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr ax::Vec2 kSideOffsets[6] = {
-    {kHalf, 1.0f}, {kWhole, 0.0f}, {kHalf, -1.0f}, {-kHalf, -1.0f}, {-kWhole, 0.0f}, {-kHalf, 1.0f}};
+    {kHalfHexWidth, 1.0f}, {kHexWidth, 0.0f}, {kHalfHexWidth, -1.0f},
+    {-kHalfHexWidth, -1.0f}, {-kHexWidth, 0.0f}, {-kHalfHexWidth, 1.0f}};
 
 float levelOn(const Hex& hex, int side, float own)
 {
@@ -94,13 +94,13 @@ float HeightModel::groundHeightAt(HeightScale scale, float x, float y) const
                 const float ry = c.y + t * wy;
                 const float d1 = length(x - rx, y - ry);
                 const float d2 = length(qx - rx, qy - ry);
-                const float k = (d2 - kHalf) / kHalf;
+                const float k = (d2 - kHalfHexWidth) / kHalfHexWidth;
                 const float angle = static_cast<float>(static_cast<double>(k) * kPi - kPi / 2.0);
                 const float w = std::sin(angle);
                 const float m = (w + 1.0f) * 0.5f * 0.24405026f + 0.3333f;
                 h = (base + 1.0f) - d1 / m;
             } else {
-                h = (base + 1.0f) + length(v.x, v.y) * (-1.1547005f) * 1.5f;
+                h = (base + 1.0f) + length(v.x, v.y) * (-kHexWidth) * 1.5f;
             }
             if (h < base)
                 h = base;

@@ -2,6 +2,7 @@
 
 #include "base/Base64.h"
 #include "staticmodel/HeightModel.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/HexTerrain.h"
 #include "staticmodel/MapGrid.h"
 #include "staticmodel/Mod.h"
@@ -15,8 +16,15 @@ namespace staticmodel {
 
 namespace {
 
-constexpr float kColumnSpacing = 1.1547005f; // 2 / sqrt(3)
-constexpr float kHalfColumn = 0.57735026f;   // 1 / sqrt(3)
+// From here on a float no longer holds every whole number; points this far off stay far off.
+constexpr float kFar = 16777216.0f;
+
+float clampFar(float value)
+{
+    if (!(value >= -kFar)) // below, or not a number
+        return -kFar;
+    return value > kFar ? kFar : value;
+}
 
 } // namespace
 
@@ -68,38 +76,47 @@ ax::Vec2 Hex::pointForIndex(const MapGrid& grid, int32_t index)
     } else if (cols == 0) {
         col = index; // no columns to divide by: everything lies in row 0
     }
-    const float x = static_cast<float>(col) * kColumnSpacing - ((row & 1) ? kHalfColumn : 0.0f);
+    return pointForColRow(col, row);
+}
+
+ax::Vec2 Hex::pointForColRow(int32_t col, int32_t row)
+{
+    const float x = static_cast<float>(col) * kHexWidth - ((row & 1) ? kHalfHexWidth : 0.0f);
     return {x, static_cast<float>(row)};
+}
+
+void Hex::pointToColRow(ax::Vec2 point, int32_t& col, int32_t& row)
+{
+    // The row band: from 2/3 below a row's centres to 1/3 above them.
+    row = static_cast<int32_t>(clampFar(std::floor(point.y + kRowBandOffset)));
+    // Odd below the map too, so the ring round the map is found; a band below row 0 never
+    // reaches the map, so the hex index is the same as with only the map's odd rows.
+    const bool odd = (row & 1) != 0;
+    const float c = point.x + kHalfHexWidth + (odd ? kHalfHexWidth : 0.0f);
+    col = static_cast<int32_t>(clampFar(std::floor(c / kHexWidth)));
+    // In the band's lower part the row below reaches up between this row's hexes: (u, v) place
+    // the point against the two lower slanted sides of its column's hex.
+    const float u = (c - static_cast<float>(col) * kHexWidth - kHalfHexWidth) / 3.0f;
+    const float v = (point.y + kRowBandOffset - static_cast<float>(row)) * kHalfHexWidth;
+    if (u < -v) {
+        row -= 1;
+        if (odd)
+            col -= 1;
+    } else if (u > v) {
+        row -= 1;
+        if (!odd)
+            col += 1;
+    }
 }
 
 int32_t Hex::pointToHexIndex(const MapGrid& grid, ax::Vec2 point)
 {
-    const float bandF = std::floor(point.y + 0.6666666f);
-    // Points far off the map (or not numbers) would overflow the integer conversions below; they
-    // are off the map anyway. A band or column one past the map can still step back onto it.
-    if (!(bandF >= 0.0f) || bandF > static_cast<float>(grid.rows()))
+    int32_t col = 0;
+    int32_t row = 0;
+    pointToColRow(point, col, row);
+    if (row < 0 || row >= grid.rows() || col < 0 || col >= grid.cols())
         return -1;
-    int32_t band = static_cast<int32_t>(bandF);
-    const bool odd = (band % 2) == 1;
-    const float c = point.x + kHalfColumn + (odd ? kHalfColumn : 0.0f);
-    const float colF = std::floor(c / kColumnSpacing);
-    if (!(colF >= -1.0f) || colF > static_cast<float>(grid.cols()))
-        return -1;
-    int32_t col = static_cast<int32_t>(colF);
-    const float u = (c - static_cast<float>(col) * kColumnSpacing - kHalfColumn) / 3.0f;
-    const float v = (point.y + 0.6666666f - static_cast<float>(band)) * kHalfColumn;
-    if (u < -v) {
-        band -= 1;
-        if (odd)
-            col -= 1;
-    } else if (u > v) {
-        band -= 1;
-        if (!odd)
-            col += 1;
-    }
-    if (band < 0 || band >= grid.rows() || col < 0 || col >= grid.cols())
-        return -1;
-    return band * grid.cols() + col;
+    return row * grid.cols() + col;
 }
 
 int Hex::sideTowards(const Hex& other) const

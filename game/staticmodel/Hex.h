@@ -2,7 +2,7 @@
 //
 // Geometry (map units, one row is one unit high): hexes are pointy-topped; the hex index is
 // row * cols + column; odd rows are shifted half a column towards smaller x, so the centre of
-// (column, row) is x = (2 * column - (row & 1)) / sqrt(3), y = row. Sides 0 to 5 lead to the next
+// (column, row) is x = (2 * column - (row & 1)) / sqrt(3), y = row (the measures in HexMetrics.h). Sides 0 to 5 lead to the next
 // row right, right, previous row right, previous row left, left and next row left; the opposite
 // of side s is (s + 3) % 6. Side masks weight sides 0 to 5 as 4, 8, 16, 32, 1, 2.
 #pragma once
@@ -35,8 +35,14 @@ public:
     // ---- Grid conversions ----
     // Centre of the hex at `index` on `grid`.
     static ax::Vec2 pointForIndex(const MapGrid& grid, int32_t index);
-    // Index of the hex under `point` on `grid`, -1 off the map.
+    // Centre of the hex at (`col`, `row`) of the unbounded grid.
+    static ax::Vec2 pointForColRow(int32_t col, int32_t row);
+    // Index of the hex under `point` on `grid`, -1 off the map. The one conversion from a point to
+    // a hex: taps, the rules and the pictures all find a point's hex through it.
     static int32_t pointToHexIndex(const MapGrid& grid, ax::Vec2 point);
+    // Column and row of the hex under `point` on the unbounded grid (the ring round a map
+    // included); points too far off for whole numbers land on a far column or row.
+    static void pointToColRow(ax::Vec2 point, int32_t& col, int32_t& row);
     // Weight of side `side` (0-5) in a side mask.
     static constexpr int sideMaskBit(int side) { return 1 << ((side + 2) % 6); }
     static constexpr int oppositeSide(int side) { return (side + 3) % 6; }

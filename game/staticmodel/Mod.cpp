@@ -16,6 +16,7 @@
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/HexSideTerrainList.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/HexTerrainList.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/InvalidDefinition.h"
@@ -273,7 +274,7 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
 
 void Mod::applyTileGeometry(const TileGeometry& tile)
 {
-    columnSpacing_ = tile.width / 1.1547005f;
+    columnSpacing_ = tile.width / kHexWidth;
     rowSpacing_ = tile.rowHeight;
     tileWidth_ = tile.width;
     rowHeight_ = tile.rowHeight;

@@ -7,6 +7,7 @@
 #include "art/Frames.h"
 #include "art/MapLayout.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/HexSideTerrain.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrain.h"
@@ -180,7 +181,6 @@ std::unique_ptr<WorldRepresentation> WorldRepresentationBuilder::build(const sta
     auto representation = std::make_unique<WorldRepresentation>(world.hexCount());
     WorldRepresentation& r = *representation;
     buildTreePatterns(r);
-    const float hexWidth = 2.0f / std::sqrt(3.0f);
 
     // The frames of each terrain, looked up once.
     std::vector<std::vector<worldbuilder::Handle>> ground(staticmodel::HexTerrainTypeCount);
@@ -219,7 +219,7 @@ std::unique_ptr<WorldRepresentation> WorldRepresentationBuilder::build(const sta
             const auto& pattern = r.m_trees[woods];
             const auto count = std::min<size_t>(pattern.size(), static_cast<size_t>(std::max(0, secondary.treeCount(hex.secondaryVariant()))));
             for (size_t i = 0; i < count; ++i) {
-                const ax::Vec2 at = hex.centre() + pattern[i].offset * hexWidth;
+                const ax::Vec2 at = hex.centre() + pattern[i].offset * staticmodel::kHexWidth;
                 const ax::Vec2 layer = art::layerPosition(m_mod, at);
                 place(r, m_unitLayer, pattern[i].frame, at, -static_cast<int32_t>(std::lround(layer.y)));
             }

@@ -118,8 +118,10 @@ void BehaviourTreeSystem::update(bool, float dt)
                 continue;
         }
         NodeResult result = NodeResult::Invalid;
+        m_ticking = id;
         if (behaviours::treeOf(*tree)->getRoot() != nullptr)
             result = behaviours::treeOf(*tree)->getRoot()->tick(*tree, m_context, id, dt);
+        m_ticking = state::kNoEntity;
 
         // The counter may have been replaced by a reload inside the tick; read it again.
         counter = turnCounter();
@@ -222,6 +224,10 @@ void BehaviourTreeSystem::entityRemoved(uint32_t entity)
     if (counter == nullptr || counter->pendingEntities2.count(entity) != 0)
         return;
     if (counter->pendingEntities.erase(entity) != 0 && counter->pendingEntities.empty())
+        m_completionCountdown = 1;
+    // A unit removed by a trigger on an event of its own tick before it ever became busy (on
+    // setting out, or on facing its target): whoever gave it the order waits for the action's end.
+    else if (entity == m_ticking && counter->pendingEntities.empty())
         m_completionCountdown = 1;
 }
 

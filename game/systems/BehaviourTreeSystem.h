@@ -111,6 +111,7 @@ private:
     std::map<uint32_t, uint32_t> m_pendingDestructions;
     std::vector<std::unique_ptr<scripting::EventData>> m_queuedEvents;
     int32_t m_completionCountdown = 0;
+    uint32_t m_ticking = 0xFFFFFFFFu; // the entity whose root is being ticked
 };
 
 } // namespace systems

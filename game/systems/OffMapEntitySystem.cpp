@@ -8,6 +8,7 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "systems/Airborne.h"
@@ -22,8 +23,7 @@ using scripting::EventTypeId;
 
 namespace {
 
-// One hex width (2 / sqrt(3)).
-constexpr float kHexWidth = 1.1547005f;
+using staticmodel::kHexWidth;
 // The smallest positive normal float: a side needs a larger mean y than this to win North.
 constexpr float kSmallestNormal = 1.1754944e-38f;
 

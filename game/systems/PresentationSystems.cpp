@@ -479,7 +479,33 @@ void FloatingItemSystem::update(bool moreStepsThisFrame, float dt)
     removeTexts([](const FloatingText& text) { return text.age >= kLifetime; });
     for (FloatingText& text : m_texts)
         place(text);
+    separateTexts();
     drawShots();
+}
+
+void FloatingItemSystem::separateTexts() const
+{
+    std::vector<ax::Rect> placed;
+    for (auto it = m_texts.rbegin(); it != m_texts.rend(); ++it) {
+        ax::Label* label = it->label;
+        if (label == nullptr || !label->isVisible())
+            continue;
+        ax::Rect box = label->getBoundingBox();
+        // Each lift moves the box up past one placed box, so this ends.
+        for (bool lifted = true; lifted;) {
+            lifted = false;
+            for (const ax::Rect& other : placed) {
+                if (box.getMinX() < other.getMaxX() && other.getMinX() < box.getMaxX() &&
+                    box.getMinY() < other.getMaxY() && other.getMinY() < box.getMaxY()) {
+                    const float lift = other.getMaxY() - box.getMinY();
+                    box.origin.y += lift;
+                    label->setPositionY(label->getPositionY() + lift);
+                    lifted = true;
+                }
+            }
+        }
+        placed.push_back(box);
+    }
 }
 
 void FloatingItemSystem::entityRemoved(uint32_t entity)

@@ -381,6 +381,9 @@ private:
     void removeTexts(Gone gone);
     // Places, lifts and fades the label of `text` over its unit; hidden when the unit has no position.
     void place(FloatingText& text) const;
+    // Texts shown at once never cover one another: the newest keeps its place, each older one
+    // rises above those it would cover.
+    void separateTexts() const;
     void drawShots();
 
     const staticmodel::Mod& m_mod;

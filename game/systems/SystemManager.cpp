@@ -1,6 +1,7 @@
 #include "systems/SystemManager.h"
 
 #include "systems/PresentationSystems.h"
+#include "state/EntityManager.h"
 
 namespace systems {
 
@@ -26,7 +27,15 @@ void SystemManager::addSystem(System& system)
 
 void SystemManager::update(bool moreStepsThisFrame, float dt)
 {
+    // A system walking its entities, or an action that fired an event, may still hold components
+    // of an entity a trigger removed meanwhile: they are deleted when the step is over.
+    if (m_entities != nullptr)
+        m_entities->holdRemovedComponents();
+    m_updating = true;
     walk(m_systems, [&](System& s) { s.update(moreStepsThisFrame, dt); });
+    m_updating = false;
+    if (m_entities != nullptr)
+        m_entities->releaseRemovedComponents();
 }
 
 void SystemManager::clear()

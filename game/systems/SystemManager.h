@@ -43,7 +43,11 @@ public:
     System& systemAt(size_t index) const { return *m_systems[index]; }
 
     // ---- Fan-outs, first system to last ----
+    // One simulation step. The components of entities removed during it stay allocated until it
+    // ends (state::EntityManager::holdRemovedComponents).
     void update(bool moreStepsThisFrame, float dt);
+    // Whether a step is under way.
+    bool isUpdating() const { return m_updating; }
     void clear() override;
     void entityWillBeRemoved(uint32_t entity, int reason) override;
     void entityRemoved(uint32_t entity) override;
@@ -59,6 +63,7 @@ private:
     std::vector<System*> m_systems;
     state::EntityManager* m_entities = nullptr;
     StaticDrawSystem* m_staticDraw = nullptr;
+    bool m_updating = false;
 };
 
 } // namespace systems

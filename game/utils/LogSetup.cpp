@@ -1,5 +1,6 @@
 #include "utils/LogSetup.h"
 
+#include "base/Log.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/LogHistory.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace vdl::utils {
 
@@ -119,6 +121,47 @@ std::string setUpLoggingIn(const std::string& libraryFolder, std::time_t startTi
 void setConsoleLogging(std::FILE* stream, unsigned level)
 {
     consoleChoice() = ConsoleChoice{stream, level};
+}
+
+namespace {
+
+unsigned loggerLevelOf(ax::LogLevel level)
+{
+    switch (level) {
+    case ax::LogLevel::Trace: return LOGGER_TRACE;
+    case ax::LogLevel::Debug: return LOGGER_DEBUG;
+    case ax::LogLevel::Info: return LOGGER_INFO;
+    case ax::LogLevel::Warn: return LOGGER_WARNING;
+    case ax::LogLevel::Error: return LOGGER_ERROR;
+    }
+    return LOGGER_ERROR;
+}
+
+ax::LogLevel engineLevelOf(unsigned level)
+{
+    switch (level) {
+    case LOGGER_TRACE: return ax::LogLevel::Trace;
+    case LOGGER_DEBUG: return ax::LogLevel::Debug;
+    case LOGGER_INFO: return ax::LogLevel::Info;
+    case LOGGER_WARNING: return ax::LogLevel::Warn;
+    default: return ax::LogLevel::Error;
+    }
+}
+
+void writeEngineLine(void*, ax::LogLevel level, std::string_view text)
+{
+    // The log ends each line itself.
+    if (!text.empty() && text.back() == '\n')
+        text.remove_suffix(1);
+    logger_log(loggerLevelOf(level), "%.*s", static_cast<int>(text.size()), text.data());
+}
+
+} // namespace
+
+void routeEngineLog(unsigned level)
+{
+    ax::setLogSink(ax::LogSink{&writeEngineLine, nullptr});
+    ax::setLogOutput(engineLevelOf(level), true);
 }
 
 void setUpLogging()

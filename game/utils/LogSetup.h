@@ -21,6 +21,10 @@ void setConsoleLogging(std::FILE* stream, unsigned level);
 // "log-%Y-%m-%d_%H-%M-%S.txt". Returns the log file's path.
 std::string setUpLoggingIn(const std::string& libraryFolder, std::time_t startTime);
 
+// Sends the engine's messages (ax::log) into this log, each at its own level, from `level` (a
+// LoggerLevel) up; without it they would reach only the standard streams, never the log file.
+void routeEngineLog(unsigned level);
+
 // Removes the oldest dated log files ("log-YYYY-MM-DD_hh-mm-ss.txt") of `folder` beyond the newest `keep`.
 void removeOldLogFiles(const std::string& folder, size_t keep);
 

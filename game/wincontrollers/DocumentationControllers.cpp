@@ -130,6 +130,10 @@ void DocumentationController::build(const Manual& manual)
         imageModel == nullptr || content == nullptr || links == nullptr || linkModel == nullptr)
         return;
     m_content = content;
+    // The entries' texts keep the template text's distance from the panel's left side on both
+    // sides (read before the template itself is laid out as the first entry).
+    const float margin = std::clamp(contentModel->getPosition().x - contentModel->getAnchorPoint().x * contentModel->getContentSize().width,
+        0.0f, 0.25f * templatePanel->getContentSize().width);
     if (ax::ui::Slider* slider = menuui::findChildSlider(m_root, "mainSlider"))
         slider->setVisible(false);
     if (ax::ui::Text* title = menuui::findChildText(m_root, "titleLabel")) {
@@ -179,8 +183,9 @@ void DocumentationController::build(const Manual& manual)
             if (contentText != nullptr) {
                 contentText->setString(paragraph);
                 contentText->setVisible(!paragraph.empty());
-                contentText->setTextAreaSize(ax::Size(width, height));
-                contentText->setPosition(ax::Vec2(0.0f, 0.05f * panelHeight));
+                contentText->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
+                contentText->setTextAreaSize(ax::Size(width - 2.0f * margin, height));
+                contentText->setPosition(ax::Vec2(margin, 0.05f * panelHeight));
             }
             const ax::Vec2 topMiddle(0.5f * width, panelHeight);
             if (j == 0) {

@@ -111,6 +111,11 @@ void SettingsController::changeGraphicsSize()
     const auto next = static_cast<size_t>(index + 1) % kTextureSizes.size();
     m_config.setString(kTextureKey, kTextureSizes[next].value);
     m_graphicsSizeButton->setTitleText(kTextureSizes[next].title);
+    // The check boxes of the same setting follow the button.
+    if (m_graphicsPanel != nullptr)
+        for (size_t i = 0; i < kTextureSizes.size(); ++i)
+            if (auto* box = settingscontroller::graphicsCheckBox(m_root, i))
+                box->setSelected(i == next);
 }
 
 void SettingsController::stepSetting(const char* key, ax::ui::Button* button, const std::array<const char*, 4>& titles)
@@ -147,6 +152,9 @@ void SettingsController::graphicsCheckBox(uint32_t index)
         if (i == index) {
             box->setSelected(true);
             m_config.setString(kTextureKey, kTextureSizes[i].value);
+            // And the button of the same setting follows the boxes.
+            if (m_graphicsSizeButton != nullptr)
+                m_graphicsSizeButton->setTitleText(kTextureSizes[i].title);
         } else {
             box->setSelected(false);
         }

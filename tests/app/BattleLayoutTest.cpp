@@ -1,5 +1,6 @@
 // The battle screen's layout at the window sizes a person plays in: the controls of "map-overlay"
-// as laid out (their rectangles on the screen), with a unit selected so that its panels show.
+// as laid out (their rectangles on the screen), with a unit selected so that its panels show, and
+// in every state a person meets, the odds views of an attack and their texts included.
 // Panels keep the middle of the map clear and never cover one another or the action-point pips;
 // the menu has a button; the event log keeps its newest line in sight; tooltips read dark on light.
 #include "BattleScreenFixture.h"
@@ -11,12 +12,15 @@
 #include "menuui/WindowController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Layout.h"
 #include "ui/ListView.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/ScrollView.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "ui/Text.h"
+#include "orders/Order.h"
+#include "orders/PossibleOrders.h"
 
 #include <set>
 #include <string>
@@ -278,6 +282,224 @@ INSTANTIATE_TEST_SUITE_P(DisplayScales, HudButtons, ::testing::Values(1.0, 2.0),
     [](const ::testing::TestParamInfo<double>& info) { return "Scale" + std::to_string(static_cast<int>(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleLayout, ::testing::Values(ax::Size(1024, 768), ax::Size(1920, 1080)),
+    [](const ::testing::TestParamInfo<ax::Size>& info) {
+        return std::to_string(static_cast<int>(info.param.width)) + "x" + std::to_string(static_cast<int>(info.param.height));
+    });
+
+// ---- Every state of the battle screen at the window sizes a person plays in ----
+
+namespace {
+
+// What a person sees of the overlay: its shown controls, each one a group; the odds panels beside
+// the units also give their texts, which stand outside the panel.
+struct Drawn {
+    std::string name;
+    std::string group;
+    ax::Rect rect;
+};
+
+bool isOddsPanel(const std::string& name)
+{
+    return name == "panelAttacker" || name == "panelAttackerClose" || name == "panelDefender" ||
+           name == "panelDefenderClose";
+}
+
+// Shown texts below `node` with something to read, in pre-order.
+void shownTexts(ax::Node* node, std::vector<ax::ui::Text*>& out)
+{
+    for (ax::Node* child : node->getChildren()) {
+        if (!child->isVisible())
+            continue;
+        if (auto* text = dynamic_cast<ax::ui::Text*>(child); text != nullptr && !text->getString().empty())
+            out.push_back(text);
+        shownTexts(child, out);
+    }
+}
+
+// Whether `inner` lies within `outer`, give or take half a point of rounding.
+bool inside(const ax::Rect& inner, const ax::Rect& outer)
+{
+    return inner.getMinX() >= outer.getMinX() - 0.5f && inner.getMaxX() <= outer.getMaxX() + 0.5f &&
+           inner.getMinY() >= outer.getMinY() - 0.5f && inner.getMaxY() <= outer.getMaxY() + 0.5f;
+}
+
+std::string describe(const ax::Rect& r)
+{
+    return "(" + std::to_string(static_cast<int>(r.origin.x)) + ", " + std::to_string(static_cast<int>(r.origin.y)) +
+           ", " + std::to_string(static_cast<int>(r.size.width)) + " x " + std::to_string(static_cast<int>(r.size.height)) + ")";
+}
+
+} // namespace
+
+class BattleStates : public BattleScreenTest, public ::testing::WithParamInterface<ax::Size> {
+protected:
+    static constexpr uint32_t kLineInfantry = 10;
+    static constexpr uint32_t kFrenchLine = 40;
+    static constexpr uint32_t kSecondFrench = 41;
+    static constexpr uint32_t kLancers = 19;
+
+    ax::Screen::Options screenOptions() const override
+    {
+        return {static_cast<int>(GetParam().width), static_cast<int>(GetParam().height), 1.0, {}};
+    }
+    void SetUp() override
+    {
+        BattleScreenTest::SetUp();
+        startQuatreBras();
+        game().config().setBool("combat-analysis-enabled", true);
+        programscene::runFrames(2);
+    }
+    ax::Node* overlayRoot() { return windows().controllerOf("map-overlay")->getRootNode(); }
+
+    // No two shown controls of the overlay cover each other (beyond those drawn on purpose over
+    // another), each lies on the screen, and each text lies inside its panel and inside whatever
+    // clips it: a text running out of any of them is cut.
+    void expectNothingCoveredOrCut()
+    {
+        const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+        const ax::Rect screen(0.0f, 0.0f, visible.width, visible.height);
+        ax::Node* background = menuui::findChildByName(overlayRoot(), "background");
+        ASSERT_NE(background, nullptr);
+        std::vector<Drawn> drawn;
+        for (ax::Node* child : background->getChildren()) {
+            const std::string name(child->getName());
+            if (!child->isVisible() || name == "toolTipBackground" || name == "toolTipText" ||
+                name == "spriteCombatAnalysisLeftArrow" || name == "spriteCombatAnalysisRightArrow")
+                continue;
+            const ax::Rect box = screenRect(*child);
+            drawn.push_back({name, name, box});
+            std::vector<ax::ui::Text*> texts;
+            shownTexts(child, texts);
+            for (ax::ui::Text* text : texts) {
+                const std::string what = name + "/" + std::string(text->getName()) + " \"" + text->getString() + "\"";
+                const ax::Rect words = screenRect(*text);
+                if (isOddsPanel(name)) {
+                    // Their texts stand beside and below the panel: each is a thing of its own.
+                    drawn.push_back({what, name, words});
+                    continue;
+                }
+                if (child->getContentSize().width > 0.0f && child->getContentSize().height > 0.0f)
+                    EXPECT_TRUE(inside(words, box)) << what << " " << describe(words) << " runs out of its panel " << describe(box);
+                for (ax::Node* up = text->getParent(); up != nullptr && up != background; up = up->getParent()) {
+                    auto* clip = dynamic_cast<ax::ui::Layout*>(up);
+                    if (clip == nullptr || !clip->isClippingEnabled())
+                        continue;
+                    const ax::Rect window = screenRect(*clip);
+                    EXPECT_TRUE(words.getMinX() >= window.getMinX() - 0.5f && words.getMaxX() <= window.getMaxX() + 0.5f)
+                        << what << " " << describe(words) << " is cut by " << clip->getName() << " " << describe(window);
+                }
+            }
+        }
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            // A control put wholly off the screen (the end-turn button in the computer's turn) is
+            // not seen; one partly on it runs off it.
+            if (overlap(drawn[i].rect, screen))
+                EXPECT_TRUE(inside(drawn[i].rect, screen)) << drawn[i].name << " " << describe(drawn[i].rect) << " runs off the screen";
+            for (size_t j = i + 1; j < drawn.size(); ++j) {
+                if (drawn[i].group == drawn[j].group || layered(drawn[i].group, drawn[j].group))
+                    continue;
+                EXPECT_FALSE(overlap(drawn[i].rect, drawn[j].rect))
+                    << drawn[i].name << " " << describe(drawn[i].rect) << " and " << drawn[j].name << " "
+                    << describe(drawn[j].rect) << " overlap";
+            }
+        }
+    }
+    // The first order of `types` the selected unit may give, and its hex; -1 when none.
+    int32_t hexOfOrder(std::initializer_list<orders::OrderType> types)
+    {
+        for (const auto& [hex, entry] : ui().hexOrders())
+            for (const orders::OrderType type : types)
+                if (entry->order->getType() == type)
+                    return hex;
+        return -1;
+    }
+};
+
+// Nothing selected, a unit selected, a ranged and a close attack previewed, the computer's turn and
+// the battle's end, one after another as a person meets them.
+TEST_P(BattleStates, NoPanelButtonOrTextCoversAnotherAndNoTextIsCut)
+{
+    {
+        SCOPED_TRACE("nothing selected");
+        expectNothingCoveredOrCut();
+    }
+    {
+        SCOPED_TRACE("a unit selected");
+        run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+        programscene::runFrames(2);
+        expectNothingCoveredOrCut();
+    }
+    {
+        SCOPED_TRACE("a ranged attack previewed");
+        const int32_t target = emptyHexAt(hexOf(kLineInfantry), 2);
+        place(kFrenchLine, target);
+        run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+        tapHex(target);
+        ASSERT_NE(ui().previewedOrder(), nullptr);
+        ASSERT_EQ(ui().previewedOrder()->getType(), orders::OrderType::RangedAttack);
+        programscene::runFrames(2);
+        expectNothingCoveredOrCut();
+        run("combatCancel();");
+    }
+    {
+        SCOPED_TRACE("a close attack previewed");
+        // Cavalry that has not moved, next to an enemy: a melee.
+        place(kSecondFrench, emptyHexAt(hexOf(kLancers), 1));
+        run("selectEntity(" + std::to_string(kLancers) + ");");
+        const int32_t hex = hexOfOrder({orders::OrderType::Melee, orders::OrderType::Charge});
+        ASSERT_GE(hex, 0) << "the lancers may attack the French beside them";
+        tapHex(hex);
+        ASSERT_NE(ui().previewedOrder(), nullptr);
+        programscene::runFrames(2);
+        expectNothingCoveredOrCut();
+        run("combatCancel();");
+    }
+    {
+        SCOPED_TRACE("deselected again");
+        run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+        ui().selectEntityById(-1);
+        programscene::runFrames(2);
+        expectNothingCoveredOrCut();
+    }
+    {
+        SCOPED_TRACE("a hex with a side that stops movement, tapped");
+        // The terrain panel's side section then holds its longest words, "Stops on Crossing".
+        auto* movement = dynamic_cast<ax::ui::Text*>(menuui::findChildByName(overlayRoot(), "textSideTerrainMovement"));
+        ASSERT_NE(movement, nullptr);
+        bool found = false;
+        for (int32_t hex = 0; hex < world().hexCount() && !found; ++hex) {
+            if (!game().positions().isHexEmpty(hex))
+                continue;
+            tapHex(hex);
+            found = movement->isVisible() && movement->getString() == "Stops on Crossing";
+        }
+        ASSERT_TRUE(found) << "Quatre Bras has hedges and streams";
+        programscene::runFrames(2);
+        expectNothingCoveredOrCut();
+    }
+    {
+        SCOPED_TRACE("the computer's turn");
+        run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+        std::shared_ptr<orders::Order> endTurn;
+        for (const auto& entry : ui().possibleOrders()->getOrders())
+            if (entry->order->getType() == orders::OrderType::EndTurn)
+                endTurn = entry->order;
+        ASSERT_NE(endTurn, nullptr);
+        ui().possibleOrders()->issueOrder(endTurn, {});
+        ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }));
+        programscene::runFrames(30);
+        expectNothingCoveredOrCut();
+    }
+    {
+        SCOPED_TRACE("the end");
+        run("victory(" + std::to_string(game().players().getLocalPlayer()) + ");");
+        programscene::runFrames(125);
+        expectNothingCoveredOrCut();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleStates,
+    ::testing::Values(ax::Size(1024, 768), ax::Size(1280, 800), ax::Size(1600, 1000), ax::Size(1920, 1080)),
     [](const ::testing::TestParamInfo<ax::Size>& info) {
         return std::to_string(static_cast<int>(info.param.width)) + "x" + std::to_string(static_cast<int>(info.param.height));
     });

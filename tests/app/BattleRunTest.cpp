@@ -208,6 +208,19 @@ TEST(BattleRunTest, EverySidePlaysAtTheLevelAsked)
     EXPECT_NE(refused.message.find("3 levels, but the scenario has 2 sides"), std::string::npos) << refused.message;
 }
 
+// The figures are written from whatever the result holds: a side with thinking times but no name
+// is named by its number.
+TEST(BattleRunTest, TheThinkingFiguresNameEverySideTheyHold)
+{
+    BattleResult result;
+    result.sideNames = {{1, "Britain"}};
+    result.thinking = {{1, {2.5, 4.0}}, {7, {1.5, 3.0}}};
+    const std::string summary = describeBattle(result);
+    EXPECT_NE(summary.find("computer thinking per side-turn: Britain mean 2.5 ms, worst 4 ms; 7 mean 1.5 ms, worst 3 ms;\n"),
+        std::string::npos)
+        << summary;
+}
+
 // Every sample scenario, played by the computer on both sides, ends by its own victory conditions:
 // orders were given on both sides, and the battle log was written.
 TEST(BattleRunTest, EverySampleBattleReachesItsEnd)
@@ -226,7 +239,7 @@ TEST(BattleRunTest, EverySampleBattleReachesItsEnd)
         ASSERT_EQ(result.ordersBySide.size(), 2u) << scenario;
         for (const auto& [side, count] : result.ordersBySide)
             EXPECT_GT(count, result.gameTurns) << scenario << ": side " << side << " gave more than its end-turn orders";
-        EXPECT_EQ(result.meanThinkingMs.size(), 2u) << scenario << ": both computer players thought";
+        EXPECT_EQ(result.thinking.size(), 2u) << scenario << ": both computer players thought";
         EXPECT_FALSE(result.battleLogPath.empty()) << scenario;
     }
 }

@@ -338,6 +338,42 @@ TEST(ProgramTest, RefusesABattleWithASideNobodyPlays)
     EXPECT_EQ(run.out, "");
 }
 
+// A battle the scenario's own script closes (a trigger calling closeGame or restartGame at the
+// start of the game) has no outcome: its own exit status and message, the figures, no score. One
+// whose script loads the same saved game again and again is stopped at the first repeat.
+TEST(ProgramTest, ABattleTheScriptClosesOrRepeatsEndsWithAMessage)
+{
+    const std::string resumeOnEveryMove = "\ntrigger(\"Saving\", StartGame) {\n    actions = { autosave(); }\n}\n"
+        "trigger(\"Again\", MoveCompleted) {\n    actions = { resumeGame(); }\n}\n";
+    struct Case {
+        std::string triggers;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"\ntrigger(\"Closing\", StartGame) {\n    actions = { closeGame(); }\n}\n", 4,
+            "vandrel: the scenario's script closed the battle in game turn 1, before it ended"},
+        {"\ntrigger(\"Closing\", StartGame) {\n    actions = { restartGame(); }\n}\n", 4,
+            "vandrel: the scenario's script closed the battle in game turn 1, before it ended"},
+        {resumeOnEveryMove, 3,
+            "vandrel: the scenario's script loads a saved game it has loaded before (game turn 1): the battle repeats "
+            "itself and would never end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        Installation installation;
+        std::ofstream(installation.data(kQuatreBras + "main.script"), std::ios::app) << c.triggers;
+        std::vector<std::string> args = kBattle;
+        args.back() = "2000";
+        const ProgramRun run = installation.run(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::vector<std::string> lines = programLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0], c.says);
+        EXPECT_NE(run.out.find("outcome: not finished\n"), std::string::npos) << run.out;
+        EXPECT_FALSE(installation.inLibrary("local-scores.json")) << "no score for a battle that did not end";
+    }
+}
+
 // Standard output carries the figures only; the log goes to its file (and warnings to standard
 // error); a battle without a seed says the seed it drew, and that seed plays it again.
 TEST(ProgramTest, ABattlePrintsOnlyItsFiguresAndItsSeedPlaysItAgain)

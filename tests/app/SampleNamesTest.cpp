@@ -93,6 +93,11 @@ public:
         return false;
     }
 
+    bool anySheetHolds(const std::string& frame) const
+    {
+        return std::any_of(m_frames.begin(), m_frames.end(), [&](const auto& sheet) { return sheet.second.count(frame) != 0; });
+    }
+
 private:
     std::map<std::string, std::set<std::string>> m_frames;
 };
@@ -274,6 +279,93 @@ TEST(SampleNamesTest, TheFramesNamedAfterSidesAndStatesAreThere)
     }
     for (const std::string& frame : frames)
         EXPECT_TRUE(sheets().holdsFrame(frame)) << frame;
+}
+
+// The screens a player looks for outside a battle's flow are behind a button of the start menu or
+// of the battle's menu: the manual and the key settings among them.
+TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
+{
+    const std::regex opens(R"re(showWindow\("([^"]+)"\))re");
+    std::map<std::string, std::set<std::string>> reached;
+    for (const char* menu : {"start-menu", "main-menu"}) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file((kData + "ui/" + menu + ".lyd").c_str())) << menu;
+        visit(document, [&](pugi::xml_node element) {
+            const std::string script = element.attribute("UserData").value();
+            for (auto it = std::sregex_iterator(script.begin(), script.end(), opens); it != std::sregex_iterator(); ++it)
+                reached[(*it)[1].str()].insert(menu);
+        });
+    }
+    for (const char* window : {"documentation", "settings-keyboard", "settings", "about", "chart-ranged-weapons"}) {
+        EXPECT_EQ(reached.count(window), 1u) << window << " is opened from no menu";
+        // And each has a button that closes it again.
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file((kData + "ui/" + window + ".lyd").c_str())) << window;
+        bool closes = false;
+        visit(document, [&](pugi::xml_node element) {
+            closes = closes || (std::string_view(element.attribute("Style").value()) == "button" &&
+                                   std::string_view(element.attribute("UserData").value()) == "closeCurrentWindow();");
+        });
+        EXPECT_TRUE(closes) << window << " has no close button";
+    }
+}
+
+// The event log names the side that rolls its action points by the nation its points entity
+// gives ("The Allies roll 2 AP ..."): each sample battle's points entity names its side's nation,
+// and a nation's collective name reads after "The".
+TEST(SampleNamesTest, EachSidesActionPointsNameTheirNation)
+{
+    std::map<std::string, std::string> nameOfCode;
+    for (const auto& file : fs::directory_iterator(kData + "sides")) {
+        const rapidjson::Document side = readJson(file.path());
+        nameOfCode[side["code"].GetString()] = side["displayName"].GetString();
+        const std::string collective = side["collective"].GetString();
+        EXPECT_NE(collective.rfind("the ", 0), 0u) << side["code"].GetString() << ": " << collective;
+    }
+    for (const char* scenario : {"quatre-bras", "ligny"}) {
+        SCOPED_TRACE(scenario);
+        const rapidjson::Document state = readJson(kData + "data-packs/core/scenarios/standard/" + scenario + "/state.json");
+        std::map<unsigned, std::string> codeOfSide;
+        std::map<unsigned, std::string> pointsNation;
+        unsigned nextId = 0;
+        for (const auto& entry : state["entities"].GetArray()) {
+            if (entry.IsUint()) {
+                nextId = entry.GetUint();
+                continue;
+            }
+            if (entry.HasMember("Side"))
+                codeOfSide[nextId] = entry["Side"]["code"].GetString();
+            if (entry.HasMember("ActionPoints")) {
+                const auto& allegiance = entry["Allegiance"];
+                pointsNation[allegiance["s"].GetUint()] = allegiance.HasMember("n") ? allegiance["n"].GetString() : "";
+            }
+        }
+        ASSERT_EQ(codeOfSide.size(), 2u);
+        for (const auto& [side, code] : codeOfSide)
+            EXPECT_EQ(pointsNation[side], nameOfCode[code]) << "side " << side;
+    }
+}
+
+// The icons of the mod's modifier tables, in the folders the combat panels compose them in: a
+// ranged modifier's beside the ranged odds, a close one's beside the melee odds.
+TEST(SampleNamesTest, EveryModifierIconOfTheModIsThere)
+{
+    const rapidjson::Document mod = readJson(kData + "mod.json");
+    ASSERT_TRUE(mod.IsObject());
+    const struct {
+        const char* table;
+        const char* folder;
+    } tables[] = {{"napoleonicrangedmodifiers", "core-ingame-4444-hdonly/status-ranged-"},
+        {"napoleonicclosemodifiers", "core-ingame-4444-hdonly/modifier-"}};
+    for (const auto& table : tables) {
+        ASSERT_TRUE(mod.HasMember(table.table)) << table.table;
+        for (const auto& [name, modifier] : mod[table.table].GetObject()) {
+            if (!modifier.IsObject() || !modifier.HasMember("icon"))
+                continue;
+            const std::string frame = std::string(table.folder) + modifier["icon"].GetString() + ".png";
+            EXPECT_TRUE(sheets().anySheetHolds(frame)) << table.table << " " << name.GetString() << ": " << frame;
+        }
+    }
 }
 
 } // namespace samplenames

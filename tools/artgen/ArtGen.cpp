@@ -1071,13 +1071,29 @@ bool writePanelSheet(const std::string& folder, std::vector<HudFrame>& of4444)
         {"mod-veteran", {40, 90, 200, 255}}, {"mod-elite", {200, 170, 30, 255}},
         {"mod-attacking-flank", {210, 70, 40, 255}}, {"mod-defender-column", {150, 60, 150, 255}},
         {"mod-defender-open-order", {90, 170, 170, 255}}, {"mod-in-woods", {20, 100, 40, 255}},
-        {"mod-uphill", {140, 100, 60, 255}}, {"mod-in-building", {160, 80, 60, 255}}};
+        {"mod-uphill", {140, 100, 60, 255}}, {"mod-in-building", {160, 80, 60, 255}},
+        {"mod-defensive-hex-edge-terrain", {120, 110, 100, 255}}, {"mod-farm-wall-or-fence", {170, 140, 100, 255}},
+        {"mod-low-ammo", {240, 180, 30, 255}}, {"mod-low-visibility", {110, 120, 140, 255}},
+        {"mod-in-ford-or-waterway", {64, 112, 176, 255}}, {"mod-behind-fence", {150, 120, 70, 255}},
+        {"mod-behind-entrenchment", {100, 80, 50, 255}}};
     for (const auto& [name, colour] : kRanged)
         panels.push_back({std::string("core-ingame-4444-hdonly/status-ranged-") + name + ".png", 24, 24, badge(colour, 2)});
     constexpr std::pair<const char*, Rgba> kClose[] = {{"close-uphill", {140, 100, 60, 255}},
         {"close-attacking-flank", {210, 70, 40, 255}}, {"close-veteran", {40, 90, 200, 255}},
         {"close-elite", {200, 170, 30, 255}}, {"close-cavalry-vs-line", {170, 50, 50, 255}},
-        {"close-in-woods", {20, 100, 40, 255}}};
+        {"close-in-woods", {20, 100, 40, 255}}, {"close-in-building", {160, 80, 60, 255}},
+        {"close-behind-defensive-hex-edge-terrain", {120, 110, 100, 255}}, {"close-behind-farm-wall", {170, 140, 100, 255}},
+        {"close-behind-fence", {150, 120, 70, 255}}, {"close-behind-hedge", {40, 90, 36, 255}},
+        {"close-in-ditch-or-stream", {64, 112, 176, 255}}, {"close-levy", {150, 150, 150, 255}},
+        {"close-raw", {180, 160, 120, 255}}, {"close-adjacent-general", {230, 200, 120, 255}},
+        {"close-with-general", {240, 210, 90, 255}}, {"close-infantry-unformed", {190, 110, 90, 255}},
+        {"close-cavalry-not-in-open", {130, 60, 60, 255}}, {"close-cavalry-vs-square", {110, 30, 30, 255}},
+        {"close-column-vs-square", {120, 50, 120, 255}}, {"close-column-vs-line", {150, 60, 150, 255}},
+        {"close-line-vs-square", {90, 60, 120, 255}}, {"close-cavalry-vs-infantry-in-building", {140, 70, 50, 255}},
+        {"close-with-general-poor", {160, 150, 110, 255}}, {"close-with-general-veteran", {60, 110, 210, 255}},
+        {"close-with-general-elite", {220, 180, 40, 255}}, {"close-adjacent-general-veteran", {90, 130, 210, 255}},
+        {"close-adjacent-general-elite", {230, 190, 70, 255}}, {"close-general2-away-veteran", {120, 150, 210, 255}},
+        {"close-general2-away-elite", {230, 200, 110, 255}}, {"close-general3-away-elite", {235, 210, 140, 255}}};
     for (const auto& [name, colour] : kClose)
         panels.push_back({std::string("core-ingame-4444-hdonly/modifier-") + name + ".png", 24, 24, badge(colour, 3)});
     // The weapons panels' ammunition warnings, in the sample mod's own folder ("rdns").
@@ -1349,8 +1365,11 @@ bool writeMenuArt(const std::string& folder)
     const std::vector<Stroke> ligny = {{S::Stream, 0.0f, 0.35f, 0.4f, 0.5f}, {S::Stream, 0.4f, 0.5f, 1.0f, 0.42f},
         {S::Village, 0.2f, 0.38f, 0, 0}, {S::Village, 0.55f, 0.46f, 0, 0}, {S::Village, 0.82f, 0.36f, 0, 0},
         {S::Road, 0.0f, 0.8f, 1.0f, 0.7f}, {S::Wood, 0.65f, 0.08f, 0.95f, 0.25f}};
-    const std::vector<Stroke> crossroads = {{S::Road, 0.0f, 0.5f, 1.0f, 0.5f}, {S::Road, 0.5f, 0.0f, 0.5f, 1.0f},
-        {S::Wood, 0.08f, 0.08f, 0.3f, 0.35f}, {S::Wood, 0.7f, 0.65f, 0.92f, 0.92f}, {S::Village, 0.54f, 0.54f, 0, 0}};
+    // Where the crossroads map (meeting-engagement/crossroads/world.json) has them, its last row at
+    // the top as the battle draws it: the road of row 7, the road down columns 11 and 12, the woods
+    // of rows 4 to 6 in the west and 9 to 11 in the east, the farmhouse above the crossing.
+    const std::vector<Stroke> crossroads = {{S::Road, 0.0f, 0.533f, 1.0f, 0.533f}, {S::Road, 0.489f, 0.0f, 0.489f, 1.0f},
+        {S::Wood, 0.043f, 0.567f, 0.326f, 0.767f}, {S::Wood, 0.652f, 0.233f, 0.934f, 0.433f}, {S::Village, 0.51f, 0.43f, 0, 0}};
     constexpr int kPreviewWidth = 360;
     constexpr int kPreviewHeight = 270;
     const auto landscape = [](const std::vector<Stroke>& strokes) {

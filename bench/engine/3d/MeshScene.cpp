@@ -98,18 +98,19 @@ void cacheSkinnedModel()
     // The bone chain: each bone one unit above its parent.
     ax::NodeData* parent = nullptr;
     for (int i = 0; i < kBones; ++i) {
-        auto* bone = new ax::NodeData();
+        auto bone = std::make_unique<ax::NodeData>();
         bone->id = "bone" + std::to_string(i);
         ax::Mat4::createTranslation(0, i == 0 ? 0.0f : 1.0f, 0, &bone->transform);
+        ax::NodeData* held = bone.get();
         if (parent != nullptr)
-            parent->children.push_back(bone);
+            parent->children.push_back(std::move(bone));
         else
-            data->nodeDatas->skeleton.push_back(bone);
-        parent = bone;
+            data->nodeDatas->skeleton.push_back(std::move(bone));
+        parent = held;
     }
-    auto* node = new ax::NodeData();
+    auto node = std::make_unique<ax::NodeData>();
     node->id = "strip";
-    auto* part = new ax::ModelData();
+    auto part = std::make_unique<ax::ModelData>();
     part->meshPartId = "strip";
     for (int i = 0; i < kBones; ++i) {
         part->bones.push_back("bone" + std::to_string(i));
@@ -117,8 +118,8 @@ void cacheSkinnedModel()
         ax::Mat4::createTranslation(0, -static_cast<float>(i), 0, &inverse);
         part->invBindPoses.push_back(inverse);
     }
-    node->parts.push_back(part);
-    data->nodeDatas->nodes.push_back(node);
+    node->parts.push_back(std::move(part));
+    data->nodeDatas->nodes.push_back(std::move(node));
     ax::MeshRendererCache::getInstance()->addMeshData(kModel, std::move(data));
 }
 

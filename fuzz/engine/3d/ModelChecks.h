@@ -16,7 +16,7 @@ namespace modelfuzz {
 
 inline void checkMeshes(const ax::MeshDatas& meshes)
 {
-    for (const ax::MeshData* mesh : meshes.meshDatas) {
+    for (const auto& mesh : meshes.meshDatas) {
         if (mesh == nullptr || mesh->partBoxes.size() != mesh->partIndices.size() ||
             mesh->partIds.size() > mesh->partIndices.size())
             std::abort();

@@ -66,13 +66,17 @@ TEST(ModelData, ResetKeepsBothIds)
 
 TEST(NodeDatas, DeletesEveryTreeAndSkipsEmptyEntries)
 {
-    auto* nodes = new ax::NodeDatas();
-    auto* root = new ax::NodeData();
-    root->children = {nullptr, new ax::NodeData(), nullptr};
-    root->parts.push_back(new ax::ModelData());
-    nodes->nodes = {nullptr, root};
-    nodes->skeleton = {new ax::NodeData(), nullptr};
-    delete nodes; // the sanitizers report a leak or a bad free
+    auto nodes = std::make_unique<ax::NodeDatas>();
+    auto root = std::make_unique<ax::NodeData>();
+    root->children.push_back(nullptr);
+    root->children.push_back(std::make_unique<ax::NodeData>());
+    root->children.push_back(nullptr);
+    root->parts.push_back(std::make_unique<ax::ModelData>());
+    nodes->nodes.push_back(nullptr);
+    nodes->nodes.push_back(std::move(root));
+    nodes->skeleton.push_back(std::make_unique<ax::NodeData>());
+    nodes->skeleton.push_back(nullptr);
+    nodes.reset(); // the sanitizers report a leak or a bad free
 }
 
 TEST(SkinData, NamesAreKeptOnceAndIndexedSkinBonesFirst)

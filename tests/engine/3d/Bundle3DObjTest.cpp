@@ -94,7 +94,7 @@ f 3 2 1
     ASSERT_EQ(model.nodes.nodes.size(), 3u);
     const auto parts = [&](std::size_t node) {
         std::vector<std::string> described;
-        for (const ax::ModelData* part : model.nodes.nodes[node]->parts)
+        for (const auto& part : model.nodes.nodes[node]->parts)
             described.push_back(part->meshPartId + ":" + part->materialId);
         return described;
     };
@@ -143,7 +143,7 @@ TEST(ObjImport, RefusedFilesLeaveEverythingEmpty)
     for (const Case& c : cases) {
         Imported model;
         model.materials.materials.resize(1);
-        model.meshes.meshDatas.push_back(new ax::MeshData());
+        model.meshes.meshDatas.push_back(std::make_unique<ax::MeshData>());
         EXPECT_FALSE(model.load(folder.write("bad.obj", c.text))) << c.what;
         EXPECT_TRUE(model.meshes.meshDatas.empty()) << c.what;
         EXPECT_TRUE(model.materials.materials.empty()) << c.what;

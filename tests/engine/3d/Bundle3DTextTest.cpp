@@ -184,8 +184,8 @@ TEST_F(TextModel, NodesDeeperThanTheLimitAreLeftOut)
     bundle.loadNodes(nodes);
     ASSERT_EQ(nodes.nodes.size(), 1u);
     int depth = 0;
-    for (const ax::NodeData* node = nodes.nodes[0]; node != nullptr; ++depth)
-        node = node->children.empty() ? nullptr : node->children[0];
+    for (const ax::NodeData* node = nodes.nodes[0].get(); node != nullptr; ++depth)
+        node = node->children.empty() ? nullptr : node->children[0].get();
     EXPECT_EQ(depth, ax::Bundle3D::maximumTreeDepth);
 }
 

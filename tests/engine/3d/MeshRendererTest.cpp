@@ -131,7 +131,7 @@ TEST_F(MeshRendererTest, OneNodeIsDrawnByTheRendererAndTwoNodesByChildRenderers)
   EXPECT_EQ(quad->getName(), "quad");
 
   MeshDatas meshes;
-  meshes.meshDatas.push_back(new MeshData(squareMesh()));
+  meshes.meshDatas.push_back(std::make_unique<MeshData>(squareMesh()));
   MaterialDatas materials;
   NodeDatas nodes;
   oneNodeModel(nodes);

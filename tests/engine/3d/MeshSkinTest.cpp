@@ -18,8 +18,17 @@ Mat4 translation(float x, float y, float z) {
   return m;
 }
 
-NodeData* node(const std::string& id, const Mat4& transform, std::vector<NodeData*> children = {}) {
-  auto* data = new NodeData();
+using Trees = std::vector<std::unique_ptr<NodeData>>;
+
+template <class... Nodes>
+Trees trees(Nodes... nodes) {
+  Trees list;
+  (list.push_back(std::move(nodes)), ...);
+  return list;
+}
+
+std::unique_ptr<NodeData> node(const std::string& id, const Mat4& transform, Trees children = {}) {
+  auto data = std::make_unique<NodeData>();
   data->id = id;
   data->transform = transform;
   data->children = std::move(children);
@@ -31,8 +40,8 @@ protected:
   void TearDown() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
   // hip (1, 0, 0) with child knee (0, 2, 0); a second root "other".
   Skeleton3D* skeleton() {
-    roots.skeleton = {node("hip", translation(1, 0, 0), {node("knee", translation(0, 2, 0))}),
-                      node("other", translation(0, 0, 5))};
+    roots.skeleton = trees(node("hip", translation(1, 0, 0), trees(node("knee", translation(0, 2, 0)))),
+                           node("other", translation(0, 0, 5)));
     Skeleton3D* made = Skeleton3D::create(roots.skeleton);
     made->updateBoneMatrix();
     return made;
@@ -108,9 +117,7 @@ TEST_F(MeshSkinTest, PaletteSizeStaysWithinTheShadersAndALargerSkinDrawsInItsBin
 }
 
 TEST_F(MeshSkinTest, AChildListedTwiceGivesTwoBones) {
-  NodeData* child = node("toe", translation(0, 1, 0));
-  auto* copy = node("toe", translation(0, 3, 0));
-  roots.skeleton = {node("foot", Mat4(), {child, copy})};
+  roots.skeleton = trees(node("foot", Mat4(), trees(node("toe", translation(0, 1, 0)), node("toe", translation(0, 3, 0)))));
   Skeleton3D* bones = Skeleton3D::create(roots.skeleton);
   EXPECT_EQ(bones->getBones().size(), 3u);
   EXPECT_EQ(bones->getBoneByName("foot")->getChildBones().size(), 2u);

@@ -32,7 +32,7 @@ void describeNode(std::ostream& out, const ax::NodeData* node, int depth)
     out << "node " << node->id << " ";
     describeMatrix(out, node->transform);
     out << "\n";
-    for (const ax::ModelData* part : node->parts) {
+    for (const auto& part : node->parts) {
         out << std::string(static_cast<std::size_t>(depth) * 2 + 2, ' ') << "part " << part->meshPartId << " / " << part->materialId;
         for (std::size_t b = 0; b < part->bones.size(); ++b) {
             out << " " << part->bones[b];
@@ -40,8 +40,8 @@ void describeNode(std::ostream& out, const ax::NodeData* node, int depth)
         }
         out << "\n";
     }
-    for (const ax::NodeData* child : node->children)
-        describeNode(out, child, depth + 1);
+    for (const auto& child : node->children)
+        describeNode(out, child.get(), depth + 1);
 }
 
 // Everything the loader gives for one model file, as text.
@@ -53,7 +53,7 @@ std::string describe(const std::string& file)
     std::ostringstream out;
     ax::MeshDatas meshes;
     out << "meshes " << bundle.loadMeshes(meshes) << "\n";
-    for (const ax::MeshData* mesh : meshes.meshDatas) {
+    for (const auto& mesh : meshes.meshDatas) {
         out << "attributes";
         for (const auto& a : mesh->attributes)
             out << " " << a.format << "/" << a.attribute;
@@ -82,11 +82,11 @@ std::string describe(const std::string& file)
     ax::NodeDatas nodes;
     bundle.loadNodes(nodes);
     out << "skeleton\n";
-    for (const ax::NodeData* node : nodes.skeleton)
-        describeNode(out, node, 1);
+    for (const auto& node : nodes.skeleton)
+        describeNode(out, node.get(), 1);
     out << "nodes\n";
-    for (const ax::NodeData* node : nodes.nodes)
-        describeNode(out, node, 1);
+    for (const auto& node : nodes.nodes)
+        describeNode(out, node.get(), 1);
     ax::SkinData skin;
     out << "skin " << bundle.loadSkin("", skin) << " root " << skin.rootBoneIndex << "\n";
     for (std::size_t b = 0; b < skin.skinBoneNames.size(); ++b) {

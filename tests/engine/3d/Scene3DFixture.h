@@ -167,13 +167,13 @@ public:
 
 // One node with one part over the first mesh, optionally skinned by bones of those names.
 inline void oneNodeModel(NodeDatas& nodes, const std::vector<std::string>& bones = {}) {
-  auto* node = new NodeData();
+  auto node = std::make_unique<NodeData>();
   node->id = "node";
-  auto* part = new ModelData();
+  auto part = std::make_unique<ModelData>();
   part->bones = bones;
   part->invBindPoses.assign(bones.size(), Mat4());
-  node->parts.push_back(part);
-  nodes.nodes.push_back(node);
+  node->parts.push_back(std::move(part));
+  nodes.nodes.push_back(std::move(node));
 }
 
 }  // namespace ax::testing

@@ -1,6 +1,8 @@
 #include "base/Log.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,37 @@ TEST(LogTest, NoLineFeedIsAddedAndBufferedOutputComesFirst) {
   ax::log(ax::LogLevel::Info, "{}Fail to remove: {}", "a.txt");
   ax::log(ax::LogLevel::Info, "{}|");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "buffered Fail to remove: a.txt|");
+}
+
+// Keeps what a sink was handed.
+struct Heard {
+  std::vector<std::pair<ax::LogLevel, std::string>> lines;
+  static void write(void* context, ax::LogLevel level, std::string_view text) {
+    static_cast<Heard*>(context)->lines.emplace_back(level, std::string(text));
+  }
+};
+
+TEST(LogTest, AnInstalledSinkGetsEveryMessageWithItsLevelAndTheStreamsNone) {
+  Heard heard;
+  const ax::LogSink previous = ax::setLogSink({&Heard::write, &heard});
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ax::log(ax::LogLevel::Warn, "{}Label: no font '{}', drawn with the system font\n", "a.ttf");
+  ax::log(ax::LogLevel::Error, "{}FileUtils: can't read '{}'", "b.png");
+  ax::log(ax::LogLevel::Debug, "{}below the minimum\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ax::setLogSink(previous);
+
+  const std::vector<std::pair<ax::LogLevel, std::string>> expected{
+      {ax::LogLevel::Warn, "Label: no font 'a.ttf', drawn with the system font\n"},
+      {ax::LogLevel::Error, "FileUtils: can't read 'b.png'"}};
+  EXPECT_EQ(heard.lines, expected);
+
+  testing::internal::CaptureStdout();
+  ax::log(ax::LogLevel::Info, "{}back on the stream\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "back on the stream\n") << "the sink removed";
+  EXPECT_EQ(heard.lines.size(), 2u);
 }
 
 }  // namespace

@@ -396,4 +396,43 @@ TEST_F(DeviceTextTest, FontNamesAndFontFilePathsChooseTheSameFace) {
   EXPECT_EQ(pixelsOf("No Such Font"), pixelsOf(system->getPostScriptName().c_str()));
 }
 
+TEST_F(DeviceTextTest, ALineIsNeverDrawnTallerThanTheVisibleHeight) {
+  const auto pixelsOf = [](const Bitmap& bitmap) {
+    return std::vector<uint8_t>(bitmap.data.getBytes(), bitmap.data.getBytes() + bitmap.data.getSize());
+  };
+  struct Case {
+    const char* name;
+    int fontSize;
+    float visibleHeight;
+    int drawnSize;  // the size the text must be drawn at, as measured
+  };
+  const std::vector<Case> cases = {
+      {"no limit", 300, 0.0f, 300},
+      {"a line that fits stays as it is", 24, 100.0f, 24},
+      {"a line that just fits stays as it is", 24, static_cast<float>(measured(U"Hq", 24.0f).second), 24},
+      {"a larger font is drawn at the largest size that fits", 300, 100.0f, -1},
+      {"a font of thousands of points", 4118, 320.0f, -1},
+  };
+  for (const Case& c : cases) {
+    ax::FontDefinition def = definition;
+    def._fontSize = c.fontSize;
+    def._visibleHeight = c.visibleHeight;
+    const Bitmap bitmap = render("Hq", def);
+    ASSERT_FALSE(bitmap.data.isNull()) << c.name;
+    if (c.drawnSize > 0) {
+      ax::FontDefinition unlimited = definition;
+      unlimited._fontSize = c.drawnSize;
+      const Bitmap expected = render("Hq", unlimited);
+      EXPECT_EQ(bitmap.width, expected.width) << c.name;
+      EXPECT_EQ(bitmap.height, expected.height) << c.name;
+      EXPECT_EQ(pixelsOf(bitmap), pixelsOf(expected)) << c.name;
+      continue;
+    }
+    // Within the limit, and lowered no more than needed.
+    EXPECT_LE(bitmap.height, c.visibleHeight) << c.name;
+    EXPECT_GT(bitmap.height, c.visibleHeight * 0.9f) << c.name;
+    EXPECT_LT(bitmap.width, measured(U"Hq", static_cast<float>(c.fontSize)).first) << c.name;
+  }
+}
+
 }  // namespace

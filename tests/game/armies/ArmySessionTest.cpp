@@ -148,6 +148,29 @@ TEST(ArmySession, AutosavesWriteTheHistoryOnlyWhenItChanged)
     EXPECT_TRUE(state::campaignExists("autosave.json"));
 }
 
+// The crossroads starts with both armies placing their units; the army of the first choice (the
+// player's, against the computer) places last, and the side that ends the placing moves first.
+TEST(ArmyBattle, TheFirstArmyDeploysLastAndMovesFirst)
+{
+    vdl::test::ArmyGame army(5);
+    core::Game& game = *army.game;
+    game.armySession().setNextArmySpecChoice({{"", "napoleonic/gb", 60}, {"", "napoleonic/fr", 60}}, nullptr);
+    ASSERT_TRUE(army.start());
+    ASSERT_EQ(army.turnCounter()->stage, components::TurnCounterStage::Pregame);
+    std::vector<uint32_t> placing = {army.turnCounter()->phasingSide};
+    game.players().toggleAITest(2);
+    for (int frame = 0; frame < 20000 && army.turnCounter()->stage == components::TurnCounterStage::Pregame; ++frame) {
+        game.frame();
+        if (army.turnCounter()->stage == components::TurnCounterStage::Pregame && army.turnCounter()->phasingSide != placing.back())
+            placing.push_back(army.turnCounter()->phasingSide);
+    }
+    ASSERT_EQ(army.turnCounter()->stage, components::TurnCounterStage::Playing);
+    EXPECT_EQ(placing, (std::vector<uint32_t>{2, 1})) << "the computer's army places first";
+    EXPECT_EQ(army.turnCounter()->firstSide, 1u);
+    EXPECT_EQ(army.turnCounter()->phasingSide, 1u) << "the first army has the first turn";
+    EXPECT_EQ(army.turnCounter()->gameTurn, 1);
+}
+
 // ---- The proof: a seeded battle of two computer armies replays step for step ----
 
 struct ArmyBattle {

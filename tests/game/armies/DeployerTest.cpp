@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -314,8 +316,74 @@ TEST_F(DeployerTest, ReservesComeInAtTheirArrivalPoints)
     game().deployer().addReserves(1, 2);
     EXPECT_TRUE(record->deployed);
     EXPECT_FALSE(component<components::DeploymentComponent>(stray)->deployed);
-    const staticmodel::Hex* road = game().session().world()->hexAtPoint(ax::Vec2{14.4337f, 0.0f});
+    const staticmodel::Hex* road = game().session().world()->hexAtPoint(ax::Vec2{12.7017f, 0.0f});
     EXPECT_EQ(hexOf(waiting[0]), road->index());
+}
+
+// The army builder shows the crossroads map by its preview: two roads crossing at the crossroads,
+// each from one edge of the map to the other, woods in the west of the first rows and the east of
+// the last ones (the battle draws row 0 at the bottom), fields.
+TEST_F(DeployerTest, TheCrossroadsMapHasWhatItsPreviewShows)
+{
+    const staticmodel::World& world = *game().session().world();
+    const staticmodel::Area* crossroads = world.findArea("crossroads");
+    ASSERT_NE(crossroads, nullptr);
+    // The hexes reached along road sides from the hexes of one edge.
+    const auto alongRoads = [&](const std::function<bool(const staticmodel::Hex&)>& start) {
+        std::set<int32_t> reached;
+        std::vector<const staticmodel::Hex*> open;
+        for (int32_t i = 0; i < world.hexCount(); ++i)
+            if (start(*world.hexAt(i)) && world.hexAt(i)->hasHexSideTerrainAnySide(staticmodel::HexSideTerrainType::Road)) {
+                reached.insert(i);
+                open.push_back(world.hexAt(i));
+            }
+        while (!open.empty()) {
+            const staticmodel::Hex* hex = open.back();
+            open.pop_back();
+            for (int side = 0; side < 6; ++side) {
+                const staticmodel::Hex* next = hex->neighbour(side);
+                if (next != nullptr && hex->hasHexSideTerrain(side, staticmodel::HexSideTerrainType::Road) &&
+                    next->hasHexSideTerrain((side + 3) % 6, staticmodel::HexSideTerrainType::Road) &&
+                    reached.insert(next->index()).second)
+                    open.push_back(next);
+            }
+        }
+        return reached;
+    };
+    const int32_t lastRow = world.rows() - 1;
+    const int32_t lastCol = world.cols() - 1;
+    const struct {
+        const char* road;
+        std::function<bool(const staticmodel::Hex&)> from, to;
+    } roads[] = {
+        {"north to south", [](const staticmodel::Hex& h) { return h.row() == 0; },
+            [&](const staticmodel::Hex& h) { return h.row() == lastRow; }},
+        {"west to east", [](const staticmodel::Hex& h) { return h.col() == 0; },
+            [&](const staticmodel::Hex& h) { return h.col() == lastCol; }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        const std::set<int32_t> reached = alongRoads(road.from);
+        EXPECT_TRUE(std::any_of(reached.begin(), reached.end(), [&](int32_t i) { return road.to(*world.hexAt(i)); }))
+            << "the road crosses the map";
+        EXPECT_TRUE(std::any_of(reached.begin(), reached.end(), [&](int32_t i) { return crossroads->contains(i); }))
+            << "the road passes the crossroads";
+    }
+    // Woods in the two quarters where the preview draws them, and fields.
+    const auto count = [&](auto&& wanted) {
+        int found = 0;
+        for (int32_t i = 0; i < world.hexCount(); ++i)
+            found += wanted(*world.hexAt(i)) ? 1 : 0;
+        return found;
+    };
+    const auto woods = [](const staticmodel::Hex& h) {
+        using T = staticmodel::SecondaryHexTerrainType;
+        return h.secondaryType() == T::LightWoods || h.secondaryType() == T::MediumWoods || h.secondaryType() == T::DenseWoods;
+    };
+    EXPECT_GT(count([&](const staticmodel::Hex& h) { return woods(h) && h.row() < world.rows() / 2 && h.col() < world.cols() / 2; }), 6);
+    EXPECT_GT(count([&](const staticmodel::Hex& h) { return woods(h) && h.row() >= world.rows() / 2 && h.col() >= world.cols() / 2; }), 6);
+    EXPECT_EQ(count([&](const staticmodel::Hex& h) { return woods(h) && h.row() < world.rows() / 2 && h.col() >= world.cols() / 2; }), 0);
+    EXPECT_GT(count([](const staticmodel::Hex& h) { return h.secondaryType() == staticmodel::SecondaryHexTerrainType::Fields; }), 20);
 }
 
 TEST_F(DeployerTest, TheScriptCommandReachesTheDeployer)

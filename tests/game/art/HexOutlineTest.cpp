@@ -1,5 +1,6 @@
 // The hex outline table: tiles of the map and of the ring round it, and the tile under a point.
 #include "art/HexOutline.h"
+#include "game/staticmodel/HexSamplePoints.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,28 @@ TEST(HexOutlineTest, TileAtFindsTheHexUnderAPointOnAndOffTheMap)
         EXPECT_EQ(tile->hillLevel, c.hill) << c.x << ", " << c.y;
         if (tile->hexIndex >= 0)
             EXPECT_EQ(staticmodel::Hex::pointToHexIndex(world->grid(), {c.x, c.y}), tile->hexIndex);
+    }
+}
+
+TEST(HexOutlineTest, TheTileUnderAPointIsTheHexTheWorldFinds)
+{
+    // The plan view outlines the hex under the selected unit with this table; the rules and taps
+    // find that hex through the World. On the sides of hexes too, they must agree.
+    vdl::test::WorldFixture fixture;
+    const auto world = fixture.build(vdl::test::worldText(9, 7));
+    ASSERT_NE(world, nullptr);
+    const art::HexOutline outline(*world);
+    for (const ax::Vec2 p : vdl::test::hexSamplePoints(9, 7)) {
+        const art::OutlineTile* tile = outline.tileAt(p);
+        const int32_t hex = staticmodel::Hex::pointToHexIndex(world->grid(), p);
+        ASSERT_EQ(tile != nullptr ? tile->hexIndex : -1, hex) << p.x << ", " << p.y;
+        if (tile != nullptr) {
+            int32_t col = 0;
+            int32_t row = 0;
+            staticmodel::Hex::pointToColRow(p, col, row);
+            ASSERT_EQ(tile->col, col) << p.x << ", " << p.y;
+            ASSERT_EQ(tile->row, row) << p.x << ", " << p.y;
+        }
     }
 }
 

@@ -39,16 +39,23 @@ private:
     NodeType m_type;
 };
 
-// A leaf that removes its own entity.
+// A leaf that removes its own entity, then answers `result`.
 class SelfRemovingLeaf final : public BehaviourNode {
 public:
-    using BehaviourNode::BehaviourNode;
+    explicit SelfRemovingLeaf(uint32_t id, NodeResult result = NodeResult::Succeeded)
+        : BehaviourNode(id)
+        , m_result(result)
+    {
+    }
     NodeType type() const override { return NodeType::LeaveGame; }
     NodeResult tick(components::BehaviourTreeComponent&, BehaviourContext& context, uint32_t entity, float) const override
     {
         context.entities.destroyEntity(entity, 2);
-        return NodeResult::Succeeded;
+        return m_result;
     }
+
+private:
+    NodeResult m_result;
 };
 
 constexpr auto R = NodeResult::Running;
@@ -177,6 +184,31 @@ TEST_F(SelectorTest, SequenceWritesNoDataForAnEntityItsChildRemoved)
     EXPECT_EQ(sequence.tick(detached, battle.context, unit, 0.1f), S);
     EXPECT_FALSE(battle.entities.exists(unit));
     EXPECT_TRUE(detached.nodeDataById.empty());
+}
+
+// A child whose action removed its own entity (a trigger on an event it fired) ends the walk: no
+// later child acts for the entity, whichever result would have passed the turn on.
+TEST_F(SelectorTest, NoChildActsForAnEntityAnEarlierChildRemoved)
+{
+    struct Case {
+        const char* composite;
+        NodeResult removerAnswers; // the result that would go on to the next child
+        int column;
+    } cases[] = {{"Priority", F, 2}, {"Sequence", S, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.composite);
+        const state::EntityID removed = battle.placeAt(c.column, 0);
+        std::unique_ptr<CompositeNode> composite;
+        if (std::string(c.composite) == "Priority")
+            composite = std::make_unique<PrioritySelector>(7);
+        else
+            composite = std::make_unique<SequenceSelector>(7, false);
+        composite->addChild(std::make_unique<SelfRemovingLeaf>(8, c.removerAnswers));
+        ScriptedLeaf& next = leaf(*composite, {R});
+        components::BehaviourTreeComponent detached; // the removed entity's component is gone with it
+        EXPECT_EQ(composite->tick(detached, battle.context, removed, 0.1f), c.removerAnswers);
+        EXPECT_EQ(next.ticks, 0);
+    }
 }
 
 TEST_F(SelectorTest, ScriptConditionConsumesEachSignalOnce)

@@ -1,5 +1,6 @@
 #include "gamerules/HexGeometry.h"
 
+#include "staticmodel/Hex.h"
 #include "staticmodel/MapGrid.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,14 @@ TEST(HexGeometryTest, PointsFindTheirHexOrNone)
         {{0.2f, 0.6f}, 11},                // above it: row 1 is shifted half a column left
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pointToHexIndex(grid, c.point), c.hex) << c.point.x << ", " << c.point.y;
+        EXPECT_EQ(staticmodel::Hex::pointToHexIndex(grid, c.point), c.hex) << c.point.x << ", " << c.point.y;
 }
 
 TEST(HexGeometryTest, EveryCentreMapsBackToItsHex)
 {
     const staticmodel::MapGrid grid(13, 11);
     for (int32_t index = 0; index < 13 * 11; ++index)
-        EXPECT_EQ(pointToHexIndex(grid, hexCentre(grid, index)), index);
+        EXPECT_EQ(staticmodel::Hex::pointToHexIndex(grid, hexCentre(grid, index)), index);
 }
 
 TEST(HexGeometryTest, CornersBoundTheSidesAndMidpointsHalveThem)

@@ -207,8 +207,9 @@ TEST(CombatAnalysis, ShowingSwapsTheButtonsAndHidingSwapsThemBack)
 TEST(CombatAnalysis, EachViewGoesOnTheSideAwayFromTheOtherUnit)
 {
     Analysis a;
-    a.placeAt(1, {4.0f, 3.0f});
-    a.placeAt(2, {4.0f, 5.0f});
+    // Clear of the screen's left edge and of the confirm and cancel buttons below.
+    a.placeAt(1, {12.0f, 8.0f});
+    a.placeAt(2, {12.0f, 10.0f});
     ASSERT_TRUE(a.analysis->showOrder(a.volley()));
     EXPECT_TRUE(a.analysis->attackerLeft()) << "level with the target: the attacker's view on the left";
     EXPECT_FALSE(a.analysis->defenderLeft());
@@ -216,13 +217,13 @@ TEST(CombatAnalysis, EachViewGoesOnTheSideAwayFromTheOtherUnit)
     const std::array<int32_t, 2> hex = a.mod.mod.getHexSize();
     const float reach = static_cast<float>(hex[0]) * 0.5f + 20.0f;
     // Beside where the units are drawn (whole points of the map).
-    const float drawnX = std::nearbyint(4.0f * s.x);
+    const float drawnX = std::nearbyint(12.0f * s.x);
     EXPECT_FLOAT_EQ(a.panel("panelAttacker")->getPositionX(), drawnX - std::nearbyint(100.0f + reach));
     EXPECT_FLOAT_EQ(a.controls.rightArrow->getPositionX(), drawnX - reach);
     EXPECT_FLOAT_EQ(a.panel("panelDefender")->getPositionX(), drawnX + std::nearbyint(reach));
     EXPECT_FLOAT_EQ(a.controls.leftArrow->getPositionX(), drawnX + reach);
-    EXPECT_LT(a.analysis->leftExtent(), 4.0f - 100.0f / s.x) << "beyond the attacker's view, in map units";
-    EXPECT_GT(a.analysis->rightExtent(), 4.0f + 100.0f / s.x);
+    EXPECT_LT(a.analysis->leftExtent(), 12.0f - 100.0f / s.x) << "beyond the attacker's view, in map units";
+    EXPECT_GT(a.analysis->rightExtent(), 12.0f + 100.0f / s.x);
 }
 
 TEST(CombatAnalysis, AnOffMapAttackerFiresFromTheOffMapButtonsSide)
@@ -234,7 +235,9 @@ TEST(CombatAnalysis, AnOffMapAttackerFiresFromTheOffMapButtonsSide)
         ASSERT_TRUE(a.analysis->showOrder(a.volley())) << buttonX;
         EXPECT_EQ(a.analysis->attackerLeft(), buttonX > 200.0f);
         EXPECT_EQ(a.analysis->defenderLeft(), buttonX > 200.0f);
-        EXPECT_FLOAT_EQ(a.panel("panelAttacker")->getPositionX(), buttonX + 100.0f) << "at the button's right edge";
+        // At the button's right edge, its drawing clear of the button.
+        EXPECT_GE(a.panel("panelAttacker")->getPositionX(), buttonX + 100.0f);
+        EXPECT_LE(a.panel("panelAttacker")->getPositionX(), buttonX + 110.0f);
     }
 }
 

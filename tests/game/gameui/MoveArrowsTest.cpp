@@ -3,7 +3,10 @@
 #include "gameui/MoveArrows.h"
 
 #include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "OverlayFixture.h"
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
 #include "staticmodel/Hex.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,22 @@ TEST(MoveArrowsTest, AMissingPieceIsAFatalErrorThatLeavesNothingShown)
     }
     EXPECT_TRUE(p.arrows.pieces().empty());
     EXPECT_EQ(p.o.layer->getChildrenCount(), 0u);
+}
+
+TEST(MoveArrowsTest, AMissingOutlineLeavesNoSpriteBehind)
+{
+    // A piece whose arrow was made but whose outline frame is missing: the arrow made for it goes
+    // too. Every sprite holds its frame, so the frame's count tells whether one is left.
+    Path p;
+    ax::SpriteFrame* arrowFrame = ax::SpriteFrameCache::getInstance()->findFrame("core-ingame-alpha/arrow0.png");
+    ASSERT_NE(arrowFrame, nullptr);
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+    const uint32_t before = arrowFrame->getReferenceCount();
+    ax::SpriteFrameCache::getInstance()->removeSpriteFrameByName("core-ingame-alpha/arrow0t.png");
+    EXPECT_THROW(p.arrows.showPath({p.hex(13), p.hex(14), p.hex(15)}, {{16, p.hex(16)}}), std::runtime_error);
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(arrowFrame->getReferenceCount(), before);
+    EXPECT_TRUE(p.arrows.pieces().empty());
 }
 
 } // namespace move_arrows_test

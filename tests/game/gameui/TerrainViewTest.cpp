@@ -141,6 +141,26 @@ TEST(TerrainViewTest, TheSideSectionShowsTheFirstOtherSideTerrain)
     EXPECT_EQ(hedge.shown("textSideTerrainCover"), "Partial");
 }
 
+// The panel hangs below the event log: the side section grows and folds it from its top edge down,
+// and a cleared selection folds the section, which told of the hex no longer shown.
+TEST(TerrainViewTest, ThePanelKeepsItsTopAndAClearFoldsTheSideSection)
+{
+    Panel p({{5, "{\"s\":\"" + sides({{2, HexSideTerrainType::Hedge}}) + "\"}"}});
+    ax::Node* panel = menuui::findChildImageView(p.hud.root, "panelTerrain");
+    ax::Node* scroll = menuui::findChildScrollView(p.hud.root, "sideTerrainScrollView");
+    panel->setPosition(20.0f, 300.0f);
+    const float top = panel->getBoundingBox().getMaxY();
+    for (const uint32_t hex : {5u, 0xFFFFFFFFu, 5u, 6u}) {
+        SCOPED_TRACE(hex);
+        p.view->update(hex);
+        const bool side = hex == 5u;
+        EXPECT_EQ(scroll->isVisible(), side);
+        EXPECT_EQ(p.text("textSideTerrainMovement")->isVisible(), side);
+        EXPECT_FLOAT_EQ(panel->getContentSize().height, side ? 104.0f : 56.0f);
+        EXPECT_FLOAT_EQ(panel->getBoundingBox().getMaxY(), top) << "the top stays";
+    }
+}
+
 TEST(TerrainViewTest, NoHexClearsTheFacts)
 {
     Panel p({{5, R"({"t2":1})"}});

@@ -1,6 +1,7 @@
 #include "logic/PositionInfo.h"
 
 #include "BattleFixture.h"
+#include "game/staticmodel/HexSamplePoints.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ParentLinkComponent.h"
 
@@ -26,6 +27,19 @@ TEST(PositionInfoTest, HexIndexOfAnEntity)
     EXPECT_EQ(battle.positions.getHexIndex(99), -1);
     battle.entities.detachWorld();
     EXPECT_EQ(battle.positions.getHexIndex(1), -1) << "no World, no hex";
+}
+
+TEST(PositionInfoTest, AnEntitysHexIsTheHexTheWorldFindsUnderItsPoint)
+{
+    // A tap finds its hex through the World and the order it gives reads the unit's hex here: on
+    // the sides of hexes too, the two must be the same hex.
+    vdl::test::Battle battle(9, 7);
+    auto& position = battle.add<components::PositionComponent>(1);
+    for (const ax::Vec2 p : vdl::test::hexSamplePoints(9, 7)) {
+        position.position = ax::Vec3{p.x, p.y, 0.0f};
+        const staticmodel::Hex* hex = battle.world->hexAtPoint(p);
+        ASSERT_EQ(battle.positions.getHexIndex(1), hex != nullptr ? hex->index() : -1) << p.x << ", " << p.y;
+    }
 }
 
 TEST(PositionInfoTest, ListsTheEntitiesOfAHexWithTheMaskInIdentifierOrder)

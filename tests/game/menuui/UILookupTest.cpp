@@ -11,6 +11,8 @@
 #include "ui/ListView.h"
 #include "ui/Text.h"
 
+#include <functional>
+
 namespace menuui::test {
 
 namespace {
@@ -192,6 +194,41 @@ TEST_F(UILookupTest, HoverHighlightsTheEnabledButtonUnderThePointerAndShowsItsTo
     EXPECT_EQ(tip->getString(), "Inside") << "but what lies in it is examined";
     windows->mouseMoved(ax::Vec2(400, 300));
     EXPECT_EQ(tip->getString(), "");
+}
+
+// Under a still pointer a tooltip goes with its control: when the control hides, moves away or a
+// window opens over it, the next frame shows no tooltip; back under the pointer, it shows again.
+TEST_F(UILookupTest, ATooltipGoesWithItsControlUnderAStillPointer)
+{
+    const std::string tip = node("TextObjectData", "toolTipText", 200, 200, 100, 20);
+    writeLayout("under", windowXml("under", node("ButtonObjectData", "endTurn", 10, 10, 60, 30, "tooltip(\"End turn\");", kScale9) + tip));
+    writeLayout("over", windowXml("over", node("ButtonObjectData", "other", 300, 300, 60, 30, "tooltip(\"Other\");", kScale9) + tip));
+    windows->showWindow("under");
+    ax::Node* root = controller("under")->getRootNode();
+    auto* text = dynamic_cast<ax::ui::Text*>(root->getChildByName("toolTipText"));
+    ax::Node* button = root->getChildByName("endTurn");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(button, nullptr);
+    windows->mouseMoved(ax::Vec2(20, 20));
+    ASSERT_EQ(text->getString(), "End turn");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"hidden", [&] { button->setVisible(false); }, ""},
+        {"shown again", [&] { button->setVisible(true); }, "End turn"},
+        {"moved off the screen", [&] { button->setPositionX(-200.0f); }, ""},
+        {"back", [&] { button->setPositionX(10.0f); }, "End turn"},
+        {"a window over it", [&] { windows->showWindow("over"); }, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        windows->update(0.0f);
+        EXPECT_EQ(text->getString(), step.shown);
+    }
 }
 
 } // namespace menuui::test

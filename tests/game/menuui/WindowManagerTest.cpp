@@ -39,6 +39,47 @@ TEST_F(WindowManagerTest, ShowWindowLoadsTheLayoutIntoTheMenuLayerSizedToTheView
     EXPECT_TRUE(capture.contains("Loading window: start-menu.lyb"));
 }
 
+// A layout drawn for a smaller screen than the view's keeps its frame in the middle of the screen:
+// what no edge or fraction places moves by half the room to spare, on the window's ground too;
+// what an edge or a fraction places stays where that puts it.
+TEST_F(WindowManagerTest, ALayoutForASmallerScreenIsCentredOnTheScreen)
+{
+    ASSERT_EQ(director->getVisibleSize(), ax::Size(kWidth, kHeight));
+    const std::string free = node("PanelObjectData", "free", 10, 20, 50, 30);
+    const std::string right =
+        node("PanelObjectData", "right", 330, 20, 50, 30, "", R"( HorizontalEdge="RightEdge" RightMargin="20")");
+    const std::string fraction = "<AbstractNodeData Name=\"fraction\" ctype=\"PanelObjectData\" PositionPercentXEnabled=\"True\">"
+                                 "<Size X=\"50\" Y=\"30\"/><Position X=\"200\" Y=\"100\"/><AnchorPoint/>"
+                                 "<PrePosition X=\"0.5\" Y=\"0\"/></AbstractNodeData>";
+    const std::string ground = "<AbstractNodeData Name=\"ground\" ctype=\"PanelObjectData\" PercentWidthEnabled=\"True\" "
+                               "PercentHeightEnabled=\"True\"><Size X=\"400\" Y=\"240\"/><Position X=\"0\" Y=\"0\"/>"
+                               "<AnchorPoint/><PreSize X=\"1\" Y=\"1\"/><Children>" +
+                               node("PanelObjectData", "onGround", 100, 50, 50, 30) + "</Children></AbstractNodeData>";
+    writeLayout("small", "<GameFile><Content><Content><ObjectData Name=\"small\" ctype=\"NodeObjectData\">"
+                         "<Size X=\"400\" Y=\"240\"/><Children>" +
+                             ground + free + right + fraction + "</Children></ObjectData></Content></Content></GameFile>");
+    windows->showWindow("small");
+    ASSERT_NE(controller("small"), nullptr);
+    ax::Node* root = controller("small")->getRootNode();
+    struct Case {
+        const char* name;
+        ax::Vec2 at;
+    };
+    // 80 x 80 points to spare: 40 each way.
+    const Case cases[] = {{"free", {50, 60}}, {"right", {kWidth - 20 - 50, 60}}, {"fraction", {kWidth / 2, 140}},
+        {"ground", {0, 0}}, {"onGround", {140, 90}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ax::Node* found = root->getChildByName(c.name);
+        if (found == nullptr)
+            found = root->getChildByName("ground")->getChildByName(c.name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_FLOAT_EQ(found->getPositionX(), c.at.x);
+        EXPECT_FLOAT_EQ(found->getPositionY(), c.at.y);
+    }
+    EXPECT_EQ(root->getChildByName("ground")->getContentSize(), ax::Size(kWidth, kHeight));
+}
+
 TEST_F(WindowManagerTest, AMissingOrBrokenLayoutOpensNoWindow)
 {
     folder.write("layouts/broken.lyb", "not a layout at all");

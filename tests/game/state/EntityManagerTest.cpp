@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -208,6 +209,97 @@ TEST(EntityManagerTest, KeepsTheFirstComponentOfATypeAndTheMaskInStep)
     EXPECT_TRUE(store.entities.componentsOfType(ComponentType::ParentLink).empty());
 }
 
+TEST(EntityManagerTest, FindsEveryRangesEntitiesAndForgetsTheirComponentsWhenTheyGo)
+{
+    // Ascending: the ends of each range, and the first offsets a range keeps out of its vector.
+    constexpr EntityID kDense = EntityRecordTable::kDenseLimit;
+    const std::vector<EntityID> ids = {0u, 1u, kDense - 1, kDense, 0x40000000u, 0x7FFFFFFFu, 0x80000000u,
+        0x80000000u + kDense - 1, 0x80000000u + kDense, 0xBFFFFFFFu, 0xC0000000u, 0xC0000000u + kDense,
+        0xFFFFFFFEu};
+    const uint64_t parentBit = components::componentBit(ComponentType::ParentLink);
+    const uint64_t facingBit = components::componentBit(ComponentType::Facing);
+    Store store;
+    for (EntityID id : ids)
+        store.entities.addComponent(store.parentLink(id), id);
+    for (EntityID id : ids) {
+        SCOPED_TRACE(id);
+        const auto* link = store.entities.getComponent<components::ParentLinkComponent>(id);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->parent, id);
+        EXPECT_EQ(store.entities.getComponent(id, ComponentType::ParentLink), link);
+        EXPECT_EQ(store.entities.getComponent(id, ComponentType::Facing), nullptr);
+        if (std::find(ids.begin(), ids.end(), id + 1) == ids.end())
+            EXPECT_FALSE(store.entities.exists(id + 1));
+    }
+    EXPECT_FALSE(store.entities.exists(kNoEntity));
+    EXPECT_EQ(store.entities.sortedIds(), ids);
+    EXPECT_EQ(store.entities.holdersInIdOrder(ComponentType::ParentLink), ids);
+
+    // Each goes, and an entity made again under its identifier starts with nothing of it.
+    for (EntityID id : ids) {
+        SCOPED_TRACE(id);
+        store.entities.destroyEntity(id, 0);
+        EXPECT_FALSE(store.entities.exists(id));
+        EXPECT_EQ(store.entities.getComponent(id, ComponentType::ParentLink), nullptr);
+        store.entities.addComponent(std::make_unique<components::FacingComponent>(), id);
+        EXPECT_EQ(store.entities.getComponent<components::ParentLinkComponent>(id), nullptr);
+        EXPECT_TRUE(store.entities.hasComponents(id, facingBit));
+        EXPECT_FALSE(store.entities.hasAnyComponent(id, parentBit));
+    }
+    EXPECT_EQ(store.entities.size(), ids.size());
+    EXPECT_TRUE(store.entities.componentsOfType(ComponentType::ParentLink).empty());
+
+    store.entities.clear();
+    for (EntityID id : ids) {
+        EXPECT_FALSE(store.entities.exists(id));
+        EXPECT_EQ(store.entities.getComponent(id, ComponentType::Facing), nullptr);
+    }
+}
+
+TEST(EntityManagerTest, ListsHoldersInIdentifierOrderAfterEveryKindOfChange)
+{
+    using Ids = std::vector<EntityID>;
+    vdl::test::LogCapture log;
+    Store store;
+    const auto draftWithLink = [&](EntityID id) {
+        components::DraftEntity draft;
+        draft.put(store.parentLink(0));
+        store.entities.addDraftComponents(draft, id);
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        Ids holders;
+    };
+    const Step steps[] = {
+        {"three added out of order",
+            [&] {
+                for (EntityID id : {30u, 0x80000002u, 10u})
+                    store.entities.addComponent(store.parentLink(0), id);
+            },
+            {10, 30, 0x80000002u}},
+        {"a second one refused", [&] { store.entities.addComponent(store.parentLink(1), 30); }, {10, 30, 0x80000002u}},
+        {"another type added", [&] { store.entities.addComponent(std::make_unique<components::FacingComponent>(), 20); },
+            {10, 30, 0x80000002u}},
+        {"one removed", [&] { store.entities.removeComponent(30, ComponentType::ParentLink); }, {10, 0x80000002u}},
+        {"one added by a draft", [&] { draftWithLink(5); }, {5, 10, 0x80000002u}},
+        {"its holder destroyed", [&] { store.entities.destroyEntity(10, 0); }, {5, 0x80000002u}},
+        {"a child destroyed with its parent",
+            [&] {
+                store.link(40, {5});
+                store.entities.destroyEntity(40, 0);
+            },
+            {0x80000002u}},
+        {"everything cleared", [&] { store.entities.clear(); }, {}},
+        {"one added after the clear", [&] { store.entities.addComponent(store.parentLink(0), 8); }, {8}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(store.entities.holdersInIdOrder(ComponentType::ParentLink), step.holders);
+    }
+}
+
 TEST(EntityManagerTest, AddsADraftInTypeOrderAndEmptiesIt)
 {
     Store store;
@@ -305,6 +397,92 @@ TEST(EntityManagerTest, ClearTellsTheSystemsFirstAndRestartsTheCounters)
     EXPECT_EQ(store.entities.createEntity(true), kFirstTransientId);
     store.entities.notifyEntityMorphed(5);
     EXPECT_EQ(store.recorder.calls.back(), "morphed 5");
+}
+
+// A component that says when it is deleted.
+class WatchedComponent final : public components::Component {
+public:
+    explicit WatchedComponent(int& deletions) : m_deletions(deletions) {}
+    ~WatchedComponent() override { ++m_deletions; }
+    ComponentType type() const override { return ComponentType::Facing; }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<WatchedComponent>(m_deletions); }
+    bool equals(const Component&) const override { return false; }
+    int value = 7;
+
+private:
+    int& m_deletions;
+};
+
+// Takes a component away in the middle of a step, as a trigger does from inside an action, and
+// reads it afterwards through the pointer the action held.
+class RemovingSystem final : public systems::System {
+public:
+    RemovingSystem(EntityManager& entities, std::function<void(EntityManager&)> removal, const int& deletions)
+        : m_entities(entities)
+        , m_removal(std::move(removal))
+        , m_deletions(deletions)
+    {
+    }
+    void update(bool, float) override
+    {
+        auto* held = static_cast<WatchedComponent*>(m_entities.getComponent(5, ComponentType::Facing));
+        const uint64_t removals = m_entities.removals();
+        m_removal(m_entities);
+        gone = m_entities.getComponent(5, ComponentType::Facing) == nullptr;
+        counted = m_entities.removals() != removals;
+        deletedDuringTheStep = m_deletions;
+        valueRead = held->value;
+    }
+    bool gone = false;
+    bool counted = false;
+    int deletedDuringTheStep = -1;
+    int valueRead = 0;
+
+private:
+    EntityManager& m_entities;
+    std::function<void(EntityManager&)> m_removal;
+    const int& m_deletions;
+};
+
+TEST(EntityManagerTest, ComponentsRemovedDuringAStepAreDeletedWhenItEnds)
+{
+    struct Case {
+        const char* how;
+        std::function<void(EntityManager&)> removal;
+        bool countedAsRemoval; // an entity went, not only a component
+    } cases[] = {
+        {"destroyEntity", [](EntityManager& entities) { entities.destroyEntity(5, 1); }, true},
+        {"removeComponent", [](EntityManager& entities) { entities.removeComponent(5, ComponentType::Facing); }, false},
+        {"clear", [](EntityManager& entities) { entities.clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Store store;
+        int deletions = 0;
+        store.entities.addComponent(std::make_unique<WatchedComponent>(deletions), 5);
+        RemovingSystem remover(store.entities, c.removal, deletions);
+        store.systems.addSystem(remover);
+        store.systems.update(false, 1.0f / 6.0f);
+        EXPECT_TRUE(remover.gone) << "out of reach at once";
+        EXPECT_EQ(remover.counted, c.countedAsRemoval);
+        EXPECT_EQ(remover.deletedDuringTheStep, 0);
+        EXPECT_EQ(remover.valueRead, 7);
+        EXPECT_EQ(deletions, 1) << "deleted when the step is over";
+    }
+    // Outside a step, and once the last of nested holds ends.
+    Store store;
+    int deletions = 0;
+    store.entities.addComponent(std::make_unique<WatchedComponent>(deletions), 5);
+    store.entities.addComponent(std::make_unique<WatchedComponent>(deletions), 6);
+    store.entities.destroyEntity(5, 0);
+    EXPECT_EQ(deletions, 1);
+    store.entities.holdRemovedComponents();
+    store.entities.holdRemovedComponents();
+    store.entities.destroyEntity(6, 0);
+    store.entities.releaseRemovedComponents();
+    EXPECT_EQ(deletions, 1);
+    store.entities.releaseRemovedComponents();
+    EXPECT_EQ(deletions, 2);
 }
 
 TEST(EntityManagerTest, ChecksThatAUniqueTypeHasOneHolderWithANormalIdentifier)

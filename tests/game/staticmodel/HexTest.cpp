@@ -1,3 +1,4 @@
+#include "HexSamplePoints.h"
 #include "StaticModelFixtures.h"
 
 #include "staticmodel/Hex.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -69,6 +71,53 @@ TEST(HexTest, PointsOffTheMapHaveNoHex)
     for (ax::Vec2 point : {ax::Vec2(-1.0f, 0.0f), ax::Vec2(0.0f, -0.7f), ax::Vec2(0.0f, 2.7f), ax::Vec2(4.2f, 0.0f),
              ax::Vec2(1e30f, 1e30f), ax::Vec2(-1e30f, 1.0f), ax::Vec2(NAN, 1.0f), ax::Vec2(1.0f, NAN)})
         EXPECT_EQ(Hex::pointToHexIndex(grid, point), -1) << point.x << "," << point.y;
+}
+
+TEST(HexTest, EveryPointFindsTheHexWithTheNearestCentre)
+{
+    // The hexes are the cells of their centres, so the hex found is the one whose centre lies
+    // nearest, up to rounding on the sides; the index is the column and row's wherever they lie
+    // on the map.
+    const int cols = 9;
+    const int rows = 7;
+    const MapGrid grid(cols, rows);
+    for (const ax::Vec2 p : vdl::test::hexSamplePoints(cols, rows)) {
+        int32_t col = 0;
+        int32_t row = 0;
+        Hex::pointToColRow(p, col, row);
+        const ax::Vec2 found = Hex::pointForColRow(col, row);
+        float nearest = 1e9f;
+        for (int r = static_cast<int>(std::floor(p.y)) - 1; r <= static_cast<int>(std::floor(p.y)) + 2; ++r) {
+            const int c0 = static_cast<int>(std::floor(p.x / (2 * kHalfWidth)));
+            for (int c = c0 - 1; c <= c0 + 2; ++c)
+                nearest = std::min(nearest, p.distance(Hex::pointForColRow(c, r)));
+        }
+        ASSERT_LE(p.distance(found), nearest + 1e-5f) << p.x << ", " << p.y << " found " << col << ", " << row;
+        const bool onMap = col >= 0 && col < cols && row >= 0 && row < rows;
+        ASSERT_EQ(Hex::pointToHexIndex(grid, p), onMap ? row * cols + col : -1) << p.x << ", " << p.y;
+    }
+}
+
+TEST(HexTest, PointsOnSidesFallAsTheSinglePrecisionRuleDecides)
+{
+    // On a side both hexes are nearest; the rule's single-precision steps, taken one by one,
+    // decide, the same on every machine.
+    const MapGrid grid(9, 7);
+    struct Case {
+        ax::Vec2 point;
+        int32_t hex;
+    };
+    const Case cases[] = {
+        {{-0.559308052f, -0.34374997f}, 0}, // the lower left side of the first hex
+        {{5.25027895f, 0.364583343f}, 5},
+        {{3.53627062f, 0.625f}, 13},
+        {{7.63184881f, 1.59375012f}, 16},
+        {{7.92052412f, 2.57291675f}, 34},
+        {{6.69365454f, 4.53125f}, 51},
+        {{5.05181456f, 6.41666698f}, -1}, // the upper side of the top row
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Hex::pointToHexIndex(grid, c.point), c.hex) << c.point.x << ", " << c.point.y;
 }
 
 TEST(HexTest, NeighboursFollowTheSideTable)

@@ -2,6 +2,7 @@
 // of the entity's models (or of its figures'), and the floating "-<cost>AP" texts of orders.
 #include "game/systems/SystemsFixture.h"
 
+#include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
@@ -183,6 +184,49 @@ TEST(FloatingItemSystemTest, OrdersShowTheirCostWhileTheModUsesActionPoints)
     ASSERT_EQ(floating.texts().size(), 1u);
     floating.update(false, 1.0f);
     EXPECT_TRUE(floating.texts().empty());
+}
+
+// Costs shown at once never cover one another: a unit ordered three times in a row shows three
+// texts one above another, the newest lowest, beside a text of another unit far off that keeps its
+// place.
+TEST(FloatingItemSystemTest, CostsShownAtOnceStandOneAboveAnother)
+{
+    vdl::test::SystemsBattle battle(3, 3, {}, "", {});
+    battle.add<components::PositionComponent>(7).position = ax::Vec3(1.0f, 1.0f, 0.0f);
+    battle.add<components::PositionComponent>(8).position = ax::Vec3(4.0f, 0.0f, 0.0f);
+    // The mod's font, as the program finds it.
+    const std::vector<std::string> saved = ax::FileUtils::getInstance()->getSearchPaths();
+    ax::FileUtils::getInstance()->addSearchPath(std::string(VANDREL_FONTS_DIR) + "../", ax::FileUtils::SearchPathPosition::Front);
+    systems::FloatingItemSystem floating(battle.mod());
+    ax::Node* layer = ax::Node::create();
+    layer->retain();
+    floating.setDrawing(*layer, battle.entities);
+    for (int i = 0; i < 3; ++i)
+        floating.orderDispatched(orders::MoveOrder(7, 4));
+    floating.orderDispatched(orders::MoveOrder(8, 4));
+    floating.update(false, 0.1f);
+    const auto& texts = floating.texts();
+    ASSERT_EQ(texts.size(), 4u);
+    for (const auto& text : texts)
+        ASSERT_NE(text.label, nullptr) << "the texts are drawn";
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const ax::Rect a = texts[i].label->getBoundingBox();
+            const ax::Rect b = texts[j].label->getBoundingBox();
+            EXPECT_FALSE(a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+                         b.getMinY() < a.getMaxY())
+                << i << " and " << j << " overlap";
+        }
+    EXPECT_GT(texts[0].label->getPositionY(), texts[1].label->getPositionY());
+    EXPECT_GT(texts[1].label->getPositionY(), texts[2].label->getPositionY());
+    // The newest of the unit's texts and the other unit's where a text alone would stand.
+    const ax::Vec2 spacing = battle.mod().getPointsPerMapUnit();
+    const float rise = spacing.y * (0.3f + 0.5f * 0.1f / systems::FloatingItemSystem::kLifetime);
+    EXPECT_EQ(texts[2].label->getPosition(), art::layerPosition(battle.mod(), {1.0f, 1.0f}) + ax::Vec2(0.0f, rise));
+    EXPECT_EQ(texts[3].label->getPosition(), art::layerPosition(battle.mod(), {4.0f, 0.0f}) + ax::Vec2(0.0f, rise));
+    floating.clear();
+    layer->release();
+    ax::FileUtils::getInstance()->setSearchPaths(saved);
 }
 
 // Records what it was asked to play.

@@ -1,5 +1,6 @@
 #include "utils/LogSetup.h"
 
+#include "base/Log.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/LogHistory.h"
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +104,27 @@ TEST_F(LogSetupTest, CreatesAMissingLibraryFolderAndReplacesALogOfTheSameName)
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("first run"), std::string::npos);
     EXPECT_NE(text.find("second run"), std::string::npos);
+}
+
+TEST_F(LogSetupTest, EngineMessagesBecomeLinesOfTheLogFileAtTheirLevel)
+{
+    const std::string path = vdl::utils::setUpLoggingIn(folder.path(), 1700000000);
+    vdl::utils::routeEngineLog(LOGGER_INFO);
+    vdl::test::LogCapture capture;
+    ax::log(ax::LogLevel::Warn, "{}Label: no font '{}', drawn with the system font\n", "a.ttf");
+    ax::log(ax::LogLevel::Error, "{}FileUtils: can't read '{}'", "b.png");
+    ax::log(ax::LogLevel::Info, "{}Director: {} frames\n", 3);
+    ax::log(ax::LogLevel::Debug, "{}below the log's level\n");
+    ax::setLogSink({});
+    ax::setLogOutput(ax::LogLevel::Info, false);
+
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"warning: Label: no font 'a.ttf', drawn with the system font",
+                                   "error: FileUtils: can't read 'b.png'", "info: Director: 3 frames"}));
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" warning : Label: no font 'a.ttf', drawn with the system font\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" error : FileUtils: can't read 'b.png'\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("below the log's level"), std::string::npos) << text;
 }
 
 } // namespace

@@ -114,6 +114,25 @@ TEST_F(DocumentationTest, SectionsOfThreeAndTwoEntriesMakeFivePanelsAndTwoLinks)
     EXPECT_NE(before, -d + 1.0f);
 }
 
+// An entry's text keeps the template's distance from the panel's sides, on the right as on the left.
+TEST_F(DocumentationTest, EntryTextsKeepAMarginFromThePanelsSides)
+{
+    auto* model = menuui::findChildText(content->getItem(0), "txtContent");
+    model->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
+    model->setPosition(ax::Vec2(12.0f, 10.0f));
+    const Manual manual = parse(R"({"documentation": {"title": "", "sections": [
+        {"title": "Moving", "lines": [{"header": "Roads", "paragraph": "One."}, {"header": "Woods", "paragraph": "Two."}]}]}})");
+    DocumentationController documentation(root, manual);
+    ASSERT_EQ(content->getItems().size(), 2u);
+    for (ax::ui::Widget* panel : content->getItems()) {
+        const auto* text = menuui::findChildText(panel, "txtContent");
+        ASSERT_NE(text, nullptr);
+        const float left = text->getPosition().x - text->getAnchorPoint().x * text->getTextAreaSize().width;
+        EXPECT_FLOAT_EQ(left, 12.0f) << panel->getName();
+        EXPECT_FLOAT_EQ(left + text->getTextAreaSize().width, panel->getContentSize().width - 12.0f) << panel->getName();
+    }
+}
+
 TEST_F(DocumentationTest, MissingControlsLeaveTheScreenAsLaidOut)
 {
     root->removeChild(links);

@@ -128,6 +128,27 @@ TEST_F(SettingsControllerTest, GraphicsCheckBoxChoosesOneSize)
     EXPECT_EQ(config().getString("texture-res"), "auto");
 }
 
+// The button and the check boxes show one setting: a change through either shows in both at once.
+TEST_F(SettingsControllerTest, TheGraphicsButtonAndBoxesShowTheSameSize)
+{
+    config().setString("texture-res", "high");
+    auto controller = open();
+    struct Step {
+        const char* command;
+        const char* title;
+        size_t box;
+    };
+    const Step steps[] = {{"changeGraphicsSize();", "auto", 1}, {"changeGraphicsSize();", "SD", 2},
+        {"graphicsCheckBox(0);", "HD", 0}, {"graphicsCheckBox(1);", "auto", 1}, {"changeGraphicsSize();", "SD", 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        ASSERT_TRUE(run(step.command));
+        EXPECT_EQ(sizeButton->getTitleText(), step.title);
+        for (size_t i = 0; i < graphics.size(); ++i)
+            EXPECT_EQ(graphics[i]->isSelected(), i == step.box) << i;
+    }
+}
+
 TEST_F(SettingsControllerTest, MissingControlsAreSkipped)
 {
     root->removeAllChildren();

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
+#include "base/RefPtr.h"
 #include "studio/DataReaderHelper.h"
 #include "studio/Forward.h"
 
@@ -28,41 +28,10 @@ inline bool framesCarryDurations(float version) { return version < kFrameIndexVe
 inline bool skewsNeedUnwinding(float version) { return version < kUnwoundSkewVersion; }
 inline bool colourIsMember(float version) { return version >= kColourMemberVersion; }
 
-// One reference to a record being decoded, dropped when the holder goes; the container the
-// record is added to keeps its own.
+// The reference the readers hold on a record being decoded (made with ax::makeRef); the
+// container the record is added to keeps its own.
 template <class T>
-class Owned {
-public:
-    Owned() : _object(new T()) {}
-    explicit Owned(T* adopted) : _object(adopted) {}
-    template <class U>
-    Owned(Owned<U>&& other) noexcept : _object(other.take()) {}
-    Owned(Owned&& other) noexcept : _object(other.take()) {}
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    template <class U>
-    Owned& operator=(Owned<U>&& other) noexcept {
-        T* adopted = other.take();
-        if (_object) {
-            _object->release();
-        }
-        _object = adopted;
-        return *this;
-    }
-    ~Owned() {
-        if (_object) {
-            _object->release();
-        }
-    }
-
-    T* get() const { return _object; }
-    T* operator->() const { return _object; }
-    T& operator*() const { return *_object; }
-    T* take() { return std::exchange(_object, nullptr); }
-
-private:
-    T* _object;
-};
+using Owned = ax::RefPtr<T>;
 
 // A display of the type a file gives: a sprite, an armature or a particle display, and an unnamed
 // sprite for any other number, which it keeps as its type.

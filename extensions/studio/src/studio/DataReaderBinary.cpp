@@ -86,7 +86,7 @@ public:
     explicit Decoder(DataReaderHelper::_DataInfo& info) : _info(info) {}
 
     Owned<ArmatureData> decodeArmature(const Node& node) {
-        Owned<ArmatureData> armature;
+        auto armature = ax::makeRef<ArmatureData>();
         armature->name = childAt(node, 2).value;
         armature->version = floatOf(childAt(node, 1));
         _info.dataVersion = armature->version;
@@ -97,7 +97,7 @@ public:
     }
 
     Owned<BoneData> decodeBone(const Node& node) const {
-        Owned<BoneData> bone;
+        auto bone = ax::makeRef<BoneData>();
         decodeNode(*bone, node);
         for (const Node& child : node.children) {
             if (child.key == "name") {
@@ -171,7 +171,7 @@ public:
     }
 
     Owned<AnimationData> decodeAnimation(const Node& node) const {
-        Owned<AnimationData> animation;
+        auto animation = ax::makeRef<AnimationData>();
         for (const Node& child : node.children) {
             if (child.key == "name") {
                 animation->name = child.value;
@@ -185,7 +185,7 @@ public:
     }
 
     Owned<MovementData> decodeMovement(const Node& node) const {
-        Owned<MovementData> movement;
+        auto movement = ax::makeRef<MovementData>();
         for (const Node& child : node.children) {
             const std::string& key = child.key;
             if (key == "name") movement->name = child.value;
@@ -205,7 +205,7 @@ public:
     }
 
     Owned<MovementBoneData> decodeMovementBone(const Node& node) const {
-        Owned<MovementBoneData> bone;
+        auto bone = ax::makeRef<MovementBoneData>();
         const float version = _info.dataVersion;
         for (const Node& child : node.children) {
             if (child.key == "name") {
@@ -224,7 +224,7 @@ public:
     }
 
     Owned<FrameData> decodeFrame(const Node& node) const {
-        Owned<FrameData> frame;
+        auto frame = ax::makeRef<FrameData>();
         const Keyed found = keyed(node, kFrameKeys.size());
         decodeNode(*frame, node, found);
         if (const Node* n = found[TwE]) frame->tweenEasing = intOf(*n);
@@ -249,7 +249,7 @@ public:
     }
 
     Owned<TextureData> decodeTexture(const Node& node) const {
-        Owned<TextureData> texture;
+        auto texture = ax::makeRef<TextureData>();
         for (const Node& child : node.children) {
             const std::string& key = child.key;
             if (key == "name") texture->name = child.value;
@@ -267,7 +267,7 @@ public:
     }
 
     Owned<ContourData> decodeContour(const Node& node) const {
-        Owned<ContourData> contour;
+        auto contour = ax::makeRef<ContourData>();
         for (const Node& child : node.children) {
             if (child.key == "vertex") {
                 // Written in the reverse of the contour's order.

@@ -126,9 +126,9 @@ int32_t saturatedInt(double value) {
 Owned<DisplayData> newDisplay(int32_t type) {
     Owned<DisplayData> display(nullptr);
     switch (static_cast<DisplayType>(type)) {
-    case DisplayType::Armature: display = Owned<DisplayData>(new ArmatureDisplayData()); break;
-    case DisplayType::Particle: display = Owned<DisplayData>(new ParticleDisplayData()); break;
-    default: display = Owned<DisplayData>(new SpriteDisplayData()); break;
+    case DisplayType::Armature: display = ax::makeRef<ArmatureDisplayData>(); break;
+    case DisplayType::Particle: display = ax::makeRef<ParticleDisplayData>(); break;
+    default: display = ax::makeRef<SpriteDisplayData>(); break;
     }
     display->displayType = static_cast<DisplayType>(type);
     return display;
@@ -161,7 +161,7 @@ void addClosingFrame(MovementBoneData& bone) {
     if (bone.frames.empty()) {
         return;
     }
-    Owned<FrameData> closing;
+    auto closing = ax::makeRef<FrameData>();
     closing->copy(bone.frames.back());
     closing->frameIndex = saturatedInt(bone.duration);
     bone.addFrameData(closing.get());

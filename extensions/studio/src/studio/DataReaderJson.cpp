@@ -37,7 +37,7 @@ public:
     }
 
     Owned<ArmatureData> decodeArmature(const Json& json) {
-        Owned<ArmatureData> armature;
+        auto armature = ax::makeRef<ArmatureData>();
         armature->name = string(json, "name");
         armature->version = _json.getJsonFloat(json, "version", 0.1f);
         _info.dataVersion = armature->version;
@@ -46,7 +46,7 @@ public:
     }
 
     Owned<BoneData> decodeBone(const Json& json) const {
-        Owned<BoneData> bone;
+        auto bone = ax::makeRef<BoneData>();
         decodeNode(*bone, json);
         bone->name = string(json, "name");
         bone->parentName = string(json, "parent");
@@ -106,7 +106,7 @@ public:
     }
 
     Owned<AnimationData> decodeAnimation(const Json& json) const {
-        Owned<AnimationData> animation;
+        auto animation = ax::makeRef<AnimationData>();
         animation->name = string(json, "name");
         forEach(json, "mov_data",
                 [&](const Json& movement) { animation->addMovement(decodeMovement(movement).get()); });
@@ -114,7 +114,7 @@ public:
     }
 
     Owned<MovementData> decodeMovement(const Json& json) const {
-        Owned<MovementData> movement;
+        auto movement = ax::makeRef<MovementData>();
         movement->loop = _json.getJsonBool(json, "lp", true);
         movement->durationTween = _json.getJsonInt(json, "drTW", 0);
         movement->durationTo = _json.getJsonInt(json, "to", 0);
@@ -128,7 +128,7 @@ public:
     }
 
     Owned<MovementBoneData> decodeMovementBone(const Json& json) const {
-        Owned<MovementBoneData> bone;
+        auto bone = ax::makeRef<MovementBoneData>();
         bone->delay = _json.getJsonFloat(json, "dl", 0.0f);
         bone->name = string(json, "name");
         const float version = _info.dataVersion;
@@ -141,7 +141,7 @@ public:
     }
 
     Owned<FrameData> decodeFrame(const Json& json) const {
-        Owned<FrameData> frame;
+        auto frame = ax::makeRef<FrameData>();
         decodeNode(*frame, json);
         frame->tweenEasing = _json.getJsonInt(json, "twE", 0);
         frame->displayIndex = _json.getJsonInt(json, "dI", 0);
@@ -166,7 +166,7 @@ public:
     }
 
     Owned<TextureData> decodeTexture(const Json& json) const {
-        Owned<TextureData> texture;
+        auto texture = ax::makeRef<TextureData>();
         texture->name = string(json, "name");
         texture->width = _json.getJsonFloat(json, "width", 0.0f);
         texture->height = _json.getJsonFloat(json, "height", 0.0f);
@@ -178,7 +178,7 @@ public:
     }
 
     Owned<ContourData> decodeContour(const Json& json) const {
-        Owned<ContourData> contour;
+        auto contour = ax::makeRef<ContourData>();
         // Written in the reverse of the contour's order.
         for (int32_t i = _json.getJsonArrayCount(json, "vertex", 0); i-- > 0;) {
             const Json& vertex = _json.getJsonArrayObject(json, "vertex", i);

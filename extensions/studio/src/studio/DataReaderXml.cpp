@@ -64,7 +64,7 @@ public:
     explicit Decoder(const DataReaderHelper::_DataInfo& info) : _stage(info.xmlVersion >= kStageVersion) {}
 
     Owned<ArmatureData> decodeArmature(const pugi::xml_node& xml) const {
-        Owned<ArmatureData> armature;
+        auto armature = ax::makeRef<ArmatureData>();
         armature->name = xml.attribute("name").value();
         for (const pugi::xml_node& bone : xml.children("b")) {
             armature->addBoneData(decodeBone(bone).get());
@@ -73,7 +73,7 @@ public:
     }
 
     Owned<BoneData> decodeBone(const pugi::xml_node& xml) const {
-        Owned<BoneData> bone;
+        auto bone = ax::makeRef<BoneData>();
         bone->name = xml.attribute("name").value();
         bone->parentName = xml.attribute("parent").value();
         bone->zOrder = xml.attribute("z").as_int();
@@ -98,7 +98,7 @@ public:
             ax::log(ax::LogLevel::Warn, "{}DataReaderHelper: animation '{}' has no armature; left out\n", name);
             return Owned<AnimationData>(nullptr);
         }
-        Owned<AnimationData> animation;
+        auto animation = ax::makeRef<AnimationData>();
         animation->name = name;
         for (const pugi::xml_node& movement : xml.children("mov")) {
             animation->addMovement(decodeMovement(movement, *armature).get());
@@ -107,7 +107,7 @@ public:
     }
 
     Owned<MovementData> decodeMovement(const pugi::xml_node& xml, const ArmatureData& armature) const {
-        Owned<MovementData> movement;
+        auto movement = ax::makeRef<MovementData>();
         movement->name = xml.attribute("name").value();
         if (const auto a = xml.attribute("dr")) movement->duration = a.as_int();
         if (const auto a = xml.attribute("to")) movement->durationTo = a.as_int();
@@ -136,7 +136,7 @@ public:
     }
 
     Owned<MovementBoneData> decodeMovementBone(const pugi::xml_node& xml, const pugi::xml_node& parentXml) const {
-        Owned<MovementBoneData> bone;
+        auto bone = ax::makeRef<MovementBoneData>();
         if (const auto a = xml.attribute("sc")) bone->scale = floatOf(a);
         if (const auto a = xml.attribute("dl")) {
             const float delay = floatOf(a);
@@ -179,7 +179,7 @@ public:
 
     // With the parent's pose in force, the frame is re-expressed in it.
     Owned<FrameData> decodeFrame(const pugi::xml_node& xml, const BaseData* parent) const {
-        Owned<FrameData> frame;
+        auto frame = ax::makeRef<FrameData>();
         // The first attribute of each name counts.
         std::array<pugi::xml_attribute, kFrameKeys.size()> found;
         for (const pugi::xml_attribute& attribute : xml.attributes()) {
@@ -223,7 +223,7 @@ public:
     }
 
     Owned<TextureData> decodeTexture(const pugi::xml_node& xml) const {
-        Owned<TextureData> texture;
+        auto texture = ax::makeRef<TextureData>();
         texture->name = xml.attribute("name").value();
         const float pivotX = floatOf(xml.attribute(_stage ? "stage_pX" : "pX"));
         const float pivotY = floatOf(xml.attribute(_stage ? "stage_pY" : "pY"));
@@ -242,7 +242,7 @@ public:
     }
 
     Owned<ContourData> decodeContour(const pugi::xml_node& xml) const {
-        Owned<ContourData> contour;
+        auto contour = ax::makeRef<ContourData>();
         for (const pugi::xml_node& vertex : xml.children("con_vt")) {
             contour->addVertex({floatOf(vertex.attribute("x")), -floatOf(vertex.attribute("y"))});
         }
