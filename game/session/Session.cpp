@@ -173,7 +173,8 @@ Session::Session(const Deps& deps)
     m_deps.events.subscribe(scripting::EventTypeId::ActionStarted, this, [this] { m_actionUnderWay = true; });
     m_deps.events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { m_actionUnderWay = false; });
     m_deps.events.subscribe(scripting::EventTypeId::GameOver, this, [this] {
-        m_endingText = m_deps.scriptLog != nullptr ? m_deps.scriptLog->lastLoggedText() : std::string();
+        const bool logged = m_deps.scriptLog != nullptr && m_deps.scriptLog->loggedCount() != m_logsBeforeBattle;
+        m_endingText = logged ? m_deps.scriptLog->lastLoggedText() : std::string();
     });
 }
 
@@ -306,8 +307,7 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
 void Session::forgetEndingText()
 {
     m_endingText.clear();
-    if (m_deps.scriptLog != nullptr)
-        m_deps.scriptLog->forgetLoggedText();
+    m_logsBeforeBattle = m_deps.scriptLog != nullptr ? m_deps.scriptLog->loggedCount() : 0;
 }
 
 void Session::setDieSeed(std::optional<uint64_t> seed)

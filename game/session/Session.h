@@ -205,6 +205,8 @@ private:
     std::string m_pendingSave;
     bool m_pendingAutosave = false;
     std::string m_endingText;
+    // The scripts' "log" commands run before the battle began.
+    uint64_t m_logsBeforeBattle = 0;
     std::vector<PendingChange> m_pendingChanges;
     uint64_t m_savedGamesLoaded = 0;
     // The computer players' memory read with the last saved game, until the players take it.
