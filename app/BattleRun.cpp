@@ -377,7 +377,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             const auto name = result.sideNames.find(counter->winner);
             result.outcome = counter->winner == 0xFFFFFFFFu ? "draw"
                 : (name != result.sideNames.end() ? name->second : "side " + std::to_string(counter->winner)) + " wins";
-            result.reason = game.testCommands().lastLoggedText();
+            result.reason = game.session().endingText();
             const scores::BattleReport report(game.entities(), game.players(), game.session().getScenarioPath(), game.mod());
             game.log().logBattleReport(report);
             // What the score screen does after a game: a victory against the computer (any finished

@@ -365,6 +365,7 @@ Session::Deps Game::Parts::sessionDeps(const GameOptions& options)
     deps.client = &client;
     deps.turns = options.networkTurns;
     deps.armies = &armySession;
+    deps.scriptLog = &testCommands;
     return deps;
 }
 

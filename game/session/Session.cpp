@@ -9,6 +9,7 @@
 #include "session/SessionShell.h"
 #include "armies/ArmySession.h"
 #include "session/StateCommands.h"
+#include "session/TestCommands.h"
 #include "gamerules/Die.h"
 #include "net/Client.h"
 #include "logic/MoveInfo.h"
@@ -171,12 +172,17 @@ Session::Session(const Deps& deps)
     commands.registerCommand("loadGame", [this](const std::string& name) { changeWhenSafe({Change::Load, name}); }, "", this);
     m_deps.events.subscribe(scripting::EventTypeId::ActionStarted, this, [this] { m_actionUnderWay = true; });
     m_deps.events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { m_actionUnderWay = false; });
+    m_deps.events.subscribe(scripting::EventTypeId::GameOver, this, [this] {
+        const bool logged = m_deps.scriptLog != nullptr && m_deps.scriptLog->loggedCount() != m_logsBeforeBattle;
+        m_endingText = logged ? m_deps.scriptLog->lastLoggedText() : std::string();
+    });
 }
 
 Session::~Session()
 {
     m_deps.events.unsubscribe(scripting::EventTypeId::ActionStarted, this);
     m_deps.events.unsubscribe(scripting::EventTypeId::ActionCompleted, this);
+    m_deps.events.unsubscribe(scripting::EventTypeId::GameOver, this);
     m_deps.commands.unregisterOwner(this);
     m_deps.events.setTriggerRunner(nullptr);
 }
@@ -228,6 +234,7 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
         return;
     }
     m_turnUploaded = false;
+    forgetEndingText();
     m_callback = std::move(callback);
     logger_log(LOGGER_INFO, "Starting game: %s", scenarioPath.c_str());
     m_deps.builder.setMode(state::StateLoadMode::ScenarioStart, nullptr, std::string());
@@ -280,6 +287,7 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
         m_deps.entities.clear();
     }
     m_turnUploaded = false;
+    forgetEndingText();
     m_callback = std::move(callback);
     const std::string path = state::savedGamePath(name);
     logger_log(LOGGER_INFO, "Loading saved game: %s", vdl::utils::relativeToLibraryDirectory(path).c_str());
@@ -294,6 +302,12 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
     if (m_deps.armies)
         m_deps.armies->setSaveName(name);
     load(path, name);
+}
+
+void Session::forgetEndingText()
+{
+    m_endingText.clear();
+    m_logsBeforeBattle = m_deps.scriptLog != nullptr ? m_deps.scriptLog->loggedCount() : 0;
 }
 
 void Session::setDieSeed(std::optional<uint64_t> seed)
@@ -462,6 +476,7 @@ void Session::closeScenario()
         return;
     m_turnUploaded = false;
     m_actionUnderWay = false;
+    forgetEndingText();
     dropPendingSaves("the scenario closed");
     // What the closed scenario's script asked for has no game left to act on.
     m_pendingChanges.clear();

@@ -50,6 +50,7 @@ class Die;
 }
 namespace scripting {
 class StateCommands;
+class TestCommands;
 }
 namespace armies {
 class ArmySession;
@@ -113,6 +114,8 @@ public:
         // Built armies: which side fields which, placed when a new game has loaded; none: the
         // scenario's own units only.
         armies::ArmySession* armies = nullptr;
+        // The scripts' "log" command: a scenario's script logs why its battle ended before it ends it.
+        scripting::TestCommands* scriptLog = nullptr;
     };
 
     explicit Session(const Deps& deps);
@@ -164,6 +167,10 @@ public:
     LoadState loadState() const { return m_loadState; }
     const staticmodel::World* world() const { return m_world.get(); }
     bool isScenarioLoaded() const { return m_world != nullptr; }
+    // What ended the battle in the scenario's own words: the last text its script logged before
+    // the game was over; empty while the battle goes on, after a script that logged nothing, and
+    // after a saved game was loaded, which keeps no log.
+    const std::string& endingText() const { return m_endingText; }
 
 private:
     bool load(const std::string& fullPath, const std::string& displayName);
@@ -175,6 +182,8 @@ private:
     bool isQuiet() const;
     bool writeSave(const std::string& name);
     void dropPendingSaves(const char* why);
+    // A new battle begins: nothing the scripts of an earlier one logged explains its end.
+    void forgetEndingText();
     enum class Change : int32_t { Close = 0, Restart = 1, Resume = 2, Load = 3 };
     struct PendingChange {
         Change change;
@@ -195,6 +204,9 @@ private:
     bool m_actionUnderWay = false;
     std::string m_pendingSave;
     bool m_pendingAutosave = false;
+    std::string m_endingText;
+    // The scripts' "log" commands run before the battle began.
+    uint64_t m_logsBeforeBattle = 0;
     std::vector<PendingChange> m_pendingChanges;
     uint64_t m_savedGamesLoaded = 0;
     // The computer players' memory read with the last saved game, until the players take it.

@@ -22,6 +22,7 @@ TestCommands::TestCommands(CommandManager& commands, core::Config& config, std::
     m_commands.registerCommand("fps", [this] { m_config.setBool("show-fps", !m_config.getBool("show-fps")); }, "", self);
     m_commands.registerCommand("log", [this](const std::string& text) {
         m_lastLogged = text;
+        ++m_loggedCount;
         logger_log(LOGGER_INFO, "%s", text.c_str());
     }, "", self);
     m_commands.registerCommand("test", [] {}, "", self);

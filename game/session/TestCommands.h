@@ -2,6 +2,7 @@
 // and the state of the automatic scenario-load test.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     void finishAutoLoadTest();
     // The text of the last "log" command (scripts explain with it why a battle ended).
     const std::string& lastLoggedText() const { return m_lastLogged; }
+    // How many "log" commands ran since the program started.
+    uint64_t loggedCount() const { return m_loggedCount; }
     // The system information lines that "sysInfo" logs after the start-up lines.
     std::vector<std::string> systemInformation() const;
 
@@ -34,6 +37,7 @@ private:
     std::vector<std::string> m_startupLines;
     std::set<std::string> m_tested;
     std::string m_lastLogged;
+    uint64_t m_loggedCount = 0;
 };
 
 } // namespace scripting

@@ -113,6 +113,9 @@ void ScoreScreenController::setBattleReport(std::unique_ptr<scores::BattleReport
         }
     }
     m_networkGame = report->isNetworkGame();
+    // What ended the battle, as its scenario tells it; a layout without the text shows the scores only.
+    if (ax::ui::Text* ending = menuui::findChildText(m_root, "endingText"))
+        ending->setString(m_game.endingText());
     if (report->isAIGame())
         showAIGameResult(*report);
     else

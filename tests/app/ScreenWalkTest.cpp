@@ -20,6 +20,7 @@
 #include "ui/Text.h"
 #include "session/Game.h"
 #include "state/SaveFiles.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -336,6 +337,43 @@ TEST_F(ScreenWalkTest, CampaignsLeadFromTheStartMenuToABattle)
     tap("scenario-briefing", "playButton");
     ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); }));
     EXPECT_EQ(game().session().getScenarioPath(), "data/data-packs/core/scenarios/standard/quatre-bras/state.json");
+}
+
+// The end of a battle is explained on its score window in the words its scenario gives: Quatre Bras
+// ended by its own rule (the Coalition has three units left at the end of its turn), then a second
+// battle ended without a word from its script shows no text left over from the first.
+TEST_F(ScreenWalkTest, TheScoreWindowSaysWhatEndedTheBattleAndASecondBattleShowsNothingOfTheFirst)
+{
+    startQuatreBras();
+    const uint32_t local = game().players().getLocalPlayer();
+    const auto over = [&] {
+        const auto* counter = state::turnCounter(game().entities());
+        return counter != nullptr && counter->stage == components::TurnCounterStage::Over;
+    };
+    // Wellington's units are 10 to 22.
+    for (int unit = 10; unit < 20; ++unit)
+        press("removeEntity(" + std::to_string(unit) + ");");
+    ASSERT_TRUE(runUntil([&] { return state::turnCounter(game().entities())->phasingSide == local; }));
+    press("endTurn();");
+    ASSERT_TRUE(runUntil(over)) << "the scenario's rule ends the battle at the end of the turn";
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 400));
+    press("objectivesContinue();");
+    ASSERT_TRUE(windows().isOpen("score-screen-defeat"));
+    const auto endingOf = [&](const std::string& window) {
+        ax::ui::Text* text = menuui::findChildText(windows().controllerOf(window)->getRootNode(), "endingText");
+        return text != nullptr ? text->getString() : std::string("(no text)");
+    };
+    EXPECT_EQ(endingOf("score-screen-defeat"), "Wellington's army is broken: the Empire takes Quatre Bras");
+
+    press("scoreScreenContinue();");
+    ASSERT_FALSE(game().session().isScenarioLoaded());
+    startQuatreBras();
+    press("victory(" + std::to_string(local) + ");");
+    ASSERT_TRUE(over());
+    press("showWindow(\"objectives\");");
+    press("objectivesContinue();");
+    ASSERT_TRUE(windows().isOpen("score-screen-victory"));
+    EXPECT_EQ(endingOf("score-screen-victory"), "") << "the first battle's end is not this one's";
 }
 
 } // namespace screenwalk

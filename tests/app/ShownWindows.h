@@ -23,6 +23,7 @@
 #include "platform/linux/displaylink/RunLoop.h"
 #include "platform/linux/view/Screen.h"
 #include "session/Game.h"
+#include "state/TurnCounter.h"
 #include "staticmodel/CampaignList.h"
 #include "support/FakeService.h"
 #include "support/ScopedEnvironment.h"
@@ -195,8 +196,31 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
                 game.commands().runText("victory(" + std::to_string(game.players().getLocalPlayer()) +
                     "); showWindow(\"objectives\"); objectivesContinue();", error);
             }},
-        // The other outcomes' windows, by name over the battle won above.
-        {"score-screen-defeat", overBattle("score-screen-defeat")},
+        // A defeat the scenario's own rule decides, with its words: Quatre Bras started again and the
+        // Coalition (Wellington's units are 10 to 22) left with three units at the end of its turn.
+        {"score-screen-defeat",
+            [](menuui::WindowManager& windows, core::Game& game) {
+                game.session().closeScenario();
+                battle(windows, game);
+                const auto* counter = state::turnCounter(game.entities());
+                for (int i = 0; i < 300 && (counter = state::turnCounter(game.entities())) == nullptr; ++i)
+                    programscene::runFrames(1);
+                for (int i = 0; i < 300 && counter != nullptr && counter->phasingSide != game.players().getLocalPlayer(); ++i)
+                    programscene::runFrames(1);
+                std::string error;
+                for (int unit = 10; unit < 20; ++unit)
+                    game.commands().runText("removeEntity(" + std::to_string(unit) + ");", error);
+                game.commands().runText("endTurn();", error);
+                for (int i = 0; i < 300 && !game.entities().isGameOver(); ++i)
+                    programscene::runFrames(1);
+                // The objectives window, open as the battle's briefing, opens again by itself shortly
+                // after the end; its button leads on.
+                windows.closeWindow("objectives");
+                for (int i = 0; i < 600 && !windows.isOpen("objectives"); ++i)
+                    programscene::runFrames(1);
+                game.commands().runText("objectivesContinue();", error);
+            }},
+        // The draw's window by name over the battle lost above.
         {"score-screen-draw", overBattle("score-screen-draw")},
         // The army builder's windows, filled from the sample armies.
         {"armies-list",

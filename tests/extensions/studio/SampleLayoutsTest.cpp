@@ -249,6 +249,7 @@ const std::vector<Control>& controls() {
                  {window, "campaignNameLabel", Kind::Text},
                  {window, "scoreSide0", Kind::Text},
                  {window, "scoreSide1", Kind::Text},
+                 {window, "endingText", Kind::Text},
                  {window, "sideSpecificOutcomeSprite", Kind::Sprite},
                  {window, "buttonsPanel", Kind::Layout},
                  {window, "buttonsPanelMultiplayer", Kind::Layout}});
