@@ -500,9 +500,16 @@ TEST(ProgramTest, ADisplayWithoutAWindowFallsBackToDrawingOffScreen)
     const std::vector<std::string> desktop{"DISPLAY=:0", "SDL_VIDEODRIVER=dummy"};
     const ProgramRun windowless = installation.run({"--frames", "2", "--window-size", "640x480"}, {}, desktop);
     EXPECT_EQ(windowless.status, 0) << windowless.err;
-    EXPECT_EQ(programLines(windowless.err),
-        (std::vector<std::string>{"vandrel: no window (no window: OpenGL support is either not configured in SDL or not "
-                                  "available in current SDL video driver (dummy) or platform); drawing off screen instead"}));
+    // A warning of the log, so it comes after the log's time and level.
+    const std::string why = "vandrel: no window (no window: OpenGL support is either not configured in SDL or not "
+                            "available in current SDL video driver (dummy) or platform); drawing off screen instead";
+    const std::vector<std::string> lines = linesOf(windowless.err);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                  [&](const std::string& line) {
+                      return line.size() >= why.size() && line.compare(line.size() - why.size(), why.size(), why) == 0;
+                  }),
+        1)
+        << windowless.err;
     EXPECT_TRUE(std::regex_match(windowless.out, std::regex("vandrel: 2 frames \\(paced\\), average frame time [0-9.]+ ms\n")))
         << windowless.out;
     const ProgramRun headless = installation.run({"--frames", "2", "--headless"}, {}, desktop);

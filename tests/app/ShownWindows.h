@@ -179,6 +179,8 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
         {"main-menu", overBattle("main-menu")},
         {"main-menu-multiplayer", overBattle("main-menu-multiplayer")},
         {"confirm-resign", overBattle("confirm-resign")},
+        {"confirm-end-turn", overBattle("confirm-end-turn")},
+        {"turn-ended-external-launcher", overBattle("turn-ended-external-launcher")},
         {"save-game", overBattle("save-game")},
         {"load-game", overBattle("load-game")},
         {"objectives", overBattle("objectives")},
@@ -225,6 +227,8 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
         // The army builder's windows, filled from the sample armies.
         {"armies-list",
             [](menuui::WindowManager& windows, core::Game& game) {
+                // The battle lost above stays loaded under its score window until Continue closes it.
+                game.session().closeScenario();
                 sampleArmies(game);
                 windows.showWindowClosingOthers("armies-list");
             }},
