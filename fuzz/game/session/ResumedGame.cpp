@@ -6,6 +6,7 @@
 // on, end, or be refused with a message, never crash.
 #include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
+#include "SampleBattleGame.h"
 
 #include "platform/FileUtils.h"
 #include "session/Game.h"
@@ -34,27 +35,13 @@ constexpr int kFrames = 200;
 struct ResumedGames {
     ResumedGames()
         : folder(prepare())
+        , game(vdl::fuzz::makeComputerPlayedGame(folder, "ResumedGame"))
     {
-        core::GameOptions options;
-        options.settingsFolder = folder;
-        options.logFilePath = folder + "gamelog.json";
-        options.seed = 1;
-        options.gameClock = true;
-        game = std::make_unique<core::Game>(options);
-        if (!game->isBuilt()) {
-            std::fprintf(stderr, "ResumedGame fuzz target: the sample mod did not load\n");
-            std::abort();
-        }
-        game->config().setInt("game-speed", 3);
-        game->players().toggleAITest(2);
     }
     // A resource folder of its own: a copy of data/ with the scripts the seeds name.
     static std::string prepare()
     {
-        logger_setLevel(LOGGER_FATAL + 1);
-        const std::string made = vdl::fuzz::privateFolder("resumed-game");
-        fs::create_directories(made + "resources");
-        fs::copy(std::string(VANDREL_SOURCE_DIR) + "data", made + "resources/data", fs::copy_options::recursive);
+        const std::string made = vdl::fuzz::copySampleDataAsResources("resumed-game");
         const std::string battle = made + "resources/" + kBattleFolder;
         const std::string script = vdl::utils::readTextFile(battle + "main.script");
         const fs::path triggers = std::string(VANDREL_SOURCE_DIR) + "fuzz/corpus/fuzz_game_session_ScenarioScript";
@@ -64,10 +51,6 @@ struct ResumedGames {
             const std::string path = battle + entry.path().stem().string() + ".script";
             vdl::fuzz::writeWholeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
         }
-        // Read by the file utilities when they are first made.
-        setenv("VANDREL_RESOURCE_DIR", (made + "resources/").c_str(), 1);
-        ax::FileUtils::destroyInstance();
-        setenv("VANDREL_DOCUMENTS_DIR", (made + "Documents/").c_str(), 1);
         return made;
     }
 

@@ -6,6 +6,7 @@
 // stop with a message, never crash.
 #include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
+#include "SampleBattleGame.h"
 
 #include "platform/FileUtils.h"
 #include "session/Game.h"
@@ -32,35 +33,14 @@ constexpr int kFrames = 300;
 
 struct ScriptedBattles {
     ScriptedBattles()
-        : folder(prepare())
+        : folder(vdl::fuzz::copySampleDataAsResources("scenario-script"))
         , script(vdl::utils::readTextFile(folder + "resources/" + kScript))
+        , game(vdl::fuzz::makeComputerPlayedGame(folder, "ScenarioScript"))
     {
-        core::GameOptions options;
-        options.settingsFolder = folder;
-        options.logFilePath = folder + "gamelog.json";
-        options.seed = 1;
-        options.gameClock = true;
-        game = std::make_unique<core::Game>(options);
-        if (!game->isBuilt() || script.empty()) {
-            std::fprintf(stderr, "ScenarioScript fuzz target: the sample mod or its battle's script did not load\n");
+        if (script.empty()) {
+            std::fprintf(stderr, "ScenarioScript fuzz target: the battle's script did not load\n");
             std::abort();
         }
-        game->config().setInt("game-speed", 3);
-        game->players().toggleAITest(2);
-    }
-    // A resource folder of its own: a copy of data/, whose battle script each input rewrites.
-    static std::string prepare()
-    {
-        logger_setLevel(LOGGER_FATAL + 1);
-        const std::string made = vdl::fuzz::privateFolder("scenario-script");
-        std::filesystem::create_directories(made + "resources");
-        std::filesystem::copy(std::string(VANDREL_SOURCE_DIR) + "data", made + "resources/data",
-            std::filesystem::copy_options::recursive);
-        // Read by the file utilities when they are first made.
-        setenv("VANDREL_RESOURCE_DIR", (made + "resources/").c_str(), 1);
-        ax::FileUtils::destroyInstance();
-        setenv("VANDREL_DOCUMENTS_DIR", (made + "Documents/").c_str(), 1);
-        return made;
     }
 
     std::string folder;
