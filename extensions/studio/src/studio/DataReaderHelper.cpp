@@ -84,7 +84,7 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
         std::lock_guard lock(_fileMutex);
         text = fileUtils->getStringFromFile(fullPath);
     }
-    if (extension == ".exportjson" || extension == ".json") {
+    if (extension == ".lyj" || extension == ".json") {
         addDataFromJsonCache(text, info);
     } else if (extension == ".xml") {
         addDataFromXmlCache(text, info);

@@ -1,5 +1,5 @@
 // Reads armature data files (configuration files) and registers what they describe with the
-// armature data manager: ".exportjson" and ".json" files in the JSON form, ".xml" files in the
+// armature data manager: ".lyj" and ".json" files in the JSON form, ".xml" files in the
 // older XML form and ".lyb" files in the binary document container. Each path is read once until
 // it is removed again. Damaged files register what they hold that is whole and nothing else.
 #pragma once
