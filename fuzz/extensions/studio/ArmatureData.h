@@ -11,6 +11,7 @@
 #include "studio/ArmatureDataManager.h"
 #include "studio/ArmatureDataModel.h"
 #include "studio/DataReaderHelper.h"
+#include "studiolegacy/LegacyForms.h"
 
 namespace studio_fuzz {
 

@@ -14,6 +14,7 @@
 #include "studio/ArmatureDataManager.h"
 #include "studio/ArmatureDataModel.h"
 #include "studio/DataReaderHelper.h"
+#include "studiolegacy/LegacyForms.h"
 
 namespace studiotest {
 
@@ -50,12 +51,12 @@ protected:
             studio::DataReaderHelper::addDataFromJsonCache(text, info);
             break;
         case ArmatureForm::Xml:
-            studio::DataReaderHelper::addDataFromXmlCache(text, info);
+            studio::LegacyForms::addDataFromXmlCache(text, info);
             break;
         case ArmatureForm::Binary: {
             const docpack::PackResult packed = docpack::packDocument(text);
             ASSERT_TRUE(packed.ok) << packed.error;
-            studio::DataReaderHelper::addDataFromBinaryCache(packed.bytes.data(), packed.bytes.size(), info);
+            studio::LegacyForms::addDataFromBinaryCache(packed.bytes.data(), packed.bytes.size(), info);
             break;
         }
         }

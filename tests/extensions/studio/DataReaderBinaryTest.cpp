@@ -154,10 +154,10 @@ TEST_F(DataReaderBinaryTest, DamagedDocumentsRegisterNothing) {
         DataReaderHelper::_DataInfo info;
         info.filename = "test/damaged";
         forgetLater(info.filename);
-        DataReaderHelper::addDataFromBinaryCache(bytes->data(), bytes->size(), info);
+        LegacyForms::addDataFromBinaryCache(bytes->data(), bytes->size(), info);
     }
     DataReaderHelper::_DataInfo info;
-    DataReaderHelper::addDataFromBinaryCache(nullptr, 0, info);
+    LegacyForms::addDataFromBinaryCache(nullptr, 0, info);
     EXPECT_EQ(armature("whole"), nullptr);
     EXPECT_EQ(manager().getRelativeData("test/damaged"), nullptr);
 }

@@ -16,8 +16,8 @@
 #include "platform/EAGLView.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewImpl.h"
-#include "studio/ActionManagerEx.h"
-#include "studio/WidgetPropertiesReader.h"
+#include "studiolegacy/ActionManagerEx.h"
+#include "studiolegacy/WidgetPropertiesReader.h"
 #include "ui/Widget.h"
 
 namespace studiotest_legacy_picture {

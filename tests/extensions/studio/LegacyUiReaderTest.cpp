@@ -15,10 +15,10 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
 #include "platform/FileUtils.h"
-#include "studio/ActionManagerEx.h"
+#include "studiolegacy/ActionManagerEx.h"
 #include "studio/DocumentContainer.h"
-#include "studio/GUIReader.h"
-#include "studio/WidgetPropertiesReader.h"
+#include "studiolegacy/GUIReader.h"
+#include "studiolegacy/WidgetPropertiesReader.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
@@ -51,7 +51,6 @@ protected:
             studio::ActionManagerEx::getInstance()->loadFromJson(name, rapidjson::Value(), nullptr, 1600);
         }
         ax::FileUtils::getInstance()->setSearchPaths(searchPaths);
-        studio::GUIReader::getInstance()->setFilePath("");
         StudioScene::TearDown();
     }
 

@@ -2,7 +2,7 @@
 // container, with every value held as text. Most children are found by name; the armature's
 // name, version and bones, a display's name, type and skin and a vertex's coordinates are found by
 // their place, and a node without a child at that place reads it as empty.
-#include "studio/DataReaderHelper.h"
+#include "studiolegacy/LegacyForms.h"
 
 #include <array>
 #include <cstdlib>
@@ -286,7 +286,7 @@ private:
 
 }  // namespace data_reader_binary
 
-void DataReaderHelper::addDataFromBinaryCache(const uint8_t* bytes, size_t size, _DataInfo& info) {
+void LegacyForms::addDataFromBinaryCache(const uint8_t* bytes, size_t size, DataReaderHelper::_DataInfo& info) {
     using namespace data_reader_binary;
     DocumentContainer container;
     if (!container.load(bytes, size)) {
