@@ -6,7 +6,7 @@
 
 #include "base/Utils.h"
 
-#include "ArmatureFixture.h"
+#include "extensions/studio/ArmatureFixture.h"
 
 namespace studiotest_data_reader_binary {
 

@@ -9,7 +9,7 @@
 
 #include <rapidjson/document.h>
 
-#include "StudioScene.h"
+#include "extensions/studio/StudioScene.h"
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "engine/renderer/ReferencePicture.h"

@@ -9,7 +9,8 @@
 
 #include <rapidjson/document.h>
 
-#include "StudioScene.h"
+#include "extensions/studio/StudioScene.h"
+#include "base/ActionManager.h"
 #include "base/Sequence.h"
 #include "base/Spawn.h"
 #include "studiolegacy/ActionManagerEx.h"
