@@ -135,7 +135,7 @@ void addPossibleSmokeOrders(uint32_t unit, const OrderServices& services, Possib
     int32_t level = 0;
     const staticmodel::Hex* hex = services.positions.getHexAndHeight(unit, level);
     const auto* position = entities.getComponent<components::PositionComponent>(unit);
-    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, entities, services.positions, false, false);
+    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, entities, services.positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
 
     std::vector<logic::WeaponHolder> holders;
     services.combat.getRangedWeapons(unit, holders);
