@@ -223,12 +223,12 @@ void ScriptQueries::registerSideQueries(scripting::QueryManager& q)
         const auto* points = m_entities.getSideActionPoints(s);
         if (points == nullptr)
             return 0.0f;
-        const int64_t left = static_cast<int64_t>(points->points) - static_cast<int64_t>(points->i);
+        const int64_t left = static_cast<int64_t>(points->points) - static_cast<int64_t>(points->income);
         return static_cast<float>(std::max<int64_t>(left, 0));
     });
     q.addQuery("scenarioPoints", "u", [this](uint32_t s) {
         const auto* points = m_entities.getSideActionPoints(s);
-        return points != nullptr ? static_cast<float>(points->sp) : 0.0f;
+        return points != nullptr ? static_cast<float>(points->scenarioPoints) : 0.0f;
     });
     q.addQuery("adHocVPs", "u", [this](uint32_t s) {
         const auto* record = sideRecord(s);

@@ -90,7 +90,7 @@ void addPossibleAttackHexOrders(uint32_t unit, const OrderServices& services, Po
                 bool anyPoints = false;
                 for (const auto& [id, component] : entities.componentsOfType(ComponentType::ActionPoints)) {
                     const auto& points = static_cast<const components::ActionPointsComponent&>(*component);
-                    anyPoints = anyPoints || (points.s == side && points.points != 0);
+                    anyPoints = anyPoints || (points.side == side && points.points != 0);
                 }
                 if (!anyPoints)
                     continue;
