@@ -19,7 +19,7 @@ namespace studio {
 class DataReaderHelper : public ax::Object {
 public:
     // What decoding one file knows besides the file's text.
-    struct _DataInfo {
+    struct DataInfo {
         // Multiplier of positions (JSON and binary forms).
         float contentScale = 1.0f;
         // The configuration file's path as given; the data is registered for it.
@@ -46,12 +46,12 @@ public:
     static const std::vector<std::string>& getConfigFilesRead();
 
     // --- The forms, on a file's contents -----------------------------------------------------
-    static void addDataFromJsonCache(std::string_view text, _DataInfo& info);
+    static void addDataFromJsonCache(std::string_view text, DataInfo& info);
 
     // How a form takes its file.
     enum class FileContents { Text, Bytes };
     // A form's reader, on the whole file.
-    using FormReader = void (*)(std::string_view contents, _DataInfo& info);
+    using FormReader = void (*)(std::string_view contents, DataInfo& info);
     // Files the form of files ending in `extension` (lower case, with its "."); an extension filed
     // already keeps its form.
     static void addForm(std::string_view extension, FileContents contents, FormReader reader);

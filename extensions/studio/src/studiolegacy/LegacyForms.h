@@ -18,9 +18,9 @@ public:
     static void install();
 
     // The XML armature form, on a file's text.
-    static void addDataFromXmlCache(std::string_view text, DataReaderHelper::_DataInfo& info);
+    static void addDataFromXmlCache(std::string_view text, DataReaderHelper::DataInfo& info);
     // The armature data in the binary document container, on a file's bytes.
-    static void addDataFromBinaryCache(const uint8_t* bytes, size_t size, DataReaderHelper::_DataInfo& info);
+    static void addDataFromBinaryCache(const uint8_t* bytes, size_t size, DataReaderHelper::DataInfo& info);
 
 private:
     // Files the JSON scene form with the scene loader (SceneLoaderJson.cpp).
