@@ -50,6 +50,17 @@ ax::Vec2 usableHexSpacing(const staticmodel::Mod& mod)
     return {86.6025f, 75.0f};
 }
 
+// The camera's position is the middle of the view: its orthographic projection spans the view
+// from the position up and to the right, so the view moves down and left by half.
+namespace {
+void centreProjection(ax::Camera& camera)
+{
+    ax::Mat4 centred;
+    ax::Mat4::createTranslation(1.0f, 1.0f, 0.0f, &centred);
+    camera.setAdditionalProjection(centred);
+}
+} // namespace
+
 std::vector<float> buildZoomLevels(ax::Vec2 viewport, ax::Vec2 hexSpacing)
 {
     // The farthest zoom shows at most this many hexes, on every display.
@@ -95,11 +106,7 @@ InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCame
     ax::Director* director = ax::Director::getInstance();
     // The view in points, the units the map camera projects: the same map shows at every scale.
     m_viewportSize = visibleSize();
-    // The camera's position is the middle of the view: its orthographic projection spans the
-    // view from the position up and to the right, so the view moves down and left by half.
-    ax::Mat4 centred;
-    ax::Mat4::createTranslation(1.0f, 1.0f, 0.0f, &centred);
-    m_mapCamera.setAdditionalProjection(centred);
+    centreProjection(m_mapCamera);
 
     m_zoomLevels = buildZoomLevels(m_viewportSize, m_hexSpacing);
 
@@ -166,6 +173,20 @@ void InputHandler::resetZoom()
         z = 1.0f;
     m_mapCamera.setScaleX(1.0f / z);
     m_mapCamera.setScaleY(1.0f / z);
+}
+
+void InputHandler::fitToView()
+{
+    const ax::Vec2 size = visibleSize();
+    if (size == m_viewportSize || !(size.x > 0.0f && size.y > 0.0f))
+        return;
+    m_viewportSize = size;
+    m_mapCamera.initOrthographic(size.x, size.y, -1024.0f, 1024.0f);
+    centreProjection(m_mapCamera);
+    m_zoomLevels = buildZoomLevels(m_viewportSize, m_hexSpacing);
+    const ax::Vec2 s = cameraScale();
+    const ax::Vec2 at = cameraPosition();
+    moveCameraTo({at.x / s.x, at.y / s.y});
 }
 
 float InputHandler::getZoom() const

@@ -74,6 +74,9 @@ public:
     void setCameraPosition(ax::Vec2 point);
     void resetZoom();
     const std::vector<float>& zoomLevels() const { return m_zoomLevels; }
+    // The view changed size: the map camera projects the new view with its zoom and centre kept,
+    // within the map's limits for that view, and the zoom levels are those of the new view.
+    void fitToView();
 
     // ---- Conversions ----
     // View point to map point through the map camera's inverse, and back through the camera.
