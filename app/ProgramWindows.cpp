@@ -183,7 +183,7 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_console = std::make_unique<menuui::CommandInterface>(*consoleLayer, game.scriptMethods(), game.commands(), *m_keys,
         game.config(), m_keyNames, *vdl::utils::LogHistory::current());
     m_manager->setOverlayLayers(consoleLayer, topLayer, m_console.get());
-    m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager);
+    m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager, game.config());
     m_loadScreen = std::make_unique<menuui::LoadScreen>(*m_menuScene, game.mod().getLoadProgressColour(),
         m_shell.resourceLoader());
     m_shell.setWindows(m_manager.get());

@@ -19,6 +19,7 @@
 #include "core/Config.h"
 #include "gameui/BattleInputPorts.h"
 #include "gameui/PerformanceMonitor.h"
+#include "menuui/WheelAmount.h"
 #include "staticmodel/HexMetrics.h"
 #include "staticmodel/Mod.h"
 #include "ui/UIClock.h"
@@ -444,27 +445,13 @@ void InputHandler::onMouseMove(ax::EventMouse* event)
     m_inGameUI.mouseHover(screenToMap(m_mousePosition));
 }
 
-float InputHandler::scrollSensitivity(const char* name)
-{
-    const float value = m_config.getFloat(name);
-    if (std::isfinite(value))
-        return value;
-    logger_log(LOGGER_WARNING, "InputHandler: setting '%s' is not a number; the wheel does not move that way", name);
-    return 0.0f;
-}
-
 void InputHandler::onMouseScroll(ax::EventMouse* event)
 {
     if (m_frame.loadState() != 0 || event == nullptr || event->getType() != ax::Event::Type::MOUSE)
         return;
-    float dx = event->getScrollX();
-    float dy = event->getScrollY();
-    if (m_config.getBool("invert-scroll-x"))
-        dx = -dx;
-    if (m_config.getBool("invert-scroll-y"))
-        dy = -dy;
-    dx *= scrollSensitivity("scroll-sensitivity-x");
-    dy *= scrollSensitivity("scroll-sensitivity-y");
+    const ax::Vec2 amount = menuui::wheelAmount(m_config, {event->getScrollX(), event->getScrollY()});
+    const float dx = amount.x;
+    const float dy = amount.y;
     const ax::Vec2 cursor = event->getLocationInView();
     const ax::Vec2 p{cursor.x, designSize().y - cursor.y};
     if (m_windows.mouseScrolled(p, {dx, dy}))

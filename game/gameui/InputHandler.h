@@ -104,7 +104,6 @@ private:
     // Puts the camera at zoomed-pixel `pos` after clamping and rounding, telling the camera handler.
     void moveCameraTo(ax::Vec2 pos);
     float heldSeconds() const;
-    float scrollSensitivity(const char* name);
     bool acceptsTouchOnCamera(bool allowNullWithMouse) const;
 
     std::vector<float> m_zoomLevels;
