@@ -380,8 +380,19 @@ protected:
                     drawn.push_back({what, name, words});
                     continue;
                 }
-                if (child->getContentSize().width > 0.0f && child->getContentSize().height > 0.0f)
-                    EXPECT_TRUE(inside(words, box)) << what << " " << describe(words) << " runs out of its panel " << describe(box);
+                // A line of a scrolled list (the event log) may stand partly above or below the
+                // list's window: the list clips it there and a person scrolls to it. Across, it is
+                // cut like any other text.
+                bool scrolled = false;
+                for (ax::Node* up = text->getParent(); up != nullptr && up != background; up = up->getParent())
+                    if (auto* list = dynamic_cast<ax::ui::ScrollView*>(up); list != nullptr && list->isClippingEnabled())
+                        scrolled = true;
+                if (child->getContentSize().width > 0.0f && child->getContentSize().height > 0.0f) {
+                    const bool within = scrolled
+                        ? words.getMinX() >= box.getMinX() - 0.5f && words.getMaxX() <= box.getMaxX() + 0.5f
+                        : inside(words, box);
+                    EXPECT_TRUE(within) << what << " " << describe(words) << " runs out of its panel " << describe(box);
+                }
                 for (ax::Node* up = text->getParent(); up != nullptr && up != background; up = up->getParent()) {
                     auto* clip = dynamic_cast<ax::ui::Layout*>(up);
                     if (clip == nullptr || !clip->isClippingEnabled())
