@@ -1,7 +1,7 @@
 // The battle screen's script commands: notifications, the choice of the next unit and weapon,
 // the leader, transport, join, rally and force-march buttons' commands, the combat analysis's
 // confirm and cancel, the deployment's end, the forces summary, the main menu and resignation.
-// Registered (empty help, this object as owner) while it lives; each works on the in-game UI's
+// Registered (empty help, this object as owner) while it lives; each works on the battle screen's
 // selection and the HUD's bound parts, and does nothing outside a battle. Main thread only.
 #pragma once
 
@@ -14,7 +14,8 @@ namespace gameui {
 
 class BattleCommands {
 public:
-    BattleCommands(const InGameUIServices& services, InGameUI& ui, HudParts& hud, SelectionDisplay& display);
+    BattleCommands(const InGameUIServices& services, BattleScope& battle, UnitSelection& selection, HudParts& hud,
+        SelectionDisplay& display);
     ~BattleCommands();
     BattleCommands(const BattleCommands&) = delete;
     BattleCommands& operator=(const BattleCommands&) = delete;
@@ -45,7 +46,8 @@ private:
     void endDeployment();
 
     const InGameUIServices& m_s;
-    InGameUI& m_ui;
+    BattleScope& m_battle;
+    UnitSelection& m_selection;
     HudParts& m_hud;
     SelectionDisplay& m_display;
 };

@@ -16,7 +16,8 @@
 #include "gameui/FormationButtons.h"
 #include "gameui/FullWeaponsView.h"
 #include "gameui/HudSupport.h"
-#include "gameui/InGameUI.h"
+#include "gameui/CombatServices.h"
+#include "gameui/InGameUIServices.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/LossesMeters.h"
 #include "gameui/MiniWeaponsView.h"
@@ -34,6 +35,7 @@
 #include "gameui/WeaponButtons.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
+#include "menuui/WindowManager.h"
 #include "scripting/EventManager.h"
 #include "session/PlayerManager.h"
 #include "systems/ReplaySystem.h"
@@ -76,6 +78,8 @@ constexpr const char* kPulsingSprites[] = {"addReinforcementHighlight", "animate
     "unitJoinButtonHighlight"};
 
 constexpr uint32_t kNoEntity = 0xFFFFFFFFu; // "none" to the panels
+
+constexpr const char* kMapOverlay = "map-overlay";
 
 } // namespace
 
@@ -154,6 +158,11 @@ void HudParts::giveOrdersToButtons()
 }
 
 void HudParts::refreshObserverLabel() { m_observerLabel->refresh(); }
+
+wincontrollers::MapOverlayController* HudParts::overlay() const
+{
+    return m_s.windows.getController<wincontrollers::MapOverlayController>(kMapOverlay);
+}
 
 // ================================================================================================
 // Binding

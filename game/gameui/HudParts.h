@@ -122,6 +122,8 @@ public:
     void unbind();
     // The bound parts; null while "map-overlay" is not bound.
     BoundHud* bound() const { return m_bound.get(); }
+    // The window's controller; null when the window manager has none.
+    wincontrollers::MapOverlayController* overlay() const;
 
     // ---- Per battle ----
     // The local player's orders (null: none) for every part that reads them: those that live with

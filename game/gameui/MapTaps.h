@@ -8,6 +8,8 @@
 
 #include "gameui/Forward.h"
 
+#include "gameui/BattleInputPorts.h"
+
 #include "base/Vec2.h"
 
 #include <cstdint>
@@ -20,14 +22,16 @@ class Hex;
 namespace gameui {
 
 struct ChargeOffer;
+class SelectionOffers;
 
 class MapTaps {
 public:
     MapTaps(const InGameUIServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
-        OrderPreview& preview, SelectionControl& selection);
+        OrderPreview& preview, SelectionControl& selection, SelectionOffers& offers);
 
-    // `mapPoint` in layer points; `moved` when the touch dragged the map, `held` seconds it lasted.
-    void mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held);
+    // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
+    // dragged the map and is no tap.
+    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held);
 
 private:
     void showOffer(const ChargeOffer& offer);
@@ -44,6 +48,7 @@ private:
     SelectionDisplay& m_display;
     OrderPreview& m_preview;
     SelectionControl& m_selection;
+    SelectionOffers& m_offers;
 };
 
 } // namespace gameui

@@ -6,7 +6,7 @@
 #include "gameui/BattleScope.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/HudParts.h"
-#include "gameui/InGameUI.h"
+#include "gameui/InGameUIServices.h"
 #include "gameui/PulseValue.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectionDisplay.h"
@@ -94,10 +94,7 @@ void TurnFlow::startGame()
 
 void TurnFlow::gameOver()
 {
-    m_battle.offers.hexOrders.clear();
-    m_battle.offers.rangeHexes.clear();
-    m_display.hideOutcomeMarkers();
-    m_display.showOutlines(m_battle.offers.rangeHexes);
+    m_selection.withdrawOffers();
     m_selection.highlightReadyUnits(-1);
     const components::TurnCounterComponent* turn = m_battle.turnCounter();
     if (turn != nullptr && m_s.sounds != nullptr)
@@ -117,9 +114,7 @@ void TurnFlow::gameOver()
 void TurnFlow::prepareEndTurn()
 {
     m_selection.clearPreviews();
-    m_battle.offers.hexOrders.clear();
-    m_battle.offers.chargeChoices.clear();
-    m_battle.offers.offMapTargets.clear();
+    m_selection.dropOffers();
     m_selection.clearSelection(-1);
 }
 
