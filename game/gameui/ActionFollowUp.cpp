@@ -7,7 +7,6 @@
 #include "gameui/HexOrderSorting.h"
 #include "gameui/HudSupport.h"
 #include "gameui/CombatServices.h"
-#include "gameui/InGameUIServices.h"
 #include "logic/CombatInfo.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/PossibleOrders.h"
@@ -27,7 +26,7 @@ namespace gameui {
 using components::ComponentType;
 using orders::OrderType;
 
-bool issuePlannedAttacks(orders::PossibleOrders& possible, const InGameUIServices& s)
+bool issuePlannedAttacks(orders::PossibleOrders& possible, const FollowUpServices& s)
 {
     const uint32_t turnId = s.entities.firstHolder(ComponentType::TurnCounter);
     const auto* turn = turnId == state::kNoEntity ? nullptr
@@ -88,7 +87,7 @@ bool keepsSelection(const orders::PossibleOrders& possible, const state::EntityM
     return false;
 }
 
-bool continueAttackSequence(orders::PossibleOrders& possible, const InGameUIServices& s, const staticmodel::World* world,
+bool continueAttackSequence(orders::PossibleOrders& possible, const FollowUpServices& s, const staticmodel::World* world,
     uint32_t unit)
 {
     possible.update();

@@ -14,7 +14,6 @@
 #include "gameui/HudParts.h"
 #include "gameui/HudSupport.h"
 #include "gameui/CombatServices.h"
-#include "gameui/InGameUIServices.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/OffMapButtons.h"
 #include "gameui/ScenarioInfoPanel.h"
@@ -46,7 +45,7 @@ namespace gameui {
 using components::ComponentType;
 using orders::OrderType;
 
-BattleCommands::BattleCommands(const InGameUIServices& services, BattleScope& battle, UnitSelection& selection,
+BattleCommands::BattleCommands(const BattleCommandsServices& services, BattleScope& battle, UnitSelection& selection,
     HudParts& hud, SelectionDisplay& display)
     : m_s(services), m_battle(battle), m_selection(selection), m_hud(hud), m_display(display)
 {

@@ -12,9 +12,27 @@
 
 namespace gameui {
 
+// What the commands work with besides the battle screen's parts.
+struct BattleCommandsServices {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    core::PlayerManager& players;
+    scripting::CommandManager& commands;
+    scripting::EventManager& events;
+    core::Config& config;
+    menuui::WindowManager& windows;
+    CameraHandler& camera;
+    FacingView& facing;
+    DeploymentView& deployment;
+    // Made once for the process by the composition; bound and unbound with each battle.
+    EventLogView& eventLog;
+    replay::GameLog& log;
+};
+
 class BattleCommands {
 public:
-    BattleCommands(const InGameUIServices& services, BattleScope& battle, UnitSelection& selection, HudParts& hud,
+    BattleCommands(const BattleCommandsServices& services, BattleScope& battle, UnitSelection& selection, HudParts& hud,
         SelectionDisplay& display);
     ~BattleCommands();
     BattleCommands(const BattleCommands&) = delete;
@@ -45,7 +63,7 @@ private:
     void showFullWeapons(bool shown);
     void endDeployment();
 
-    const InGameUIServices& m_s;
+    BattleCommandsServices m_s;
     BattleScope& m_battle;
     UnitSelection& m_selection;
     HudParts& m_hud;

@@ -9,7 +9,6 @@
 #include "gameui/FacingView.h"
 #include "gameui/HelpUnitImages.h"
 #include "gameui/HudParts.h"
-#include "gameui/InGameUIServices.h"
 #include "gameui/RadarDot.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectionDisplay.h"
@@ -25,7 +24,7 @@
 
 namespace gameui {
 
-BattleScope::BattleScope(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
+BattleScope::BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
     SelectionControl& selection, HexHighlightPort& highlight)
     : m_s(services), m_hud(hud), m_display(display), m_radar(radar), m_selection(selection), m_highlight(highlight)
 {

@@ -47,10 +47,21 @@ protected:
     ~SelectionControl() = default;
 };
 
+// What the scope works with besides the parts it lends the battle to.
+struct BattleScopeServices {
+    state::EntityManager& entities;
+    core::PlayerManager& players;
+    CameraHandler& camera;
+    FacingView& facing;
+    DeploymentView& deployment;
+    systems::PlanViewSystem& plan;
+    HelpUnitImages& helpImages;
+};
+
 class BattleScope {
 public:
     // `highlight` is lent to the deployment view while a battle is loaded.
-    BattleScope(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
+    BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
         SelectionControl& selection, HexHighlightPort& highlight);
     ~BattleScope();
     BattleScope(const BattleScope&) = delete;
@@ -81,7 +92,7 @@ private:
     bool followLocalPlayer();
     void showLocalVisibility();
 
-    const InGameUIServices& m_s;
+    BattleScopeServices m_s;
     HudParts& m_hud;
     SelectionDisplay& m_display;
     RadarDot& m_radar;

@@ -17,7 +17,6 @@
 #include "gameui/FullWeaponsView.h"
 #include "gameui/HudSupport.h"
 #include "gameui/CombatServices.h"
-#include "gameui/InGameUIServices.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/LossesMeters.h"
 #include "gameui/MiniWeaponsView.h"
@@ -86,7 +85,7 @@ constexpr const char* kMapOverlay = "map-overlay";
 BoundHud::BoundHud() = default;
 BoundHud::~BoundHud() = default;
 
-HudParts::HudParts(const InGameUIServices& services, PulseValue& pulse, const Ports& ports)
+HudParts::HudParts(const HudServices& services, PulseValue& pulse, const Ports& ports)
     : m_s(services), m_pulse(pulse), m_ports(ports), m_hudWindows(services.windows)
 {
     const CombatServices& c = m_s.combat;

@@ -49,22 +49,39 @@ using orders::OrderType;
 // ================================================================================================
 
 InGameUI::InGameUI(const InGameUIServices& services)
-    : m_s(services), m_hud(m_s, m_pulse, HudParts::Ports{*this, *this, *this})
+    : m_s(services),
+      m_hud(HudServices{m_s.mod, m_s.entities, m_s.combat, m_s.players, m_s.commands, m_s.events, m_s.config,
+                m_s.windows, m_s.replay, m_s.camera, m_s.facing, m_s.actionPoints, m_s.deployment, m_s.eventLog,
+                m_s.rangedAnalysis, m_s.closeAnalysis, m_s.helpImages, m_s.blueprintHelp, m_s.limitedInformation,
+                m_s.mapFrames, m_s.hudFrames, m_s.worldRepresentation},
+          m_pulse, HudParts::Ports{*this, *this, *this})
 {
     m_pulse.reset();
     subscribe();
     m_overlayNode = ax::Node::create();
     m_s.layers[0]->addChild(m_overlayNode);
-    m_display = std::make_unique<SelectionDisplay>(m_s, *m_overlayNode, m_pulse, m_hud.unitQueries());
+    // Each part is handed the services it uses.
+    m_display = std::make_unique<SelectionDisplay>(SelectionDisplayServices{m_s.mod, m_s.entities, m_s.combat,
+        m_s.players, m_s.offMap, m_s.camera, m_s.shaders, m_s.mapFrames, m_s.animations, m_s.layers},
+        *m_overlayNode, m_pulse, m_hud.unitQueries());
     m_radarDot = std::make_unique<RadarDot>(m_s.entities, m_s.mapFrames, *m_s.layers[5], m_s.mod, m_s.animations);
-    m_battle = std::make_unique<BattleScope>(m_s, m_hud, *m_display, *m_radarDot, *this, *this);
-    m_previewAnswers = std::make_unique<MapPreviewAnswers>(m_s, m_hud, *m_display, *m_battle);
+    m_battle = std::make_unique<BattleScope>(BattleScopeServices{m_s.entities, m_s.players, m_s.camera, m_s.facing,
+        m_s.deployment, m_s.plan, m_s.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this);
+    m_previewAnswers = std::make_unique<MapPreviewAnswers>(
+        MapAnswerServices{m_s.mod, m_s.entities, m_s.combat, m_s.stacks, m_s.offMap}, m_s.camera, m_hud, *m_display,
+        *m_battle);
     m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
-    m_selection = std::make_unique<UnitSelection>(m_s, *m_battle, m_hud, *m_display, *m_preview);
-    m_turns = std::make_unique<TurnFlow>(m_s, m_hud, *m_display, *m_battle, *m_selection, m_pulse);
-    m_taps = std::make_unique<MapTaps>(m_s, *m_battle, m_hud, *m_display, *m_preview, *m_selection,
-        m_selection->offers());
-    m_commands = std::make_unique<BattleCommands>(m_s, *m_battle, *m_selection, m_hud, *m_display);
+    m_selection = std::make_unique<UnitSelection>(UnitSelectionServices{m_s.mod, m_s.entities, m_s.combat, m_s.stacks,
+        m_s.offMap, m_s.players, m_s.events, m_s.plan}, *m_battle, m_hud, *m_display, *m_preview);
+    m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.entities, m_s.combat, m_s.players, m_s.commands,
+        m_s.timer, m_s.windows, m_s.launcher, m_s.replay, m_s.log, m_s.actionPoints, m_s.sounds}, m_hud, *m_display,
+        *m_battle, *m_selection, m_pulse);
+    m_taps = std::make_unique<MapTaps>(MapTapsServices{m_s.mod, m_s.entities, m_s.combat, m_s.moves, m_s.config,
+        m_s.camera, m_s.facing, m_s.plan, m_s.stacks, m_s.offMap}, *m_battle, m_hud, *m_display, *m_preview,
+        *m_selection, m_selection->offers());
+    m_commands = std::make_unique<BattleCommands>(BattleCommandsServices{m_s.mod, m_s.entities, m_s.combat,
+        m_s.players, m_s.commands, m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment,
+        m_s.eventLog, m_s.log}, *m_battle, *m_selection, m_hud, *m_display);
     m_s.facing.setInGameUI(this);
     m_s.deployment.setHud(this);
     // The camera's moves place the combat analysis's views over their units.

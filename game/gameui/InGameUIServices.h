@@ -1,5 +1,6 @@
 // The long-lived game objects the battle screen is built over, as the composition hands them to the
-// in-game UI.
+// in-game UI. The in-game UI alone holds this record; it hands each of its parts only the services
+// that part uses, in the part's own record (`BattleScopeServices`, `TurnFlowServices`, ...).
 #pragma once
 
 #include "gameui/Forward.h"

@@ -9,7 +9,6 @@
 #include "gameui/FacingView.h"
 #include "gameui/HudParts.h"
 #include "gameui/CombatServices.h"
-#include "gameui/InGameUIServices.h"
 #include "gameui/MapTapAnswers.h"
 #include "gameui/OrderPreview.h"
 #include "gameui/SelectionDisplay.h"
@@ -35,7 +34,7 @@ constexpr float kLongPress = 0.5f;
 
 } // namespace
 
-MapTaps::MapTaps(const InGameUIServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
+MapTaps::MapTaps(const MapTapsServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
     OrderPreview& preview, SelectionControl& selection, SelectionOffers& offers)
     : m_s(services), m_battle(battle), m_hud(hud), m_display(display), m_preview(preview), m_selection(selection),
       m_offers(offers)
@@ -61,11 +60,11 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
         return;
     }
     const bool longPress = held >= kLongPress || source == TouchSource::MouseClick;
-    MapTapAnswers answers(m_s, m_battle, m_preview);
+    MapTapAnswers tapAnswers = answers();
     const TapState state{tapped->index(), longPress, m_offers.hexOrders(), m_offers.chargeChoices(),
         m_preview.order(), m_s.config.getBool("combat-analysis-enabled"), m_selection.selectedEntity(),
         m_offers.walkingUnit(), m_offers.walkDestination()};
-    const TapOutcome outcome = resolveTap(state, answers);
+    const TapOutcome outcome = resolveTap(state, tapAnswers);
     if (outcome.walkRepeated) {
         m_offers.forgetWalk();
         return;
@@ -106,6 +105,11 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
         possible->issueOrder(chosen, {});
     m_selection.clearPreviews();
     resetTap(true, valid, entity, hex, longPress);
+}
+
+MapTapAnswers MapTaps::answers()
+{
+    return MapTapAnswers({m_s.mod, m_s.entities, m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview);
 }
 
 void MapTaps::showOffer(const ChargeOffer& offer)
@@ -151,8 +155,7 @@ void MapTaps::resetTap(bool issued, bool valid, int32_t entity, const staticmode
 
 void MapTaps::tapOffMap(ax::Vec2 point)
 {
-    MapTapAnswers answers(m_s, m_battle, m_preview);
-    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), answers);
+    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), answers());
     if (!tap.attack) {
         if (tap.unit >= 0)
             m_selection.selectEntity(tap.unit, SelectMode::Fresh);

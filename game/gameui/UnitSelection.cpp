@@ -12,8 +12,7 @@
 #include "gameui/FormationButtons.h"
 #include "gameui/HudParts.h"
 #include "gameui/HudSupport.h"
-#include "gameui/InGameUIServices.h"
-#include "gameui/MapTapAnswers.h"
+#include "gameui/CombatServices.h"
 #include "gameui/OrderPreview.h"
 #include "gameui/SelectionDisplay.h"
 #include "gameui/SelectionOrders.h"
@@ -28,7 +27,7 @@ namespace gameui {
 
 using orders::OrderType;
 
-UnitSelection::UnitSelection(const InGameUIServices& services, BattleScope& battle, HudParts& hud,
+UnitSelection::UnitSelection(const UnitSelectionServices& services, BattleScope& battle, HudParts& hud,
     SelectionDisplay& display, OrderPreview& preview)
     : m_s(services), m_battle(battle), m_hud(hud), m_display(display), m_preview(preview)
 {
@@ -81,12 +80,12 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
         }
     }
     if (mode != SelectMode::KeepWeapon)
-        chooseStartingWeapon(*b, m_s, entity, meleeLike, rangedLike);
+        chooseStartingWeapon(*b, m_s.combat, m_s.players, entity, meleeLike, rangedLike);
     preferOfferedWeapon(*b, possible->getOrders());
     SortedHexOrders sorted;
     if (!hasPlan)
         sorted = sortOrdersByHex(possible->getOrders(), hexOrderChoices(*b, m_s.mod, loadModeArmed),
-            MapTapAnswers(m_s, m_battle, m_preview));
+            MapTapAnswers({m_s.mod, m_s.entities, m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview));
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
     const staticmodel::RangedWeaponSpec* rangedWeapon = b->weaponButtons->selectedRangedWeapon();
@@ -102,7 +101,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
         highlightReadyUnits(-1);
     }
     if (entity >= 0 && m_battle.world() != nullptr && (m_s.mod.autoSelectRangedWeapon() || rangedWeapon != nullptr))
-        m_offers.setRange(rangeHexesOf(m_s, *m_battle.world(), static_cast<uint32_t>(entity),
+        m_offers.setRange(rangeHexesOf(m_s.combat, *m_battle.world(), static_cast<uint32_t>(entity),
             m_s.mod.autoSelectRangedWeapon() ? nullptr : rangedWeapon));
     m_display.showOutlines(m_offers.rangeHexes());
     if (mode == SelectMode::AfterAction)

@@ -6,6 +6,7 @@
 
 #include "gameui/BattleScope.h"
 #include "gameui/Forward.h"
+#include "gameui/MapTapAnswers.h"
 #include "gameui/SelectionOffers.h"
 
 #include <cstdint>
@@ -13,9 +14,21 @@
 
 namespace gameui {
 
+// What the selection works with besides the battle screen's parts.
+struct UnitSelectionServices {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    StackManager& stacks;
+    systems::OffMapEntitySystem& offMap;
+    core::PlayerManager& players;
+    scripting::EventManager& events;
+    systems::PlanViewSystem& plan;
+};
+
 class UnitSelection final : public SelectionControl {
 public:
-    UnitSelection(const InGameUIServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
+    UnitSelection(const UnitSelectionServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
         OrderPreview& preview);
 
     // ---- SelectionControl ----
@@ -47,7 +60,7 @@ public:
     const SelectionOffers& offers() const { return m_offers; }
 
 private:
-    const InGameUIServices& m_s;
+    UnitSelectionServices m_s;
     BattleScope& m_battle;
     HudParts& m_hud;
     SelectionDisplay& m_display;
