@@ -1,11 +1,14 @@
 #include "ProgramWindows.h"
 
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "base/Layer.h"
 #include "base/Node.h"
 #include "base/Scene.h"
 #include "gameui/InGameKeyBindings.h"
 #include "gameui/InGameUI.h"
+#include "gameui/InputHandler.h"
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
 #include "session/Game.h"
@@ -180,16 +183,24 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_console = std::make_unique<menuui::CommandInterface>(*consoleLayer, game.scriptMethods(), game.commands(), *m_keys,
         game.config(), m_keyNames, *vdl::utils::LogHistory::current());
     m_manager->setOverlayLayers(consoleLayer, topLayer, m_console.get());
-    m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager);
+    m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager, game.config());
     m_loadScreen = std::make_unique<menuui::LoadScreen>(*m_menuScene, game.mod().getLoadProgressColour(),
         m_shell.resourceLoader());
     m_shell.setWindows(m_manager.get());
     m_shell.setInGameUI(&m_battle->inGameUI());
     m_shell.setLoadScreen(m_loadScreen.get());
+    // A window resized changes the visible area: the windows and the map's view follow it.
+    m_viewResized = dispatcher->addCustomEventListener(ax::Director::EVENT_PROJECTION_CHANGED, [this](ax::EventCustom*) {
+        m_manager->fitWindowsToView();
+        m_battle->input().fitToView();
+    });
+    m_viewResized->retain();
 }
 
 ProgramWindows::~ProgramWindows()
 {
+    ax::Director::getInstance()->getEventDispatcher()->removeEventListener(m_viewResized);
+    m_viewResized->release();
     m_shell.setLoadScreen(nullptr);
     m_shell.setWindows(nullptr);
     m_shell.setInGameUI(nullptr);

@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace ax {
+class EventListenerCustom;
 class Node;
 class Scene;
 } // namespace ax
@@ -120,4 +121,5 @@ private:
     std::unique_ptr<menuui::CommandInterface> m_console;
     // Shown while a scenario or a saved game loads, over the start-up scene.
     std::unique_ptr<menuui::LoadScreen> m_loadScreen;
+    ax::EventListenerCustom* m_viewResized = nullptr; // retained
 };

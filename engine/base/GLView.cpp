@@ -67,6 +67,7 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
     return;
   }
   _designResolutionSize = Size(width, height);
+  _askedDesignSize = _designResolutionSize;
   _resolutionPolicy = policy;
   updateDesignResolutionSize();
 }

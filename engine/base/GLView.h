@@ -83,6 +83,8 @@ public:
   // Sets the design size and policy; a zero width or height is ignored.
   virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   virtual const Size& getDesignResolutionSize() const { return _designResolutionSize; }
+  // The design size last asked for, before a fixed-height or fixed-width policy widened one side.
+  const Size& getAskedDesignSize() const { return _askedDesignSize; }
   // The part of the design area the frame shows, in design units.
   virtual Size getVisibleSize() const;
   virtual Vec2 getVisibleOrigin() const;
@@ -150,6 +152,7 @@ protected:
 
   Size _frameSize;
   Size _designResolutionSize;
+  Size _askedDesignSize;
   Rect _viewPortRect;
   std::string _viewName;
   float _scaleX = 1.0f;

@@ -198,9 +198,15 @@ void DesktopInput::resized(int width, int height) {
   EAGLView* native = _view->getNativeView();
   native->setFrame(ViewRect{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)});
   _view->setFrameSize(static_cast<float>(native->getWidth()), static_cast<float>(native->getHeight()));
-  const Size design = _view->getDesignResolutionSize();
-  if (_view->getResolutionPolicy() != ResolutionPolicy::UNSET) {
-    _view->setDesignResolutionSize(design.width, design.height, _view->getResolutionPolicy());
+  // The design asked for keeps its scale on the axis that limits it, and the other axis grows to
+  // the window's edges: the view fills the window at any shape, with no bars.
+  const Size asked = _view->getAskedDesignSize();
+  const Size frame = _view->getFrameSize();
+  if (_view->getResolutionPolicy() != ResolutionPolicy::UNSET && asked.width > 0.0f && asked.height > 0.0f &&
+      frame.height > 0.0f) {
+    const bool wider = frame.width / frame.height > asked.width / asked.height;
+    _view->setDesignResolutionSize(asked.width, asked.height,
+                                   wider ? ResolutionPolicy::FIXED_HEIGHT : ResolutionPolicy::FIXED_WIDTH);
   }
   native->layoutIfNeeded();
 }

@@ -5,8 +5,9 @@
 // and tab as their characters), otherwise as "iOSKeyboard" events carrying one 16-bit character
 // each. While a delegate is attached, the keys that type (printable keys, backspace, tab, return,
 // without ctrl, alt or cmd) are not also posted as key presses, so a binding never acts on what is
-// being typed. A resize of the window resizes the native view and the engine view's frame, with
-// the design resolution and policy applied again; closing the window stops the frame driver.
+// being typed. A resize of the window resizes the native view and the engine view's frame, and the
+// design asked for is applied again widened to the window's shape (its limiting axis keeps its
+// size, the other grows), so the view fills the window; closing the window stops the frame driver.
 // The left button's touch does not pass here: the window hands it to the native view.
 // Main thread only.
 #pragma once

@@ -19,6 +19,7 @@
 #include "core/Config.h"
 #include "gameui/BattleInputPorts.h"
 #include "gameui/PerformanceMonitor.h"
+#include "menuui/WheelAmount.h"
 #include "staticmodel/HexMetrics.h"
 #include "staticmodel/Mod.h"
 #include "ui/UIClock.h"
@@ -49,6 +50,17 @@ ax::Vec2 usableHexSpacing(const staticmodel::Mod& mod)
     }
     return {86.6025f, 75.0f};
 }
+
+// The camera's position is the middle of the view: its orthographic projection spans the view
+// from the position up and to the right, so the view moves down and left by half.
+namespace {
+void centreProjection(ax::Camera& camera)
+{
+    ax::Mat4 centred;
+    ax::Mat4::createTranslation(1.0f, 1.0f, 0.0f, &centred);
+    camera.setAdditionalProjection(centred);
+}
+} // namespace
 
 std::vector<float> buildZoomLevels(ax::Vec2 viewport, ax::Vec2 hexSpacing)
 {
@@ -95,11 +107,7 @@ InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCame
     ax::Director* director = ax::Director::getInstance();
     // The view in points, the units the map camera projects: the same map shows at every scale.
     m_viewportSize = visibleSize();
-    // The camera's position is the middle of the view: its orthographic projection spans the
-    // view from the position up and to the right, so the view moves down and left by half.
-    ax::Mat4 centred;
-    ax::Mat4::createTranslation(1.0f, 1.0f, 0.0f, &centred);
-    m_mapCamera.setAdditionalProjection(centred);
+    centreProjection(m_mapCamera);
 
     m_zoomLevels = buildZoomLevels(m_viewportSize, m_hexSpacing);
 
@@ -166,6 +174,20 @@ void InputHandler::resetZoom()
         z = 1.0f;
     m_mapCamera.setScaleX(1.0f / z);
     m_mapCamera.setScaleY(1.0f / z);
+}
+
+void InputHandler::fitToView()
+{
+    const ax::Vec2 size = visibleSize();
+    if (size == m_viewportSize || !(size.x > 0.0f && size.y > 0.0f))
+        return;
+    m_viewportSize = size;
+    m_mapCamera.initOrthographic(size.x, size.y, -1024.0f, 1024.0f);
+    centreProjection(m_mapCamera);
+    m_zoomLevels = buildZoomLevels(m_viewportSize, m_hexSpacing);
+    const ax::Vec2 s = cameraScale();
+    const ax::Vec2 at = cameraPosition();
+    moveCameraTo({at.x / s.x, at.y / s.y});
 }
 
 float InputHandler::getZoom() const
@@ -428,27 +450,13 @@ void InputHandler::onMouseMove(ax::EventMouse* event)
     m_inGameUI.mouseHover(screenToMap(m_mousePosition));
 }
 
-float InputHandler::scrollSensitivity(const char* name)
-{
-    const float value = m_config.getFloat(name);
-    if (std::isfinite(value))
-        return value;
-    logger_log(LOGGER_WARNING, "InputHandler: setting '%s' is not a number; the wheel does not move that way", name);
-    return 0.0f;
-}
-
 void InputHandler::onMouseScroll(ax::EventMouse* event)
 {
     if (m_frame.loadState() != 0 || event == nullptr || event->getType() != ax::Event::Type::MOUSE)
         return;
-    float dx = event->getScrollX();
-    float dy = event->getScrollY();
-    if (m_config.getBool("invert-scroll-x"))
-        dx = -dx;
-    if (m_config.getBool("invert-scroll-y"))
-        dy = -dy;
-    dx *= scrollSensitivity("scroll-sensitivity-x");
-    dy *= scrollSensitivity("scroll-sensitivity-y");
+    const ax::Vec2 amount = menuui::wheelAmount(m_config, {event->getScrollX(), event->getScrollY()});
+    const float dx = amount.x;
+    const float dy = amount.y;
     const ax::Vec2 cursor = event->getLocationInView();
     const ax::Vec2 p{cursor.x, designSize().y - cursor.y};
     if (m_windows.mouseScrolled(p, {dx, dy}))

@@ -75,6 +75,9 @@ public:
     void setCameraPosition(ax::Vec2 point);
     void resetZoom();
     const std::vector<float>& zoomLevels() const { return m_zoomLevels; }
+    // The view changed size: the map camera projects the new view with its zoom and centre kept,
+    // within the map's limits for that view, and the zoom levels are those of the new view.
+    void fitToView();
 
     // ---- Conversions ----
     // View point to map point through the map camera's inverse, and back through the camera.
@@ -102,7 +105,6 @@ private:
     // Puts the camera at zoomed-pixel `pos` after clamping and rounding, telling the camera handler.
     void moveCameraTo(ax::Vec2 pos);
     float heldSeconds() const;
-    float scrollSensitivity(const char* name);
     bool acceptsTouchOnCamera(bool allowNullWithMouse) const;
     // The right button's click while the mouse drives the touch, else a finger's.
     TouchSource touchSource() const;

@@ -1,6 +1,7 @@
 #include "gameui/ObserverLabel.h"
 
 #include "base/Node.h"
+#include "components/ActionPointsComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -76,8 +77,13 @@ bool ObserverLabel::describe(std::string& text)
     } else if (!turn->pendingEntities.empty()) {
         // An action is under way: the unit that acts keeps its name on the label.
         text = m_lastName;
+    } else if (!done) {
+        text = translate("Tap a unit to select it.");
     } else {
-        text = translate(done ? "You have moved all your units." : "Tap a unit to select it.");
+        // No unit may act once the side's points are spent, though some have not moved.
+        const auto* points = m_entities.getSideActionPoints(side);
+        text = translate(points != nullptr && points->points == 0 ? "You have used all your action points."
+                                                                  : "You have moved all your units.");
     }
     return true;
 }

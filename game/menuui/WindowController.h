@@ -7,6 +7,7 @@
 // controllers (which call the window manager); the namespace is the screens' one.
 #pragma once
 
+#include "base/Size.h"
 #include "base/Vec2.h"
 #include "menuui/Forward.h"
 
@@ -58,6 +59,9 @@ public:
     std::string cancelAction;
     std::unique_ptr<TooltipCollection> tooltips;
     int32_t order = 0;
+    // The layout's own size, and how far its free controls were moved to centre it on the screen.
+    ax::Size designSize;
+    ax::Vec2 centring;
 };
 
 } // namespace wincontrollers

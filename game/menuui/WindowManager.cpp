@@ -56,17 +56,22 @@ const ax::ui::LayoutComponent* ruleOf(const ax::Node& node)
     return dynamic_cast<const ax::ui::LayoutComponent*>(node.getComponent(ax::ui::LayoutComponent::COMPONENT_NAME));
 }
 
-void centreDesignFrame(ax::Node& root, const ax::Size& design)
+// How far a layout of size `design` moves its free controls to sit centred on `screen`.
+ax::Vec2 centringOn(const ax::Size& screen, const ax::Size& design)
 {
-    const ax::Size screen = root.getContentSize();
-    const float dx = std::floor(std::max(0.0f, screen.width - design.width) / 2.0f);
-    const float dy = std::floor(std::max(0.0f, screen.height - design.height) / 2.0f);
-    if (dx <= 0.0f && dy <= 0.0f)
+    return {std::floor(std::max(0.0f, screen.width - design.width) / 2.0f),
+        std::floor(std::max(0.0f, screen.height - design.height) / 2.0f)};
+}
+
+// Moves the root's free controls by `by`.
+void shiftFreeControls(ax::Node& root, const ax::Vec2& by)
+{
+    if (by.x == 0.0f && by.y == 0.0f)
         return;
-    const auto shift = [dx, dy](ax::Node& node) {
+    const auto shift = [by](ax::Node& node) {
         const ax::ui::LayoutComponent* rule = ruleOf(node);
-        node.setPosition(node.getPositionX() + (freeAcross(rule) ? dx : 0.0f),
-            node.getPositionY() + (freeUp(rule) ? dy : 0.0f));
+        node.setPosition(node.getPositionX() + (freeAcross(rule) ? by.x : 0.0f),
+            node.getPositionY() + (freeUp(rule) ? by.y : 0.0f));
     };
     for (ax::Node* child : root.getChildren()) {
         const ax::ui::LayoutComponent* rule = ruleOf(*child);
@@ -375,7 +380,8 @@ bool WindowManager::openWindow(const std::string& name)
     const ax::Size design = root->getContentSize();
     root->setContentSize(ax::Director::getInstance()->getVisibleSize());
     ax::ui::refreshChildLayouts(root);
-    windowmanager::centreDesignFrame(*root, design);
+    const ax::Vec2 centring = windowmanager::centringOn(root->getContentSize(), design);
+    windowmanager::shiftFreeControls(*root, centring);
 
     std::unique_ptr<wincontrollers::WindowController> controller =
         m_factory->createController(name, root, chosen.variant, chosen.mobile);
@@ -386,9 +392,26 @@ bool WindowManager::openWindow(const std::string& name)
     if (error.has_value())
         logger_log(LOGGER_WARNING, "In window \"%s\": %s", name.c_str(), error->c_str());
     controller->order = m_nextWindowOrder++;
+    controller->designSize = design;
+    controller->centring = centring;
     if (!m_open.emplace(name, std::move(controller)).second)
         root->release();
     return true;
+}
+
+void WindowManager::fitWindowsToView()
+{
+    const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+    for (auto& [name, controller] : m_open) {
+        ax::Node* root = controller->getRootNode();
+        if (root == nullptr || root->getContentSize().equals(visible))
+            continue;
+        root->setContentSize(visible);
+        ax::ui::refreshChildLayouts(root);
+        const ax::Vec2 centring = windowmanager::centringOn(visible, controller->designSize);
+        windowmanager::shiftFreeControls(*root, centring - controller->centring);
+        controller->centring = centring;
+    }
 }
 
 void WindowManager::loadWindow(const std::string& name, const std::string& windowToClose, bool closeOthers)

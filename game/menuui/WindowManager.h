@@ -134,6 +134,9 @@ public:
     void showWindowUnlessLoaded(const std::string& name, bool loaded);
     // Whether the window's layout file exists (no variant tried).
     bool windowExists(const std::string& name) const;
+    // The view changed size: each open window spans the new visible area, its controls tied to an
+    // edge follow that edge and the free ones stay centred, as when it opened at that size.
+    void fitWindowsToView();
 
     // The open window's controller as `T`, or null (not open, or another class).
     template <typename T>

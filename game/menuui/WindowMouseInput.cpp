@@ -3,17 +3,20 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListenerMouse.h"
 #include "base/EventMouse.h"
+#include "menuui/WheelAmount.h"
 #include "menuui/WindowManager.h"
 
 namespace menuui {
 
-WindowMouseInput::WindowMouseInput(ax::EventDispatcher& dispatcher, WindowManager& windows)
+WindowMouseInput::WindowMouseInput(ax::EventDispatcher& dispatcher, WindowManager& windows, core::Config& config)
     : m_dispatcher(dispatcher)
 {
     m_dispatcher.retain();
     auto* listener = ax::EventListenerMouse::create();
-    listener->onMouseScroll = [&windows](ax::EventMouse* event) {
-        windows.mouseScrolled(event->getLocation(), ax::Vec2(event->getScrollX(), event->getScrollY()));
+    listener->onMouseScroll = [&windows, &config](ax::EventMouse* event) {
+        if (!windows.menuSceneActive())
+            return;
+        windows.mouseScrolled(event->getLocation(), wheelAmount(config, {event->getScrollX(), event->getScrollY()}));
     };
     listener->onMouseMove = [&windows](ax::EventMouse* event) { windows.mouseMoved(event->getLocation()); };
     m_dispatcher.addEventListenerWithFixedPriority(listener, 1);

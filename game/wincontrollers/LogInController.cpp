@@ -127,6 +127,9 @@ LogInController::LogInController(ax::Node* root, scripting::CommandManager& comm
     }
     m_spinner = std::make_unique<menuui::AnimatedSprite>(root, "spriteSpinner", animations);
     m_spinner->setVisible(false);
+    // The log-in and register windows replace each other, the new one opening before the old one
+    // closes: the command passes to the new window rather than standing behind the old one's.
+    commands.removeCommand("backFromLogin");
     commands.registerCommand("backFromLogin", [this] { backFromLogin(); }, "", this);
 
     if (m_launcher.isLaunchedExternally()) {

@@ -8,6 +8,8 @@
 #include "BattleScreen.h"
 #include "base/Director.h"
 #include "gameui/EventLogView.h"
+#include "gameui/InputHandler.h"
+#include "platform/DesktopInput.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "ui/Button.h"
@@ -496,6 +498,69 @@ TEST_P(BattleStates, NoPanelButtonOrTextCoversAnotherAndNoTextIsCut)
         programscene::runFrames(125);
         expectNothingCoveredOrCut();
     }
+}
+
+// A window resized mid-battle, 1600 x 1000 to 1200 x 700: the view fills the new window with no
+// bars, the controls tied to an edge keep their distance to it, nothing covers another or is cut,
+// the map keeps its middle, and a tap where a unit is drawn selects it.
+class ResizedBattle : public BattleStates {
+protected:
+    ax::Screen::Options screenOptions() const override { return {1600, 1000, 1.0, {}}; }
+    // A control's distances to the edges of the visible area.
+    struct Margins {
+        float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+    };
+    Margins margins(const char* name)
+    {
+        ax::Node* node = menuui::findChildByName(overlayRoot(), name);
+        EXPECT_NE(node, nullptr) << name;
+        if (node == nullptr)
+            return {};
+        const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+        const ax::Rect box = screenRect(*node);
+        return {box.getMinX(), box.getMinY(), visible.width - box.getMaxX(), visible.height - box.getMaxY()};
+    }
+};
+
+TEST_F(ResizedBattle, TheViewFillsTheWindowAndTheScreenLaysOutForIt)
+{
+    gameui::InputHandler& input = application.windows()->battle().input();
+    const ax::Size before = ax::Director::getInstance()->getVisibleSize();
+    const ax::Vec2 middle = input.screenToMap({before.width / 2.0f, before.height / 2.0f});
+    const Margins endTurn = margins("endTurnButton");
+    const Margins menu = margins("mainMenuButton");
+
+    ax::DesktopInput::getInstance().resized(1200, 700);
+    programscene::runFrames(2);
+
+    const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
+    const ax::Rect& viewport = view->getViewPortRect();
+    EXPECT_NEAR(viewport.origin.x, 0.0f, 1.0f) << "no bars at the sides";
+    EXPECT_NEAR(viewport.origin.y, 0.0f, 1.0f) << "no bars above and below";
+    EXPECT_NEAR(viewport.size.width, 1200.0f, 1.0f);
+    EXPECT_NEAR(viewport.size.height, 700.0f, 1.0f);
+    const ax::Size after = ax::Director::getInstance()->getVisibleSize();
+    EXPECT_NEAR(after.width / after.height, 1200.0f / 700.0f, 0.01f);
+    ax::Node* root = overlayRoot();
+    EXPECT_TRUE(root->getContentSize().equals(after)) << "the overlay spans the new view";
+    // The end-turn button is tied to the bottom right corner, the menu button to the top left.
+    const Margins endTurnAfter = margins("endTurnButton");
+    EXPECT_NEAR(endTurnAfter.right, endTurn.right, 1.0f) << "the end-turn button keeps to its corner";
+    EXPECT_NEAR(endTurnAfter.bottom, endTurn.bottom, 1.0f);
+    const Margins menuAfter = margins("mainMenuButton");
+    EXPECT_NEAR(menuAfter.left, menu.left, 1.0f) << "the menu button keeps to its corner";
+    EXPECT_NEAR(menuAfter.top, menu.top, 1.0f);
+    const ax::Vec2 middleAfter = input.screenToMap({after.width / 2.0f, after.height / 2.0f});
+    // The wider view may show past the map's edge; the camera keeps within it.
+    const float slack = std::max(2.0f, std::fabs(after.width - before.width) / 2.0f);
+    EXPECT_NEAR(middleAfter.x, middle.x, slack) << "the map keeps its middle";
+    EXPECT_NEAR(middleAfter.y, middle.y, std::max(2.0f, std::fabs(after.height - before.height) / 2.0f));
+    expectNothingCoveredOrCut();
+
+    tapAt(viewPointOfHex(hexOf(kLineInfantry)));
+    EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kLineInfantry)) << "a tap where the unit is drawn selects it";
+    programscene::runFrames(2);
+    expectNothingCoveredOrCut();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleStates,

@@ -79,4 +79,37 @@ TEST(ProgramWindowsTest, TheConsoleOpensByItsKeysAndRunsATypedLineAndEverythingE
     ax::DirectorCaller::getInstance()->stopMainLoop();
 }
 
+// Escape runs the topmost window's cancel action: the about window, opened over the start menu,
+// closes and leaves the start menu.
+TEST(ProgramWindowsTest, EscapeClosesTheAboutWindow)
+{
+    vdl::test::TempFolder folder;
+    std::filesystem::create_directories(folder.file("home"));
+    vdl::test::ScopedEnvironment home("VANDREL_DOCUMENTS_DIR", folder.file("home"));
+    programscene::LayoutSearchPath layouts;
+    ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{1024, 768, 1.0, {}}));
+    ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+    struct FontAtlasesPurgedAtEnd {
+        ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
+    } fontAtlases;
+    AppDelegate application;
+    AppController controller(application);
+    ASSERT_EQ(controller.didFinishLaunching(ax::Size(1024, 768)), 0);
+    ax::AppState::getInstance().becomeActive();
+    ASSERT_NE(application.windows(), nullptr);
+    ProgramWindows& windows = *application.windows();
+    programscene::runFrames(2);
+    windows.manager().showWindow("about");
+    programscene::runFrames(2);
+    ASSERT_TRUE(windows.manager().isOpen("about"));
+    windows.keys().keyPressed(kEscape);
+    windows.keys().keyReleased(kEscape);
+    programscene::runFrames(2);
+    EXPECT_FALSE(windows.manager().isOpen("about"));
+    EXPECT_TRUE(windows.manager().isOpen("start-menu"));
+
+    controller.willTerminate();
+    ax::DirectorCaller::getInstance()->stopMainLoop();
+}
+
 } // namespace programwindowstest

@@ -16,6 +16,7 @@
 #include "base/PoolManager.h"
 #include "studio/ArmatureDataManager.h"
 #include "studio/DataReaderHelper.h"
+#include "studiolegacy/LegacyForms.h"
 #include "studio/DocumentContainer.h"
 #include "support/SideBySide.h"
 #include "support/WarmMemory.h"
@@ -114,8 +115,8 @@ std::string xmlText() {
     return xml + "</TextureAtlas></skeleton>";
 }
 
-studio::DataReaderHelper::_DataInfo info() {
-    studio::DataReaderHelper::_DataInfo data;
+studio::DataReaderHelper::DataInfo info() {
+    studio::DataReaderHelper::DataInfo data;
     data.filename = kFile;
     return data;
 }
@@ -152,7 +153,7 @@ void BM_ReadXmlBesidePugixml(benchmark::State& state) {
         {"reader",
          [&] {
              auto data = info();
-             studio::DataReaderHelper::addDataFromXmlCache(text, data);
+             studio::LegacyForms::addDataFromXmlCache(text, data);
          }},
         {"pugixml",
          [&] {
@@ -172,7 +173,7 @@ void BM_ReadBinary(benchmark::State& state) {
         {"reader",
          [&] {
              auto data = info();
-             studio::DataReaderHelper::addDataFromBinaryCache(packed.bytes.data(), packed.bytes.size(), data);
+             studio::LegacyForms::addDataFromBinaryCache(packed.bytes.data(), packed.bytes.size(), data);
          }},
         {"container",
          [&] {

@@ -16,9 +16,9 @@
 #include "base/Scene.h"
 #include "platform/GLViewImpl.h"
 #include "renderer/StandardRenderServices.h"
-#include "studio/ActionNode.h"
+#include "studiolegacy/ActionNode.h"
 #include "studio/DocumentContainer.h"
-#include "studio/WidgetPropertiesReader.h"
+#include "studiolegacy/WidgetPropertiesReader.h"
 #include "ui/Layout.h"
 #include "ui/Widget.h"
 

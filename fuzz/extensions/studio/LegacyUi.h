@@ -10,9 +10,9 @@
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/PoolManager.h"
-#include "studio/ActionManagerEx.h"
-#include "studio/ActionNode.h"
-#include "studio/ActionObject.h"
+#include "studiolegacy/ActionManagerEx.h"
+#include "studiolegacy/ActionNode.h"
+#include "studiolegacy/ActionObject.h"
 #include "ui/Widget.h"
 
 namespace studio_fuzz {

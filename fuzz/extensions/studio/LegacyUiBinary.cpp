@@ -8,7 +8,7 @@
 
 #include "LegacyUi.h"
 #include "studio/DocumentContainer.h"
-#include "studio/WidgetPropertiesReader.h"
+#include "studiolegacy/WidgetPropertiesReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

@@ -383,6 +383,10 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     ASSERT_TRUE(clickTo("start-menu", "aboutButton", "about"));
     expectShown("about");
     EXPECT_NE(text("about", "versionLabel").find("Vandrel v"), std::string::npos);
+    // Escape closes it as its cancel action says; a click on its panel does too.
+    ASSERT_TRUE(key("Escape", [&] { return !windows().isOpen("about"); }));
+    EXPECT_TRUE(windows().isOpen("start-menu"));
+    ASSERT_TRUE(clickTo("start-menu", "aboutButton", "about"));
     ASSERT_TRUE(clickClosing("about", "background"));
 
     ASSERT_TRUE(clickTo("start-menu", "newsfeedButton", "message"));

@@ -208,23 +208,46 @@ TEST_F(DesktopInputTest, FocusLostCancelsTheTouchAndReleasesTheKeys) {
   EXPECT_EQ(seen, expected);
 }
 
-TEST_F(DesktopInputTest, AResizeResizesTheViewAndAppliesTheDesignAgain) {
-  SDL_Event resize{};
-  resize.type = SDL_WINDOWEVENT;
-  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  resize.window.data1 = 800;
-  resize.window.data2 = 400;
-  push({resize});
-  // 1600 x 800 pixels hold the 512 x 384 design area at 800 / 384 pixels a unit, centred.
-  EXPECT_EQ(view->getFrameSize().width, 1600.0f);
-  EXPECT_EQ(view->getFrameSize().height, 800.0f);
-  EXPECT_EQ(native->getDrawable().getWidth(), 1600);
-  EXPECT_FLOAT_EQ(view->getScaleX(), 800.0f / 384.0f);
-  EXPECT_FLOAT_EQ(view->getViewPortRect().origin.x, (1600.0f - 512.0f * 800.0f / 384.0f) / 2.0f);
+// A resize leaves no bars: the design's limiting axis keeps its size and the other grows to the
+// window's shape, whichever way the window changed, and a later resize starts from the design asked
+// for, not from the one widened before.
+TEST_F(DesktopInputTest, AResizeFillsTheWindowWithTheDesignWidenedToItsShape) {
+  struct Case {
+    int width, height;  // points; the frame has twice as many pixels
+    float designWidth, designHeight;
+    float scale;  // pixels a design unit
+  };
+  const Case cases[] = {
+      {800, 400, 768.0f, 384.0f, 800.0f / 384.0f},   // wider than 4:3: the height is kept
+      {400, 600, 512.0f, 768.0f, 800.0f / 512.0f},   // taller: the width is kept
+      {1024, 768, 512.0f, 384.0f, 4.0f},             // the design's own shape again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = c.width;
+    resize.window.data2 = c.height;
+    push({resize});
+    EXPECT_EQ(view->getFrameSize().width, 2.0f * c.width);
+    EXPECT_EQ(view->getFrameSize().height, 2.0f * c.height);
+    EXPECT_EQ(native->getDrawable().getWidth(), 2 * c.width);
+    EXPECT_FLOAT_EQ(view->getDesignResolutionSize().width, c.designWidth);
+    EXPECT_FLOAT_EQ(view->getDesignResolutionSize().height, c.designHeight);
+    EXPECT_FLOAT_EQ(view->getScaleX(), c.scale);
+    EXPECT_FLOAT_EQ(view->getScaleY(), c.scale);
+    const ax::Rect& viewport = view->getViewPortRect();
+    EXPECT_NEAR(viewport.origin.x, 0.0f, 1.0f) << "no bars at the sides";
+    EXPECT_NEAR(viewport.origin.y, 0.0f, 1.0f) << "no bars above and below";
+    EXPECT_NEAR(viewport.size.width, 2.0f * c.width, 2.0f);
+    EXPECT_NEAR(viewport.size.height, 2.0f * c.height, 2.0f);
+  }
+  // A click at the window's right edge lands at the design's right edge.
   seen.clear();
-  push({sdlButton(true, SDL_BUTTON_LEFT, 400, 200), sdlButton(false, SDL_BUTTON_LEFT, 400, 200)});
+  push({sdlButton(true, SDL_BUTTON_LEFT, 1024, 384), sdlButton(false, SDL_BUTTON_LEFT, 1024, 384)});
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen[0], "touch 0 began (256, 192)");
+  EXPECT_EQ(seen[0], "touch 0 began (512, 192)");
   EXPECT_FALSE(translator.isTouchDown());
 }
 

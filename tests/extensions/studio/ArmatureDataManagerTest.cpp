@@ -88,20 +88,29 @@ TEST_F(ArmatureDataManagerTest, RemovingAFileNeverAddedChangesNothing) {
 TEST_F(ArmatureDataManagerTest, FilesAreReadOnceByTheirExtensionUntilRemoved) {
     const std::string folder = folderWith({
         {"upper.JSON", R"({"armature_data": [{"name": "upper"}]})"},
+        {"editor.lyj", R"({"armature_data": [{"name": "editor"}]})"},
+        {"shout.LYJ", R"({"armature_data": [{"name": "shout"}]})"},
         {"notes.txt", R"({"armature_data": [{"name": "notes"}]})"},
+        {"old.exportjson", R"({"armature_data": [{"name": "old"}]})"},
         {"tool.Xml", R"(<x><armatures><armature name="tool"/></armatures></x>)"},
         {"broken.json", "{"},
     });
     const std::string upper = folder + "upper.JSON";
     addFile(upper);
     EXPECT_NE(manager().getArmatureData("upper"), nullptr);
+    addFile(folder + "editor.lyj");
+    addFile(folder + "shout.LYJ");
+    EXPECT_NE(manager().getArmatureData("editor"), nullptr);
+    EXPECT_NE(manager().getArmatureData("shout"), nullptr);
     addFile(folder + "tool.Xml");
     EXPECT_NE(manager().getArmatureData("tool"), nullptr);
     // Listed, and nothing read.
     addFile(folder + "notes.txt");
+    addFile(folder + "old.exportjson");
     addFile(folder + "broken.json");
     addFile(folder + "missing.json");
     EXPECT_EQ(manager().getArmatureData("notes"), nullptr);
+    EXPECT_EQ(manager().getArmatureData("old"), nullptr);
     EXPECT_TRUE(wasRead(folder + "notes.txt"));
     EXPECT_TRUE(wasRead(folder + "missing.json"));
 
@@ -146,7 +155,7 @@ TEST_F(ArmatureDataManagerTest, SheetsNamedByTheDataAreLoadedKeptAndDropped) {
     auto* cache = ax::SpriteFrameCache::getInstance();
     // Read before any file turned loading on: sheets are not looked at.
     if (!manager().isAutoLoadSpriteFile()) {
-        DataReaderHelper::_DataInfo info;
+        DataReaderHelper::DataInfo info;
         info.filename = folder + "early.json";
         info.baseFilePath = folder;
         forgetLater(info.filename);

@@ -14,6 +14,7 @@
 #include "studio/ArmatureDataManager.h"
 #include "studio/ArmatureDataModel.h"
 #include "studio/DataReaderHelper.h"
+#include "studiolegacy/LegacyForms.h"
 
 namespace studiotest {
 
@@ -42,7 +43,7 @@ protected:
     // Reads the contents in the form for `path` (the binary form from JSON text, packed first).
     void read(ArmatureForm form, std::string_view text, const std::string& path = "test/armature") {
         _paths.push_back(path);
-        studio::DataReaderHelper::_DataInfo info;
+        studio::DataReaderHelper::DataInfo info;
         info.filename = path;
         info.baseFilePath = "test/";
         switch (form) {
@@ -50,12 +51,12 @@ protected:
             studio::DataReaderHelper::addDataFromJsonCache(text, info);
             break;
         case ArmatureForm::Xml:
-            studio::DataReaderHelper::addDataFromXmlCache(text, info);
+            studio::LegacyForms::addDataFromXmlCache(text, info);
             break;
         case ArmatureForm::Binary: {
             const docpack::PackResult packed = docpack::packDocument(text);
             ASSERT_TRUE(packed.ok) << packed.error;
-            studio::DataReaderHelper::addDataFromBinaryCache(packed.bytes.data(), packed.bytes.size(), info);
+            studio::LegacyForms::addDataFromBinaryCache(packed.bytes.data(), packed.bytes.size(), info);
             break;
         }
         }

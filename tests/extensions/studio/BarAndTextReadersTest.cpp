@@ -148,7 +148,6 @@ TEST_F(BarAndTextReadersTest, ALoadingBarTableWithoutPercentFillsEightyPercent) 
 }
 
 TEST_F(BarAndTextReadersTest, LegacyLoadingBarsReadTheirOwnDefaults) {
-    studio::GUIReader::getInstance()->setFilePath(kUi);
     struct Case {
         const char* what;
         const char* json;
@@ -169,7 +168,7 @@ TEST_F(BarAndTextReadersTest, LegacyLoadingBarsReadTheirOwnDefaults) {
         SCOPED_TRACE(c.what);
         const rapidjson::Document record = parsed(c.json);
         ax::ui::LoadingBar* bar = ax::ui::LoadingBar::create();
-        studio::LoadingBarReader::getInstance()->applyJsonOptions(bar, record);
+        studio::LoadingBarReader::getInstance()->applyJsonOptions(bar, record, kUi);
         EXPECT_EQ(bar->getPercent(), c.percent);
         EXPECT_EQ(bar->isScale9Enabled(), c.scale9);
         if (c.scale9) {
@@ -179,20 +178,18 @@ TEST_F(BarAndTextReadersTest, LegacyLoadingBarsReadTheirOwnDefaults) {
     }
     const rapidjson::Document image = parsed(R"({"textureData": {"path": "loading-200x16.png", "resourceType": 0}})");
     ax::ui::LoadingBar* bar = ax::ui::LoadingBar::create();
-    studio::LoadingBarReader::getInstance()->applyJsonOptions(bar, image);
+    studio::LoadingBarReader::getInstance()->applyJsonOptions(bar, image, kUi);
     EXPECT_EQ(bar->getRendererSize(), ax::Size(200, 16)) << "a local name is found in the legacy file's folder";
-    studio::GUIReader::getInstance()->setFilePath("");
 }
 
 TEST_F(BarAndTextReadersTest, LegacyBinaryLoadingBarRecordsApplyTheirKeys) {
-    studio::GUIReader::getInstance()->setFilePath(kUi);
     const LegacyBinaryNode record = entry(
         "options", "",
         {entry("name", "bar"), entry("width", "150"), entry("height", "12"), entry("x", "7"),
          imageEntry("textureData", "loading-200x16.png", "0"), entry("direction", "1"), entry("percent", "35"),
          entry("scale9Enable", "1"), entry("capInsetsX", "3"), entry("capInsetsWidth", "9")});
     ax::ui::LoadingBar* bar = ax::ui::LoadingBar::create();
-    studio::LoadingBarReader::getInstance()->applyBinaryOptions(bar, record);
+    studio::LoadingBarReader::getInstance()->applyBinaryOptions(bar, record, kUi);
     EXPECT_EQ(bar->getName(), "bar");
     EXPECT_EQ(bar->getPercent(), 35);
     EXPECT_EQ(bar->getDirection(), ax::ui::LoadingBar::Direction::RIGHT);
@@ -203,9 +200,8 @@ TEST_F(BarAndTextReadersTest, LegacyBinaryLoadingBarRecordsApplyTheirKeys) {
     // A record without a percent keeps the bar's own.
     ax::ui::LoadingBar* other = ax::ui::LoadingBar::create();
     other->setPercent(42);
-    studio::LoadingBarReader::getInstance()->applyBinaryOptions(other, entry("options", "", {entry("name", "b")}));
+    studio::LoadingBarReader::getInstance()->applyBinaryOptions(other, entry("options", "", {entry("name", "b")}), kUi);
     EXPECT_EQ(other->getPercent(), 42);
-    studio::GUIReader::getInstance()->setFilePath("");
 }
 
 // --- Slider ------------------------------------------------------------------------------------
@@ -287,17 +283,16 @@ TEST_F(BarAndTextReadersTest, ASliderTableWithoutPercentIsAtFiftyAndEnabled) {
 }
 
 TEST_F(BarAndTextReadersTest, LegacySlidersReadTheirOwnDefaults) {
-    studio::GUIReader::getInstance()->setFilePath(kUi);
     const rapidjson::Document nineSlice =
         parsed(R"({"scale9Enable": true, "height": 20, "barFileNameData": {"path": "slider-bar.png"}})");
     ax::ui::Slider* slider = ax::ui::Slider::create();
-    studio::SliderReader::getInstance()->applyJsonOptions(slider, nineSlice);
+    studio::SliderReader::getInstance()->applyJsonOptions(slider, nineSlice, kUi);
     EXPECT_EQ(slider->getContentSize().width, 290) << "a nine-slice track without length";
     EXPECT_EQ(slider->getPercent(), 0);
 
     const rapidjson::Document plain = parsed(R"({"percent": 30, "ballNormalData": {"path": "slider-ball.png"}})");
     ax::ui::Slider* other = ax::ui::Slider::create();
-    studio::SliderReader::getInstance()->applyJsonOptions(other, plain);
+    studio::SliderReader::getInstance()->applyJsonOptions(other, plain, kUi);
     EXPECT_EQ(other->getPercent(), 30);
     EXPECT_EQ(other->getSlidBallNormalRenderer()->getContentSize(), ax::Size(24, 24));
 
@@ -307,16 +302,15 @@ TEST_F(BarAndTextReadersTest, LegacySlidersReadTheirOwnDefaults) {
                entry("percent", "64"), imageEntry("barFileNameData", "slider-bar.png", "0"),
                imageEntry("ballNormalData", "slider-ball.png", "0"), imageEntry("progressBarData", "x", "0")});
     ax::ui::Slider* binary = ax::ui::Slider::create();
-    studio::SliderReader::getInstance()->applyBinaryOptions(binary, record);
+    studio::SliderReader::getInstance()->applyBinaryOptions(binary, record, kUi);
     EXPECT_EQ(binary->getPercent(), 64);
     EXPECT_TRUE(binary->isScale9Enabled());
     EXPECT_EQ(binary->getName(), "s");
     EXPECT_EQ(binary->getSlidBallNormalRenderer()->getContentSize(), ax::Size(24, 24));
     ax::ui::Slider* kept = ax::ui::Slider::create();
     kept->setPercent(12);
-    studio::SliderReader::getInstance()->applyBinaryOptions(kept, entry("options", "", {}));
+    studio::SliderReader::getInstance()->applyBinaryOptions(kept, entry("options", "", {}), kUi);
     EXPECT_EQ(kept->getPercent(), 12) << "a record without a percent keeps the slider's";
-    studio::GUIReader::getInstance()->setFilePath("");
 }
 
 // --- Rich text ---------------------------------------------------------------------------------
@@ -473,7 +467,7 @@ TEST_F(BarAndTextReadersTest, LegacyTextFieldsReadTheirKeys) {
     const rapidjson::Document json = parsed(R"({"placeHolder": "name", "maxLengthEnable": true, "maxLength": 4,
         "text": "abcdefg", "passwordEnable": true, "touchSizeWidth": 30, "touchSizeHeight": 12})");
     ax::ui::TextField* field = ax::ui::TextField::create();
-    studio::TextFieldReader::getInstance()->applyJsonOptions(field, json);
+    studio::TextFieldReader::getInstance()->applyJsonOptions(field, json, "");
     EXPECT_EQ(field->getPlaceHolder(), "name");
     EXPECT_EQ(field->getString(), "abcd");
     EXPECT_TRUE(field->isPasswordEnabled());
@@ -482,7 +476,7 @@ TEST_F(BarAndTextReadersTest, LegacyTextFieldsReadTheirKeys) {
 
     ax::ui::TextField* fallback = ax::ui::TextField::create();
     testing::internal::CaptureStdout();
-    studio::TextFieldReader::getInstance()->applyJsonOptions(fallback, parsed(R"({"text": 5, "fontSize": "big"})"));
+    studio::TextFieldReader::getInstance()->applyJsonOptions(fallback, parsed(R"({"text": 5, "fontSize": "big"})"), "");
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(fallback->getString(), "Text Tield") << "values of the wrong type read as the defaults";
     EXPECT_EQ(fallback->getFontSize(), 20);
@@ -494,7 +488,7 @@ TEST_F(BarAndTextReadersTest, LegacyTextFieldsReadTheirKeys) {
                                            entry("touchSizeHeight", "16"), entry("maxLengthEnable", "1"),
                                            entry("maxLength", "2"), entry("name", "f")});
     ax::ui::TextField* binary = ax::ui::TextField::create();
-    studio::TextFieldReader::getInstance()->applyBinaryOptions(binary, record);
+    studio::TextFieldReader::getInstance()->applyBinaryOptions(binary, record, "");
     EXPECT_EQ(binary->getString(), "he");
     EXPECT_EQ(binary->getFontSize(), 18);
     EXPECT_EQ(binary->getTouchSize(), ax::Size(40, 16));
@@ -593,7 +587,6 @@ TEST_F(BarAndTextReadersTest, ACharacterMapOfAnotherResourceTypeIsNotSet) {
 }
 
 TEST_F(BarAndTextReadersTest, LegacyCharacterMapRecordsNeedTheirCellSize) {
-    studio::GUIReader::getInstance()->setFilePath(kFonts);
     auto record = [](bool width, bool height) {
         std::vector<LegacyBinaryNode> keys = {entry("stringValue", "42"),
                                               imageEntry("charMapFileData", "dejavu-digits-16x24.png", "0"),
@@ -621,7 +614,7 @@ TEST_F(BarAndTextReadersTest, LegacyCharacterMapRecordsNeedTheirCellSize) {
         SCOPED_TRACE(c.what);
         ax::ui::TextAtlas* label = ax::ui::TextAtlas::create();
         testing::internal::CaptureStdout();
-        studio::TextAtlasReader::getInstance()->applyBinaryOptions(label, record(c.width, c.height));
+        studio::TextAtlasReader::getInstance()->applyBinaryOptions(label, record(c.width, c.height), kFonts);
         const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_EQ(label->getString(), c.shown);
         EXPECT_EQ(said.find("without \"itemWidth\" or \"itemHeight\" refused") != std::string::npos, c.shown.empty())
@@ -630,28 +623,25 @@ TEST_F(BarAndTextReadersTest, LegacyCharacterMapRecordsNeedTheirCellSize) {
     const rapidjson::Document json = parsed(R"({"charMapFileData": {"path": "dejavu-digits-16x24.png"},
         "stringValue": "77", "itemWidth": 16, "itemHeight": 24, "startCharMap": "0"})");
     ax::ui::TextAtlas* fromJson = ax::ui::TextAtlas::create();
-    studio::TextAtlasReader::getInstance()->applyJsonOptions(fromJson, json);
+    studio::TextAtlasReader::getInstance()->applyJsonOptions(fromJson, json, kFonts);
     EXPECT_EQ(fromJson->getString(), "77");
     ax::ui::TextAtlas* noStart = ax::ui::TextAtlas::create();
     studio::TextAtlasReader::getInstance()->applyJsonOptions(
-        noStart, parsed(R"({"charMapFileData": {"path": "dejavu-digits-16x24.png"}, "stringValue": "77"})"));
+        noStart, parsed(R"({"charMapFileData": {"path": "dejavu-digits-16x24.png"}, "stringValue": "77"})"), kFonts);
     EXPECT_EQ(noStart->getString(), "") << "without its first character the map is not set";
-    studio::GUIReader::getInstance()->setFilePath("");
 }
 
 TEST_F(BarAndTextReadersTest, LegacyBitmapFontRecordsReadTheirKeys) {
-    studio::GUIReader::getInstance()->setFilePath(kFonts);
     const rapidjson::Document json = parsed(R"({"fileNameData": {"path": "dejavu-sans-24.fnt"}})");
     ax::ui::TextBMFont* label = ax::ui::TextBMFont::create();
-    studio::TextBMFontReader::getInstance()->applyJsonOptions(label, json);
+    studio::TextBMFontReader::getInstance()->applyJsonOptions(label, json, kFonts);
     EXPECT_EQ(label->getString(), "Text Label");
     EXPECT_EQ(label->getLabel()->getBMFontFilePath(), kFonts + "dejavu-sans-24.fnt");
     ax::ui::TextBMFont* binary = ax::ui::TextBMFont::create();
     studio::TextBMFontReader::getInstance()->applyBinaryOptions(
-        binary, entry("options", "", {imageEntry("fileNameData", "dejavu-sans-24.fnt", "1"), entry("text", "Hi")}));
+        binary, entry("options", "", {imageEntry("fileNameData", "dejavu-sans-24.fnt", "1"), entry("text", "Hi")}), kFonts);
     EXPECT_EQ(binary->getString(), "Hi");
     EXPECT_EQ(binary->getLabel()->getBMFontFilePath(), "") << "only a plain file is a font";
-    studio::GUIReader::getInstance()->setFilePath("");
 }
 
 // --- Missing fields ----------------------------------------------------------------------------

@@ -1,6 +1,11 @@
-// Every test of this program runs with the director's services installed before it starts.
+// Every test of this program runs with the director's services and the older forms installed
+// before it starts.
 #include "engine/EngineServices.h"
+#include "studiolegacy/LegacyForms.h"
 
 namespace studiotest_services {
-[[maybe_unused]] const bool installed = enginetest::installEngineServices();
+[[maybe_unused]] const bool installed = [] {
+    studio::LegacyForms::install();
+    return enginetest::installEngineServices();
+}();
 }  // namespace studiotest_services

@@ -41,10 +41,6 @@ LegacyBinaryNode image(std::string name, std::string path, std::string type) {
 
 class LegacyReadsTest : public studiotest::StudioScene {
 protected:
-    void TearDown() override {
-        studio::GUIReader::getInstance()->setFilePath("");
-        StudioScene::TearDown();
-    }
     static rapidjson::Document parse(const char* text) {
         rapidjson::Document document;
         document.Parse(text);
@@ -82,15 +78,14 @@ void run(const Case& c) {
         rapidjson::Document document;
         document.Parse(c.json);
         ASSERT_FALSE(document.HasParseError()) << c.json;
-        c.reader->applyJsonOptions(widget, document);
+        c.reader->applyJsonOptions(widget, document, kUi);
     } else {
-        c.reader->applyBinaryOptions(widget, c.binary);
+        c.reader->applyBinaryOptions(widget, c.binary, kUi);
     }
     c.check(*widget);
 }
 
 TEST_F(LegacyReadsTest, JsonRecordsReadAsTheirReadersSay) {
-    studio::GUIReader::getInstance()->setFilePath(kUi);
     const Case cases[] = {
         {"image view: nine-slice without its size is 80 x 80", make<ax::ui::ImageView>, studio::ImageViewReader::getInstance(),
          R"({"scale9Enable": true, "fileNameData": {"path": "", "resourceType": 0}})", {},
@@ -197,7 +192,6 @@ TEST_F(LegacyReadsTest, JsonRecordsReadAsTheirReadersSay) {
 }
 
 TEST_F(LegacyReadsTest, BinaryRecordsReadAsTheirReadersSay) {
-    studio::GUIReader::getInstance()->setFilePath(kUi);
     const Case cases[] = {
         {"button without children: a white title", make<ax::ui::Button>, studio::ButtonReader::getInstance(), nullptr, record({}),
          [](ax::ui::Widget& w) {
@@ -314,9 +308,9 @@ TEST_F(LegacyReadsTest, TheXmlJsonAndBinaryFormsDifferInTheirDefaults) {
     auto* fromXml = dynamic_cast<ax::ui::ScrollView*>(root->getChildByName("s"));
     ASSERT_NE(fromXml, nullptr);
     ax::ui::ScrollView* fromJson = ax::ui::ScrollView::create();
-    reader->applyJsonOptions(fromJson, parse(R"({"width": 10, "height": 10})"));
+    reader->applyJsonOptions(fromJson, parse(R"({"width": 10, "height": 10})"), "");
     ax::ui::ScrollView* fromBinary = ax::ui::ScrollView::create();
-    reader->applyBinaryOptions(fromBinary, record({key("width", "10"), key("height", "10")}));
+    reader->applyBinaryOptions(fromBinary, record({key("width", "10"), key("height", "10")}), "");
     EXPECT_EQ(fromXml->getInnerContainerSize(), ax::Size(200, 300));
     EXPECT_EQ(fromJson->getInnerContainerSize(), ax::Size(200, 200));
     EXPECT_EQ(fromBinary->getInnerContainerSize(), ax::Size(10, 10));  // (0, 0), never smaller than the view
@@ -324,9 +318,9 @@ TEST_F(LegacyReadsTest, TheXmlJsonAndBinaryFormsDifferInTheirDefaults) {
     auto* panelXml = dynamic_cast<ax::ui::Layout*>(root->getChildByName("p"));
     ASSERT_NE(panelXml, nullptr);
     ax::ui::Layout* panelJson = ax::ui::Layout::create();
-    studio::LayoutReader::getInstance()->applyJsonOptions(panelJson, parse("{}"));
+    studio::LayoutReader::getInstance()->applyJsonOptions(panelJson, parse("{}"), "");
     ax::ui::Layout* panelBinary = ax::ui::Layout::create();
-    studio::LayoutReader::getInstance()->applyBinaryOptions(panelBinary, record({}));
+    studio::LayoutReader::getInstance()->applyBinaryOptions(panelBinary, record({}), "");
     EXPECT_EQ(panelXml->getBackGroundColorType(), ax::ui::Layout::BackGroundColorType::NONE);
     EXPECT_EQ(panelXml->getBackGroundColorOpacity(), 255);
     EXPECT_EQ(panelXml->getBackGroundColorVector(), ax::Vec2(0, -0.5F));

@@ -14,6 +14,7 @@
 #include "studio/UserCameraReader.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
 #include "studio/WidgetReader.h"
+#include "studiolegacy/LegacyForms.h"
 #include "support/TempFolder.h"
 #include "ui/Button.h"
 #include "ui/ListView.h"
@@ -314,6 +315,31 @@ TEST_F(JsonSceneTest, BrokenTextAndSelfNestingGiveNothingOrAStop) {
     ax::Node* root = loadJson(R"({"nodeTree": {"classname": "SubGraph", "options": {"fileName": ")" + self + R"("}}})");
     // The file names itself: the nesting stops at its limit, and the innermost gives nothing.
     EXPECT_EQ(root, nullptr);
+}
+
+TEST_F(JsonSceneTest, ANestedFileLeavesItsParentsVersionAlone) {
+    // Children of a widget follow their file's version: an older file's are placed from the
+    // parent's anchor, a "3.x" file's where they say. The nested file is older than its parent.
+    const std::string nested = temp.write("inner/nested.json", R"({"editorVersion": "1.6", "nodeTree": {"classname": "Node"}})");
+    ax::Node* root = loadJson(R"({"editorVersion": "3.x", "nodeTree": {"classname": "Button",
+        "options": {"ignoreSize": false, "width": 100, "height": 50},
+        "children": [{"classname": "SubGraph", "options": {"fileName": ")" + nested + R"("}},
+                     {"classname": "Button", "options": {"name": "after", "x": 10, "y": 20}}]}})");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 2u);
+    EXPECT_EQ(root->getChildren().at(1)->getPosition(), ax::Vec2(10, 20));
+}
+
+TEST_F(JsonSceneTest, WithoutTheOlderFormsATextLayoutIsRefusedWithALogLine) {
+    const std::string path = temp.write("scene/plain.json", R"({"nodeTree": {"classname": "Node"}})");
+    ax::SceneLoader::getInstance()->setTextForm(nullptr);
+    testing::internal::CaptureStdout();
+    const ax::Node* root = ax::SceneLoader::getInstance()->createNode(path);
+    const std::string said = testing::internal::GetCapturedStdout();
+    studio::LegacyForms::install();
+    EXPECT_EQ(root, nullptr);
+    EXPECT_NE(said.find("SceneLoader: no reader of the older JSON form, '" + path + "' not loaded"), std::string::npos) << said;
+    EXPECT_NE(ax::SceneLoader::getInstance()->createNode(path), nullptr);
 }
 
 }  // namespace studiotest_loader_behaviour

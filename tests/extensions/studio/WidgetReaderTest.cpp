@@ -114,7 +114,7 @@ TEST_F(WidgetReaderTest, LegacyJsonRecords) {
         rapidjson::Document document;
         document.Parse(c.json);
         ax::ui::Widget* widget = ax::ui::Widget::create();
-        studio::WidgetReader::getInstance()->applyJsonOptions(widget, document);
+        studio::WidgetReader::getInstance()->applyJsonOptions(widget, document, "");
         c.check(widget);
     }
     rapidjson::Document colour;
@@ -138,7 +138,7 @@ studio::LegacyBinaryNode record(std::vector<std::pair<std::string, std::string>>
 TEST_F(WidgetReaderTest, LegacyBinaryRecordsReadOnlyOneAsTrueAndEmptyNamesAsDefault) {
     studio::WidgetReader* reader = studio::WidgetReader::getInstance();
     ax::ui::Widget* widget = ax::ui::Widget::create();
-    reader->applyBinaryOptions(widget, record({{"visible", "true"}, {"name", ""}, {"touchAble", "1"}}));
+    reader->applyBinaryOptions(widget, record({{"visible", "true"}, {"name", ""}, {"touchAble", "1"}}), "");
     EXPECT_FALSE(widget->isVisible());
     EXPECT_EQ(widget->getName(), "default");
     EXPECT_TRUE(widget->isTouchEnabled());
@@ -151,28 +151,27 @@ TEST_F(WidgetReaderTest, ALegacyBinaryRecordInheritsNothingFromTheOneBefore) {
     studio::WidgetReader* reader = studio::WidgetReader::getInstance();
     ax::ui::Widget* first = ax::ui::Widget::create();
     reader->applyBinaryOptions(first, record({{"ignoreSize", "0"}, {"width", "50"}, {"height", "60"}, {"sizePercentX", "0.5"},
-                                              {"positionPercentY", "0.25"}, {"x", "5"}}));
+                                              {"positionPercentY", "0.25"}, {"x", "5"}}),
+                               "");
     EXPECT_EQ(first->getContentSize(), ax::Size(50, 60));
     ax::ui::Widget* second = ax::ui::Widget::create();
     second->setPosition(ax::Vec2(7, 8));
     second->setIgnoreSize(false);
-    reader->applyBinaryOptions(second, record({{"name", "second"}}));
+    reader->applyBinaryOptions(second, record({{"name", "second"}}), "");
     EXPECT_EQ(second->getContentSize(), ax::Size(0, 0));
     EXPECT_EQ(second->getPositionPercent(), ax::Vec2(0, 0));
     EXPECT_EQ(second->getPosition(), ax::Vec2(7, 8));
 }
 
 TEST(WidgetReaderPaths, LegacyResourcePaths) {
-    studio::GUIReader::getInstance()->setFilePath("ui/old/");
     rapidjson::Document document;
     document.Parse(R"({"image": "button.png"})");
-    EXPECT_EQ(studio::WidgetReader::resourcePath(document, "image", 0), "ui/old/button.png");
-    EXPECT_EQ(studio::WidgetReader::resourcePath(document, "image", 1), "button.png");
-    EXPECT_EQ(studio::WidgetReader::resourcePath(document, "image", 2), "");
-    EXPECT_EQ(studio::WidgetReader::resourcePath(document, "missing", 1), "");
-    EXPECT_EQ(studio::WidgetReader::resourcePath(record({{"path", "ab"}}), 1), "");
-    EXPECT_EQ(studio::WidgetReader::resourcePath(record({{"path", "abc"}}), 0), "ui/old/abc");
-    studio::GUIReader::getInstance()->setFilePath("");
+    EXPECT_EQ(studio::WidgetReader::resourcePath(document, "image", 0, "ui/old/"), "ui/old/button.png");
+    EXPECT_EQ(studio::WidgetReader::resourcePath(document, "image", 1, "ui/old/"), "button.png");
+    EXPECT_EQ(studio::WidgetReader::resourcePath(document, "image", 2, "ui/old/"), "");
+    EXPECT_EQ(studio::WidgetReader::resourcePath(document, "missing", 1, "ui/old/"), "");
+    EXPECT_EQ(studio::WidgetReader::resourcePath(record({{"path", "ab"}}), 1, "ui/old/"), "");
+    EXPECT_EQ(studio::WidgetReader::resourcePath(record({{"path", "abc"}}), 0, "ui/old/"), "ui/old/abc");
 }
 
 }  // namespace studiotest_widget_reader

@@ -235,7 +235,7 @@ TEST_F(WidgetReadersTest, TheLegacyButtonImageNamesBelongToTheButton) {
                      "disabledData": {"path": "d.png", "resourceType": 7}, "fontName": "Arial"})");
     ASSERT_FALSE(record.HasParseError());
     ax::ui::Button* button = ax::ui::Button::create();
-    studio::ButtonReader::getInstance()->applyJsonOptions(button, record);
+    studio::ButtonReader::getInstance()->applyJsonOptions(button, record, "");
     auto* list = static_cast<studio::ImageNameList*>(button->getUserData());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->names, (std::vector<std::string>{"n.png", "p.png", "", "Arial"}));

@@ -71,11 +71,16 @@ TEST(ObserverLabelTest, TextsInTheirOrderOfPrecedence)
         bool acting; // an action under way
         bool done;
         const char* text;
+        int32_t actionPoints = -1; // the side's points; -1 none kept
     };
     using Stage = components::TurnCounterStage;
     const Case cases[] = {
         {"our turn, units left", Label::kBlue, Stage::Playing, 0, false, false, "Tap a unit to select it."},
         {"our turn, all done", Label::kBlue, Stage::Playing, 0, false, true, "You have moved all your units."},
+        {"our turn, all done, points left", Label::kBlue, Stage::Playing, 0, false, true,
+            "You have moved all your units.", 2},
+        {"our turn, the points spent", Label::kBlue, Stage::Playing, 0, false, true,
+            "You have used all your action points.", 0},
         {"their turn", Label::kRed, Stage::Playing, 0, false, false, "Your enemy is playing..."},
         {"game over beats their turn", Label::kRed, Stage::Over, 0, false, false, "The game is over."},
         {"replaying", Label::kBlue, Stage::Playing, 1, false, false, "Replay in progress..."},
@@ -83,6 +88,8 @@ TEST(ObserverLabelTest, TextsInTheirOrderOfPrecedence)
     };
     for (const Case& c : cases) {
         Label l;
+        if (c.actionPoints >= 0)
+            l.fixture.actionPoints(Label::kBlue, static_cast<uint32_t>(c.actionPoints));
         l.turn().phasingSide = c.phasing;
         l.turn().stage = c.stage;
         l.recorder.replayMode = c.replay;
@@ -212,9 +219,9 @@ struct Points : Hud {
     components::ActionPointsComponent& side(uint32_t index, uint32_t sp, uint32_t spt, staticmodel::SideSpec* nation)
     {
         auto& record = fixture.actionPoints(kBlue + index, 0, 900 + index * 10);
-        record.s = index;
-        record.sp = sp;
-        record.spt = spt;
+        record.side = index;
+        record.scenarioPoints = sp;
+        record.scenarioPointsMax = spt;
         entities().getComponent<components::AllegianceComponent>(900 + index * 10 + kBlue + index)->sideSpec = nation;
         return record;
     }
@@ -283,8 +290,8 @@ TEST(ActionPointsViewTest, PipsForThePhasingSide)
         Pips p;
         p.layout({0, 1, 2, 3, 4, 5, 6});
         auto& points = p.fixture.actionPoints(Pips::kBlue, c.p);
-        points.i = c.i;
-        points.l = c.l;
+        points.income = c.i;
+        points.incomeLost = c.l;
         p.view.bindControls(p.root);
         EXPECT_EQ(Pips::look(p.view.pips()), c.look) << c.p << " " << c.i << " " << c.l;
     }

@@ -67,16 +67,18 @@ ax::ui::Widget::TextureResType textureType(int32_t resourceType) {
     return resourceType == 1 ? ax::ui::Widget::TextureResType::PLIST : ax::ui::Widget::TextureResType::LOCAL;
 }
 
-std::pair<std::string, ax::ui::Widget::TextureResType> fromJson(const rapidjson::Value& options, const char* key) {
+std::pair<std::string, ax::ui::Widget::TextureResType> fromJson(const rapidjson::Value& options, const char* key,
+                                                                std::string_view folder) {
     const rapidjson::Value& image = bar_readers::json().getJsonObject(options, key);
     const int32_t type = bar_readers::json().getJsonInt(image, "resourceType", 0);
-    return {WidgetReader::resourcePath(image, "path", type), textureType(type)};
+    return {WidgetReader::resourcePath(image, "path", type, folder), textureType(type)};
 }
 
 std::pair<std::string, ax::ui::Widget::TextureResType> fromBinary(const WidgetReader& reader,
-                                                                  const LegacyBinaryNode& record) {
+                                                                  const LegacyBinaryNode& record,
+                                                                  std::string_view folder) {
     const int32_t type = record.children.size() > 2 ? reader.textToInt(record.children[2].value) : 0;
-    return {WidgetReader::resourcePath(record, type), textureType(type)};
+    return {WidgetReader::resourcePath(record, type, folder), textureType(type)};
 }
 
 }  // namespace legacy_images
@@ -117,14 +119,14 @@ flatbuffers::Offset<flatbuffers::Table> LoadingBarReader::createOptionsFromXml(p
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void LoadingBarReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
-    WidgetReader::applyJsonOptions(widget, options);
+void LoadingBarReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* bar = dynamic_cast<ax::ui::LoadingBar*>(widget);
     if (!bar) {
         return;
     }
     const JsonDictionary& json = bar_readers::json();
-    const auto [name, type] = legacy_images::fromJson(options, "textureData");
+    const auto [name, type] = legacy_images::fromJson(options, "textureData", folder);
     bar->loadImage(name, type);
     const bool scale9 = json.getJsonBool(options, "scale9Enable", false);
     bar->setScale9Enabled(scale9);
@@ -139,12 +141,12 @@ void LoadingBarReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson:
     applyJsonColorOptions(widget, options);
 }
 
-void LoadingBarReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void LoadingBarReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* bar = dynamic_cast<ax::ui::LoadingBar*>(widget);
     if (!bar) {
         return;
     }
-    WidgetReader::applyBinaryOptions(widget, record);
+    WidgetReader::applyBinaryOptions(widget, record, folder);
     beginBasicOptions(bar);
     int32_t fill = static_cast<int32_t>(bar->getPercent());
     ax::Rect insets;
@@ -158,7 +160,7 @@ void LoadingBarReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBi
         } else if (key == "direction") {
             bar->setDirection(static_cast<ax::ui::LoadingBar::Direction>(textToInt(child.value)));
         } else if (key == "textureData") {
-            const auto [name, type] = legacy_images::fromBinary(*this, child);
+            const auto [name, type] = legacy_images::fromBinary(*this, child, folder);
             bar->loadImage(name, type);
         } else if (key == "capInsetsX") {
             insets.origin.x = textToFloat(child.value);
@@ -232,8 +234,8 @@ flatbuffers::Offset<flatbuffers::Table> SliderReader::createOptionsFromXml(pugi:
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void SliderReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
-    WidgetReader::applyJsonOptions(widget, options);
+void SliderReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* slider = dynamic_cast<ax::ui::Slider*>(widget);
     if (!slider) {
         return;
@@ -244,7 +246,7 @@ void SliderReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
     slider->setPercent(json.getJsonInt(options, "percent", 0));
     const float length = json.getJsonFloat(options, "length", 290);
     for (const bar_readers::SliderImage& image : bar_readers::kSliderImages) {
-        const auto [name, type] = legacy_images::fromJson(options, image.legacyKey);
+        const auto [name, type] = legacy_images::fromJson(options, image.legacyKey, folder);
         (slider->*image.load)(name, type);
         if (image.field == barFileNameData && scale9) {
             slider->setContentSize(ax::Size(length, slider->getContentSize().height));
@@ -253,7 +255,7 @@ void SliderReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
     applyJsonColorOptions(widget, options);
 }
 
-void SliderReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void SliderReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* slider = dynamic_cast<ax::ui::Slider*>(widget);
     if (!slider) {
         return;
@@ -275,7 +277,7 @@ void SliderReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinary
         } else {
             for (const bar_readers::SliderImage& image : bar_readers::kSliderImages) {
                 if (key == image.legacyKey) {
-                    const auto [name, type] = legacy_images::fromBinary(*this, child);
+                    const auto [name, type] = legacy_images::fromBinary(*this, child, folder);
                     (slider->*image.load)(name, type);
                 }
             }

@@ -14,11 +14,14 @@ namespace legacy_images {
 // Type 1 is a sprite frame; any other type a plain name (empty for types past 1, which loads
 // nothing or clears the image).
 ax::ui::Widget::TextureResType textureType(int32_t resourceType);
-// A JSON image entry ("path", "resourceType") as a name and type.
-std::pair<std::string, ax::ui::Widget::TextureResType> fromJson(const rapidjson::Value& options, const char* key);
+// A JSON image entry ("path", "resourceType") as a name and type; local names are relative to
+// `folder`.
+std::pair<std::string, ax::ui::Widget::TextureResType> fromJson(const rapidjson::Value& options, const char* key,
+                                                                std::string_view folder);
 // A binary image record: the name in its first child, the type in its third (0 when absent).
 std::pair<std::string, ax::ui::Widget::TextureResType> fromBinary(const WidgetReader& reader,
-                                                                  const LegacyBinaryNode& record);
+                                                                  const LegacyBinaryNode& record,
+                                                                  std::string_view folder);
 }  // namespace legacy_images
 
 class LoadingBarReader : public WidgetReaderOf<LoadingBarReader, ax::ui::LoadingBar> {
@@ -28,8 +31,8 @@ public:
     void apply(ax::ui::LoadingBar* bar, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<LoadingBarReader, ax::ui::LoadingBar>;
@@ -46,8 +49,8 @@ public:
     void apply(ax::ui::Slider* slider, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<SliderReader, ax::ui::Slider>;

@@ -1,6 +1,6 @@
-// The configuration-file entry and what the three forms share. A file is read whole on the
-// calling thread and dispatched by its extension; the forms themselves are in DataReaderJson.cpp,
-// DataReaderXml.cpp and DataReaderBinary.cpp.
+// The configuration-file entry and what the forms share. A file is read whole on the calling
+// thread and dispatched by its extension through the table of forms; the JSON form is in
+// DataReaderJson.cpp, the older forms in their own library.
 #include "studio/DataReaderHelper.h"
 
 #include <algorithm>
@@ -28,6 +28,20 @@ std::vector<std::string>& configFilesRead() {
     return *files;
 }
 
+struct Form {
+    std::string extension;
+    DataReaderHelper::FileContents contents;
+    DataReaderHelper::FormReader reader;
+};
+
+std::vector<Form>& forms() {
+    static auto* table = new std::vector<Form>{
+        {".lyj", DataReaderHelper::FileContents::Text, &DataReaderHelper::addDataFromJsonCache},
+        {".json", DataReaderHelper::FileContents::Text, &DataReaderHelper::addDataFromJsonCache},
+    };
+    return *table;
+}
+
 }  // namespace data_reader_helper
 
 using namespace data_reader_helper;
@@ -47,6 +61,13 @@ DataReaderHelper::~DataReaderHelper() {
 
 const std::vector<std::string>& DataReaderHelper::getConfigFilesRead() { return configFilesRead(); }
 
+void DataReaderHelper::addForm(std::string_view extension, FileContents contents, FormReader reader) {
+    auto& table = forms();
+    if (std::none_of(table.begin(), table.end(), [&](const Form& form) { return form.extension == extension; })) {
+        table.push_back({std::string(extension), contents, reader});
+    }
+}
+
 void DataReaderHelper::removeConfigFile(const std::string& filePath) {
     auto& files = configFilesRead();
     const auto it = std::find(files.begin(), files.end(), filePath);
@@ -62,21 +83,26 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
     }
     files.push_back(filePath);
 
-    _DataInfo info;
+    DataInfo info;
     info.filename = filePath;
     const size_t slash = filePath.find_last_of('/');
     info.baseFilePath = slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
 
     auto* fileUtils = ax::FileUtils::getInstance();
     const std::string extension = fileUtils->getFileExtension(filePath);
+    const auto& table = forms();
+    const auto form = std::find_if(table.begin(), table.end(), [&](const Form& each) { return each.extension == extension; });
+    if (form == table.end()) {
+        return;
+    }
     const std::string fullPath = fileUtils->fullPathForFilename(filePath);
-    if (extension == ".lyb") {
+    if (form->contents == FileContents::Bytes) {
         ax::Data bytes;
         {
             std::lock_guard lock(_fileMutex);
             bytes = fileUtils->getDataFromFile(fullPath);
         }
-        addDataFromBinaryCache(bytes.getBytes(), bytes.getSize(), info);
+        form->reader(std::string_view(reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize()), info);
         return;
     }
     std::string text;
@@ -84,11 +110,7 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
         std::lock_guard lock(_fileMutex);
         text = fileUtils->getStringFromFile(fullPath);
     }
-    if (extension == ".exportjson" || extension == ".json") {
-        addDataFromJsonCache(text, info);
-    } else if (extension == ".xml") {
-        addDataFromXmlCache(text, info);
-    }
+    form->reader(text, info);
 }
 
 // --- Shared by the three forms ------------------------------------------------------------------
@@ -167,25 +189,25 @@ void addClosingFrame(MovementBoneData& bone) {
     bone.addFrameData(closing.get());
 }
 
-void registerData(const Owned<ArmatureData>& armature, const DataReaderHelper::_DataInfo& info) {
+void registerData(const Owned<ArmatureData>& armature, const DataReaderHelper::DataInfo& info) {
     if (armature.get()) {
         ArmatureDataManager::getInstance()->addArmatureData(armature->name, armature.get(), info.filename);
     }
 }
 
-void registerData(const Owned<AnimationData>& animation, const DataReaderHelper::_DataInfo& info) {
+void registerData(const Owned<AnimationData>& animation, const DataReaderHelper::DataInfo& info) {
     if (animation.get()) {
         ArmatureDataManager::getInstance()->addAnimationData(animation->name, animation.get(), info.filename);
     }
 }
 
-void registerData(const Owned<TextureData>& texture, const DataReaderHelper::_DataInfo& info) {
+void registerData(const Owned<TextureData>& texture, const DataReaderHelper::DataInfo& info) {
     if (texture.get()) {
         ArmatureDataManager::getInstance()->addTextureData(texture->name, texture.get(), info.filename);
     }
 }
 
-void loadSpriteSheet(std::string_view entry, const DataReaderHelper::_DataInfo& info, SheetCheck check) {
+void loadSpriteSheet(std::string_view entry, const DataReaderHelper::DataInfo& info, SheetCheck check) {
     const size_t dot = entry.find_last_of('.');
     if (dot == std::string_view::npos) {
         return;

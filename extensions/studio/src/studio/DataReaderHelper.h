@@ -1,7 +1,8 @@
 // Reads armature data files (configuration files) and registers what they describe with the
-// armature data manager: ".exportjson" and ".json" files in the JSON form, ".xml" files in the
-// older XML form and ".lyb" files in the binary document container. Each path is read once until
-// it is removed again. Damaged files register what they hold that is whole and nothing else.
+// armature data manager: ".lyj" and ".json" files in the JSON form, and the files of each form
+// filed with addForm (the older XML and binary forms, in a library of their own). Each path is
+// read once until it is removed again. Damaged files register what they hold that is whole and
+// nothing else.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,7 @@ namespace studio {
 class DataReaderHelper : public ax::Object {
 public:
     // What decoding one file knows besides the file's text.
-    struct _DataInfo {
+    struct DataInfo {
         // Multiplier of positions (JSON and binary forms).
         float contentScale = 1.0f;
         // The configuration file's path as given; the data is registered for it.
@@ -44,10 +45,16 @@ public:
     // The paths read, in reading order.
     static const std::vector<std::string>& getConfigFilesRead();
 
-    // --- The three forms, on a file's contents -------------------------------------------------
-    static void addDataFromJsonCache(std::string_view text, _DataInfo& info);
-    static void addDataFromXmlCache(std::string_view text, _DataInfo& info);
-    static void addDataFromBinaryCache(const uint8_t* bytes, size_t size, _DataInfo& info);
+    // --- The forms, on a file's contents -----------------------------------------------------
+    static void addDataFromJsonCache(std::string_view text, DataInfo& info);
+
+    // How a form takes its file.
+    enum class FileContents { Text, Bytes };
+    // A form's reader, on the whole file.
+    using FormReader = void (*)(std::string_view contents, DataInfo& info);
+    // Files the form of files ending in `extension` (lower case, with its "."); an extension filed
+    // already keeps its form.
+    static void addForm(std::string_view extension, FileContents contents, FormReader reader);
 
 private:
     DataReaderHelper() = default;

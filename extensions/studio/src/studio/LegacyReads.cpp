@@ -57,9 +57,9 @@ bool capInsets(const WidgetReader& reader, const LegacyBinaryNode& child, ax::Re
 
 // --- Image view --------------------------------------------------------------------------------
 
-void ImageViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
+void ImageViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
     using legacy_reads::json;
-    WidgetReader::applyJsonOptions(widget, options);
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* view = dynamic_cast<ax::ui::ImageView*>(widget);
     if (!view) {
         return;
@@ -68,7 +68,7 @@ void ImageViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::
     const int32_t type = json().getJsonInt(image, "resourceType", 0);
     const char* name = json().getJsonString(image, "path", nullptr);
     if (name && *name) {
-        view->loadImage(resourcePath(image, "path", type), legacy_reads::textureType(type));
+        view->loadImage(resourcePath(image, "path", type, folder), legacy_reads::textureType(type));
     }
     if (json().hasJsonMember(options, "scale9Enable")) {
         const bool scale9 = json().getJsonBool(options, "scale9Enable", false);
@@ -86,12 +86,12 @@ void ImageViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::
     applyJsonColorOptions(widget, options);
 }
 
-void ImageViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void ImageViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* view = dynamic_cast<ax::ui::ImageView*>(widget);
     if (!view) {
         return;
     }
-    WidgetReader::applyBinaryOptions(widget, record);
+    WidgetReader::applyBinaryOptions(widget, record, folder);
     beginBasicOptions(widget);
     ax::Rect insets;
     for (const LegacyBinaryNode& child : record.children) {
@@ -103,7 +103,7 @@ void ImageViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBin
             view->setScale9Enabled(textToBool(value));
         } else if (child.key == "fileNameData") {
             const int32_t type = legacy_reads::binaryImageType(*this, child);
-            view->loadImage(resourcePath(child, type), legacy_reads::textureType(type));
+            view->loadImage(resourcePath(child, type, folder), legacy_reads::textureType(type));
         } else if (child.key == "scale9Width") {
             view->setContentSize(ax::Size(textToFloat(value), view->getContentSize().height));
         } else if (child.key == "scale9Height") {
@@ -118,9 +118,9 @@ void ImageViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBin
 
 // --- Text --------------------------------------------------------------------------------------
 
-void TextReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
+void TextReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
     using legacy_reads::json;
-    WidgetReader::applyJsonOptions(widget, options);
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* label = dynamic_cast<ax::ui::Text*>(widget);
     if (!label) {
         return;
@@ -129,7 +129,7 @@ void TextReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value
     label->setString(json().getJsonString(options, "text", "Text Label"));
     label->setFontSize(static_cast<float>(json().getJsonInt(options, "fontSize", 20)));
     const std::string name = json().getJsonString(options, "fontName", "");
-    const std::string inFolder = GUIReader::getInstance()->getFilePath() + name;
+    const std::string inFolder = std::string(folder) + name;
     label->setFontName(!name.empty() && ax::FileUtils::getInstance()->isFileExist(inFolder) ? inFolder : name);
     if (json().hasJsonMember(options, "areaWidth") && json().hasJsonMember(options, "areaHeight")) {
         label->setTextAreaSize(
@@ -144,7 +144,7 @@ void TextReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value
     applyJsonColorOptions(widget, options);
 }
 
-void TextReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void TextReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* label = dynamic_cast<ax::ui::Text*>(widget);
     if (!label) {
         return;
@@ -162,7 +162,7 @@ void TextReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNo
         } else if (child.key == "fontSize") {
             label->setFontSize(static_cast<float>(textToInt(value)));
         } else if (child.key == "fontName") {
-            label->setFontName(GUIReader::getInstance()->getFilePath() + child.value);
+            label->setFontName(std::string(folder) + child.value);
         } else if (child.key == "areaWidth") {
             label->setTextAreaSize(ax::Size(textToFloat(value), label->getTextAreaSize().height));
         } else if (child.key == "areaHeight") {
@@ -178,12 +178,12 @@ void TextReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNo
 
 // --- Button ------------------------------------------------------------------------------------
 
-void ButtonReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void ButtonReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* button = dynamic_cast<ax::ui::Button*>(widget);
     if (!button) {
         return;
     }
-    WidgetReader::applyBinaryOptions(widget, record);
+    WidgetReader::applyBinaryOptions(widget, record, folder);
     beginBasicOptions(widget);
     ax::Rect insets;
     ax::Size size;
@@ -198,7 +198,7 @@ void ButtonReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinary
             button->setScale9Enabled(textToBool(value));
         } else if (key == "normalData" || key == "pressedData" || key == "disabledData") {
             const int32_t type = legacy_reads::binaryImageType(*this, child);
-            const std::string path = resourcePath(child, type);
+            const std::string path = resourcePath(child, type, folder);
             if (key == "normalData") {
                 button->loadNormalImage(path, legacy_reads::textureType(type));
             } else if (key == "pressedData") {

@@ -36,10 +36,10 @@ format::SizeValue xmlInnerSize(pugi::xml_node element) {
 
 // --- Panel: the legacy forms, which the scroll, list and page views read first -----------------
 
-void LayoutReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
+void LayoutReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
     using panel_readers::json;
     using panel_readers::jsonColour;
-    WidgetReader::applyJsonOptions(widget, options);
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* panel = dynamic_cast<ax::ui::Layout*>(widget);
     if (!panel) {
         return;
@@ -76,7 +76,7 @@ void LayoutReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
     panel->setBackGroundColorOpacity(static_cast<uint8_t>(opacity));
     const rapidjson::Value& image = json().getJsonObject(options, "backGroundImageData");
     const int32_t type = json().getJsonInt(image, "resourceType", 0);
-    const std::string path = resourcePath(image, "path", type);
+    const std::string path = resourcePath(image, "path", type, folder);
     if (!path.empty()) {
         panel->setBackGroundImage(path, type == 1 ? ax::ui::Widget::TextureResType::PLIST
                                                   : ax::ui::Widget::TextureResType::LOCAL);
@@ -95,12 +95,12 @@ void LayoutReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
     applyJsonColorOptions(widget, options);
 }
 
-void LayoutReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void LayoutReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* panel = dynamic_cast<ax::ui::Layout*>(widget);
     if (!panel) {
         return;
     }
-    WidgetReader::applyBinaryOptions(widget, record);
+    WidgetReader::applyBinaryOptions(widget, record, folder);
     beginBasicOptions(widget);
     int32_t opacity = panel->getBackGroundColorOpacity();
     ax::Color3B single(0, 0, 0);
@@ -150,7 +150,7 @@ void LayoutReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinary
             layoutType = textToInt(value);
         } else if (key == "backGroundImageData") {
             const int32_t type = child.children.size() > 2 ? textToInt(child.children[2].value) : 0;
-            const std::string path = resourcePath(child, type);
+            const std::string path = resourcePath(child, type, folder);
             if (!path.empty()) {
                 panel->setBackGroundImage(path, type == 1 ? ax::ui::Widget::TextureResType::PLIST
                                                           : ax::ui::Widget::TextureResType::LOCAL);
@@ -229,9 +229,9 @@ flatbuffers::Offset<flatbuffers::Table> ScrollViewReader::createOptionsFromXml(p
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void ScrollViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
+void ScrollViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
     using panel_readers::json;
-    LayoutReader::getInstance()->applyJsonOptions(widget, options);
+    LayoutReader::getInstance()->applyJsonOptions(widget, options, folder);
     auto* view = dynamic_cast<ax::ui::ScrollView*>(widget);
     if (!view) {
         return;
@@ -243,12 +243,12 @@ void ScrollViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson:
     applyJsonColorOptions(widget, options);
 }
 
-void ScrollViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void ScrollViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* view = dynamic_cast<ax::ui::ScrollView*>(widget);
     if (!view) {
         return;
     }
-    LayoutReader::getInstance()->applyBinaryOptions(widget, record);
+    LayoutReader::getInstance()->applyBinaryOptions(widget, record, folder);
     ax::Size inner;
     for (const LegacyBinaryNode& child : record.children) {
         if (child.key == "direction") {
@@ -334,9 +334,9 @@ flatbuffers::Offset<flatbuffers::Table> ListViewReader::createOptionsFromXml(pug
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void ListViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
+void ListViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
     using panel_readers::json;
-    ScrollViewReader::getInstance()->applyJsonOptions(widget, options);
+    ScrollViewReader::getInstance()->applyJsonOptions(widget, options, folder);
     auto* list = dynamic_cast<ax::ui::ListView*>(widget);
     if (!list) {
         return;
@@ -346,12 +346,12 @@ void ListViewReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::V
     list->setItemMargin(json().getJsonFloat(options, "itemMargin", 0));
 }
 
-void ListViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void ListViewReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* list = dynamic_cast<ax::ui::ListView*>(widget);
     if (!list) {
         return;
     }
-    ScrollViewReader::getInstance()->applyBinaryOptions(widget, record);
+    ScrollViewReader::getInstance()->applyBinaryOptions(widget, record, folder);
     for (const LegacyBinaryNode& child : record.children) {
         if (child.key == "direction") {
             list->setDirection(static_cast<ax::ui::ScrollView::Direction>(textToInt(child.value)));

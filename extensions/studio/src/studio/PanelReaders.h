@@ -16,8 +16,8 @@ public:
     void apply(ax::ui::ScrollView* view, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<ScrollViewReader, ax::ui::ScrollView>;
@@ -34,8 +34,8 @@ public:
     void apply(ax::ui::ListView* list, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<ListViewReader, ax::ui::ListView>;
@@ -52,11 +52,11 @@ public:
                                                                  flatbuffers::FlatBufferBuilder& builder) override {
         return LayoutReader::getInstance()->createOptionsFromXml(element, builder);
     }
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override {
-        LayoutReader::getInstance()->applyJsonOptions(widget, options);
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override {
+        LayoutReader::getInstance()->applyJsonOptions(widget, options, folder);
     }
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override {
-        LayoutReader::getInstance()->applyBinaryOptions(widget, record);
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override {
+        LayoutReader::getInstance()->applyBinaryOptions(widget, record, folder);
     }
 
 private:

@@ -61,11 +61,7 @@ private:
 };
 
 SceneLoader* SceneLoader::getInstance() {
-    static SceneLoader* instance = [] {
-        auto* loader = new SceneLoader();
-        loader->registerJsonLoaders();
-        return loader;
-    }();
+    static SceneLoader* instance = new SceneLoader();
     return instance;
 }
 
@@ -108,7 +104,11 @@ Node* SceneLoader::createNode(std::string_view fileName) {
     const std::string_view extension = extensionOf(fileName);
     try {
         if (extension == "lyj" || extension == "json") {
-            return createNodeFromJson(fileName);
+            if (!_textForm) {
+                log(LogLevel::Warn, "{}SceneLoader: no reader of the older JSON form, '{}' not loaded\n", fileName);
+                return nullptr;
+            }
+            return _textForm->createNode(*this, fileName);
         }
         if (extension == "lyb") {
             return createNodeFromBinaryFile(fileName);

@@ -25,6 +25,15 @@ public:
 
     static constexpr const char* VERSION = "10.0.3000.0";
 
+    // The reader of the layouts kept as text (".lyj", ".json"): the older JSON scene form, which
+    // lives in a library of its own and is filed here by whoever links it.
+    class TextForm {
+    public:
+        virtual ~TextForm() = default;
+        // The root (autoreleased) of the file, or null.
+        virtual Node* createNode(SceneLoader& loader, std::string_view fileName) = 0;
+    };
+
     static SceneLoader* getInstance();
 
     // The root (autoreleased) of a ".lyb", ".lyj" or ".json" layout, or null. A file newer
@@ -43,8 +52,9 @@ public:
     // under the file name; null for another extension or a buffer without a readable action.
     studio::timeline::ActionTimeline* createTimeline(const Data& data, std::string_view fileName);
 
-    // The legacy JSON scene form.
-    Node* createNodeFromJson(std::string_view fileName);
+    // Files the reader of ".lyj" and ".json" layouts (kept, not retained: it must outlive the
+    // loader); without one such a file is refused with a log line.
+    void setTextForm(TextForm* form) { _textForm = form; }
 
     // The reader of a node type, after the older type names are mapped: the one filed under the
     // name followed by "Reader", else "CustomRootNodeReader"; null when neither exists.
@@ -69,7 +79,6 @@ public:
 
 private:
     SceneLoader();
-    void registerJsonLoaders();
 
     // Verifies a buffer; logs and gives false when it fails.
     bool verify(const Data& data, std::string_view fileName) const;
@@ -81,18 +90,13 @@ private:
     void popHandlersTo(size_t depth);
 
     friend class SceneLoaderHandlerScope;
-    friend class SceneLoaderJson;
 
     std::string _version = VERSION;
     Node* _callbackHandler = nullptr;
     std::vector<Node*> _callbackHandlers;
     // Full paths of the nested layout files being built, outermost first.
     std::vector<std::string> _nestedFiles;
-
-    // The JSON form.
-    bool _recordJsonPath = true;
-    std::string _jsonPath;
-    std::string _jsonVersion;
+    TextForm* _textForm = nullptr;
 };
 
 }  // namespace ax

@@ -243,8 +243,8 @@ flatbuffers::Offset<flatbuffers::Table> TextFieldReader::createOptionsFromXml(pu
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void TextFieldReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
-    WidgetReader::applyJsonOptions(widget, options);
+void TextFieldReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* field = dynamic_cast<ax::ui::TextField*>(widget);
     if (!field) {
         return;
@@ -256,7 +256,7 @@ void TextFieldReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::
     field->setString(json.getJsonString(options, "text", "Text Tield"));
     field->setFontSize(json.getJsonInt(options, "fontSize", 20));
     const std::string name = json.getJsonString(options, "fontName", "");
-    const std::string local = GUIReader::getInstance()->getFilePath() + name;
+    const std::string local = std::string(folder) + name;
     field->setFontName(!name.empty() && text_readers::isFile(local) ? local : name);
     if (json.hasJsonMember(options, "touchSizeWidth") && json.hasJsonMember(options, "touchSizeHeight")) {
         field->setTouchSize(
@@ -275,7 +275,7 @@ void TextFieldReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::
     applyJsonColorOptions(widget, options);
 }
 
-void TextFieldReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void TextFieldReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* field = dynamic_cast<ax::ui::TextField*>(widget);
     if (!field) {
         return;
@@ -419,8 +419,8 @@ flatbuffers::Offset<flatbuffers::Table> TextBMFontReader::createOptionsFromXml(p
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void TextBMFontReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
-    WidgetReader::applyJsonOptions(widget, options);
+void TextBMFontReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* label = dynamic_cast<ax::ui::TextBMFont*>(widget);
     if (!label) {
         return;
@@ -428,13 +428,13 @@ void TextBMFontReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson:
     const JsonDictionary& json = text_readers::json();
     const rapidjson::Value& font = json.getJsonObject(options, "fileNameData");
     if (json.getJsonInt(font, "resourceType", 0) == 0) {
-        label->setFntFile(WidgetReader::resourcePath(font, "path", 0));
+        label->setFntFile(WidgetReader::resourcePath(font, "path", 0, folder));
     }
     label->setString(json.getJsonString(options, "text", "Text Label"));
     applyJsonColorOptions(widget, options);
 }
 
-void TextBMFontReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void TextBMFontReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* label = dynamic_cast<ax::ui::TextBMFont*>(widget);
     if (!label) {
         return;
@@ -447,7 +447,7 @@ void TextBMFontReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBi
         if (child.key == "fileNameData") {
             const int32_t type = child.children.size() > 2 ? textToInt(child.children[2].value) : 0;
             if (type == 0) {
-                label->setFntFile(WidgetReader::resourcePath(child, 0));
+                label->setFntFile(WidgetReader::resourcePath(child, 0, folder));
             }
         } else if (child.key == "text") {
             label->setString(child.value);
@@ -487,8 +487,8 @@ flatbuffers::Offset<flatbuffers::Table> TextAtlasReader::createOptionsFromXml(pu
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void TextAtlasReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
-    WidgetReader::applyJsonOptions(widget, options);
+void TextAtlasReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* label = dynamic_cast<ax::ui::TextAtlas*>(widget);
     if (!label) {
         return;
@@ -499,7 +499,7 @@ void TextAtlasReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::
         // The first character has no default: without it the map cannot be laid out.
         if (const char* first = json.getJsonString(options, "startCharMap", nullptr)) {
             label->setProperty(json.getJsonString(options, "stringValue", "12345678"),
-                               WidgetReader::resourcePath(map, "path", 0), json.getJsonInt(options, "itemWidth", 24),
+                               WidgetReader::resourcePath(map, "path", 0, folder), json.getJsonInt(options, "itemWidth", 24),
                                json.getJsonInt(options, "itemHeight", 32), first);
         } else {
             ax::log(ax::LogLevel::Warn, "{}Legacy TextAtlas '{}' without \"startCharMap\": no character map\n",
@@ -509,7 +509,7 @@ void TextAtlasReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::
     applyJsonColorOptions(widget, options);
 }
 
-void TextAtlasReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void TextAtlasReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* label = dynamic_cast<ax::ui::TextAtlas*>(widget);
     if (!label) {
         return;
@@ -529,7 +529,7 @@ void TextAtlasReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBin
             shown = child.value;
         } else if (key == "charMapFileData") {
             const int32_t type = child.children.size() > 2 ? textToInt(child.children[2].value) : 0;
-            map = WidgetReader::resourcePath(child, type);
+            map = WidgetReader::resourcePath(child, type, folder);
         } else if (key == "itemWidth") {
             width = textToFloat(child.value);
         } else if (key == "itemHeight") {

@@ -48,8 +48,8 @@ public:
     void apply(ax::ui::TextField* field, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<TextFieldReader, ax::ui::TextField>;
@@ -86,8 +86,8 @@ public:
     void apply(ax::ui::TextBMFont* label, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<TextBMFontReader, ax::ui::TextBMFont>;
@@ -101,10 +101,10 @@ public:
     void apply(ax::ui::TextAtlas* label, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
     // A record without "itemWidth" or "itemHeight" gives no character map (with a log line): its
     // cell size is unknown.
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<TextAtlasReader, ax::ui::TextAtlas>;

@@ -137,8 +137,8 @@ const format::TableSpec& CheckBoxReader::spec() {
     return table;
 }
 
-void CheckBoxReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
-    WidgetReader::applyJsonOptions(widget, options);
+void CheckBoxReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* box = dynamic_cast<ax::ui::CheckBox*>(widget);
     if (!box) {
         return;
@@ -148,13 +148,13 @@ void CheckBoxReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::V
     for (size_t i = 0; i < std::size(toggle_readers::kLegacyImages); ++i) {
         const rapidjson::Value& image = json.getJsonObject(options, toggle_readers::kLegacyImages[i]);
         const int32_t type = json.getJsonInt(image, "resourceType", 0);
-        list->names[i] = resourcePath(image, "path", type);
+        list->names[i] = resourcePath(image, "path", type, folder);
         toggle_readers::load(box, i, list->names[i], toggle_readers::textureType(type));
     }
     applyJsonColorOptions(widget, options);
 }
 
-void CheckBoxReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void CheckBoxReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     auto* box = dynamic_cast<ax::ui::CheckBox*>(widget);
     if (!box) {
         return;
@@ -169,7 +169,7 @@ void CheckBoxReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBina
         const auto* const found = std::find(begin, std::end(toggle_readers::kLegacyImages), std::string_view(child.key));
         if (found != std::end(toggle_readers::kLegacyImages)) {
             const int32_t type = child.children.size() > 2 ? textToInt(child.children[2].value) : 0;
-            toggle_readers::load(box, static_cast<size_t>(found - begin), resourcePath(child, type),
+            toggle_readers::load(box, static_cast<size_t>(found - begin), resourcePath(child, type, folder),
                                  toggle_readers::textureType(type));
         }
     }

@@ -58,8 +58,8 @@ public:
                                                                  flatbuffers::FlatBufferBuilder& builder) override {
         return check_button_fields::writeXml(element, builder, kDefaults);
     }
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<CheckBoxReader, ax::ui::CheckBox>;

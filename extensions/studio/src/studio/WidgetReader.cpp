@@ -108,7 +108,7 @@ ax::Node* WidgetReader::createNodeFromOptions(const flatbuffers::Table* options)
 
 // --- Legacy JSON -------------------------------------------------------------------------------
 
-void WidgetReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
+void WidgetReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
     using namespace widget_reader;
     if (!widget || !options.IsObject()) {
         return;
@@ -179,20 +179,20 @@ void WidgetReader::applyJsonColorOptions(ax::ui::Widget* widget, const rapidjson
     widget->setFlippedY(jsonBool(options, "flipY", false));
 }
 
-std::string WidgetReader::resourcePath(const rapidjson::Value& options, const char* key, int32_t resourceType) {
+std::string WidgetReader::resourcePath(const rapidjson::Value& options, const char* key, int32_t resourceType, std::string_view folder) {
     const char* name = widget_reader::jsonString(options, key, nullptr);
     if (!name) {
         return {};
     }
     if (resourceType == 0) {
-        return GUIReader::getInstance()->getFilePath() + name;
+        return std::string(folder) + name;
     }
     return resourceType == 1 ? std::string(name) : std::string();
 }
 
 // --- Legacy binary -----------------------------------------------------------------------------
 
-std::string WidgetReader::resourcePath(const LegacyBinaryNode& record, int32_t resourceType) {
+std::string WidgetReader::resourcePath(const LegacyBinaryNode& record, int32_t resourceType, std::string_view folder) {
     if (record.children.empty()) {
         return {};
     }
@@ -201,7 +201,7 @@ std::string WidgetReader::resourcePath(const LegacyBinaryNode& record, int32_t r
         return {};
     }
     if (resourceType == 0) {
-        return GUIReader::getInstance()->getFilePath() + name;
+        return std::string(folder) + name;
     }
     return resourceType == 1 ? name : std::string();
 }
@@ -351,7 +351,7 @@ bool WidgetReader::applyDerivedBasicOption(ax::ui::Widget* widget, const LegacyB
     return true;
 }
 
-void WidgetReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) {
+void WidgetReader::applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) {
     if (!widget) {
         return;
     }

@@ -17,18 +17,18 @@
 #include "base/Vec2.h"
 #include "studio/DocumentContainer.h"
 #include "studio/Forward.h"
-#include "studio/GUIReader.h"
 #include "studio/LayoutFormat.h"
 #include "studio/NodeReaderProtocol.h"
 
 namespace studio {
 
-// The legacy operations of a widget reader.
+// The legacy operations of a widget reader. `folder` (ending with "/", or empty) is the folder of
+// the file being read: local resource names of its records are relative to it.
 class WidgetReaderProtocol {
 public:
     virtual ~WidgetReaderProtocol() = default;
-    virtual void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) = 0;
-    virtual void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) = 0;
+    virtual void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) = 0;
+    virtual void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) = 0;
 };
 
 class WidgetReader : public ax::Object, public WidgetReaderProtocol, public NodeReaderProtocol {
@@ -36,9 +36,9 @@ public:
     static WidgetReader* getInstance();
     static ax::Object* createInstance();
 
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
     virtual void applyJsonColorOptions(ax::ui::Widget* widget, const rapidjson::Value& options);
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
     // The WidgetOptions of the element, callbacks included.
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
@@ -59,11 +59,11 @@ public:
     // anchor point and "adaptScreen" of the record.
     bool applyDerivedBasicOption(ax::ui::Widget* widget, const LegacyBinaryNode& child);
 
-    // A resource name of a legacy record: type 0 relative to the legacy file's folder, type 1
+    // A resource name of a legacy record: type 0 relative to the file's folder, type 1
     // unchanged, any other type (and a missing key) empty.
-    static std::string resourcePath(const rapidjson::Value& options, const char* key, int32_t resourceType);
+    static std::string resourcePath(const rapidjson::Value& options, const char* key, int32_t resourceType, std::string_view folder);
     // The same for a binary record's first child; a name of 2 characters or fewer is empty.
-    static std::string resourcePath(const LegacyBinaryNode& record, int32_t resourceType);
+    static std::string resourcePath(const LegacyBinaryNode& record, int32_t resourceType, std::string_view folder);
 
     std::function<int32_t(std::string_view)> textToInt;
     std::function<bool(std::string_view)> textToBool;

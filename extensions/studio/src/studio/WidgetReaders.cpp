@@ -482,8 +482,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::createOptionsFromXml(pugi:
     return flatbuffers::Offset<flatbuffers::Table>(builder.EndTable(start));
 }
 
-void ButtonReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) {
-    WidgetReader::applyJsonOptions(widget, options);
+void ButtonReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) {
+    WidgetReader::applyJsonOptions(widget, options, folder);
     auto* button = dynamic_cast<ax::ui::Button*>(widget);
     if (!button) {
         return;
@@ -496,7 +496,7 @@ void ButtonReader::applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Val
     for (size_t i = 0; i < 3; ++i) {
         const rapidjson::Value& image = json.getJsonObject(options, keys[i]);
         const int32_t type = json.getJsonInt(image, "resourceType", 0);
-        list->names[i] = resourcePath(image, "path", type);
+        list->names[i] = resourcePath(image, "path", type, folder);
         // Any type but a sheet frame gives a plain (and for types past 1, empty) name.
         const auto kind = type == 1 ? ax::ui::Widget::TextureResType::PLIST : ax::ui::Widget::TextureResType::LOCAL;
         if (i == 0) {

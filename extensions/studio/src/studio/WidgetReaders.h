@@ -119,8 +119,8 @@ public:
     void apply(ax::ui::ImageView* view, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<ImageViewReader, ax::ui::ImageView>;
@@ -140,8 +140,8 @@ public:
     void apply(ax::ui::Text* label, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<TextReader, ax::ui::Text>;
@@ -159,8 +159,8 @@ public:
     void apply(ax::ui::Button* button, format::TableView options);
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<ButtonReader, ax::ui::Button>;
@@ -214,8 +214,8 @@ public:
     void apply(ax::ui::Layout* panel, format::TableView options) { panel_fields::apply(panel, options); }
     flatbuffers::Offset<flatbuffers::Table> createOptionsFromXml(pugi::xml_node element,
                                                                  flatbuffers::FlatBufferBuilder& builder) override;
-    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options) override;
-    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record) override;
+    void applyJsonOptions(ax::ui::Widget* widget, const rapidjson::Value& options, std::string_view folder) override;
+    void applyBinaryOptions(ax::ui::Widget* widget, const LegacyBinaryNode& record, std::string_view folder) override;
 
 private:
     friend class WidgetReaderOf<LayoutReader, ax::ui::Layout>;

@@ -12,7 +12,7 @@
 
 #include "base/Object.h"
 #include "base/RefVector.h"
-#include "studio/ActionObject.h"
+#include "studiolegacy/ActionObject.h"
 #include "studio/DocumentContainer.h"
 
 namespace studio {

@@ -1,4 +1,6 @@
-// The older JSON scene form: one loader per node type name and one per component type.
+// The older JSON scene form: one loader per node type name and one per component type. What a
+// file's nodes depend on (its folder and editor version) travels with the load as an argument, so
+// a nested file read in the middle of its parent changes nothing of the parent's.
 #include <functional>
 #include <map>
 #include <string>
@@ -18,17 +20,25 @@
 #include "studio/ComAudio.h"
 #include "studio/JsonDictionary.h"
 #include "studio/SceneLoader.h"
-#include "studio/WidgetPropertiesReader.h"
+#include "studiolegacy/LegacyForms.h"
 #include "studio/WidgetReader.h"
 #include "ui/Layout.h"
 #include "ui/Widget.h"
 
 namespace ax {
 
-// The JSON loaders, filled once by registerJsonLoaders.
-class SceneLoaderJson {
+// What the nodes of one file are read with.
+struct JsonSceneFile {
+    // The file's folder, ending with "/", or empty: local names are relative to it.
+    std::string folder;
+    // The "editorVersion" of the file.
+    std::string version;
+};
+
+// The JSON loaders, filled once by register_.
+class SceneLoaderJson : public SceneLoader::TextForm {
 public:
-    using NodeLoader = std::function<Node*(const rapidjson::Value& options)>;
+    using NodeLoader = std::function<Node*(const rapidjson::Value& options, const JsonSceneFile& file)>;
     using ComponentLoader = std::function<Component*(const rapidjson::Value& object)>;
 
     static SceneLoaderJson& instance() {
@@ -36,7 +46,9 @@ public:
         return *loaders;
     }
 
-    static Node* loadNode(SceneLoader& loader, const rapidjson::Value& object);
+    Node* createNode(SceneLoader& loader, std::string_view fileName) override;
+
+    static Node* loadNode(SceneLoader& loader, const rapidjson::Value& object, const JsonSceneFile& file);
     static Component* loadComponent(const rapidjson::Value& object);
     static void initNode(Node* node, const rapidjson::Value& options);
     static void register_(SceneLoader& loader);
@@ -69,15 +81,6 @@ void applySkews(Node* node, const rapidjson::Value& options) {
     }
 }
 
-// The older UI files' reader, through which the widgets of this form take their options.
-studio::WidgetPropertiesReader0300& legacyProperties() {
-    static studio::WidgetPropertiesReader0300* reader = [] {
-        studio::WidgetPropertiesReader0300* made = studio::WidgetPropertiesReader0300::create();
-        made->retain();
-        return made;
-    }();
-    return *reader;
-}
 
 // JSON nesting deeper than this is refused: no scene nests that far, and the build recurses.
 constexpr int kMaxJsonDepth = 64;
@@ -140,7 +143,7 @@ Component* SceneLoaderJson::loadComponent(const rapidjson::Value& object) {
     return it == loaders.componentLoaders.end() ? nullptr : it->second(object);
 }
 
-Node* SceneLoaderJson::loadNode(SceneLoader& loader, const rapidjson::Value& object) {
+Node* SceneLoaderJson::loadNode(SceneLoader& loader, const rapidjson::Value& object, const JsonSceneFile& file) {
     using namespace scene_loader_json;
     if (!object.IsObject() || jsonDepth >= kMaxJsonDepth) {
         return nullptr;
@@ -150,7 +153,7 @@ Node* SceneLoaderJson::loadNode(SceneLoader& loader, const rapidjson::Value& obj
     if (it == loaders.nodeLoaders.end()) {
         return nullptr;
     }
-    Node* node = it->second(member(object, "options"));
+    Node* node = it->second(member(object, "options"), file);
     if (!node) {
         return nullptr;
     }
@@ -168,7 +171,7 @@ Node* SceneLoaderJson::loadNode(SceneLoader& loader, const rapidjson::Value& obj
     }
     ++jsonDepth;
     for (const rapidjson::Value& entry : children.GetArray()) {
-        Node* child = loadNode(loader, entry);
+        Node* child = loadNode(loader, entry, file);
         if (!child) {
             continue;
         }
@@ -177,7 +180,7 @@ Node* SceneLoaderJson::loadNode(SceneLoader& loader, const rapidjson::Value& obj
         }
         auto* parentWidget = dynamic_cast<ui::Widget*>(node);
         auto* childWidget = dynamic_cast<ui::Widget*>(child);
-        if (loader._jsonVersion != "3.x" && parentWidget && childWidget && !dynamic_cast<ui::Layout*>(node)) {
+        if (file.version != "3.x" && parentWidget && childWidget && !dynamic_cast<ui::Layout*>(node)) {
             // Older editors placed widget children relative to the parent's anchor.
             const Vec2 anchor = parentWidget->getAnchorPoint();
             if (childWidget->getPositionType() == ui::Widget::PositionType::PERCENT) {
@@ -194,20 +197,18 @@ Node* SceneLoaderJson::loadNode(SceneLoader& loader, const rapidjson::Value& obj
     return node;
 }
 
-void SceneLoader::registerJsonLoaders() { SceneLoaderJson::register_(*this); }
-
 void SceneLoaderJson::register_(SceneLoader& loader) {
     using namespace scene_loader_json;
     SceneLoaderJson& loaders = instance();
     if (!loaders.nodeLoaders.empty()) {
         return;
     }
-    loaders.nodeLoaders["Node"] = [](const rapidjson::Value& options) {
+    loaders.nodeLoaders["Node"] = [](const rapidjson::Value& options, const JsonSceneFile&) {
         Node* node = Node::create();
         initNode(node, options);
         return node;
     };
-    loaders.nodeLoaders["SubGraph"] = [&loader](const rapidjson::Value& options) {
+    loaders.nodeLoaders["SubGraph"] = [&loader](const rapidjson::Value& options, const JsonSceneFile&) {
         const std::string file = text(options, "fileName");
         Node* node = file.empty() ? Node::create() : loader.createNode(file);
         if (node) {
@@ -215,14 +216,14 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
         }
         return node;
     };
-    loaders.nodeLoaders["Sprite"] = [&loader](const rapidjson::Value& options) {
-        const std::string file = text(options, "fileName");
+    loaders.nodeLoaders["Sprite"] = [](const rapidjson::Value& options, const JsonSceneFile& file) {
+        const std::string name = text(options, "fileName");
         Sprite* sprite = nullptr;
-        if (SpriteFrame* frame = SpriteFrameCache::getInstance()->findFrame(file)) {
+        if (SpriteFrame* frame = SpriteFrameCache::getInstance()->findFrame(name)) {
             sprite = Sprite::createWithSpriteFrame(frame);
         }
-        if (!sprite && !file.empty()) {
-            sprite = Sprite::create(loader._jsonPath + file);
+        if (!sprite && !name.empty()) {
+            sprite = Sprite::create(file.folder + name);
         }
         if (!sprite) {
             sprite = Sprite::create();
@@ -232,7 +233,7 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
         sprite->setFlippedY(boolean(options, "flipY", false));
         return sprite;
     };
-    loaders.nodeLoaders["Particle"] = [](const rapidjson::Value& options) -> Node* {
+    loaders.nodeLoaders["Particle"] = [](const rapidjson::Value& options, const JsonSceneFile&) -> Node* {
         ParticleSystemQuad* particles = ParticleSystemQuad::create(text(options, "plistFile"));
         if (!particles) {
             return nullptr;
@@ -241,7 +242,7 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
         initNode(particles, options);
         return particles;
     };
-    loaders.nodeLoaders["TMXTiledMap"] = [](const rapidjson::Value& options) -> Node* {
+    loaders.nodeLoaders["TMXTiledMap"] = [](const rapidjson::Value& options, const JsonSceneFile&) -> Node* {
         const std::string file = text(options, "tmxFile");
         if (!file.empty()) {
             return FastTMXTiledMap::create(file);
@@ -253,7 +254,7 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
         "LabelAtlas", "LabelBMFont", "Panel", "Button", "CheckBox", "ImageView", "TextAtlas", "TextBMFont", "Text",
         "LoadingBar", "TextField", "Slider", "Layout", "ScrollView", "ListView", "PageView", "Widget", "Label"};
     for (const char* type : kWidgetTypes) {
-        loaders.nodeLoaders[type] = [type](const rapidjson::Value& options) -> Node* {
+        loaders.nodeLoaders[type] = [type](const rapidjson::Value& options, const JsonSceneFile& file) -> Node* {
             const std::string mapped(SceneLoader::mappedTypeName(type));
             ObjectFactory* factory = ObjectFactory::getInstance();
             auto* widget = dynamic_cast<ui::Widget*>(factory->createObject(mapped));
@@ -262,7 +263,7 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
                 return nullptr;
             }
             if (reader) {
-                legacyProperties().applyWidgetProperties(reader, widget, options);
+                reader->applyJsonOptions(widget, options, file.folder);
             }
             applySkews(widget, options);
             widget->setUserObject(studio::timeline::ActionTimelineData::create(integer(options, "actionTag", 0)));
@@ -279,19 +280,14 @@ void SceneLoaderJson::register_(SceneLoader& loader) {
     };
 }
 
-Node* SceneLoader::createNodeFromJson(std::string_view fileName) {
+Node* SceneLoaderJson::createNode(SceneLoader& loader, std::string_view fileName) {
     using namespace scene_loader_json;
     // The widget readers are found by name, as in the binary form: file them again after a
     // director's reset emptied the factory.
-    registerReaders();
+    loader.registerReaders();
+    JsonSceneFile file;
     const size_t slash = fileName.rfind('/');
-    const std::string folder(slash == std::string_view::npos ? std::string_view() : fileName.substr(0, slash + 1));
-    if (_recordJsonPath) {
-        _jsonPath = folder;
-        studio::GUIReader::getInstance()->setFilePath(folder);
-    } else {
-        studio::GUIReader::getInstance()->setFilePath("");
-    }
+    file.folder = slash == std::string_view::npos ? std::string_view() : fileName.substr(0, slash + 1);
     std::string content = FileUtils::getInstance()->getStringFromFile(fileName);
     std::string_view json = content;
     if (json.size() >= 3 && json.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -302,7 +298,7 @@ Node* SceneLoader::createNodeFromJson(std::string_view fileName) {
     if (document.HasParseError() || !document.IsObject() || jsonFiles >= kMaxJsonFiles) {
         return nullptr;
     }
-    _jsonVersion = text(document, "editorVersion");
+    file.version = text(document, "editorVersion");
     const rapidjson::Value& textures = member(document, "textures");
     const rapidjson::Value& images = member(document, "texturesPng");
     if (textures.IsArray() && images.IsArray()) {
@@ -311,9 +307,9 @@ Node* SceneLoader::createNodeFromJson(std::string_view fileName) {
             if (!textures[i].IsString() || !images[i].IsString()) {
                 continue;
             }
-            const std::string sheet = _jsonPath + textures[i].GetString();
+            const std::string sheet = file.folder + textures[i].GetString();
             if (!cache->isSpriteFramesWithFileLoaded(sheet)) {
-                cache->addSpriteFramesWithFileAndTexture(sheet, _jsonPath + images[i].GetString());
+                cache->addSpriteFramesWithFileAndTexture(sheet, file.folder + images[i].GetString());
             }
         }
     }
@@ -322,10 +318,20 @@ Node* SceneLoader::createNodeFromJson(std::string_view fileName) {
         return nullptr;
     }
     ++jsonFiles;
-    Node* root = SceneLoaderJson::loadNode(*this, tree);
+    Node* root = loadNode(loader, tree, file);
     --jsonFiles;
     studio::timeline::TimelineLoader::getInstance()->loadActionFromJson(fileName, content);
     return root;
 }
 
 }  // namespace ax
+
+namespace studio {
+
+void LegacyForms::installJsonSceneForm() {
+    ax::SceneLoader* loader = ax::SceneLoader::getInstance();
+    ax::SceneLoaderJson::register_(*loader);
+    loader->setTextForm(&ax::SceneLoaderJson::instance());
+}
+
+}  // namespace studio

@@ -11,14 +11,17 @@
 #include <rapidjson/document.h>
 
 #include "DocumentPacker.h"
-#include "StudioScene.h"
+#include "extensions/studio/StudioScene.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
+#include "2d/Label.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
 #include "platform/FileUtils.h"
-#include "studio/ActionManagerEx.h"
+#include "studiolegacy/ActionManagerEx.h"
 #include "studio/DocumentContainer.h"
-#include "studio/GUIReader.h"
-#include "studio/WidgetPropertiesReader.h"
+#include "studiolegacy/GUIReader.h"
+#include "studiolegacy/WidgetPropertiesReader.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
@@ -27,6 +30,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
 
 namespace studiotest_legacy_ui {
 
@@ -47,12 +51,14 @@ protected:
     void TearDown() override {
         // The store would keep the widgets its actions drive past this director.
         for (const char* name : {"tree.lyj", "design-JSON.lyj", "design-binary.lyj", "sized.lyj", "late.lyj",
-                                        "sheets.lyj", "bad.lyj", "deep.lyj", "sample-menu.lyj", "sample-menu.lyb"}) {
+                                        "sheets.lyj", "font.lyj", "bad.lyj", "deep.lyj", "sample-menu.lyj", "sample-menu.lyb"}) {
             studio::ActionManagerEx::getInstance()->loadFromJson(name, rapidjson::Value(), nullptr, 1600);
         }
         ax::FileUtils::getInstance()->setSearchPaths(searchPaths);
-        studio::GUIReader::getInstance()->setFilePath("");
         StudioScene::TearDown();
+        // The font caches are the process's; a test leaves none of its fonts behind.
+        ax::FontAtlasCache::purgeCachedData();
+        ax::FontFNT::purgeCachedData();
     }
 
     // A whole file from its JSON text, in the given form: the JSON read with `folder` as its
@@ -240,6 +246,14 @@ TEST_F(LegacyUiReaderTest, JsonSheetsAreFoundInTheFilesFolderAndBinaryOnesByName
     ax::FileUtils::getInstance()->addSearchPath(VANDREL_GENERATED_SHEETS, ax::FileUtils::SearchPathPosition::Front);
     build(Form::Binary, file, "sheets.lyj");
     EXPECT_NE(cache->findFrame("legacy-row.png"), nullptr);
+}
+
+TEST_F(LegacyUiReaderTest, AJsonFilesWidgetsFindTheirFilesInTheFilesFolder) {
+    const std::string file = R"({"widgetTree": )" +
+                             widget("LabelBMFont", R"("fileNameData": {"path": "dejavu-sans-24.fnt", "resourceType": 0})") + "}";
+    auto* label = dynamic_cast<ax::ui::TextBMFont*>(build(Form::Json, file, "font.lyj", VANDREL_FONTS_DIR));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLabel()->getBMFontFilePath(), std::string(VANDREL_FONTS_DIR) + "dejavu-sans-24.fnt");
 }
 
 // Records what the custom parser was handed.

@@ -1,4 +1,4 @@
-#include "studio/ActionFrame.h"
+#include "studiolegacy/ActionFrame.h"
 
 #include <cmath>
 #include <iterator>

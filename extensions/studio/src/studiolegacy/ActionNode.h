@@ -10,7 +10,7 @@
 
 #include "base/Object.h"
 #include "base/RefVector.h"
-#include "studio/ActionFrame.h"
+#include "studiolegacy/ActionFrame.h"
 #include "studio/DocumentContainer.h"
 #include "studio/Forward.h"
 

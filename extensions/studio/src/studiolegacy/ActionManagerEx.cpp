@@ -1,4 +1,4 @@
-#include "studio/ActionManagerEx.h"
+#include "studiolegacy/ActionManagerEx.h"
 
 #include "studio/JsonDictionary.h"
 

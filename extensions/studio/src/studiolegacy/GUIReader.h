@@ -1,6 +1,6 @@
-// What the readers of the older UI files share while they read: the folder of the file being
-// read (local resource names are relative to it), the design size of every file read, and the
-// parsers of custom widget classes. One instance, never destroyed.
+// What the readers of the older UI files share: the design size of every file read and the parsers
+// of custom widget classes. The folder of the file being read is not kept here: each read hands it
+// to the widget readers. One instance, never destroyed.
 #pragma once
 
 #include <string>
@@ -25,10 +25,6 @@ public:
     // Made on first use, with the widget and reader classes of the older files filed by name.
     static GUIReader* getInstance();
 
-    // The folder of the file being read, ending with "/", or empty.
-    void setFilePath(std::string_view folder) { _filePath = folder; }
-    const std::string& getFilePath() const { return _filePath; }
-
     // Files the widget classes ("Button", "Layout", ...) and their readers ("ButtonReader", ...)
     // with the object factory; a name filed already keeps its creator. Each whole-file read calls
     // it again, since a director's reset empties the factory.
@@ -49,7 +45,6 @@ public:
 private:
     GUIReader();
 
-    std::string _filePath;
     std::unordered_map<std::string, ax::Value> _designSizes;
     std::unordered_map<std::string, CustomParser> _customParsers;
     std::unordered_map<std::string, ax::Object*> _customParserObjects;

@@ -8,7 +8,7 @@
 
 #include "base/Object.h"
 #include "base/RefVector.h"
-#include "studio/ActionNode.h"
+#include "studiolegacy/ActionNode.h"
 #include "studio/DocumentContainer.h"
 
 namespace studio {

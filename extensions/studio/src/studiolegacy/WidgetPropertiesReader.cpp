@@ -3,13 +3,13 @@
 // made, followed by the class's custom parser), then its children in order. A child of a page
 // view becomes a page, of a list view an item; a child of any other widget that is not a
 // layout was placed by the editor relative to its parent's anchor and is moved there.
-#include "studio/WidgetPropertiesReader.h"
+#include "studiolegacy/WidgetPropertiesReader.h"
 
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
 #include "base/ObjectFactory.h"
-#include "studio/ActionManagerEx.h"
-#include "studio/GUIReader.h"
+#include "studiolegacy/ActionManagerEx.h"
+#include "studiolegacy/GUIReader.h"
 #include "studio/JsonDictionary.h"
 #include "studio/LayoutFormat.h"
 #include "studio/NodeReader.h"
@@ -144,12 +144,12 @@ WidgetPropertiesReader0300* WidgetPropertiesReader0300::create() {
 
 void WidgetPropertiesReader0300::applyWidgetProperties(WidgetReaderProtocol* reader, ax::ui::Widget* widget,
                                                        const rapidjson::Value& options) {
-    reader->applyJsonOptions(widget, options);
+    reader->applyJsonOptions(widget, options, _filePath);
 }
 
 void WidgetPropertiesReader0300::applyWidgetBinaryProperties(WidgetReaderProtocol* reader, ax::ui::Widget* widget,
                                                              const LegacyBinaryNode& options) {
-    reader->applyBinaryOptions(widget, options);
+    reader->applyBinaryOptions(widget, options, _filePath);
 }
 
 void WidgetPropertiesReader0300::applyCustomProperties(const std::string& className, ax::ui::Widget* widget,
@@ -218,6 +218,8 @@ ax::ui::Widget* WidgetPropertiesReader0300::buildFromBinary(const LegacyBinaryNo
         return nullptr;
     }
     GUIReader::getInstance()->registerClasses();
+    // A binary document names its files whole.
+    _filePath.clear();
     float width = 0;
     float height = 0;
     ax::ui::Widget* widget = nullptr;

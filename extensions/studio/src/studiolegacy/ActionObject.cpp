@@ -1,4 +1,4 @@
-#include "studio/ActionObject.h"
+#include "studiolegacy/ActionObject.h"
 
 #include <algorithm>
 

@@ -9,15 +9,15 @@
 
 #include <rapidjson/document.h>
 
-#include "StudioScene.h"
+#include "extensions/studio/StudioScene.h"
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "engine/renderer/ReferencePicture.h"
 #include "platform/EAGLView.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewImpl.h"
-#include "studio/ActionManagerEx.h"
-#include "studio/WidgetPropertiesReader.h"
+#include "studiolegacy/ActionManagerEx.h"
+#include "studiolegacy/WidgetPropertiesReader.h"
 #include "ui/Widget.h"
 
 namespace studiotest_legacy_picture {

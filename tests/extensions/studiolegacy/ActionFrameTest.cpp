@@ -11,7 +11,7 @@
 #include "base/RotateBy.h"
 #include "base/RotateTo.h"
 #include "base/TweenFunction.h"
-#include "studio/ActionFrame.h"
+#include "studiolegacy/ActionFrame.h"
 
 namespace studiotest_action_frame {
 

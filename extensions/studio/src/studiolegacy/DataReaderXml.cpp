@@ -2,7 +2,7 @@
 // in degrees with a percentage colour transform and numbered blend modes, and the frames of a
 // child bone given in its parent's frame. Every key frame track is finished the same way whatever
 // the version: start frames from durations, unwound skews and a closing frame.
-#include "studio/DataReaderHelper.h"
+#include "studiolegacy/LegacyForms.h"
 
 #include <array>
 #include <cmath>
@@ -61,7 +61,7 @@ int32_t easingOf(const pugi::xml_attribute& attribute) {
 
 class Decoder {
 public:
-    explicit Decoder(const DataReaderHelper::_DataInfo& info) : _stage(info.xmlVersion >= kStageVersion) {}
+    explicit Decoder(const DataReaderHelper::DataInfo& info) : _stage(info.xmlVersion >= kStageVersion) {}
 
     Owned<ArmatureData> decodeArmature(const pugi::xml_node& xml) const {
         auto armature = ax::makeRef<ArmatureData>();
@@ -255,7 +255,7 @@ private:
 
 }  // namespace data_reader_xml
 
-void DataReaderHelper::addDataFromXmlCache(std::string_view text, _DataInfo& info) {
+void LegacyForms::addDataFromXmlCache(std::string_view text, DataReaderHelper::DataInfo& info) {
     using namespace data_reader_xml;
     pugi::xml_document document;
     if (!document.load_buffer(text.data(), text.size())) {

@@ -2,7 +2,7 @@
 // container, with every value held as text. Most children are found by name; the armature's
 // name, version and bones, a display's name, type and skin and a vertex's coordinates are found by
 // their place, and a node without a child at that place reads it as empty.
-#include "studio/DataReaderHelper.h"
+#include "studiolegacy/LegacyForms.h"
 
 #include <array>
 #include <cstdlib>
@@ -83,7 +83,7 @@ Keyed keyed(const Node& node, size_t keyCount) {
 
 class Decoder {
 public:
-    explicit Decoder(DataReaderHelper::_DataInfo& info) : _info(info) {}
+    explicit Decoder(DataReaderHelper::DataInfo& info) : _info(info) {}
 
     Owned<ArmatureData> decodeArmature(const Node& node) {
         auto armature = ax::makeRef<ArmatureData>();
@@ -281,12 +281,12 @@ public:
     }
 
 private:
-    DataReaderHelper::_DataInfo& _info;
+    DataReaderHelper::DataInfo& _info;
 };
 
 }  // namespace data_reader_binary
 
-void DataReaderHelper::addDataFromBinaryCache(const uint8_t* bytes, size_t size, _DataInfo& info) {
+void LegacyForms::addDataFromBinaryCache(const uint8_t* bytes, size_t size, DataReaderHelper::DataInfo& info) {
     using namespace data_reader_binary;
     DocumentContainer container;
     if (!container.load(bytes, size)) {

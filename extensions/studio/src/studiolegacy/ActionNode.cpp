@@ -3,7 +3,7 @@
 // chains each list's frames into a sequence (the first frame of a list of several only marks
 // where the list starts) and runs the sequences together; applying at a time sets each list to
 // the frame at that time, or eases from the frame before toward the frame after.
-#include "studio/ActionNode.h"
+#include "studiolegacy/ActionNode.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,7 +13,7 @@
 #include "base/Node.h"
 #include "base/Sequence.h"
 #include "base/Spawn.h"
-#include "studio/ActionManagerEx.h"
+#include "studiolegacy/ActionManagerEx.h"
 #include "studio/JsonDictionary.h"
 #include "studio/NodeReader.h"
 #include "ui/Layout.h"

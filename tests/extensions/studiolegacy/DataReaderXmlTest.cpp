@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "ArmatureFixture.h"
+#include "extensions/studio/ArmatureFixture.h"
 
 namespace studiotest_data_reader_xml {
 

@@ -6,7 +6,7 @@
 
 #include "base/Utils.h"
 
-#include "ArmatureFixture.h"
+#include "extensions/studio/ArmatureFixture.h"
 
 namespace studiotest_data_reader_binary {
 
@@ -151,13 +151,13 @@ TEST_F(DataReaderBinaryTest, DamagedDocumentsRegisterNothing) {
     std::vector<uint8_t> cut(packed.bytes.begin(), packed.bytes.end() - 4);
     std::vector<uint8_t> noise(packed.bytes.size(), 0xA5);
     for (const std::vector<uint8_t>* bytes : {&cut, &noise}) {
-        DataReaderHelper::_DataInfo info;
+        DataReaderHelper::DataInfo info;
         info.filename = "test/damaged";
         forgetLater(info.filename);
-        DataReaderHelper::addDataFromBinaryCache(bytes->data(), bytes->size(), info);
+        LegacyForms::addDataFromBinaryCache(bytes->data(), bytes->size(), info);
     }
-    DataReaderHelper::_DataInfo info;
-    DataReaderHelper::addDataFromBinaryCache(nullptr, 0, info);
+    DataReaderHelper::DataInfo info;
+    LegacyForms::addDataFromBinaryCache(nullptr, 0, info);
     EXPECT_EQ(armature("whole"), nullptr);
     EXPECT_EQ(manager().getRelativeData("test/damaged"), nullptr);
 }

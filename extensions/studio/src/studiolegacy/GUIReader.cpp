@@ -1,4 +1,4 @@
-#include "studio/GUIReader.h"
+#include "studiolegacy/GUIReader.h"
 
 #include "studio/ReaderRegistry.h"
 

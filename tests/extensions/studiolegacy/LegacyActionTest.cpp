@@ -9,12 +9,13 @@
 
 #include <rapidjson/document.h>
 
-#include "StudioScene.h"
+#include "extensions/studio/StudioScene.h"
+#include "base/ActionManager.h"
 #include "base/Sequence.h"
 #include "base/Spawn.h"
-#include "studio/ActionManagerEx.h"
-#include "studio/ActionNode.h"
-#include "studio/ActionObject.h"
+#include "studiolegacy/ActionManagerEx.h"
+#include "studiolegacy/ActionNode.h"
+#include "studiolegacy/ActionObject.h"
 #include "ui/Button.h"
 #include "ui/Layout.h"
 #include "ui/Widget.h"
