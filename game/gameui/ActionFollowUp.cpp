@@ -6,7 +6,7 @@
 #include "components/TurnCounterComponent.h"
 #include "gameui/HexOrderSorting.h"
 #include "gameui/HudSupport.h"
-#include "gameui/InGameUI.h"
+#include "gameui/CombatServices.h"
 #include "logic/CombatInfo.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/PossibleOrders.h"
@@ -26,7 +26,7 @@ namespace gameui {
 using components::ComponentType;
 using orders::OrderType;
 
-bool issuePlannedAttacks(orders::PossibleOrders& possible, const InGameUIServices& s)
+bool issuePlannedAttacks(orders::PossibleOrders& possible, const FollowUpServices& s)
 {
     const uint32_t turnId = s.entities.firstHolder(ComponentType::TurnCounter);
     const auto* turn = turnId == state::kNoEntity ? nullptr
@@ -87,7 +87,7 @@ bool keepsSelection(const orders::PossibleOrders& possible, const state::EntityM
     return false;
 }
 
-bool continueAttackSequence(orders::PossibleOrders& possible, const InGameUIServices& s, const staticmodel::World* world,
+bool continueAttackSequence(orders::PossibleOrders& possible, const FollowUpServices& s, const staticmodel::World* world,
     uint32_t unit)
 {
     possible.update();

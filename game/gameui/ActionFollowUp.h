@@ -14,13 +14,21 @@ class World;
 
 namespace gameui {
 
+// What the follow-ups read and write besides the local player's possible orders.
+struct FollowUpServices {
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    systems::ReplaySystem& replay;
+    replay::GameLog& log;
+};
+
 // Issues the planned attacks on hexes due this turn, each unit's first non-spawning ranged weapon
 // firing; leaves no unit selected. True when one was issued.
-bool issuePlannedAttacks(orders::PossibleOrders& possible, const InGameUIServices& services);
+bool issuePlannedAttacks(orders::PossibleOrders& possible, const FollowUpServices& services);
 
 // After a Space unit fired: the next worthwhile shot of the same weapon group at the same target,
 // issued (true); otherwise the sequence's summary goes to the game log (false).
-bool continueAttackSequence(orders::PossibleOrders& possible, const InGameUIServices& services,
+bool continueAttackSequence(orders::PossibleOrders& possible, const FollowUpServices& services,
     const staticmodel::World* world, uint32_t unit);
 
 // Whether the unit, still selected in `possible`, has anything left worth keeping it selected for:

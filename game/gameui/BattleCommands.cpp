@@ -13,12 +13,13 @@
 #include "gameui/FormationButtons.h"
 #include "gameui/HudParts.h"
 #include "gameui/HudSupport.h"
-#include "gameui/InGameUI.h"
+#include "gameui/CombatServices.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/OffMapButtons.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectedUnitPanel.h"
 #include "gameui/SelectionDisplay.h"
+#include "gameui/UnitSelection.h"
 #include "gameui/WeaponButtons.h"
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
@@ -44,8 +45,9 @@ namespace gameui {
 using components::ComponentType;
 using orders::OrderType;
 
-BattleCommands::BattleCommands(const InGameUIServices& services, InGameUI& ui, HudParts& hud, SelectionDisplay& display)
-    : m_s(services), m_ui(ui), m_hud(hud), m_display(display)
+BattleCommands::BattleCommands(const BattleCommandsServices& services, BattleScope& battle, UnitSelection& selection,
+    HudParts& hud, SelectionDisplay& display)
+    : m_s(services), m_battle(battle), m_selection(selection), m_hud(hud), m_display(display)
 {
     registerCommands();
 }
@@ -66,8 +68,9 @@ void BattleCommands::registerCommands()
     c.registerCommand("notifyNoLog", [this](const std::string& text) { notify(text, NotificationRecord::StripOnly); }, "", this);
     c.registerCommand("notifySide", [this](uint32_t side, const std::string& text) { notifySide(side, text); }, "", this);
     c.registerCommand("selectOffMapEntity", [this] {
-        if (m_ui.possibleOrders() != nullptr)
-            m_ui.selectEntityById(m_hud.offMapButton().nextAvailableUnit(m_ui.selectedEntity()));
+        if (m_battle.possibleOrders() != nullptr)
+            m_selection.selectEntity(m_hud.offMapButton().nextAvailableUnit(m_selection.selectedEntity()),
+                SelectMode::Fresh);
     }, "", this);
     c.registerCommand("combatConfirm", [this] { combatConfirm(); }, "", this);
     c.registerCommand("combatCancel", [this] { combatCancel(); }, "", this);
@@ -78,35 +81,35 @@ void BattleCommands::registerCommands()
     c.registerCommand("selectWeapon", [this](uint32_t index) { selectWeapon(index); }, "", this);
     c.registerCommand("mergeLeader", [this] {
         BoundHud* b = m_hud.bound();
-        if (m_ui.selectedEntity() >= 0 && b != nullptr && b->leaderButtons) {
+        if (m_selection.selectedEntity() >= 0 && b != nullptr && b->leaderButtons) {
             b->leaderButtons->toggleMerge();
-            m_ui.selectEntityById(m_ui.selectedEntity());
+            m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
         }
     }, "", this);
     c.registerCommand("selectLeader", [this] {
         BoundHud* b = m_hud.bound();
-        if (m_ui.selectedEntity() >= 0 && b != nullptr && b->leaderButtons) {
+        if (m_selection.selectedEntity() >= 0 && b != nullptr && b->leaderButtons) {
             b->leaderButtons->selectNextInHex();
-            m_ui.selectEntityById(m_ui.selectedEntity());
+            m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
         }
     }, "", this);
     c.registerCommand("loadIntoTransport", [this] {
         BoundHud* b = m_hud.bound();
-        if (m_ui.selectedEntity() >= 0 && b != nullptr && b->loadButton) {
+        if (m_selection.selectedEntity() >= 0 && b != nullptr && b->loadButton) {
             b->loadButton->toggleLoadMode();
-            m_ui.selectEntityById(m_ui.selectedEntity());
+            m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
         }
     }, "", this);
     c.registerCommand("showFriendlyForces", [this] { showForces(true); }, "", this);
     c.registerCommand("showEnemyForces", [this] { showForces(false); }, "", this);
     c.registerCommand("selectEntity", [this](uint32_t entity) {
         // Only an existing entity; an unknown number does nothing.
-        if (m_ui.possibleOrders() != nullptr && m_s.entities.exists(entity))
-            m_ui.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
+        if (m_battle.possibleOrders() != nullptr && m_s.entities.exists(entity))
+            m_selection.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
         BoundHud* b = m_hud.bound();
-        if (m_ui.selectedEntity() < 0 || b == nullptr || !b->joinButtons)
+        if (m_selection.selectedEntity() < 0 || b == nullptr || !b->joinButtons)
             return;
         if (b->joinButtons->mode() == JoinButtons::Mode::Unjoin)
             b->joinButtons->unjoin();
@@ -123,7 +126,7 @@ void BattleCommands::registerCommands()
     c.registerCommand("forceMarch", [this] { forceMarch(); }, "", this);
     c.registerCommand("endDeployment", [this] { endDeployment(); }, "", this);
     c.registerCommand("addReinforcement", [this] {
-        const components::TurnCounterComponent* turn = m_ui.turnCounter();
+        const components::TurnCounterComponent* turn = m_battle.turnCounter();
         if (turn != nullptr && turn->deploymentPending == 1)
             m_s.deployment.toggleReinforcements();
     }, "", this);
@@ -159,16 +162,16 @@ void BattleCommands::showFullWeapons(bool shown)
     if (b == nullptr || !b->miniWeapons || !b->fullWeapons)
         return;
     m_hud.showFullWeapons(shown);
-    if (shown && m_ui.selectedEntity() >= 0)
+    if (shown && m_selection.selectedEntity() >= 0)
         m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons,
-            static_cast<uint32_t>(m_ui.selectedEntity())));
+            static_cast<uint32_t>(m_selection.selectedEntity())));
 }
 
 void BattleCommands::endDeployment()
 {
     if (!m_s.deployment.canEndDeployment())
         return;
-    m_ui.selectEntityById(-1);
+    m_selection.selectEntity(-1, SelectMode::Fresh);
     m_s.deployment.endDeployment();
     BoundHud* b = m_hud.bound();
     if (b != nullptr && b->scenarioInfo) {
@@ -181,25 +184,25 @@ void BattleCommands::endDeployment()
 
 void BattleCommands::combatConfirm()
 {
-    orders::PossibleOrders* possible = m_ui.possibleOrders();
+    orders::PossibleOrders* possible = m_battle.possibleOrders();
     if (!m_s.config.getBool("combat-analysis-enabled") || possible == nullptr)
         return;
-    std::shared_ptr<orders::Order> order = m_ui.previewedOrder();
+    std::shared_ptr<orders::Order> order = m_selection.previewedOrder();
     if (!order)
         return;
     const int32_t entity = static_cast<int32_t>(order->getEntity());
     possible->issueOrder(order, {});
-    m_ui.clearSelection(entity);
+    m_selection.clearSelection(entity);
 }
 
 void BattleCommands::combatCancel()
 {
     m_display.hideArrows();
-    if (!m_ui.previewedOrder())
+    if (!m_selection.previewedOrder())
         return;
-    m_ui.clearPreviews();
-    if (m_ui.possibleOrders() != nullptr)
-        m_ui.selectEntityById(m_ui.selectedEntity());
+    m_selection.clearPreviews();
+    if (m_battle.possibleOrders() != nullptr)
+        m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
 }
 
 void BattleCommands::cancel()
@@ -209,14 +212,14 @@ void BattleCommands::cancel()
         return;
     }
     m_s.facing.beginFacingDrag(-1);
-    if (m_ui.possibleOrders() != nullptr)
-        m_ui.selectEntityById(m_ui.selectedEntity());
+    if (m_battle.possibleOrders() != nullptr)
+        m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
 }
 
 void BattleCommands::moveCameraTo(uint32_t unit)
 {
     const auto* position = m_s.entities.getComponent<components::PositionComponent>(unit);
-    const orders::PossibleOrders* possible = m_ui.possibleOrders();
+    const orders::PossibleOrders* possible = m_battle.possibleOrders();
     if (position == nullptr || possible == nullptr)
         return;
     for (uint32_t camera : m_s.entities.holdersInIdOrder(ComponentType::Camera)) {
@@ -234,8 +237,8 @@ void BattleCommands::moveCameraTo(uint32_t unit)
 
 void BattleCommands::selectNextEntity()
 {
-    orders::PossibleOrders* possible = m_ui.possibleOrders();
-    if (possible == nullptr || m_ui.world() == nullptr)
+    orders::PossibleOrders* possible = m_battle.possibleOrders();
+    if (possible == nullptr || m_battle.world() == nullptr)
         return;
     std::set<uint32_t> ready;
     possible->collectActiveUnits(ready, false, true);
@@ -272,19 +275,19 @@ void BattleCommands::selectNextEntity()
     std::stable_sort(records.begin(), records.end());
     size_t pick = 0;
     for (size_t i = 0; i < records.size(); ++i) {
-        if (static_cast<int32_t>(records[i].entity) == m_ui.selectedEntity()) {
+        if (static_cast<int32_t>(records[i].entity) == m_selection.selectedEntity()) {
             pick = (i + 1) % records.size();
             break;
         }
     }
-    m_ui.selectEntityById(static_cast<int32_t>(records[pick].entity));
+    m_selection.selectEntity(static_cast<int32_t>(records[pick].entity), SelectMode::Fresh);
     moveCameraTo(records[pick].entity);
 }
 
 void BattleCommands::selectNextEntitySequential(uint32_t direction)
 {
-    orders::PossibleOrders* possible = m_ui.possibleOrders();
-    if (possible == nullptr || m_ui.world() == nullptr)
+    orders::PossibleOrders* possible = m_battle.possibleOrders();
+    if (possible == nullptr || m_battle.world() == nullptr)
         return;
     std::set<uint32_t> ready;
     possible->collectActiveUnits(ready, false, true);
@@ -296,47 +299,47 @@ void BattleCommands::selectNextEntitySequential(uint32_t direction)
     }
     if (list.empty())
         return;
-    const int32_t selected = m_ui.selectedEntity();
+    const int32_t selected = m_selection.selectedEntity();
     const auto at = std::find(list.begin(), list.end(), static_cast<uint32_t>(selected));
     size_t pick = 0;
     if (at != list.end() && selected >= 0) {
         const size_t i = static_cast<size_t>(at - list.begin());
         pick = direction != 0 ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
     }
-    m_ui.selectEntityById(static_cast<int32_t>(list[pick]));
+    m_selection.selectEntity(static_cast<int32_t>(list[pick]), SelectMode::Fresh);
     moveCameraTo(list[pick]);
 }
 
 void BattleCommands::selectWeapon(uint32_t index)
 {
     BoundHud* b = m_hud.bound();
-    if (m_ui.possibleOrders() == nullptr || b == nullptr || !b->weaponButtons || m_ui.selectedEntity() < 0)
+    if (m_battle.possibleOrders() == nullptr || b == nullptr || !b->weaponButtons || m_selection.selectedEntity() < 0)
         return;
     std::shared_ptr<orders::Order> previewed;
     if (m_s.config.getBool("combat-analysis-enabled"))
-        previewed = m_ui.previewedOrder();
+        previewed = m_selection.previewedOrder();
     b->weaponButtons->selectIndex(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
-    m_ui.selectEntity(m_ui.selectedEntity(), SelectMode::KeepWeapon);
+    m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::KeepWeapon);
     if (previewed && previewed->getType() == OrderType::RangedAttack && b->weaponButtons->selectedRangedWeapon()) {
         const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
-        for (const auto& [hex, entry] : m_ui.hexOrders()) {
+        for (const auto& [hex, entry] : m_selection.offers().hexOrders()) {
             if (typeOf(entry) != OrderType::RangedAttack)
                 continue;
             const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
             if (attack.getEntity() == old.getEntity() && attack.getTarget() == old.getTarget()) {
-                if (m_ui.previewOrder(entry->order))
-                    m_ui.showOrderPreview();
+                if (m_selection.previewOrder(entry->order))
+                    m_selection.showOrderPreview();
                 return;
             }
         }
     }
-    m_ui.clearPreviews();
+    m_selection.clearPreviews();
 }
 
 void BattleCommands::rallyUnit()
 {
-    orders::PossibleOrders* possible = m_ui.possibleOrders();
-    const int32_t selected = m_ui.selectedPhasingUnit();
+    orders::PossibleOrders* possible = m_battle.possibleOrders();
+    const int32_t selected = m_selection.selectedPhasingUnit();
     if (possible == nullptr || selected < 0)
         return;
     HexOrderMap rallies;
@@ -347,15 +350,15 @@ void BattleCommands::rallyUnit()
             rallies.emplace(hex->index(), entry);
     }
     const bool any = !rallies.empty();
-    m_ui.offerHexOrders(std::move(rallies));
+    m_selection.offerHexOrders(std::move(rallies));
     if (BoundHud* b = m_hud.bound(); b != nullptr && b->rallyButton)
         b->rallyButton->setPressed(any);
 }
 
 void BattleCommands::forceMarch()
 {
-    orders::PossibleOrders* possible = m_ui.possibleOrders();
-    const int32_t selected = m_ui.selectedPhasingUnit();
+    orders::PossibleOrders* possible = m_battle.possibleOrders();
+    const int32_t selected = m_selection.selectedPhasingUnit();
     if (possible == nullptr || selected < 0)
         return;
     std::shared_ptr<orders::PossibleOrder> only;
@@ -379,7 +382,7 @@ void BattleCommands::confirmResign()
 {
     m_s.windows.closeWindow(staticmodel::window::kConfirmResign);
     m_s.windows.closeWindow(staticmodel::battleMenuWindow(m_s.mod, true));
-    orders::PossibleOrders* possible = m_ui.possibleOrders();
+    orders::PossibleOrders* possible = m_battle.possibleOrders();
     if (possible == nullptr)
         return;
     std::shared_ptr<orders::Order> resign;
@@ -394,7 +397,7 @@ void BattleCommands::confirmResign()
 void BattleCommands::showForces(bool friendly)
 {
     // The forces summary: one unit of each kind of the local side's, and of the others'.
-    const orders::PossibleOrders* possible = m_ui.possibleOrders();
+    const orders::PossibleOrders* possible = m_battle.possibleOrders();
     const uint32_t side = possible != nullptr ? possible->side() : m_s.players.getLocalPlayer();
     const wincontrollers::UnitTypeList forces(side, m_s.entities);
     m_s.windows.showWindow(staticmodel::window::kUnitInfo);

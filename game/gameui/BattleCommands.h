@@ -1,7 +1,7 @@
 // The battle screen's script commands: notifications, the choice of the next unit and weapon,
 // the leader, transport, join, rally and force-march buttons' commands, the combat analysis's
 // confirm and cancel, the deployment's end, the forces summary, the main menu and resignation.
-// Registered (empty help, this object as owner) while it lives; each works on the in-game UI's
+// Registered (empty help, this object as owner) while it lives; each works on the battle screen's
 // selection and the HUD's bound parts, and does nothing outside a battle. Main thread only.
 #pragma once
 
@@ -12,9 +12,28 @@
 
 namespace gameui {
 
+// What the commands work with besides the battle screen's parts.
+struct BattleCommandsServices {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    core::PlayerManager& players;
+    scripting::CommandManager& commands;
+    scripting::EventManager& events;
+    core::Config& config;
+    menuui::WindowManager& windows;
+    CameraHandler& camera;
+    FacingView& facing;
+    DeploymentView& deployment;
+    // Made once for the process by the composition; bound and unbound with each battle.
+    EventLogView& eventLog;
+    replay::GameLog& log;
+};
+
 class BattleCommands {
 public:
-    BattleCommands(const InGameUIServices& services, InGameUI& ui, HudParts& hud, SelectionDisplay& display);
+    BattleCommands(const BattleCommandsServices& services, BattleScope& battle, UnitSelection& selection, HudParts& hud,
+        SelectionDisplay& display);
     ~BattleCommands();
     BattleCommands(const BattleCommands&) = delete;
     BattleCommands& operator=(const BattleCommands&) = delete;
@@ -44,8 +63,9 @@ private:
     void showFullWeapons(bool shown);
     void endDeployment();
 
-    const InGameUIServices& m_s;
-    InGameUI& m_ui;
+    BattleCommandsServices m_s;
+    BattleScope& m_battle;
+    UnitSelection& m_selection;
     HudParts& m_hud;
     SelectionDisplay& m_display;
 };

@@ -13,14 +13,19 @@ namespace gameui {
 // The action ids of the camera pan keys in the key bindings (0: a binding that runs a command).
 enum class PanAction : int32_t { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
 
+// Whether a touch stayed within its 16-unit circle until it ended, or left it (a drag of the map).
+enum class TouchMotion { Stayed, Moved };
+// What made a touch: a finger (or the left mouse button), or a click of the right mouse button.
+enum class TouchSource { Finger, MouseClick };
+
 // The in-game UI as the input handler reaches it: taps, the frame update and hover.
 class InGameUIInput {
 public:
-    // The end of a touch, a long press or a mouse click at `mapPoint` (map pixels); `moved`: the
-    // touch left its 16-unit circle; `mouse`: a mouse click (the right button); `held`: seconds.
-    virtual void mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held) = 0;
+    // The end of a touch, a long press or a mouse click at `layerPoint` (the map layers' points);
+    // `held`: seconds.
+    virtual void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) = 0;
     virtual void update(float dt) = 0;
-    virtual void mouseHover(ax::Vec2 mapPoint) = 0;
+    virtual void mouseHover(ax::Vec2 layerPoint) = 0;
 
 protected:
     ~InGameUIInput() = default;

@@ -9,7 +9,6 @@
 #include "gameui/FacingView.h"
 #include "gameui/HelpUnitImages.h"
 #include "gameui/HudParts.h"
-#include "gameui/InGameUI.h"
 #include "gameui/RadarDot.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectionDisplay.h"
@@ -25,7 +24,7 @@
 
 namespace gameui {
 
-BattleScope::BattleScope(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
+BattleScope::BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
     SelectionControl& selection, HexHighlightPort& highlight)
     : m_s(services), m_hud(hud), m_display(display), m_radar(radar), m_selection(selection), m_highlight(highlight)
 {
@@ -130,10 +129,7 @@ void BattleScope::beginTurn()
         m_possibleOrders->clearSelection();
     m_s.plan.select(false, state::kNoEntity);
     m_display.hideRings();
-    offers.hexOrders.clear();
-    offers.rangeHexes.clear();
-    m_display.hideOutcomeMarkers();
-    m_display.showOutlines(offers.rangeHexes);
+    m_selection.withdrawOffers();
     m_selection.highlightReadyUnits(-1);
     m_s.camera.applyCameraEntities();
     m_selection.refreshObserverLabel();
@@ -164,7 +160,6 @@ void BattleScope::close()
     m_possibleOrders = nullptr;
     lend();
     m_orders.reset();
-    offers = {};
     m_display.scenarioClosed();
     m_radar.clear();
     // The next battle may come after the frame cache was emptied: its sheets are looked up anew.

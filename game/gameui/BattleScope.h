@@ -1,21 +1,17 @@
 // What the battle screen holds for one scenario, and its loan to the parts that show the battle:
-// the battle's world, the local player's possible orders with the adapter the HUD's buttons read,
-// and the orders on offer for the selected unit. The adapter is made once per battle and pointed
-// at the turn's local player (who changes every turn of a hot-seat battle), so a part's pointer to
-// it stays good for the whole battle. Every part that keeps the world or the orders gets them from
-// one list (`lend`): when the scenario loads, when a state is written back, at each turn, when the
-// window's controls are bound anew (unbinding takes them from the parts with the controls), and,
-// as null, when the scenario closes, so nothing keeps a pointer into a closed battle.
-// Main thread only.
+// the battle's world and the local player's possible orders with the adapter the HUD's buttons
+// read. The adapter is made once per battle and pointed at the turn's local player (who changes
+// every turn of a hot-seat battle), so a part's pointer to it stays good for the whole battle.
+// Every part that keeps the world or the orders gets them from one list (`lend`): when the
+// scenario loads, when a state is written back, at each turn, when the window's controls are bound
+// anew (unbinding takes them from the parts with the controls), and, as null, when the scenario
+// closes, so nothing keeps a pointer into a closed battle. Main thread only.
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/HexOrderSorting.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace gameui {
@@ -42,27 +38,30 @@ public:
     virtual void clearPreviews() = 0;
     virtual void highlightReadyUnits(int32_t leftOut) = 0;
     virtual void refreshObserverLabel() = 0;
+    // The orders on offer and the range go, from the map too (their outcome markers, the outline).
+    virtual void withdrawOffers() = 0;
+    // The orders on offer, the charges offered and the off-map attacks go; the map is left as it is.
+    virtual void dropOffers() = 0;
 
 protected:
     ~SelectionControl() = default;
 };
 
-// The selected unit's orders on offer and the last tap's choices; cleared with the scenario.
-struct SelectionOffers {
-    HexOrderMap hexOrders;
-    std::map<int32_t, std::shared_ptr<orders::Order>> chargeChoices; // attacked hex -> charge
-    std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>> offMapTargets; // target -> attack
-    std::set<int32_t> rangeHexes;
-    // The last move a tap issued: its unit and destination (-1: none).
-    int32_t walkingUnit = -1;
-    int32_t walkDestination = -1;
-    bool choiceOffered = false; // the last tap offered a choice of charges
+// What the scope works with besides the parts it lends the battle to.
+struct BattleScopeServices {
+    state::EntityManager& entities;
+    core::PlayerManager& players;
+    CameraHandler& camera;
+    FacingView& facing;
+    DeploymentView& deployment;
+    systems::PlanViewSystem& plan;
+    HelpUnitImages& helpImages;
 };
 
 class BattleScope {
 public:
     // `highlight` is lent to the deployment view while a battle is loaded.
-    BattleScope(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
+    BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
         SelectionControl& selection, HexHighlightPort& highlight);
     ~BattleScope();
     BattleScope(const BattleScope&) = delete;
@@ -87,15 +86,13 @@ public:
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 
-    SelectionOffers offers;
-
 private:
     // The turn's local player's possible orders, and the adapter pointed at them; true when the
     // local side changed.
     bool followLocalPlayer();
     void showLocalVisibility();
 
-    const InGameUIServices& m_s;
+    BattleScopeServices m_s;
     HudParts& m_hud;
     SelectionDisplay& m_display;
     RadarDot& m_radar;

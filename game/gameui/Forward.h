@@ -51,6 +51,7 @@ class BattleFrame;
 class BattleScope;
 struct BoundHud;
 class CameraHandler;
+struct CombatServices;
 class DeploymentView;
 class EventLogView;
 class FacingView;
@@ -69,10 +70,12 @@ class OrderPreview;
 class PulseValue;
 class SelectionControl;
 class SelectionDisplay;
+class SelectionOffers;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 class StackManager;
 class TurnFlow;
+class UnitSelection;
 } // namespace gameui
 namespace logic {
 class CombatInfo;

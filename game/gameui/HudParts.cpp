@@ -16,7 +16,7 @@
 #include "gameui/FormationButtons.h"
 #include "gameui/FullWeaponsView.h"
 #include "gameui/HudSupport.h"
-#include "gameui/InGameUI.h"
+#include "gameui/CombatServices.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/LossesMeters.h"
 #include "gameui/MiniWeaponsView.h"
@@ -34,6 +34,7 @@
 #include "gameui/WeaponButtons.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
+#include "menuui/WindowManager.h"
 #include "scripting/EventManager.h"
 #include "session/PlayerManager.h"
 #include "systems/ReplaySystem.h"
@@ -77,12 +78,14 @@ constexpr const char* kPulsingSprites[] = {"addReinforcementHighlight", "animate
 
 constexpr uint32_t kNoEntity = 0xFFFFFFFFu; // "none" to the panels
 
+constexpr const char* kMapOverlay = "map-overlay";
+
 } // namespace
 
 BoundHud::BoundHud() = default;
 BoundHud::~BoundHud() = default;
 
-HudParts::HudParts(const InGameUIServices& services, PulseValue& pulse, const Ports& ports)
+HudParts::HudParts(const HudServices& services, PulseValue& pulse, const Ports& ports)
     : m_s(services), m_pulse(pulse), m_ports(ports), m_hudWindows(services.windows)
 {
     const CombatServices& c = m_s.combat;
@@ -154,6 +157,11 @@ void HudParts::giveOrdersToButtons()
 }
 
 void HudParts::refreshObserverLabel() { m_observerLabel->refresh(); }
+
+wincontrollers::MapOverlayController* HudParts::overlay() const
+{
+    return m_s.windows.getController<wincontrollers::MapOverlayController>(kMapOverlay);
+}
 
 // ================================================================================================
 // Binding

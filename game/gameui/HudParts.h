@@ -13,6 +13,7 @@
 #include "gameui/ShootingModifierViews.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,6 +90,34 @@ struct BoundHud {
     std::vector<ax::Sprite*> pulsingSprites; // held by the layout
 };
 
+// What the HUD's parts are built over.
+struct HudServices {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    core::PlayerManager& players;
+    scripting::CommandManager& commands;
+    scripting::EventManager& events;
+    core::Config& config;
+    menuui::WindowManager& windows;
+    systems::ReplaySystem& replay;
+    CameraHandler& camera;
+    FacingView& facing;
+    ActionPointsView& actionPoints;
+    DeploymentView& deployment;
+    // Made once for the process by the composition; bound and unbound with each battle.
+    EventLogView& eventLog;
+    const SpaceRangedAnalysis& rangedAnalysis;
+    const SpaceCloseAnalysis& closeAnalysis;
+    HelpUnitImages& helpImages;
+    staticmodel::BlueprintHelp& blueprintHelp;
+    const gamerules::LimitedInformation& limitedInformation;
+    art::Frames& mapFrames;
+    art::Frames& hudFrames;
+    // The map art of the loaded battle; null outside one.
+    std::function<const staticview::WorldRepresentation*()> worldRepresentation;
+};
+
 class HudParts {
 public:
     // The in-game UI as the parts call it back.
@@ -103,7 +132,7 @@ public:
     static constexpr float kSidePanelGap = 4.0f;
 
     // Builds the parts that need no controls and registers their commands.
-    HudParts(const InGameUIServices& services, PulseValue& pulse, const Ports& ports);
+    HudParts(const HudServices& services, PulseValue& pulse, const Ports& ports);
     ~HudParts();
     HudParts(const HudParts&) = delete;
     HudParts& operator=(const HudParts&) = delete;
@@ -122,6 +151,8 @@ public:
     void unbind();
     // The bound parts; null while "map-overlay" is not bound.
     BoundHud* bound() const { return m_bound.get(); }
+    // The window's controller; null when the window manager has none.
+    wincontrollers::MapOverlayController* overlay() const;
 
     // ---- Per battle ----
     // The local player's orders (null: none) for every part that reads them: those that live with
@@ -174,7 +205,7 @@ private:
     // The compact layouts' back panel shows with a selection.
     void showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown);
 
-    const InGameUIServices& m_s;
+    HudServices m_s;
     PulseValue& m_pulse;
     Ports m_ports;
     // The notification area: the text control "textNotify" of "map-overlay".

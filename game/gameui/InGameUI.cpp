@@ -1,11 +1,6 @@
 // The battle screen's coordinator.
 //
 // Sections: construction and events; per battle; the frame and the window; selection.
-//
-// The selected unit is the possible orders' selected entity. Selecting a unit sorts its possible
-// orders into the hex-to-order map (gameui/HexOrderSorting.h) the battle scope keeps; a tap on a
-// hex is resolved against that map (gameui/MapTaps.h). The maps are ordered containers, so which
-// entry a tap takes never depends on hash order.
 #include "gameui/InGameUI.h"
 
 #include "art/MapLayout.h"
@@ -30,6 +25,7 @@
 #include "gameui/SelectedUnitPanel.h"
 #include "gameui/SelectionOrders.h"
 #include "gameui/TurnFlow.h"
+#include "gameui/UnitSelection.h"
 #include "gameui/WeaponButtons.h"
 #include "menuui/MessageWindows.h"
 #include "menuui/UILookup.h"
@@ -48,31 +44,44 @@ namespace gameui {
 
 using orders::OrderType;
 
-namespace {
-
-constexpr const char* kMapOverlay = "map-overlay";
-
-} // namespace
-
 // ================================================================================================
 // Construction and events
 // ================================================================================================
 
 InGameUI::InGameUI(const InGameUIServices& services)
-    : m_s(services), m_hud(m_s, m_pulse, HudParts::Ports{*this, *this, *this})
+    : m_s(services),
+      m_hud(HudServices{m_s.mod, m_s.entities, m_s.combat, m_s.players, m_s.commands, m_s.events, m_s.config,
+                m_s.windows, m_s.replay, m_s.camera, m_s.facing, m_s.actionPoints, m_s.deployment, m_s.eventLog,
+                m_s.rangedAnalysis, m_s.closeAnalysis, m_s.helpImages, m_s.blueprintHelp, m_s.limitedInformation,
+                m_s.mapFrames, m_s.hudFrames, m_s.worldRepresentation},
+          m_pulse, HudParts::Ports{*this, *this, *this})
 {
     m_pulse.reset();
     subscribe();
     m_overlayNode = ax::Node::create();
     m_s.layers[0]->addChild(m_overlayNode);
-    m_display = std::make_unique<SelectionDisplay>(m_s, *m_overlayNode, m_pulse, m_hud.unitQueries());
+    // Each part is handed the services it uses.
+    m_display = std::make_unique<SelectionDisplay>(SelectionDisplayServices{m_s.mod, m_s.entities, m_s.combat,
+        m_s.players, m_s.offMap, m_s.camera, m_s.shaders, m_s.mapFrames, m_s.animations, m_s.layers},
+        *m_overlayNode, m_pulse, m_hud.unitQueries());
     m_radarDot = std::make_unique<RadarDot>(m_s.entities, m_s.mapFrames, *m_s.layers[5], m_s.mod, m_s.animations);
-    m_battle = std::make_unique<BattleScope>(m_s, m_hud, *m_display, *m_radarDot, *this, *this);
-    m_previewAnswers = std::make_unique<MapPreviewAnswers>(m_s, m_hud, *m_display, *m_battle);
+    m_battle = std::make_unique<BattleScope>(BattleScopeServices{m_s.entities, m_s.players, m_s.camera, m_s.facing,
+        m_s.deployment, m_s.plan, m_s.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this);
+    m_previewAnswers = std::make_unique<MapPreviewAnswers>(
+        MapAnswerServices{m_s.mod, m_s.entities, m_s.combat, m_s.stacks, m_s.offMap}, m_s.camera, m_hud, *m_display,
+        *m_battle);
     m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
-    m_turns = std::make_unique<TurnFlow>(m_s, m_hud, *m_display, *m_battle, *this, m_pulse);
-    m_taps = std::make_unique<MapTaps>(m_s, *m_battle, m_hud, *m_display, *m_preview, *this);
-    m_commands = std::make_unique<BattleCommands>(m_s, *this, m_hud, *m_display);
+    m_selection = std::make_unique<UnitSelection>(UnitSelectionServices{m_s.mod, m_s.entities, m_s.combat, m_s.stacks,
+        m_s.offMap, m_s.players, m_s.events, m_s.plan}, *m_battle, m_hud, *m_display, *m_preview);
+    m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.entities, m_s.combat, m_s.players, m_s.commands,
+        m_s.timer, m_s.windows, m_s.launcher, m_s.replay, m_s.log, m_s.actionPoints, m_s.sounds}, m_hud, *m_display,
+        *m_battle, *m_selection, m_pulse);
+    m_taps = std::make_unique<MapTaps>(MapTapsServices{m_s.mod, m_s.entities, m_s.combat, m_s.moves, m_s.config,
+        m_s.camera, m_s.facing, m_s.plan, m_s.stacks, m_s.offMap}, *m_battle, m_hud, *m_display, *m_preview,
+        *m_selection, m_selection->offers());
+    m_commands = std::make_unique<BattleCommands>(BattleCommandsServices{m_s.mod, m_s.entities, m_s.combat,
+        m_s.players, m_s.commands, m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment,
+        m_s.eventLog, m_s.log}, *m_battle, *m_selection, m_hud, *m_display);
     m_s.facing.setInGameUI(this);
     m_s.deployment.setHud(this);
     // The camera's moves place the combat analysis's views over their units.
@@ -178,11 +187,12 @@ void InGameUI::scenarioClosed()
 {
     m_turns->cancelObjectives();
     m_battle->close();
+    m_selection->offers().reset();
 }
 
 void InGameUI::bindControls()
 {
-    wincontrollers::MapOverlayController* overlay = mapOverlay();
+    wincontrollers::MapOverlayController* overlay = m_hud.overlay();
     if (overlay == nullptr)
         return;
     m_hud.bindButtons(*overlay, world(), m_battle->orders(), m_display->hexHighlight());
@@ -220,22 +230,17 @@ void InGameUI::update(float dt)
     m_display->update(dt);
 }
 
-void InGameUI::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
+void InGameUI::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held)
 {
-    m_taps->mapTouched(mapPoint, moved, mouse, held);
+    m_taps->mapTouched(layerPoint, motion, source, held);
 }
 
-void InGameUI::mouseHover(ax::Vec2 mapPoint)
+void InGameUI::mouseHover(ax::Vec2 layerPoint)
 {
-    m_s.facing.dragTo(art::mapPosition(m_s.mod, mapPoint));
+    m_s.facing.dragTo(art::mapPosition(m_s.mod, layerPoint));
 }
 
 void InGameUI::refreshObserverLabel() { m_hud.refreshObserverLabel(); }
-
-wincontrollers::MapOverlayController* InGameUI::mapOverlay() const
-{
-    return m_s.windows.getController<wincontrollers::MapOverlayController>(kMapOverlay);
-}
 
 void InGameUI::controlTextChanged(ax::ui::Text* label, float, float newHeight)
 {
@@ -298,130 +303,17 @@ VANDREL_BOUND_PART(const FullWeaponsView, fullWeapons, fullWeapons)
 // Selection
 // ================================================================================================
 
-int32_t InGameUI::selectedEntity() const
-{
-    return possibleOrders() != nullptr ? possibleOrders()->selectedEntity() : -1;
-}
+int32_t InGameUI::selectedEntity() const { return m_selection->selectedEntity(); }
 
-int32_t InGameUI::selectedPhasingUnit() const
-{
-    const int32_t selected = selectedEntity();
-    if (selected < 0)
-        return -1;
-    uint32_t side = 0;
-    const components::TurnCounterComponent* turn = turnCounter();
-    if (turn != nullptr && (!sideOf(m_s.entities, static_cast<uint32_t>(selected), side) || side != turn->phasingSide))
-        return -1;
-    return selected;
-}
+void InGameUI::selectEntity(int32_t entity, SelectMode mode) { m_selection->selectEntity(entity, mode); }
 
-void InGameUI::selectEntity(int32_t entity, SelectMode mode)
-{
-    BoundHud* b = m_hud.bound();
-    orders::PossibleOrders* possible = possibleOrders();
-    if (possible == nullptr || !m_preview->available() || b == nullptr || !b->weaponButtons || !b->leaderButtons ||
-        !m_display->isBuilt())
-        return;
-    SelectionOffers& offers = m_battle->offers;
-    m_display->hideArrows();
-    b->weaponButtons->refresh(entity);
-    b->leaderButtons->refresh(entity);
-    // Read before the load button follows the new selection, which may disarm it.
-    const bool loadModeArmed = b->loadButton && b->loadButton->isLoadModeArmed();
-    if (entity != selectedEntity())
-        clearPreviews();
-    possible->selectEntity(entity);
-    m_hud.refreshUnitButtons(entity);
-    offers.hexOrders.clear();
-    offers.offMapTargets.clear();
+void InGameUI::clearSelection(int32_t leftOut) { m_selection->clearSelection(leftOut); }
 
-    const bool hasPlan = entity >= 0 && m_s.entities.getComponent<components::PlanComponent>(static_cast<uint32_t>(entity));
-    m_s.plan.select(hasPlan, entity >= 0 ? static_cast<uint32_t>(entity) : state::kNoEntity);
-    bool meleeLike = false;
-    bool rangedLike = false;
-    if (!hasPlan) {
-        for (const auto& entry : possible->getOrders()) {
-            const OrderType type = typeOf(entry);
-            meleeLike = meleeLike || type == OrderType::Charge || type == OrderType::Melee;
-            rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
-        }
-    }
-    if (mode != SelectMode::KeepWeapon)
-        chooseStartingWeapon(*b, m_s, entity, meleeLike, rangedLike);
-    preferOfferedWeapon(*b, possible->getOrders());
-    SortedHexOrders sorted;
-    if (!hasPlan)
-        sorted = sortOrdersByHex(possible->getOrders(), hexOrderChoices(*b, m_s.mod, loadModeArmed),
-            MapTapAnswers(m_s, *m_battle, *m_preview));
-    const bool worthShowing = sorted.worthShowing();
-    offers.hexOrders = std::move(sorted.byHex);
-    offers.offMapTargets = std::move(sorted.offMapTargets);
-    const staticmodel::RangedWeaponSpec* rangedWeapon = b->weaponButtons->selectedRangedWeapon();
+void InGameUI::highlightReadyUnits(int32_t leftOut) { m_selection->highlightReadyUnits(leftOut); }
 
-    offers.rangeHexes.clear();
-    if (worthShowing) {
-        m_display->showHexOrders(offers.hexOrders, sorted.spannedHexes);
-        std::set<uint32_t> offMap;
-        for (const auto& [target, entry] : offers.offMapTargets)
-            offMap.insert(target);
-        m_display->showOffMapTargets(offMap);
-    } else {
-        highlightReadyUnits(-1);
-    }
-    if (entity >= 0 && world() != nullptr && (m_s.mod.autoSelectRangedWeapon() || rangedWeapon != nullptr))
-        offers.rangeHexes = rangeHexesOf(m_s, *world(), static_cast<uint32_t>(entity),
-            m_s.mod.autoSelectRangedWeapon() ? nullptr : rangedWeapon);
-    m_display->showOutlines(offers.rangeHexes);
-    if (mode == SelectMode::AfterAction)
-        m_display->hideOutcomeMarkers();
-    else
-        m_display->showOutcomes(offers.hexOrders, offers.offMapTargets);
-    m_display->showRing(entity);
-    m_display->hideSecondRing();
-    uint32_t side = 0;
-    const components::TurnCounterComponent* turn = turnCounter();
-    const bool phasing = entity >= 0 && turn != nullptr && sideOf(m_s.entities, entity, side) && side == turn->phasingSide;
-    m_hud.showSelection(entity, rangedWeapon, phasing, meleeLike, mapOverlay());
-    m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
-}
+void InGameUI::withdrawOffers() { m_selection->withdrawOffers(); }
 
-void InGameUI::offerHexOrders(HexOrderMap orders)
-{
-    m_battle->offers.hexOrders = std::move(orders);
-    m_display->showHexOrders(m_battle->offers.hexOrders, {});
-}
-
-void InGameUI::clearSelection(int32_t entity)
-{
-    if (possibleOrders() != nullptr) {
-        possibleOrders()->clearSelection();
-        clearPreviews();
-        m_battle->offers.hexOrders.clear();
-    }
-    m_display->hideRings();
-    m_display->hideOutcomeMarkers();
-    m_display->hideArrows();
-    highlightReadyUnits(entity);
-    m_battle->offers.rangeHexes.clear();
-    m_display->showOutlines(m_battle->offers.rangeHexes);
-    m_hud.showNoSelection(entity, mapOverlay());
-    m_s.plan.select(false, state::kNoEntity);
-    refreshObserverLabel();
-}
-
-void InGameUI::showOrderPreview() { m_preview->draw(m_battle->offers.hexOrders, m_battle->offers.offMapTargets); }
-
-void InGameUI::highlightReadyUnits(int32_t leftOut)
-{
-    if (!m_display->canHighlightUnits())
-        return;
-    std::set<uint32_t> ready;
-    if (possibleOrders() != nullptr)
-        possibleOrders()->collectActiveUnits(ready, false, false);
-    if (leftOut >= 0)
-        ready.erase(static_cast<uint32_t>(leftOut));
-    m_display->highlightUnits(ready);
-}
+void InGameUI::dropOffers() { m_selection->dropOffers(); }
 
 void InGameUI::highlightFacingHexes(ax::Vec2 direction)
 {

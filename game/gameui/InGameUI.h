@@ -1,6 +1,6 @@
-// The battle screen's coordinator. One instance lives as long as the battle screen: it keeps the
-// selection and joins the parts that show and change the battle: what one scenario lends the
-// screen (gameui/BattleScope.h), the turns (gameui/TurnFlow.h), the taps on the map
+// The battle screen's coordinator. One instance lives as long as the battle screen: it joins the
+// parts that show and change the battle: what one scenario lends the screen (gameui/BattleScope.h),
+// the selection (gameui/UnitSelection.h), the turns (gameui/TurnFlow.h), the taps on the map
 // (gameui/MapTaps.h), the preview of an order (gameui/OrderPreview.h), the HUD over the map
 // (gameui/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
 // map's display of the selection (gameui/SelectionDisplay.h) and the battle screen's script
@@ -19,10 +19,12 @@
 #include "gameui/OrderPreview.h"
 #include "gameui/HudParts.h"
 #include "gameui/HudPorts.h"
+#include "gameui/InGameUIServices.h"
 #include "gameui/NotificationView.h"
 #include "gameui/PanelPorts.h"
 #include "gameui/PulseValue.h"
 #include "gameui/SelectionDisplay.h"
+#include "gameui/UnitSelection.h"
 #include "systems/ReplayServices.h"
 #include "wincontrollers/MapOverlayController.h"
 
@@ -51,50 +53,6 @@ class SelectedUnitPanel;
 class SelectionRing;
 class TerrainView;
 class WeaponButtons;
-
-// The long-lived game objects the battle screen works with; every one outlives the in-game UI.
-struct InGameUIServices {
-    const staticmodel::Mod& mod;
-    state::EntityManager& entities;
-    // The six map layers: 1 the in-game UI's own overlay node's parent; 2 and 3 the move arrows;
-    // 4 the outcome markers; 5 fog and off-screen arrows; 6 selection rings, join highlight, radar.
-    std::array<ax::Node*, 6> layers;
-    vdl::utils::ShaderManager& shaders;
-    scripting::CommandManager& commands;
-    scripting::EventManager& events;
-    core::PlayerManager& players;
-    menuui::WindowManager& windows;
-    CameraHandler& camera;
-    const CombatServices& combat;
-    logic::MoveInfo& moves;
-    art::Frames& mapFrames;
-    art::Frames& hudFrames;
-    core::Config& config;
-    scripting::Timer& timer;
-    FacingView& facing;
-    systems::ReplaySystem& replay;
-    art::FrameAnimationManager& animations;
-    ActionPointsView& actionPoints;
-    StackManager& stacks;
-    net::LauncherHandler& launcher;
-    systems::OffMapEntitySystem& offMap;
-    systems::PlanViewSystem& plan;
-    replay::GameLog& log;
-    // Made once for the process by the composition; bound and unbound here with each battle.
-    EventLogView& eventLog;
-    // The Space outcome texts the event log and the combat analysis panel share.
-    const SpaceRangedAnalysis& rangedAnalysis;
-    const SpaceCloseAnalysis& closeAnalysis;
-    DeploymentView& deployment;
-    HelpUnitImages& helpImages;
-    staticmodel::BlueprintHelp& blueprintHelp;
-    const gamerules::LimitedInformation& limitedInformation;
-    // The map art of the loaded battle; null outside one.
-    std::function<const staticview::WorldRepresentation*()> worldRepresentation;
-    // Null: the battle plays silently.
-    sound::SoundPlayer* sounds = nullptr;
-};
-
 
 class InGameUI final : public InGameUIInput,
                        public InGameUIHud,
@@ -130,9 +88,9 @@ public:
     void turnEndedExternally(bool gameOver);
 
     // ---- InGameUIInput (the input handler) ----
-    void mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held) override;
+    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) override;
     void update(float dt) override;
-    void mouseHover(ax::Vec2 mapPoint) override;
+    void mouseHover(ax::Vec2 layerPoint) override;
 
     // ---- InGameUIHud (the HUD buttons) ----
     void selectEntityById(int32_t entity) override { selectEntity(entity, SelectMode::Fresh); }
@@ -152,19 +110,14 @@ public:
     void refreshStatus() override { refreshObserverLabel(); }
     void showMessageThenRun(const std::string& text, const std::string& command) override;
 
-    // ---- Selection ----
+    // ---- SelectionControl (the selection's, gameui/UnitSelection.h) ----
     // Selects the unit and shows its orders.
     void selectEntity(int32_t entity, SelectMode mode) override;
-    // Draws the order the combat analysis (or its text panel) has just started to show.
-    void showOrderPreview();
-    // The combat analysis, or the text panel of layouts without odds views, shows `order`; false
-    // when it refuses or neither exists.
-    bool previewOrder(const std::shared_ptr<orders::Order>& order) { return m_preview->preview(order); }
     void clearPreviews() override { m_preview->clear(); }
-    // Offers `orders` on their hexes in place of the selected unit's (the rally button's).
-    void offerHexOrders(HexOrderMap orders);
     void highlightReadyUnits(int32_t leftOut) override;
     void refreshObserverLabel() override;
+    void withdrawOffers() override;
+    void dropOffers() override;
 
     // ---- The information panels' ports ----
     void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) override;
@@ -180,14 +133,9 @@ public:
     const staticmodel::World* world() const { return m_battle->world(); }
     components::TurnCounterComponent* turnCounter() const { return m_battle->turnCounter(); }
     int32_t selectedEntity() const override;
-    // The selected unit when it belongs to the phasing side (or no turn counter exists), else -1.
-    int32_t selectedPhasingUnit() const;
-    const HexOrderMap& hexOrders() const { return m_battle->offers.hexOrders; }
-    const std::map<int32_t, std::shared_ptr<orders::Order>>& chargeChoices() const
-    {
-        return m_battle->offers.chargeChoices;
-    }
-    const std::set<int32_t>& rangeHexes() const { return m_battle->offers.rangeHexes; }
+    const HexOrderMap& hexOrders() const { return m_selection->offers().hexOrders(); }
+    const ChargeChoiceMap& chargeChoices() const { return m_selection->offers().chargeChoices(); }
+    const std::set<int32_t>& rangeHexes() const { return m_selection->offers().rangeHexes(); }
     std::shared_ptr<orders::Order> previewedOrder() const { return m_preview->order(); }
     int32_t objectivesTimer() const;
     const HexHighlight* hexHighlight() const;
@@ -213,7 +161,6 @@ public:
 
 private:
     void subscribe();
-    wincontrollers::MapOverlayController* mapOverlay() const;
 
     InGameUIServices m_s;
     PulseValue m_pulse;
@@ -224,6 +171,7 @@ private:
     std::unique_ptr<BattleScope> m_battle;
     std::unique_ptr<MapPreviewAnswers> m_previewAnswers;
     std::unique_ptr<OrderPreview> m_preview;
+    std::unique_ptr<UnitSelection> m_selection;
     std::unique_ptr<TurnFlow> m_turns;
     std::unique_ptr<MapTaps> m_taps;
     std::unique_ptr<BattleCommands> m_commands;

@@ -228,7 +228,7 @@ void InputHandler::update(float dt)
             const float held = heldSeconds();
             const ax::Vec2 p = screenToMap(m_touchStart);
             m_touchDownTime = kNoTouch;
-            m_inGameUI.mapTouched(p, false, m_mouseDrag, held);
+            m_inGameUI.mapTouched(p, TouchMotion::Stayed, touchSource(), held);
             m_mouseDrag = false;
         }
         m_frame.stepSimulation(dt, m_active);
@@ -238,6 +238,11 @@ void InputHandler::update(float dt)
         }
     }
     m_monitor.frameEnd();
+}
+
+TouchSource InputHandler::touchSource() const
+{
+    return m_mouseDrag ? TouchSource::MouseClick : TouchSource::Finger;
 }
 
 bool InputHandler::acceptsTouchOnCamera(bool allowNullWithMouse) const
@@ -293,7 +298,7 @@ void InputHandler::onTouchEnded(ax::Touch* touch, ax::Event*)
     const ax::Vec2 p = screenToMap(touch->getLocation());
     const float held = heldSeconds();
     m_touchDownTime = kNoTouch;
-    m_inGameUI.mapTouched(p, m_moved, m_mouseDrag, held);
+    m_inGameUI.mapTouched(p, m_moved ? TouchMotion::Moved : TouchMotion::Stayed, touchSource(), held);
     m_mouseDrag = false;
 }
 

@@ -13,6 +13,7 @@
 // Main thread only.
 #pragma once
 
+#include "gameui/BattleInputPorts.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
@@ -105,6 +106,8 @@ private:
     void moveCameraTo(ax::Vec2 pos);
     float heldSeconds() const;
     bool acceptsTouchOnCamera(bool allowNullWithMouse) const;
+    // The right button's click while the mouse drives the touch, else a finger's.
+    TouchSource touchSource() const;
 
     std::vector<float> m_zoomLevels;
     ax::Vec2 m_touchStart;

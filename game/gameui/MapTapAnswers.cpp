@@ -10,7 +10,7 @@
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/HudParts.h"
-#include "gameui/InGameUI.h"
+#include "gameui/CombatServices.h"
 #include "gameui/SelectionDisplay.h"
 #include "gameui/StackManager.h"
 #include "logic/PositionInfo.h"
@@ -189,7 +189,7 @@ void MapPreviewAnswers::fitCamera()
 {
     const BoundHud* b = m_hud.bound();
     if (b != nullptr && b->combatAnalysis)
-        m_s.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
+        m_camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
 }
 
 bool MapPreviewAnswers::hasMap() const { return m_battle.world() != nullptr; }

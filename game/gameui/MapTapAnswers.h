@@ -5,18 +5,25 @@
 // combat analysis's preview drawn on the map.
 #pragma once
 
+#include "gameui/Forward.h"
 #include "gameui/OrderPreview.h"
 #include "gameui/TapResolution.h"
 
 namespace gameui {
 
-class BattleScope;
-struct InGameUIServices;
+// What the answers read of the battle.
+struct MapAnswerServices {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    StackManager& stacks;
+    systems::OffMapEntitySystem& offMap;
+};
 
 // Lives for one sorting or one tap.
 class MapTapAnswers final : public TapPorts, public OffMapPorts {
 public:
-    MapTapAnswers(const InGameUIServices& services, BattleScope& battle, OrderPreview& preview)
+    MapTapAnswers(const MapAnswerServices& services, BattleScope& battle, OrderPreview& preview)
         : m_s(services), m_battle(battle), m_preview(preview)
     {
     }
@@ -39,7 +46,7 @@ public:
     std::vector<uint32_t> offMapUnits() const override;
 
 private:
-    const InGameUIServices& m_s;
+    MapAnswerServices m_s;
     BattleScope& m_battle;
     OrderPreview& m_preview;
 };
@@ -48,9 +55,9 @@ private:
 // the camera showing a previewed order. Lives as long as the in-game UI.
 class MapPreviewAnswers final : public PreviewPorts {
 public:
-    MapPreviewAnswers(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display,
-        const BattleScope& battle)
-        : m_s(services), m_hud(hud), m_display(display), m_battle(battle)
+    MapPreviewAnswers(const MapAnswerServices& services, CameraHandler& camera, HudParts& hud,
+        SelectionDisplay& display, const BattleScope& battle)
+        : m_s(services), m_camera(camera), m_hud(hud), m_display(display), m_battle(battle)
     {
     }
 
@@ -68,7 +75,8 @@ public:
     void hideOutlines() override;
 
 private:
-    const InGameUIServices& m_s;
+    MapAnswerServices m_s;
+    CameraHandler& m_camera;
     HudParts& m_hud;
     SelectionDisplay& m_display;
     const BattleScope& m_battle;

@@ -8,10 +8,11 @@
 #include "gameui/CombatAnalysis.h"
 #include "gameui/FacingView.h"
 #include "gameui/HudParts.h"
-#include "gameui/InGameUI.h"
+#include "gameui/CombatServices.h"
 #include "gameui/MapTapAnswers.h"
 #include "gameui/OrderPreview.h"
 #include "gameui/SelectionDisplay.h"
+#include "gameui/SelectionOffers.h"
 #include "gameui/TerrainView.h"
 #include "gamerules/SightQuery.h"
 #include "logic/CombatInfo.h"
@@ -33,43 +34,43 @@ constexpr float kLongPress = 0.5f;
 
 } // namespace
 
-MapTaps::MapTaps(const InGameUIServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
-    OrderPreview& preview, SelectionControl& selection)
-    : m_s(services), m_battle(battle), m_hud(hud), m_display(display), m_preview(preview), m_selection(selection)
+MapTaps::MapTaps(const MapTapsServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
+    OrderPreview& preview, SelectionControl& selection, SelectionOffers& offers)
+    : m_s(services), m_battle(battle), m_hud(hud), m_display(display), m_preview(preview), m_selection(selection),
+      m_offers(offers)
 {
 }
 
-void MapTaps::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
+void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held)
 {
     const staticmodel::World* world = m_battle.world();
-    if (world == nullptr || !m_preview.available() || !m_display.isBuilt() || moved)
+    if (world == nullptr || !m_preview.available() || !m_display.isBuilt() || motion == TouchMotion::Moved)
         return;
-    const ax::Vec2 point = art::mapPosition(m_s.mod, mapPoint);
+    const ax::Vec2 point = art::mapPosition(m_s.mod, layerPoint);
     if (m_s.facing.mapTouched(point) || m_s.plan.mapTouched(point))
         return;
     const staticmodel::Hex* tapped = world->hexAtPoint(point);
-    if (BoundHud* b = m_hud.bound(); b != nullptr && b->combatAnalysis && b->combatAnalysis->handleTap(mapPoint)) {
+    if (BoundHud* b = m_hud.bound(); b != nullptr && b->combatAnalysis && b->combatAnalysis->handleTap(layerPoint)) {
         m_s.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
         return;
     }
-    SelectionOffers& offers = m_battle.offers;
-    offers.choiceOffered = false;
+    m_offers.beginTap();
     if (tapped == nullptr) {
         tapOffMap(point);
         return;
     }
-    const bool longPress = held >= kLongPress || mouse;
-    MapTapAnswers answers(m_s, m_battle, m_preview);
-    const TapState state{tapped->index(), longPress, offers.hexOrders, offers.chargeChoices, m_preview.order(),
-        m_s.config.getBool("combat-analysis-enabled"), m_selection.selectedEntity(), offers.walkingUnit,
-        offers.walkDestination};
-    const TapOutcome outcome = resolveTap(state, answers);
+    const bool longPress = held >= kLongPress || source == TouchSource::MouseClick;
+    MapTapAnswers tapAnswers = answers();
+    const TapState state{tapped->index(), longPress, m_offers.hexOrders(), m_offers.chargeChoices(),
+        m_preview.order(), m_s.config.getBool("combat-analysis-enabled"), m_selection.selectedEntity(),
+        m_offers.walkingUnit(), m_offers.walkDestination()};
+    const TapOutcome outcome = resolveTap(state, tapAnswers);
     if (outcome.walkRepeated) {
-        offers.walkingUnit = offers.walkDestination = -1;
+        m_offers.forgetWalk();
         return;
     }
     if (outcome.chargeChoicesDropped)
-        offers.chargeChoices.clear();
+        m_offers.dropCharges();
     if (outcome.offer)
         showOffer(*outcome.offer);
     const staticmodel::Hex* hex = world->hexAt(outcome.hex);
@@ -88,7 +89,7 @@ void MapTaps::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
         m_s.facing.beginFacingDrag(outcome.unit);
         return;
     case TapAction::Preview:
-        m_preview.draw(offers.hexOrders, offers.offMapTargets);
+        m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets());
         return;
     case TapAction::Issue: break;
     }
@@ -96,50 +97,48 @@ void MapTaps::mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held)
     const bool valid = chosen->deselectsAfterIssue(m_s.entities, m_s.combat.combat, *world, m_s.combat.entityInfo,
         m_s.moves, m_s.mod);
     const int32_t entity = valid ? static_cast<int32_t>(chosen->getEntity()) : -1;
-    if (chosen->getType() == OrderType::Move) {
-        offers.walkingUnit = static_cast<int32_t>(chosen->getEntity());
-        offers.walkDestination = outcome.hex;
-    } else {
-        offers.walkingUnit = offers.walkDestination = -1;
-    }
+    if (chosen->getType() == OrderType::Move)
+        m_offers.walk(static_cast<int32_t>(chosen->getEntity()), outcome.hex);
+    else
+        m_offers.forgetWalk();
     if (orders::PossibleOrders* possible = m_battle.possibleOrders())
         possible->issueOrder(chosen, {});
     m_selection.clearPreviews();
     resetTap(true, valid, entity, hex, longPress);
 }
 
+MapTapAnswers MapTaps::answers()
+{
+    return MapTapAnswers({m_s.mod, m_s.entities, m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview);
+}
+
 void MapTaps::showOffer(const ChargeOffer& offer)
 {
-    SelectionOffers& offers = m_battle.offers;
-    offers.chargeChoices = offer.charges;
+    m_offers.offerCharges(offer.charges);
     std::map<int32_t, const staticmodel::Hex*> targets;
     for (int32_t attacked : offer.attackedHexes)
         targets[attacked] = m_battle.world()->hexAt(attacked);
     m_display.showPath(offer.path, targets);
-    offers.choiceOffered = true;
     HexOrderMap offered;
-    for (const auto& [attacked, charge] : offers.chargeChoices)
-        offered.emplace(attacked, recordFor(charge, offers.hexOrders, offers.offMapTargets));
+    for (const auto& [attacked, charge] : m_offers.chargeChoices())
+        offered.emplace(attacked, recordFor(charge, m_offers.hexOrders(), m_offers.offMapTargets()));
     m_display.showHexOrders(offered, {});
 }
 
 void MapTaps::resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress)
 {
-    SelectionOffers& offers = m_battle.offers;
-    if (offers.choiceOffered)
+    if (m_offers.choiceOffered())
         return; // the choice of charges stays on offer until the next tap
-    offers.hexOrders.clear();
-    offers.chargeChoices.clear();
-    offers.offMapTargets.clear();
-    m_display.showHexOrders(offers.hexOrders, {});
-    offers.rangeHexes.clear();
+    m_offers.dropOrders();
+    m_display.showHexOrders(m_offers.hexOrders(), {});
+    m_offers.dropRange();
     m_display.hideOutcomeMarkers();
     const components::TurnCounterComponent* turn = m_battle.turnCounter();
     const bool pregame = turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
     if (!issued || (valid && !pregame))
         m_selection.clearSelection(entity);
     if (issued) {
-        m_display.showOutlines(offers.rangeHexes);
+        m_display.showOutlines(m_offers.rangeHexes());
         return;
     }
     m_selection.highlightReadyUnits(-1);
@@ -150,15 +149,13 @@ void MapTaps::resetTap(bool issued, bool valid, int32_t entity, const staticmode
         m_display.showOutlines(sightHexes(hex->index()));
         m_display.showSightRing(hex->index());
     } else {
-        m_display.showOutlines(offers.rangeHexes);
+        m_display.showOutlines(m_offers.rangeHexes());
     }
 }
 
 void MapTaps::tapOffMap(ax::Vec2 point)
 {
-    MapTapAnswers answers(m_s, m_battle, m_preview);
-    SelectionOffers& offers = m_battle.offers;
-    const OffMapTap tap = resolveOffMapTap(point, offers.offMapTargets, answers);
+    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), answers());
     if (!tap.attack) {
         if (tap.unit >= 0)
             m_selection.selectEntity(tap.unit, SelectMode::Fresh);
@@ -167,12 +164,10 @@ void MapTaps::tapOffMap(ax::Vec2 point)
     const std::shared_ptr<orders::Order> order = tap.attack;
     const bool valid = order->deselectsAfterIssue(m_s.entities, m_s.combat.combat, *m_battle.world(),
         m_s.combat.entityInfo, m_s.moves, m_s.mod);
-    offers.walkingUnit = offers.walkDestination = -1;
+    m_offers.forgetWalk();
     m_battle.possibleOrders()->issueOrder(order, {});
     m_selection.clearPreviews();
-    offers.hexOrders.clear();
-    offers.chargeChoices.clear();
-    offers.offMapTargets.clear();
+    m_offers.dropOrders();
     if (valid)
         m_selection.clearSelection(static_cast<int32_t>(order->getEntity()));
 }

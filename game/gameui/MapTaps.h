@@ -8,6 +8,8 @@
 
 #include "gameui/Forward.h"
 
+#include "gameui/BattleInputPorts.h"
+
 #include "base/Vec2.h"
 
 #include <cstdint>
@@ -20,14 +22,31 @@ class Hex;
 namespace gameui {
 
 struct ChargeOffer;
+class MapTapAnswers;
+class SelectionOffers;
+
+// What the taps work with besides the battle screen's parts.
+struct MapTapsServices {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    logic::MoveInfo& moves;
+    core::Config& config;
+    CameraHandler& camera;
+    FacingView& facing;
+    systems::PlanViewSystem& plan;
+    StackManager& stacks;
+    systems::OffMapEntitySystem& offMap;
+};
 
 class MapTaps {
 public:
-    MapTaps(const InGameUIServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
-        OrderPreview& preview, SelectionControl& selection);
+    MapTaps(const MapTapsServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
+        OrderPreview& preview, SelectionControl& selection, SelectionOffers& offers);
 
-    // `mapPoint` in layer points; `moved` when the touch dragged the map, `held` seconds it lasted.
-    void mapTouched(ax::Vec2 mapPoint, bool moved, bool mouse, float held);
+    // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
+    // dragged the map and is no tap.
+    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held);
 
 private:
     void showOffer(const ChargeOffer& offer);
@@ -35,15 +54,18 @@ private:
     // nothing shows the hex's terrain (and, on a long press, what can be seen from it).
     void resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress);
     void tapOffMap(ax::Vec2 point);
+    // The map's answers to the resolution of a tap.
+    MapTapAnswers answers();
     // The hexes within the turn's sight range that can be seen from `from`.
     std::set<int32_t> sightHexes(int32_t from) const;
 
-    const InGameUIServices& m_s;
+    MapTapsServices m_s;
     BattleScope& m_battle;
     HudParts& m_hud;
     SelectionDisplay& m_display;
     OrderPreview& m_preview;
     SelectionControl& m_selection;
+    SelectionOffers& m_offers;
 };
 
 } // namespace gameui

@@ -8,7 +8,7 @@
 #include "gameui/FogOverlay.h"
 #include "gameui/HexHighlight.h"
 #include "gameui/HudSupport.h"
-#include "gameui/InGameUI.h"
+#include "gameui/CombatServices.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/MoveArrows.h"
 #include "gameui/OffScreenArrows.h"
@@ -34,8 +34,8 @@ constexpr int kFacingReach = 12;
 
 } // namespace
 
-SelectionDisplay::SelectionDisplay(const InGameUIServices& services, ax::Node& overlayNode, const PulseValue& pulse,
-    LogicUnitQueries& unitQueries)
+SelectionDisplay::SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode,
+    const PulseValue& pulse, LogicUnitQueries& unitQueries)
     : m_s(services), m_overlayNode(overlayNode), m_pulse(pulse), m_unitQueries(unitQueries)
 {
 }

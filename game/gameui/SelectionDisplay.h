@@ -12,6 +12,7 @@
 
 #include "base/Vec2.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,10 +31,25 @@ class MoveArrows;
 class OffScreenArrows;
 class SelectionRing;
 
+// What the map's display of the selection draws with.
+struct SelectionDisplayServices {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    core::PlayerManager& players;
+    systems::OffMapEntitySystem& offMap;
+    CameraHandler& camera;
+    vdl::utils::ShaderManager& shaders;
+    art::Frames& mapFrames;
+    art::FrameAnimationManager& animations;
+    // The map layers, as the in-game UI has them.
+    std::array<ax::Node*, 6> layers;
+};
+
 class SelectionDisplay {
 public:
     // `overlayNode` (held by the first screen layer) carries the hex highlight and the outline.
-    SelectionDisplay(const InGameUIServices& services, ax::Node& overlayNode, const PulseValue& pulse,
+    SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse,
         LogicUnitQueries& unitQueries);
     ~SelectionDisplay();
     SelectionDisplay(const SelectionDisplay&) = delete;
@@ -88,7 +104,7 @@ public:
     bool isBuilt() const { return m_ringA != nullptr; }
 
 private:
-    const InGameUIServices& m_s;
+    SelectionDisplayServices m_s;
     ax::Node& m_overlayNode;
     const PulseValue& m_pulse;
     LogicUnitQueries& m_unitQueries;

@@ -4,7 +4,7 @@
 #include "gameui/HudParts.h"
 #include "gameui/HudSupport.h"
 #include "gameui/OffMapButtons.h"
-#include "gameui/InGameUI.h"
+#include "gameui/CombatServices.h"
 #include "gameui/SpaceStatViews.h"
 #include "gameui/WeaponButtons.h"
 #include "logic/CombatInfo.h"
@@ -55,19 +55,19 @@ std::set<int32_t> hexesInRange(const staticmodel::World& world, const staticmode
     return hexes;
 }
 
-std::set<int32_t> rangeHexesOf(const InGameUIServices& services, const staticmodel::World& world, uint32_t unit,
+std::set<int32_t> rangeHexesOf(const CombatServices& combat, const staticmodel::World& world, uint32_t unit,
     const staticmodel::RangedWeaponSpec* only)
 {
-    const staticmodel::Hex* origin = services.combat.positions.getHex(unit);
+    const staticmodel::Hex* origin = combat.positions.getHex(unit);
     if (origin == nullptr)
         return {};
     std::vector<logic::WeaponHolder> holders;
-    services.combat.combat.getRangedWeapons(unit, holders);
+    combat.combat.getRangedWeapons(unit, holders);
     return hexesInRange(world, *origin, rangedWeaponsOf(holders), only);
 }
 
-void chooseStartingWeapon(BoundHud& hud, const InGameUIServices& services, int32_t unit, bool meleeLike,
-    bool rangedLike)
+void chooseStartingWeapon(BoundHud& hud, const CombatServices& combat, const core::PlayerManager& players,
+    int32_t unit, bool meleeLike, bool rangedLike)
 {
     WeaponButtons& weapons = *hud.weaponButtons;
     WeaponStart start;
@@ -78,14 +78,14 @@ void chooseStartingWeapon(BoundHud& hud, const InGameUIServices& services, int32
     start.firstRanged = weapons.firstRangedWeaponIndex();
     start.closeChosen = weapons.selectedCloseWeapon() != nullptr;
     start.firstClose = weapons.firstCloseWeaponIndex();
-    if (meleeLike && !rangedLike && staticmodel::usesAncientTroops(services.mod.getEra())) {
+    if (meleeLike && !rangedLike && staticmodel::usesAncientTroops(combat.mod.getEra())) {
         std::vector<uint32_t> around;
-        services.combat.positions.findEntitiesAroundHex(services.combat.positions.getHex(static_cast<uint32_t>(unit)),
+        combat.positions.findEntitiesAroundHex(combat.positions.getHex(static_cast<uint32_t>(unit)),
             components::componentBit(ComponentType::Allegiance) | components::componentBit(ComponentType::AncientDefence),
             around);
         start.closeWaits = std::none_of(around.begin(), around.end(), [&](uint32_t other) {
             uint32_t side = 0;
-            return sideOf(services.entities, other, side) && side != services.players.getLocalPlayer();
+            return sideOf(combat.entities, other, side) && side != players.getLocalPlayer();
         });
     }
     const int32_t index = startingWeapon(start);

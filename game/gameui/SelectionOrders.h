@@ -43,12 +43,13 @@ std::set<int32_t> hexesInRange(const staticmodel::World& world, const staticmode
     const std::vector<const staticmodel::RangedWeaponSpec*>& weapons, const staticmodel::RangedWeaponSpec* only);
 
 // The band the unit's ranged weapons (only `only`, when given) reach from its hex.
-std::set<int32_t> rangeHexesOf(const InGameUIServices& services, const staticmodel::World& world, uint32_t unit,
+std::set<int32_t> rangeHexesOf(const CombatServices& combat, const staticmodel::World& world, uint32_t unit,
     const staticmodel::RangedWeaponSpec* only);
 
 // Chooses the unit's starting weapon on the bound weapon buttons (see `startingWeapon`).
-void chooseStartingWeapon(BoundHud& hud, const InGameUIServices& services, int32_t unit, bool meleeLike,
-    bool rangedLike);
+// The ancient troop lists' wait reads the battle's mod and units from `combat`.
+void chooseStartingWeapon(BoundHud& hud, const CombatServices& combat, const core::PlayerManager& players,
+    int32_t unit, bool meleeLike, bool rangedLike);
 
 // With the Space panels, and no weapon group chosen on them, a ranged weapon the orders do not
 // offer gives way to one they do.

@@ -6,7 +6,6 @@
 #include "gameui/BattleScope.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/HudParts.h"
-#include "gameui/InGameUI.h"
 #include "gameui/PulseValue.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectionDisplay.h"
@@ -36,7 +35,7 @@ constexpr int32_t kObjectivesDelayFrames = 120;
 
 } // namespace
 
-TurnFlow::TurnFlow(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display, BattleScope& battle,
+TurnFlow::TurnFlow(const TurnFlowServices& services, HudParts& hud, SelectionDisplay& display, BattleScope& battle,
     SelectionControl& selection, PulseValue& pulse)
     : m_s(services), m_hud(hud), m_display(display), m_battle(battle), m_selection(selection), m_pulse(pulse)
 {
@@ -48,9 +47,10 @@ void TurnFlow::actionCompleted()
 {
     orders::PossibleOrders* possible = m_battle.possibleOrders();
     if (possible != nullptr) {
+        const FollowUpServices followUp{m_s.entities, m_s.combat, m_s.replay, m_s.log};
         std::set<uint32_t> ready;
         possible->collectActiveUnits(ready, false, false);
-        if (!issuePlannedAttacks(*possible, m_s)) {
+        if (!issuePlannedAttacks(*possible, followUp)) {
             const int32_t selected = m_selection.selectedEntity();
             if (selected < 0) {
                 possible->update();
@@ -61,7 +61,7 @@ void TurnFlow::actionCompleted()
             } else if (!m_s.entities.exists(static_cast<uint32_t>(selected))) {
                 m_selection.clearSelection(-1);
                 m_pulse.reset();
-            } else if (continueAttackSequence(*possible, m_s, m_battle.world(), static_cast<uint32_t>(selected))) {
+            } else if (continueAttackSequence(*possible, followUp, m_battle.world(), static_cast<uint32_t>(selected))) {
                 m_selection.selectEntity(selected, SelectMode::AfterAction);
             } else if (keepsSelection(*possible, m_s.entities, static_cast<uint32_t>(selected), ready)) {
                 m_selection.selectEntity(selected, SelectMode::Fresh);
@@ -94,10 +94,7 @@ void TurnFlow::startGame()
 
 void TurnFlow::gameOver()
 {
-    m_battle.offers.hexOrders.clear();
-    m_battle.offers.rangeHexes.clear();
-    m_display.hideOutcomeMarkers();
-    m_display.showOutlines(m_battle.offers.rangeHexes);
+    m_selection.withdrawOffers();
     m_selection.highlightReadyUnits(-1);
     const components::TurnCounterComponent* turn = m_battle.turnCounter();
     if (turn != nullptr && m_s.sounds != nullptr)
@@ -117,9 +114,7 @@ void TurnFlow::gameOver()
 void TurnFlow::prepareEndTurn()
 {
     m_selection.clearPreviews();
-    m_battle.offers.hexOrders.clear();
-    m_battle.offers.chargeChoices.clear();
-    m_battle.offers.offMapTargets.clear();
+    m_selection.dropOffers();
     m_selection.clearSelection(-1);
 }
 

@@ -11,9 +11,25 @@
 
 namespace gameui {
 
+// What the turns work with besides the battle screen's parts.
+struct TurnFlowServices {
+    state::EntityManager& entities;
+    const CombatServices& combat;
+    core::PlayerManager& players;
+    scripting::CommandManager& commands;
+    scripting::Timer& timer;
+    menuui::WindowManager& windows;
+    net::LauncherHandler& launcher;
+    systems::ReplaySystem& replay;
+    replay::GameLog& log;
+    ActionPointsView& actionPoints;
+    // Null: the battle plays silently.
+    sound::SoundPlayer* sounds = nullptr;
+};
+
 class TurnFlow {
 public:
-    TurnFlow(const InGameUIServices& services, HudParts& hud, SelectionDisplay& display, BattleScope& battle,
+    TurnFlow(const TurnFlowServices& services, HudParts& hud, SelectionDisplay& display, BattleScope& battle,
         SelectionControl& selection, PulseValue& pulse);
     ~TurnFlow();
     TurnFlow(const TurnFlow&) = delete;
@@ -42,7 +58,7 @@ public:
 private:
     void scheduleObjectives();
 
-    const InGameUIServices& m_s;
+    TurnFlowServices m_s;
     HudParts& m_hud;
     SelectionDisplay& m_display;
     BattleScope& m_battle;

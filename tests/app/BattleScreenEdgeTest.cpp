@@ -437,7 +437,7 @@ TEST_F(BattleScreenEdges, ALongPressOnAUnitThatCannotTurnLeavesTheSelection)
     for (const Case& c : {Case{kBritishLine, static_cast<int32_t>(kFarLine)}, Case{kGuards, static_cast<int32_t>(kGuards)}}) {
         SCOPED_TRACE(c.pressed);
         run("selectEntity(" + std::to_string(kFarLine) + ");");
-        ui().mapTouched(hexPoint(hexOf(c.pressed)), false, false, 0.6f);
+        ui().mapTouched(hexPoint(hexOf(c.pressed)), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
         EXPECT_EQ(ui().selectedEntity(), c.selected);
         run("cancel();");
     }

@@ -160,7 +160,10 @@ protected:
         game().moves().rebuild(); // they follow completed actions otherwise
         game().events().fire(scripting::EventData::make(scripting::EventTypeId::ChangeHexes, entity, old, hex));
     }
-    void tapHex(int32_t hex, bool mouse = false) { ui().mapTouched(hexPoint(hex), false, mouse, 0.1f); }
+    void tapHex(int32_t hex, gameui::TouchSource source = gameui::TouchSource::Finger)
+    {
+        ui().mapTouched(hexPoint(hex), gameui::TouchMotion::Stayed, source, 0.1f);
+    }
 
     // A hex at `distance` from `from` with nobody on it, towards the French (up the map).
     int32_t emptyHexAt(int32_t from, int distance)

@@ -291,7 +291,7 @@ TEST_F(BattleScreenPlay, PreGameTapsSelectOnlyThePhasingSidesUnitsWhileDeploying
 TEST_F(BattleScreenPlay, ALongPressOnAnEmptyHexOutlinesItsSightLines)
 {
     const int32_t hex = emptyHexAt(hexOf(kLineInfantry), 1);
-    ui().mapTouched(hexPoint(hex), false, false, 0.6f);
+    ui().mapTouched(hexPoint(hex), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
     EXPECT_FALSE(ui().outline()->shown().empty());
     EXPECT_EQ(ui().ringA()->hex(), hex);
     EXPECT_EQ(ui().selectedEntity(), -1);

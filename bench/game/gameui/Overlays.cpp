@@ -57,7 +57,7 @@ namespace {
 
 // What the handlers ask above them, answered by nothing.
 struct QuietUI final : gameui::InGameUIInput {
-    void mapTouched(ax::Vec2, bool, bool, float) override {}
+    void mapTouched(ax::Vec2, gameui::TouchMotion, gameui::TouchSource, float) override {}
     void update(float) override {}
     void mouseHover(ax::Vec2) override {}
 };

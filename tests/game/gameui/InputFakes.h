@@ -22,7 +22,10 @@ struct RecordingInGameUI final : gameui::InGameUIInput {
         bool mouse;
         float held;
     };
-    void mapTouched(ax::Vec2 p, bool moved, bool mouse, float held) override { taps.push_back({p, moved, mouse, held}); }
+    void mapTouched(ax::Vec2 p, gameui::TouchMotion motion, gameui::TouchSource source, float held) override
+    {
+        taps.push_back({p, motion == gameui::TouchMotion::Moved, source == gameui::TouchSource::MouseClick, held});
+    }
     void update(float) override { ++updates; }
     void mouseHover(ax::Vec2 p) override { hovers.push_back(p); }
 
