@@ -9,6 +9,7 @@
 #include "session/Game.h"
 #include "orders/OrderType.h"
 #include "scores/BattleReport.h"
+#include "scores/BattleScore.h"
 #include "scores/LocalPlayerCollection.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
@@ -380,16 +381,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
             result.reason = game.session().endingText();
             const scores::BattleReport report(game.entities(), game.players(), game.session().getScenarioPath(), game.mod());
             game.log().logBattleReport(report);
-            // What the score screen does after a game: a victory against the computer (any finished
-            // game between people) becomes the local player's scenario score.
-            if (scores::LocalPlayerCollection* local = game.localPlayer().current()) {
-                if (auto score = report.localScenarioScore();
-                    score && (!report.isAIGame() || report.localOutcome() == scores::GameOutcome::Victory)) {
-                    local->addScore(std::move(score));
-                    if (report.isAIGame())
-                        game.achievements().checkHardCompletions();
-                }
-            }
+            scores::recordBattleScore(report, game.localPlayer().current(), game.achievements());
             std::ostringstream text;
             text << report;
             logger_log(LOGGER_INFO, "%s", text.str().c_str());

@@ -102,7 +102,7 @@ struct SampleBattle {
         auto& points = add<components::ActionPointsComponent>(kActionPointsHolder);
         points.points = 1000;
         if (options.closeCombat)
-            points.s = kBlue;
+            points.side = kBlue;
         add<components::AllegianceComponent>(kActionPointsHolder).side = kBlue;
         dispatcher.scenarioLoaded(*world);
         services = std::make_unique<orders::OrderServices>(orders::OrderServices{entities, sample.mod, *world, combat, info,

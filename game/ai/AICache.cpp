@@ -160,7 +160,7 @@ float AICache::bestRangedResultFrom(uint32_t unit, int32_t hexIndex)
                 } else {
                     if (!rule) {
                         rule.emplace(m_mod, m_world, m_entities, m_positions,
-                                     mode == staticmodel::IndirectFireMode::None, false);
+                                     gamerules::lowSightBlocksFor(mode), gamerules::Smoke::Ignored);
                     }
                     if (!gamerules::LineOfSightRule::traceBetweenHexes(m_world, from->index(), from->height(),
                                                                        enemyHex->index(), enemyHex->height(), **rule)) {

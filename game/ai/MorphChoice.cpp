@@ -274,7 +274,7 @@ std::vector<int32_t> AIPlayer::defenceFilter(uint32_t unit, const std::vector<Mo
                         const auto mode = weapon->getIndirectFireMode();
                         if (mode != staticmodel::IndirectFireMode::OverEverything) {
                             gamerules::ScopedLineOfSightRule rule(m_mod, m_world, m_entities, m_positions,
-                                                                  mode == staticmodel::IndirectFireMode::None, false);
+                                                                  gamerules::lowSightBlocksFor(mode), gamerules::Smoke::Ignored);
                             if (!gamerules::LineOfSightRule::traceBetweenHexes(m_world, from->index(), from->height(),
                                                                                here->index(), here->height(), *rule)) {
                                 continue;
@@ -367,11 +367,12 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                 continue;
             }
             const auto mode = weapon->getIndirectFireMode();
-            bool includeLowBlocks = true;
+            auto lowBlocks = gamerules::LowSightBlocks::Counted;
             if (mode != staticmodel::IndirectFireMode::None) {
-                includeLowBlocks = false;
-            } else if (era == staticmodel::Era::Space || era == staticmodel::Era::Modern) {
-                includeLowBlocks = sightBlock == nullptr || sightBlock->value < 1;
+                lowBlocks = gamerules::LowSightBlocks::Ignored;
+            } else if ((era == staticmodel::Era::Space || era == staticmodel::Era::Modern) && sightBlock != nullptr &&
+                sightBlock->value >= 1) {
+                lowBlocks = gamerules::LowSightBlocks::Ignored;
             }
             const float arc = component == ownWeapons ? component->arc : link.arc;
             const bool useFacing = arc < 6.2831855f && facing != nullptr;
@@ -414,7 +415,7 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                     }
                     if (mode != staticmodel::IndirectFireMode::OverEverything) {
                         if (!rule) {
-                            rule.emplace(m_mod, m_world, m_entities, m_positions, includeLowBlocks, false);
+                            rule.emplace(m_mod, m_world, m_entities, m_positions, lowBlocks, gamerules::Smoke::Ignored);
                         }
                         if (!gamerules::LineOfSightRule::traceBetweenHexes(m_world, here->index(), here->height(),
                                                                            targetHex->index(), targetHex->height(),
@@ -473,7 +474,9 @@ const components::Blueprint* AIPlayer::morphRangedOnly(uint32_t unit, const std:
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(unit);
         const auto* side = allegiance != nullptr ? m_entities.getComponent<components::SideComponent>(m_side) : nullptr;
         gamerules::LineOfSightRule* rule = gamerules::LineOfSightRule::acquire(
-            m_mod, m_world, m_entities, m_positions, option.indirectFireMode == 0, false);
+            m_mod, m_world, m_entities, m_positions,
+            option.indirectFireMode == 0 ? gamerules::LowSightBlocks::Counted : gamerules::LowSightBlocks::Ignored,
+            gamerules::Smoke::Ignored);
         for (const uint32_t target : m_entities.holdersInIdOrder(ComponentType::HitPoints)) {
             const staticmodel::Hex* targetHex = hexOfEntity(m_entities, m_world, target);
             const auto* targetSide = m_entities.getComponent<components::AllegianceComponent>(target);

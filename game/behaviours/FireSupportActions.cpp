@@ -227,7 +227,7 @@ void OverwatchFireAction::checkOverwatch(
     bool seen = false;
     {
         gamerules::ScopedLineOfSightRule rule(
-            m_services.mod, *context.world, context.entities, context.positions, true, false);
+            m_services.mod, *context.world, context.entities, context.positions, gamerules::LowSightBlocks::Counted, gamerules::Smoke::Ignored);
         seen = gamerules::LineOfSightRule::traceBetweenHexes(
             *context.world, own->index(), ownLevel, moverHex->index(), moverLevel, *rule);
     }

@@ -660,11 +660,11 @@ bool PointsDeterminationAction::determine(BehaviourContext& context, uint32_t si
     bool found = false;
     for (uint32_t id : context.entities.holdersInIdOrder(ComponentType::ActionPoints)) {
         auto* points = context.entities.getComponent<components::ActionPointsComponent>(id);
-        if (points->s != side)
+        if (points->side != side)
             continue;
         found = true;
         const int32_t roll = m_services.die.rollD3();
-        const int32_t base = std::max(0, static_cast<int32_t>(points->i) - static_cast<int32_t>(points->l));
+        const int32_t base = std::max(0, static_cast<int32_t>(points->income) - static_cast<int32_t>(points->incomeLost));
         points->points = static_cast<uint32_t>(base + roll);
         logger_log(LOGGER_INFO, "Side %u, Rolled: %d, Available Action Points: %d", phasingSide, roll, base + roll);
         if (m_services.eventLog != nullptr)

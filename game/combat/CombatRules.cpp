@@ -75,12 +75,12 @@ int32_t hitPointsOf(const CombatContext& context, uint32_t id)
 }
 
 bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from, int32_t fromLevel,
-    const staticmodel::Hex& to, int32_t toLevel, bool noteSmoke, bool& smoke)
+    const staticmodel::Hex& to, int32_t toLevel, gamerules::Smoke noteSmoke, bool& smoke)
 {
     smoke = false;
     if (context.world == nullptr)
         return true;
-    const ScopedLineOfSightRule rule(context.mod, *context.world, context.entities, context.positions, false, noteSmoke);
+    const ScopedLineOfSightRule rule(context.mod, *context.world, context.entities, context.positions, gamerules::LowSightBlocks::Ignored, noteSmoke);
     const bool clear = LineOfSightRule::traceBetweenHexes(*context.world, from.index(), fromLevel, to.index(), toLevel, *rule);
     smoke = rule->crossesSmoke();
     return clear;

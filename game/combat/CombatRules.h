@@ -14,6 +14,7 @@ namespace gamerules {
 struct CombatContext;
 class Die;
 class MoraleModifierTable;
+enum class Smoke;
 
 namespace rules {
 
@@ -41,9 +42,9 @@ int32_t hitPointsOf(const CombatContext& context, uint32_t id);
 
 // Whether the line of sight from `from` at height level `fromLevel` to `to` at `toLevel` is
 // clear by the three-dimensional rule (low blocks ignored); `smoke` tells whether it passed smoke
-// (noted only with `noteSmoke`).
+// (noted only when `noteSmoke` asks).
 bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from, int32_t fromLevel,
-    const staticmodel::Hex& to, int32_t toLevel, bool noteSmoke, bool& smoke);
+    const staticmodel::Hex& to, int32_t toLevel, gamerules::Smoke noteSmoke, bool& smoke);
 
 // The name a combat report gives the entity: its display name, or its id without entity queries.
 std::string displayNameOf(const CombatContext& context, uint32_t id);

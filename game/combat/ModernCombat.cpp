@@ -18,6 +18,7 @@
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "combat/CombatRules.h"
+#include "gamerules/LineOfSight.h"
 #include "state/EntityManager.h"
 #include "state/TurnRecords.h"
 #include "staticmodel/HexSideTerrain.h"
@@ -286,7 +287,7 @@ void ModernCombat::sightModifiers(const CombatContext& context, const staticmode
             if (attackerCurrentHex != nullptr && attackerCurrentHex != attackerHex && (mobility == nullptr || mobility->aa))
                 fromLevel += attackerHex->height() - attackerCurrentHex->height();
         }
-        lineClear = rules::lineOfSightClear(context, *attackerHex, fromLevel, *targetHex, targetHex->height(), true, smoke);
+        lineClear = rules::lineOfSightClear(context, *attackerHex, fromLevel, *targetHex, targetHex->height(), gamerules::Smoke::Noted, smoke);
     }
     indirectUnseen = attackerHex == nullptr || targetHex == nullptr ||
         (weapon->indirectFire == staticmodel::IndirectFireMode::OverEverything && !lineClear);

@@ -11,6 +11,7 @@
 #include "combat/CombatContext.h"
 #include "logic/CombatInfo.h"
 #include "combat/CombatRules.h"
+#include "gamerules/LineOfSight.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"
@@ -92,7 +93,7 @@ void TankCombat::evaluate(uint32_t attacker, uint32_t target, const CombatContex
     } else if (weapon->indirectFire == staticmodel::IndirectFireMode::OverEverything) {
         bool smoke = false;
         if (!rules::lineOfSightClear(context, *attackerStands, attackerStands->height(), *targetHex,
-                targetHex->height(), false, smoke)) {
+                targetHex->height(), gamerules::Smoke::Ignored, smoke)) {
             unobserved = true;
             factor = 0.5f;
         }

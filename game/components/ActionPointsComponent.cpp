@@ -28,12 +28,12 @@ const keyed::Table<ActionPointsComponent>& ActionPointsComponent::keys()
          .wrongValue = {.onString = keyed::report("Did not expect String here")},
          .valueWithoutKey = &kWithoutKey},
         {
-            keyed::field<&C::s>("s"),
+            keyed::field<&C::side>("s"),
             keyed::field<&C::points>("p").onUint(&readPoints),
-            keyed::field<&C::i>("i"),
-            keyed::field<&C::l>("l"),
-            keyed::field<&C::sp>("sp"),
-            keyed::field<&C::spt>("spt"),
+            keyed::field<&C::income>("i"),
+            keyed::field<&C::incomeLost>("l"),
+            keyed::field<&C::scenarioPoints>("sp"),
+            keyed::field<&C::scenarioPointsMax>("spt"),
         }};
     return table;
 }

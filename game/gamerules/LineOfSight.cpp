@@ -12,6 +12,7 @@
 #include "staticmodel/MapGrid.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"
+#include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 #include "utils/Geometry.h"
 #include "utils/Log.h"
@@ -515,12 +516,17 @@ LineOfSightRule& LineOfSightPool::take(const staticmodel::Mod& mod, PositionQuer
     return *m_rules.back();
 }
 
+LowSightBlocks lowSightBlocksFor(staticmodel::IndirectFireMode mode)
+{
+    return mode == staticmodel::IndirectFireMode::None ? LowSightBlocks::Counted : LowSightBlocks::Ignored;
+}
+
 LineOfSightRule* LineOfSightRule::acquire(const staticmodel::Mod& mod, const staticmodel::World& world,
-    const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke)
+    const state::EntityManager& entities, PositionQueries& positions, LowSightBlocks lowBlocks, Smoke smoke)
 {
     LineOfSightRule& rule = positions.sightRules().take(mod, positions);
     rule.m_positions = &positions;
-    rule.setUp(world, entities, includeLowBlocks, includeSmoke);
+    rule.setUp(world, entities, lowBlocks, smoke);
     return &rule;
 }
 
@@ -594,7 +600,7 @@ StandardLineOfSightRule::StandardLineOfSightRule(const staticmodel::Mod& mod, Po
 StandardLineOfSightRule::~StandardLineOfSightRule() = default;
 
 void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state::EntityManager& entities,
-    bool includeLowBlocks, bool includeSmoke)
+    LowSightBlocks lowBlocks, Smoke smoke)
 {
     m_world = &world;
     m_hillFinder.reset();
@@ -609,10 +615,10 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
         const auto value = static_cast<int64_t>(static_cast<const components::SightBlockComponent&>(*entry.second).value);
         if (value > 0)
             m_solidBlocks.insert(index);
-        else if (includeLowBlocks)
+        else if (lowBlocks == LowSightBlocks::Counted)
             m_lowBlocks.insert(index);
     }
-    if (includeSmoke)
+    if (smoke == Smoke::Noted)
         collectSmoke(world, entities, m_smokeHexes);
     m_highestLevel = 0;
     const auto count = static_cast<size_t>(std::max(world.hexCount(), 0));
@@ -999,8 +1005,8 @@ LineOfSightRule3D::LineOfSightRule3D(const staticmodel::Mod& mod, PositionQuerie
     m_positions = &positions;
 }
 
-void LineOfSightRule3D::setUp(const staticmodel::World& world, const state::EntityManager& entities, bool,
-    bool includeSmoke)
+void LineOfSightRule3D::setUp(const staticmodel::World& world, const state::EntityManager& entities, LowSightBlocks,
+    Smoke smoke)
 {
     m_world = &world;
     m_extra.assign(static_cast<size_t>(world.hexCount()), 0);
@@ -1022,7 +1028,7 @@ void LineOfSightRule3D::setUp(const staticmodel::World& world, const state::Enti
                 slot = 3;
         }
     }
-    if (includeSmoke)
+    if (smoke == Smoke::Noted)
         collectSmoke(world, entities, m_smokeHexes);
 }
 

@@ -21,12 +21,22 @@ class Hex;
 class MapGrid;
 class Mod;
 class World;
+enum class IndirectFireMode : int32_t;
 } // namespace staticmodel
 namespace state {
 class EntityManager;
 }
 
 namespace gamerules {
+
+// Whether a rule counts the low sight blocks (value 0 and below): direct fire is stopped by them,
+// sight and indirect fire are not.
+enum class LowSightBlocks { Ignored, Counted };
+// Whether a rule notes the smoke a line crosses (LineOfSightRule::crossesSmoke).
+enum class Smoke { Ignored, Noted };
+
+// Only direct fire is stopped by the low sight blocks.
+LowSightBlocks lowSightBlocksFor(staticmodel::IndirectFireMode mode);
 
 class LineOfSightPool;
 class PositionQueries;
@@ -48,19 +58,15 @@ public:
     // The end hex was reached but is hidden.
     virtual bool isTargetHidden() const { return false; }
     // Reads the map and the entities for the next walks.
-    virtual void setUp(const staticmodel::World&, const state::EntityManager&, bool /*includeLowBlocks*/,
-        bool /*includeSmoke*/)
-    {
-    }
+    virtual void setUp(const staticmodel::World&, const state::EntityManager&, LowSightBlocks, Smoke) {}
     // The last line touched a hex with smoke.
     virtual bool crossesSmoke() const { return false; }
 
     // ---- The pool ----
     // A rule ready for use, from the pool of `positions` (one per game): a 3D rule when the mod
-    // says "use3DLineOfSight", else a standard one. Low sight blocks (value 0) count only with
-    // `includeLowBlocks`; smoke is noted only with `includeSmoke`.
+    // says "use3DLineOfSight", else a standard one, counting low sight blocks and noting smoke as asked.
     static LineOfSightRule* acquire(const staticmodel::Mod& mod, const staticmodel::World& world,
-        const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke);
+        const state::EntityManager& entities, PositionQueries& positions, LowSightBlocks lowBlocks, Smoke smoke);
     // Gives the rule back to its pool; null is ignored. The pool destroys its rules with itself.
     static void release(LineOfSightRule* rule);
 
@@ -113,8 +119,8 @@ private:
 class ScopedLineOfSightRule {
 public:
     ScopedLineOfSightRule(const staticmodel::Mod& mod, const staticmodel::World& world,
-        const state::EntityManager& entities, PositionQueries& positions, bool includeLowBlocks, bool includeSmoke)
-        : m_rule(LineOfSightRule::acquire(mod, world, entities, positions, includeLowBlocks, includeSmoke))
+        const state::EntityManager& entities, PositionQueries& positions, LowSightBlocks lowBlocks, Smoke smoke)
+        : m_rule(LineOfSightRule::acquire(mod, world, entities, positions, lowBlocks, smoke))
     {
     }
     ~ScopedLineOfSightRule() { LineOfSightRule::release(m_rule); }
@@ -232,8 +238,8 @@ public:
     bool visitHexPair(int32_t hexA, int32_t hexB) override;
     void finish() override;
     bool isTargetHidden() const override { return m_targetHidden; }
-    void setUp(const staticmodel::World& world, const state::EntityManager& entities, bool includeLowBlocks,
-        bool includeSmoke) override;
+    void setUp(const staticmodel::World& world, const state::EntityManager& entities, LowSightBlocks lowBlocks,
+        Smoke smoke) override;
     bool crossesSmoke() const override { return m_crossesSmoke; }
 
 protected:
@@ -279,8 +285,8 @@ public:
     LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
     bool visitHex(int32_t hex) override;
     bool visitHexPair(int32_t hexA, int32_t hexB) override;
-    void setUp(const staticmodel::World& world, const state::EntityManager& entities, bool includeLowBlocks,
-        bool includeSmoke) override;
+    void setUp(const staticmodel::World& world, const state::EntityManager& entities, LowSightBlocks lowBlocks,
+        Smoke smoke) override;
     bool crossesSmoke() const override { return m_crossesSmoke; }
 
 protected:

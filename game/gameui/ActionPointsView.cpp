@@ -96,7 +96,7 @@ void ActionPointsView::showSide(uint32_t side)
     const components::ActionPointsComponent* points = m_entities.getSideActionPoints(side);
     if (points == nullptr)
         return;
-    const uint32_t silver = points->i > points->l ? points->i - points->l : 0;
+    const uint32_t silver = points->income > points->incomeLost ? points->income - points->incomeLost : 0;
     fitRow(points->points);
     for (size_t k = 0; k < m_pips.size(); ++k) {
         const bool shown = k < points->points;

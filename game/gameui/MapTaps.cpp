@@ -13,7 +13,7 @@
 #include "gameui/OrderPreview.h"
 #include "gameui/SelectionDisplay.h"
 #include "gameui/TerrainView.h"
-#include "gamerules/LineOfSight.h"
+#include "gamerules/SightQuery.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/PossibleOrders.h"
@@ -179,24 +179,13 @@ void MapTaps::tapOffMap(ax::Vec2 point)
 
 std::set<int32_t> MapTaps::sightHexes(int32_t from) const
 {
-    std::set<int32_t> out;
     const staticmodel::World* world = m_battle.world();
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    const staticmodel::Hex* origin = world != nullptr ? world->hexAt(from) : nullptr;
-    if (turn == nullptr || origin == nullptr)
-        return out;
-    gamerules::LineOfSightRule* rule = gamerules::LineOfSightRule::acquire(m_s.mod, *world, m_s.entities,
-        m_s.combat.positions, false, false);
-    if (rule == nullptr)
-        return out;
-    for (int32_t i = 0; i < world->hexCount(); ++i) {
-        const staticmodel::Hex* hex = world->hexAt(i);
-        if (origin->distanceTo(*hex) <= turn->sightRange &&
-            gamerules::LineOfSightRule::traceBetweenHexes(*world, from, 0, i, 0, *rule))
-            out.insert(i);
-    }
-    gamerules::LineOfSightRule::release(rule);
-    return out;
+    if (m_battle.turnCounter() == nullptr || world == nullptr || world->hexAt(from) == nullptr)
+        return {};
+    // The eye the fog of war gives a unit standing there, so the outline shows what a unit would reveal.
+    const gamerules::SightQuery sight(m_s.mod, *world, m_s.entities, m_s.combat.positions);
+    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*world, m_s.entities, from));
+    return {seen.begin(), seen.end()};
 }
 
 } // namespace gameui

@@ -26,13 +26,13 @@ void SidePointPanels::refresh()
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
         if (allegiance == nullptr || allegiance->sideSpec == nullptr || allegiance->sideSpec->displayName.empty())
             continue;
-        if (points->s >= m_panels.size()) {
-            logger_log(LOGGER_WARNING, "SidePointPanels: no points panel for side index %u", points->s);
+        if (points->side >= m_panels.size()) {
+            logger_log(LOGGER_WARNING, "SidePointPanels: no points panel for side index %u", points->side);
             continue;
         }
-        const std::string name = "core-ingame/vp-" + std::to_string(points->spt) + "-" + allegiance->sideSpec->displayName +
-            "-" + std::to_string(std::min(points->spt, points->sp)) + ".png";
-        menuui::setImageViewImage(m_panels[points->s], name);
+        const std::string name = "core-ingame/vp-" + std::to_string(points->scenarioPointsMax) + "-" + allegiance->sideSpec->displayName +
+            "-" + std::to_string(std::min(points->scenarioPointsMax, points->scenarioPoints)) + ".png";
+        menuui::setImageViewImage(m_panels[points->side], name);
     }
 }
 

@@ -583,7 +583,7 @@ bool CombatInfo::canSideObserveHex(uint32_t side, int32_t hexIndex) const
     const staticmodel::Hex* target = m_world->hexAt(hexIndex);
     if (target == nullptr)
         return false;
-    gamerules::ScopedLineOfSightRule rule(*m_mod, *m_world, m_entities, *m_positions, false, false);
+    gamerules::ScopedLineOfSightRule rule(*m_mod, *m_world, m_entities, *m_positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     for (uint32_t observer : m_entities.holdersInIdOrder(ComponentType::Vision)) {
         const auto* vision = m_entities.getComponent<components::VisionComponent>(observer);
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(observer);

@@ -13,18 +13,16 @@
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
-#include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
 #include "core/PlayerRoster.h"
 #include "gamerules/Die.h"
-#include "gamerules/LineOfSight.h"
+#include "gamerules/SightQuery.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "scripting/QueryManager.h"
 #include "state/EntityManager.h"
-#include "state/TurnCounter.h"
 #include "staticmodel/Area.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
@@ -33,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace logic {
 
@@ -129,22 +126,14 @@ float ScriptQueries::canSeeEnemy(uint32_t id) const
     const staticmodel::Hex* from = m_positions.getHexAndHeight(id, level);
     if (from == nullptr)
         return 0.0f;
-    const auto* counter =
-        state::turnCounter(m_entities);
-    const int32_t reach = std::min(counter != nullptr ? counter->sightRange : std::numeric_limits<int32_t>::max(),
-        m_entities.getComponent<components::VisionComponent>(id)->r);
-    const bool needsSight = m_mod.uses3DLineOfSight() || !m_positions.isAboveGround(id);
-    gamerules::ScopedLineOfSightRule rule(m_mod, *m_world, m_entities, m_positions, false, false);
+    const gamerules::SightEye eye{from->index(), level,
+        std::min(gamerules::turnSightRange(m_entities), m_entities.getComponent<components::VisionComponent>(id)->r),
+        m_mod.uses3DLineOfSight() || !m_positions.isAboveGround(id) ? gamerules::SightLines::Traced
+                                                                     : gamerules::SightLines::Ignored};
     const uint64_t stack = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::BehaviourTree) |
         componentBit(ComponentType::Position);
     std::vector<uint32_t> found;
-    for (int32_t index = 0; index < m_world->hexCount(); ++index) {
-        const staticmodel::Hex* hex = m_world->hexAt(index);
-        if (from->distanceTo(*hex) > reach)
-            continue;
-        if (needsSight &&
-            !gamerules::LineOfSightRule::traceBetweenHexes(*m_world, from->index(), level, index, hex->height(), *rule))
-            continue;
+    for (const int32_t index : gamerules::SightQuery(m_mod, *m_world, m_entities, m_positions).hexesSeen(eye)) {
         found.clear();
         m_positions.findEntitiesInHex(index, stack, found);
         for (uint32_t other : found) {
@@ -234,12 +223,12 @@ void ScriptQueries::registerSideQueries(scripting::QueryManager& q)
         const auto* points = m_entities.getSideActionPoints(s);
         if (points == nullptr)
             return 0.0f;
-        const int64_t left = static_cast<int64_t>(points->points) - static_cast<int64_t>(points->i);
+        const int64_t left = static_cast<int64_t>(points->points) - static_cast<int64_t>(points->income);
         return static_cast<float>(std::max<int64_t>(left, 0));
     });
     q.addQuery("scenarioPoints", "u", [this](uint32_t s) {
         const auto* points = m_entities.getSideActionPoints(s);
-        return points != nullptr ? static_cast<float>(points->sp) : 0.0f;
+        return points != nullptr ? static_cast<float>(points->scenarioPoints) : 0.0f;
     });
     q.addQuery("adHocVPs", "u", [this](uint32_t s) {
         const auto* record = sideRecord(s);

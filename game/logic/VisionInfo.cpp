@@ -2,18 +2,15 @@
 
 #include "components/AllegianceComponent.h"
 #include "components/SideComponent.h"
-#include "components/TurnCounterComponent.h"
 #include "components/VisionComponent.h"
-#include "gamerules/LineOfSight.h"
+#include "gamerules/SightQuery.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
-#include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace logic {
 
@@ -100,12 +97,10 @@ void VisionInfo::update(uint32_t side, SideRecord& record)
         if (m_entities.getComponent<components::AllegianceComponent>(id)->side != side && m_positions.isAboveGround(id))
             candidates.push_back(id);
     }
-    const auto* counter =
-        state::turnCounter(m_entities);
-    const int32_t limit = counter != nullptr ? counter->sightRange : std::numeric_limits<int32_t>::max();
+    const int32_t limit = gamerules::turnSightRange(m_entities);
 
     // Low sight blocks and smoke do not hide aircraft.
-    gamerules::ScopedLineOfSightRule rule(m_mod, *m_world, m_entities, m_positions, false, false);
+    const gamerules::SightQuery sight(m_mod, *m_world, m_entities, m_positions);
     for (uint32_t observer : allegiant) {
         if (candidates.empty())
             break;
@@ -118,13 +113,12 @@ void VisionInfo::update(uint32_t side, SideRecord& record)
         const staticmodel::Hex* from = m_positions.getHexAndHeight(observer, observerLevel);
         if (from == nullptr)
             continue;
-        const int32_t reach = std::min(limit, vision->r);
+        const gamerules::SightEye eye{from->index(), observerLevel, std::min(limit, vision->r)};
         std::vector<uint32_t> unseen;
         for (uint32_t candidate : candidates) {
             int32_t level = 0;
             const staticmodel::Hex* at = m_positions.getHexAndHeight(candidate, level);
-            const bool seen = at != nullptr && reach >= from->distanceTo(*at) &&
-                gamerules::LineOfSightRule::traceBetweenHexes(*m_world, from->index(), observerLevel, at->index(), level, *rule);
+            const bool seen = at != nullptr && sight.sees(eye, at->index(), level);
             if (seen)
                 record.seen.insert(candidate);
             else

@@ -90,7 +90,7 @@ void addPossibleAttackHexOrders(uint32_t unit, const OrderServices& services, Po
                 bool anyPoints = false;
                 for (const auto& [id, component] : entities.componentsOfType(ComponentType::ActionPoints)) {
                     const auto& points = static_cast<const components::ActionPointsComponent&>(*component);
-                    anyPoints = anyPoints || (points.s == side && points.points != 0);
+                    anyPoints = anyPoints || (points.side == side && points.points != 0);
                 }
                 if (!anyPoints)
                     continue;
@@ -135,7 +135,7 @@ void addPossibleSmokeOrders(uint32_t unit, const OrderServices& services, Possib
     int32_t level = 0;
     const staticmodel::Hex* hex = services.positions.getHexAndHeight(unit, level);
     const auto* position = entities.getComponent<components::PositionComponent>(unit);
-    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, entities, services.positions, false, false);
+    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, entities, services.positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
 
     std::vector<logic::WeaponHolder> holders;
     services.combat.getRangedWeapons(unit, holders);

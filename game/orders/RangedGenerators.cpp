@@ -29,6 +29,7 @@
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gamerules/LineOfSight.h"
+#include "gamerules/SightQuery.h"
 #include "combat/CombatFactory.h"
 #include "logic/BehaviourQueries.h"
 #include "logic/CombatInfo.h"
@@ -365,11 +366,10 @@ void addWeaponEntryAttacks(const RangedShooter& shooter, uint32_t holderId, cons
         return;
     if (weapon->maxAmmoLevel > 0 && weapon->noFireWithoutAmmo && inventoryCount(inventory, ammunitionName(*weapon)) < 1)
         return;
-    bool unitsBlock = true;
-    if (weapon->indirectFire != IndirectFireMode::None)
-        unitsBlock = false;
-    else if (era == Era::Space || era == Era::Modern)
-        unitsBlock = sightBlock == nullptr || sightBlock->value < 1;
+    auto unitsBlock = gamerules::lowSightBlocksFor(weapon->indirectFire);
+    if (unitsBlock == gamerules::LowSightBlocks::Counted && (era == Era::Space || era == Era::Modern) &&
+        sightBlock != nullptr && sightBlock->value >= 1)
+        unitsBlock = gamerules::LowSightBlocks::Ignored;
     const bool own = weapons == shooter.ownWeapons && holderId == unit;
     const float arc = own ? weapons->arc : link.arc;
     const bool fireTeamEntry = shooter.fireTeams && own;
@@ -394,7 +394,7 @@ void addWeaponEntryAttacks(const RangedShooter& shooter, uint32_t holderId, cons
 
     const RangedEntry entry{holderId, index, weapon, arc, useFacing, markOnly, weapon->minimumRange,
         std::min(weapon->maximumRange, shooter.rangeCap), era == Era::Modern ? staticmodel::blastRadius(weapon->blast) : 0};
-    gamerules::ScopedLineOfSightRule rule(mod, services.world, entities, services.positions, unitsBlock, false);
+    gamerules::ScopedLineOfSightRule rule(mod, services.world, entities, services.positions, unitsBlock, gamerules::Smoke::Ignored);
     for (const uint32_t target : shooter.targets) {
         const RangedTargetVerdict verdict = judgeRangedTarget(shooter, entry, target, *rule, services);
         if (verdict == RangedTargetVerdict::Skip)
@@ -514,9 +514,9 @@ bool facingLimits(float arc, bool ownComponent, bool hasInner, const OrderServic
 void insertReachableHexes(const RangeOrigin& origin, const staticmodel::RangedWeaponSpec& weapon, float arc, bool useFacing,
     const OrderServices& services, std::set<int32_t>& hexes)
 {
-    const bool unitsBlock = weapon.indirectFire == IndirectFireMode::None;
+    const gamerules::LowSightBlocks unitsBlock = gamerules::lowSightBlocksFor(weapon.indirectFire);
     const bool overEverything = weapon.indirectFire == IndirectFireMode::OverEverything;
-    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, services.entities, services.positions, unitsBlock, false);
+    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, services.entities, services.positions, unitsBlock, gamerules::Smoke::Ignored);
     for (int32_t index = 0; index < services.world.hexCount(); ++index) {
         const staticmodel::Hex* hex = services.world.hexAt(index);
         const int distance = origin.hex->distanceTo(*hex);
@@ -602,17 +602,11 @@ void collectRangedTargetHexes(uint32_t unit, const OrderServices& services, std:
 
 void collectVisibleHexesFrom(int32_t hex, const OrderServices& services, std::set<int32_t>& hexes)
 {
-    const state::EntityManager& entities = services.entities;
-    const staticmodel::Hex* from = services.world.hexAt(hex);
-    const auto* counter = state::turnCounter(entities);
-    if (from == nullptr || counter == nullptr)
+    if (state::turnCounter(services.entities) == nullptr)
         return;
-    gamerules::ScopedLineOfSightRule rule(services.mod, services.world, entities, services.positions, false, false);
-    for (int32_t index = 0; index < services.world.hexCount(); ++index) {
-        const staticmodel::Hex* to = services.world.hexAt(index);
-        if (from->distanceTo(*to) > counter->sightRange || to->terrainType() == staticmodel::HexTerrainType::Blocked)
-            continue;
-        if (gamerules::LineOfSightRule::traceBetweenHexes(services.world, hex, from->height(), index, to->height(), *rule))
+    const gamerules::SightQuery sight(services.mod, services.world, services.entities, services.positions);
+    for (const int32_t index : sight.hexesSeen(gamerules::eyeOnHex(services.world, services.entities, hex))) {
+        if (services.world.hexAt(index)->terrainType() != staticmodel::HexTerrainType::Blocked)
             hexes.insert(index);
     }
 }

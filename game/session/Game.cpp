@@ -503,7 +503,7 @@ bool Game::Parts::sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toH
     if (world == nullptr)
         return true;
     // A rule reads the sight blocks as they stand now, so each question takes its own.
-    gamerules::ScopedLineOfSightRule rule(game.m_mod, *world, entities, positions, false, false);
+    gamerules::ScopedLineOfSightRule rule(game.m_mod, *world, entities, positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     return gamerules::LineOfSightRule::traceBetweenHexes(*world, fromHex, fromLevel, toHex, toLevel, *rule);
 }
 

@@ -303,15 +303,15 @@ void StateCommands::registerSideCommands()
     }, "", self);
     m_commands.registerCommand("setActionPoints", [this](uint32_t side, uint32_t points) {
         if (auto* ap = m_entities.getSideActionPoints(side))
-            ap->i = points;
+            ap->income = points;
     }, "", self);
     m_commands.registerCommand("setRandomActionPoints", [this](uint32_t side, uint32_t points) {
         if (auto* ap = m_entities.getSideActionPoints(side))
-            ap->points = points + std::min(ap->points, ap->i);
+            ap->points = points + std::min(ap->points, ap->income);
     }, "", self);
     m_commands.registerCommand("setScenarioPoints", [this](uint32_t side, uint32_t points) {
         if (auto* ap = m_entities.getSideActionPoints(side))
-            ap->sp = points;
+            ap->scenarioPoints = points;
     }, "", self);
     m_commands.registerCommand("setCeasefire", [counter](uint32_t flag) {
         if (auto* turn = counter())

@@ -10,6 +10,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VisionComponent.h"
 #include "gamerules/HexGeometry.h"
+#include "gamerules/SightQuery.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,10 +79,7 @@ FogOfWarSystem::~FogOfWarSystem()
 
 int32_t FogOfWarSystem::maxRange() const
 {
-    const auto* counter = state::turnCounter(m_entities);
-    if (counter == nullptr)
-        return std::numeric_limits<int32_t>::max();
-    return std::min(counter->sightRange, components::TurnCounterComponent::kMaxSightRange);
+    return gamerules::turnSightRange(m_entities);
 }
 
 void FogOfWarSystem::resetFogOfWar()

@@ -10,6 +10,7 @@
 #include "platform/FileUtils.h"
 #include "scores/AchievementManager.h"
 #include "scores/BattleReport.h"
+#include "scores/BattleScore.h"
 #include "scores/LocalPlayerCollection.h"
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
@@ -116,6 +117,8 @@ void ScoreScreenController::setBattleReport(std::unique_ptr<scores::BattleReport
     // What ended the battle, as its scenario tells it; a layout without the text shows the scores only.
     if (ax::ui::Text* ending = menuui::findChildText(m_root, "endingText"))
         ending->setString(m_game.endingText());
+    const bool recorded = scores::recordBattleScore(*report, m_localPlayers.current(), m_achievements);
+    m_victoryRecorded = recorded && report->isAIGame();
     if (report->isAIGame())
         showAIGameResult(*report);
     else
@@ -147,24 +150,8 @@ void ScoreScreenController::showSideScores(const scores::BattleReport& report)
     }
 }
 
-void ScoreScreenController::recordLocalScore(const scores::BattleReport& report)
-{
-    std::unique_ptr<scores::ScenarioScore> score = report.localScenarioScore();
-    scores::LocalPlayerCollection* player = m_localPlayers.current();
-    if (score == nullptr) {
-        logger_log(LOGGER_WARNING, "Could not create local user score.");
-        return;
-    }
-    if (player != nullptr)
-        player->addScore(std::move(score));
-}
-
 void ScoreScreenController::showAIGameResult(const scores::BattleReport& report)
 {
-    if (report.localOutcome() == scores::GameOutcome::Victory) {
-        recordLocalScore(report);
-        m_victoryRecorded = true;
-    }
     showSideScores(report);
 
     bool foreground = false;
@@ -212,12 +199,10 @@ void ScoreScreenController::showAIGameResult(const scores::BattleReport& report)
     } else {
         m_scenarioPack = m_mod.getScenarioPackList().findScenarioPack(report.scenarioPath());
     }
-    m_achievements.checkHardCompletions();
 }
 
 void ScoreScreenController::showHumanGameResult(const scores::BattleReport& report)
 {
-    recordLocalScore(report);
     showSideScores(report);
     ax::Sprite* sprite = menuui::findChildSprite(m_root, "sideSpecificOutcomeSprite");
     const staticmodel::SideSpec* spec = scorescreen::localSideSpec(report);

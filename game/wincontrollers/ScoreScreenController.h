@@ -42,7 +42,6 @@ private:
     void showAIGameResult(const scores::BattleReport& report);
     void showHumanGameResult(const scores::BattleReport& report);
     void showSideScores(const scores::BattleReport& report);
-    void recordLocalScore(const scores::BattleReport& report);
 
     ax::Node* m_root;
     scripting::CommandManager& m_commands;

@@ -3,6 +3,7 @@
 #include "BattleScreenFixture.h"
 
 #include "art/HexOutlineOverlay.h"
+#include "gamerules/SightQuery.h"
 #include "components/ActionPointsComponent.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
@@ -294,6 +295,23 @@ TEST_F(BattleScreenPlay, ALongPressOnAnEmptyHexOutlinesItsSightLines)
     EXPECT_FALSE(ui().outline()->shown().empty());
     EXPECT_EQ(ui().ringA()->hex(), hex);
     EXPECT_EQ(ui().selectedEntity(), -1);
+}
+
+// The outline shows what a unit standing on the pressed hex would reveal through the fog of war:
+// the rules' sight query from an eye at that hex's hill level, within the turn's sight range.
+TEST_F(BattleScreenPlay, ALongPressOnAHillOutlinesWhatAUnitThereWouldSee)
+{
+    int32_t hill = -1;
+    for (int32_t hex = 0; hex < world().hexCount() && hill < 0; ++hex) {
+        if (world().hexAt(hex)->height() >= 1 && game().positions().isHexEmpty(hex))
+            hill = hex;
+    }
+    ASSERT_GE(hill, 0) << "Quatre Bras has hills";
+    const gamerules::SightQuery sight(game().mod(), world(), game().entities(), game().positions());
+    const std::vector<int32_t> expected = sight.hexesSeen(gamerules::eyeOnHex(world(), game().entities(), hill));
+    ASSERT_FALSE(expected.empty());
+    ui().mapTouched(hexPoint(hill), false, false, 0.6f);
+    EXPECT_EQ(ui().outline()->shown(), std::set<int32_t>(expected.begin(), expected.end()));
 }
 
 TEST_F(BattleScreenPlay, AVictoryAutosavesAndOpensObjectives120FramesLater)

@@ -114,8 +114,8 @@ std::string xmlText() {
     return xml + "</TextureAtlas></skeleton>";
 }
 
-studio::DataReaderHelper::_DataInfo info() {
-    studio::DataReaderHelper::_DataInfo data;
+studio::DataReaderHelper::DataInfo info() {
+    studio::DataReaderHelper::DataInfo data;
     data.filename = kFile;
     return data;
 }

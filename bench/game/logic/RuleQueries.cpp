@@ -109,7 +109,7 @@ BENCHMARK(BM_RebuildPositionIndex2000)->Unit(benchmark::kMicrosecond);
 void BM_LineOfSight20Hexes(benchmark::State& state)
 {
     BigBattle battle;
-    auto* rule = gamerules::LineOfSightRule::acquire(battle.sample.mod, *battle.world, battle.entities, battle.positions, false, false);
+    auto* rule = gamerules::LineOfSightRule::acquire(battle.sample.mod, *battle.world, battle.entities, battle.positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     // Along a row (general walk) and diagonally (seam walk), 20 hexes each.
     const int32_t from = 50 * 100 + 10;
     const int32_t along = from + 20;
@@ -128,7 +128,7 @@ void BM_FullSightSet100x100(benchmark::State& state)
     const int32_t from = 50 * 100 + 50;
     int seen = 0;
     for (auto _ : state) {
-        gamerules::ScopedLineOfSightRule rule(battle.sample.mod, *battle.world, battle.entities, battle.positions, false, false);
+        gamerules::ScopedLineOfSightRule rule(battle.sample.mod, *battle.world, battle.entities, battle.positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
         seen = 0;
         for (int32_t to = 0; to < battle.world->hexCount(); ++to)
             seen += gamerules::LineOfSightRule::traceBetweenHexes(*battle.world, from, 0, to, battle.world->hexAt(to)->height(), *rule);

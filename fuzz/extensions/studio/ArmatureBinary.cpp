@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
-  studio::DataReaderHelper::_DataInfo info = studio_fuzz::armatureInfo();
+  studio::DataReaderHelper::DataInfo info = studio_fuzz::armatureInfo();
   studio::DataReaderHelper::addDataFromBinaryCache(data, size, info);
   studio_fuzz::walkAndDropArmatureData();
   return 0;

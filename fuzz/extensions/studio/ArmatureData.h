@@ -17,8 +17,8 @@ namespace studio_fuzz {
 // The file's path in every armature target.
 inline const std::string kArmatureFile = "fuzz/armature";
 
-inline studio::DataReaderHelper::_DataInfo armatureInfo() {
-  studio::DataReaderHelper::_DataInfo info;
+inline studio::DataReaderHelper::DataInfo armatureInfo() {
+  studio::DataReaderHelper::DataInfo info;
   info.filename = kArmatureFile;
   info.baseFilePath = "fuzz/";
   return info;

@@ -146,7 +146,7 @@ TEST_F(ArmatureDataManagerTest, SheetsNamedByTheDataAreLoadedKeptAndDropped) {
     auto* cache = ax::SpriteFrameCache::getInstance();
     // Read before any file turned loading on: sheets are not looked at.
     if (!manager().isAutoLoadSpriteFile()) {
-        DataReaderHelper::_DataInfo info;
+        DataReaderHelper::DataInfo info;
         info.filename = folder + "early.json";
         info.baseFilePath = folder;
         forgetLater(info.filename);

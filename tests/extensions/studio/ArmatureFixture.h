@@ -42,7 +42,7 @@ protected:
     // Reads the contents in the form for `path` (the binary form from JSON text, packed first).
     void read(ArmatureForm form, std::string_view text, const std::string& path = "test/armature") {
         _paths.push_back(path);
-        studio::DataReaderHelper::_DataInfo info;
+        studio::DataReaderHelper::DataInfo info;
         info.filename = path;
         info.baseFilePath = "test/";
         switch (form) {

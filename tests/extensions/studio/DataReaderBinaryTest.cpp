@@ -151,12 +151,12 @@ TEST_F(DataReaderBinaryTest, DamagedDocumentsRegisterNothing) {
     std::vector<uint8_t> cut(packed.bytes.begin(), packed.bytes.end() - 4);
     std::vector<uint8_t> noise(packed.bytes.size(), 0xA5);
     for (const std::vector<uint8_t>* bytes : {&cut, &noise}) {
-        DataReaderHelper::_DataInfo info;
+        DataReaderHelper::DataInfo info;
         info.filename = "test/damaged";
         forgetLater(info.filename);
         DataReaderHelper::addDataFromBinaryCache(bytes->data(), bytes->size(), info);
     }
-    DataReaderHelper::_DataInfo info;
+    DataReaderHelper::DataInfo info;
     DataReaderHelper::addDataFromBinaryCache(nullptr, 0, info);
     EXPECT_EQ(armature("whole"), nullptr);
     EXPECT_EQ(manager().getRelativeData("test/damaged"), nullptr);

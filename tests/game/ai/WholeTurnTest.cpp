@@ -221,7 +221,8 @@ struct FirstFrenchTurn {
             for (const components::RangedWeaponLink& link : form.weapons->links)
                 longest = std::max(longest, link.weapon != nullptr ? link.weapon->maximumRange : 0);
         const auto* side = game.entities().getComponent<components::SideComponent>(kFrench);
-        gamerules::ScopedLineOfSightRule rule(game.mod(), *world, game.entities(), game.positions(), true, false);
+        gamerules::ScopedLineOfSightRule rule(game.mod(), *world, game.entities(), game.positions(),
+            gamerules::LowSightBlocks::Counted, gamerules::Smoke::Ignored);
         for (const auto& [enemy, enemyHex] : aiCache->enemyPositions()) {
             const int32_t distance = world->hexAt(hex)->distanceTo(*enemyHex);
             if (distance >= 1 && distance <= longest && side->hexVisibility[static_cast<std::size_t>(enemyHex->index())] &&

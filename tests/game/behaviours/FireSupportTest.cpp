@@ -245,7 +245,8 @@ TEST(FireSupportTest, AnEnemyMovingInViewDrawsOverwatchWhenTheModsThresholdAllow
         battle.add<components::SpaceDefenceComponent>(kMover);
         battle.give(kWatcher, battle.tree("tank"));
         {
-            gamerules::ScopedLineOfSightRule rule(rules.mod, *battle.world, battle.entities, battle.positions, true, false);
+            gamerules::ScopedLineOfSightRule rule(rules.mod, *battle.world, battle.entities, battle.positions,
+                gamerules::LowSightBlocks::Counted, gamerules::Smoke::Ignored);
             const bool seen =
                 gamerules::LineOfSightRule::traceBetweenHexes(*battle.world, c.watcherHex, 0, c.moverHex, 0, *rule);
             ASSERT_EQ(seen, std::string(c.why) != "behind the hill") << "the map no longer shows the case";

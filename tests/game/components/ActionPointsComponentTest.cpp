@@ -17,11 +17,11 @@ TEST(ActionPointsComponentTest, ReadsSixUnsignedValuesAndWritesThemAllInOrder)
     auto points = readAs<ActionPointsComponent>(factory, R"({"p": 7, "i": 1, "s": 2, "l": 3, "sp": 4, "spt": 5})");
     ASSERT_TRUE(points);
     EXPECT_EQ(points->points, 7u);
-    EXPECT_EQ(points->i, 1u);
-    EXPECT_EQ(points->s, 2u);
-    EXPECT_EQ(points->l, 3u);
-    EXPECT_EQ(points->sp, 4u);
-    EXPECT_EQ(points->spt, 5u);
+    EXPECT_EQ(points->income, 1u);
+    EXPECT_EQ(points->side, 2u);
+    EXPECT_EQ(points->incomeLost, 3u);
+    EXPECT_EQ(points->scenarioPoints, 4u);
+    EXPECT_EQ(points->scenarioPointsMax, 5u);
     EXPECT_EQ(write(factory, *points), R"({"s":2,"p":7,"i":1,"l":3,"sp":4,"spt":5})");
 
     auto empty = readAs<ActionPointsComponent>(factory, "{}");
@@ -35,7 +35,7 @@ TEST(ActionPointsComponentTest, AllOnesAsPointsIsStoredAsZero)
     auto points = readAs<ActionPointsComponent>(factory, R"({"p": 4294967295, "s": 4294967295})");
     ASSERT_TRUE(points);
     EXPECT_EQ(points->points, 0u);
-    EXPECT_EQ(points->s, 4294967295u);
+    EXPECT_EQ(points->side, 4294967295u);
     EXPECT_EQ(write(factory, *points), R"({"s":4294967295,"p":0,"i":0,"l":0,"sp":0,"spt":0})");
 }
 
@@ -60,11 +60,11 @@ TEST(ActionPointsComponentTest, EveryFieldRoundTripsAndCountsForEquality)
     ActionPointsComponentFactory factory;
     expectChangesKept<ActionPointsComponent>(factory, ActionPointsComponent(), {
         [](ActionPointsComponent& c) { c.points = 4294967294u; },
-        [](ActionPointsComponent& c) { c.i = 9; },
-        [](ActionPointsComponent& c) { c.s = 4294967295u; },
-        [](ActionPointsComponent& c) { c.l = 1; },
-        [](ActionPointsComponent& c) { c.sp = 2; },
-        [](ActionPointsComponent& c) { c.spt = 3; },
+        [](ActionPointsComponent& c) { c.income = 9; },
+        [](ActionPointsComponent& c) { c.side = 4294967295u; },
+        [](ActionPointsComponent& c) { c.incomeLost = 1; },
+        [](ActionPointsComponent& c) { c.scenarioPoints = 2; },
+        [](ActionPointsComponent& c) { c.scenarioPointsMax = 3; },
     });
 }
 

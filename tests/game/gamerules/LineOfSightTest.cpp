@@ -24,9 +24,10 @@ namespace map = vdl::test::map;
 
 struct SightTest : ::testing::Test {
     // Whether the line from `from` to `to` (at their hex levels) is clear.
-    bool clear(int from, int to, bool lowBlocks = false, bool smoke = false)
+    bool clear(int from, int to, gamerules::LowSightBlocks lowBlocks = gamerules::LowSightBlocks::Ignored)
     {
-        ScopedLineOfSightRule rule(battle.mod(), *battle.world, battle.entities, battle.positions, lowBlocks, smoke);
+        ScopedLineOfSightRule rule(
+            battle.mod(), *battle.world, battle.entities, battle.positions, lowBlocks, gamerules::Smoke::Ignored);
         return LineOfSightRule::traceBetweenHexes(
             *battle.world, from, level(from), to, level(to), *rule);
     }
@@ -80,17 +81,18 @@ TEST_F(SightTest, SightBlocksAndLowBlocks)
 
     sightBlock(501, 64, 0);
     EXPECT_TRUE(clear(60, 69)) << "a low block counts only when asked for";
-    EXPECT_FALSE(clear(60, 69, true));
+    EXPECT_FALSE(clear(60, 69, gamerules::LowSightBlocks::Counted));
 }
 
 TEST_F(SightTest, SmokeIsNotedOnlyWhenAskedFor)
 {
     battle.placeAt(600, 4);
     battle.add<components::RemnantComponent>(600).smoke = true;
-    for (bool withSmoke : {false, true}) {
-        ScopedLineOfSightRule rule(battle.mod(), *battle.world, battle.entities, battle.positions, false, withSmoke);
+    for (const gamerules::Smoke smoke : {gamerules::Smoke::Ignored, gamerules::Smoke::Noted}) {
+        ScopedLineOfSightRule rule(
+            battle.mod(), *battle.world, battle.entities, battle.positions, gamerules::LowSightBlocks::Ignored, smoke);
         EXPECT_TRUE(LineOfSightRule::traceBetweenHexes(*battle.world, 0, 0, 9, 0, *rule)) << "smoke does not block";
-        EXPECT_EQ(rule->crossesSmoke(), withSmoke);
+        EXPECT_EQ(rule->crossesSmoke(), smoke == gamerules::Smoke::Noted);
     }
 }
 
@@ -108,9 +110,9 @@ TEST_F(SightTest, TheTraceRecordsTheHexesCrossed)
 
 TEST_F(SightTest, ThePoolHandsBackReleasedRules)
 {
-    LineOfSightRule* first = LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, false, false);
+    LineOfSightRule* first = LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     LineOfSightRule::release(first);
-    LineOfSightRule* again = LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, false, false);
+    LineOfSightRule* again = LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     EXPECT_EQ(again, first);
     LineOfSightRule::release(again);
     LineOfSightRule::release(nullptr);
@@ -159,7 +161,7 @@ TEST(SightTest3D, HillsWoodsAndTheViewFromAbove)
         {37, 2, 39, 0, true, "down the far slope"},
         {30, 0, 30 + 0, 0, true, "a hex sees itself"},
     };
-    ScopedLineOfSightRule rule(fixture.mod, *world, entities, positions, false, false);
+    ScopedLineOfSightRule rule(fixture.mod, *world, entities, positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     for (const Case& c : cases)
         EXPECT_EQ(LineOfSightRule::traceBetweenHexes(*world, c.from, c.fromLevel, c.to, c.toLevel, *rule), c.visible)
             << c.from << " -> " << c.to << ": " << c.why;
@@ -172,7 +174,7 @@ TEST(SightTest3D, HillsWoodsAndTheViewFromAbove)
     auto block = std::make_unique<components::SightBlockComponent>();
     block->value = 2;
     entities.addComponent(std::move(block), 500);
-    ScopedLineOfSightRule fresh(fixture.mod, *world, entities, positions, false, false);
+    ScopedLineOfSightRule fresh(fixture.mod, *world, entities, positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     EXPECT_FALSE(LineOfSightRule::traceBetweenHexes(*world, 30, 0, 34, 0, *fresh));
 }
 
@@ -183,7 +185,7 @@ TEST(SightRulePoolTest, EveryGameKeepsItsOwnRules)
     auto first = std::make_unique<vdl::test::RulesBattle>();
     vdl::test::RulesBattle second;
     const auto acquire = [](vdl::test::RulesBattle& battle) {
-        return LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, false, false);
+        return LineOfSightRule::acquire(battle.mod(), *battle.world, battle.entities, battle.positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     };
     LineOfSightRule* fromFirst = acquire(*first);
     LineOfSightRule::release(fromFirst);
@@ -195,7 +197,7 @@ TEST(SightRulePoolTest, EveryGameKeepsItsOwnRules)
     EXPECT_EQ(second.positions.sightRules().made(), 1u);
 
     first.reset(); // its mod, map, index and rules go, one still handed out
-    ScopedLineOfSightRule rule(second.mod(), *second.world, second.entities, second.positions, false, false);
+    ScopedLineOfSightRule rule(second.mod(), *second.world, second.entities, second.positions, gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
     EXPECT_EQ(&*rule, fromSecond);
     EXPECT_FALSE(LineOfSightRule::traceBetweenHexes(*second.world, 10, 0, 14, 0, *rule)) << "woods between";
     EXPECT_TRUE(LineOfSightRule::traceBetweenHexes(*second.world, 0, 0, 9, 0, *rule)) << "an open row";

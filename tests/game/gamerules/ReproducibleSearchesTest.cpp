@@ -123,8 +123,8 @@ uint64_t sightDigest(const staticmodel::Mod& mod, const staticmodel::World& worl
     std::vector<int32_t> origins = someHexes(count, 5, 6);
     origins.push_back(0);
     origins.push_back(count - 1);
-    for (const bool lowBlocks : {false, true}) {
-        for (const bool smoke : {false, true}) {
+    for (const auto lowBlocks : {gamerules::LowSightBlocks::Ignored, gamerules::LowSightBlocks::Counted}) {
+        for (const auto smoke : {gamerules::Smoke::Ignored, gamerules::Smoke::Noted}) {
             gamerules::ScopedLineOfSightRule rule(mod, world, entities, positions, lowBlocks, smoke);
             for (size_t o = 0; o < origins.size(); ++o) {
                 const int32_t from = origins[o];

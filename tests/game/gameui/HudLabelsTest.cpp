@@ -212,9 +212,9 @@ struct Points : Hud {
     components::ActionPointsComponent& side(uint32_t index, uint32_t sp, uint32_t spt, staticmodel::SideSpec* nation)
     {
         auto& record = fixture.actionPoints(kBlue + index, 0, 900 + index * 10);
-        record.s = index;
-        record.sp = sp;
-        record.spt = spt;
+        record.side = index;
+        record.scenarioPoints = sp;
+        record.scenarioPointsMax = spt;
         entities().getComponent<components::AllegianceComponent>(900 + index * 10 + kBlue + index)->sideSpec = nation;
         return record;
     }
@@ -283,8 +283,8 @@ TEST(ActionPointsViewTest, PipsForThePhasingSide)
         Pips p;
         p.layout({0, 1, 2, 3, 4, 5, 6});
         auto& points = p.fixture.actionPoints(Pips::kBlue, c.p);
-        points.i = c.i;
-        points.l = c.l;
+        points.income = c.i;
+        points.incomeLost = c.l;
         p.view.bindControls(p.root);
         EXPECT_EQ(Pips::look(p.view.pips()), c.look) << c.p << " " << c.i << " " << c.l;
     }

@@ -103,8 +103,8 @@ TEST(HudPictureTest, TheButtonsRefreshedForALeaderMatchTheReferencePicture)
     f.battle.add<components::ChildLinksComponent>(11);
     f.battle.add<components::NapoleonicDefenceComponent>(11);
     auto& points = f.actionPoints(Hud::kBlue, 4);
-    points.i = 5;
-    points.l = 3;
+    points.income = 5;
+    points.incomeLost = 3;
     h.orders.selected = 10;
     h.orders.done = true;
     h.orders.add<orders::MorphOrder>(10u);

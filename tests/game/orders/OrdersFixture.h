@@ -110,7 +110,7 @@ struct OrdersBattle {
     {
         auto& record = battle.add<components::ActionPointsComponent>(holder + side);
         record.points = points;
-        record.s = side;
+        record.side = side;
         battle.add<components::AllegianceComponent>(holder + side).side = side;
         return record;
     }

@@ -1,5 +1,6 @@
 #include "scores/AchievementManager.h"
 #include "scores/BattleReport.h"
+#include "scores/BattleScore.h"
 #include "scores/LegacyScores.h"
 #include "scores/LocalPlayerCollection.h"
 #include "scores/ScenarioScore.h"
@@ -367,6 +368,76 @@ TEST_F(BattleReportTest, AllZeroScoresGiveZeroMedalsWithoutDividing)
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->maxScore, 0);
     EXPECT_EQ(score->medalCount, 0);
+}
+
+
+// What a finished battle leaves to the local player, as the score screen and the headless program
+// both record it: against the computer a victory only, between people every finished game; the
+// hard completions are checked after every game against the computer, a defeat included.
+class BattleScoreTest : public LocalScoresTest {
+protected:
+    BattleScoreTest()
+    {
+        rapidjson::Document document;
+        document.Parse(R"({"aiUnitsDestroyed": [], "aiDestroyedNoLoss": {"thresholds": [], "steamName": "CLEAN_"},
+            "completedScenariosHard": {"thresholds": [1], "steamName": "HARD_"}})");
+        definitions = staticmodel::AchievementDefinitions(document);
+    }
+    void addSide(uint32_t id)
+    {
+        ASSERT_TRUE(battle.createEntityWithId(id, 0));
+        auto side = std::make_unique<components::SideComponent>();
+        side->initialUnitVictoryPoints = 10;
+        side->aiDifficulty = components::AIDifficulty::Hard;
+        battle.addComponent(std::move(side), id);
+    }
+    state::EntityManager battle;
+    LocalRoster roster;
+};
+
+TEST_F(BattleScoreTest, KeepsTheScoresTheOutcomeAsksFor)
+{
+    struct Case {
+        const char* name;
+        bool againstComputer;
+        uint32_t winner;
+        uint32_t local;
+        bool kept;
+        bool hardChecked;
+    };
+    const Case cases[] = {
+        {"a victory against the computer", true, 1, 1, true, true},
+        {"a defeat against the computer", true, 2, 1, false, true},
+        {"a draw against the computer", true, 0xFFFFFFFFu, 1, false, true},
+        {"a defeat between people", false, 2, 1, true, false},
+        {"a local user who played no side", false, 1, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        battle.clear();
+        addSide(1);
+        addSide(2);
+        ASSERT_TRUE(battle.createEntityWithId(50, 0));
+        auto counter = std::make_unique<components::TurnCounterComponent>();
+        counter->winner = c.winner;
+        counter->stage = components::TurnCounterStage::Over;
+        battle.addComponent(std::move(counter), 50);
+        roster.setPlayers(c.againstComputer ? std::map<uint32_t, int32_t>{{2, 2}} : std::map<uint32_t, int32_t>{}, {}, "");
+        roster.local = c.local;
+
+        std::filesystem::remove(folder.file(LocalPlayerCollection::kFileName));
+        LocalPlayerCollection scores(context());
+        scores.addScore(makeScore("data/earlier", 1, 1, 1, 1, true, 2)); // a hard win of before
+        currentCollection = &scores;
+        AchievementManager manager(definitions, *this);
+        vdl::test::LogCapture log;
+        const BattleReport report(battle, roster, "data/x", ScoringType::Standard);
+        EXPECT_EQ(recordBattleScore(report, &scores, manager), c.kept || c.local == 7);
+        EXPECT_EQ(scores.find("data/x") != nullptr, c.kept);
+        EXPECT_EQ(manager.awarded().count("HARD_1"), c.hardChecked ? 1u : 0u);
+        EXPECT_EQ(log.contains("Could not create local user score."), c.local == 7);
+        currentCollection = nullptr;
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "game/systems/SystemsFixture.h"
 
+#include "game/logic/RulesFixture.h"
+
 #include "components/HitPointsComponent.h"
 #include "components/VisionComponent.h"
+#include "gamerules/SightQuery.h"
 #include "systems/FogOfWarSystem.h"
 #include "support/Sides.h"
 
@@ -203,6 +206,44 @@ TEST(HillEdgeMask, ClosesTheSidesThatAreAtLeastAsHigh)
             EXPECT_TRUE(record.mask != 0 && record.mask != 63) << int(record.mask);
         else
             EXPECT_EQ(record.mask, 0);
+    }
+}
+
+// The map's long-press outline and the fog of war ask the same question: a unit standing on a hex
+// reveals what an eye on that hex sees, on flat ground, beside woods and on the hill, and never
+// beyond the turn's sight range however far the unit sees.
+TEST(FogOfWarSightQueryTest, AUnitRevealsWhatAnEyeOnItsHexSees)
+{
+    vdl::test::RulesBattle battle;
+    ASSERT_TRUE(battle.world);
+    battle.add<components::TurnCounterComponent>(900).sightRange = 3;
+    battle.add<components::SideComponent>(kBlue);
+    const systems::SightLine sightLine = [&battle](int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) {
+        gamerules::ScopedLineOfSightRule rule(battle.mod(), *battle.world, battle.entities, battle.positions,
+            gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
+        return gamerules::LineOfSightRule::traceBetweenHexes(*battle.world, fromHex, fromLevel, toHex, toLevel, *rule);
+    };
+    systems::FogOfWarSystem fog{battle.entities, battle.events, battle.positions, battle.mod(), sightLine};
+    fog.scenarioLoaded(*battle.world);
+    constexpr uint32_t kScout = 10;
+    battle.unitAt(kScout, 0, kBlue, "");
+    battle.add<components::VisionComponent>(kScout).r = 8;
+    auto& flags = battle.entities.getComponent<components::SideComponent>(kBlue)->hexVisibility;
+
+    for (int32_t hex = 0; hex < battle.world->hexCount(); ++hex) {
+        const staticmodel::Hex& at = *battle.world->hexAt(hex);
+        battle.entities.getComponent<components::PositionComponent>(kScout)->position =
+            ax::Vec3{at.centre().x, at.centre().y, at.z()};
+        battle.positions.markDirty();
+        flags.assign(static_cast<size_t>(battle.world->hexCount()), false);
+        fog.revealFromEntity(kScout, hex, gamerules::turnSightRange(battle.entities), false);
+        std::vector<int32_t> revealed;
+        for (int32_t i = 0; i < battle.world->hexCount(); ++i) {
+            if (flags[static_cast<size_t>(i)])
+                revealed.push_back(i);
+        }
+        const gamerules::SightQuery sight(battle.mod(), *battle.world, battle.entities, battle.positions);
+        EXPECT_EQ(sight.hexesSeen(gamerules::eyeOnHex(*battle.world, battle.entities, hex)), revealed) << "hex " << hex;
     }
 }
 

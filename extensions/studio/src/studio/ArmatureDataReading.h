@@ -67,15 +67,15 @@ void unwindSkews(MovementBoneData& bone);
 void addClosingFrame(MovementBoneData& bone);
 
 // The manager takes the record under its name for the file.
-void registerData(const Owned<ArmatureData>& armature, const DataReaderHelper::_DataInfo& info);
-void registerData(const Owned<AnimationData>& animation, const DataReaderHelper::_DataInfo& info);
-void registerData(const Owned<TextureData>& texture, const DataReaderHelper::_DataInfo& info);
+void registerData(const Owned<ArmatureData>& armature, const DataReaderHelper::DataInfo& info);
+void registerData(const Owned<AnimationData>& animation, const DataReaderHelper::DataInfo& info);
+void registerData(const Owned<TextureData>& texture, const DataReaderHelper::DataInfo& info);
 
 // Whether a sheet named by the data is looked at before it is loaded.
 enum class SheetCheck { None, ExistsAndNotParticles };
 // Loads the sheet (".plist" and ".png" beside the file) that a "config_file_path" entry names;
 // an entry without an extension names nothing.
-void loadSpriteSheet(std::string_view entry, const DataReaderHelper::_DataInfo& info, SheetCheck check);
+void loadSpriteSheet(std::string_view entry, const DataReaderHelper::DataInfo& info, SheetCheck check);
 
 }  // namespace armature_reading
 

@@ -83,7 +83,7 @@ Keyed keyed(const Node& node, size_t keyCount) {
 
 class Decoder {
 public:
-    explicit Decoder(DataReaderHelper::_DataInfo& info) : _info(info) {}
+    explicit Decoder(DataReaderHelper::DataInfo& info) : _info(info) {}
 
     Owned<ArmatureData> decodeArmature(const Node& node) {
         auto armature = ax::makeRef<ArmatureData>();
@@ -281,12 +281,12 @@ public:
     }
 
 private:
-    DataReaderHelper::_DataInfo& _info;
+    DataReaderHelper::DataInfo& _info;
 };
 
 }  // namespace data_reader_binary
 
-void DataReaderHelper::addDataFromBinaryCache(const uint8_t* bytes, size_t size, _DataInfo& info) {
+void DataReaderHelper::addDataFromBinaryCache(const uint8_t* bytes, size_t size, DataInfo& info) {
     using namespace data_reader_binary;
     DocumentContainer container;
     if (!container.load(bytes, size)) {

@@ -62,7 +62,7 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
     }
     files.push_back(filePath);
 
-    _DataInfo info;
+    DataInfo info;
     info.filename = filePath;
     const size_t slash = filePath.find_last_of('/');
     info.baseFilePath = slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
@@ -167,25 +167,25 @@ void addClosingFrame(MovementBoneData& bone) {
     bone.addFrameData(closing.get());
 }
 
-void registerData(const Owned<ArmatureData>& armature, const DataReaderHelper::_DataInfo& info) {
+void registerData(const Owned<ArmatureData>& armature, const DataReaderHelper::DataInfo& info) {
     if (armature.get()) {
         ArmatureDataManager::getInstance()->addArmatureData(armature->name, armature.get(), info.filename);
     }
 }
 
-void registerData(const Owned<AnimationData>& animation, const DataReaderHelper::_DataInfo& info) {
+void registerData(const Owned<AnimationData>& animation, const DataReaderHelper::DataInfo& info) {
     if (animation.get()) {
         ArmatureDataManager::getInstance()->addAnimationData(animation->name, animation.get(), info.filename);
     }
 }
 
-void registerData(const Owned<TextureData>& texture, const DataReaderHelper::_DataInfo& info) {
+void registerData(const Owned<TextureData>& texture, const DataReaderHelper::DataInfo& info) {
     if (texture.get()) {
         ArmatureDataManager::getInstance()->addTextureData(texture->name, texture.get(), info.filename);
     }
 }
 
-void loadSpriteSheet(std::string_view entry, const DataReaderHelper::_DataInfo& info, SheetCheck check) {
+void loadSpriteSheet(std::string_view entry, const DataReaderHelper::DataInfo& info, SheetCheck check) {
     const size_t dot = entry.find_last_of('.');
     if (dot == std::string_view::npos) {
         return;

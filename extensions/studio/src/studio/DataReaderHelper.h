@@ -18,7 +18,7 @@ namespace studio {
 class DataReaderHelper : public ax::Object {
 public:
     // What decoding one file knows besides the file's text.
-    struct _DataInfo {
+    struct DataInfo {
         // Multiplier of positions (JSON and binary forms).
         float contentScale = 1.0f;
         // The configuration file's path as given; the data is registered for it.
@@ -45,9 +45,9 @@ public:
     static const std::vector<std::string>& getConfigFilesRead();
 
     // --- The three forms, on a file's contents -------------------------------------------------
-    static void addDataFromJsonCache(std::string_view text, _DataInfo& info);
-    static void addDataFromXmlCache(std::string_view text, _DataInfo& info);
-    static void addDataFromBinaryCache(const uint8_t* bytes, size_t size, _DataInfo& info);
+    static void addDataFromJsonCache(std::string_view text, DataInfo& info);
+    static void addDataFromXmlCache(std::string_view text, DataInfo& info);
+    static void addDataFromBinaryCache(const uint8_t* bytes, size_t size, DataInfo& info);
 
 private:
     DataReaderHelper() = default;

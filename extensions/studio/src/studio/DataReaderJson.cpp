@@ -25,7 +25,7 @@ constexpr int kGlOneMinusSourceAlpha = 0x303;
 
 class Decoder {
 public:
-    explicit Decoder(DataReaderHelper::_DataInfo& info) : _info(info), _json(*JsonDictionary::getInstance()) {}
+    explicit Decoder(DataReaderHelper::DataInfo& info) : _info(info), _json(*JsonDictionary::getInstance()) {}
 
     // Each element of the array member, in order.
     template <class Visit>
@@ -190,13 +190,13 @@ public:
 private:
     std::string string(const Json& json, const char* key) const { return _json.getJsonString(json, key, ""); }
 
-    DataReaderHelper::_DataInfo& _info;
+    DataReaderHelper::DataInfo& _info;
     const JsonDictionary& _json;
 };
 
 }  // namespace data_reader_json
 
-void DataReaderHelper::addDataFromJsonCache(std::string_view text, _DataInfo& info) {
+void DataReaderHelper::addDataFromJsonCache(std::string_view text, DataInfo& info) {
     using namespace data_reader_json;
     static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.size() > 2 && text.starts_with(kByteOrderMark)) {

@@ -61,7 +61,7 @@ int32_t easingOf(const pugi::xml_attribute& attribute) {
 
 class Decoder {
 public:
-    explicit Decoder(const DataReaderHelper::_DataInfo& info) : _stage(info.xmlVersion >= kStageVersion) {}
+    explicit Decoder(const DataReaderHelper::DataInfo& info) : _stage(info.xmlVersion >= kStageVersion) {}
 
     Owned<ArmatureData> decodeArmature(const pugi::xml_node& xml) const {
         auto armature = ax::makeRef<ArmatureData>();
@@ -255,7 +255,7 @@ private:
 
 }  // namespace data_reader_xml
 
-void DataReaderHelper::addDataFromXmlCache(std::string_view text, _DataInfo& info) {
+void DataReaderHelper::addDataFromXmlCache(std::string_view text, DataInfo& info) {
     using namespace data_reader_xml;
     pugi::xml_document document;
     if (!document.load_buffer(text.data(), text.size())) {
