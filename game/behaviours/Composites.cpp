@@ -1,7 +1,9 @@
 #include "behaviours/Composites.h"
 
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/Conditions.h"
 #include "behaviours/NodeDataAccess.h"
+#include "orders/Order.h"
 #include "state/EntityManager.h"
 #include "utils/Log.h"
 
@@ -57,11 +59,43 @@ void CompositeNode::onEvent(const scripting::EventData& event, components::Behav
         child->onEvent(event, tree, context, entity);
 }
 
+void SequenceSelector::addChild(std::unique_ptr<BehaviourNode> child)
+{
+    if (m_children.empty() && child->type() == NodeType::HaveOrder)
+        m_orderCondition = static_cast<const HaveOrderCondition&>(*child).orderType();
+    CompositeNode::addChild(std::move(child));
+}
+
+bool SequenceSelector::failsOnOrder(const components::BehaviourTreeComponent& tree) const
+{
+    if (m_orderCondition == kNoOrderCondition)
+        return false;
+    if (tree.currentOrder && static_cast<int32_t>(tree.currentOrder->getType()) == m_orderCondition)
+        return false;
+    // With data kept, the tick resumes a running child without asking the condition, or drops
+    // the data.
+    return findDataById<SequenceSelectorData>(tree, nodeId()) == nullptr;
+}
+
+void PrioritySelector::addChild(std::unique_ptr<BehaviourNode> child)
+{
+    m_sequences.push_back(
+        child->type() == NodeType::Sequence ? static_cast<const SequenceSelector*>(child.get()) : nullptr);
+    CompositeNode::addChild(std::move(child));
+}
+
 NodeResult PrioritySelector::tick(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
 {
     NodeResult result = NodeResult::Failed;
-    for (const auto& child : m_children) {
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        // Most of a unit's branches wait for an order of their own kind; asking each would cost a
+        // tick of the sequence and of its condition for every unit at every step.
+        if (m_sequences[i] != nullptr && m_sequences[i]->failsOnOrder(tree)) {
+            result = NodeResult::Failed;
+            continue;
+        }
+        const auto& child = m_children[i];
         const uint64_t removals = context.entities.removals();
         result = child->tick(tree, context, entity, dt);
         traceChild(entity, *child, result);

@@ -24,14 +24,22 @@ protected:
     Children m_children;
 };
 
+class SequenceSelector;
+
 // Ticks its children in order until one is running or succeeds; starts from the first child at
 // every tick, so a higher-priority branch pre-empts a lower one that is running.
 class PrioritySelector final : public CompositeNode {
 public:
     using CompositeNode::CompositeNode;
+    void addChild(std::unique_ptr<BehaviourNode> child) override;
     NodeType type() const override { return NodeType::Priority; }
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
+
+private:
+    // Per child, the child as a sequence, or null: a sequence that would fail on its order
+    // condition is passed over without its tick.
+    std::vector<const SequenceSelector*> m_sequences;
 };
 
 struct SequenceSelectorData final : NodeData {
@@ -46,13 +54,21 @@ public:
         , m_ignoreChildSequenceFailure(ignoreChildSequenceFailure)
     {
     }
+    void addChild(std::unique_ptr<BehaviourNode> child) override;
     NodeType type() const override { return NodeType::Sequence; }
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
     bool ignoresChildSequenceFailure() const { return m_ignoreChildSequenceFailure; }
+    // Whether a tick would fail at once, acting on nothing and storing nothing: no running child
+    // to resume, and a first child "HaveOrder" condition that the current order does not meet.
+    bool failsOnOrder(const components::BehaviourTreeComponent& tree) const;
 
 private:
+    static constexpr int32_t kNoOrderCondition = -1;
+
     bool m_ignoreChildSequenceFailure;
+    // The order type of the first child when that is a "HaveOrder" condition.
+    int32_t m_orderCondition = kNoOrderCondition;
 };
 
 // Consumes one signal from the named entity set: succeeds once per time the entity was put in.

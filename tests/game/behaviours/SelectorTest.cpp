@@ -1,7 +1,10 @@
 #include "BehaviourFixture.h"
 
 #include "behaviours/Composites.h"
+#include "behaviours/Conditions.h"
 #include "behaviours/NodeDataAccess.h"
+#include "orders/MoveOrder.h"
+#include "orders/RallyOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,47 @@ TEST_F(SelectorTest, NoChildActsForAnEntityAnEarlierChildRemoved)
         components::BehaviourTreeComponent detached; // the removed entity's component is gone with it
         EXPECT_EQ(composite->tick(detached, battle.context, removed, 0.1f), c.removerAnswers);
         EXPECT_EQ(next.ticks, 0);
+    }
+}
+
+// A priority passes over a sequence whose first child asks for another order than the current
+// one, but only where the sequence's own tick would do nothing else: a running child it
+// remembers is resumed, and data it keeps without a running child is dropped.
+TEST_F(SelectorTest, PriorityPassesOverAnOrderSequenceOnlyWhereItsTickDoesNothing)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<orders::Order> order;
+        int32_t storedIndex; // -2: no data stored
+        NodeResult result;
+        int actionTicks;
+        int fallbackTicks;
+        bool dataAfter;
+    } cases[] = {
+        {"no order", nullptr, -2, S, 0, 1, false},
+        {"another order", std::make_shared<orders::RallyOrder>(1u, 2u), -2, S, 0, 1, false},
+        {"its order", std::make_shared<orders::MoveOrder>(1u, 5), -2, R, 1, 0, true},
+        {"running child remembered, order gone", nullptr, 1, R, 1, 0, true},
+        {"data without a running child", nullptr, -1, S, 0, 1, false},
+        {"data at the condition", nullptr, 0, S, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrioritySelector priority(0);
+        auto sequence = std::make_unique<SequenceSelector>(1, false);
+        sequence->addChild(
+            std::make_unique<HaveOrderCondition>(2, static_cast<int32_t>(orders::OrderType::Move)));
+        ScriptedLeaf& action = leaf(*sequence, {R});
+        priority.addChild(std::move(sequence));
+        ScriptedLeaf& fallback = leaf(priority, {S});
+        component.resetRunningState();
+        component.currentOrder = c.order;
+        if (c.storedIndex != -2)
+            dataById<SequenceSelectorData>(component, 1).runningIndex = c.storedIndex;
+        EXPECT_EQ(tick(priority), c.result);
+        EXPECT_EQ(action.ticks, c.actionTicks);
+        EXPECT_EQ(fallback.ticks, c.fallbackTicks);
+        EXPECT_EQ(findDataById<SequenceSelectorData>(component, 1) != nullptr, c.dataAfter);
     }
 }
 
