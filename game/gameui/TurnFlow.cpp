@@ -96,6 +96,10 @@ void TurnFlow::gameOver()
 {
     m_selection.withdrawOffers();
     m_selection.highlightReadyUnits(-1);
+    // The script that ended the battle marks its objectives; the panel shows them on the map
+    // that stays under the score window.
+    if (BoundHud* b = m_hud.bound(); b != nullptr && b->scenarioInfo)
+        b->scenarioInfo->refresh();
     const components::TurnCounterComponent* turn = m_battle.turnCounter();
     if (turn != nullptr && m_s.sounds != nullptr)
         m_s.sounds->playSound(turn->winner == m_s.players.getLocalPlayer() ? "victory" : "defeat");

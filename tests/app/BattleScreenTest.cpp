@@ -31,6 +31,8 @@
 #include "components/DeploymentComponent.h"
 #include "gameui/DeploymentView.h"
 #include "gameui/EventLogView.h"
+#include "ui/ImageView.h"
+#include "ui/ListView.h"
 #include "gameui/FullWeaponsView.h"
 #include "gameui/LossesMeters.h"
 #include "gameui/MiniWeaponsView.h"
@@ -310,7 +312,7 @@ TEST_F(BattleScreenPlay, ALongPressOnAHillOutlinesWhatAUnitThereWouldSee)
     const gamerules::SightQuery sight(game().mod(), world(), game().entities(), game().positions());
     const std::vector<int32_t> expected = sight.hexesSeen(gamerules::eyeOnHex(world(), game().entities(), hill));
     ASSERT_FALSE(expected.empty());
-    ui().mapTouched(hexPoint(hill), false, false, 0.6f);
+    ui().mapTouched(hexPoint(hill), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
     EXPECT_EQ(ui().outline()->shown(), std::set<int32_t>(expected.begin(), expected.end()));
 }
 
@@ -328,6 +330,23 @@ TEST_F(BattleScreenPlay, AVictoryAutosavesAndOpensObjectives120FramesLater)
     EXPECT_FALSE(windows().isOpen("objectives"));
     programscene::runFrames(5);
     EXPECT_TRUE(windows().isOpen("objectives"));
+}
+
+// The battle's end, as Quatre Bras's script makes it at the end of a game turn: the objectives
+// panel on the map shows each objective's mark as the script left it, before any further action.
+TEST_F(BattleScreenPlay, TheObjectivesPanelShowsTheMarksTheEndOfTheBattleLeaves)
+{
+    ax::Node* overlay = windows().controllerOf("map-overlay")->getRootNode();
+    auto* list = dynamic_cast<ax::ui::ListView*>(menuui::findChildByName(overlay, "listObjectives"));
+    ASSERT_NE(list, nullptr);
+    auto firstMark = [&] {
+        auto* icon = dynamic_cast<ax::ui::ImageView*>(list->getItem(0)->getChildByName("imgObj"));
+        return icon != nullptr ? icon->getImageFileName() : std::string();
+    };
+    ASSERT_EQ(firstMark(), "core-ingame/objective-blank.png");
+    run("setObjectiveState(80, 2); setObjectiveState(81, 2); victory(2);");
+    programscene::runFrames(2);
+    EXPECT_EQ(firstMark(), "core-ingame/objective-failed.png");
 }
 
 TEST_F(BattleScreenPlay, TheEventLogHearsTheBattleItsReportsAndTheNotifications)
