@@ -238,8 +238,14 @@ function(vandrel_benchmarks prefix)
       set(launcher xvfb-run -a -s "-screen 0 1280x1024x24")
     endif()
     add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --benchmark_min_time=0.000001 --benchmark_repetitions=1)
-    # A benchmark that cannot set up its work reports an error yet exits with 0.
-    set_tests_properties(${name} PROPERTIES LABELS bench FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+    # A benchmark that cannot set up its work reports an error yet exits with 0. Under the
+    # sanitizers a benchmark's own minimum time (printed in its name) must not hold the smoke run
+    # for seconds: benchsupport::steadyMinTime gives it.
+    set(failures "ERROR OCCURRED")
+    if(VANDREL_SANITIZE)
+      list(APPEND failures "min_time:[0-9.]*[1-9]")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS bench FAIL_REGULAR_EXPRESSION "${failures}")
     if(launcher)
       # The GL driver's and SDL's allocations left at exit are not the program's to report, as
       # for the tests in a window.
