@@ -29,18 +29,18 @@ inline std::vector<int> softenedChannels(const ax::Image& image, int radius)
         return out;
     const int rowStride = width * channels;
     // One line of `length` values `step` apart, summed over a window of 2 radius + 1 clamped to it.
-    std::vector<int> line;
-    auto sumAlong = [&](int* first, int length, int step) {
-        line.resize(static_cast<size_t>(length));
+    std::vector<int> copy(static_cast<size_t>(std::max(width, height)));
+    auto sumAlong = [radius, line = copy.data()](int* first, int length, int step) {
         for (int i = 0; i < length; ++i)
-            line[static_cast<size_t>(i)] = first[i * step];
+            line[i] = first[i * step];
         int sum = 0;
         for (int d = -radius; d <= radius; ++d)
-            sum += line[static_cast<size_t>(std::clamp(d, 0, length - 1))];
+            sum += line[std::clamp(d, 0, length - 1)];
         for (int i = 0; i < length; ++i) {
             first[i * step] = sum;
-            sum += line[static_cast<size_t>(std::min(i + radius + 1, length - 1))] -
-                line[static_cast<size_t>(std::max(i - radius, 0))];
+            const int ahead = i + radius + 1 < length ? i + radius + 1 : length - 1;
+            const int behind = i - radius > 0 ? i - radius : 0;
+            sum += line[ahead] - line[behind];
         }
     };
     for (int y = 0; y < height; ++y)
@@ -50,8 +50,9 @@ inline std::vector<int> softenedChannels(const ax::Image& image, int radius)
         for (int c = 0; c < channels; ++c)
             sumAlong(out.data() + x * channels + c, height, rowStride);
     const int n = (2 * radius + 1) * (2 * radius + 1);
-    for (int& value : out)
-        value /= n;
+    int* values = out.data();
+    for (size_t i = 0; i < count; ++i)
+        values[i] /= n;
     return out;
 }
 
