@@ -32,7 +32,7 @@ struct QuietServices : orders::OrderRecorder, orders::OrderOutcomeView, orders::
     void refresh() override {}
     void orderDispatched(const orders::Order&) override {}
     void logOrder(const orders::Order&, uint32_t, bool) override {}
-    void logRangedAttack(const gamerules::RangedCombat&) override {}
+    void logRangedAttack(const combat::RangedCombat&) override {}
     void markOverwatchAttack() override {}
     void logRandomValues(const replay::RandomValuesRecord&) override {}
     bool isExiting() const override { return false; }

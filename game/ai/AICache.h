@@ -8,9 +8,9 @@
 #include <set>
 #include <utility>
 
-namespace gamerules {
+namespace combat {
 class CombatFactory;
-}
+} // namespace combat
 namespace logic {
 class CombatInfo;
 class EntityInfo;
@@ -36,7 +36,7 @@ public:
 
     // Subscribes to "ActionCompleted" (unsubscribed by the destructor).
     AICache(const staticmodel::World& world, state::EntityManager& entities, scripting::EventManager& events,
-            uint32_t side, gamerules::CombatFactory& combatFactory, logic::PositionInfo& positions,
+            uint32_t side, combat::CombatFactory& combatFactory, logic::PositionInfo& positions,
             logic::CombatInfo& combat, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod);
     ~AICache();
     AICache(const AICache&) = delete;
@@ -73,7 +73,7 @@ private:
     uint32_t m_side;
     bool m_dirty = true;
     const staticmodel::World& m_world;
-    gamerules::CombatFactory& m_combatFactory;
+    combat::CombatFactory& m_combatFactory;
     logic::PositionInfo& m_positions;
     logic::CombatInfo& m_combat;
     logic::EntityInfo& m_entityInfo;

@@ -55,7 +55,7 @@ bool isOfType(const Candidate& candidate, std::initializer_list<OrderType> types
 } // namespace
 
 AIPlayer::AIPlayer(state::EntityManager& entities, scripting::EventManager& events, const staticmodel::Mod& mod,
-                   const staticmodel::World& world, gamerules::CombatFactory& combatFactory,
+                   const staticmodel::World& world, combat::CombatFactory& combatFactory,
                    logic::CombatInfo& combat, logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
                    logic::MoveInfo& moves, orders::PossibleOrders& possibleOrders, scripting::Timer& timer,
                    SharedAICache& sharedCache, components::BlueprintManager& blueprints, PathFinder& pathFinder,

@@ -23,9 +23,9 @@ namespace components {
 class Blueprint;
 class BlueprintManager;
 } // namespace components
-namespace gamerules {
+namespace combat {
 class CombatFactory;
-}
+} // namespace combat
 namespace logic {
 class CombatInfo;
 class EntityInfo;
@@ -85,7 +85,7 @@ std::vector<int32_t> leastExposed(const std::vector<float>& exposures, const std
 class AIPlayer {
 public:
     AIPlayer(state::EntityManager& entities, scripting::EventManager& events, const staticmodel::Mod& mod,
-             const staticmodel::World& world, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
+             const staticmodel::World& world, combat::CombatFactory& combatFactory, logic::CombatInfo& combat,
              logic::EntityInfo& entityInfo, logic::PositionInfo& positions, logic::MoveInfo& moves,
              orders::PossibleOrders& possibleOrders, scripting::Timer& timer, SharedAICache& sharedCache,
              components::BlueprintManager& blueprints, PathFinder& pathFinder, ThinkingTimeMonitor& monitor, AIRandom& random, const AIClock& clock);
@@ -145,7 +145,7 @@ private:
     scripting::EventManager& m_events;
     const staticmodel::Mod& m_mod;
     const staticmodel::World& m_world;
-    gamerules::CombatFactory& m_combatFactory;
+    combat::CombatFactory& m_combatFactory;
     logic::CombatInfo& m_combat;
     logic::EntityInfo& m_entityInfo;
     logic::PositionInfo& m_positions;

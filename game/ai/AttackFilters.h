@@ -6,9 +6,9 @@
 
 #include "ai/OrderFilterNode.h"
 
-namespace gamerules {
+namespace combat {
 class CombatFactory;
-}
+} // namespace combat
 namespace logic {
 class CombatInfo;
 class EntityInfo;
@@ -34,7 +34,7 @@ class SharedAICache;
 class GetWithinRange final : public OrderFilterNode {
 public:
     GetWithinRange(const staticmodel::Mod& mod, state::EntityManager& entities, AICache& cache,
-                   SharedAICache& sharedCache, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
+                   SharedAICache& sharedCache, combat::CombatFactory& combatFactory, logic::CombatInfo& combat,
                    logic::PositionInfo& positions, logic::MoveInfo& moves, logic::EntityInfo& entityInfo,
                    PathFinder& pathFinder)
         : m_mod(mod)
@@ -71,7 +71,7 @@ private:
     state::EntityManager& m_entities;
     AICache& m_cache;
     SharedAICache& m_sharedCache;
-    gamerules::CombatFactory& m_combatFactory;
+    combat::CombatFactory& m_combatFactory;
     logic::CombatInfo& m_combat;
     logic::PositionInfo& m_positions;
     logic::MoveInfo& m_moves;

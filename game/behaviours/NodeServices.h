@@ -11,7 +11,6 @@ class PlayerRoster;
 namespace gamerules {
 class BattleLogSink;
 class Die;
-class MoraleModifierTable;
 } // namespace gamerules
 namespace logic {
 class EntityInfo;
@@ -23,6 +22,7 @@ class Spawner;
 } // namespace state
 namespace staticmodel {
 class Mod;
+class MoraleModifierTable;
 class WeaponSpecManager;
 } // namespace staticmodel
 
@@ -54,7 +54,7 @@ struct NodeServices {
     const core::PlayerRoster& players;
     // The leadership-test modifiers of the horse-and-musket rules (the impact test of a unit
     // charged).
-    const gamerules::MoraleModifierTable& morale;
+    const staticmodel::MoraleModifierTable& morale;
     // The rule queries a unit's own morph target reads outside a tick (the orders asking whether
     // a unit may morph).
     const logic::EntityInfo& entityInfo;

@@ -13,7 +13,7 @@ class Hex;
 struct WeaponSpec;
 } // namespace staticmodel
 
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 struct ResolutionServices;
@@ -51,4 +51,4 @@ private:
         const staticmodel::Hex* attackHex);
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -10,7 +10,7 @@ namespace staticmodel {
 class Hex;
 }
 
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 
@@ -18,4 +18,4 @@ struct CombatContext;
 // own hex); 0 without a World.
 int32_t getCloseAttackKind(uint32_t defender, uint32_t attacker, const staticmodel::Hex* hex, const CombatContext& context);
 
-} // namespace gamerules
+} // namespace combat

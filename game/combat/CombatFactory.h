@@ -16,7 +16,7 @@ class Hex;
 struct RangedWeaponSpec;
 } // namespace staticmodel
 
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 
@@ -44,4 +44,4 @@ private:
     const CombatContext& m_context;
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -7,14 +7,16 @@
 
 namespace staticmodel {
 class Hex;
-}
-
+class MoraleModifierTable;
+} // namespace staticmodel
 namespace gamerules {
+class Die;
+enum class Smoke;
+} // namespace gamerules
+
+namespace combat {
 
 struct CombatContext;
-class Die;
-class MoraleModifierTable;
-enum class Smoke;
 
 namespace rules {
 
@@ -26,7 +28,7 @@ bool usesRolledHits(const CombatContext& context);
 
 // Half the sum of rolled and expected hits, rounded down, plus one more when one uniform draw
 // falls below the fraction (single precision throughout). Draws exactly one uniform value.
-int32_t averagedHits(float expected, int32_t rolled, Die& die);
+int32_t averagedHits(float expected, int32_t rolled, gamerules::Die& die);
 
 // The largest cover level ("s" when `hard` is false, else "h") among the entities in the hex
 // that carry a Cover component; 0 for none or a hex off the map.
@@ -50,7 +52,7 @@ bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from
 std::string displayNameOf(const CombatContext& context, uint32_t id);
 
 // The context's leadership-test modifiers, or a table of zero amounts.
-const MoraleModifierTable& moraleTable(const CombatContext& context);
+const staticmodel::MoraleModifierTable& moraleTable(const CombatContext& context);
 
 } // namespace rules
-} // namespace gamerules
+} // namespace combat

@@ -12,7 +12,7 @@ namespace staticmodel {
 enum class Era : int32_t;
 }
 
-namespace gamerules {
+namespace combat {
 
 class EraFactory {
 public:
@@ -71,4 +71,4 @@ public:
 // tank factory.
 std::unique_ptr<EraFactory> createEraFactory(staticmodel::Era era, ShootingModifierViews& views);
 
-} // namespace gamerules
+} // namespace combat

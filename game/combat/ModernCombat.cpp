@@ -33,7 +33,7 @@
 #include <array>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
@@ -558,4 +558,4 @@ float ModernCombat::survivalChance(const CombatContext& context) const
     return result;
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -28,7 +28,7 @@ class Hex;
 struct RangedWeaponSpec;
 } // namespace staticmodel
 
-namespace gamerules {
+namespace combat {
 
 struct EventReport;
 
@@ -165,4 +165,4 @@ private:
 // Cautious, each added unless present with its "BuffAdded".
 void suppressTarget(uint32_t attacker, uint32_t target, const CombatContext& context, const ResolutionServices& services);
 
-} // namespace gamerules
+} // namespace combat

@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace napoleonic_close_combat {
 
@@ -91,7 +91,7 @@ void closeDice(int32_t attackerHitPoints, int32_t defenderHitPoints, int32_t& at
 struct Fight {
     const staticmodel::Hex& attackHex;
     const staticmodel::Hex& defenderHex;
-    const NapoleonicCloseModifierTable& table;
+    const staticmodel::NapoleonicCloseModifierTable& table;
     CloseCombat::Modifiers& attackerModifiers;
     CloseCombat::Modifiers& defenderModifiers;
 
@@ -194,8 +194,8 @@ NapoleonicCloseCombat::NapoleonicCloseCombat(uint32_t attacker, uint32_t defende
 
 bool NapoleonicCloseCombat::hasAttackerModifier(int32_t type) const
 {
-    return std::any_of(attackerModifiers.begin(), attackerModifiers.end(), [type](const CloseModifier* modifier) {
-        return static_cast<const NapoleonicCloseModifier*>(modifier)->type() == type;
+    return std::any_of(attackerModifiers.begin(), attackerModifiers.end(), [type](const staticmodel::CloseModifier* modifier) {
+        return static_cast<const staticmodel::NapoleonicCloseModifier*>(modifier)->type() == type;
     });
 }
 
@@ -287,10 +287,10 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
             fight.addD(general);
     }
 
-    for (const CloseModifier* modifier : attackerModifiers)
-        attackerModifierTotal += static_cast<const NapoleonicCloseModifier*>(modifier)->integerAmount();
-    for (const CloseModifier* modifier : defenderModifiers)
-        defenderModifierTotal += static_cast<const NapoleonicCloseModifier*>(modifier)->integerAmount();
+    for (const staticmodel::CloseModifier* modifier : attackerModifiers)
+        attackerModifierTotal += static_cast<const staticmodel::NapoleonicCloseModifier*>(modifier)->integerAmount();
+    for (const staticmodel::CloseModifier* modifier : defenderModifiers)
+        defenderModifierTotal += static_cast<const staticmodel::NapoleonicCloseModifier*>(modifier)->integerAmount();
     netAdvantage = attackerModifierTotal - defenderModifierTotal;
     const auto [attackerResult, defenderResult] = staticmodel::NapoleonicTroopList::combatResult(netAdvantage + baseFactor);
     setResult(attackerResult, defenderResult);
@@ -323,7 +323,7 @@ void NapoleonicCloseCombat::defensiveFire(const CombatContext& context, const st
             bestValue = profile->vsCharging;
         }
     }
-    const MoraleModifierTable& morale = rules::moraleTable(context);
+    const staticmodel::MoraleModifierTable& morale = rules::moraleTable(context);
     if (best == nullptr || bestValue <= 0.0001f ||
         leadershipChanceWhenCharged(morale, defenderId, attackerId, 2, false, context) <= kEpsilon)
         return;
@@ -403,4 +403,4 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const 
         services);
 }
 
-} // namespace gamerules
+} // namespace combat

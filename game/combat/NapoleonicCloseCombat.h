@@ -15,7 +15,7 @@ class NapoleonicTroop;
 struct WeaponSpec;
 } // namespace staticmodel
 
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 struct ResolutionServices;
@@ -54,4 +54,4 @@ private:
     void defensiveFire(const CombatContext& context, const staticmodel::Hex* attackHex);
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -15,7 +15,7 @@ struct RangedModifierEntry;
 struct RangedWeaponSpec;
 } // namespace staticmodel
 
-namespace gamerules {
+namespace combat {
 
 struct ResolutionServices;
 
@@ -74,4 +74,4 @@ private:
         const staticmodel::Hex* defenderHex, bool hypothetical);
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -7,8 +7,10 @@
 #include <cstdint>
 
 namespace gamerules {
-
 class Die;
+} // namespace gamerules
+
+namespace combat {
 
 struct RerollDistribution {
     std::array<bool, 6> rerollable{};  // entry f - 1: a first roll of face f is rolled again
@@ -30,6 +32,6 @@ struct RerolledRoll {
     int32_t first = 0;
     int32_t final = 0;
 };
-RerolledRoll rollWithReroll(const RerollDistribution& distribution, Die& die);
+RerolledRoll rollWithReroll(const RerollDistribution& distribution, gamerules::Die& die);
 
-} // namespace gamerules
+} // namespace combat

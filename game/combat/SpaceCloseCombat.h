@@ -13,7 +13,7 @@ namespace staticmodel {
 struct WeaponSpec;
 }
 
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 struct ResolutionServices;
@@ -56,4 +56,4 @@ private:
     static int32_t strike(const CloseAttack& direction, const CombatContext& context, const ResolutionServices& services);
 };
 
-} // namespace gamerules
+} // namespace combat

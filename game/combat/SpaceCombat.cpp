@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
@@ -316,4 +316,4 @@ void SpaceCombat::evaluateOtherWeapons(std::vector<SpaceCombat>& out, const Comb
     }
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -24,7 +24,7 @@ class Hex;
 struct RangedWeaponSpec;
 } // namespace staticmodel
 
-namespace gamerules {
+namespace combat {
 
 struct ResolutionServices;
 
@@ -110,4 +110,4 @@ private:
         std::vector<uint32_t>& furtherHits) const;
 };
 
-} // namespace gamerules
+} // namespace combat

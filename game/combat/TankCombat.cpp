@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace tank_combat {
 
@@ -183,7 +183,7 @@ bool TankCombat::resolve(uint32_t attacker, uint32_t target, const staticmodel::
     auto* hitPoints = context.entities.getComponent<components::HitPointsComponent>(target);
     if (hitPoints == nullptr || rules::hexOf(context, target) == nullptr)
         return false;
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     const float whole = std::floor(combat.chancePerShot);
     const float fraction = combat.chancePerShot - whole;
     int32_t rolled = 0;
@@ -201,4 +201,4 @@ bool TankCombat::resolve(uint32_t attacker, uint32_t target, const staticmodel::
     return remaining <= 0;
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -18,7 +18,7 @@ struct ModifierEntry;
 struct RangedWeaponSpec;
 } // namespace staticmodel
 
-namespace gamerules {
+namespace combat {
 
 struct ResolutionServices;
 
@@ -66,4 +66,4 @@ private:
         bool hypothetical, const components::TankDefenceComponent* defenceOverride);
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -35,14 +35,16 @@ class Config;
 class PlayerManager;
 class PlayerRoster;
 } // namespace core
-namespace gamerules {
+namespace combat {
 class CloseCombat;
 class EraFactory;
 struct EventReport;
-class LimitedInformation;
 class NapoleonicCombat;
 class RangedCombat;
 class TankCombat;
+} // namespace combat
+namespace gamerules {
+class LimitedInformation;
 } // namespace gamerules
 namespace gameui {
 class ActionPointsView;

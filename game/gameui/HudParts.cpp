@@ -99,7 +99,7 @@ HudParts::HudParts(const HudServices& services, PulseValue& pulse, const Ports& 
     m_terrainView = std::make_unique<TerrainView>(m_s.mod.getBlockCapitalUnitStats(), m_s.config,
         m_s.mod.showNormalTerrainValues(), m_s.mod, m_s.blueprintHelp, m_s.mapFrames);
     m_unitQueries = std::make_unique<LogicUnitQueries>(c.entityInfo, c.combat);
-    m_eraFactory = gamerules::createEraFactory(m_s.mod.getEra(), m_viewMaker);
+    m_eraFactory = combat::createEraFactory(m_s.mod.getEra(), m_viewMaker);
 }
 
 HudParts::~HudParts()
@@ -290,8 +290,8 @@ void HudParts::bindCombatAnalysis(ax::Node* root, const staticmodel::World* worl
         panel->setBackGroundImageCapInsets(ax::Rect(insets.origin.x, insets.origin.y, 2.0f, 2.0f));
     }
     const CombatServices& c = m_s.combat;
-    gamerules::ShootingModifierViewSetup attackerSetup{attacker, m_s.hudFrames, true, c.entityInfo, c.entities, m_s.mod};
-    gamerules::ShootingModifierViewSetup defenderSetup{defender, m_s.hudFrames, false, c.entityInfo, c.entities, m_s.mod};
+    combat::ShootingModifierViewSetup attackerSetup{attacker, m_s.hudFrames, true, c.entityInfo, c.entities, m_s.mod};
+    combat::ShootingModifierViewSetup defenderSetup{defender, m_s.hudFrames, false, c.entityInfo, c.entities, m_s.mod};
     std::unique_ptr<CloseCombatModifierView> closeAttacker;
     std::unique_ptr<CloseCombatModifierView> closeDefender;
     if (attackerClose != nullptr && defenderClose != nullptr) {

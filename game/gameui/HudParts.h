@@ -222,7 +222,7 @@ private:
     std::unique_ptr<SelectedUnitInfo> m_selectedUnitInfo;
     std::unique_ptr<TerrainView> m_terrainView;
     ShootingModifierViewMaker m_viewMaker;
-    std::unique_ptr<gamerules::EraFactory> m_eraFactory;
+    std::unique_ptr<combat::EraFactory> m_eraFactory;
     std::unique_ptr<BoundHud> m_bound;
 };
 

@@ -5,7 +5,7 @@
 
 #include "gameui/Forward.h"
 
-#include "logic/OrderType.h"
+#include "orders/OrderType.h"
 #include "orders/PossibleOrder.h"
 
 #include <cstdint>

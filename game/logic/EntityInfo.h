@@ -125,9 +125,9 @@ public:
     bool isPhasingSide(uint32_t id) const;
     // Whether the unit's behaviour tree holds a "BombingRun" node.
     bool hasBehaviourNode(uint32_t id) const;
-    // Whether the unit's behaviour tree takes orders of `orderType` (an orders::OrderType value);
+    // Whether the unit's behaviour tree takes orders of `orderType` (a logic::OrderType value);
     // false without a tree or before the behaviour queries are set.
-    bool treeHandlesOrder(uint32_t id, orders::OrderType orderType) const;
+    bool treeHandlesOrder(uint32_t id, logic::OrderType orderType) const;
     bool hasActedThisTurn(uint32_t id) const;
     // How the unit has fired this turn, over its own and its passengers' working weapons: 0 not
     // at all, 1 with a weapon that needs a line of sight, 2 with one that fires indirectly.

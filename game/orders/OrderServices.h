@@ -6,10 +6,10 @@
 namespace components {
 class BlueprintManager;
 }
-namespace gamerules {
-class CombatFactory;
+namespace combat {
 struct CombatContext;
-} // namespace gamerules
+class CombatFactory;
+} // namespace combat
 namespace logic {
 class BehaviourQueries;
 class CombatInfo;
@@ -46,10 +46,10 @@ struct OrderServices {
     const state::TurnRecords& records;
     components::BlueprintManager& blueprints;
     // The combat rules' predictions; null where no generator needs them (tools, tests).
-    const gamerules::CombatFactory* combatFactory = nullptr;
+    const combat::CombatFactory* combatFactory = nullptr;
     // What the close-combat rules read when they predict a melee or charge; null: no prediction
     // (both expected values 0).
-    const gamerules::CombatContext* combatContext = nullptr;
+    const combat::CombatContext* combatContext = nullptr;
     // The entities waiting off the map; null when there are none.
     const OffMapEntities* offMap = nullptr;
 };

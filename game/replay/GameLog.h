@@ -140,7 +140,7 @@ public:
 
     // gamerules::BattleLogSink
     void logOrder(const orders::Order& order, uint32_t side, bool fromRemoteOrReplay) override;
-    void logRangedAttack(const gamerules::RangedCombat& result) override;
+    void logRangedAttack(const combat::RangedCombat& result) override;
     void markOverwatchAttack() override { m_overwatchNext = true; }
     void logRandomValues(const RandomValuesRecord& record) override;
     bool isExiting() const override { return m_sendingAtExit; }

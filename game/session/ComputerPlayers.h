@@ -20,10 +20,10 @@ class SharedAICache;
 namespace components {
 class BlueprintManager;
 }
-namespace gamerules {
-class CombatFactory;
+namespace combat {
 struct CombatContext;
-} // namespace gamerules
+class CombatFactory;
+} // namespace combat
 namespace logic {
 class BehaviourQueries;
 class CombatInfo;
@@ -74,9 +74,9 @@ struct ComputerPlayerServices {
     state::EntityManager& entities;
     scripting::EventManager& events;
     const staticmodel::Mod& mod;
-    gamerules::CombatFactory& combatFactory;
+    combat::CombatFactory& combatFactory;
     // What the close-combat rules read when the lists predict a melee or a charge.
-    const gamerules::CombatContext& combatContext;
+    const combat::CombatContext& combatContext;
     logic::CombatInfo& combat;
     logic::EntityInfo& entityInfo;
     logic::PositionInfo& positions;

@@ -14,8 +14,7 @@ class PlayerRoster;
 namespace gamerules {
 class BattleLogSink;
 class Die;
-class MoraleModifierTable;
-}
+} // namespace gamerules
 namespace logic {
 class BehaviourQueries;
 class CombatInfo;
@@ -27,9 +26,10 @@ class EventManager;
 }
 namespace staticmodel {
 class Mod;
+class MoraleModifierTable;
 struct WeaponSpec;
 class World;
-}
+} // namespace staticmodel
 namespace state {
 struct TurnRecords;
 class EntityManager;
@@ -49,7 +49,7 @@ public:
     // The rules' further services (display names, the trees' answers, the leadership modifiers);
     // each may stay null.
     void setRuleServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
-        const gamerules::MoraleModifierTable* morale)
+        const staticmodel::MoraleModifierTable* morale)
     {
         m_entityInfo = entityInfo;
         m_behaviours = behaviours;
@@ -80,7 +80,7 @@ private:
     gamerules::BattleLogSink* m_battleLog;
     const logic::EntityInfo* m_entityInfo = nullptr;
     const logic::BehaviourQueries* m_behaviours = nullptr;
-    const gamerules::MoraleModifierTable* m_morale = nullptr;
+    const staticmodel::MoraleModifierTable* m_morale = nullptr;
     const staticmodel::World* m_world = nullptr;
 };
 

@@ -31,8 +31,7 @@ class ProjectileComponent;
 namespace gamerules {
 class BattleLogSink;
 class Die;
-class MoraleModifierTable;
-}
+} // namespace gamerules
 namespace logic {
 class BehaviourQueries;
 class CombatInfo;
@@ -46,8 +45,9 @@ namespace staticmodel {
 class Hex;
 class Mod;
 class ModelSpecManager;
+class MoraleModifierTable;
 class World;
-}
+} // namespace staticmodel
 namespace state {
 struct TurnRecords;
 class EntityManager;
@@ -70,7 +70,7 @@ public:
     // The rules' further services (display names and bombers, the trees' answers, the leadership
     // modifiers); each may stay null.
     void setRuleServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
-        const gamerules::MoraleModifierTable* morale);
+        const staticmodel::MoraleModifierTable* morale);
     // Where smoke clouds find their model variants; without them a cloud keeps its model.
     void setModels(staticmodel::ModelSpecManager* specs, art::ModelResourceManager* resources);
 
@@ -89,7 +89,7 @@ private:
     void spawnBridge(const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side, ax::Vec2 flight);
     void smokeHex(const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side);
     void markHit(uint32_t entity);
-    gamerules::CombatContext combatContext() const;
+    combat::CombatContext combatContext() const;
 
     state::EntityManager& m_entities;
     scripting::EventManager& m_events;
@@ -104,7 +104,7 @@ private:
     gamerules::BattleLogSink* m_battleLog;
     const logic::EntityInfo* m_entityInfo = nullptr;
     const logic::BehaviourQueries* m_behaviours = nullptr;
-    const gamerules::MoraleModifierTable* m_morale = nullptr;
+    const staticmodel::MoraleModifierTable* m_morale = nullptr;
     staticmodel::ModelSpecManager* m_modelSpecs = nullptr;
     art::ModelResourceManager* m_modelResources = nullptr;
     std::map<std::string, uint32_t> m_variantCounts; // model base name -> consecutive variants from 0

@@ -356,7 +356,7 @@ TEST_F(BattleScreenPlay, TheEventLogHearsTheBattleItsReportsAndTheNotifications)
         << "the start of the turn is logged";
     EXPECT_NE(eventLog().normalPool().size(), 0u) << "and shown in the bound overlay";
     // A combat report as the rules send it.
-    gamerules::EventReport report;
+    combat::EventReport report;
     report.addLine("Volley at the crossroads");
     report.addLine("Roll");
     report.annotateLastLine(6, 5, "hit");
