@@ -221,7 +221,7 @@ void AIPlayer::giveOrder()
     }
     m_possibleOrders.selectEntity(-1);
     std::set<uint32_t> active;
-    m_possibleOrders.collectActiveUnits(active, true, false);
+    m_possibleOrders.collectActiveUnits(active, orders::ActiveScope::Broad, orders::PlannedUnits::Leave);
 
     std::shared_ptr<orders::Order> order;
     const std::size_t n = m_visitOrder.size();

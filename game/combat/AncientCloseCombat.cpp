@@ -322,7 +322,7 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
     const staticmodel::AncientTroop* defenderTroop = troops.troopType(defenderTroopType);
     baseFactor = attackerTroop ? attackerTroop->modifierAgainst(static_cast<std::size_t>(defenderTroopType)) : 0;
 
-    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), false) != 0;
+    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), rules::CoverAgainst::Soft) != 0;
 
     constexpr int32_t qualityModifiers[] = {Levy, Raw, -1, Veteran, Elite};
     const int32_t attackerQuality = rules::qualityOf(context, attackerId);

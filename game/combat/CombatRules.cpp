@@ -44,14 +44,14 @@ int32_t averagedHits(float expected, int32_t rolled, gamerules::Die& die)
     return static_cast<int32_t>(whole) + (x - whole > u ? 1 : 0);
 }
 
-int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, bool hard)
+int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, CoverAgainst kind)
 {
     std::vector<uint32_t> holders;
     context.positions.findEntitiesInHex(hexIndex, components::componentBit(components::ComponentType::Cover), holders);
     int32_t level = 0;
     for (uint32_t id : holders) {
         const auto* cover = context.entities.getComponent<components::CoverComponent>(id);
-        level = std::max(level, static_cast<int32_t>(hard ? cover->h : cover->s));
+        level = std::max(level, static_cast<int32_t>(kind == CoverAgainst::Hard ? cover->h : cover->s));
     }
     return level;
 }

@@ -30,9 +30,13 @@ bool usesRolledHits(const CombatContext& context);
 // falls below the fraction (single precision throughout). Draws exactly one uniform value.
 int32_t averagedHits(float expected, int32_t rolled, gamerules::Die& die);
 
-// The largest cover level ("s" when `hard` is false, else "h") among the entities in the hex
-// that carry a Cover component; 0 for none or a hex off the map.
-int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, bool hard);
+// Which of a Cover component's two levels a rule reads: "s" against soft targets, "h" against
+// armoured ones.
+enum class CoverAgainst { Soft, Hard };
+
+// The largest cover level of the kind asked among the entities in the hex that carry a Cover
+// component; 0 for none or a hex off the map.
+int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, CoverAgainst kind);
 
 // The entity's Quality "q", or -1 without a Quality component.
 int32_t qualityOf(const CombatContext& context, uint32_t id);

@@ -73,7 +73,7 @@ int32_t whenChargedModifiers(const staticmodel::MoraleModifierTable& table, uint
     if (const auto general = generalModifier(context, tested))
         sum += amountOf(table, *general);
     const staticmodel::Hex* hex = rules::hexOf(context, tested);
-    if (hex != nullptr && rules::largestEntityCover(context, hex->index(), false) != 0)
+    if (hex != nullptr && rules::largestEntityCover(context, hex->index(), rules::CoverAgainst::Soft) != 0)
         sum += amountOf(table, Type::InBuildings);
     if (attemptingSquare) {
         sum += amountOf(table, Type::AttemptToFormSquare);

@@ -264,8 +264,8 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
 
     const bool defenderCavalry = isCavalry(defenderDefence->tt);
     const bool edge = !defenderCavalry && hexEdgeModifier(fight);
-    const bool attackCover = rules::largestEntityCover(context, attackHex->index(), false) != 0;
-    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), false) != 0;
+    const bool attackCover = rules::largestEntityCover(context, attackHex->index(), rules::CoverAgainst::Soft) != 0;
+    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), rules::CoverAgainst::Soft) != 0;
     if (defenceCover && !defenderCavalry)
         fight.addD(InBuilding);
 
@@ -364,7 +364,7 @@ int32_t NapoleonicCloseCombat::evasionOf(uint32_t defender, uint32_t attacker, c
     if (ground == SecondaryHexTerrainType::LightWoods || ground == SecondaryHexTerrainType::DenseWoods ||
         ground == SecondaryHexTerrainType::MediumWoods)
         return 0;
-    return rules::largestEntityCover(context, defenderHex->index(), false) == 0 ? 2 : 0;
+    return rules::largestEntityCover(context, defenderHex->index(), rules::CoverAgainst::Soft) == 0 ? 2 : 0;
 }
 
 void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const staticmodel::WeaponSpec* attackerWeapon,

@@ -136,7 +136,7 @@ void NapoleonicCombat::evaluate(const CombatContext& context, const staticmodel:
         harderModifiers.push_back(&table.get(DefenderColumn));
 
     // Cover: a defensive edge facing the attacker outweighs all other cover.
-    const int32_t entityCover = rules::largestEntityCover(context, defenderHex->index(), false);
+    const int32_t entityCover = rules::largestEntityCover(context, defenderHex->index(), rules::CoverAgainst::Soft);
     const int32_t side = attackerCurrentHex != nullptr ? defenderHex->directionTo(attackerCurrentHex) : -1;
     using staticmodel::HexSideTerrainType;
     if (side >= 0 && (defenderHex->hasHexSideTerrain(side, HexSideTerrainType::DefensiveWall) ||

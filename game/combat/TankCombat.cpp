@@ -131,7 +131,8 @@ void TankCombat::evaluate(uint32_t attacker, uint32_t target, const CombatContex
     const auto& table = context.mod.getTankModifiers();
     const int32_t terrainCover = static_cast<int32_t>(armouredTarget ? targetHex->secondaryTerrain().hardCover()
                                                                      : targetHex->secondaryTerrain().softCover());
-    const int32_t cover = std::max(terrainCover, rules::largestEntityCover(context, targetHex->index(), armouredTarget));
+    const int32_t cover = std::max(terrainCover, rules::largestEntityCover(context, targetHex->index(),
+        armouredTarget ? rules::CoverAgainst::Hard : rules::CoverAgainst::Soft));
     if (cover == 1)
         defenderModifiers.push_back(&table.get(PartialCover));
     else if (cover == 2)

@@ -34,7 +34,7 @@ bool issuePlannedAttacks(orders::PossibleOrders& possible, const FollowUpService
     if (turn == nullptr || turn->stage != components::TurnCounterStage::Playing)
         return false;
     std::set<uint32_t> ready;
-    possible.collectActiveUnits(ready, false, false);
+    possible.collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
     bool issued = false;
     for (uint32_t id : s.entities.holdersInIdOrder(ComponentType::Plan)) {
         uint32_t side = 0;

@@ -241,7 +241,7 @@ void BattleCommands::selectNextEntity()
     if (possible == nullptr || m_battle.world() == nullptr)
         return;
     std::set<uint32_t> ready;
-    possible->collectActiveUnits(ready, false, true);
+    possible->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
     // The enemies' hexes, to measure each unit's distance to the nearest.
     std::vector<const staticmodel::Hex*> enemies;
     for (uint32_t id : m_s.entities.holdersInIdOrder(ComponentType::HitPoints)) {
@@ -290,7 +290,7 @@ void BattleCommands::selectNextEntitySequential(uint32_t direction)
     if (possible == nullptr || m_battle.world() == nullptr)
         return;
     std::set<uint32_t> ready;
-    possible->collectActiveUnits(ready, false, true);
+    possible->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
     std::vector<uint32_t> list;
     for (uint32_t id : ready) {
         const auto* deployment = m_s.entities.getComponent<components::DeploymentComponent>(id);

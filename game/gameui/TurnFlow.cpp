@@ -49,7 +49,7 @@ void TurnFlow::actionCompleted()
     if (possible != nullptr) {
         const FollowUpServices followUp{m_s.entities, m_s.combat, m_s.replay, m_s.log};
         std::set<uint32_t> ready;
-        possible->collectActiveUnits(ready, false, false);
+        possible->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
         if (!issuePlannedAttacks(*possible, followUp)) {
             const int32_t selected = m_selection.selectedEntity();
             if (selected < 0) {

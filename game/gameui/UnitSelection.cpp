@@ -165,7 +165,7 @@ void UnitSelection::highlightReadyUnits(int32_t leftOut)
         return;
     std::set<uint32_t> ready;
     if (m_battle.possibleOrders() != nullptr)
-        m_battle.possibleOrders()->collectActiveUnits(ready, false, false);
+        m_battle.possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
     if (leftOut >= 0)
         ready.erase(static_cast<uint32_t>(leftOut));
     m_display.highlightUnits(ready);
