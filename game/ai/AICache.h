@@ -3,6 +3,11 @@
 // action marks it dirty and the next question rebuilds it, at most once per action.
 #pragma once
 
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -11,22 +16,6 @@
 namespace combat {
 class CombatFactory;
 } // namespace combat
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-} // namespace logic
-namespace scripting {
-class EventManager;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Hex;
-class Mod;
-class World;
-} // namespace staticmodel
 
 namespace ai {
 

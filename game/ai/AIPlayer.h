@@ -11,6 +11,10 @@
 #include "ai/AICache.h"
 #include "ai/OrderFilterNode.h"
 #include "ai/UnitVisitOrder.h"
+#include "components/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,31 +23,14 @@
 #include <utility>
 #include <vector>
 
-namespace components {
-class Blueprint;
-class BlueprintManager;
-} // namespace components
 namespace combat {
 class CombatFactory;
 } // namespace combat
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
 namespace orders {
 class Order;
 class PossibleOrders;
 struct PossibleRangedAttack;
 } // namespace orders
-namespace scripting {
-class EventManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Mod;
-}
 
 namespace ai {
 

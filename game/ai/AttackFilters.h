@@ -5,23 +5,13 @@
 #pragma once
 
 #include "ai/OrderFilterNode.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 namespace combat {
 class CombatFactory;
 } // namespace combat
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Mod;
-struct RangedWeaponSpec;
-} // namespace staticmodel
 
 namespace ai {
 

@@ -2,29 +2,16 @@
 // library, except the in-game event-log view, which a game may go without.
 #pragma once
 
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class PlayerRoster;
-}
-namespace gamerules {
-class BattleLogSink;
-class Die;
-} // namespace gamerules
-namespace logic {
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
 namespace state {
 class Spawner;
 } // namespace state
-namespace staticmodel {
-class Mod;
-class MoraleModifierTable;
-class WeaponSpecManager;
-} // namespace staticmodel
+
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 

@@ -5,13 +5,9 @@
 #pragma once
 
 #include "combat/TableCloseCombat.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
-
-namespace staticmodel {
-class Hex;
-struct WeaponSpec;
-} // namespace staticmodel
 
 namespace combat {
 

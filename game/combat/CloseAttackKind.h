@@ -4,11 +4,9 @@
 // need this answer (melee and charge orders, the charge behaviour) ask here.
 #pragma once
 
-#include <cstdint>
+#include "staticmodel/Forward.h"
 
-namespace staticmodel {
-class Hex;
-}
+#include <cstdint>
 
 namespace combat {
 

@@ -2,33 +2,14 @@
 // Both are bundles of references that the caller keeps alive for the call.
 #pragma once
 
-#include <cstdint>
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
-namespace core {
-class PlayerRoster;
-}
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-} // namespace logic
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class MoraleModifierTable;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-struct TurnRecords;
-}
-namespace gamerules {
-class BattleLogSink;
-class Die;
-} // namespace gamerules
+#include <cstdint>
 
 namespace combat {
 

@@ -2,13 +2,10 @@
 #pragma once
 
 #include "base/Vec3.h"
+#include "scripting/Forward.h"
 
 #include <cstdint>
 #include <string>
-
-namespace scripting {
-class EventManager;
-}
 
 namespace combat::events {
 

@@ -5,16 +5,10 @@
 // rule; none of them, no fire. Keeps no state: calls may nest and draw no dice.
 #pragma once
 
-#include <cstdint>
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
 
-namespace components {
-class RangedWeaponComponent;
-class TankDefenceComponent;
-} // namespace components
-namespace staticmodel {
-class Hex;
-struct RangedWeaponSpec;
-} // namespace staticmodel
+#include <cstdint>
 
 namespace combat {
 

@@ -2,15 +2,13 @@
 // averaging of rolled with expected hits, and the scenario switch that turns that averaging off.
 #pragma once
 
+#include "gamerules/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <string>
 
-namespace staticmodel {
-class Hex;
-class MoraleModifierTable;
-} // namespace staticmodel
 namespace gamerules {
-class Die;
 enum class Smoke;
 } // namespace gamerules
 

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "combat/ShootingModifierView.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace staticmodel {
 enum class Era : int32_t;
-}
+} // namespace staticmodel
 
 namespace combat {
 

@@ -3,16 +3,11 @@
 // show. Also the Napoleonic formations an entity counts as standing in.
 #pragma once
 
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <string>
-
-namespace components {
-class AncientDefenceComponent;
-class NapoleonicDefenceComponent;
-} // namespace components
-namespace staticmodel {
-class MoraleModifierTable;
-} // namespace staticmodel
 
 namespace combat {
 

@@ -8,6 +8,8 @@
 
 #include "combat/RangedCombat.h"
 #include "combat/SpaceCombat.h"
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
@@ -16,17 +18,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace components {
-class MobilityComponent;
-class RangedWeaponComponent;
-class SpaceDefenceComponent;
-struct RangedWeaponLink;
-} // namespace components
-namespace staticmodel {
-class Hex;
-struct RangedWeaponSpec;
-} // namespace staticmodel
 
 namespace combat {
 

@@ -5,15 +5,10 @@
 #pragma once
 
 #include "combat/TableCloseCombat.h"
+#include "staticmodel/Forward.h"
 #include "staticmodel/NapoleonicCloseModifier.h"
 
 #include <cstdint>
-
-namespace staticmodel {
-class Hex;
-class NapoleonicTroop;
-struct WeaponSpec;
-} // namespace staticmodel
 
 namespace combat {
 

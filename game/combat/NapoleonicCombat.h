@@ -5,15 +5,10 @@
 
 #include "combat/EventReport.h"
 #include "combat/RangedCombat.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace staticmodel {
-class Hex;
-struct RangedModifierEntry;
-struct RangedWeaponSpec;
-} // namespace staticmodel
 
 namespace combat {
 

@@ -3,12 +3,10 @@
 // life of the process (at most 64 patterns; the rules use the seven runs of lowest faces).
 #pragma once
 
+#include "gamerules/Forward.h"
+
 #include <array>
 #include <cstdint>
-
-namespace gamerules {
-class Die;
-} // namespace gamerules
 
 namespace combat {
 

@@ -6,12 +6,9 @@
 #pragma once
 
 #include "combat/CloseCombat.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
-
-namespace staticmodel {
-struct WeaponSpec;
-}
 
 namespace combat {
 

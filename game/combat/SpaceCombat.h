@@ -9,20 +9,14 @@
 
 #include "combat/RangedCombat.h"
 #include "combat/RerollDistribution.h"
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace components {
-class RangedWeaponComponent;
-}
-namespace staticmodel {
-class Hex;
-struct RangedWeaponSpec;
-} // namespace staticmodel
 
 namespace combat {
 

@@ -5,18 +5,11 @@
 #pragma once
 
 #include "combat/RangedCombat.h"
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace components {
-class TankDefenceComponent;
-}
-namespace staticmodel {
-class Hex;
-struct ModifierEntry;
-struct RangedWeaponSpec;
-} // namespace staticmodel
 
 namespace combat {
 

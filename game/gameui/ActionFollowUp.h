@@ -4,13 +4,10 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <set>
-
-namespace staticmodel {
-class World;
-}
 
 namespace gameui {
 

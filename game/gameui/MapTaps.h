@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include "gameui/BattleInputPorts.h"
 
@@ -14,10 +15,6 @@
 
 #include <cstdint>
 #include <set>
-
-namespace staticmodel {
-class Hex;
-}
 
 namespace gameui {
 

@@ -3,15 +3,11 @@
 // turn a unit into, and what the order a unit carries out is. The behaviours folder answers.
 #pragma once
 
+#include "components/Forward.h"
 #include "logic/OrderType.h"
 
 #include <cstdint>
 #include <string_view>
-
-namespace components {
-class BehaviourTreeIdentity;
-class Blueprint;
-} // namespace components
 
 namespace logic {
 

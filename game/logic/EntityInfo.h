@@ -4,8 +4,12 @@
 // query, and the unit's other forms (its morph cycle, leader and artillery variants, merging).
 #pragma once
 
+#include "components/Forward.h"
 #include "gamerules/MovementQueries.h"
 #include "logic/OrderType.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +17,6 @@
 #include <vector>
 
 namespace components {
-class Blueprint;
-class BlueprintManager;
 enum class MorphType : int32_t;
 } // namespace components
 namespace art {
@@ -22,20 +24,6 @@ class ModelResources;
 }
 namespace ax {
 class SpriteFrame;
-}
-namespace scripting {
-class EventManager;
-class QueryManager;
-} // namespace scripting
-namespace staticmodel {
-class Mod;
-class World;
-struct RangedWeaponSpec;
-struct TransporterSpec;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-struct TurnRecords;
 }
 
 namespace logic {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orders/OrderKind.h"
+#include "staticmodel/Forward.h"
 
 #include <vector>
 
@@ -10,9 +11,6 @@ namespace combat {
 class CloseCombat;
 struct CombatContext;
 } // namespace combat
-namespace staticmodel {
-class Hex;
-}
 
 namespace orders {
 

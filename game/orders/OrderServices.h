@@ -3,29 +3,15 @@
 // the bundle; the pointers may be null where noted.
 #pragma once
 
-namespace components {
-class BlueprintManager;
-}
+#include "components/Forward.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 namespace combat {
 struct CombatContext;
 class CombatFactory;
 } // namespace combat
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-class VisionInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-struct TurnRecords;
-}
-namespace staticmodel {
-class Mod;
-class World;
-} // namespace staticmodel
 
 namespace orders {
 

@@ -2,14 +2,12 @@
 #pragma once
 
 #include "orders/OrderKind.h"
+#include "staticmodel/Forward.h"
 
 namespace combat {
 struct CombatContext;
 class RangedCombat;
 } // namespace combat
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
 
 namespace orders {
 

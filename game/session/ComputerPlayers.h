@@ -4,7 +4,12 @@
 #pragma once
 
 #include "ai/ThinkingTimeMonitor.h"
+#include "components/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
 #include "session/PlayerManager.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,36 +22,15 @@ class AIRandom;
 class PathFinder;
 class SharedAICache;
 } // namespace ai
-namespace components {
-class BlueprintManager;
-}
 namespace combat {
 struct CombatContext;
 class CombatFactory;
 } // namespace combat
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-class VisionInfo;
-} // namespace logic
 namespace orders {
 class AIAccelerator;
 class OffMapEntities;
 class OrderDispatcher;
 } // namespace orders
-namespace scripting {
-class EventManager;
-class Timer;
-} // namespace scripting
-namespace state {
-struct TurnRecords;
-}
-namespace staticmodel {
-class Mod;
-}
 
 namespace core {
 

@@ -9,6 +9,7 @@
 #include "base/Color3B.h"
 #include "base/Color4B.h"
 #include "base/Vec2.h"
+#include "core/Forward.h"
 #include "staticmodel/ModKeys.h"
 #include "staticmodel/NameTable.h"
 #include "utils/StringPool.h"
@@ -24,10 +25,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-namespace core {
-class Config;
-}
 
 namespace staticmodel {
 

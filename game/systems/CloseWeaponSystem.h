@@ -4,36 +4,15 @@
 // attack. Units left without strength are destroyed with their children. Sixth in the step order.
 #pragma once
 
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
-
-namespace core {
-class PlayerRoster;
-}
-namespace gamerules {
-class BattleLogSink;
-class Die;
-} // namespace gamerules
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class MoraleModifierTable;
-struct WeaponSpec;
-class World;
-} // namespace staticmodel
-namespace state {
-struct TurnRecords;
-class EntityManager;
-}
 
 namespace systems {
 

@@ -10,6 +10,13 @@
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "combat/CombatContext.h"
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -20,39 +27,9 @@
 namespace art {
 class ModelResourceManager;
 }
-namespace core {
-class PlayerRoster;
-}
-namespace components {
-class Blueprint;
-class BlueprintManager;
-class ProjectileComponent;
-}
-namespace gamerules {
-class BattleLogSink;
-class Die;
-} // namespace gamerules
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Hex;
-class Mod;
-class ModelSpecManager;
-class MoraleModifierTable;
-class World;
-} // namespace staticmodel
 namespace state {
-struct TurnRecords;
-class EntityManager;
 class Spawner;
-}
+} // namespace state
 
 namespace systems {
 
