@@ -15,8 +15,12 @@
 #include "platform/linux/view/Window.h"
 #include "support/PictureCompare.h"
 
+#include "menuui/UILookup.h"
+#include "ui/Widget.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,6 +72,60 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
         }
         EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
         EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing and the differences are in " << failures;
+    }
+}
+
+// Each Graphics setting draws a framed panel's frame at its edge and nothing of it inside. On this
+// screen Auto takes the standard art set, whose images hold one pixel a point where the high set's
+// hold two; a set drawing the other's images stretched the frame's inner texels over the panel's
+// top and left (the panels' cap insets are in points). The high set goes last, as the other tests
+// of the program start with it.
+TEST(WindowScreenshotTest, EveryGraphicsSettingDrawsAPanelsFrameOnlyAtItsEdge)
+{
+    for (const char* setting : {"standard", "auto", "high"}) {
+        SCOPED_TRACE(setting);
+        shownwindows::ShownWindowsProgram program(kWidth, kHeight, setting);
+        ASSERT_TRUE(program.started);
+        menuui::WindowManager& windows = program.windows();
+        windows.showWindowClosingOthers("choose-scenario");
+        runFrames(kFrames);
+        auto* panel = dynamic_cast<ax::ui::Widget*>(
+            menuui::findChildByName(windows.controllerOf("choose-scenario")->getRootNode(), "detailPanel"));
+        ASSERT_NE(panel, nullptr);
+        const ax::NativeView* view = ax::Window::getMain().getRootView();
+        ASSERT_NE(view, nullptr);
+        const ax::Drawable& drawn = view->getDrawable();
+        // The panel's corners in the picture's pixels (one a point here, y downwards).
+        const ax::Vec2 lowerLeft = panel->convertToWorldSpace(ax::Vec2::ZERO);
+        const ax::Vec2 upperRight = panel->convertToWorldSpace(
+            ax::Vec2(panel->getContentSize().width, panel->getContentSize().height));
+        const int left = static_cast<int>(std::lround(lowerLeft.x));
+        const int right = static_cast<int>(std::lround(upperRight.x));
+        const int top = kHeight - static_cast<int>(std::lround(upperRight.y));
+        const int bottom = kHeight - static_cast<int>(std::lround(lowerLeft.y));
+        ASSERT_GT(right - left, 200);
+        ASSERT_GT(bottom - top, 200);
+        // The panel's colour where it holds nothing: halfway down, below its texts.
+        const int middleY = top + (bottom - top) / 2;
+        const uint32_t inside = drawn.getPixel((left + right) / 2, middleY);
+        const auto near = [inside](uint32_t pixel) {
+            for (int shift = 8; shift < 32; shift += 8) {
+                const int a = static_cast<int>((pixel >> shift) & 0xFF);
+                const int b = static_cast<int>((inside >> shift) & 0xFF);
+                if (std::abs(a - b) > kLevels)
+                    return false;
+            }
+            return true;
+        };
+        // Along the left edge at the middle, and along the top edge right of the heading.
+        for (int in = 4; in <= 60; in += 4) {
+            EXPECT_TRUE(near(drawn.getPixel(left + in, middleY)))
+                << in << " px in from the left edge: " << std::hex << drawn.getPixel(left + in, middleY) << " not "
+                << inside;
+            EXPECT_TRUE(near(drawn.getPixel(right - 60, top + in)))
+                << in << " px in from the top edge: " << std::hex << drawn.getPixel(right - 60, top + in) << " not "
+                << inside;
+        }
     }
 }
 
