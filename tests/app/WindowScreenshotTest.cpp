@@ -15,6 +15,7 @@
 #include "platform/linux/view/Window.h"
 #include "support/PictureCompare.h"
 
+
 #include "menuui/UILookup.h"
 #include "ui/Widget.h"
 
@@ -127,6 +128,59 @@ TEST(WindowScreenshotTest, EveryGraphicsSettingDrawsAPanelsFrameOnlyAtItsEdge)
                 << inside;
         }
     }
+}
+
+// The standard set's interface images are the high set's at half their size, each pixel the mean of
+// four (their colours weighed by their opacity), so both sets draw the same windows.
+TEST(WindowScreenshotTest, TheStandardInterfaceImagesAreTheHighOnesAtHalfTheirSize)
+{
+    const std::string root = std::string(VANDREL_TEST_SOURCE_DATA) + "../../";
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "art/hd/data/ui/images")) {
+        if (entry.path().extension() != ".png")
+            continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        auto* high = new ax::Image();
+        auto* standard = new ax::Image();
+        ASSERT_TRUE(high->initWithImageFile(entry.path().string()));
+        ASSERT_TRUE(standard->initWithImageFile(root + "art/sd/data/ui/images/" + name));
+        const int width = high->getWidth();
+        const int height = high->getHeight();
+        ASSERT_EQ(standard->getWidth() * 2, width);
+        ASSERT_EQ(standard->getHeight() * 2, height);
+        const auto channelsOf = [](const ax::Image* image) {
+            return static_cast<int>(image->getDataLen() / static_cast<size_t>(image->getWidth() * image->getHeight()));
+        };
+        const int hc = channelsOf(high);
+        const int sc = channelsOf(standard);
+        ASSERT_GE(hc, 3);
+        ASSERT_GE(sc, 3);
+        const auto at = [](const ax::Image* image, int channels, int x, int y, int c) {
+            if (c == 3 && channels == 3)
+                return 255;
+            return static_cast<int>(image->getData()[(y * image->getWidth() + x) * channels + c]);
+        };
+        int off = 0;
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width / 2; ++x) {
+                // Read with their colours premultiplied, the mean weighed by opacity is the plain mean.
+                bool same = true;
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            sum += at(high, hc, 2 * x + dx, 2 * y + dy, c);
+                    same = same && std::abs(at(standard, sc, x, y, c) - (sum + 2) / 4) <= 2;
+                }
+                off += same ? 0 : 1;
+            }
+        EXPECT_EQ(off, 0) << "pixels that are not the mean of their four";
+        high->release();
+        standard->release();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
 }
 
 } // namespace windowscreenshots
