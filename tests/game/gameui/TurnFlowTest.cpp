@@ -303,7 +303,8 @@ TEST(TurnFlow, TheObjectivesOpenAsTheBattleIsBoundUnlessItDeploysOrIsReplayed)
         t.ports.turn.deploymentPending = c.deploymentPending;
         t.ports.replayed = c.replayed;
         t.flow.showObjectivesAtStart();
-        EXPECT_EQ(t.calls, c.shown ? Calls{"show objectives", "offer continue"} : Calls{});
+        const Calls shown{"show objectives", "offer continue"};
+        EXPECT_EQ(t.calls, c.shown ? shown : Calls{});
         EXPECT_EQ(t.flow.objectivesTimer() == -1, c.shown) << "shown now, not again after the delay";
     }
 }
