@@ -13,7 +13,7 @@ namespace gameui {
 
 // What the follow-ups read and write besides the local player's possible orders.
 struct FollowUpServices {
-    state::EntityManager& entities;
+    // The mod, the entity store and the queries over it.
     const CombatServices& combat;
     systems::ReplaySystem& replay;
     replay::GameLog& log;

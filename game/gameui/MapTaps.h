@@ -24,8 +24,7 @@ class SelectionOffers;
 
 // What the taps work with besides the battle screen's parts.
 struct MapTapsServices {
-    const staticmodel::Mod& mod;
-    state::EntityManager& entities;
+    // The mod, the entity store and the queries over it.
     const CombatServices& combat;
     logic::MoveInfo& moves;
     core::Config& config;

@@ -8,6 +8,7 @@
 
 #include "base/Color3B.h"
 #include "base/Vec2.h"
+#include "base/Vec3.h"
 #include "behaviours/SystemServices.h"
 #include "components/Forward.h"
 #include "logic/EntityInfo.h"

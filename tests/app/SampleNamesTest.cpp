@@ -281,13 +281,14 @@ TEST(SampleNamesTest, TheFramesNamedAfterSidesAndStatesAreThere)
         EXPECT_TRUE(sheets().holdsFrame(frame)) << frame;
 }
 
-// The screens a player looks for outside a battle's flow are behind a button of the start menu or
-// of the battle's menu: the manual and the key settings among them.
+// The screens a player looks for outside a battle's flow are behind a button of the start menu, of
+// the battle's menu or of the campaign choice: the manual and the key settings among them, and the
+// campaign map with each campaign's progress and score.
 TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
 {
     const std::regex opens(R"re(showWindow\("([^"]+)"\))re");
     std::map<std::string, std::set<std::string>> reached;
-    for (const char* menu : {"start-menu", "main-menu"}) {
+    for (const char* menu : {"start-menu", "main-menu", "choose-campaign"}) {
         pugi::xml_document document;
         ASSERT_TRUE(document.load_file((kData + "ui/" + menu + ".lyd").c_str())) << menu;
         visit(document, [&](pugi::xml_node element) {
@@ -296,7 +297,8 @@ TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
                 reached[(*it)[1].str()].insert(menu);
         });
     }
-    for (const char* window : {"documentation", "settings-keyboard", "settings", "about", "chart-ranged-weapons"}) {
+    for (const char* window :
+        {"documentation", "settings-keyboard", "settings", "about", "chart-ranged-weapons", "campaign-selection-map"}) {
         EXPECT_EQ(reached.count(window), 1u) << window << " is opened from no menu";
         // And each has a button that closes it again.
         pugi::xml_document document;
