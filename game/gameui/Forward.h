@@ -33,9 +33,6 @@ class Program;
 class ProgramState;
 } // namespace backend
 } // namespace ax
-namespace core {
-class PlayerManager;
-} // namespace core
 namespace combat {
 class CloseCombat;
 class EraFactory;
@@ -44,6 +41,9 @@ class NapoleonicCombat;
 class RangedCombat;
 class TankCombat;
 } // namespace combat
+namespace core {
+class PlayerManager;
+} // namespace core
 namespace gameui {
 class ActionPointsView;
 class BattleCommands;
