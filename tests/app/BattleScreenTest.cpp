@@ -21,9 +21,11 @@
 #include "gameui/WeaponButtons.h"
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
+#include "platform/DesktopInput.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"
 #include "state/SaveFiles.h"
+#include "support/LogCapture.h"
 #include "support/PictureCompare.h"
 #include "scripting/EventData.h"
 #include "components/SideComponent.h"
@@ -370,6 +372,27 @@ TEST_F(BattleScreenPlay, TheEventLogHearsTheBattleItsReportsAndTheNotifications)
     EXPECT_EQ(lines.back(), "Hold the crossroads") << "notifications are copied into the log";
     run("notifyNoLog(\"Quietly\");");
     EXPECT_FALSE(logHas("Quietly")) << "but not those meant for the notification area alone";
+}
+
+// Each side's action-point roll is logged under its nation's collective name, and the side point
+// bars, which read the same names, warn about nothing through both sides' turns.
+TEST_F(BattleScreenTest, TheEventLogNamesTheSideThatRollsItsActionPoints)
+{
+    vdl::test::LogCapture log(LOGGER_WARNING);
+    startQuatreBras();
+    const auto& lines = application.windows()->battle().eventLog().lines();
+    const auto logged = [&](const std::string& pattern) {
+        const std::regex line(pattern);
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& text) { return std::regex_match(text, line); });
+    };
+    EXPECT_TRUE(logged(R"(The Allies roll \d AP for a total \d+AP for turn 1\.)"));
+    run("endTurnConfirmed();");
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }));
+    programscene::runFrames(2);
+    EXPECT_TRUE(logged(R"(The French roll \d AP for a total \d+AP for turn 1\.)"));
+    EXPECT_FALSE(logged(R"(Side \d rolls .*)"));
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("warning"), std::string::npos) << line;
 }
 
 TEST_F(BattleScreenPlay, UnitTabsSelectTheUnitsOfTheSelectedStack)
@@ -726,6 +749,55 @@ protected:
 TEST_F(BattleScreenPicturesAtScale2, TheScreenAtScale2IsTheSamePicture)
 {
     drawEachStepAndCompare("-at-scale-2");
+}
+
+} // namespace battlescreen
+
+namespace battlescreen {
+
+// The battle screen of a window resized mid-battle, 1600 x 1000 to 1200 x 700, as drawn then and
+// with a unit selected, compared with its pictures in tests/reference/battle-screen/
+// (VANDREL_UPDATE_REFERENCE=1 draws them again: look at each before committing it).
+class ResizedBattlePictures : public BattleScreenTest {
+protected:
+    ax::Screen::Options screenOptions() const override { return {1600, 1000, 1.0, {}}; }
+};
+
+TEST_F(ResizedBattlePictures, TheResizedScreenMatchesItsReferencePictures)
+{
+    startQuatreBras();
+    programscene::runFrames(2);
+    ax::DesktopInput::getInstance().resized(1200, 700);
+    programscene::runFrames(10);
+    const std::string references = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/battle-screen/";
+    const std::string failures = (std::filesystem::current_path() / "battle-screen/").string();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"resized-1200x700", [] {}},
+        {"resized-1200x700-selected-unit", [&] { run("selectEntity(10);"); }},
+    };
+    for (const auto& [name, act] : steps) {
+        SCOPED_TRACE(name);
+        act();
+        programscene::runFrames(10);
+        const ax::NativeView* view = ax::Window::getMain().getRootView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->getDrawable().getWidth(), 1200);
+        ASSERT_EQ(view->getDrawable().getHeight(), 700);
+        const std::string drawn = folder.file(std::string(name) + ".png");
+        std::string error;
+        ASSERT_TRUE(view->getDrawable().savePng(drawn, error)) << error;
+        const std::string reference = references + name + ".png";
+        if (std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr)
+            std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
+        const int off = vdl::test::pixelsOff(drawn, reference, 8);
+        if (off < 0 || off > 1200 * 700 / 500) {
+            std::filesystem::create_directories(failures);
+            std::filesystem::copy_file(drawn, failures + name + "-actual.png", std::filesystem::copy_options::overwrite_existing);
+            vdl::test::pixelsOff(drawn, reference, 8, failures + name + "-difference.png");
+        }
+        EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
+        EXPECT_LE(off, 1200 * 700 / 500) << off << " pixels differ; the drawing is in " << failures;
+    }
 }
 
 } // namespace battlescreen

@@ -312,6 +312,42 @@ TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
     }
 }
 
+// The event log names the side that rolls its action points by the nation its points entity
+// gives ("The Allies roll 2 AP ..."): each sample battle's points entity names its side's nation,
+// and a nation's collective name reads after "The".
+TEST(SampleNamesTest, EachSidesActionPointsNameTheirNation)
+{
+    std::map<std::string, std::string> nameOfCode;
+    for (const auto& file : fs::directory_iterator(kData + "sides")) {
+        const rapidjson::Document side = readJson(file.path());
+        nameOfCode[side["code"].GetString()] = side["displayName"].GetString();
+        const std::string collective = side["collective"].GetString();
+        EXPECT_NE(collective.rfind("the ", 0), 0u) << side["code"].GetString() << ": " << collective;
+    }
+    for (const char* scenario : {"standard/quatre-bras", "standard/ligny", "meeting-engagement/crossroads"}) {
+        SCOPED_TRACE(scenario);
+        const rapidjson::Document state = readJson(kData + "data-packs/core/scenarios/" + scenario + "/state.json");
+        std::map<unsigned, std::string> codeOfSide;
+        std::map<unsigned, std::string> pointsNation;
+        unsigned nextId = 0;
+        for (const auto& entry : state["entities"].GetArray()) {
+            if (entry.IsUint()) {
+                nextId = entry.GetUint();
+                continue;
+            }
+            if (entry.HasMember("Side"))
+                codeOfSide[nextId] = entry["Side"]["code"].GetString();
+            if (entry.HasMember("ActionPoints")) {
+                const auto& allegiance = entry["Allegiance"];
+                pointsNation[allegiance["s"].GetUint()] = allegiance.HasMember("n") ? allegiance["n"].GetString() : "";
+            }
+        }
+        ASSERT_EQ(codeOfSide.size(), 2u);
+        for (const auto& [side, code] : codeOfSide)
+            EXPECT_EQ(pointsNation[side], nameOfCode[code]) << "side " << side;
+    }
+}
+
 // The icons of the mod's modifier tables, in the folders the combat panels compose them in: a
 // ranged modifier's beside the ranged odds, a close one's beside the melee odds.
 TEST(SampleNamesTest, EveryModifierIconOfTheModIsThere)
