@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ProgramWindows.h"
+#include "core/Forward.h"
 #include "platform/Application.h"
 
 #include <memory>
@@ -13,7 +14,7 @@
 
 namespace core {
 class Game;
-}
+} // namespace core
 
 class AppDelegate : public ax::Application {
 public:

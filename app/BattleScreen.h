@@ -6,6 +6,7 @@
 // windows; the session reaches the in-game UI through the window shell.
 #pragma once
 
+#include "core/Forward.h"
 #include "gameui/BattleInputPorts.h"
 #include "gameui/CombatServices.h"
 #include "gameui/Forward.h"
@@ -14,7 +15,7 @@
 
 namespace core {
 class Game;
-}
+} // namespace core
 namespace menuui {
 class KeyHandler;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "BattleScreen.h"
+#include "core/Forward.h"
 #include "menuui/CommandInterface.h"
 #include "menuui/KeyDescriptions.h"
 #include "menuui/KeyHandler.h"
@@ -31,7 +32,7 @@ class Scene;
 } // namespace ax
 namespace core {
 class Game;
-}
+} // namespace core
 namespace gameui {
 class InGameUI;
 }

@@ -17,10 +17,10 @@
 namespace benchsupport {
 
 struct AllTrees final : logic::BehaviourQueries {
-    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, orders::OrderType) const override { return true; }
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, logic::OrderType) const override { return true; }
     bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
     const components::Blueprint* findMorphTarget(uint32_t) const override { return nullptr; }
-    bool hasPendingOrder(uint32_t, orders::OrderType) const override { return false; }
+    bool hasPendingOrder(uint32_t, logic::OrderType) const override { return false; }
     bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
 };
 
@@ -32,7 +32,7 @@ struct QuietServices : orders::OrderRecorder, orders::OrderOutcomeView, orders::
     void refresh() override {}
     void orderDispatched(const orders::Order&) override {}
     void logOrder(const orders::Order&, uint32_t, bool) override {}
-    void logRangedAttack(const gamerules::RangedCombat&) override {}
+    void logRangedAttack(const combat::RangedCombat&) override {}
     void markOverwatchAttack() override {}
     void logRandomValues(const replay::RandomValuesRecord&) override {}
     bool isExiting() const override { return false; }

@@ -157,8 +157,8 @@ struct SampleBattle {
     logic::MoveInfo& moves = rules.moves;
     gamerules::LandMovementAbility land{entities, sample.mod.secondaryHexTerrains(), sample.mod.hexSideTerrains(), moves,
         positions, info, combat, sample.mod};
-    gamerules::CombatContext context{sample.mod, entities, positions, combat, world.get()};
-    gamerules::CombatFactory combatFactory{context};
+    combat::CombatContext context{sample.mod, entities, positions, combat, world.get()};
+    combat::CombatFactory combatFactory{context};
     staticmodel::RangedWeaponSpec musket;
     QuietServices quiet;
     orders::AIAccelerator accelerator{entities, positions, quiet, events};

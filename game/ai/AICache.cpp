@@ -23,7 +23,7 @@ using components::ComponentType;
 using components::componentBit;
 
 AICache::AICache(const staticmodel::World& world, state::EntityManager& entities, scripting::EventManager& events,
-                 uint32_t side, gamerules::CombatFactory& combatFactory, logic::PositionInfo& positions,
+                 uint32_t side, combat::CombatFactory& combatFactory, logic::PositionInfo& positions,
                  logic::CombatInfo& combat, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod)
     : m_entities(entities)
     , m_events(events)

@@ -3,30 +3,19 @@
 // action marks it dirty and the next question rebuilds it, at most once per action.
 #pragma once
 
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
 
-namespace gamerules {
+namespace combat {
 class CombatFactory;
-}
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-} // namespace logic
-namespace scripting {
-class EventManager;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Hex;
-class Mod;
-class World;
-} // namespace staticmodel
+} // namespace combat
 
 namespace ai {
 
@@ -36,7 +25,7 @@ public:
 
     // Subscribes to "ActionCompleted" (unsubscribed by the destructor).
     AICache(const staticmodel::World& world, state::EntityManager& entities, scripting::EventManager& events,
-            uint32_t side, gamerules::CombatFactory& combatFactory, logic::PositionInfo& positions,
+            uint32_t side, combat::CombatFactory& combatFactory, logic::PositionInfo& positions,
             logic::CombatInfo& combat, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod);
     ~AICache();
     AICache(const AICache&) = delete;
@@ -73,7 +62,7 @@ private:
     uint32_t m_side;
     bool m_dirty = true;
     const staticmodel::World& m_world;
-    gamerules::CombatFactory& m_combatFactory;
+    combat::CombatFactory& m_combatFactory;
     logic::PositionInfo& m_positions;
     logic::CombatInfo& m_combat;
     logic::EntityInfo& m_entityInfo;

@@ -55,7 +55,7 @@ bool isOfType(const Candidate& candidate, std::initializer_list<OrderType> types
 } // namespace
 
 AIPlayer::AIPlayer(state::EntityManager& entities, scripting::EventManager& events, const staticmodel::Mod& mod,
-                   const staticmodel::World& world, gamerules::CombatFactory& combatFactory,
+                   const staticmodel::World& world, combat::CombatFactory& combatFactory,
                    logic::CombatInfo& combat, logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
                    logic::MoveInfo& moves, orders::PossibleOrders& possibleOrders, scripting::Timer& timer,
                    SharedAICache& sharedCache, components::BlueprintManager& blueprints, PathFinder& pathFinder,
@@ -221,7 +221,7 @@ void AIPlayer::giveOrder()
     }
     m_possibleOrders.selectEntity(-1);
     std::set<uint32_t> active;
-    m_possibleOrders.collectActiveUnits(active, true, false);
+    m_possibleOrders.collectActiveUnits(active, orders::ActiveScope::Broad, orders::PlannedUnits::Leave);
 
     std::shared_ptr<orders::Order> order;
     const std::size_t n = m_visitOrder.size();

@@ -11,6 +11,10 @@
 #include "ai/AICache.h"
 #include "ai/OrderFilterNode.h"
 #include "ai/UnitVisitOrder.h"
+#include "components/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,31 +23,14 @@
 #include <utility>
 #include <vector>
 
-namespace components {
-class Blueprint;
-class BlueprintManager;
-} // namespace components
-namespace gamerules {
+namespace combat {
 class CombatFactory;
-}
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
+} // namespace combat
 namespace orders {
 class Order;
 class PossibleOrders;
 struct PossibleRangedAttack;
 } // namespace orders
-namespace scripting {
-class EventManager;
-class Timer;
-} // namespace scripting
-namespace staticmodel {
-class Mod;
-}
 
 namespace ai {
 
@@ -85,7 +72,7 @@ std::vector<int32_t> leastExposed(const std::vector<float>& exposures, const std
 class AIPlayer {
 public:
     AIPlayer(state::EntityManager& entities, scripting::EventManager& events, const staticmodel::Mod& mod,
-             const staticmodel::World& world, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
+             const staticmodel::World& world, combat::CombatFactory& combatFactory, logic::CombatInfo& combat,
              logic::EntityInfo& entityInfo, logic::PositionInfo& positions, logic::MoveInfo& moves,
              orders::PossibleOrders& possibleOrders, scripting::Timer& timer, SharedAICache& sharedCache,
              components::BlueprintManager& blueprints, PathFinder& pathFinder, ThinkingTimeMonitor& monitor, AIRandom& random, const AIClock& clock);
@@ -145,7 +132,7 @@ private:
     scripting::EventManager& m_events;
     const staticmodel::Mod& m_mod;
     const staticmodel::World& m_world;
-    gamerules::CombatFactory& m_combatFactory;
+    combat::CombatFactory& m_combatFactory;
     logic::CombatInfo& m_combat;
     logic::EntityInfo& m_entityInfo;
     logic::PositionInfo& m_positions;

@@ -5,23 +5,13 @@
 #pragma once
 
 #include "ai/OrderFilterNode.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
-namespace gamerules {
+namespace combat {
 class CombatFactory;
-}
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Mod;
-struct RangedWeaponSpec;
-} // namespace staticmodel
+} // namespace combat
 
 namespace ai {
 
@@ -34,7 +24,7 @@ class SharedAICache;
 class GetWithinRange final : public OrderFilterNode {
 public:
     GetWithinRange(const staticmodel::Mod& mod, state::EntityManager& entities, AICache& cache,
-                   SharedAICache& sharedCache, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
+                   SharedAICache& sharedCache, combat::CombatFactory& combatFactory, logic::CombatInfo& combat,
                    logic::PositionInfo& positions, logic::MoveInfo& moves, logic::EntityInfo& entityInfo,
                    PathFinder& pathFinder)
         : m_mod(mod)
@@ -71,7 +61,7 @@ private:
     state::EntityManager& m_entities;
     AICache& m_cache;
     SharedAICache& m_sharedCache;
-    gamerules::CombatFactory& m_combatFactory;
+    combat::CombatFactory& m_combatFactory;
     logic::CombatInfo& m_combat;
     logic::PositionInfo& m_positions;
     logic::MoveInfo& m_moves;

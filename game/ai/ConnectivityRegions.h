@@ -1,18 +1,15 @@
 // Which hexes a movement class can reach from which: the map flood-filled into numbered regions.
 #pragma once
 
+#include "gamerules/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace gamerules {
-class LongDistanceHexPathPool;
 class MovementAbility;
 } // namespace gamerules
-namespace staticmodel {
-class Area;
-class InterpenetrationType;
-class World;
-} // namespace staticmodel
 
 namespace ai {
 

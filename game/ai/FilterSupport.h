@@ -1,24 +1,14 @@
 // Small questions several order filters ask: a unit's hex, cover values for a unit, wall sides.
 #pragma once
 
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "staticmodel/TerrainTypes.h"
 #include "utils/StringPool.h"
 
 #include <cstdint>
 #include <limits>
-
-namespace logic {
-class PositionInfo;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Area;
-class Hex;
-struct RangedAttackProfile;
-class World;
-} // namespace staticmodel
 
 namespace ai {
 

@@ -5,18 +5,9 @@
 #pragma once
 
 #include "ai/OrderFilterNode.h"
-
-namespace logic {
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Mod;
-}
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 namespace ai {
 

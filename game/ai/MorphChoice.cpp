@@ -349,7 +349,7 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
     const auto* facing = m_entities.getComponent<components::FacingComponent>(unit);
     const auto* sightBlock = m_entities.getComponent<components::SightBlockComponent>(unit);
     const auto* napoleonic = blueprint.component<components::NapoleonicDefenceComponent>();
-    const int32_t formation = gamerules::formationOfComponents(
+    const int32_t formation = combat::formationOfComponents(
         napoleonic, blueprint.component<components::AncientDefenceComponent>());
     const staticmodel::Era era = m_mod.getEra();
     const auto* hitPoints = m_entities.getComponent<components::HitPointsComponent>(unit);

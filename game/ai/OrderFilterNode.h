@@ -10,6 +10,8 @@
 // Filters are plain objects built on the stack of one decision, linked, walked and dropped.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,9 +19,6 @@
 
 namespace orders {
 struct PossibleOrder;
-}
-namespace staticmodel {
-class World;
 }
 
 namespace ai {

@@ -4,26 +4,16 @@
 #pragma once
 
 #include "ai/OrderFilterNode.h"
+#include "gamerules/Forward.h"
 #include "gamerules/LongDistancePaths.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <set>
 #include <unordered_map>
 #include <vector>
-
-namespace gamerules {
-class StandardHexPath;
-}
-namespace logic {
-class EntityInfo;
-class MoveInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Mod;
-}
 
 namespace ai {
 

@@ -5,14 +5,8 @@
 #pragma once
 
 #include "ai/OrderFilterNode.h"
-
-namespace logic {
-class CombatInfo;
-class PositionInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-}
+#include "logic/Forward.h"
+#include "state/Forward.h"
 
 namespace ai {
 

@@ -2,17 +2,13 @@
 // on the map from the nearest to the farthest from an enemy. Rebuilt once per game turn.
 #pragma once
 
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-namespace staticmodel {
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace ai {
 

@@ -4,6 +4,9 @@
 // the newest save of each campaign.
 #pragma once
 
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "state/Forward.h"
 #include "utils/StringPool.h"
 
 #include <rapidjson/fwd.h>
@@ -14,17 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace components {
-class Blueprint;
-class BlueprintManager;
-}
-namespace core {
-class Config;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace armies {
 

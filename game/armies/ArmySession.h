@@ -5,7 +5,11 @@
 #pragma once
 
 #include "armies/ArmyHistory.h"
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "state/Forward.h"
 #include "state/ParticipantValidator.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <map>
@@ -14,24 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class PlayerFolder;
-class PlayerRoster;
-}
 namespace net {
 class Challenge;
 class Client;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Campaign;
-class Mod;
-class World;
 }
 
 namespace armies {

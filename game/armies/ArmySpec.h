@@ -3,6 +3,9 @@
 // "data/armyspecs/" and loaded once each by name.
 #pragma once
 
+#include "core/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,14 +14,6 @@
 #include <vector>
 
 #include <rapidjson/fwd.h>
-
-namespace core {
-class PlayerFolder;
-}
-namespace staticmodel {
-class SideSpecList;
-struct SideSpec;
-}
 
 namespace armies {
 

@@ -3,16 +3,14 @@
 // parsed from a challenge's army text, or drawn for a computer side.
 #pragma once
 
+#include "core/Forward.h"
+
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace core {
-class PlayerFolder;
-}
 
 namespace armies {
 

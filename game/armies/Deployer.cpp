@@ -385,7 +385,7 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
         placeInTransport(id, orders.side);
     if (!group.preplannedTurns.empty() && m_deps.trees != nullptr) {
         const auto* tree = m_deps.entities.getComponent<components::BehaviourTreeComponent>(id);
-        if (tree != nullptr && m_deps.trees->treeHandlesOrder(tree->tree, orders::OrderType::Plan)) {
+        if (tree != nullptr && m_deps.trees->treeHandlesOrder(tree->tree, logic::OrderType::Plan)) {
             auto* plan = m_deps.entities.getComponent<components::PlanComponent>(id);
             if (plan == nullptr) {
                 auto made = std::make_unique<components::PlanComponent>();

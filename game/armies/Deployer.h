@@ -10,6 +10,13 @@
 #include "armies/ForceLog.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <deque>
@@ -20,35 +27,12 @@
 #include <string>
 #include <vector>
 
-namespace components {
-class Blueprint;
-class BlueprintManager;
-class DraftEntity;
-}
-namespace core {
-class PlayerRoster;
-}
 namespace gamerules {
-class Die;
 class MovementAbility;
-}
-namespace logic {
-class BehaviourQueries;
-class EntityInfo;
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
+} // namespace gamerules
 namespace state {
-class EntityManager;
 class Spawner;
-}
-namespace staticmodel {
-class Hex;
-class Mod;
-class World;
-}
+} // namespace state
 
 namespace armies {
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "components/DraftEntity.h"
+#include "components/Forward.h"
+#include "state/Forward.h"
 #include "utils/JsonHandler.h"
 
 #include <cstdint>
@@ -14,12 +16,9 @@
 #include <utility>
 #include <vector>
 
-namespace components {
-class BlueprintManager;
-}
 namespace state {
 class EntityFactory;
-}
+} // namespace state
 
 namespace armies {
 

@@ -2,6 +2,7 @@
 // blueprint at a named deployment place; a campaign's core force starts as one.
 #pragma once
 
+#include "components/Forward.h"
 #include "utils/StringPool.h"
 
 #include <cstdint>
@@ -10,11 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace components {
-class Blueprint;
-class BlueprintManager;
-}
 
 namespace armies {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 
@@ -12,9 +13,6 @@ class Sprite;
 }
 namespace art {
 class FrameAnimation;
-}
-namespace staticmodel {
-class Mod;
 }
 
 namespace vdl::utils {

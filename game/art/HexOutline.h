@@ -4,14 +4,11 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "staticmodel/Forward.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
-
-namespace staticmodel {
-class World;
-}
 
 namespace art {
 

@@ -6,6 +6,7 @@
 #include "art/HexOutline.h"
 #include "base/Color4F.h"
 #include "base/Vec2.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,10 +15,6 @@
 namespace ax {
 class DrawNode;
 class Node;
-}
-namespace staticmodel {
-class Mod;
-class World;
 }
 
 namespace art {

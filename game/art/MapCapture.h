@@ -2,11 +2,9 @@
 // operations exist for their callers and do nothing.
 #pragma once
 
-#include <string>
+#include "staticmodel/Forward.h"
 
-namespace staticmodel {
-class World;
-}
+#include <string>
 
 namespace art {
 

@@ -8,13 +8,11 @@
 // when first asked for and kept once found.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <array>
 #include <string>
 #include <string_view>
-
-namespace staticmodel {
-struct ModelSpec;
-}
 
 namespace art {
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "base/Vec3.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <map>
@@ -22,9 +23,6 @@ namespace ax {
 class FxParticleSystem3D;
 class Node;
 class Sprite;
-}
-namespace staticmodel {
-class Mod;
 }
 
 namespace art {

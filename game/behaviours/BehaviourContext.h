@@ -2,28 +2,15 @@
 #pragma once
 
 #include "behaviours/RequestTables.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
-
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
-namespace scripting {
-class EventManager;
-}
-namespace state {
-class EntityManager;
-struct TurnRecords;
-}
-namespace staticmodel {
-class World;
-}
 
 namespace behaviours {
 

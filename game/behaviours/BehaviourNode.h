@@ -4,18 +4,13 @@
 #pragma once
 
 #include "behaviours/NodeType.h"
+#include "components/Forward.h"
+#include "scripting/Forward.h"
 
 #include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace components {
-class BehaviourTreeComponent;
-}
-namespace scripting {
-class EventData;
-}
 
 namespace behaviours {
 

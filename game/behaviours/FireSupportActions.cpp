@@ -233,10 +233,10 @@ void OverwatchFireAction::checkOverwatch(
     }
     if (!seen)
         return;
-    gamerules::CombatContext rules{m_services.mod, context.entities, context.positions, context.combat, context.world};
+    combat::CombatContext rules{m_services.mod, context.entities, context.positions, context.combat, context.world};
     rules.entityInfo = &context.entityInfo;
-    const gamerules::ModernCombat odds(entity, groups.front().first, mover, 0, rules, nullptr, groups.front().second,
-        gamerules::ModernCombat::Mode::Evaluation);
+    const combat::ModernCombat odds(entity, groups.front().first, mover, 0, rules, nullptr, groups.front().second,
+        combat::ModernCombat::Mode::Evaluation);
     // Below the mod's threshold of hurting the mover, a watching unit holds its fire.
     if (1.0f - odds.chance >= m_services.mod.getOverwatchProbabilityThreshold())
         chooseWeapon(tree, context, entity, mover, 0);
@@ -465,11 +465,11 @@ NodeResult ImpactSupportShootingAction::tick(
         const int32_t routeLength = chargerMoveData != nullptr && chargerMoveData->route
             ? static_cast<int32_t>(chargerMoveData->route->size())
             : 2;
-        gamerules::CombatContext rules{m_services.mod, entities, context.positions, context.combat, context.world};
+        combat::CombatContext rules{m_services.mod, entities, context.positions, context.combat, context.world};
         rules.entityInfo = &context.entityInfo;
         rules.morale = &m_services.morale;
-        const gamerules::ResolutionServices services{context.events, m_services.die, &m_services.players, &m_services.battleLog};
-        const bool passed = gamerules::leadershipTestWhenCharged(m_services.morale,
+        const combat::ResolutionServices services{context.events, m_services.die, &m_services.players, &m_services.battleLog};
+        const bool passed = combat::leadershipTestWhenCharged(m_services.morale,
             entity, charger, routeLength, data->formSquare, rules, services);
         const bool formSquare = data->formSquare;
         if (!passed) {

@@ -7,10 +7,7 @@
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/NodeServices.h"
 #include "components/NodeData.h"
-
-namespace staticmodel {
-class Hex;
-}
+#include "staticmodel/Forward.h"
 
 namespace behaviours {
 

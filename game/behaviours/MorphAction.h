@@ -5,22 +5,12 @@
 
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/NodeServices.h"
+#include "components/Forward.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
 
 #include <memory>
 #include <vector>
-
-namespace components {
-class Blueprint;
-class ChildLinksComponent;
-} // namespace components
-namespace logic {
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-}
 
 namespace behaviours {
 

@@ -2,29 +2,16 @@
 // library, except the in-game event-log view, which a game may go without.
 #pragma once
 
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class PlayerRoster;
-}
-namespace gamerules {
-class BattleLogSink;
-class Die;
-class MoraleModifierTable;
-} // namespace gamerules
-namespace logic {
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
 namespace state {
 class Spawner;
 } // namespace state
-namespace staticmodel {
-class Mod;
-class WeaponSpecManager;
-} // namespace staticmodel
+
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 
@@ -54,7 +41,7 @@ struct NodeServices {
     const core::PlayerRoster& players;
     // The leadership-test modifiers of the horse-and-musket rules (the impact test of a unit
     // charged).
-    const gamerules::MoraleModifierTable& morale;
+    const staticmodel::MoraleModifierTable& morale;
     // The rule queries a unit's own morph target reads outside a tick (the orders asking whether
     // a unit may morph).
     const logic::EntityInfo& entityInfo;

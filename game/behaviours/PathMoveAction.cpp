@@ -353,7 +353,7 @@ void PathMoveAction::retargetCharge(
         return;
     const uint32_t side = sideOf(entities, entity);
     const auto* close = entities.getComponent<components::CloseWeaponComponent>(entity);
-    gamerules::CombatContext rules{m_services.mod, entities, context.positions, context.combat, context.world};
+    combat::CombatContext rules{m_services.mod, entities, context.positions, context.combat, context.world};
     rules.entityInfo = &context.entityInfo;
     uint32_t best = kNoEntity;
     float bestScore = 0.0f;
@@ -365,13 +365,13 @@ void PathMoveAction::retargetCharge(
         // would lose against what the charger would.
         float score = 0.0f;
         if (entities.getComponent<components::AncientDefenceComponent>(other) != nullptr) {
-            const gamerules::AncientCloseCombat fight(entity, other, close->weapon, rules, last, true);
+            const combat::AncientCloseCombat fight(entity, other, close->weapon, rules, last, true);
             score = fight.expectedDefenderHits - fight.expectedAttackerHits;
         } else if (entities.getComponent<components::NapoleonicDefenceComponent>(other) != nullptr) {
-            const gamerules::NapoleonicCloseCombat fight(entity, other, close->weapon, rules, last);
+            const combat::NapoleonicCloseCombat fight(entity, other, close->weapon, rules, last);
             score = fight.expectedDefenderHits - fight.expectedAttackerHits;
         } else if (entities.getComponent<components::SpaceDefenceComponent>(other) != nullptr) {
-            const gamerules::SpaceCloseCombat fight(entity, other, close->weapon, true, rules);
+            const combat::SpaceCloseCombat fight(entity, other, close->weapon, true, rules);
             score = fight.attack.expectedLosses - fight.counterAttack.expectedLosses;
         } else {
             continue;

@@ -5,9 +5,12 @@
 
 #include "base/Vec2.h"
 #include "behaviours/BehaviourNode.h"
+#include "components/Forward.h"
 #include "components/NodeData.h"
 #include "behaviours/NodeServices.h"
 #include "behaviours/PathTrack.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <limits>
 #include <map>
@@ -16,16 +19,8 @@
 #include <vector>
 
 namespace components {
-class MobilityComponent;
 enum class MovedThisTurn : int32_t;
 } // namespace components
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Hex;
-class World;
-}
 
 namespace behaviours {
 

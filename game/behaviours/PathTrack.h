@@ -3,14 +3,11 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace staticmodel {
-class World;
-}
 
 namespace behaviours {
 

@@ -4,14 +4,11 @@
 // dropped without a message.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-namespace staticmodel {
-struct RangedWeaponSpec;
-struct WeaponSpec;
-} // namespace staticmodel
 
 namespace behaviours {
 

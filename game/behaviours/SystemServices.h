@@ -3,16 +3,11 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/Forward.h"
+#include "scripting/Forward.h"
 
 #include <cstdint>
 #include <memory>
-
-namespace components {
-class BehaviourTreeComponent;
-} // namespace components
-namespace scripting {
-class EventData;
-}
 
 namespace behaviours {
 

@@ -6,10 +6,7 @@
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/NodeServices.h"
 #include "components/NodeData.h"
-
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
+#include "staticmodel/Forward.h"
 
 namespace behaviours {
 

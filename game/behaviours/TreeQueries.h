@@ -3,10 +3,7 @@
 
 #include "behaviours/NodeServices.h"
 #include "logic/BehaviourQueries.h"
-
-namespace state {
-class EntityManager;
-}
+#include "state/Forward.h"
 
 namespace behaviours {
 

@@ -4,17 +4,12 @@
 #pragma once
 
 #include "behaviours/BehaviourNode.h"
+#include "components/Forward.h"
 #include "components/NodeData.h"
 #include "behaviours/NodeServices.h"
+#include "state/Forward.h"
 
 #include <vector>
-
-namespace components {
-class TurnCounterComponent;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace behaviours {
 

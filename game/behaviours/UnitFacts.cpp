@@ -60,8 +60,8 @@ int32_t evasionOf(const staticmodel::Mod& mod, BehaviourContext& context, uint32
 {
     if (context.world == nullptr)
         return 0;
-    gamerules::CombatContext rules{mod, context.entities, context.positions, context.combat, context.world};
-    return gamerules::getCloseAttackKind(defender, attacker, hex, rules);
+    combat::CombatContext rules{mod, context.entities, context.positions, context.combat, context.world};
+    return combat::getCloseAttackKind(defender, attacker, hex, rules);
 }
 
 } // namespace behaviours

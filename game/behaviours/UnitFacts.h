@@ -4,18 +4,12 @@
 
 #include "behaviours/BehaviourNode.h"
 #include "components/ComponentType.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
-
-namespace staticmodel {
-class Hex;
-class Mod;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace behaviours {
 

@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace ancient_close_combat {
 
@@ -257,15 +257,15 @@ AncientCloseCombat::AncientCloseCombat(uint32_t attacker, uint32_t defender,
 
 bool AncientCloseCombat::hasAttackerModifier(int32_t type) const
 {
-    return std::any_of(attackerModifiers.begin(), attackerModifiers.end(), [type](const CloseModifier* modifier) {
-        return static_cast<const AncientCloseModifier*>(modifier)->type() == type;
+    return std::any_of(attackerModifiers.begin(), attackerModifiers.end(), [type](const staticmodel::CloseModifier* modifier) {
+        return static_cast<const staticmodel::AncientCloseModifier*>(modifier)->type() == type;
     });
 }
 
 bool AncientCloseCombat::hasDefenderModifier(int32_t type) const
 {
-    return std::any_of(defenderModifiers.begin(), defenderModifiers.end(), [type](const CloseModifier* modifier) {
-        return static_cast<const AncientCloseModifier*>(modifier)->type() == type;
+    return std::any_of(defenderModifiers.begin(), defenderModifiers.end(), [type](const staticmodel::CloseModifier* modifier) {
+        return static_cast<const staticmodel::AncientCloseModifier*>(modifier)->type() == type;
     });
 }
 
@@ -322,7 +322,7 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
     const staticmodel::AncientTroop* defenderTroop = troops.troopType(defenderTroopType);
     baseFactor = attackerTroop ? attackerTroop->modifierAgainst(static_cast<std::size_t>(defenderTroopType)) : 0;
 
-    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), false) != 0;
+    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), rules::CoverAgainst::Soft) != 0;
 
     constexpr int32_t qualityModifiers[] = {Levy, Raw, -1, Veteran, Elite};
     const int32_t attackerQuality = rules::qualityOf(context, attackerId);
@@ -350,9 +350,9 @@ void AncientCloseCombat::evaluate(const CombatContext& context, const staticmode
     if (context.combat.findBestLeaderInRange(defenderId, attackHex, distance, quality) && distance <= 1)
         fight.addD(distance == 0 ? WithGeneral : AdjacentGeneral);
 
-    for (const CloseModifier* modifier : attackerModifiers)
+    for (const staticmodel::CloseModifier* modifier : attackerModifiers)
         attackerModifierTotal += static_cast<int32_t>(modifier->amount());
-    for (const CloseModifier* modifier : defenderModifiers)
+    for (const staticmodel::CloseModifier* modifier : defenderModifiers)
         defenderModifierTotal += static_cast<int32_t>(modifier->amount());
     netAdvantage = attackerModifierTotal - defenderModifierTotal;
     bool valid = true;
@@ -443,4 +443,4 @@ void AncientCloseCombat::resolve(uint32_t attacker, uint32_t defender, const sta
         services);
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -5,15 +5,11 @@
 #pragma once
 
 #include "combat/TableCloseCombat.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 
-namespace staticmodel {
-class Hex;
-struct WeaponSpec;
-} // namespace staticmodel
-
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 struct ResolutionServices;
@@ -51,4 +47,4 @@ private:
         const staticmodel::Hex* attackHex);
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -5,7 +5,7 @@
 #include "combat/NapoleonicCloseCombat.h"
 #include "staticmodel/Mod.h"
 
-namespace gamerules {
+namespace combat {
 
 int32_t getCloseAttackKind(uint32_t defender, uint32_t attacker, const staticmodel::Hex* hex, const CombatContext& context)
 {
@@ -24,4 +24,4 @@ int32_t getCloseAttackKind(uint32_t defender, uint32_t attacker, const staticmod
     }
 }
 
-} // namespace gamerules
+} // namespace combat

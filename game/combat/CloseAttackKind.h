@@ -4,13 +4,11 @@
 // need this answer (melee and charge orders, the charge behaviour) ask here.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 
-namespace staticmodel {
-class Hex;
-}
-
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 
@@ -18,4 +16,4 @@ struct CombatContext;
 // own hex); 0 without a World.
 int32_t getCloseAttackKind(uint32_t defender, uint32_t attacker, const staticmodel::Hex* hex, const CombatContext& context);
 
-} // namespace gamerules
+} // namespace combat

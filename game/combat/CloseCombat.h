@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace gamerules {
+namespace combat {
 
 class CloseCombat {
 public:
-    using Modifiers = std::vector<const CloseModifier*>;
+    using Modifiers = std::vector<const staticmodel::CloseModifier*>;
 
     virtual ~CloseCombat() = default;
 
@@ -35,4 +35,4 @@ public:
     virtual int32_t getAttackerToHit() const { return 0; }
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -2,34 +2,16 @@
 // Both are bundles of references that the caller keeps alive for the call.
 #pragma once
 
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 
-namespace core {
-class PlayerRoster;
-}
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-} // namespace logic
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-struct TurnRecords;
-}
-
-namespace gamerules {
-
-class BattleLogSink;
-class Die;
-class MoraleModifierTable;
+namespace combat {
 
 // What evaluation reads. `world` is null while no scenario is loaded; every rule then stops with
 // its neutral result. Callers give the first five members and set the others by name.
@@ -48,17 +30,17 @@ struct CombatContext {
     // Ancient flank rule); null: nobody charges, no tree turns to face.
     const logic::BehaviourQueries* behaviours = nullptr;
     // The leadership-test modifiers; null reads as a table of zero amounts.
-    const MoraleModifierTable* morale = nullptr;
+    const staticmodel::MoraleModifierTable* morale = nullptr;
 };
 
 // What resolution changes the battle through besides the entity store.
 struct ResolutionServices {
     scripting::EventManager& events;
-    Die& die;
+    gamerules::Die& die;
     // Null: every side counts as played by a person.
     const core::PlayerRoster* players = nullptr;
     // Null: nothing goes to the battle log.
-    BattleLogSink* log = nullptr;
+    gamerules::BattleLogSink* log = nullptr;
 };
 
-} // namespace gamerules
+} // namespace combat

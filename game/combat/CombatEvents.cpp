@@ -3,7 +3,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 
-namespace gamerules::events {
+namespace combat::events {
 
 using scripting::EventData;
 using scripting::EventTypeId;
@@ -31,4 +31,4 @@ void fireLeadershipTest(scripting::EventManager& events, uint32_t entity, bool f
     events.fire(EventData::make(EventTypeId::LeadershipTest, entity, int32_t{failed}, cause));
 }
 
-} // namespace gamerules::events
+} // namespace combat::events

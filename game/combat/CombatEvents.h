@@ -2,15 +2,12 @@
 #pragma once
 
 #include "base/Vec3.h"
+#include "scripting/Forward.h"
 
 #include <cstdint>
 #include <string>
 
-namespace scripting {
-class EventManager;
-}
-
-namespace gamerules::events {
+namespace combat::events {
 
 // Hit types of the close-combat events: the defender struck (2) and the attacker struck back (1).
 constexpr int32_t kHitByAttacker = 2;
@@ -23,4 +20,4 @@ void fireCloseCombat(scripting::EventManager& events, int32_t hexIndex, uint32_t
 void fireBuffAdded(scripting::EventManager& events, uint32_t entity, uint32_t attacker, int32_t buffIndex);
 void fireLeadershipTest(scripting::EventManager& events, uint32_t entity, bool failed, int32_t cause);
 
-} // namespace gamerules::events
+} // namespace combat::events

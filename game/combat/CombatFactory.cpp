@@ -12,7 +12,7 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
@@ -79,4 +79,4 @@ float CombatFactory::evaluateRangedAttackFrom(uint32_t attacker, uint32_t inner,
     return combat.expectedResult();
 }
 
-} // namespace gamerules
+} // namespace combat

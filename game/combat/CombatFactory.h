@@ -5,18 +5,12 @@
 // rule; none of them, no fire. Keeps no state: calls may nest and draw no dice.
 #pragma once
 
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 
-namespace components {
-class RangedWeaponComponent;
-class TankDefenceComponent;
-} // namespace components
-namespace staticmodel {
-class Hex;
-struct RangedWeaponSpec;
-} // namespace staticmodel
-
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 
@@ -44,4 +38,4 @@ private:
     const CombatContext& m_context;
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <vector>
 
-namespace gamerules::rules {
+namespace combat::rules {
 
 const staticmodel::Hex* hexOf(const CombatContext& context, uint32_t id)
 {
@@ -36,7 +36,7 @@ std::string displayNameOf(const CombatContext& context, uint32_t id)
     return context.entityInfo != nullptr ? context.entityInfo->getDisplayName(id) : std::to_string(id);
 }
 
-int32_t averagedHits(float expected, int32_t rolled, Die& die)
+int32_t averagedHits(float expected, int32_t rolled, gamerules::Die& die)
 {
     const float u = static_cast<float>(die.uniform());
     const float x = (expected + static_cast<float>(rolled)) * 0.5f;
@@ -44,14 +44,14 @@ int32_t averagedHits(float expected, int32_t rolled, Die& die)
     return static_cast<int32_t>(whole) + (x - whole > u ? 1 : 0);
 }
 
-int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, bool hard)
+int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, CoverAgainst kind)
 {
     std::vector<uint32_t> holders;
     context.positions.findEntitiesInHex(hexIndex, components::componentBit(components::ComponentType::Cover), holders);
     int32_t level = 0;
     for (uint32_t id : holders) {
         const auto* cover = context.entities.getComponent<components::CoverComponent>(id);
-        level = std::max(level, static_cast<int32_t>(hard ? cover->h : cover->s));
+        level = std::max(level, static_cast<int32_t>(kind == CoverAgainst::Hard ? cover->h : cover->s));
     }
     return level;
 }
@@ -80,16 +80,16 @@ bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from
     smoke = false;
     if (context.world == nullptr)
         return true;
-    const ScopedLineOfSightRule rule(context.mod, *context.world, context.entities, context.positions, gamerules::LowSightBlocks::Ignored, noteSmoke);
-    const bool clear = LineOfSightRule::traceBetweenHexes(*context.world, from.index(), fromLevel, to.index(), toLevel, *rule);
+    const gamerules::ScopedLineOfSightRule rule(context.mod, *context.world, context.entities, context.positions, gamerules::LowSightBlocks::Ignored, noteSmoke);
+    const bool clear = gamerules::LineOfSightRule::traceBetweenHexes(*context.world, from.index(), fromLevel, to.index(), toLevel, *rule);
     smoke = rule->crossesSmoke();
     return clear;
 }
 
-const MoraleModifierTable& moraleTable(const CombatContext& context)
+const staticmodel::MoraleModifierTable& moraleTable(const CombatContext& context)
 {
-    static const MoraleModifierTable zeros = readMoraleModifiers(nullptr);
+    static const staticmodel::MoraleModifierTable zeros = staticmodel::readMoraleModifiers(nullptr);
     return context.morale ? *context.morale : zeros;
 }
 
-} // namespace gamerules::rules
+} // namespace combat::rules

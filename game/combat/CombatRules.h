@@ -2,19 +2,19 @@
 // averaging of rolled with expected hits, and the scenario switch that turns that averaging off.
 #pragma once
 
+#include "gamerules/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <string>
 
-namespace staticmodel {
-class Hex;
-}
-
 namespace gamerules {
+enum class Smoke;
+} // namespace gamerules
+
+namespace combat {
 
 struct CombatContext;
-class Die;
-class MoraleModifierTable;
-enum class Smoke;
 
 namespace rules {
 
@@ -26,11 +26,15 @@ bool usesRolledHits(const CombatContext& context);
 
 // Half the sum of rolled and expected hits, rounded down, plus one more when one uniform draw
 // falls below the fraction (single precision throughout). Draws exactly one uniform value.
-int32_t averagedHits(float expected, int32_t rolled, Die& die);
+int32_t averagedHits(float expected, int32_t rolled, gamerules::Die& die);
 
-// The largest cover level ("s" when `hard` is false, else "h") among the entities in the hex
-// that carry a Cover component; 0 for none or a hex off the map.
-int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, bool hard);
+// Which of a Cover component's two levels a rule reads: "s" against soft targets, "h" against
+// armoured ones.
+enum class CoverAgainst { Soft, Hard };
+
+// The largest cover level of the kind asked among the entities in the hex that carry a Cover
+// component; 0 for none or a hex off the map.
+int32_t largestEntityCover(const CombatContext& context, int32_t hexIndex, CoverAgainst kind);
 
 // The entity's Quality "q", or -1 without a Quality component.
 int32_t qualityOf(const CombatContext& context, uint32_t id);
@@ -50,7 +54,7 @@ bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from
 std::string displayNameOf(const CombatContext& context, uint32_t id);
 
 // The context's leadership-test modifiers, or a table of zero amounts.
-const MoraleModifierTable& moraleTable(const CombatContext& context);
+const staticmodel::MoraleModifierTable& moraleTable(const CombatContext& context);
 
 } // namespace rules
-} // namespace gamerules
+} // namespace combat

@@ -3,7 +3,7 @@
 #include "staticmodel/Mod.h"
 #include "utils/Log.h"
 
-namespace gamerules {
+namespace combat {
 
 std::unique_ptr<EraFactory> createEraFactory(staticmodel::Era era, ShootingModifierViews& views)
 {
@@ -26,4 +26,4 @@ std::unique_ptr<EraFactory> createEraFactory(staticmodel::Era era, ShootingModif
     }
 }
 
-} // namespace gamerules
+} // namespace combat

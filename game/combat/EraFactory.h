@@ -4,15 +4,16 @@
 #pragma once
 
 #include "combat/ShootingModifierView.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace staticmodel {
 enum class Era : int32_t;
-}
+} // namespace staticmodel
 
-namespace gamerules {
+namespace combat {
 
 class EraFactory {
 public:
@@ -71,4 +72,4 @@ public:
 // tank factory.
 std::unique_ptr<EraFactory> createEraFactory(staticmodel::Era era, ShootingModifierViews& views);
 
-} // namespace gamerules
+} // namespace combat

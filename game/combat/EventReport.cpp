@@ -1,6 +1,6 @@
 #include "combat/EventReport.h"
 
-namespace gamerules {
+namespace combat {
 
 void EventReport::annotateLastLine(int32_t sides, int32_t roll, std::string label)
 {
@@ -21,4 +21,4 @@ void EventReport::annotateLastLine(DiceAnnotation annotation)
     dice[lines.size() - 1] = std::move(annotation);
 }
 
-} // namespace gamerules
+} // namespace combat

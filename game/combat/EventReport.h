@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace gamerules {
+namespace combat {
 
 // The dice shown beside one report line.
 struct DiceAnnotation {
@@ -34,4 +34,4 @@ struct EventReport {
     void annotateLastLine(DiceAnnotation annotation);
 };
 
-} // namespace gamerules
+} // namespace combat

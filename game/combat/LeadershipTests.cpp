@@ -18,11 +18,11 @@
 #include <array>
 #include <optional>
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
-using Type = MoraleModifierType;
+using Type = staticmodel::MoraleModifierType;
 
 // The general modifier of the entity: its best leader's quality and distance pick the entry.
 std::optional<Type> generalModifier(const CombatContext& context, uint32_t id)
@@ -51,12 +51,12 @@ std::optional<Type> generalModifier(const CombatContext& context, uint32_t id)
     return Type::WithGeneralPoor;
 }
 
-int32_t amountOf(const MoraleModifierTable& table, Type type)
+int32_t amountOf(const staticmodel::MoraleModifierTable& table, Type type)
 {
     return table.get(type).amount;
 }
 
-int32_t afterFireModifiers(const MoraleModifierTable& table, const FireSummary& summary, const CombatContext& context)
+int32_t afterFireModifiers(const staticmodel::MoraleModifierTable& table, const FireSummary& summary, const CombatContext& context)
 {
     int32_t sum = 0;
     if (const auto general = generalModifier(context, summary.defender))
@@ -66,14 +66,14 @@ int32_t afterFireModifiers(const MoraleModifierTable& table, const FireSummary& 
     return sum;
 }
 
-int32_t whenChargedModifiers(const MoraleModifierTable& table, uint32_t tested, uint32_t charger,
+int32_t whenChargedModifiers(const staticmodel::MoraleModifierTable& table, uint32_t tested, uint32_t charger,
     int32_t distanceClass, bool attemptingSquare, const CombatContext& context)
 {
     int32_t sum = 0;
     if (const auto general = generalModifier(context, tested))
         sum += amountOf(table, *general);
     const staticmodel::Hex* hex = rules::hexOf(context, tested);
-    if (hex != nullptr && rules::largestEntityCover(context, hex->index(), false) != 0)
+    if (hex != nullptr && rules::largestEntityCover(context, hex->index(), rules::CoverAgainst::Soft) != 0)
         sum += amountOf(table, Type::InBuildings);
     if (attemptingSquare) {
         sum += amountOf(table, Type::AttemptToFormSquare);
@@ -91,7 +91,7 @@ int32_t whenChargedModifiers(const MoraleModifierTable& table, uint32_t tested, 
 }
 
 // Two d6 against the quality threshold; true when failed.
-bool rollTest(const CombatContext& context, Die& die, uint32_t tested, int32_t modifiers)
+bool rollTest(const CombatContext& context, gamerules::Die& die, uint32_t tested, int32_t modifiers)
 {
     const int32_t a = die.rollD6();
     const int32_t b = die.rollD6();
@@ -115,14 +115,14 @@ float passChance(const CombatContext& context, uint32_t tested, int32_t modifier
 
 } // namespace
 
-void leadershipTestAfterFire(const MoraleModifierTable& table, const FireSummary& summary,
+void leadershipTestAfterFire(const staticmodel::MoraleModifierTable& table, const FireSummary& summary,
     const CombatContext& context, const ResolutionServices& services)
 {
     const bool failed = rollTest(context, services.die, summary.defender, afterFireModifiers(table, summary, context));
     events::fireLeadershipTest(services.events, summary.defender, failed, summary.closingFire ? 1 : 0);
 }
 
-bool leadershipTestWhenCharged(const MoraleModifierTable& table, uint32_t tested, uint32_t charger,
+bool leadershipTestWhenCharged(const staticmodel::MoraleModifierTable& table, uint32_t tested, uint32_t charger,
     int32_t distanceClass, bool attemptingSquare, const CombatContext& context, const ResolutionServices& services)
 {
     const int32_t modifiers = whenChargedModifiers(table, tested, charger, distanceClass, attemptingSquare, context);
@@ -131,13 +131,13 @@ bool leadershipTestWhenCharged(const MoraleModifierTable& table, uint32_t tested
     return !failed;
 }
 
-float leadershipChanceAfterFire(const MoraleModifierTable& table, const FireSummary& summary,
+float leadershipChanceAfterFire(const staticmodel::MoraleModifierTable& table, const FireSummary& summary,
     const CombatContext& context)
 {
     return passChance(context, summary.defender, afterFireModifiers(table, summary, context));
 }
 
-float leadershipChanceWhenCharged(const MoraleModifierTable& table, uint32_t tested, uint32_t charger,
+float leadershipChanceWhenCharged(const staticmodel::MoraleModifierTable& table, uint32_t tested, uint32_t charger,
     int32_t distanceClass, bool attemptingSquare, const CombatContext& context)
 {
     return passChance(context, tested, whenChargedModifiers(table, tested, charger, distanceClass, attemptingSquare, context));
@@ -187,4 +187,4 @@ std::string formationDisplayName(int32_t formation)
     return vdl::utils::translate(displayNames[static_cast<std::size_t>(formation)]);
 }
 
-} // namespace gamerules
+} // namespace combat

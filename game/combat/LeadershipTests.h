@@ -3,19 +3,16 @@
 // show. Also the Napoleonic formations an entity counts as standing in.
 #pragma once
 
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <string>
 
-namespace components {
-class AncientDefenceComponent;
-class NapoleonicDefenceComponent;
-} // namespace components
-
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 struct ResolutionServices;
-class MoraleModifierTable;
 
 // What one volley did to the defender, as the test after fire counts it.
 struct FireSummary {
@@ -29,16 +26,16 @@ struct FireSummary {
 // Two dice, failing on double one and passing on double six; otherwise passed when their sum plus
 // the modifiers exceeds a threshold set by the unit's quality. Fires "LeadershipTest" (cause: the
 // closing-fire flag).
-void leadershipTestAfterFire(const MoraleModifierTable& table, const FireSummary& summary,
+void leadershipTestAfterFire(const staticmodel::MoraleModifierTable& table, const FireSummary& summary,
     const CombatContext& context, const ResolutionServices& services);
 // The test of `tested` charged by `charger` from distance class 2, 4 or 5; true when passed.
 // Fires "LeadershipTest" with cause 2.
-bool leadershipTestWhenCharged(const MoraleModifierTable& table, uint32_t tested, uint32_t charger,
+bool leadershipTestWhenCharged(const staticmodel::MoraleModifierTable& table, uint32_t tested, uint32_t charger,
     int32_t distanceClass, bool attemptingSquare, const CombatContext& context, const ResolutionServices& services);
 // Chances of passing, held to 0.028 .. 0.972.
-float leadershipChanceAfterFire(const MoraleModifierTable& table, const FireSummary& summary,
+float leadershipChanceAfterFire(const staticmodel::MoraleModifierTable& table, const FireSummary& summary,
     const CombatContext& context);
-float leadershipChanceWhenCharged(const MoraleModifierTable& table, uint32_t tested, uint32_t charger,
+float leadershipChanceWhenCharged(const staticmodel::MoraleModifierTable& table, uint32_t tested, uint32_t charger,
     int32_t distanceClass, bool attemptingSquare, const CombatContext& context);
 
 // The formation (NapoleonicFormation value) the entity counts as: its NapoleonicDefence "f", else
@@ -50,4 +47,4 @@ int32_t formationOfComponents(const components::NapoleonicDefenceComponent* napo
 // The formation's display text through the message catalogue; empty for an unknown value.
 std::string formationDisplayName(int32_t formation);
 
-} // namespace gamerules
+} // namespace combat

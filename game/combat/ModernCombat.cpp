@@ -33,7 +33,7 @@
 #include <array>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
@@ -354,7 +354,8 @@ void ModernCombat::coverModifier(const CombatContext& context, const staticmodel
             uphill = attackerHex != nullptr && attackerHex->height() < targetHex->height();
             terrainLevel = static_cast<int32_t>(armouredTarget ? secondary.hardCover() : secondary.softCover());
         }
-        entityCover = rules::largestEntityCover(context, targetHex->index(), armouredTarget);
+        entityCover = rules::largestEntityCover(context, targetHex->index(),
+            armouredTarget ? rules::CoverAgainst::Hard : rules::CoverAgainst::Soft);
         int32_t sideCover = 0;
         const auto* attackerPosition = context.entities.getComponent<components::PositionComponent>(attacker);
         const int facingSide = targetHex->directionTo(
@@ -431,7 +432,7 @@ void ModernCombat::softChances(const CombatContext& context, const staticmodel::
     int32_t cover = 0;
     if (targetHex != nullptr)
         cover = std::max(static_cast<int32_t>(targetHex->secondaryTerrain().softCover()),
-            rules::largestEntityCover(context, targetHex->index(), false));
+            rules::largestEntityCover(context, targetHex->index(), rules::CoverAgainst::Soft));
     if (cover == 1 || cover == 2)
         save += cover;
     if (cover > 0 && save > 5)
@@ -558,4 +559,4 @@ float ModernCombat::survivalChance(const CombatContext& context) const
     return result;
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -8,6 +8,8 @@
 
 #include "combat/RangedCombat.h"
 #include "combat/SpaceCombat.h"
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
@@ -17,18 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace components {
-class MobilityComponent;
-class RangedWeaponComponent;
-class SpaceDefenceComponent;
-struct RangedWeaponLink;
-} // namespace components
-namespace staticmodel {
-class Hex;
-struct RangedWeaponSpec;
-} // namespace staticmodel
-
-namespace gamerules {
+namespace combat {
 
 struct EventReport;
 
@@ -165,4 +156,4 @@ private:
 // Cautious, each added unless present with its "BuffAdded".
 void suppressTarget(uint32_t attacker, uint32_t target, const CombatContext& context, const ResolutionServices& services);
 
-} // namespace gamerules
+} // namespace combat

@@ -35,7 +35,7 @@
 
 #include <algorithm>
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
@@ -64,7 +64,7 @@ struct DiceLog {
 };
 
 // A d6 roll added to the annotation and the log under `label`.
-int32_t rollInto(Die& die, DiceAnnotation& annotation, DiceLog& log, const char* hitLabel, const char* missLabel,
+int32_t rollInto(gamerules::Die& die, DiceAnnotation& annotation, DiceLog& log, const char* hitLabel, const char* missLabel,
     const std::function<bool(int32_t)>& isHit)
 {
     const int32_t roll = die.rollD6();
@@ -214,7 +214,7 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t inner, uint32_t target, i
 bool ModernCombat::resolveArmouredHits(const CombatContext& context, const ResolutionServices& services, int32_t hits,
     bool& noHits, bool& suppressed, EventReport& report) const
 {
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     const int32_t s = strength;
     const int32_t r = armourOrSave;
     int32_t glancing = 0;
@@ -298,7 +298,7 @@ bool ModernCombat::resolveArmouredHits(const CombatContext& context, const Resol
 bool ModernCombat::resolveSoftHits(const CombatContext& context, const ResolutionServices& services, int32_t hits,
     bool& noHits, bool& suppressed, EventReport& report) const
 {
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     const int32_t save = armourOrSave;
     int32_t saves = 0;
     if (hits > 0) {
@@ -361,7 +361,7 @@ bool ModernCombat::closeAssaultRolls(const CombatContext& context, const Resolut
     EventReport& report) const
 {
     state::EntityManager& entities = context.entities;
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     const int32_t ownQuality = rules::qualityOf(context, attacker);
     const int32_t quality = ownQuality < 0 ? 2 : ownQuality;
     const bool openTopped = entities.getComponent<components::SpaceDefenceComponent>(target)->ot;
@@ -461,4 +461,4 @@ void ModernCombat::resolveBlast(const CombatContext& context, const ResolutionSe
     }
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace napoleonic_close_combat {
 
@@ -91,7 +91,7 @@ void closeDice(int32_t attackerHitPoints, int32_t defenderHitPoints, int32_t& at
 struct Fight {
     const staticmodel::Hex& attackHex;
     const staticmodel::Hex& defenderHex;
-    const NapoleonicCloseModifierTable& table;
+    const staticmodel::NapoleonicCloseModifierTable& table;
     CloseCombat::Modifiers& attackerModifiers;
     CloseCombat::Modifiers& defenderModifiers;
 
@@ -194,8 +194,8 @@ NapoleonicCloseCombat::NapoleonicCloseCombat(uint32_t attacker, uint32_t defende
 
 bool NapoleonicCloseCombat::hasAttackerModifier(int32_t type) const
 {
-    return std::any_of(attackerModifiers.begin(), attackerModifiers.end(), [type](const CloseModifier* modifier) {
-        return static_cast<const NapoleonicCloseModifier*>(modifier)->type() == type;
+    return std::any_of(attackerModifiers.begin(), attackerModifiers.end(), [type](const staticmodel::CloseModifier* modifier) {
+        return static_cast<const staticmodel::NapoleonicCloseModifier*>(modifier)->type() == type;
     });
 }
 
@@ -264,8 +264,8 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
 
     const bool defenderCavalry = isCavalry(defenderDefence->tt);
     const bool edge = !defenderCavalry && hexEdgeModifier(fight);
-    const bool attackCover = rules::largestEntityCover(context, attackHex->index(), false) != 0;
-    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), false) != 0;
+    const bool attackCover = rules::largestEntityCover(context, attackHex->index(), rules::CoverAgainst::Soft) != 0;
+    const bool defenceCover = rules::largestEntityCover(context, defenderHex->index(), rules::CoverAgainst::Soft) != 0;
     if (defenceCover && !defenderCavalry)
         fight.addD(InBuilding);
 
@@ -287,10 +287,10 @@ void NapoleonicCloseCombat::evaluate(const CombatContext& context, const staticm
             fight.addD(general);
     }
 
-    for (const CloseModifier* modifier : attackerModifiers)
-        attackerModifierTotal += static_cast<const NapoleonicCloseModifier*>(modifier)->integerAmount();
-    for (const CloseModifier* modifier : defenderModifiers)
-        defenderModifierTotal += static_cast<const NapoleonicCloseModifier*>(modifier)->integerAmount();
+    for (const staticmodel::CloseModifier* modifier : attackerModifiers)
+        attackerModifierTotal += static_cast<const staticmodel::NapoleonicCloseModifier*>(modifier)->integerAmount();
+    for (const staticmodel::CloseModifier* modifier : defenderModifiers)
+        defenderModifierTotal += static_cast<const staticmodel::NapoleonicCloseModifier*>(modifier)->integerAmount();
     netAdvantage = attackerModifierTotal - defenderModifierTotal;
     const auto [attackerResult, defenderResult] = staticmodel::NapoleonicTroopList::combatResult(netAdvantage + baseFactor);
     setResult(attackerResult, defenderResult);
@@ -323,7 +323,7 @@ void NapoleonicCloseCombat::defensiveFire(const CombatContext& context, const st
             bestValue = profile->vsCharging;
         }
     }
-    const MoraleModifierTable& morale = rules::moraleTable(context);
+    const staticmodel::MoraleModifierTable& morale = rules::moraleTable(context);
     if (best == nullptr || bestValue <= 0.0001f ||
         leadershipChanceWhenCharged(morale, defenderId, attackerId, 2, false, context) <= kEpsilon)
         return;
@@ -364,7 +364,7 @@ int32_t NapoleonicCloseCombat::evasionOf(uint32_t defender, uint32_t attacker, c
     if (ground == SecondaryHexTerrainType::LightWoods || ground == SecondaryHexTerrainType::DenseWoods ||
         ground == SecondaryHexTerrainType::MediumWoods)
         return 0;
-    return rules::largestEntityCover(context, defenderHex->index(), false) == 0 ? 2 : 0;
+    return rules::largestEntityCover(context, defenderHex->index(), rules::CoverAgainst::Soft) == 0 ? 2 : 0;
 }
 
 void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const staticmodel::WeaponSpec* attackerWeapon,
@@ -403,4 +403,4 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const 
         services);
 }
 
-} // namespace gamerules
+} // namespace combat

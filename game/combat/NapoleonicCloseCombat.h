@@ -5,17 +5,12 @@
 #pragma once
 
 #include "combat/TableCloseCombat.h"
+#include "staticmodel/Forward.h"
 #include "staticmodel/NapoleonicCloseModifier.h"
 
 #include <cstdint>
 
-namespace staticmodel {
-class Hex;
-class NapoleonicTroop;
-struct WeaponSpec;
-} // namespace staticmodel
-
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 struct ResolutionServices;
@@ -54,4 +49,4 @@ private:
     void defensiveFire(const CombatContext& context, const staticmodel::Hex* attackHex);
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace napoleonic_combat {
 
@@ -47,7 +47,7 @@ bool hasPositionAndHitPoints(const state::EntityManager& entities, uint32_t id)
 // Whether the unit is carrying out a charge (its behaviour tree holds a pending Charge order).
 bool isCharging(const CombatContext& context, uint32_t id)
 {
-    return context.behaviours != nullptr && context.behaviours->hasPendingOrder(id, orders::OrderType::Charge);
+    return context.behaviours != nullptr && context.behaviours->hasPendingOrder(id, logic::OrderType::Charge);
 }
 
 } // namespace napoleonic_combat
@@ -136,7 +136,7 @@ void NapoleonicCombat::evaluate(const CombatContext& context, const staticmodel:
         harderModifiers.push_back(&table.get(DefenderColumn));
 
     // Cover: a defensive edge facing the attacker outweighs all other cover.
-    const int32_t entityCover = rules::largestEntityCover(context, defenderHex->index(), false);
+    const int32_t entityCover = rules::largestEntityCover(context, defenderHex->index(), rules::CoverAgainst::Soft);
     const int32_t side = attackerCurrentHex != nullptr ? defenderHex->directionTo(attackerCurrentHex) : -1;
     using staticmodel::HexSideTerrainType;
     if (side >= 0 && (defenderHex->hasHexSideTerrain(side, HexSideTerrainType::DefensiveWall) ||
@@ -196,7 +196,7 @@ bool NapoleonicCombat::resolve(uint32_t attacker, uint32_t defender, const stati
     // A refused attack is no attack: it must not roll and hit with the values it started with.
     if (!combat.evaluated || hitPoints == nullptr)
         return false;
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     DiceAnnotation rolls(12);
     int32_t rolled = 0;
     for (int32_t i = 0; i < combat.dice; ++i) {
@@ -236,4 +236,4 @@ EventReport NapoleonicCombat::report(const NapoleonicCombat& combat, const Comba
     return report;
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -5,17 +5,12 @@
 
 #include "combat/EventReport.h"
 #include "combat/RangedCombat.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace staticmodel {
-class Hex;
-struct RangedModifierEntry;
-struct RangedWeaponSpec;
-} // namespace staticmodel
-
-namespace gamerules {
+namespace combat {
 
 struct ResolutionServices;
 
@@ -74,4 +69,4 @@ private:
         const staticmodel::Hex* defenderHex, bool hypothetical);
 };
 
-} // namespace gamerules
+} // namespace combat

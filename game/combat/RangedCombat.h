@@ -4,7 +4,7 @@
 // any number of times. Only a family's `resolve` draws dice.
 #pragma once
 
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 
@@ -19,4 +19,4 @@ public:
     virtual float survivalChance(const CombatContext&) const { return 1.0f; }
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
@@ -63,7 +63,7 @@ float RerollDistribution::chanceAtLeast(const RerollDistribution& distribution, 
     return 0.0f;
 }
 
-RerolledRoll rollWithReroll(const RerollDistribution& distribution, Die& die)
+RerolledRoll rollWithReroll(const RerollDistribution& distribution, gamerules::Die& die)
 {
     const int32_t first = die.rollD6();
     if (!distribution.rerollable[static_cast<std::size_t>(first - 1)])
@@ -72,4 +72,4 @@ RerolledRoll rollWithReroll(const RerollDistribution& distribution, Die& die)
     return {first, standingFace(distribution.rerollable, first, second)};
 }
 
-} // namespace gamerules
+} // namespace combat

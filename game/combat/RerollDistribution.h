@@ -3,12 +3,12 @@
 // life of the process (at most 64 patterns; the rules use the seven runs of lowest faces).
 #pragma once
 
+#include "gamerules/Forward.h"
+
 #include <array>
 #include <cstdint>
 
-namespace gamerules {
-
-class Die;
+namespace combat {
 
 struct RerollDistribution {
     std::array<bool, 6> rerollable{};  // entry f - 1: a first roll of face f is rolled again
@@ -30,6 +30,6 @@ struct RerolledRoll {
     int32_t first = 0;
     int32_t final = 0;
 };
-RerolledRoll rollWithReroll(const RerollDistribution& distribution, Die& die);
+RerolledRoll rollWithReroll(const RerollDistribution& distribution, gamerules::Die& die);
 
-} // namespace gamerules
+} // namespace combat

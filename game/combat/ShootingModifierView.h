@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace gamerules {
+namespace combat {
 
 // What the panel layer needs to build a panel (its root node and the objects it reads); opaque
 // to the rules, passed through unchanged.
@@ -52,4 +52,4 @@ public:
     int napoleonicViews = 0;
 };
 
-} // namespace gamerules
+} // namespace combat

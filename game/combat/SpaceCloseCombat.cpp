@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-namespace gamerules {
+namespace combat {
 
 SpaceCloseCombat::SpaceCloseCombat(uint32_t attackerId, uint32_t defenderId,
     const staticmodel::WeaponSpec* attackerWeapon, bool charge, const CombatContext& context)
@@ -117,7 +117,7 @@ int32_t SpaceCloseCombat::strike(const CloseAttack& direction, const CombatConte
         const auto* side = context.entities.getComponent<components::SideComponent>(allegiance->side);
         bonus = side != nullptr && side->aiDifficulty != components::AIDifficulty::Hard ? 1 : 0;
     }
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     int32_t hits = 0;
     for (int32_t i = 0; i < direction.totalAttacks; ++i)
         hits += die.rollD6() + bonus >= direction.hitRoll ? 1 : 0;
@@ -166,4 +166,4 @@ void SpaceCloseCombat::resolve(uint32_t attackerId, uint32_t defenderId, const s
         halfway(a, middle), 1, -attackerLosses);
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -6,14 +6,11 @@
 #pragma once
 
 #include "combat/CloseCombat.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 
-namespace staticmodel {
-struct WeaponSpec;
-}
-
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 struct ResolutionServices;
@@ -56,4 +53,4 @@ private:
     static int32_t strike(const CloseAttack& direction, const CombatContext& context, const ResolutionServices& services);
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
@@ -186,7 +186,7 @@ void SpaceCombat::evaluateSoft(const CombatContext& context, const staticmodel::
         (weaponSpec->armourPiercing < 1 || weaponSpec->armourPiercing > armourSave);
 
     const int32_t coverLevel = std::max(static_cast<int32_t>(targetHex->secondaryTerrain().softCover()),
-        rules::largestEntityCover(context, targetHex->index(), false));
+        rules::largestEntityCover(context, targetHex->index(), rules::CoverAgainst::Soft));
     coverSave = coverSaveFor(coverLevel);
     invulnerableSave = target.is >= 1 && target.is <= 6 ? target.is : 7;
 
@@ -233,7 +233,7 @@ void SpaceCombat::evaluateArmoured(const CombatContext& context, const staticmod
     armour = static_cast<int32_t>(sideArmour);
 
     const int32_t coverLevel = std::max(static_cast<int32_t>(targetHex->secondaryTerrain().hardCover()),
-        rules::largestEntityCover(context, targetHex->index(), true));
+        rules::largestEntityCover(context, targetHex->index(), rules::CoverAgainst::Hard));
     coverSave = coverSaveFor(coverLevel);
     if (target.is >= 1 && target.is <= 6) {
         invulnerableSave = target.is;
@@ -316,4 +316,4 @@ void SpaceCombat::evaluateOtherWeapons(std::vector<SpaceCombat>& out, const Comb
     }
 }
 
-} // namespace gamerules
+} // namespace combat

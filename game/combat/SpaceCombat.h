@@ -9,6 +9,8 @@
 
 #include "combat/RangedCombat.h"
 #include "combat/RerollDistribution.h"
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
@@ -16,15 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace components {
-class RangedWeaponComponent;
-}
-namespace staticmodel {
-class Hex;
-struct RangedWeaponSpec;
-} // namespace staticmodel
-
-namespace gamerules {
+namespace combat {
 
 struct ResolutionServices;
 
@@ -110,4 +104,4 @@ private:
         std::vector<uint32_t>& furtherHits) const;
 };
 
-} // namespace gamerules
+} // namespace combat

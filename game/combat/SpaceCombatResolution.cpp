@@ -27,7 +27,7 @@
 
 #include <algorithm>
 
-namespace gamerules {
+namespace combat {
 
 namespace {
 
@@ -102,7 +102,7 @@ bool SpaceCombat::resolveSoft(const CombatContext& context, const ResolutionServ
             attackerId, innerId);
         return false;
     }
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     const int32_t hits = rollToHit(context, services);
     missed = hits == 0;
     int32_t wounds = 0;
@@ -133,7 +133,7 @@ bool SpaceCombat::resolveArmoured(const CombatContext& context, const Resolution
         return false;
     }
     state::EntityManager& entities = context.entities;
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     const int32_t armourPiercing = weaponSpec ? weaponSpec->armourPiercing : 0;
     const int32_t bonus = armourPiercing < 3 ? 3 - armourPiercing : 0;
 
@@ -297,4 +297,4 @@ void SpaceCombat::spreadBlast(const CombatContext& context, const ResolutionServ
     }
 }
 
-} // namespace gamerules
+} // namespace combat

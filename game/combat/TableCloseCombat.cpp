@@ -8,11 +8,11 @@
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
 
-namespace gamerules {
+namespace combat {
 
 TableCloseCombat::Hits TableCloseCombat::rollHits(const CombatContext& context, const ResolutionServices& services) const
 {
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     const bool asRolled = rules::usesRolledHits(context);
     Hits hits;
     for (int32_t i = 0; i < attackerDice; ++i)
@@ -56,4 +56,4 @@ void TableCloseCombat::fireEvents(uint32_t attacker, uint32_t defender, const st
         hits.byDefender, hits.byAttacker, 0);
 }
 
-} // namespace gamerules
+} // namespace combat

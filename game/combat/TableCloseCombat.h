@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace gamerules {
+namespace combat {
 
 struct CombatContext;
 struct ResolutionServices;
@@ -65,4 +65,4 @@ protected:
         const Hits& hits, const CombatContext& context, const ResolutionServices& services);
 };
 
-} // namespace gamerules
+} // namespace combat

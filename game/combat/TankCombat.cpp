@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gamerules {
+namespace combat {
 
 namespace tank_combat {
 
@@ -131,7 +131,8 @@ void TankCombat::evaluate(uint32_t attacker, uint32_t target, const CombatContex
     const auto& table = context.mod.getTankModifiers();
     const int32_t terrainCover = static_cast<int32_t>(armouredTarget ? targetHex->secondaryTerrain().hardCover()
                                                                      : targetHex->secondaryTerrain().softCover());
-    const int32_t cover = std::max(terrainCover, rules::largestEntityCover(context, targetHex->index(), armouredTarget));
+    const int32_t cover = std::max(terrainCover, rules::largestEntityCover(context, targetHex->index(),
+        armouredTarget ? rules::CoverAgainst::Hard : rules::CoverAgainst::Soft));
     if (cover == 1)
         defenderModifiers.push_back(&table.get(PartialCover));
     else if (cover == 2)
@@ -183,7 +184,7 @@ bool TankCombat::resolve(uint32_t attacker, uint32_t target, const staticmodel::
     auto* hitPoints = context.entities.getComponent<components::HitPointsComponent>(target);
     if (hitPoints == nullptr || rules::hexOf(context, target) == nullptr)
         return false;
-    Die& die = services.die;
+    gamerules::Die& die = services.die;
     const float whole = std::floor(combat.chancePerShot);
     const float fraction = combat.chancePerShot - whole;
     int32_t rolled = 0;
@@ -201,4 +202,4 @@ bool TankCombat::resolve(uint32_t attacker, uint32_t target, const staticmodel::
     return remaining <= 0;
 }
 
-} // namespace gamerules
+} // namespace combat

@@ -5,20 +5,13 @@
 #pragma once
 
 #include "combat/RangedCombat.h"
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace components {
-class TankDefenceComponent;
-}
-namespace staticmodel {
-class Hex;
-struct ModifierEntry;
-struct RangedWeaponSpec;
-} // namespace staticmodel
-
-namespace gamerules {
+namespace combat {
 
 struct ResolutionServices;
 
@@ -66,4 +59,4 @@ private:
         bool hypothetical, const components::TankDefenceComponent* defenceOverride);
 };
 
-} // namespace gamerules
+} // namespace combat

@@ -2,12 +2,9 @@
 #pragma once
 
 #include "components/KeyedComponent.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
-
-namespace staticmodel {
-struct SideSpec;
-}
 
 namespace components {
 

@@ -4,13 +4,10 @@
 
 #include "components/AllegianceComponent.h"
 #include "components/KeyedFactory.h"
+#include "staticmodel/Forward.h"
 
 #include <string>
 #include <string_view>
-
-namespace staticmodel {
-class SideSpecList;
-}
 
 namespace components {
 

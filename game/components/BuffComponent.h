@@ -2,15 +2,12 @@
 #pragma once
 
 #include "components/KeyedComponent.h"
+#include "scripting/Forward.h"
 #include "staticmodel/SymbolLayout.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace scripting {
-class EventManager;
-}
 
 namespace components {
 

@@ -3,18 +3,12 @@
 #pragma once
 
 #include "components/KeyedComponent.h"
+#include "scripting/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
-
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-struct FormationLayout;
-struct TransporterSpec;
-} // namespace staticmodel
 
 namespace components {
 

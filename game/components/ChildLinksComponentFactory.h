@@ -4,11 +4,7 @@
 
 #include "components/ChildLinksComponent.h"
 #include "components/KeyedFactory.h"
-
-namespace staticmodel {
-class FormationLayoutManager;
-class TransporterSpecManager;
-} // namespace staticmodel
+#include "staticmodel/Forward.h"
 
 namespace components {
 

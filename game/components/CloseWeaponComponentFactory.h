@@ -4,10 +4,7 @@
 
 #include "components/CloseWeaponComponent.h"
 #include "components/KeyedFactory.h"
-
-namespace staticmodel {
-class WeaponSpecManager;
-}
+#include "staticmodel/Forward.h"
 
 namespace components {
 

@@ -12,6 +12,7 @@
 
 #include "components/Component.h"
 #include "components/ComponentType.h"
+#include "staticmodel/Forward.h"
 #include "utils/JsonHandler.h"
 
 #include <memory>
@@ -19,9 +20,6 @@
 
 namespace vdl::utils {
 class JsonWriter;
-}
-namespace staticmodel {
-class World;
 }
 
 namespace components {

@@ -3,13 +3,8 @@
 // is not available (tests, tools), and the factory then reads names it cannot resolve as unknown.
 #pragma once
 
-namespace staticmodel {
-class Mod;
-class WeaponSpecManager;
-class FormationLayoutManager;
-class TransporterSpecManager;
-class SideSpecList;
-} // namespace staticmodel
+#include "staticmodel/Forward.h"
+
 namespace net {
 class Client;
 }
@@ -19,9 +14,6 @@ class MovementAbility;
 }
 
 // Presentation, behaviour and state changes.
-namespace staticmodel {
-class ModelSpecManager;
-}
 namespace art {
 class ModelResourceManager;
 }

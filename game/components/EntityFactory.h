@@ -7,6 +7,7 @@
 
 #include "components/ComponentFactory.h"
 #include "components/ComponentType.h"
+#include "staticmodel/Forward.h"
 #include "utils/JsonHandler.h"
 
 #include <array>
@@ -14,9 +15,6 @@
 
 namespace vdl::utils {
 class JsonWriter;
-}
-namespace staticmodel {
-class World;
 }
 namespace components {
 class DraftEntity;

@@ -5,14 +5,12 @@
 
 #include "components/KeyedFactory.h"
 #include "components/ModelDrawComponent.h"
+#include "staticmodel/Forward.h"
 
 #include <string>
 
 namespace art {
 class ModelResourceManager;
-}
-namespace staticmodel {
-class ModelSpecManager;
 }
 
 namespace components {

@@ -4,10 +4,7 @@
 
 #include "components/KeyedFactory.h"
 #include "components/MoveComponent.h"
-
-namespace staticmodel {
-class Mod;
-}
+#include "staticmodel/Forward.h"
 
 namespace components {
 

@@ -7,6 +7,8 @@
 // step is not decided here: the path searches add terrain costs on top.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 
 namespace components {
@@ -16,12 +18,6 @@ class QualityComponent;
 class RangedWeaponComponent;
 class SideComponent;
 } // namespace components
-namespace staticmodel {
-class Hex;
-class InterpenetrationType;
-class World;
-struct SideSpec;
-} // namespace staticmodel
 
 namespace gamerules {
 

@@ -4,13 +4,10 @@
 
 #include "components/KeyedComponent.h"
 #include "components/MorphTypes.h"
+#include "staticmodel/Forward.h"
 #include "staticmodel/TerrainTypes.h"
 
 #include <cstdint>
-
-namespace staticmodel {
-class InterpenetrationType;
-}
 
 namespace components {
 

@@ -4,13 +4,10 @@
 
 #include "components/KeyedFactory.h"
 #include "components/ObstructionComponent.h"
+#include "staticmodel/Forward.h"
 
 #include <string>
 #include <string_view>
-
-namespace staticmodel {
-class InterpenetrationTypeList;
-}
 
 namespace components {
 

@@ -2,13 +2,10 @@
 #pragma once
 
 #include "components/KeyedComponent.h"
+#include "staticmodel/Forward.h"
 #include "utils/StringPool.h"
 
 #include <cstdint>
-
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
 
 namespace components {
 

@@ -3,10 +3,7 @@
 
 #include "components/KeyedFactory.h"
 #include "components/ProjectileComponent.h"
-
-namespace staticmodel {
-class WeaponSpecManager;
-}
+#include "staticmodel/Forward.h"
 
 namespace components {
 

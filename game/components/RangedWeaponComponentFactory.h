@@ -10,13 +10,9 @@
 
 #include "components/KeyedFactory.h"
 #include "components/RangedWeaponComponent.h"
+#include "staticmodel/Forward.h"
 
 #include <string>
-
-namespace staticmodel {
-class Mod;
-class WeaponSpecManager;
-} // namespace staticmodel
 
 namespace components {
 

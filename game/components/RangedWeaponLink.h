@@ -2,13 +2,10 @@
 #pragma once
 
 #include "components/KeyedComponent.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
 
 namespace components {
 

@@ -3,15 +3,12 @@
 #pragma once
 
 #include "components/KeyedComponent.h"
+#include "staticmodel/Forward.h"
 #include "staticmodel/NameTable.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace staticmodel {
-struct SideSpec;
-}
 
 namespace components {
 

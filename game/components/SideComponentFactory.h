@@ -4,6 +4,7 @@
 
 #include "components/KeyedFactory.h"
 #include "components/SideComponent.h"
+#include "staticmodel/Forward.h"
 
 #include <cstddef>
 #include <string>
@@ -13,10 +14,6 @@
 namespace net {
 class Client;
 }
-namespace staticmodel {
-class SideSpecList;
-class World;
-} // namespace staticmodel
 
 namespace components {
 

@@ -7,13 +7,14 @@
 
 #include <cstdint>
 
+namespace combat {
+class RangedCombat;
+}
 namespace orders {
 class Order;
 }
 
 namespace gamerules {
-
-class RangedCombat;
 
 class BattleLogSink {
 public:
@@ -23,7 +24,7 @@ public:
     // a remote player's steps or a replay (those are not recorded).
     virtual void logOrder(const orders::Order& order, uint32_t side, bool fromRemoteOrReplay) = 0;
     // A resolved ranged attack (only modern combat results are recorded).
-    virtual void logRangedAttack(const RangedCombat& result) = 0;
+    virtual void logRangedAttack(const combat::RangedCombat& result) = 0;
     // The next ranged attack recorded is an overwatch attack.
     virtual void markOverwatchAttack() = 0;
     // One described dice roll.
@@ -36,7 +37,7 @@ public:
 class NullBattleLogSink final : public BattleLogSink {
 public:
     void logOrder(const orders::Order&, uint32_t, bool) override {}
-    void logRangedAttack(const RangedCombat&) override {}
+    void logRangedAttack(const combat::RangedCombat&) override {}
     void markOverwatchAttack() override {}
     void logRandomValues(const replay::RandomValuesRecord&) override {}
     bool isExiting() const override { return false; }

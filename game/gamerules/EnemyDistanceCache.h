@@ -5,19 +5,12 @@
 // (namespace `ai` by name) because the path searches, the move builder and rout all hold one.
 #pragma once
 
+#include "components/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <unordered_map>
-
-namespace components {
-class SideComponent;
-}
-namespace staticmodel {
-class Hex;
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace ai {
 

@@ -9,14 +9,11 @@
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "staticmodel/Forward.h"
 #include "staticmodel/HexMetrics.h"
 
 #include <cstdint>
 #include <utility>
-
-namespace staticmodel {
-class MapGrid;
-}
 
 namespace gamerules {
 

@@ -5,7 +5,10 @@
 // The movement abilities decide whether each step may be taken; terrain decides its cost.
 #pragma once
 
+#include "components/Forward.h"
 #include "components/MovementAbility.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <array>
 #include <cstdint>
@@ -17,16 +20,6 @@
 
 namespace ai {
 class EnemyDistanceCache;
-}
-namespace components {
-class MobilityComponent;
-}
-namespace staticmodel {
-class HexSideTerrain;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
 }
 
 namespace gamerules {

@@ -7,20 +7,13 @@
 #pragma once
 
 #include "components/MovementAbility.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-namespace staticmodel {
-class HexSideTerrainList;
-class Mod;
-class SecondaryHexTerrainList;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace gamerules {
 

@@ -5,20 +5,12 @@
 // seat: it is recomputed at scenario load and at every "StartGame" and "StartTurn".
 #pragma once
 
-#include <cstdint>
+#include "core/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
-namespace core {
-class PlayerRoster;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-}
-namespace state {
-class EntityManager;
-}
+#include <cstdint>
 
 namespace gamerules {
 

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,15 +19,8 @@
 #include <vector>
 
 namespace staticmodel {
-class Hex;
-class MapGrid;
-class Mod;
-class World;
 enum class IndirectFireMode : int32_t;
 } // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace gamerules {
 

@@ -3,16 +3,11 @@
 // a search holds the pool (acquire ... release) while it runs and while its nodes are read.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-
-namespace staticmodel {
-class Area;
-class Hex;
-class InterpenetrationType;
-class World;
-} // namespace staticmodel
 
 namespace gamerules {
 

@@ -3,26 +3,14 @@
 // unit that may not exist yet (a blueprint being placed), so it holds components, not an entity.
 #pragma once
 
+#include "components/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 
-namespace components {
-class ChildLinksComponent;
-class FacingComponent;
-class HitPointsComponent;
-class MoralePointsComponent;
-class ObstructionComponent;
-class QualityComponent;
-class RangedWeaponComponent;
-class SideComponent;
-} // namespace components
 namespace gamerules {
 class PositionQueries;
-}
-namespace staticmodel {
-struct FormationLayout;
-}
-namespace state {
-class EntityManager;
 }
 
 namespace gamerules {

@@ -3,18 +3,10 @@
 // (logic::EntityInfo), and whether an entity is a pure minefield (logic::CombatInfo).
 #pragma once
 
-#include <cstdint>
+#include "components/Forward.h"
+#include "staticmodel/Forward.h"
 
-namespace components {
-class Blueprint;
-class ChildLinksComponent;
-class QualityComponent;
-class RangedWeaponComponent;
-} // namespace components
-namespace staticmodel {
-class InterpenetrationType;
-struct SideSpec;
-} // namespace staticmodel
+#include <cstdint>
 
 namespace gamerules {
 

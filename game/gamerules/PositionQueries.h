@@ -3,12 +3,10 @@
 // searches take it through this interface because they sit below the query services.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <vector>
-
-namespace staticmodel {
-class Hex;
-}
 
 namespace gamerules {
 

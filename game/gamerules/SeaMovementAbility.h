@@ -3,10 +3,7 @@
 #pragma once
 
 #include "components/MovementAbility.h"
-
-namespace state {
-class EntityManager;
-}
+#include "state/Forward.h"
 
 namespace gamerules {
 

@@ -28,19 +28,19 @@ using orders::OrderType;
 
 bool issuePlannedAttacks(orders::PossibleOrders& possible, const FollowUpServices& s)
 {
-    const uint32_t turnId = s.entities.firstHolder(ComponentType::TurnCounter);
+    const uint32_t turnId = s.combat.entities.firstHolder(ComponentType::TurnCounter);
     const auto* turn = turnId == state::kNoEntity ? nullptr
-                                                   : s.entities.getComponent<components::TurnCounterComponent>(turnId);
+                                                   : s.combat.entities.getComponent<components::TurnCounterComponent>(turnId);
     if (turn == nullptr || turn->stage != components::TurnCounterStage::Playing)
         return false;
     std::set<uint32_t> ready;
-    possible.collectActiveUnits(ready, false, false);
+    possible.collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
     bool issued = false;
-    for (uint32_t id : s.entities.holdersInIdOrder(ComponentType::Plan)) {
+    for (uint32_t id : s.combat.entities.holdersInIdOrder(ComponentType::Plan)) {
         uint32_t side = 0;
-        if (ready.count(id) == 0 || !sideOf(s.entities, id, side) || side != possible.side())
+        if (ready.count(id) == 0 || !sideOf(s.combat.entities, id, side) || side != possible.side())
             continue;
-        const auto* plan = s.entities.getComponent<components::PlanComponent>(id);
+        const auto* plan = s.combat.entities.getComponent<components::PlanComponent>(id);
         for (const components::PlannedHex& entry : plan->planned) {
             if (entry.turn != turn->gameTurn)
                 continue;
@@ -93,7 +93,7 @@ bool continueAttackSequence(orders::PossibleOrders& possible, const FollowUpServ
     possible.update();
     const state::TurnRecords* records = s.combat.records;
     if (s.replay.getReplayMode() == 0 && records != nullptr &&
-        s.entities.getComponent(unit, ComponentType::SpaceDefence) != nullptr &&
+        s.combat.entities.getComponent(unit, ComponentType::SpaceDefence) != nullptr &&
         records->lastRangedAttack.attacker == unit) {
         const int32_t groups = s.combat.combat.getWeaponGroupCount(unit);
         uint32_t target = records->lastRangedAttack.target;

@@ -4,19 +4,16 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <set>
-
-namespace staticmodel {
-class World;
-}
 
 namespace gameui {
 
 // What the follow-ups read and write besides the local player's possible orders.
 struct FollowUpServices {
-    state::EntityManager& entities;
+    // The mod, the entity store and the queries over it.
     const CombatServices& combat;
     systems::ReplaySystem& replay;
     replay::GameLog& log;

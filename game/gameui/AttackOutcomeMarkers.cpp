@@ -146,8 +146,8 @@ float AttackOutcomeMarkers::noEffectChance(const AttackOption& option) const
     if (m_services.mod.getEra() != staticmodel::Era::Modern)
         return option.second;
     const auto& order = static_cast<const orders::RangedAttackOrder&>(*option.order);
-    const gamerules::CombatContext context = m_services.context(*m_world);
-    const std::unique_ptr<gamerules::RangedCombat> combat = order.createCombat(context);
+    const combat::CombatContext context = m_services.context(*m_world);
+    const std::unique_ptr<combat::RangedCombat> combat = order.createCombat(context);
     if (combat == nullptr) {
         logger_log(LOGGER_WARNING, "Did not create a ranged combat.");
         return 1.0f;

@@ -12,6 +12,7 @@
 #include "gameui/FacingView.h"
 #include "gameui/FormationButtons.h"
 #include "gameui/HudParts.h"
+#include "gameui/NotificationView.h"
 #include "gameui/HudSupport.h"
 #include "gameui/CombatServices.h"
 #include "gameui/JoinButtons.h"
@@ -104,7 +105,7 @@ void BattleCommands::registerCommands()
     c.registerCommand("showEnemyForces", [this] { showForces(false); }, "", this);
     c.registerCommand("selectEntity", [this](uint32_t entity) {
         // Only an existing entity; an unknown number does nothing.
-        if (m_battle.possibleOrders() != nullptr && m_s.entities.exists(entity))
+        if (m_battle.possibleOrders() != nullptr && m_s.combat.entities.exists(entity))
             m_selection.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
@@ -218,15 +219,15 @@ void BattleCommands::cancel()
 
 void BattleCommands::moveCameraTo(uint32_t unit)
 {
-    const auto* position = m_s.entities.getComponent<components::PositionComponent>(unit);
+    const auto* position = m_s.combat.entities.getComponent<components::PositionComponent>(unit);
     const orders::PossibleOrders* possible = m_battle.possibleOrders();
     if (position == nullptr || possible == nullptr)
         return;
-    for (uint32_t camera : m_s.entities.holdersInIdOrder(ComponentType::Camera)) {
+    for (uint32_t camera : m_s.combat.entities.holdersInIdOrder(ComponentType::Camera)) {
         uint32_t side = 0;
-        if (!sideOf(m_s.entities, camera, side) || side != possible->side())
+        if (!sideOf(m_s.combat.entities, camera, side) || side != possible->side())
             continue;
-        if (auto* cameraPosition = m_s.entities.getComponent<components::PositionComponent>(camera)) {
+        if (auto* cameraPosition = m_s.combat.entities.getComponent<components::PositionComponent>(camera)) {
             cameraPosition->position = position->position;
             m_s.camera.requestClamp();
             m_s.camera.applyCameraEntities();
@@ -241,12 +242,12 @@ void BattleCommands::selectNextEntity()
     if (possible == nullptr || m_battle.world() == nullptr)
         return;
     std::set<uint32_t> ready;
-    possible->collectActiveUnits(ready, false, true);
+    possible->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
     // The enemies' hexes, to measure each unit's distance to the nearest.
     std::vector<const staticmodel::Hex*> enemies;
-    for (uint32_t id : m_s.entities.holdersInIdOrder(ComponentType::HitPoints)) {
+    for (uint32_t id : m_s.combat.entities.holdersInIdOrder(ComponentType::HitPoints)) {
         uint32_t side = 0;
-        if (sideOf(m_s.entities, id, side) && side != possible->side()) {
+        if (sideOf(m_s.combat.entities, id, side) && side != possible->side()) {
             if (const staticmodel::Hex* hex = m_s.combat.positions.getHex(id))
                 enemies.push_back(hex);
         }
@@ -290,10 +291,10 @@ void BattleCommands::selectNextEntitySequential(uint32_t direction)
     if (possible == nullptr || m_battle.world() == nullptr)
         return;
     std::set<uint32_t> ready;
-    possible->collectActiveUnits(ready, false, true);
+    possible->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
     std::vector<uint32_t> list;
     for (uint32_t id : ready) {
-        const auto* deployment = m_s.entities.getComponent<components::DeploymentComponent>(id);
+        const auto* deployment = m_s.combat.entities.getComponent<components::DeploymentComponent>(id);
         if (deployment == nullptr || deployment->deployed)
             list.push_back(id);
     }
@@ -375,13 +376,13 @@ void BattleCommands::forceMarch()
 
 void BattleCommands::showMainMenu()
 {
-    m_s.windows.showWindow(staticmodel::battleMenuWindow(m_s.mod, m_s.players.isNetworkGame()));
+    m_s.windows.showWindow(staticmodel::battleMenuWindow(m_s.combat.mod, m_s.players.isNetworkGame()));
 }
 
 void BattleCommands::confirmResign()
 {
     m_s.windows.closeWindow(staticmodel::window::kConfirmResign);
-    m_s.windows.closeWindow(staticmodel::battleMenuWindow(m_s.mod, true));
+    m_s.windows.closeWindow(staticmodel::battleMenuWindow(m_s.combat.mod, true));
     orders::PossibleOrders* possible = m_battle.possibleOrders();
     if (possible == nullptr)
         return;
@@ -399,7 +400,7 @@ void BattleCommands::showForces(bool friendly)
     // The forces summary: one unit of each kind of the local side's, and of the others'.
     const orders::PossibleOrders* possible = m_battle.possibleOrders();
     const uint32_t side = possible != nullptr ? possible->side() : m_s.players.getLocalPlayer();
-    const wincontrollers::UnitTypeList forces(side, m_s.entities);
+    const wincontrollers::UnitTypeList forces(side, m_s.combat.entities);
     m_s.windows.showWindow(staticmodel::window::kUnitInfo);
     auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info");
     const uint32_t shown = friendly ? forces.firstOwnUnit() : forces.firstOtherUnit();

@@ -14,8 +14,7 @@ namespace gameui {
 
 // What the commands work with besides the battle screen's parts.
 struct BattleCommandsServices {
-    const staticmodel::Mod& mod;
-    state::EntityManager& entities;
+    // The mod, the entity store and the queries over it.
     const CombatServices& combat;
     core::PlayerManager& players;
     scripting::CommandManager& commands;

@@ -9,6 +9,7 @@
 #include "gameui/FacingView.h"
 #include "gameui/HelpUnitImages.h"
 #include "gameui/HudParts.h"
+#include "gameui/NotificationView.h"
 #include "gameui/RadarDot.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectionDisplay.h"

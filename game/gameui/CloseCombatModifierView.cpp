@@ -12,7 +12,7 @@ CloseCombatModifierView::CloseCombatModifierView(ax::Node* root, art::Frames& fr
     m_panel.findFirstTally(std::string("spriteClose") + (attacker ? "Attacker" : "Defender") + "AttacksTally0");
 }
 
-void CloseCombatModifierView::show(const orders::Order&, const gamerules::CloseCombat& combat,
+void CloseCombatModifierView::show(const orders::Order&, const combat::CloseCombat& combat,
     const staticmodel::World*, bool textsOnLeft)
 {
     m_panel.begin(textsOnLeft);

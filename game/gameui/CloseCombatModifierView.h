@@ -17,7 +17,7 @@ public:
         const staticmodel::Mod& mod);
 
     // Fills the view from `combat` and shows it; the order and the world are not read.
-    void show(const orders::Order& order, const gamerules::CloseCombat& combat, const staticmodel::World* world,
+    void show(const orders::Order& order, const combat::CloseCombat& combat, const staticmodel::World* world,
         bool textsOnLeft);
     void hide() { m_panel.hide(); }
     void setTextVisible(bool visible) { m_panel.setTextVisible(visible, m_column); }

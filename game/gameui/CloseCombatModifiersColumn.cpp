@@ -75,7 +75,7 @@ CloseCombatModifiersColumn::CloseCombatModifiersColumn(ax::Node* root, art::Fram
     m_totalIcon = menuui::findChildSpriteOrWarn(root, "spriteClose" + side + "ModifierIcon", close_column::kContext);
 }
 
-void CloseCombatModifiersColumn::appendAttackRows(const gamerules::CloseCombat& combat)
+void CloseCombatModifiersColumn::appendAttackRows(const combat::CloseCombat& combat)
 {
     if (m_mod.usesActionPoints()) {
         // A layout without one of a row's controls leaves that row out.
@@ -106,7 +106,7 @@ void CloseCombatModifiersColumn::appendAttackRows(const gamerules::CloseCombat& 
     m_height += m_iconHeight + m_rowGap;
 }
 
-void CloseCombatModifiersColumn::update(const gamerules::CloseCombat& combat, bool textsOnLeft)
+void CloseCombatModifiersColumn::update(const combat::CloseCombat& combat, bool textsOnLeft)
 {
     m_textsOnLeft = textsOnLeft;
     const bool troopTypes = m_troopTypesText != nullptr && m_troopTypesDetails != nullptr && m_attackerTypeText != nullptr &&
@@ -117,13 +117,13 @@ void CloseCombatModifiersColumn::update(const gamerules::CloseCombat& combat, bo
     if (m_attacker)
         appendAttackRows(combat);
 
-    const gamerules::CloseCombat::Modifiers modifiers =
+    const combat::CloseCombat::Modifiers modifiers =
         m_attacker ? combat.getAttackerModifiers() : combat.getDefenderModifiers();
     // Without the layout's whole first row there is nothing to copy rows from.
     const size_t shown = hasRowTemplate() ? modifiers.size() : 0;
     for (size_t i = 0; i < shown; ++i) {
         ensureModifierRow(i, true);
-        const gamerules::CloseModifier& modifier = *modifiers[i];
+        const staticmodel::CloseModifier& modifier = *modifiers[i];
         if (ax::SpriteFrame* frame = modifierIcon("core-ingame-4444-hdonly/modifier-", modifier.icon(), true)) {
             m_icons[i]->setSpriteFrame(frame);
             m_icons[i]->setAnchorPoint(ax::Vec2::ZERO);

@@ -16,10 +16,10 @@ public:
 
     // Rebuilds the rows from `combat`; nothing when the layout lacks the total row or, in the
     // attacker's column, a troop-type control.
-    void update(const gamerules::CloseCombat& combat, bool textsOnLeft);
+    void update(const combat::CloseCombat& combat, bool textsOnLeft);
 
 private:
-    void appendAttackRows(const gamerules::CloseCombat& combat);
+    void appendAttackRows(const combat::CloseCombat& combat);
 
     const staticmodel::TroopList& m_troopList;
     const staticmodel::Mod& m_mod;

@@ -43,7 +43,7 @@ bool isAttack(orders::OrderType type)
         type == orders::OrderType::Melee;
 }
 
-std::unique_ptr<gamerules::CloseCombat> closeCombatOf(const orders::Order& order, const gamerules::CombatContext& context)
+std::unique_ptr<combat::CloseCombat> closeCombatOf(const orders::Order& order, const combat::CombatContext& context)
 {
     if (order.getType() == orders::OrderType::Charge)
         return orders::ChargeOrder::createCloseCombat(static_cast<const orders::ChargeOrder&>(order), context);
@@ -136,13 +136,13 @@ bool CombatAnalysis::showOrder(const std::shared_ptr<orders::Order>& order)
     if (m_order != nullptr && m_order->equals(*order))
         return false;
 
-    const gamerules::CombatContext context = m_services.context(m_world);
+    const combat::CombatContext context = m_services.context(m_world);
     const uint32_t target = attackTarget(*order);
     const bool showText = m_config.getBool(combat_analysis::kShowText);
     if (ranged) {
         if (m_attackerShooting == nullptr || m_defenderShooting == nullptr)
             return false;
-        const std::unique_ptr<gamerules::RangedCombat> combat =
+        const std::unique_ptr<combat::RangedCombat> combat =
             static_cast<const orders::RangedAttackOrder&>(*order).createCombat(context);
         if (combat == nullptr) {
             logger_log(LOGGER_WARNING, "CombatAnalysis: Did not create a ranged combat.");
@@ -157,7 +157,7 @@ bool CombatAnalysis::showOrder(const std::shared_ptr<orders::Order>& order)
         // A layout without close panels cannot show a charge or melee.
         if (!hasCloseViews())
             return false;
-        const std::unique_ptr<gamerules::CloseCombat> combat = combat_analysis::closeCombatOf(*order, context);
+        const std::unique_ptr<combat::CloseCombat> combat = combat_analysis::closeCombatOf(*order, context);
         if (combat == nullptr)
             return false;
         decideSides(order->getEntity(), target);
@@ -311,17 +311,17 @@ bool CombatAnalysisPanel::showOrder(const std::shared_ptr<orders::Order>& order)
         return false;
     bool result = m_order == nullptr || !m_order->equals(*order);
     if (m_config.getBool(combat_analysis::kEnabled) && combat_analysis::isAttack(order->getType())) {
-        const gamerules::CombatContext context = m_services.context(m_world);
+        const combat::CombatContext context = m_services.context(m_world);
         const uint32_t target = attackTarget(*order);
         const bool spaceTarget = m_services.entities.hasComponents(
             target, components::componentBit(components::ComponentType::SpaceDefence));
         if (order->getType() == orders::OrderType::RangedAttack) {
-            const std::unique_ptr<gamerules::RangedCombat> combat =
+            const std::unique_ptr<combat::RangedCombat> combat =
                 static_cast<const orders::RangedAttackOrder&>(*order).createCombat(context);
             if (combat != nullptr && spaceTarget && !m_services.mod.usesFireTeamCombat())
                 m_text->setString(m_rangedAnalysis.describe(*combat, m_world));
         } else {
-            const std::unique_ptr<gamerules::CloseCombat> combat = combat_analysis::closeCombatOf(*order, context);
+            const std::unique_ptr<combat::CloseCombat> combat = combat_analysis::closeCombatOf(*order, context);
             const bool described = combat != nullptr && spaceTarget;
             if (described)
                 m_text->setString(m_closeAnalysis.describe(*combat));

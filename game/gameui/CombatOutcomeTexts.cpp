@@ -60,28 +60,28 @@ SpaceRangedAnalysis::SpaceRangedAnalysis(state::EntityManager& entities, const l
 {
 }
 
-std::string SpaceRangedAnalysis::describe(const gamerules::RangedCombat& rangedCombat, const staticmodel::World& world) const
+std::string SpaceRangedAnalysis::describe(const combat::RangedCombat& rangedCombat, const staticmodel::World& world) const
 {
-    const auto* combat = dynamic_cast<const gamerules::SpaceCombat*>(&rangedCombat);
+    const auto* combat = dynamic_cast<const combat::SpaceCombat*>(&rangedCombat);
     if (combat == nullptr || !outcome_texts::selectable(m_entities, combat->attackerId) ||
         !outcome_texts::selectable(m_entities, combat->targetId))
         return {};
-    gamerules::CombatContext context{m_mod, m_entities, m_positionInfo, m_combatInfo, &world};
+    combat::CombatContext context{m_mod, m_entities, m_positionInfo, m_combatInfo, &world};
     context.entityInfo = &m_entityInfo;
-    std::vector<gamerules::SpaceCombat> attacks{*combat};
+    std::vector<combat::SpaceCombat> attacks{*combat};
     combat->evaluateOtherWeapons(attacks, context);
 
     std::vector<std::string> lines{m_entityInfo.getFullDisplayName(combat->attackerId)};
     std::string weapons;
     float damage = 0.0f;
-    for (const gamerules::SpaceCombat& attack : attacks) {
+    for (const combat::SpaceCombat& attack : attacks) {
         weapons += (weapons.empty() ? "" : ", ") + (attack.weaponSpec != nullptr ? attack.weaponSpec->name : std::string());
         damage += attack.expectedResult();
     }
     lines.push_back(fmt::format("Shooting with {}", weapons));
     lines.emplace_back("vs.");
-    const char* arc = combat->sector == gamerules::AttackSector::Flank ? "SA"
-        : combat->sector == gamerules::AttackSector::Rear             ? "RA"
+    const char* arc = combat->sector == combat::AttackSector::Flank ? "SA"
+        : combat->sector == combat::AttackSector::Rear             ? "RA"
                                                                        : "FA";
     lines.push_back(fmt::format("{} ({}{})", m_entityInfo.getFullDisplayName(combat->targetId), arc,
         combat->coverSave <= 6 ? ", Cover" : ""));
@@ -97,9 +97,9 @@ SpaceCloseAnalysis::SpaceCloseAnalysis(const state::EntityManager& entities, con
 {
 }
 
-std::string SpaceCloseAnalysis::describe(const gamerules::CloseCombat& closeCombat) const
+std::string SpaceCloseAnalysis::describe(const combat::CloseCombat& closeCombat) const
 {
-    const auto* combat = dynamic_cast<const gamerules::SpaceCloseCombat*>(&closeCombat);
+    const auto* combat = dynamic_cast<const combat::SpaceCloseCombat*>(&closeCombat);
     if (combat == nullptr)
         return {};
     const uint32_t attacker = combat->attack.strikerId;

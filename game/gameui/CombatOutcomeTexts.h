@@ -18,7 +18,7 @@ public:
     // The lines of a Space ranged attack and the other weapons of its group firing with it, joined
     // with "\n"; "" when the attacker or the target is not selectable or `combat` is of another
     // rules family.
-    std::string describe(const gamerules::RangedCombat& combat, const staticmodel::World& world) const;
+    std::string describe(const combat::RangedCombat& combat, const staticmodel::World& world) const;
 
 private:
     state::EntityManager& m_entities;
@@ -34,7 +34,7 @@ public:
 
     // The lines of a Space close combat, joined with "\n"; "" when the attacker or the defender is
     // not selectable or `combat` is of another rules family.
-    std::string describe(const gamerules::CloseCombat& combat) const;
+    std::string describe(const combat::CloseCombat& combat) const;
 
 private:
     const state::EntityManager& m_entities;

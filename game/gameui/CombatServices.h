@@ -24,9 +24,9 @@ struct CombatServices {
     const logic::BehaviourQueries* behaviours = nullptr;
 
     // The rules' view of the battle on `world`.
-    gamerules::CombatContext context(const staticmodel::World& world) const
+    combat::CombatContext context(const staticmodel::World& world) const
     {
-        gamerules::CombatContext context{mod, entities, positions, combat, &world};
+        combat::CombatContext context{mod, entities, positions, combat, &world};
         context.records = records;
         context.entityInfo = &entityInfo;
         context.behaviours = behaviours;

@@ -13,7 +13,7 @@
 #include "core/PlayerRoster.h"
 #include "gameui/HudPorts.h"
 #include "gameui/PanelPorts.h"
-#include "logic/OrderType.h"
+#include "orders/OrderType.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
 #include "orders/Order.h"

@@ -92,7 +92,7 @@ EventLogView::EventLogView(core::Config& config, const SpaceRangedAnalysis& rang
         applyVisibility();
         logTurnStart();
     });
-    events.addCombatEventListener([this](const gamerules::EventReport& report) { onEventReport(report); }, this);
+    events.addCombatEventListener([this](const combat::EventReport& report) { onEventReport(report); }, this);
 }
 
 EventLogView::~EventLogView()
@@ -346,14 +346,14 @@ void EventLogView::layoutStyle(TextPool& pool, bool bold, size_t first, size_t e
     }
 }
 
-void EventLogView::onEventReport(const gamerules::EventReport& report)
+void EventLogView::onEventReport(const combat::EventReport& report)
 {
     for (size_t i = 0; i < report.lines.size(); ++i) {
         addLine(report.lines[i], i == 0);
         const auto dice = report.dice.find(i);
         if (dice == report.dice.end() || dice->second.rolls.empty())
             continue;
-        const gamerules::DiceAnnotation& row = dice->second;
+        const combat::DiceAnnotation& row = dice->second;
         const std::string prefix = row.modifier != 0 ? fmt::format("{:+} ", row.modifier) : std::string();
         std::vector<vdl::utils::StringPool::Handle> items;
         for (const auto& [value, text] : row.rolls) {
@@ -398,13 +398,13 @@ bool EventLogView::weaponAlreadyFired(uint32_t entity, uint32_t firer) const
 
 std::string EventLogView::outcomeText(const orders::Order& order) const
 {
-    const gamerules::CombatContext context = m_services.context(*m_world);
+    const combat::CombatContext context = m_services.context(*m_world);
     switch (order.getType()) {
     case orders::OrderType::RangedAttack: {
         const auto& attack = static_cast<const orders::RangedAttackOrder&>(order);
         if (weaponAlreadyFired(attack.getEntity(), attack.getFirer()))
             return std::string();
-        const std::unique_ptr<gamerules::RangedCombat> combat = attack.createCombat(context);
+        const std::unique_ptr<combat::RangedCombat> combat = attack.createCombat(context);
         if (combat == nullptr || m_services.mod.usesFireTeamCombat())
             return std::string();
         return m_rangedAnalysis.describe(*combat, *m_world);

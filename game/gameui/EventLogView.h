@@ -57,7 +57,7 @@ public:
     void logActionPointRoll(uint32_t carried, uint32_t rolled);
     void logPostMarchFatigue(uint32_t unit, int32_t roll);
     void logTurnStart();
-    void onEventReport(const gamerules::EventReport& report);
+    void onEventReport(const combat::EventReport& report);
     // The mouse wheel over the log; true when the log scrolled.
     bool handleScroll(const ax::Vec2& point, const ax::Vec2& delta);
     void setPanelY(float y);

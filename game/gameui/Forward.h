@@ -1,6 +1,13 @@
 // Forward declarations of what the battle HUD's headers name from the engine and the game.
 #pragma once
 
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "ui/Forward.h"
 
 namespace art {
@@ -26,24 +33,17 @@ class Program;
 class ProgramState;
 } // namespace backend
 } // namespace ax
-namespace components {
-class RangedWeaponComponent;
-class TurnCounterComponent;
-} // namespace components
-namespace core {
-class Config;
-class PlayerManager;
-class PlayerRoster;
-} // namespace core
-namespace gamerules {
+namespace combat {
 class CloseCombat;
 class EraFactory;
 struct EventReport;
-class LimitedInformation;
 class NapoleonicCombat;
 class RangedCombat;
 class TankCombat;
-} // namespace gamerules
+} // namespace combat
+namespace core {
+class PlayerManager;
+} // namespace core
 namespace gameui {
 class ActionPointsView;
 class BattleCommands;
@@ -77,13 +77,6 @@ class StackManager;
 class TurnFlow;
 class UnitSelection;
 } // namespace gameui
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-struct WeaponRef;
-} // namespace logic
 namespace menuui {
 class WindowManager;
 } // namespace menuui
@@ -100,30 +93,9 @@ class PossibleOrders;
 namespace replay {
 class GameLog;
 } // namespace replay
-namespace scripting {
-class CommandManager;
-class EventManager;
-class Timer;
-} // namespace scripting
 namespace sound {
 class SoundPlayer;
 } // namespace sound
-namespace state {
-class EntityManager;
-} // namespace state
-namespace staticmodel {
-class BlueprintHelp;
-class CampaignList;
-class Hex;
-class HexSideTerrain;
-class MapGrid;
-class Mod;
-struct RangedWeaponSpec;
-struct SideSpec;
-class TroopList;
-struct WeaponSpec;
-class World;
-} // namespace staticmodel
 namespace staticview {
 class WorldRepresentation;
 } // namespace staticview

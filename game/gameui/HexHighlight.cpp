@@ -13,7 +13,7 @@
 #include "base/Director.h"
 #include "gameui/InputHandler.h"
 #include "gameui/PulseValue.h"
-#include "logic/OrderType.h"
+#include "orders/OrderType.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/PossibleOrder.h"

@@ -16,16 +16,13 @@
 #include "gameui/HudPorts.h"
 #include "orders/Order.h"
 #include "orders/PossibleOrder.h"
+#include "staticmodel/Forward.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
-
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
 
 namespace gameui {
 

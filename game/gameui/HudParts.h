@@ -1,19 +1,18 @@
 // The HUD over the battle map: the buttons, panels and labels of the window "map-overlay" with
-// the objects that drive them. Some live as long as the battle screen (the observer label, the
-// formation, off-map and unit-info buttons, the side flags, the terrain view, the notification
-// strip); the rest are built from the window's controls each time it is bound and go when it is
-// unbound (`BoundHud`), so nothing outlives the controls it points at. The in-game UI decides
-// what they show; this class builds, binds, places and pulses them. Main thread only.
+// the objects that drive them, in five pieces, each built over the services it uses: the labels
+// that live as long as the battle screen (gameui/HudLabels.h), the buttons (gameui/HudButtons.h),
+// the attack's preview panes (gameui/CombatPanes.h), the side column (gameui/SideColumn.h) and the
+// selected unit's panels (gameui/UnitPanels.h). What a binding of the window's controls builds
+// lives in one `BoundHud` and goes when it is unbound, so nothing outlives the controls it points
+// at. The in-game UI decides what they show; this class binds the pieces in turn, and says what
+// the selection shows across them. Main thread only.
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/HudPorts.h"
-#include "gameui/NotificationView.h"
 #include "gameui/PanelPorts.h"
-#include "gameui/ShootingModifierViews.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,18 +29,22 @@ class CargoButtons;
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class CombatAnalysisToggle;
+class CombatPanes;
 class EndTurnButton;
 class ForceMarchButton;
 class FormationButton;
 class FullWeaponsView;
 class HexHighlight;
+class HudButtons;
+class HudLabels;
+class HudOrders;
 class JoinButtons;
 class LeaderButtons;
 class LoadIntoTransportButton;
-class LogicUnitQueries;
 class LossesMeterCollection;
 class MiniWeaponsView;
 class ModernUnitPanel;
+class NotificationView;
 class ObjectivesButton;
 class ObserverLabel;
 class RallyButton;
@@ -49,10 +52,12 @@ class ScenarioInfoPanel;
 class SelectOffMapButton;
 class SelectedUnitInfo;
 class SelectedUnitPanel;
+class SideColumn;
 class SideFlags;
 class SidePointPanels;
 class SpaceStatViews;
 class TerrainView;
+class UnitPanels;
 class WeaponButtons;
 
 // The parts built from one binding of "map-overlay"'s controls; each is null when the layout
@@ -90,49 +95,18 @@ struct BoundHud {
     std::vector<ax::Sprite*> pulsingSprites; // held by the layout
 };
 
-// What the HUD's parts are built over.
-struct HudServices {
-    const staticmodel::Mod& mod;
-    state::EntityManager& entities;
-    const CombatServices& combat;
-    core::PlayerManager& players;
-    scripting::CommandManager& commands;
-    scripting::EventManager& events;
-    core::Config& config;
-    menuui::WindowManager& windows;
-    systems::ReplaySystem& replay;
-    CameraHandler& camera;
-    FacingView& facing;
-    ActionPointsView& actionPoints;
-    DeploymentView& deployment;
-    // Made once for the process by the composition; bound and unbound with each battle.
-    EventLogView& eventLog;
-    const SpaceRangedAnalysis& rangedAnalysis;
-    const SpaceCloseAnalysis& closeAnalysis;
-    HelpUnitImages& helpImages;
-    staticmodel::BlueprintHelp& blueprintHelp;
-    const gamerules::LimitedInformation& limitedInformation;
-    art::Frames& mapFrames;
-    art::Frames& hudFrames;
-    // The map art of the loaded battle; null outside one.
-    std::function<const staticview::WorldRepresentation*()> worldRepresentation;
-};
-
 class HudParts {
 public:
-    // The in-game UI as the parts call it back.
-    struct Ports {
-        InGameUIHud& hud;
-        WeaponChoicePort& weapons;
-        UnitInfoPort& unitInfo;
+    // The pieces, made by the in-game UI before this and outliving it.
+    struct Pieces {
+        HudLabels& labels;
+        HudButtons& buttons;
+        CombatPanes& panes;
+        SideColumn& column;
+        UnitPanels& panels;
     };
 
-    // The gap between the panels of the side column (the log under the scenario, the terrain under
-    // the log), so that their frames never touch.
-    static constexpr float kSidePanelGap = 4.0f;
-
-    // Builds the parts that need no controls and registers their commands.
-    HudParts(const HudServices& services, PulseValue& pulse, const Ports& ports);
+    HudParts(menuui::WindowManager& windows, const Pieces& pieces);
     ~HudParts();
     HudParts(const HudParts&) = delete;
     HudParts& operator=(const HudParts&) = delete;
@@ -159,7 +133,6 @@ public:
     // the battle screen and, while bound, those built over the window's controls.
     void setPossibleOrders(HudOrders* orders);
     void setWorld(const staticmodel::World* world);
-    // The observer label's, the flags' and the buttons' orders as a battle starts or a turn begins.
     void refreshObserverLabel();
     // The pulses of the frame.
     void update(const PulseValue& pulse);
@@ -178,15 +151,14 @@ public:
     void showFullWeapons(bool shown);
 
     // ---- The parts ----
-    NotificationView& notifications() { return m_notifications; }
-    const NotificationView& notifications() const { return m_notifications; }
-    ObserverLabel& observerLabel() const { return *m_observerLabel; }
-    FormationButton& formationButton() const { return *m_formationButton; }
-    SelectOffMapButton& offMapButton() const { return *m_offMapButton; }
-    SideFlags& sideFlags() const { return *m_sideFlags; }
-    SelectedUnitInfo& selectedUnitInfo() const { return *m_selectedUnitInfo; }
-    TerrainView& terrainView() const { return *m_terrainView; }
-    LogicUnitQueries& unitQueries() const { return *m_unitQueries; }
+    NotificationView& notifications();
+    const NotificationView& notifications() const;
+    ObserverLabel& observerLabel() const;
+    FormationButton& formationButton() const;
+    SelectOffMapButton& offMapButton() const;
+    SideFlags& sideFlags() const;
+    SelectedUnitInfo& selectedUnitInfo() const;
+    TerrainView& terrainView() const;
 
 private:
     // The end-turn button as the combat analysis moves it.
@@ -196,33 +168,12 @@ private:
         HudParts& owner;
     };
 
-    void bindCombatAnalysis(ax::Node* root, const staticmodel::World* world);
-    void buildButtons(ax::Node* root, wincontrollers::TooltipCollection* tooltips, const staticmodel::World* world,
-        HexHighlight* highlight);
-    void giveOrdersToButtons();
-    // The panels of the selected unit (-1: none).
-    void showUnitPanels(int32_t entity);
     // The compact layouts' back panel shows with a selection.
     void showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown);
 
-    HudServices m_s;
-    PulseValue& m_pulse;
-    Ports m_ports;
-    // The notification area: the text control "textNotify" of "map-overlay".
-    NotificationView m_notifications;
+    menuui::WindowManager& m_windows;
+    Pieces m_p;
     EndTurnPort m_endTurnPort{*this};
-    ManagedHudWindows m_hudWindows;
-    HudOrders* m_orders = nullptr;
-
-    std::unique_ptr<LogicUnitQueries> m_unitQueries;
-    std::unique_ptr<ObserverLabel> m_observerLabel;
-    std::unique_ptr<FormationButton> m_formationButton;
-    std::unique_ptr<SelectOffMapButton> m_offMapButton;
-    std::unique_ptr<SideFlags> m_sideFlags;
-    std::unique_ptr<SelectedUnitInfo> m_selectedUnitInfo;
-    std::unique_ptr<TerrainView> m_terrainView;
-    ShootingModifierViewMaker m_viewMaker;
-    std::unique_ptr<gamerules::EraFactory> m_eraFactory;
     std::unique_ptr<BoundHud> m_bound;
 };
 

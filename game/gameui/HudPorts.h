@@ -5,6 +5,7 @@
 // every button is built and tested without the in-game UI.
 #pragma once
 
+#include "gamerules/Forward.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
@@ -17,7 +18,7 @@
 
 namespace gamerules {
 enum class StepAction : int32_t;
-}
+} // namespace gamerules
 namespace menuui {
 class WindowManager;
 }

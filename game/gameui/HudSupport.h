@@ -3,9 +3,11 @@
 // walks over the possible orders.
 #pragma once
 
+#include "components/Forward.h"
 #include "gameui/Forward.h"
+#include "staticmodel/Forward.h"
 
-#include "logic/OrderType.h"
+#include "orders/OrderType.h"
 #include "orders/PossibleOrder.h"
 
 #include <cstdint>
@@ -14,14 +16,8 @@
 #include <utility>
 #include <vector>
 
-namespace components {
-class RangedWeaponComponent;
-}
 namespace logic {
 using WeaponHolder = std::pair<uint32_t, components::RangedWeaponComponent*>;
-}
-namespace staticmodel {
-struct RangedWeaponSpec;
 }
 
 namespace gameui {

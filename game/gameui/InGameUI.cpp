@@ -11,11 +11,14 @@
 #include "gameui/CameraHandler.h"
 #include "gameui/CargoButtons.h"
 #include "gameui/CombatAnalysis.h"
+#include "gameui/CombatPanes.h"
 #include "gameui/DeploymentView.h"
 #include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
 #include "gameui/FormationButtons.h"
 #include "gameui/FullWeaponsView.h"
+#include "gameui/HudButtons.h"
+#include "gameui/HudLabels.h"
 #include "gameui/HudSupport.h"
 #include "gameui/MapTapAnswers.h"
 #include "gameui/MapTaps.h"
@@ -25,6 +28,7 @@
 #include "gameui/SelectedUnitPanel.h"
 #include "gameui/SelectionOrders.h"
 #include "gameui/TurnFlow.h"
+#include "gameui/UnitPanels.h"
 #include "gameui/UnitSelection.h"
 #include "gameui/WeaponButtons.h"
 #include "menuui/MessageWindows.h"
@@ -35,7 +39,9 @@
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
+#include "session/PlayerManager.h"
 #include "systems/PresentationSystems.h"
+#include "systems/ReplaySystem.h"
 #include "ui/ImageView.h"
 
 #include "base/Node.h"
@@ -50,36 +56,43 @@ using orders::OrderType;
 
 InGameUI::InGameUI(const InGameUIServices& services)
     : m_s(services),
-      m_hud(HudServices{m_s.mod, m_s.entities, m_s.combat, m_s.players, m_s.commands, m_s.events, m_s.config,
-                m_s.windows, m_s.replay, m_s.camera, m_s.facing, m_s.actionPoints, m_s.deployment, m_s.eventLog,
-                m_s.rangedAnalysis, m_s.closeAnalysis, m_s.helpImages, m_s.blueprintHelp, m_s.limitedInformation,
-                m_s.mapFrames, m_s.hudFrames, m_s.worldRepresentation},
-          m_pulse, HudParts::Ports{*this, *this, *this})
+      // Each part is handed the services it uses.
+      m_labels(std::make_unique<HudLabels>(HudLabelsServices{m_s.combat, m_s.players, m_s.replay, m_s.commands,
+          m_s.events, m_s.windows, m_s.hudFrames}, m_pulse, *this)),
+      m_buttons(std::make_unique<HudButtons>(HudButtonsServices{m_s.combat, m_s.commands, m_s.events, m_s.config,
+          m_s.windows, m_s.mapFrames, m_s.hudFrames}, m_pulse, *this)),
+      m_panes(std::make_unique<CombatPanes>(CombatPanesServices{m_s.combat, m_s.config, m_s.camera, m_s.hudFrames,
+          m_s.rangedAnalysis, m_s.closeAnalysis})),
+      m_column(std::make_unique<SideColumn>(SideColumnServices{m_s.combat, m_s.config, m_s.mapFrames,
+          m_s.blueprintHelp, m_s.eventLog, m_s.deployment, m_s.worldRepresentation})),
+      m_panels(std::make_unique<UnitPanels>(UnitPanelsServices{m_s.combat, m_s.commands, m_s.hudFrames, m_s.facing,
+          m_s.actionPoints, m_s.helpImages, m_s.limitedInformation, m_s.worldRepresentation}, *this, *this)),
+      m_hud(m_s.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels})
 {
     m_pulse.reset();
     subscribe();
     m_overlayNode = ax::Node::create();
     m_s.layers[0]->addChild(m_overlayNode);
-    // Each part is handed the services it uses.
-    m_display = std::make_unique<SelectionDisplay>(SelectionDisplayServices{m_s.mod, m_s.entities, m_s.combat,
+    m_display = std::make_unique<SelectionDisplay>(SelectionDisplayServices{m_s.combat,
         m_s.players, m_s.offMap, m_s.camera, m_s.shaders, m_s.mapFrames, m_s.animations, m_s.layers},
-        *m_overlayNode, m_pulse, m_hud.unitQueries());
+        *m_overlayNode, m_pulse);
     m_radarDot = std::make_unique<RadarDot>(m_s.entities, m_s.mapFrames, *m_s.layers[5], m_s.mod, m_s.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{m_s.entities, m_s.players, m_s.camera, m_s.facing,
         m_s.deployment, m_s.plan, m_s.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this);
     m_previewAnswers = std::make_unique<MapPreviewAnswers>(
-        MapAnswerServices{m_s.mod, m_s.entities, m_s.combat, m_s.stacks, m_s.offMap}, m_s.camera, m_hud, *m_display,
+        MapAnswerServices{m_s.combat, m_s.stacks, m_s.offMap}, m_s.camera, m_hud, *m_display,
         *m_battle);
     m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
-    m_selection = std::make_unique<UnitSelection>(UnitSelectionServices{m_s.mod, m_s.entities, m_s.combat, m_s.stacks,
+    m_selection = std::make_unique<UnitSelection>(UnitSelectionServices{m_s.combat, m_s.stacks,
         m_s.offMap, m_s.players, m_s.events, m_s.plan}, *m_battle, m_hud, *m_display, *m_preview);
-    m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.entities, m_s.combat, m_s.players, m_s.commands,
-        m_s.timer, m_s.windows, m_s.launcher, m_s.replay, m_s.log, m_s.actionPoints, m_s.sounds}, m_hud, *m_display,
-        *m_battle, *m_selection, m_pulse);
-    m_taps = std::make_unique<MapTaps>(MapTapsServices{m_s.mod, m_s.entities, m_s.combat, m_s.moves, m_s.config,
+    m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{m_s.combat, m_s.players, m_s.windows,
+        m_s.launcher, m_s.replay, m_s.log, m_s.actionPoints, m_s.sounds}, *m_battle, m_hud);
+    m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.commands, m_s.timer}, *m_turnAnswers, *m_selection,
+        m_pulse);
+    m_taps = std::make_unique<MapTaps>(MapTapsServices{m_s.combat, m_s.moves, m_s.config,
         m_s.camera, m_s.facing, m_s.plan, m_s.stacks, m_s.offMap}, *m_battle, m_hud, *m_display, *m_preview,
         *m_selection, m_selection->offers());
-    m_commands = std::make_unique<BattleCommands>(BattleCommandsServices{m_s.mod, m_s.entities, m_s.combat,
+    m_commands = std::make_unique<BattleCommands>(BattleCommandsServices{m_s.combat,
         m_s.players, m_s.commands, m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment,
         m_s.eventLog, m_s.log}, *m_battle, *m_selection, m_hud, *m_display);
     m_s.facing.setInGameUI(this);
@@ -276,6 +289,8 @@ void InGameUI::showMessageThenRun(const std::string& text, const std::string& co
 }
 
 // ---- The parts, for the commands and tests ----
+
+const NotificationView& InGameUI::notifications() const { return m_hud.notifications(); }
 
 const HexHighlight* InGameUI::hexHighlight() const { return m_display->hexHighlight(); }
 const art::HexOutlineOverlay* InGameUI::outline() const { return m_display->outline(); }

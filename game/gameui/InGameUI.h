@@ -18,6 +18,7 @@
 #include "gameui/HexOrderSorting.h"
 #include "gameui/OrderPreview.h"
 #include "gameui/HudParts.h"
+#include "gameui/SideColumn.h"
 #include "gameui/HudPorts.h"
 #include "gameui/InGameUIServices.h"
 #include "gameui/NotificationView.h"
@@ -39,6 +40,7 @@
 
 namespace gameui {
 
+class BattleTurnAnswers;
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class EndTurnButton;
@@ -63,7 +65,7 @@ class InGameUI final : public InGameUIInput,
                        public HexHighlightPort,
                        public SelectionControl {
 public:
-    static constexpr float kSidePanelGap = HudParts::kSidePanelGap;
+    static constexpr float kSidePanelGap = SideColumn::kSidePanelGap;
 
     using HexOrderMap = gameui::HexOrderMap;
 
@@ -147,7 +149,7 @@ public:
     CombatAnalysis* combatAnalysis() const;
     CombatAnalysisPanel* combatAnalysisPanel() const;
     const PulseValue& pulse() const { return m_pulse; }
-    const NotificationView& notifications() const { return m_hud.notifications(); }
+    const NotificationView& notifications() const;
     const LossesMeterCollection* lossesMeters() const;
     const ScenarioInfoPanel* scenarioInfo() const;
     const SelectedUnitPanel* selectedUnitPanel() const;
@@ -164,6 +166,12 @@ private:
 
     InGameUIServices m_s;
     PulseValue m_pulse;
+    // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
+    std::unique_ptr<HudLabels> m_labels;
+    std::unique_ptr<HudButtons> m_buttons;
+    std::unique_ptr<CombatPanes> m_panes;
+    std::unique_ptr<SideColumn> m_column;
+    std::unique_ptr<UnitPanels> m_panels;
     HudParts m_hud;
     ax::Node* m_overlayNode = nullptr; // held by layer 1
     std::unique_ptr<RadarDot> m_radarDot;
@@ -172,6 +180,7 @@ private:
     std::unique_ptr<MapPreviewAnswers> m_previewAnswers;
     std::unique_ptr<OrderPreview> m_preview;
     std::unique_ptr<UnitSelection> m_selection;
+    std::unique_ptr<BattleTurnAnswers> m_turnAnswers;
     std::unique_ptr<TurnFlow> m_turns;
     std::unique_ptr<MapTaps> m_taps;
     std::unique_ptr<BattleCommands> m_commands;

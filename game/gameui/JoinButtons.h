@@ -7,6 +7,7 @@
 
 #include "gameui/Forward.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>

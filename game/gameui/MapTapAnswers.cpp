@@ -33,7 +33,7 @@ int32_t MapTapAnswers::hexOf(uint32_t entity) const
 
 bool MapTapAnswers::spansNeighbours(uint32_t entity) const
 {
-    return gameui::spansNeighbours(m_s.entities, entity);
+    return gameui::spansNeighbours(m_s.combat.entities, entity);
 }
 
 void MapTapAnswers::addNeighbours(int32_t hex, std::set<int32_t>& out) const
@@ -53,7 +53,7 @@ int32_t MapTapAnswers::spanningUnitHex(int32_t hex) const
     m_s.combat.positions.findEntitiesInHexOf(m_battle.world()->hexAt(hex),
         components::componentBit(ComponentType::Obstruction), inHex);
     for (uint32_t id : inHex) {
-        if (gameui::spansNeighbours(m_s.entities, id)) {
+        if (gameui::spansNeighbours(m_s.combat.entities, id)) {
             const staticmodel::Hex* anchor = m_s.combat.positions.getHex(id);
             return anchor != nullptr ? anchor->index() : -1;
         }
@@ -63,14 +63,14 @@ int32_t MapTapAnswers::spanningUnitHex(int32_t hex) const
 
 bool MapTapAnswers::isWalking(uint32_t unit) const
 {
-    return behaviours::PathMoveAction::hasPath(m_s.entities.getComponent<components::BehaviourTreeComponent>(unit));
+    return behaviours::PathMoveAction::hasPath(m_s.combat.entities.getComponent<components::BehaviourTreeComponent>(unit));
 }
 
 std::vector<const staticmodel::Hex*> MapTapAnswers::chargePath(const orders::ChargeOrder& charge) const
 {
     std::vector<const staticmodel::Hex*> path;
-    orders::ChargeOrder::findChargePath(path, charge.getEntity(), charge.getDestination(), m_s.entities,
-        *m_battle.world(), m_s.mod, m_s.combat.entityInfo);
+    orders::ChargeOrder::findChargePath(path, charge.getEntity(), charge.getDestination(), m_s.combat.entities,
+        *m_battle.world(), m_s.combat.mod, m_s.combat.entityInfo);
     return path;
 }
 
@@ -81,7 +81,7 @@ bool MapTapAnswers::isUnitInHex(int32_t hex, uint32_t unit) const
 
 bool MapTapAnswers::isJoined(uint32_t unit) const
 {
-    const auto* link = m_s.entities.getComponent<components::ParentLinkComponent>(unit);
+    const auto* link = m_s.combat.entities.getComponent<components::ParentLinkComponent>(unit);
     return link != nullptr && link->parent != state::kNoEntity;
 }
 
@@ -122,7 +122,7 @@ bool MapTapAnswers::maySelect(int32_t unit) const
     const bool playing = turn->stage == components::TurnCounterStage::Playing ||
                          turn->stage == components::TurnCounterStage::Over;
     const bool deploying = turn->stage == components::TurnCounterStage::Pregame && turn->deploymentPending == 1 &&
-                           sideOf(m_s.entities, static_cast<uint32_t>(unit), side) &&
+                           sideOf(m_s.combat.entities, static_cast<uint32_t>(unit), side) &&
                            side == turn->phasingSide;
     return playing || deploying;
 }
@@ -134,7 +134,7 @@ bool MapTapAnswers::preview(const std::shared_ptr<orders::Order>& order)
 
 bool MapTapAnswers::positionOf(uint32_t entity, ax::Vec2& at) const
 {
-    const auto* position = m_s.entities.getComponent<components::PositionComponent>(entity);
+    const auto* position = m_s.combat.entities.getComponent<components::PositionComponent>(entity);
     if (position == nullptr)
         return false;
     at = ax::Vec2(position->position.x, position->position.y);
@@ -144,7 +144,7 @@ bool MapTapAnswers::positionOf(uint32_t entity, ax::Vec2& at) const
 std::vector<uint32_t> MapTapAnswers::offMapUnits() const
 {
     std::vector<uint32_t> units;
-    for (uint32_t id : m_s.entities.holdersInIdOrder(ComponentType::Selectable)) {
+    for (uint32_t id : m_s.combat.entities.holdersInIdOrder(ComponentType::Selectable)) {
         if (m_s.offMap.isOffMapEntity(id))
             units.push_back(id);
     }
@@ -203,7 +203,7 @@ int32_t MapPreviewAnswers::hexOf(uint32_t entity) const
 std::vector<const staticmodel::Hex*> MapPreviewAnswers::chargePath(uint32_t unit, int32_t destination) const
 {
     std::vector<const staticmodel::Hex*> path;
-    orders::ChargeOrder::findChargePath(path, unit, destination, m_s.entities, *m_battle.world(), m_s.mod,
+    orders::ChargeOrder::findChargePath(path, unit, destination, m_s.combat.entities, *m_battle.world(), m_s.combat.mod,
         m_s.combat.entityInfo);
     return path;
 }

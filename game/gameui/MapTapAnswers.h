@@ -13,8 +13,7 @@ namespace gameui {
 
 // What the answers read of the battle.
 struct MapAnswerServices {
-    const staticmodel::Mod& mod;
-    state::EntityManager& entities;
+    // The mod, the entity store and the queries over it.
     const CombatServices& combat;
     StackManager& stacks;
     systems::OffMapEntitySystem& offMap;

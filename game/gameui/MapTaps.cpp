@@ -46,7 +46,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     const staticmodel::World* world = m_battle.world();
     if (world == nullptr || !m_preview.available() || !m_display.isBuilt() || motion == TouchMotion::Moved)
         return;
-    const ax::Vec2 point = art::mapPosition(m_s.mod, layerPoint);
+    const ax::Vec2 point = art::mapPosition(m_s.combat.mod, layerPoint);
     if (m_s.facing.mapTouched(point) || m_s.plan.mapTouched(point))
         return;
     const staticmodel::Hex* tapped = world->hexAtPoint(point);
@@ -94,8 +94,8 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     case TapAction::Issue: break;
     }
     const std::shared_ptr<orders::Order>& chosen = outcome.order;
-    const bool valid = chosen->deselectsAfterIssue(m_s.entities, m_s.combat.combat, *world, m_s.combat.entityInfo,
-        m_s.moves, m_s.mod);
+    const bool valid = chosen->deselectsAfterIssue(m_s.combat.entities, m_s.combat.combat, *world, m_s.combat.entityInfo,
+        m_s.moves, m_s.combat.mod);
     const int32_t entity = valid ? static_cast<int32_t>(chosen->getEntity()) : -1;
     if (chosen->getType() == OrderType::Move)
         m_offers.walk(static_cast<int32_t>(chosen->getEntity()), outcome.hex);
@@ -109,7 +109,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
 
 MapTapAnswers MapTaps::answers()
 {
-    return MapTapAnswers({m_s.mod, m_s.entities, m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview);
+    return MapTapAnswers({m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview);
 }
 
 void MapTaps::showOffer(const ChargeOffer& offer)
@@ -162,8 +162,8 @@ void MapTaps::tapOffMap(ax::Vec2 point)
         return;
     }
     const std::shared_ptr<orders::Order> order = tap.attack;
-    const bool valid = order->deselectsAfterIssue(m_s.entities, m_s.combat.combat, *m_battle.world(),
-        m_s.combat.entityInfo, m_s.moves, m_s.mod);
+    const bool valid = order->deselectsAfterIssue(m_s.combat.entities, m_s.combat.combat, *m_battle.world(),
+        m_s.combat.entityInfo, m_s.moves, m_s.combat.mod);
     m_offers.forgetWalk();
     m_battle.possibleOrders()->issueOrder(order, {});
     m_selection.clearPreviews();
@@ -178,8 +178,8 @@ std::set<int32_t> MapTaps::sightHexes(int32_t from) const
     if (m_battle.turnCounter() == nullptr || world == nullptr || world->hexAt(from) == nullptr)
         return {};
     // The eye the fog of war gives a unit standing there, so the outline shows what a unit would reveal.
-    const gamerules::SightQuery sight(m_s.mod, *world, m_s.entities, m_s.combat.positions);
-    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*world, m_s.entities, from));
+    const gamerules::SightQuery sight(m_s.combat.mod, *world, m_s.combat.entities, m_s.combat.positions);
+    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*world, m_s.combat.entities, from));
     return {seen.begin(), seen.end()};
 }
 

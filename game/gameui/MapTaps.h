@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include "gameui/BattleInputPorts.h"
 
@@ -14,10 +15,6 @@
 
 #include <cstdint>
 #include <set>
-
-namespace staticmodel {
-class Hex;
-}
 
 namespace gameui {
 
@@ -27,8 +24,7 @@ class SelectionOffers;
 
 // What the taps work with besides the battle screen's parts.
 struct MapTapsServices {
-    const staticmodel::Mod& mod;
-    state::EntityManager& entities;
+    // The mod, the entity store and the queries over it.
     const CombatServices& combat;
     logic::MoveInfo& moves;
     core::Config& config;

@@ -22,12 +22,12 @@ protected:
 
 // A ranged-combat odds view. It is also the rules' opaque panel, so the era factory can hand one
 // out without the rules knowing what it draws.
-class ShootingModifierView : public ModifierView, public gamerules::ShootingModifierView {
+class ShootingModifierView : public ModifierView, public combat::ShootingModifierView {
 public:
     ~ShootingModifierView() override = default;
     // Fills the view from `combat`, an evaluation of the view's own rules family (another family's
     // shows nothing), and makes it visible. The order and the world are not read.
-    virtual void show(const orders::Order& order, const gamerules::RangedCombat& combat,
+    virtual void show(const orders::Order& order, const combat::RangedCombat& combat,
         const staticmodel::World* world, bool textsOnLeft) = 0;
     virtual void hide() = 0;
     // Shows or hides the summary, the column's detail texts and their boxes.

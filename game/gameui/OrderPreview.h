@@ -6,15 +6,12 @@
 #pragma once
 
 #include "gameui/HexOrderSorting.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
-
-namespace staticmodel {
-class Hex;
-}
 
 namespace gameui {
 

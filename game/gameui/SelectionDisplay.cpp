@@ -35,8 +35,9 @@ constexpr int kFacingReach = 12;
 } // namespace
 
 SelectionDisplay::SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode,
-    const PulseValue& pulse, LogicUnitQueries& unitQueries)
-    : m_s(services), m_overlayNode(overlayNode), m_pulse(pulse), m_unitQueries(unitQueries)
+    const PulseValue& pulse)
+    : m_s(services), m_overlayNode(overlayNode), m_pulse(pulse),
+      m_unitQueries(std::make_unique<LogicUnitQueries>(services.combat.entityInfo, services.combat.combat))
 {
 }
 
@@ -47,7 +48,7 @@ void SelectionDisplay::addRequiredResources(std::set<std::string>& names)
     names.insert("core-ingame-la8.plist"); // the selection rings
     AttackOutcomeMarkers::addRequiredResources(names);
     if (!m_fog)
-        m_fog = std::make_unique<FogOverlay>(*m_s.layers[4], m_s.mod, m_s.shaders, m_s.mapFrames, m_s.animations);
+        m_fog = std::make_unique<FogOverlay>(*m_s.layers[4], m_s.combat.mod, m_s.shaders, m_s.mapFrames, m_s.animations);
     m_fog->addRequiredResources(names);
     names.insert("core-ingame-alpha.plist"); // the hex highlight, outline and arrows
 }
@@ -66,37 +67,37 @@ void SelectionDisplay::scenarioLoaded(const staticmodel::World& world)
     ax::Node& layer1 = *m_s.layers[0];
     ax::Node& layer6 = *m_s.layers[5];
     if (!m_ringA) {
-        m_ringA = std::make_unique<SelectionRing>(m_s.mod, m_s.entities, layer1, layer6, m_pulse, m_s.mapFrames, m_s.offMap);
-        m_ringB = std::make_unique<SelectionRing>(m_s.mod, m_s.entities, layer1, layer6, m_pulse, m_s.mapFrames, m_s.offMap);
+        m_ringA = std::make_unique<SelectionRing>(m_s.combat.mod, m_s.combat.entities, layer1, layer6, m_pulse, m_s.mapFrames, m_s.offMap);
+        m_ringB = std::make_unique<SelectionRing>(m_s.combat.mod, m_s.combat.entities, layer1, layer6, m_pulse, m_s.mapFrames, m_s.offMap);
     }
     if (!m_hexHighlight) {
         try {
-            m_hexHighlight = std::make_unique<HexHighlight>(m_overlayNode, m_s.mod, m_s.shaders, m_pulse, m_s.mapFrames,
+            m_hexHighlight = std::make_unique<HexHighlight>(m_overlayNode, m_s.combat.mod, m_s.shaders, m_pulse, m_s.mapFrames,
                 m_s.combat.positions);
         } catch (const std::exception& error) {
             logger_log(LOGGER_ERROR, "InGameUI: no hex highlight: %s", error.what());
         }
     }
     if (!m_outline)
-        m_outline = std::make_unique<art::HexOutlineOverlay>(m_overlayNode, m_s.mod, m_s.mapFrames);
+        m_outline = std::make_unique<art::HexOutlineOverlay>(m_overlayNode, m_s.combat.mod, m_s.mapFrames);
     m_outline->setWorld(m_world);
     if (m_hexHighlight) {
         m_hexHighlight->setWorld(m_world);
         if (!m_joinHighlight)
-            m_joinHighlight = std::make_unique<JoinHighlight>(layer6, m_s.mod, m_pulse, m_s.mapFrames, m_s.entities,
+            m_joinHighlight = std::make_unique<JoinHighlight>(layer6, m_s.combat.mod, m_pulse, m_s.mapFrames, m_s.combat.entities,
                 m_hexHighlight->getFlatState());
     }
     if (!m_fog)
-        m_fog = std::make_unique<FogOverlay>(*m_s.layers[4], m_s.mod, m_s.shaders, m_s.mapFrames, m_s.animations);
+        m_fog = std::make_unique<FogOverlay>(*m_s.layers[4], m_s.combat.mod, m_s.shaders, m_s.mapFrames, m_s.animations);
     m_fog->setWorld(m_world);
     if (!m_outcomeMarkers)
         m_outcomeMarkers = std::make_unique<AttackOutcomeMarkers>(m_s.combat, *m_s.layers[3], m_s.mapFrames);
     m_outcomeMarkers->setWorld(m_world);
     if (!m_moveArrows)
-        m_moveArrows = std::make_unique<MoveArrows>(m_s.mod, *m_s.layers[1], *m_s.layers[2], m_s.mapFrames, m_s.shaders);
+        m_moveArrows = std::make_unique<MoveArrows>(m_s.combat.mod, *m_s.layers[1], *m_s.layers[2], m_s.mapFrames, m_s.shaders);
     if (!m_offScreenArrows)
-        m_offScreenArrows = std::make_unique<OffScreenArrows>(m_s.mod, m_s.entities, m_s.camera, m_pulse,
-            m_s.mapFrames, *m_s.layers[4], m_s.shaders, m_s.players, m_unitQueries);
+        m_offScreenArrows = std::make_unique<OffScreenArrows>(m_s.combat.mod, m_s.combat.entities, m_s.camera, m_pulse,
+            m_s.mapFrames, *m_s.layers[4], m_s.shaders, m_s.players, *m_unitQueries);
     m_offScreenArrows->setWorld(m_world);
 }
 
@@ -282,7 +283,7 @@ void SelectionDisplay::highlightUnits(const std::set<uint32_t>& ready)
     std::set<int32_t> hexes;
     std::set<uint32_t> marked;
     for (uint32_t id : ready) {
-        const auto* link = m_s.entities.getComponent<components::ParentLinkComponent>(id);
+        const auto* link = m_s.combat.entities.getComponent<components::ParentLinkComponent>(id);
         if (link != nullptr && link->parent != state::kNoEntity)
             continue;
         std::set<int32_t> occupied;
@@ -309,10 +310,10 @@ void SelectionDisplay::showFacingSectors(int32_t unit, ax::Vec2 direction)
     std::set<int32_t> flank;
     std::set<int32_t> rear;
     const auto* position =
-        unit >= 0 ? m_s.entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(unit)) : nullptr;
+        unit >= 0 ? m_s.combat.entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(unit)) : nullptr;
     const float length = direction.length();
     if (position != nullptr && length > 0.0f) {
-        const bool wide = spansNeighbours(m_s.entities, static_cast<uint32_t>(unit));
+        const bool wide = spansNeighbours(m_s.combat.entities, static_cast<uint32_t>(unit));
         const ax::Vec2 facing = direction / length;
         const ax::Vec2 centre(position->position.x, position->position.y);
         const staticmodel::Hex* origin = m_world->hexAtPoint(centre);

@@ -33,8 +33,7 @@ class SelectionRing;
 
 // What the map's display of the selection draws with.
 struct SelectionDisplayServices {
-    const staticmodel::Mod& mod;
-    state::EntityManager& entities;
+    // The mod, the entity store and the queries over it.
     const CombatServices& combat;
     core::PlayerManager& players;
     systems::OffMapEntitySystem& offMap;
@@ -49,8 +48,7 @@ struct SelectionDisplayServices {
 class SelectionDisplay {
 public:
     // `overlayNode` (held by the first screen layer) carries the hex highlight and the outline.
-    SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse,
-        LogicUnitQueries& unitQueries);
+    SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse);
     ~SelectionDisplay();
     SelectionDisplay(const SelectionDisplay&) = delete;
     SelectionDisplay& operator=(const SelectionDisplay&) = delete;
@@ -107,7 +105,8 @@ private:
     SelectionDisplayServices m_s;
     ax::Node& m_overlayNode;
     const PulseValue& m_pulse;
-    LogicUnitQueries& m_unitQueries;
+    // What the off-screen arrows ask of a unit.
+    std::unique_ptr<LogicUnitQueries> m_unitQueries;
     const staticmodel::World* m_world = nullptr;
 
     std::unique_ptr<SelectionRing> m_ringA;

@@ -6,16 +6,11 @@
 
 #include "gameui/Forward.h"
 #include "gameui/HexOrderSorting.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <set>
 #include <vector>
-
-namespace staticmodel {
-class Hex;
-class World;
-struct RangedWeaponSpec;
-} // namespace staticmodel
 
 namespace gameui {
 

@@ -15,15 +15,15 @@ NapoleonicShootingModifierView::NapoleonicShootingModifierView(ax::Node* root, a
 {
 }
 
-void NapoleonicShootingModifierView::show(const orders::Order&, const gamerules::RangedCombat& combat,
+void NapoleonicShootingModifierView::show(const orders::Order&, const combat::RangedCombat& combat,
     const staticmodel::World*, bool textsOnLeft)
 {
-    const auto* napoleonic = dynamic_cast<const gamerules::NapoleonicCombat*>(&combat);
+    const auto* napoleonic = dynamic_cast<const combat::NapoleonicCombat*>(&combat);
     if (napoleonic == nullptr) {
         logger_log(LOGGER_WARNING, "NapoleonicShootingModifierView: the combat is not of the Napoleonic rules");
         return;
     }
-    const gamerules::NapoleonicCombat copy = *napoleonic;
+    const combat::NapoleonicCombat copy = *napoleonic;
     fill(copy, textsOnLeft, copy.dice, copy.hitChance, attacksSummary(copy.dice, copy.hitChance));
 }
 
@@ -32,15 +32,15 @@ TankShootingModifierView::TankShootingModifierView(ax::Node* root, art::Frames& 
 {
 }
 
-void TankShootingModifierView::show(const orders::Order&, const gamerules::RangedCombat& combat,
+void TankShootingModifierView::show(const orders::Order&, const combat::RangedCombat& combat,
     const staticmodel::World*, bool textsOnLeft)
 {
-    const auto* tank = dynamic_cast<const gamerules::TankCombat*>(&combat);
+    const auto* tank = dynamic_cast<const combat::TankCombat*>(&combat);
     if (tank == nullptr) {
         logger_log(LOGGER_WARNING, "TankShootingModifierView: the combat is not of the tank rules");
         return;
     }
-    const gamerules::TankCombat copy = *tank;
+    const combat::TankCombat copy = *tank;
     const int count = copy.shots;
     const float chance = copy.chancePerShot;
     // This summary's second message has no percent sign of its own.
@@ -50,23 +50,23 @@ void TankShootingModifierView::show(const orders::Order&, const gamerules::Range
     fill(copy, textsOnLeft, count, chance, summary);
 }
 
-std::unique_ptr<gamerules::ShootingModifierView> ShootingModifierViewMaker::createTankView(
-    const gamerules::ShootingModifierViewSetup& setup)
+std::unique_ptr<combat::ShootingModifierView> ShootingModifierViewMaker::createTankView(
+    const combat::ShootingModifierViewSetup& setup)
 {
     return std::make_unique<TankShootingModifierView>(setup.root, setup.frames, setup.attacker);
 }
 
-std::unique_ptr<gamerules::ShootingModifierView> ShootingModifierViewMaker::createNapoleonicView(
-    const gamerules::ShootingModifierViewSetup& setup)
+std::unique_ptr<combat::ShootingModifierView> ShootingModifierViewMaker::createNapoleonicView(
+    const combat::ShootingModifierViewSetup& setup)
 {
     return std::make_unique<NapoleonicShootingModifierView>(
         setup.root, setup.frames, setup.attacker, setup.entityInfo, setup.entities, setup.mod);
 }
 
-std::unique_ptr<ShootingModifierView> createShootingModifierView(gamerules::EraFactory& factory,
-    const gamerules::ShootingModifierViewSetup& setup)
+std::unique_ptr<ShootingModifierView> createShootingModifierView(combat::EraFactory& factory,
+    const combat::ShootingModifierViewSetup& setup)
 {
-    std::unique_ptr<gamerules::ShootingModifierView> made = factory.createShootingModifierView(setup);
+    std::unique_ptr<combat::ShootingModifierView> made = factory.createShootingModifierView(setup);
     auto* view = dynamic_cast<ShootingModifierView*>(made.get());
     if (view == nullptr)
         return nullptr;

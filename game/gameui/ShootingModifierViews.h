@@ -14,7 +14,7 @@
 
 // What the era factories pass through to the panel maker: the layout panel and what the view
 // reads.
-struct gamerules::ShootingModifierViewSetup {
+struct combat::ShootingModifierViewSetup {
     ax::Node* root;
     art::Frames& frames;
     bool attacker;
@@ -71,7 +71,7 @@ public:
     NapoleonicShootingModifierView(ax::Node* root, art::Frames& frames, bool attacker,
         const logic::EntityInfo& entityInfo, const state::EntityManager& entities, const staticmodel::Mod& mod);
 
-    void show(const orders::Order& order, const gamerules::RangedCombat& combat, const staticmodel::World* world,
+    void show(const orders::Order& order, const combat::RangedCombat& combat, const staticmodel::World* world,
         bool textsOnLeft) override;
 };
 
@@ -79,21 +79,21 @@ class TankShootingModifierView final : public ShootingViewOf<TankShootingModifie
 public:
     TankShootingModifierView(ax::Node* root, art::Frames& frames, bool attacker);
 
-    void show(const orders::Order& order, const gamerules::RangedCombat& combat, const staticmodel::World* world,
+    void show(const orders::Order& order, const combat::RangedCombat& combat, const staticmodel::World* world,
         bool textsOnLeft) override;
 };
 
 // Makes the views of either family for the era factories.
-class ShootingModifierViewMaker final : public gamerules::ShootingModifierViews {
+class ShootingModifierViewMaker final : public combat::ShootingModifierViews {
 public:
-    std::unique_ptr<gamerules::ShootingModifierView> createTankView(
-        const gamerules::ShootingModifierViewSetup& setup) override;
-    std::unique_ptr<gamerules::ShootingModifierView> createNapoleonicView(
-        const gamerules::ShootingModifierViewSetup& setup) override;
+    std::unique_ptr<combat::ShootingModifierView> createTankView(
+        const combat::ShootingModifierViewSetup& setup) override;
+    std::unique_ptr<combat::ShootingModifierView> createNapoleonicView(
+        const combat::ShootingModifierViewSetup& setup) override;
 };
 
 // The era's shooting view from `factory` (whose panel maker must make this layer's views).
-std::unique_ptr<ShootingModifierView> createShootingModifierView(gamerules::EraFactory& factory,
-    const gamerules::ShootingModifierViewSetup& setup);
+std::unique_ptr<ShootingModifierView> createShootingModifierView(combat::EraFactory& factory,
+    const combat::ShootingModifierViewSetup& setup);
 
 } // namespace gameui

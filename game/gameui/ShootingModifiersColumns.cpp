@@ -80,7 +80,7 @@ NapoleonicShootingModifiersColumn::NapoleonicShootingModifiersColumn(ax::Node* r
     }
 }
 
-std::string NapoleonicShootingModifiersColumn::formationQualifier(const gamerules::NapoleonicCombat& combat) const
+std::string NapoleonicShootingModifiersColumn::formationQualifier(const combat::NapoleonicCombat& combat) const
 {
     std::vector<const components::Blueprint*> forms;
     m_entityInfo.getMorphBlueprints(combat.attacker, forms);
@@ -99,13 +99,13 @@ std::string NapoleonicShootingModifiersColumn::formationQualifier(const gamerule
             first = false;
         } else if (std::fabs(value - firstValue) > 0.001f) {
             const auto* current = m_entities.getComponent<components::NapoleonicDefenceComponent>(combat.attacker);
-            return current != nullptr ? gamerules::formationDisplayName(static_cast<int32_t>(current->f)) : std::string();
+            return current != nullptr ? combat::formationDisplayName(static_cast<int32_t>(current->f)) : std::string();
         }
     }
     return {};
 }
 
-bool NapoleonicShootingModifiersColumn::appendShooterRows(const gamerules::NapoleonicCombat& combat)
+bool NapoleonicShootingModifiersColumn::appendShooterRows(const combat::NapoleonicCombat& combat)
 {
     if (m_moveAndShootDetails == nullptr)
         return false;
@@ -148,7 +148,7 @@ bool NapoleonicShootingModifiersColumn::appendShooterRows(const gamerules::Napol
     return true;
 }
 
-void NapoleonicShootingModifiersColumn::update(const gamerules::NapoleonicCombat& combat, bool textsOnLeft)
+void NapoleonicShootingModifiersColumn::update(const combat::NapoleonicCombat& combat, bool textsOnLeft)
 {
     m_textsOnLeft = textsOnLeft;
     if (!hasRowTemplate())
@@ -221,7 +221,7 @@ TankShootingModifiersColumn::TankShootingModifiersColumn(ax::Node* root, art::Fr
             frames.applyScale(*sprite);
 }
 
-void TankShootingModifiersColumn::update(const gamerules::TankCombat& combat, bool textsOnLeft)
+void TankShootingModifiersColumn::update(const combat::TankCombat& combat, bool textsOnLeft)
 {
     m_textsOnLeft = textsOnLeft;
     if (m_baseIcon == nullptr || m_baseStrengthText == nullptr || m_modifiedIcon == nullptr ||

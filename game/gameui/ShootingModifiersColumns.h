@@ -19,15 +19,15 @@ public:
 
     // Rebuilds the rows; nothing when the layout lacks the first modifier row or, for the shooter,
     // one of its strength controls.
-    void update(const gamerules::NapoleonicCombat& combat, bool textsOnLeft);
+    void update(const combat::NapoleonicCombat& combat, bool textsOnLeft);
     int modifierCount() const { return m_modifierCount; }
 
 private:
     // Appends the shooter's strength, weapon and move-and-shoot rows; false without the
     // move-and-shoot detail text.
-    bool appendShooterRows(const gamerules::NapoleonicCombat& combat);
+    bool appendShooterRows(const combat::NapoleonicCombat& combat);
     // The attacker's formation name when its other formations would fire otherwise at this range.
-    std::string formationQualifier(const gamerules::NapoleonicCombat& combat) const;
+    std::string formationQualifier(const combat::NapoleonicCombat& combat) const;
 
     const logic::EntityInfo& m_entityInfo;
     const state::EntityManager& m_entities;
@@ -51,7 +51,7 @@ public:
 
     // Rebuilds the rows; nothing when the layout lacks the base or modified row or the first
     // modifier row.
-    void update(const gamerules::TankCombat& combat, bool textsOnLeft);
+    void update(const combat::TankCombat& combat, bool textsOnLeft);
 
 private:
     ax::Sprite* m_baseIcon = nullptr;

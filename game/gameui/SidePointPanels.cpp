@@ -26,6 +26,10 @@ void SidePointPanels::refresh()
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
         if (allegiance == nullptr || allegiance->sideSpec == nullptr || allegiance->sideSpec->displayName.empty())
             continue;
+        // A scenario that keeps no special points for the side gives it a bar of no length: there
+        // is no picture to show, and its side needs no panel.
+        if (points->scenarioPointsMax == 0)
+            continue;
         if (points->side >= m_panels.size()) {
             logger_log(LOGGER_WARNING, "SidePointPanels: no points panel for side index %u", points->side);
             continue;

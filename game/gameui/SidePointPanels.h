@@ -12,7 +12,8 @@ class SidePointPanels {
 public:
     SidePointPanels(const state::EntityManager& entities, ax::Node* root);
 
-    // A side whose index has no panel is skipped with a warning.
+    // A side without special points ("spt" 0) has no bar and is skipped; one whose index has no
+    // panel is skipped with a warning.
     void refresh();
     size_t panelCount() const { return m_panels.size(); }
 

@@ -27,6 +27,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "menuui/UILookup.h"
+#include "orders/OrderType.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/InterpenetrationTypeList.h"

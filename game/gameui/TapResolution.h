@@ -16,6 +16,7 @@
 #pragma once
 
 #include "gameui/HexOrderSorting.h"
+#include "staticmodel/Forward.h"
 
 #include "base/Vec2.h"
 #include "staticmodel/HexMetrics.h"
@@ -29,9 +30,6 @@
 
 namespace orders {
 class ChargeOrder;
-}
-namespace staticmodel {
-class Hex;
 }
 
 namespace gameui {

@@ -4,12 +4,12 @@
 #include "gameui/ActionFollowUp.h"
 #include "gameui/ActionPointsView.h"
 #include "gameui/BattleScope.h"
+#include "gameui/CombatServices.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/HudParts.h"
 #include "gameui/PulseValue.h"
 #include "gameui/ScenarioInfoPanel.h"
-#include "gameui/SelectionDisplay.h"
-#include "gameui/SidePointPanels.h"
+#include "gameui/SideColumn.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
 #include "replay/GameLog.h"
@@ -24,20 +24,12 @@
 #include "utils/Log.h"
 #include "wincontrollers/ObjectivesController.h"
 
-#include <set>
 #include <string>
 
 namespace gameui {
 
-namespace {
-
-constexpr int32_t kObjectivesDelayFrames = 120;
-
-} // namespace
-
-TurnFlow::TurnFlow(const TurnFlowServices& services, HudParts& hud, SelectionDisplay& display, BattleScope& battle,
-    SelectionControl& selection, PulseValue& pulse)
-    : m_s(services), m_hud(hud), m_display(display), m_battle(battle), m_selection(selection), m_pulse(pulse)
+TurnFlow::TurnFlow(const TurnFlowServices& services, TurnPorts& ports, SelectionControl& selection, PulseValue& pulse)
+    : m_s(services), m_ports(ports), m_selection(selection), m_pulse(pulse)
 {
 }
 
@@ -45,51 +37,42 @@ TurnFlow::~TurnFlow() { m_s.timer.cancelOwner(this); }
 
 void TurnFlow::actionCompleted()
 {
-    orders::PossibleOrders* possible = m_battle.possibleOrders();
-    if (possible != nullptr) {
-        const FollowUpServices followUp{m_s.entities, m_s.combat, m_s.replay, m_s.log};
-        std::set<uint32_t> ready;
-        possible->collectActiveUnits(ready, false, false);
-        if (!issuePlannedAttacks(*possible, followUp)) {
-            const int32_t selected = m_selection.selectedEntity();
-            if (selected < 0) {
-                possible->update();
-                m_selection.highlightReadyUnits(-1);
-                m_selection.refreshObserverLabel();
-                m_pulse.reset();
-                m_s.log.logAttackSequenceSummary(possible->side());
-            } else if (!m_s.entities.exists(static_cast<uint32_t>(selected))) {
-                m_selection.clearSelection(-1);
-                m_pulse.reset();
-            } else if (continueAttackSequence(*possible, followUp, m_battle.world(), static_cast<uint32_t>(selected))) {
-                m_selection.selectEntity(selected, SelectMode::AfterAction);
-            } else if (keepsSelection(*possible, m_s.entities, static_cast<uint32_t>(selected), ready)) {
-                m_selection.selectEntity(selected, SelectMode::Fresh);
-            } else {
-                m_selection.clearSelection(-1);
-            }
-        }
+    if (m_ports.hasLocalPlayer())
+        followAction();
+    m_ports.refreshPanels();
+    if (m_ports.hasEndTurnButton())
+        m_s.timer.addFrameTimer(1, [this] { m_ports.continueEndTurn(); }, this);
+}
+
+void TurnFlow::followAction()
+{
+    // The units that could act before the planned attacks took their turn.
+    const std::set<uint32_t> ready = m_ports.readyUnits();
+    if (m_ports.issuePlannedAttacks())
+        return;
+    const int32_t selected = m_selection.selectedEntity();
+    if (selected < 0) {
+        m_ports.updateOrders();
+        m_selection.highlightReadyUnits(-1);
+        m_selection.refreshObserverLabel();
+        m_pulse.reset();
+        m_ports.logSequenceSummary();
+    } else if (!m_ports.unitExists(static_cast<uint32_t>(selected))) {
+        m_selection.clearSelection(-1);
+        m_pulse.reset();
+    } else if (m_ports.continueAttackSequence(static_cast<uint32_t>(selected))) {
+        m_selection.selectEntity(selected, SelectMode::AfterAction);
+    } else if (m_ports.keepsSelection(static_cast<uint32_t>(selected), ready)) {
+        m_selection.selectEntity(selected, SelectMode::Fresh);
+    } else {
+        m_selection.clearSelection(-1);
     }
-    m_s.actionPoints.refresh();
-    BoundHud* b = m_hud.bound();
-    if (b != nullptr) {
-        if (b->sidePanels)
-            b->sidePanels->refresh();
-        if (b->scenarioInfo)
-            b->scenarioInfo->refresh();
-    }
-    if (b != nullptr && b->endTurnButton)
-        m_s.timer.addFrameTimer(1, [this] {
-            if (BoundHud* bound = m_hud.bound(); bound != nullptr && bound->endTurnButton)
-                bound->endTurnButton->continueEndTurn();
-        }, this);
 }
 
 void TurnFlow::startGame()
 {
-    if (BoundHud* b = m_hud.bound(); b != nullptr && b->endTurnButton)
-        b->endTurnButton->setEnabled(true);
-    m_battle.beginTurn();
+    m_ports.enableEndTurn();
+    m_ports.beginTurn();
 }
 
 void TurnFlow::gameOver()
@@ -98,14 +81,12 @@ void TurnFlow::gameOver()
     m_selection.highlightReadyUnits(-1);
     // The script that ended the battle marks its objectives; the panel shows them on the map
     // that stays under the score window.
-    if (BoundHud* b = m_hud.bound(); b != nullptr && b->scenarioInfo)
-        b->scenarioInfo->refresh();
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    if (turn != nullptr && m_s.sounds != nullptr)
-        m_s.sounds->playSound(turn->winner == m_s.players.getLocalPlayer() ? "victory" : "defeat");
-    if (m_s.players.isNetworkGame()) {
-        if (m_s.replay.getReplayMode() != 0 ||
-            (turn != nullptr && turn->stepIndex <= m_s.replay.getLastRemoteStepIndex() + 1))
+    m_ports.refreshScenarioInfo();
+    const components::TurnCounterComponent* turn = m_ports.turnCounter();
+    if (turn != nullptr)
+        m_ports.playSound(turn->winner == m_ports.localPlayer() ? "victory" : "defeat");
+    if (m_ports.isNetworkGame()) {
+        if (m_ports.replaying() || (turn != nullptr && turn->stepIndex <= m_ports.lastRemoteStepIndex() + 1))
             scheduleObjectives();
         return;
     }
@@ -126,26 +107,24 @@ void TurnFlow::turnEndedExternally(bool gameOver)
 {
     if (gameOver) {
         cancelObjectives();
-        m_s.windows.showWindow(staticmodel::window::kObjectives);
+        m_ports.showWindow(staticmodel::window::kObjectives);
         return;
     }
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    const orders::PossibleOrders* possible = m_battle.possibleOrders();
-    if (turn != nullptr && possible != nullptr && turn->phasingSide == possible->side())
+    const components::TurnCounterComponent* turn = m_ports.turnCounter();
+    if (turn != nullptr && m_ports.hasLocalPlayer() && turn->phasingSide == m_ports.localSide())
         return;
-    if (m_s.launcher.isLaunchedForChallenge())
-        m_s.windows.showWindow(staticmodel::window::kTurnEndedExternalLauncher);
+    if (m_ports.launchedForChallenge())
+        m_ports.showWindow(staticmodel::window::kTurnEndedExternalLauncher);
 }
 
 void TurnFlow::showObjectivesAtStart()
 {
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    if (turn == nullptr || turn->deploymentPending == 1 || m_s.replay.getReplayMode() != 0)
+    const components::TurnCounterComponent* turn = m_ports.turnCounter();
+    if (turn == nullptr || turn->deploymentPending == 1 || m_ports.replaying())
         return;
     cancelObjectives();
-    m_s.windows.showWindow(staticmodel::window::kObjectives);
-    if (auto* controller = m_s.windows.getController<wincontrollers::ObjectivesController>("objectives"))
-        controller->showContinueButton();
+    m_ports.showWindow(staticmodel::window::kObjectives);
+    m_ports.offerObjectivesContinue();
 }
 
 void TurnFlow::cancelObjectives()
@@ -160,6 +139,102 @@ void TurnFlow::scheduleObjectives()
 {
     m_objectivesTimer = m_s.timer.addFrameTimerCommand(
         kObjectivesDelayFrames, std::string("showWindow(\"") + staticmodel::window::kObjectives + "\");", this);
+}
+
+// ================================================================================================
+// BattleTurnAnswers
+// ================================================================================================
+
+const components::TurnCounterComponent* BattleTurnAnswers::turnCounter() const { return m_battle.turnCounter(); }
+
+void BattleTurnAnswers::beginTurn() { m_battle.beginTurn(); }
+
+bool BattleTurnAnswers::hasLocalPlayer() const { return m_battle.possibleOrders() != nullptr; }
+
+uint32_t BattleTurnAnswers::localSide() const { return m_battle.possibleOrders()->side(); }
+
+std::set<uint32_t> BattleTurnAnswers::readyUnits() const
+{
+    std::set<uint32_t> ready;
+    m_battle.possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
+    return ready;
+}
+
+void BattleTurnAnswers::updateOrders() { m_battle.possibleOrders()->update(); }
+
+bool BattleTurnAnswers::unitExists(uint32_t unit) const { return m_s.combat.entities.exists(unit); }
+
+bool BattleTurnAnswers::issuePlannedAttacks()
+{
+    return gameui::issuePlannedAttacks(*m_battle.possibleOrders(), {m_s.combat, m_s.replay, m_s.log});
+}
+
+bool BattleTurnAnswers::continueAttackSequence(uint32_t unit)
+{
+    return gameui::continueAttackSequence(*m_battle.possibleOrders(), {m_s.combat, m_s.replay, m_s.log},
+        m_battle.world(), unit);
+}
+
+bool BattleTurnAnswers::keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const
+{
+    return gameui::keepsSelection(*m_battle.possibleOrders(), m_s.combat.entities, unit, ready);
+}
+
+void BattleTurnAnswers::logSequenceSummary() { m_s.log.logAttackSequenceSummary(localSide()); }
+
+uint32_t BattleTurnAnswers::localPlayer() const { return m_s.players.getLocalPlayer(); }
+
+bool BattleTurnAnswers::isNetworkGame() const { return m_s.players.isNetworkGame(); }
+
+bool BattleTurnAnswers::replaying() const { return m_s.replay.getReplayMode() != 0; }
+
+int32_t BattleTurnAnswers::lastRemoteStepIndex() const { return m_s.replay.getLastRemoteStepIndex(); }
+
+bool BattleTurnAnswers::launchedForChallenge() const { return m_s.launcher.isLaunchedForChallenge(); }
+
+void BattleTurnAnswers::playSound(const std::string& name)
+{
+    if (m_s.sounds != nullptr)
+        m_s.sounds->playSound(name);
+}
+
+void BattleTurnAnswers::showWindow(const std::string& name) { m_s.windows.showWindow(name); }
+
+void BattleTurnAnswers::offerObjectivesContinue()
+{
+    if (auto* controller = m_s.windows.getController<wincontrollers::ObjectivesController>("objectives"))
+        controller->showContinueButton();
+}
+
+void BattleTurnAnswers::refreshPanels()
+{
+    m_s.actionPoints.refresh();
+    if (BoundHud* b = m_hud.bound())
+        SideColumn::refresh(*b);
+}
+
+void BattleTurnAnswers::refreshScenarioInfo()
+{
+    if (BoundHud* b = m_hud.bound(); b != nullptr && b->scenarioInfo)
+        b->scenarioInfo->refresh();
+}
+
+bool BattleTurnAnswers::hasEndTurnButton() const
+{
+    const BoundHud* b = m_hud.bound();
+    return b != nullptr && b->endTurnButton;
+}
+
+void BattleTurnAnswers::continueEndTurn()
+{
+    if (BoundHud* b = m_hud.bound(); b != nullptr && b->endTurnButton)
+        b->endTurnButton->continueEndTurn();
+}
+
+void BattleTurnAnswers::enableEndTurn()
+{
+    if (BoundHud* b = m_hud.bound(); b != nullptr && b->endTurnButton)
+        b->endTurnButton->setEnabled(true);
 }
 
 } // namespace gameui

@@ -45,7 +45,7 @@ int32_t UnitSelection::selectedPhasingUnit() const
         return -1;
     uint32_t side = 0;
     const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    if (turn != nullptr && (!sideOf(m_s.entities, static_cast<uint32_t>(selected), side) || side != turn->phasingSide))
+    if (turn != nullptr && (!sideOf(m_s.combat.entities, static_cast<uint32_t>(selected), side) || side != turn->phasingSide))
         return -1;
     return selected;
 }
@@ -68,7 +68,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     m_hud.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
-    const bool hasPlan = entity >= 0 && m_s.entities.getComponent<components::PlanComponent>(static_cast<uint32_t>(entity));
+    const bool hasPlan = entity >= 0 && m_s.combat.entities.getComponent<components::PlanComponent>(static_cast<uint32_t>(entity));
     m_s.plan.select(hasPlan, entity >= 0 ? static_cast<uint32_t>(entity) : state::kNoEntity);
     bool meleeLike = false;
     bool rangedLike = false;
@@ -84,8 +84,8 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     preferOfferedWeapon(*b, possible->getOrders());
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(possible->getOrders(), hexOrderChoices(*b, m_s.mod, loadModeArmed),
-            MapTapAnswers({m_s.mod, m_s.entities, m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview));
+        sorted = sortOrdersByHex(possible->getOrders(), hexOrderChoices(*b, m_s.combat.mod, loadModeArmed),
+            MapTapAnswers({m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview));
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
     const staticmodel::RangedWeaponSpec* rangedWeapon = b->weaponButtons->selectedRangedWeapon();
@@ -100,9 +100,9 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     } else {
         highlightReadyUnits(-1);
     }
-    if (entity >= 0 && m_battle.world() != nullptr && (m_s.mod.autoSelectRangedWeapon() || rangedWeapon != nullptr))
+    if (entity >= 0 && m_battle.world() != nullptr && (m_s.combat.mod.autoSelectRangedWeapon() || rangedWeapon != nullptr))
         m_offers.setRange(rangeHexesOf(m_s.combat, *m_battle.world(), static_cast<uint32_t>(entity),
-            m_s.mod.autoSelectRangedWeapon() ? nullptr : rangedWeapon));
+            m_s.combat.mod.autoSelectRangedWeapon() ? nullptr : rangedWeapon));
     m_display.showOutlines(m_offers.rangeHexes());
     if (mode == SelectMode::AfterAction)
         m_display.hideOutcomeMarkers();
@@ -112,7 +112,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     m_display.hideSecondRing();
     uint32_t side = 0;
     const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    const bool phasing = entity >= 0 && turn != nullptr && sideOf(m_s.entities, entity, side) && side == turn->phasingSide;
+    const bool phasing = entity >= 0 && turn != nullptr && sideOf(m_s.combat.entities, entity, side) && side == turn->phasingSide;
     m_hud.showSelection(entity, rangedWeapon, phasing, meleeLike, m_hud.overlay());
     m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
 }
@@ -165,7 +165,7 @@ void UnitSelection::highlightReadyUnits(int32_t leftOut)
         return;
     std::set<uint32_t> ready;
     if (m_battle.possibleOrders() != nullptr)
-        m_battle.possibleOrders()->collectActiveUnits(ready, false, false);
+        m_battle.possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
     if (leftOut >= 0)
         ready.erase(static_cast<uint32_t>(leftOut));
     m_display.highlightUnits(ready);

@@ -16,8 +16,7 @@ namespace gameui {
 
 // What the selection works with besides the battle screen's parts.
 struct UnitSelectionServices {
-    const staticmodel::Mod& mod;
-    state::EntityManager& entities;
+    // The mod, the entity store and the queries over it.
     const CombatServices& combat;
     StackManager& stacks;
     systems::OffMapEntitySystem& offMap;

@@ -418,7 +418,7 @@ bool CombatInfo::canTakeFaceOrder(uint32_t id) const
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
     if (tree == nullptr || tree->tree == nullptr || m_behaviours == nullptr)
         return false;
-    return m_behaviours->treeHandlesOrder(tree->tree, orders::OrderType::Face);
+    return m_behaviours->treeHandlesOrder(tree->tree, logic::OrderType::Face);
 }
 
 bool CombatInfo::hasIndirectFireWeapon(uint32_t id) const

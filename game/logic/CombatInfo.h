@@ -6,27 +6,15 @@
 // ChildLinks children whose link has the "p" flag). Ammunition is counted in the carrier's Inventory.
 #pragma once
 
+#include "components/Forward.h"
 #include "gamerules/MovementQueries.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-namespace components {
-class Blueprint;
-class BlueprintManager;
-class RangedWeaponComponent;
-} // namespace components
-namespace staticmodel {
-class Hex;
-class Mod;
-class World;
-struct RangedWeaponSpec;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace logic {
 

@@ -387,7 +387,7 @@ ax::SpriteFrame* EntityInfo::getHelpImages(uint32_t id) const
     return m_helpImages->findForBlueprint(*blueprint);
 }
 
-bool EntityInfo::treeHandlesOrder(uint32_t id, orders::OrderType orderType) const
+bool EntityInfo::treeHandlesOrder(uint32_t id, logic::OrderType orderType) const
 {
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
     return tree != nullptr && m_behaviours != nullptr && m_behaviours->treeHandlesOrder(tree->tree, orderType);

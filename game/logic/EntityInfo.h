@@ -4,8 +4,12 @@
 // query, and the unit's other forms (its morph cycle, leader and artillery variants, merging).
 #pragma once
 
+#include "components/Forward.h"
 #include "gamerules/MovementQueries.h"
 #include "logic/OrderType.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +17,6 @@
 #include <vector>
 
 namespace components {
-class Blueprint;
-class BlueprintManager;
 enum class MorphType : int32_t;
 } // namespace components
 namespace art {
@@ -22,20 +24,6 @@ class ModelResources;
 }
 namespace ax {
 class SpriteFrame;
-}
-namespace scripting {
-class EventManager;
-class QueryManager;
-} // namespace scripting
-namespace staticmodel {
-class Mod;
-class World;
-struct RangedWeaponSpec;
-struct TransporterSpec;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-struct TurnRecords;
 }
 
 namespace logic {
@@ -125,9 +113,9 @@ public:
     bool isPhasingSide(uint32_t id) const;
     // Whether the unit's behaviour tree holds a "BombingRun" node.
     bool hasBehaviourNode(uint32_t id) const;
-    // Whether the unit's behaviour tree takes orders of `orderType` (an orders::OrderType value);
+    // Whether the unit's behaviour tree takes orders of `orderType` (a logic::OrderType value);
     // false without a tree or before the behaviour queries are set.
-    bool treeHandlesOrder(uint32_t id, orders::OrderType orderType) const;
+    bool treeHandlesOrder(uint32_t id, logic::OrderType orderType) const;
     bool hasActedThisTurn(uint32_t id) const;
     // How the unit has fired this turn, over its own and its passengers' working weapons: 0 not
     // at all, 1 with a weapon that needs a line of sight, 2 with one that fires indirectly.

@@ -230,7 +230,7 @@ int32_t MoveInfo::getMoveClass(uint32_t id) const
     const auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
     if (tree == nullptr || m_behaviours == nullptr)
         return 0;
-    return m_behaviours->treeHandlesOrder(tree->tree, orders::OrderType::Charge) ? 2 : 0;
+    return m_behaviours->treeHandlesOrder(tree->tree, logic::OrderType::Charge) ? 2 : 0;
 }
 
 float MoveInfo::getMovementAllowance(uint32_t id) const

@@ -5,8 +5,12 @@
 // forbid formations when a unit enters a hex.
 #pragma once
 
+#include "components/Forward.h"
 #include "gamerules/MovementQueries.h"
 #include "logic/ZoneOfControl.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <map>
@@ -15,20 +19,8 @@
 #include <vector>
 
 namespace components {
-class Blueprint;
 enum class MorphTo : int32_t;
 } // namespace components
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class InterpenetrationType;
-class Mod;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace logic {
 

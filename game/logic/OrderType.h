@@ -1,11 +1,12 @@
-// The 19 kinds of order, named here, below the orders themselves, because the rules and the
-// behaviour-tree questions name them too. The numbers are written into multiplayer steps and
-// battle logs and must never change; a step's union type is the kind's number plus 1.
+// The 19 kinds of order, declared here, below the orders themselves, because the rules and the
+// behaviour-tree questions name them too; `orders` takes them into its own namespace. The numbers
+// are written into multiplayer steps and battle logs and must never change; a step's union type is
+// the kind's number plus 1.
 #pragma once
 
 #include <cstdint>
 
-namespace orders {
+namespace logic {
 
 enum class OrderType : int32_t {
     Move = 0,
@@ -38,4 +39,4 @@ inline constexpr uint8_t unionTypeOf(OrderType type)
     return static_cast<uint8_t>(static_cast<int32_t>(type) + 1);
 }
 
-} // namespace orders
+} // namespace logic

@@ -7,31 +7,18 @@
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "components/Forward.h"
+#include "gamerules/Forward.h"
 #include "gamerules/PositionQueries.h"
+#include "state/Forward.h"
 #include "state/PositionListener.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
-
-namespace components {
-class PositionComponent;
-}
-namespace staticmodel {
-class HeightModel;
-class Hex;
-class MapGrid;
-class Mod;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
-namespace gamerules {
-class LineOfSightPool;
-}
 
 namespace logic {
 

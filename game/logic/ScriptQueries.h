@@ -4,29 +4,15 @@
 // than the query manager (setLateServices); until then the rows that need them answer 0.
 #pragma once
 
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <string>
-
-namespace components {
-class SideComponent;
-}
-namespace core {
-class PlayerRoster;
-}
-namespace gamerules {
-class Die;
-}
-namespace scripting {
-class QueryManager;
-}
-namespace staticmodel {
-class Area;
-class Mod;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace logic {
 

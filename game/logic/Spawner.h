@@ -5,35 +5,25 @@
 #pragma once
 
 #include "base/Vec3.h"
+#include "components/Forward.h"
+#include "gamerules/Forward.h"
+#include "scripting/Forward.h"
 #include "state/EntityManager.h"
 #include "state/LoadCompletion.h"
 #include "state/SpawnType.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace components {
-class Blueprint;
-class BlueprintManager;
-class FacingComponent;
-}
 namespace gamerules {
 class MovementAbility;
-struct MovementContext;
-}
+} // namespace gamerules
 namespace logic {
 class CombatInfo;
 class MoveInfo;
 class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Hex;
-class Mod;
-class World;
 }
 
 namespace state {

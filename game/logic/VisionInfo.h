@@ -4,22 +4,15 @@
 // the next question after an entity spawned, changed sides or entered another hex.
 #pragma once
 
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
-
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace logic {
 

@@ -8,15 +8,11 @@
 // and puts the ring of twelve hexes two steps away in the zone.
 #pragma once
 
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <set>
-
-namespace staticmodel {
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace logic {
 

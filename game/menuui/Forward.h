@@ -1,6 +1,9 @@
 // Forward declarations of what the menu screens' headers name from the engine and the game.
 #pragma once
 
+#include "core/Forward.h"
+#include "scripting/Forward.h"
+#include "staticmodel/Forward.h"
 #include "ui/Forward.h"
 
 namespace art {
@@ -22,7 +25,6 @@ class ProgramState;
 } // namespace backend
 } // namespace ax
 namespace core {
-class Config;
 class Game;
 class SpeedController;
 } // namespace core
@@ -33,17 +35,9 @@ class WindowManager;
 namespace replay {
 class GameLog;
 } // namespace replay
-namespace scripting {
-class CommandManager;
-class ScriptMethodFactory;
-class Timer;
-} // namespace scripting
 namespace sound {
 class SoundManager;
 } // namespace sound
-namespace staticmodel {
-class Mod;
-} // namespace staticmodel
 namespace vdl {
 namespace utils {
 class KeyDescriptions;

@@ -10,7 +10,10 @@
 // handler of a controller may close its own window.
 #pragma once
 
+#include "core/Forward.h"
 #include "menuui/WindowController.h"
+#include "scripting/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include "base/Vec2.h"
 
@@ -37,23 +40,14 @@ namespace art {
 class Frames;
 }
 namespace core {
-class Config;
 class Game;
 class SpeedController;
 } // namespace core
 namespace replay {
 class GameLog;
 }
-namespace scripting {
-class CommandManager;
-class ScriptMethodFactory;
-class Timer;
-} // namespace scripting
 namespace sound {
 class SoundManager;
-}
-namespace staticmodel {
-class Mod;
 }
 namespace vdl::utils {
 class KeyDescriptions;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "net/ForceBuilderChallenge.h"
+#include "staticmodel/Forward.h"
 #include "utils/VersionNumber.h"
 
 #include <rapidjson/fwd.h>
@@ -15,10 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace staticmodel {
-class CampaignList;
-}
 
 namespace net {
 

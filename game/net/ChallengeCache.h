@@ -5,6 +5,7 @@
 #pragma once
 
 #include "net/Challenge.h"
+#include "staticmodel/Forward.h"
 
 #include <rapidjson/fwd.h>
 
@@ -12,10 +13,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace staticmodel {
-class CampaignList;
-}
 
 namespace net {
 

@@ -22,6 +22,7 @@
 #include "net/StepBatches.h"
 #include "net/StepMessage.h"
 #include "net/SyncedFile.h"
+#include "scripting/Forward.h"
 #include "utils/VersionNumber.h"
 
 #include <rapidjson/fwd.h>
@@ -35,9 +36,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace scripting {
-class Timer;
-}
 namespace wrappers {
 struct SharedConnection;
 }

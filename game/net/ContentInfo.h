@@ -7,13 +7,10 @@
 // Lists of folders are read in name order, so the texts repeat from run to run.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <memory>
 #include <string>
-
-namespace staticmodel {
-class Mod;
-class SideSpecList;
-}
 
 namespace net {
 

@@ -2,13 +2,11 @@
 // cancelled when the object goes, so no timer calls into an object that no longer exists.
 #pragma once
 
+#include "scripting/Forward.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
-
-namespace scripting {
-class Timer;
-}
 
 namespace net {
 

@@ -10,7 +10,10 @@
 // them; an answer that never comes leaves nothing pending here.
 #pragma once
 
+#include "core/Forward.h"
 #include "net/SessionWindows.h"
+#include "scripting/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <functional>
 #include <optional>
@@ -19,15 +22,6 @@
 #include <utility>
 #include <vector>
 
-namespace core {
-class Config;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Mod;
-}
 namespace vdl::utils {
 class PasswordStore;
 }

@@ -4,13 +4,11 @@
 // screen asks again. The password is never written to the settings, a plain file or a log line.
 #pragma once
 
+#include "core/Forward.h"
+
 #include <memory>
 #include <string>
 #include <unordered_map>
-
-namespace core {
-class Config;
-}
 
 namespace vdl::utils {
 

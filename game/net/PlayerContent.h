@@ -11,6 +11,7 @@
 // and the queue goes on; a failed listing is logged and the next call lists again.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/PlayerFolder.h"
 #include "net/SyncedFile.h"
 
@@ -20,10 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace core {
-class Config;
-}
 
 namespace net {
 

@@ -12,16 +12,13 @@
 
 #include "net/FrameTimers.h"
 #include "net/StepMessage.h"
+#include "scripting/Forward.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
-
-namespace scripting {
-class Timer;
-}
 
 namespace net {
 

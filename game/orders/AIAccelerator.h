@@ -9,24 +9,13 @@
 // "Side X sees hex h" is bit h of the visibility held in side X's Side component.
 #pragma once
 
-#include <cstdint>
+#include "core/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
-namespace core {
-class AccelerationControl;
-class PlayerRoster;
-} // namespace core
-namespace logic {
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class World;
-}
+#include <cstdint>
 
 namespace orders {
 

@@ -3,10 +3,7 @@
 #pragma once
 
 #include "orders/OrderKind.h"
-
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
+#include "staticmodel/Forward.h"
 
 namespace orders {
 

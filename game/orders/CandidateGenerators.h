@@ -4,8 +4,12 @@
 // Every one reads the battle through `OrderServices`.
 #pragma once
 
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
 #include "orders/OrderServices.h"
 #include "orders/PossibleOrder.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,22 +18,6 @@
 namespace ai {
 class EnemyDistanceCache;
 }
-namespace gamerules {
-struct HexPathRequest;
-} // namespace gamerules
-namespace logic {
-class EntityInfo;
-class MoveInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Hex;
-class Mod;
-struct RangedWeaponSpec;
-class World;
-} // namespace staticmodel
 
 namespace orders {
 

@@ -43,8 +43,8 @@ flatbuffers::Offset<void> ChargeOrder::serialize(flatbuffers::FlatBufferBuilder&
     return table.Finish().Union();
 }
 
-std::unique_ptr<gamerules::CloseCombat> ChargeOrder::createCloseCombat(const ChargeOrder& order,
-    const gamerules::CombatContext& context)
+std::unique_ptr<combat::CloseCombat> ChargeOrder::createCloseCombat(const ChargeOrder& order,
+    const combat::CombatContext& context)
 {
     using components::ComponentType;
     const state::EntityManager& entities = context.entities;
@@ -52,11 +52,11 @@ std::unique_ptr<gamerules::CloseCombat> ChargeOrder::createCloseCombat(const Cha
     const staticmodel::WeaponSpec* weapon = close != nullptr ? close->weapon : nullptr;
     const staticmodel::Hex* from = context.world != nullptr ? context.world->hexAt(order.m_destination) : nullptr;
     if (entities.hasComponents(order.m_entity, components::componentBit(ComponentType::NapoleonicDefence)))
-        return std::make_unique<gamerules::NapoleonicCloseCombat>(order.m_entity, order.m_target, weapon, context, from);
+        return std::make_unique<combat::NapoleonicCloseCombat>(order.m_entity, order.m_target, weapon, context, from);
     if (entities.hasComponents(order.m_entity, components::componentBit(ComponentType::AncientDefence)))
-        return std::make_unique<gamerules::AncientCloseCombat>(order.m_entity, order.m_target, weapon, context, from, true);
+        return std::make_unique<combat::AncientCloseCombat>(order.m_entity, order.m_target, weapon, context, from, true);
     if (weapon != nullptr)
-        return std::make_unique<gamerules::SpaceCloseCombat>(order.m_entity, order.m_target, weapon, true, context);
+        return std::make_unique<combat::SpaceCloseCombat>(order.m_entity, order.m_target, weapon, true, context);
     return nullptr;
 }
 

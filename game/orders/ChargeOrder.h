@@ -3,16 +3,14 @@
 #pragma once
 
 #include "orders/OrderKind.h"
+#include "staticmodel/Forward.h"
 
 #include <vector>
 
-namespace gamerules {
+namespace combat {
 class CloseCombat;
 struct CombatContext;
-} // namespace gamerules
-namespace staticmodel {
-class Hex;
-}
+} // namespace combat
 
 namespace orders {
 
@@ -37,8 +35,8 @@ public:
 
     // The close combat of the charge from its destination, by the CHARGING unit's rules family
     // (Napoleonic, Ancient, else Space when it has a close weapon); null otherwise.
-    static std::unique_ptr<gamerules::CloseCombat> createCloseCombat(const ChargeOrder& order,
-        const gamerules::CombatContext& context);
+    static std::unique_ptr<combat::CloseCombat> createCloseCombat(const ChargeOrder& order,
+        const combat::CombatContext& context);
     // Appends the hexes of the unit's charge route to `destination`, start first; nothing when the
     // unit lacks Position, Allegiance, Mobility or Obstruction or the search does not reach it.
     static void findChargePath(std::vector<const staticmodel::Hex*>& route, uint32_t unit, int32_t destination,

@@ -75,17 +75,17 @@ std::pair<float, float> predictMelee(const OrderServices& services, uint32_t att
     const state::EntityManager& entities = services.entities;
     if (services.combatContext == nullptr)
         return {0.0f, 0.0f};
-    const gamerules::CombatContext& context = *services.combatContext;
+    const combat::CombatContext& context = *services.combatContext;
     if (entities.hasComponents(target, bit(ComponentType::SpaceDefence))) {
-        const gamerules::SpaceCloseCombat fight(attacker, target, weapon, false, context);
+        const combat::SpaceCloseCombat fight(attacker, target, weapon, false, context);
         return {fight.attack.expectedLosses, fight.counterAttack.expectedLosses};
     }
     if (entities.hasComponents(target, bit(ComponentType::AncientDefence))) {
-        const gamerules::AncientCloseCombat fight(attacker, target, weapon, context, hex, false);
+        const combat::AncientCloseCombat fight(attacker, target, weapon, context, hex, false);
         return {fight.expectedAttackerHits, fight.expectedDefenderHits};
     }
     if (entities.hasComponents(target, bit(ComponentType::NapoleonicDefence))) {
-        const gamerules::NapoleonicCloseCombat fight(attacker, target, weapon, context);
+        const combat::NapoleonicCloseCombat fight(attacker, target, weapon, context);
         return {fight.expectedAttackerHits, fight.expectedDefenderHits};
     }
     return {0.0f, 0.0f};
@@ -212,12 +212,12 @@ void addChargesFromHex(uint32_t unit, const staticmodel::Hex& from, int32_t step
             float attackerHits = 0.0f;
             float defenderHits = 0.0f;
             bool evades = false;
-            const gamerules::CombatContext* context = services.combatContext;
+            const combat::CombatContext* context = services.combatContext;
             if (entities.hasComponents(target, bit(ComponentType::NapoleonicDefence))) {
                 if (!canFightHorseAndMusket(entities, unit, target))
                     continue;
                 if (context != nullptr) {
-                    const gamerules::NapoleonicCloseCombat fight(unit, target, close.weapon, *context, &from);
+                    const combat::NapoleonicCloseCombat fight(unit, target, close.weapon, *context, &from);
                     if (!fight.chargeAllowed)
                         continue;
                     attackerHits = fight.expectedAttackerHits;
@@ -226,13 +226,13 @@ void addChargesFromHex(uint32_t unit, const staticmodel::Hex& from, int32_t step
                 }
             } else if (entities.hasComponents(target, bit(ComponentType::SpaceDefence))) {
                 if (context != nullptr) {
-                    const gamerules::SpaceCloseCombat fight(unit, target, close.weapon, true, *context);
+                    const combat::SpaceCloseCombat fight(unit, target, close.weapon, true, *context);
                     attackerHits = fight.attack.expectedLosses;
                     defenderHits = fight.counterAttack.expectedLosses;
                 }
             } else if (entities.hasComponents(target, bit(ComponentType::AncientDefence))) {
                 if (context != nullptr) {
-                    const gamerules::AncientCloseCombat fight(unit, target, close.weapon, *context, &from, true);
+                    const combat::AncientCloseCombat fight(unit, target, close.weapon, *context, &from, true);
                     if (!fight.chargeAllowed)
                         continue;
                     attackerHits = fight.expectedAttackerHits;

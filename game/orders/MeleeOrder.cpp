@@ -34,8 +34,8 @@ flatbuffers::Offset<void> MeleeOrder::serialize(flatbuffers::FlatBufferBuilder& 
     return table.Finish().Union();
 }
 
-std::unique_ptr<gamerules::CloseCombat> MeleeOrder::createCloseCombat(const MeleeOrder& order,
-    const gamerules::CombatContext& context)
+std::unique_ptr<combat::CloseCombat> MeleeOrder::createCloseCombat(const MeleeOrder& order,
+    const combat::CombatContext& context)
 {
     using components::ComponentType;
     const state::EntityManager& entities = context.entities;
@@ -45,11 +45,11 @@ std::unique_ptr<gamerules::CloseCombat> MeleeOrder::createCloseCombat(const Mele
         return nullptr;
     const uint32_t target = order.m_target;
     if (entities.hasComponents(target, components::componentBit(ComponentType::NapoleonicDefence)))
-        return std::make_unique<gamerules::NapoleonicCloseCombat>(order.m_entity, target, close->weapon, context, hex);
+        return std::make_unique<combat::NapoleonicCloseCombat>(order.m_entity, target, close->weapon, context, hex);
     if (entities.hasComponents(target, components::componentBit(ComponentType::SpaceDefence)))
-        return std::make_unique<gamerules::SpaceCloseCombat>(order.m_entity, target, close->weapon, false, context);
+        return std::make_unique<combat::SpaceCloseCombat>(order.m_entity, target, close->weapon, false, context);
     if (entities.hasComponents(target, components::componentBit(ComponentType::AncientDefence)))
-        return std::make_unique<gamerules::AncientCloseCombat>(order.m_entity, target, close->weapon, context, hex, false);
+        return std::make_unique<combat::AncientCloseCombat>(order.m_entity, target, close->weapon, context, hex, false);
     return nullptr;
 }
 

@@ -3,10 +3,10 @@
 
 #include "orders/OrderKind.h"
 
-namespace gamerules {
+namespace combat {
 class CloseCombat;
 struct CombatContext;
-} // namespace gamerules
+} // namespace combat
 
 namespace orders {
 
@@ -31,8 +31,8 @@ public:
 
     // The close combat that predicts (or resolves) the melee, by the target's rules family; null
     // without a close weapon, without a hex under the attacker or for a target of no family.
-    static std::unique_ptr<gamerules::CloseCombat> createCloseCombat(const MeleeOrder& order,
-        const gamerules::CombatContext& context);
+    static std::unique_ptr<combat::CloseCombat> createCloseCombat(const MeleeOrder& order,
+        const combat::CombatContext& context);
 
 private:
     uint32_t m_entity;

@@ -8,7 +8,10 @@
 // concrete object, and the protected destructor keeps anyone from deleting through the base.
 #pragma once
 
+#include "logic/Forward.h"
 #include "orders/OrderType.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,18 +22,6 @@ class FlatBufferBuilder;
 template <typename T>
 struct Offset;
 } // namespace flatbuffers
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-} // namespace logic
-namespace staticmodel {
-class Mod;
-class World;
-} // namespace staticmodel
-namespace state {
-class EntityManager;
-}
 
 namespace orders {
 

@@ -16,27 +16,16 @@
 // system schedules its per-step failure check through this callback.
 #pragma once
 
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace core {
-class PlayerRoster;
-}
-namespace gamerules {
-class BattleLogSink;
-}
-namespace logic {
-class EntityInfo;
-class PositionInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class World;
-}
 
 namespace orders {
 

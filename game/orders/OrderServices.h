@@ -3,29 +3,15 @@
 // the bundle; the pointers may be null where noted.
 #pragma once
 
-namespace components {
-class BlueprintManager;
-}
-namespace gamerules {
-class CombatFactory;
+#include "components/Forward.h"
+#include "logic/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
+namespace combat {
 struct CombatContext;
-} // namespace gamerules
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-class VisionInfo;
-} // namespace logic
-namespace state {
-class EntityManager;
-struct TurnRecords;
-}
-namespace staticmodel {
-class Mod;
-class World;
-} // namespace staticmodel
+class CombatFactory;
+} // namespace combat
 
 namespace orders {
 
@@ -46,10 +32,10 @@ struct OrderServices {
     const state::TurnRecords& records;
     components::BlueprintManager& blueprints;
     // The combat rules' predictions; null where no generator needs them (tools, tests).
-    const gamerules::CombatFactory* combatFactory = nullptr;
+    const combat::CombatFactory* combatFactory = nullptr;
     // What the close-combat rules read when they predict a melee or charge; null: no prediction
     // (both expected values 0).
-    const gamerules::CombatContext* combatContext = nullptr;
+    const combat::CombatContext* combatContext = nullptr;
     // The entities waiting off the map; null when there are none.
     const OffMapEntities* offMap = nullptr;
 };

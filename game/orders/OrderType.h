@@ -7,6 +7,11 @@
 
 namespace orders {
 
+// Declared with the rules below, which ask about them; named here as the orders' own.
+using logic::kOrderTypeCount;
+using logic::OrderType;
+using logic::unionTypeOf;
+
 // The kind's name ("Move" ... "PathMove", "COUNT" for 19); "[Unknown OrderType]" outside 0 to 19.
 std::string_view orderTypeName(OrderType type);
 

@@ -176,16 +176,17 @@ DispatchOutcome PossibleOrders::issueOrder(std::shared_ptr<Order> order, OrderDi
     return m_dispatcher.dispatch(std::move(order), m_side, false, std::move(completion));
 }
 
-void PossibleOrders::collectActiveUnits(std::set<uint32_t>& units, bool broad, bool includePlanned)
+void PossibleOrders::collectActiveUnits(std::set<uint32_t>& units, ActiveScope scope, PlannedUnits planned)
 {
     if (!maySideActNow() || m_suspended)
         return;
+    const bool broad = scope == ActiveScope::Broad;
     findUnitsAbleToMove(units, m_services);
     findUnitsWithRangedTargets(units, m_services);
     findUnitsAbleToMorph(units, broad, m_services);
     if (broad)
         findTransportersAbleToUnload(units, broad, m_services);
-    if (includePlanned) {
+    if (planned == PlannedUnits::Include) {
         const state::EntityManager& entities = m_services.entities;
         const uint64_t planned = bit(ComponentType::Plan) | bit(ComponentType::Allegiance) | bit(ComponentType::BehaviourTree);
         for (const uint32_t id : entities.holdersInIdOrder(ComponentType::Plan))

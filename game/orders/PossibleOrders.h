@@ -23,6 +23,12 @@ namespace orders {
 class Order;
 class OrderDispatcher;
 
+// Which units count as still able to act: Strict leaves out units that have morphed or moved this
+// turn from those that could morph, and transporters that could unload; Broad counts them all.
+enum class ActiveScope { Strict, Broad };
+// Whether units carrying a plan count as active too.
+enum class PlannedUnits { Leave, Include };
+
 class PossibleOrders {
 public:
     // Orders of the side entity `side`, issued through `dispatcher`; both outlive this.
@@ -49,7 +55,7 @@ public:
 
     // ---- Summaries ----
     // Adds this side's units that can still act (nothing unless this side may act now).
-    void collectActiveUnits(std::set<uint32_t>& units, bool broad, bool includePlanned);
+    void collectActiveUnits(std::set<uint32_t>& units, ActiveScope scope, PlannedUnits planned);
     // True when the side has nothing left to do; `onlyOffMapLeft` tells that only units waiting
     // off the map could still act.
     bool allUnitsDone(bool& onlyOffMapLeft);

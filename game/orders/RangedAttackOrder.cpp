@@ -76,20 +76,20 @@ flatbuffers::Offset<void> RangedAttackOrder::serialize(flatbuffers::FlatBufferBu
     return table.Finish().Union();
 }
 
-std::unique_ptr<gamerules::RangedCombat> RangedAttackOrder::createCombat(const gamerules::CombatContext& context) const
+std::unique_ptr<combat::RangedCombat> RangedAttackOrder::createCombat(const combat::CombatContext& context) const
 {
     using components::ComponentType;
     const state::EntityManager& entities = context.entities;
     if (entities.hasComponents(m_target, components::componentBit(ComponentType::TankDefence)))
-        return std::make_unique<gamerules::TankCombat>(m_entity, m_target, m_weapon, context);
+        return std::make_unique<combat::TankCombat>(m_entity, m_target, m_weapon, context);
     if (entities.hasAnyComponent(m_target,
             components::componentBit(ComponentType::NapoleonicDefence) | components::componentBit(ComponentType::AncientDefence)))
-        return std::make_unique<gamerules::NapoleonicCombat>(m_entity, m_target, m_weapon, context);
+        return std::make_unique<combat::NapoleonicCombat>(m_entity, m_target, m_weapon, context);
     if (!entities.hasComponents(m_target, components::componentBit(ComponentType::SpaceDefence)))
         return nullptr;
     if (context.mod.usesFireTeamCombat())
-        return std::make_unique<gamerules::ModernCombat>(m_entity, m_firer, m_target, m_weaponIndex, context);
-    return std::make_unique<gamerules::SpaceCombat>(m_entity, m_firer, m_target, m_weaponIndex, context);
+        return std::make_unique<combat::ModernCombat>(m_entity, m_firer, m_target, m_weaponIndex, context);
+    return std::make_unique<combat::SpaceCombat>(m_entity, m_firer, m_target, m_weaponIndex, context);
 }
 
 } // namespace orders

@@ -2,14 +2,12 @@
 #pragma once
 
 #include "orders/OrderKind.h"
+#include "staticmodel/Forward.h"
 
-namespace gamerules {
-class RangedCombat;
+namespace combat {
 struct CombatContext;
-} // namespace gamerules
-namespace staticmodel {
-struct RangedWeaponSpec;
-}
+class RangedCombat;
+} // namespace combat
 
 namespace orders {
 
@@ -45,7 +43,7 @@ public:
     // The rules object that predicts (or resolves) this attack, chosen by the target's defence as
     // the combat factory chooses: tank, Napoleonic (also for Ancient targets), then the modern
     // fire-team or the Space rule; null for a target without a defence the rules know.
-    std::unique_ptr<gamerules::RangedCombat> createCombat(const gamerules::CombatContext& context) const;
+    std::unique_ptr<combat::RangedCombat> createCombat(const combat::CombatContext& context) const;
 
 private:
     uint32_t m_entity;

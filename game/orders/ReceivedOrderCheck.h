@@ -11,15 +11,11 @@
 // - Every hex index names a hex of the map; costs are ones the builders give.
 #pragma once
 
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <string>
-
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class World;
-}
 
 namespace orders {
 

@@ -5,17 +5,13 @@
 #pragma once
 
 #include "orders/Order.h"
+#include "staticmodel/Forward.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-namespace staticmodel {
-struct RangedWeaponSpec;
-class WeaponSpecManager;
-} // namespace staticmodel
 
 namespace orders {
 

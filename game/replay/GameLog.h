@@ -9,10 +9,16 @@
 #pragma once
 
 #include "armies/ForceLog.h"
+#include "components/Forward.h"
+#include "core/Forward.h"
 #include "gamerules/BattleLogSink.h"
+#include "logic/Forward.h"
 #include "orders/OrderType.h"
 #include "replay/AttackSequenceSummary.h"
 #include "replay/LogUploader.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include "base/Vec3.h"
 
@@ -28,33 +34,8 @@
 #include <string>
 #include <vector>
 
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-class BlueprintHelp;
-}
-namespace logic {
-class EntityInfo;
-class PositionInfo;
-}
-namespace scripting {
-class CommandManager;
-class EventData;
-class EventManager;
-class EventType;
-class Timer;
-}
 namespace net {
 class Client;
-}
-namespace components {
-class BlueprintManager;
-}
-namespace core {
-class PlayerRoster;
 }
 namespace scores {
 class BattleReport;
@@ -140,7 +121,7 @@ public:
 
     // gamerules::BattleLogSink
     void logOrder(const orders::Order& order, uint32_t side, bool fromRemoteOrReplay) override;
-    void logRangedAttack(const gamerules::RangedCombat& result) override;
+    void logRangedAttack(const combat::RangedCombat& result) override;
     void markOverwatchAttack() override { m_overwatchNext = true; }
     void logRandomValues(const RandomValuesRecord& record) override;
     bool isExiting() const override { return m_sendingAtExit; }

@@ -56,10 +56,10 @@ void GameLog::logOrder(const orders::Order& order, uint32_t side, bool fromRemot
     logOrderRecord(describeOrder(order), side, fromRemoteOrReplay);
 }
 
-void GameLog::logRangedAttack(const gamerules::RangedCombat& result)
+void GameLog::logRangedAttack(const combat::RangedCombat& result)
 {
     // Only the modern rules' results are recorded.
-    const auto* modern = dynamic_cast<const gamerules::ModernCombat*>(&result);
+    const auto* modern = dynamic_cast<const combat::ModernCombat*>(&result);
     if (!modern)
         return;
     RangedAttackRecord record;

@@ -2,14 +2,11 @@
 // finished campaign reach a definition's threshold. The awarded set lives for the run only.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
-
-namespace staticmodel {
-class AchievementDefinitions;
-class Campaign;
-}
 
 namespace scores {
 

@@ -4,23 +4,16 @@
 #pragma once
 
 #include "components/SideComponent.h"
+#include "core/Forward.h"
 #include "scores/ScenarioScore.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class Mod;
-}
-namespace core {
-class PlayerRoster;
-}
 
 namespace scores {
 

@@ -6,20 +6,14 @@
 // the old one only once it is whole.
 #pragma once
 
+#include "components/Forward.h"
 #include "scores/PlayerStats.h"
 #include "scores/ScenarioScore.h"
+#include "staticmodel/Forward.h"
 
 #include <map>
 #include <memory>
 #include <string>
-
-namespace staticmodel {
-class AchievementDefinitions;
-class CampaignList;
-}
-namespace components {
-class BlueprintManager;
-}
 
 namespace scores {
 

@@ -2,6 +2,11 @@
 // the local scores) and, within the run, the computer units destroyed since the last loss.
 #pragma once
 
+#include "core/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -9,19 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-
-namespace staticmodel {
-class AchievementDefinitions;
-}
-namespace state {
-class EntityManager;
-}
-namespace core {
-class PlayerRoster;
-}
-namespace scripting {
-class EventManager;
-}
 
 namespace scores {
 

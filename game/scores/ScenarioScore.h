@@ -2,14 +2,12 @@
 // or against people), and the campaign progress the menus draw from them.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-
-namespace staticmodel {
-class Campaign;
-}
 
 namespace scores {
 

@@ -285,7 +285,7 @@ void EventManager::removeCombatEventListeners(const void* owner)
     std::erase_if(m_combatListeners, [owner](const auto& entry) { return entry.first == owner; });
 }
 
-void EventManager::fireCombatEvent(const gamerules::EventReport& report)
+void EventManager::fireCombatEvent(const combat::EventReport& report)
 {
     // Listeners added while a report passes hear the next one; a listener removed meanwhile
     // shortens the walk. The listener runs from a copy, which outlives its own removal.

@@ -18,9 +18,9 @@
 #include <variant>
 #include <vector>
 
-namespace gamerules {
+namespace combat {
 struct EventReport;
-}
+} // namespace combat
 
 namespace scripting {
 
@@ -43,7 +43,7 @@ public:
         std::function<void(uint32_t, uint32_t, const std::string&, int32_t, int32_t, int32_t)>>; // 0xC1AA000
 
     using GlobalListener = std::function<void(const EventData&)>;
-    using CombatListener = std::function<void(const gamerules::EventReport&)>;
+    using CombatListener = std::function<void(const combat::EventReport&)>;
 
     // Builds the 60 event types with their signatures and parameter names.
     EventManager();
@@ -86,7 +86,7 @@ public:
     // (may be null) lets an object that goes before the manager take its listeners away.
     void addCombatEventListener(CombatListener listener, const void* owner = nullptr);
     void removeCombatEventListeners(const void* owner);
-    void fireCombatEvent(const gamerules::EventReport& report);
+    void fireCombatEvent(const combat::EventReport& report);
 
     // --- Event types ---------------------------------------------------------------------------
     const EventType& eventType(EventTypeId event) const { return *m_types[static_cast<size_t>(event)]; }

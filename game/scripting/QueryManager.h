@@ -4,6 +4,7 @@
 // evaluation. Every query returns a 32-bit float; truth values are 1 and 0.
 #pragma once
 
+#include "core/Forward.h"
 #include "scripting/QueryRecord.h"
 #include "scripting/Signature.h"
 
@@ -11,11 +12,6 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
-
-namespace core {
-class Config;
-}
-
 
 namespace scripting {
 

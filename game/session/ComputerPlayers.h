@@ -4,7 +4,12 @@
 #pragma once
 
 #include "ai/ThinkingTimeMonitor.h"
+#include "components/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
 #include "session/PlayerManager.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,36 +22,15 @@ class AIRandom;
 class PathFinder;
 class SharedAICache;
 } // namespace ai
-namespace components {
-class BlueprintManager;
-}
-namespace gamerules {
-class CombatFactory;
+namespace combat {
 struct CombatContext;
-} // namespace gamerules
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class MoveInfo;
-class PositionInfo;
-class VisionInfo;
-} // namespace logic
+class CombatFactory;
+} // namespace combat
 namespace orders {
 class AIAccelerator;
 class OffMapEntities;
 class OrderDispatcher;
 } // namespace orders
-namespace scripting {
-class EventManager;
-class Timer;
-} // namespace scripting
-namespace state {
-struct TurnRecords;
-}
-namespace staticmodel {
-class Mod;
-}
 
 namespace core {
 
@@ -74,9 +58,9 @@ struct ComputerPlayerServices {
     state::EntityManager& entities;
     scripting::EventManager& events;
     const staticmodel::Mod& mod;
-    gamerules::CombatFactory& combatFactory;
+    combat::CombatFactory& combatFactory;
     // What the close-combat rules read when the lists predict a melee or a charge.
-    const gamerules::CombatContext& combatContext;
+    const combat::CombatContext& combatContext;
     logic::CombatInfo& combat;
     logic::EntityInfo& entityInfo;
     logic::PositionInfo& positions;

@@ -256,9 +256,9 @@ struct Game::Parts final : private ScenarioObserver {
         floating, log, positions};
     gamerules::LongDistanceHexPathPool pathPool;
     ai::SharedAICache sharedAICache{pathPool};
-    gamerules::CombatContext combatContext{game.m_mod, entities, positions, combat, nullptr, &turnRecords, &entityInfo,
+    combat::CombatContext combatContext{game.m_mod, entities, positions, combat, nullptr, &turnRecords, &entityInfo,
         &treeQueries, &game.m_mod.getLeadershipTestModifiers()};
-    gamerules::CombatFactory combatFactory{combatContext};
+    combat::CombatFactory combatFactory{combatContext};
     ai::PathFinder pathFinder{pathPool};
     ai::AIRandom aiRandom;
     ai::SteadyAIClock steadyClock;
@@ -620,8 +620,8 @@ const scripting::ScriptMethodFactory& Game::scriptMethods() const { return m_par
 sound::SoundManager* Game::soundManager() { return m_parts->soundManager.get(); }
 sound::MusicPlayer* Game::musicPlayer() { return m_parts->music.get(); }
 orders::AIAccelerator& Game::accelerator() { return m_parts->accelerator; }
-gamerules::CombatFactory& Game::combatFactory() { return m_parts->combatFactory; }
-gamerules::CombatContext& Game::combatContext() { return m_parts->combatContext; }
+combat::CombatFactory& Game::combatFactory() { return m_parts->combatFactory; }
+combat::CombatContext& Game::combatContext() { return m_parts->combatContext; }
 ai::SharedAICache& Game::sharedAICache() { return m_parts->sharedAICache; }
 ai::PathFinder& Game::pathFinder() { return m_parts->pathFinder; }
 ai::AIRandom& Game::aiRandom() { return m_parts->aiRandom; }

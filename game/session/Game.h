@@ -184,8 +184,8 @@ public:
     sound::SoundManager* soundManager();
     sound::MusicPlayer* musicPlayer();
     orders::AIAccelerator& accelerator();
-    gamerules::CombatFactory& combatFactory();
-    gamerules::CombatContext& combatContext();
+    combat::CombatFactory& combatFactory();
+    combat::CombatContext& combatContext();
     ai::SharedAICache& sharedAICache();
     ai::PathFinder& pathFinder();
     ai::AIRandom& aiRandom();

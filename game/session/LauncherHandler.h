@@ -8,6 +8,10 @@
 // Without launch parameters (the normal case) `start` returns false and the start menu opens.
 #pragma once
 
+#include "core/Forward.h"
+#include "scripting/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,13 +22,7 @@ class FixedArmies;
 } // namespace armies
 namespace core {
 class Session;
-}
-namespace scripting {
-class CommandManager;
-}
-namespace staticmodel {
-class Mod;
-}
+} // namespace core
 
 namespace net {
 

@@ -10,6 +10,8 @@
 #include "art/Frames.h"
 #include "art/SpriteEmitterParticles.h"
 #include "base/Vec2.h"
+#include "core/Forward.h"
+#include "staticmodel/Forward.h"
 #include "staticview/WorldRepresentation.h"
 #include "staticview/WorldRepresentationBuilder.h"
 
@@ -23,13 +25,6 @@ namespace ax {
 class MeshRenderer;
 class Node;
 class Scene;
-}
-namespace core {
-class Config;
-}
-namespace staticmodel {
-class Mod;
-class World;
 }
 
 namespace core {

@@ -7,7 +7,10 @@
 #pragma once
 
 #include "core/PlayerRoster.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
 #include "state/StateWriter.h"
+#include "staticmodel/Forward.h"
 
 #include <rapidjson/fwd.h>
 
@@ -19,15 +22,6 @@
 
 namespace orders {
 class PossibleOrders;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class World;
-}
-namespace scripting {
-class CommandManager;
 }
 namespace vdl::utils {
 class JsonWriter;

@@ -4,14 +4,12 @@
 #pragma once
 
 #include "scores/AchievementManager.h"
+#include "scripting/Forward.h"
 
 #include <memory>
 #include <set>
 #include <string>
 
-namespace scripting {
-class CommandManager;
-}
 namespace scores {
 class LocalPlayerCollection;
 struct LocalPlayerContext;

@@ -7,7 +7,12 @@
 // log line.
 #pragma once
 
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
 #include "state/StateBuilder.h"
+#include "staticmodel/Forward.h"
 #include "systems/ReplayServices.h"
 
 #include <rapidjson/document.h>
@@ -19,14 +24,6 @@
 #include <string>
 #include <vector>
 
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-class StateWriter;
-}
 namespace systems {
 class ReplaySystem;
 class SystemManager;
@@ -34,24 +31,13 @@ class SystemManager;
 namespace net {
 class Client;
 }
-namespace scripting {
-class CommandManager;
-class EventManager;
-}
-namespace logic {
-class MoveInfo;
-class PositionInfo;
-}
 namespace replay {
 class GameLog;
-}
-namespace gamerules {
-class Die;
 }
 namespace scripting {
 class StateCommands;
 class TestCommands;
-}
+} // namespace scripting
 namespace armies {
 class ArmySession;
 }

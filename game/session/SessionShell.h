@@ -4,15 +4,12 @@
 #pragma once
 
 #include "net/SessionWindows.h"
+#include "staticmodel/Forward.h"
 
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace staticmodel {
-class World;
-}
 
 namespace core {
 

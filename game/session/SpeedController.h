@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/AccelerationControl.h"
+#include "scripting/Forward.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,9 +14,6 @@
 
 namespace systems {
 class SystemManager;
-}
-namespace scripting {
-class Timer;
 }
 
 namespace core {

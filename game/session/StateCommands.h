@@ -3,17 +3,15 @@
 // scores, the AI's stance and areas, the camera and turn-level switches.
 #pragma once
 
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <string>
 
 namespace state {
-class EntityManager;
-class SpawnableManager;
 class Spawner;
-}
-namespace staticmodel {
-class World;
-}
+} // namespace state
 namespace replay {
 class GameLog;
 }

@@ -2,14 +2,12 @@
 // and the state of the automatic scenario-load test.
 #pragma once
 
+#include "core/Forward.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace core {
-class Config;
-}
 
 namespace scripting {
 

@@ -5,14 +5,12 @@
 // only.
 #pragma once
 
+#include "core/Forward.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace core {
-class Config;
-}
 
 namespace sound {
 

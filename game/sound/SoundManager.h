@@ -6,19 +6,14 @@
 // and kept; a file that cannot be read is logged once and stays silent.
 #pragma once
 
+#include "core/Forward.h"
+#include "scripting/Forward.h"
 #include "sound/SoundPlayer.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-
-namespace core {
-class Config;
-}
-namespace scripting {
-class CommandManager;
-}
 
 namespace sound {
 

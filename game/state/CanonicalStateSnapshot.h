@@ -12,13 +12,11 @@
 // Floats are written as the double they widen to, in RapidJSON's shortest form ("3.0", "0.5").
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace staticmodel {
-class MapGrid;
-}
 
 namespace state {
 

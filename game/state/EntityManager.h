@@ -17,9 +17,11 @@
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "components/EntityAccess.h"
+#include "components/Forward.h"
 #include "scripting/ScriptWorld.h"
 #include "state/EntityRecordTable.h"
 #include "state/NodePool.h"
+#include "staticmodel/Forward.h"
 
 #include <array>
 #include <cstdint>
@@ -28,14 +30,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace components {
-class ActionPointsComponent;
-class Blueprint;
-class DraftEntity;
-} // namespace components
-namespace staticmodel {
-class World;
-}
 namespace vdl::utils {
 class JsonWriter;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "components/ComponentType.h"
+#include "components/Forward.h"
 
 #include <array>
 #include <cstdint>
@@ -18,11 +19,6 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-namespace components {
-class Blueprint;
-class Component;
-} // namespace components
 
 namespace state {
 

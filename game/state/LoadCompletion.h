@@ -4,10 +4,7 @@
 #pragma once
 
 #include "state/SpawnType.h"
-
-namespace staticmodel {
-class World;
-}
+#include "staticmodel/Forward.h"
 
 namespace state {
 

@@ -3,9 +3,7 @@
 // logic::PositionInfo implements it.
 #pragma once
 
-namespace staticmodel {
-class World;
-}
+#include "staticmodel/Forward.h"
 
 namespace state {
 

@@ -4,16 +4,12 @@
 #pragma once
 
 #include "components/DraftEntity.h"
+#include "components/Forward.h"
 #include "utils/JsonHandler.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
-
-namespace components {
-class Blueprint;
-class BlueprintManager;
-}
 
 namespace state {
 

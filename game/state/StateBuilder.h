@@ -11,9 +11,12 @@
 #pragma once
 
 #include "components/DraftEntity.h"
+#include "components/Forward.h"
 #include "components/SideComponent.h"
+#include "scripting/Forward.h"
 #include "state/EntityManager.h"
 #include "state/ParticipantValidator.h"
+#include "staticmodel/Forward.h"
 #include "utils/JsonHandler.h"
 
 #include <cstdint>
@@ -24,21 +27,8 @@
 #include <utility>
 #include <vector>
 
-namespace components {
-class BlueprintManager;
-}
 namespace net {
 class Challenge;
-}
-namespace scripting {
-class CommandManager;
-class EventManager;
-class QueryManager;
-class TriggerRunner;
-}
-namespace staticmodel {
-class World;
-class WorldBuilder;
 }
 
 namespace state {

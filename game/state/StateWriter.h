@@ -5,12 +5,11 @@
 // at any point leaves the previous file as it was; every failure is logged and returned.
 #pragma once
 
+#include "core/Forward.h"
+
 #include <cstddef>
 #include <string>
 
-namespace core {
-class PlayerRoster;
-}
 namespace vdl::utils {
 class JsonWriter;
 }

@@ -9,6 +9,7 @@
 #include "base/Vec2.h"
 #include "components/Component.h"
 #include "components/ComponentType.h"
+#include "components/Forward.h"
 
 #include <array>
 #include <cstdint>
@@ -18,10 +19,6 @@
 
 namespace vdl::utils {
 class JsonWriter;
-}
-namespace components {
-class Blueprint;
-class DraftEntity;
 }
 
 namespace state {

@@ -1,6 +1,6 @@
 #include "staticmodel/AncientCloseModifier.h"
 
-namespace gamerules {
+namespace staticmodel {
 
 const char* AncientCloseModifier::typeName() const
 {
@@ -9,4 +9,4 @@ const char* AncientCloseModifier::typeName() const
     return ancientCloseModifierTypeNames[static_cast<std::size_t>(type_)];
 }
 
-} // namespace gamerules
+} // namespace staticmodel

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace gamerules {
+namespace staticmodel {
 
 inline constexpr std::array<const char*, 23> ancientCloseModifierTypeNames{"Armour2", "Armour4", "Shock1", "Shock2",
     "Fragile1", "Fragile2", "TerrainCapable", "Uphill", "BehindHexEdgeTerrain", "AttackingFlank", "InDitchOrStream",
@@ -34,4 +34,4 @@ private:
     std::string icon_;
 };
 
-} // namespace gamerules
+} // namespace staticmodel

@@ -16,11 +16,11 @@ public:
     explicit AncientCloseModifierTable(const rapidjson::Value* value);
 
     // The modifier of `type`; a type outside the table gives type 0.
-    const gamerules::AncientCloseModifier& get(int type) const;
+    const staticmodel::AncientCloseModifier& get(int type) const;
     std::size_t size() const { return modifiers_.size(); }
 
 private:
-    std::vector<gamerules::AncientCloseModifier> modifiers_;
+    std::vector<staticmodel::AncientCloseModifier> modifiers_;
 };
 
 } // namespace staticmodel

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace gamerules {
+namespace staticmodel {
 
 class CloseModifier {
 public:
@@ -17,4 +17,4 @@ public:
     virtual const std::string& icon() const = 0;
 };
 
-} // namespace gamerules
+} // namespace staticmodel

@@ -123,12 +123,12 @@ Mod::Mod(SideSpecList& sides, ArtDefinition art, core::Config& config, float hit
     interpenetrationTypes_ = std::make_unique<InterpenetrationTypeList>();
     secondaryHexTerrains_ = std::make_unique<SecondaryHexTerrainList>(emptyObject, *interpenetrationTypes_);
     hexSideTerrains_ = std::make_unique<HexSideTerrainList>(emptyObject, *interpenetrationTypes_);
-    tankModifiers_ = std::make_unique<gamerules::TankModifierTable>(gamerules::readRangedModifiers(nullptr));
+    tankModifiers_ = std::make_unique<staticmodel::TankModifierTable>(staticmodel::readRangedModifiers(nullptr));
     napoleonicRangedModifiers_ = std::make_unique<NapoleonicRangedModifierTable>(nullptr);
-    napoleonicCloseModifiers_ = std::make_unique<gamerules::NapoleonicCloseModifierTable>(nullptr);
+    napoleonicCloseModifiers_ = std::make_unique<staticmodel::NapoleonicCloseModifierTable>(nullptr);
     ancientCloseModifiers_ = std::make_unique<AncientCloseModifierTable>(nullptr);
     napoleonicMoraleModifiers_ = std::make_unique<NapoleonicMoraleModifierTable>(nullptr);
-    leadershipTestModifiers_ = std::make_unique<gamerules::MoraleModifierTable>(gamerules::readMoraleModifiers(nullptr));
+    leadershipTestModifiers_ = std::make_unique<staticmodel::MoraleModifierTable>(staticmodel::readMoraleModifiers(nullptr));
     napoleonicTroops_ = std::make_unique<NapoleonicTroopList>(nullptr);
     ancientTroops_ = std::make_unique<AncientTroopList>(nullptr);
     campaigns_ = std::make_unique<CampaignList>(emptyArray, sides_);
@@ -186,10 +186,10 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
     VANDREL_MOD_SIMPLE_KEYS(VANDREL_MOD_READ)
 #undef VANDREL_MOD_READ
 
-    tankModifiers_ = std::make_unique<gamerules::TankModifierTable>(gamerules::readRangedModifiers(optionalMember(root, "tankmodifiers")));
+    tankModifiers_ = std::make_unique<staticmodel::TankModifierTable>(staticmodel::readRangedModifiers(optionalMember(root, "tankmodifiers")));
     napoleonicRangedModifiers_ = std::make_unique<NapoleonicRangedModifierTable>(optionalMember(root, "napoleonicrangedmodifiers"));
     napoleonicCloseModifiers_ =
-        std::make_unique<gamerules::NapoleonicCloseModifierTable>(optionalMember(root, "napoleonicclosemodifiers"));
+        std::make_unique<staticmodel::NapoleonicCloseModifierTable>(optionalMember(root, "napoleonicclosemodifiers"));
     ancientCloseModifiers_ = std::make_unique<AncientCloseModifierTable>(optionalMember(root, "ancientclosemodifiers"));
     napoleonicTroops_ = std::make_unique<NapoleonicTroopList>(optionalMember(root, "napoleonictroops"));
     ancientTroops_ = std::make_unique<AncientTroopList>(optionalMember(root, "ancienttroops"));
@@ -241,8 +241,8 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
         cameraMapBorders_.east = requireNumber(*borders, "east");
     }
     napoleonicMoraleModifiers_ = std::make_unique<NapoleonicMoraleModifierTable>(optionalMember(root, "napoleonicmoralemodifiers"));
-    leadershipTestModifiers_ = std::make_unique<gamerules::MoraleModifierTable>(
-        gamerules::readMoraleModifiers(optionalMember(root, "napoleonicmoralemodifiers")));
+    leadershipTestModifiers_ = std::make_unique<staticmodel::MoraleModifierTable>(
+        staticmodel::readMoraleModifiers(optionalMember(root, "napoleonicmoralemodifiers")));
     statTypeLists_ = std::make_unique<StatTypeLists>(root);
     if (getMaxArmySize_ < getMinArmySize_) {
         logger_log(LOGGER_WARNING, "maxArmySize = %d < minArmySize = %d", getMaxArmySize_, getMinArmySize_);

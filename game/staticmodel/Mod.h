@@ -9,6 +9,7 @@
 #include "base/Color3B.h"
 #include "base/Color4B.h"
 #include "base/Vec2.h"
+#include "core/Forward.h"
 #include "staticmodel/ModKeys.h"
 #include "staticmodel/NameTable.h"
 #include "utils/StringPool.h"
@@ -25,16 +26,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace core {
-class Config;
-}
-
-namespace gamerules {
-class MoraleModifierTable;
-class NapoleonicCloseModifierTable;
-class TankModifierTable;
-} // namespace gamerules
-
 namespace staticmodel {
 
 class AchievementDefinitions;
@@ -45,6 +36,8 @@ class HexSideTerrainList;
 class HexTerrainList;
 class InterpenetrationTypeList;
 class LossesMeterArc;
+class MoraleModifierTable;
+class NapoleonicCloseModifierTable;
 class NapoleonicMoraleModifierTable;
 class NapoleonicRangedModifierTable;
 class NapoleonicTroopList;
@@ -53,6 +46,7 @@ class SecondaryHexTerrainList;
 class SideSpecList;
 class StatTypeLists;
 class SymbolLayout;
+class TankModifierTable;
 class WindowLayoutSpacings;
 struct TileGeometry;
 
@@ -109,13 +103,13 @@ public:
 
     // ---- Rules tables ----
     Era getEra() const { return era_; }
-    const gamerules::TankModifierTable& getTankModifiers() const { return *tankModifiers_; }
+    const staticmodel::TankModifierTable& getTankModifiers() const { return *tankModifiers_; }
     const NapoleonicRangedModifierTable& getNapoleonicRangedModifiers() const { return *napoleonicRangedModifiers_; }
-    const gamerules::NapoleonicCloseModifierTable& getNapoleonicCloseModifiers() const { return *napoleonicCloseModifiers_; }
+    const staticmodel::NapoleonicCloseModifierTable& getNapoleonicCloseModifiers() const { return *napoleonicCloseModifiers_; }
     const AncientCloseModifierTable& getAncientCloseModifiers() const { return *ancientCloseModifiers_; }
     const NapoleonicMoraleModifierTable& getNapoleonicMoraleModifiers() const { return *napoleonicMoraleModifiers_; }
     // The 20 leadership-test modifiers the rules read from the same "napoleonicmoralemodifiers".
-    const gamerules::MoraleModifierTable& getLeadershipTestModifiers() const { return *leadershipTestModifiers_; }
+    const staticmodel::MoraleModifierTable& getLeadershipTestModifiers() const { return *leadershipTestModifiers_; }
     const NapoleonicTroopList& getNapoleonicTroops() const { return *napoleonicTroops_; }
     const AncientTroopList& getAncientTroops() const { return *ancientTroops_; }
 
@@ -204,12 +198,12 @@ private:
     std::unique_ptr<InterpenetrationTypeList> interpenetrationTypes_;
     std::unique_ptr<SecondaryHexTerrainList> secondaryHexTerrains_;
     std::unique_ptr<HexSideTerrainList> hexSideTerrains_;
-    std::unique_ptr<gamerules::TankModifierTable> tankModifiers_;
+    std::unique_ptr<staticmodel::TankModifierTable> tankModifiers_;
     std::unique_ptr<NapoleonicRangedModifierTable> napoleonicRangedModifiers_;
-    std::unique_ptr<gamerules::NapoleonicCloseModifierTable> napoleonicCloseModifiers_;
+    std::unique_ptr<staticmodel::NapoleonicCloseModifierTable> napoleonicCloseModifiers_;
     std::unique_ptr<AncientCloseModifierTable> ancientCloseModifiers_;
     std::unique_ptr<NapoleonicMoraleModifierTable> napoleonicMoraleModifiers_;
-    std::unique_ptr<gamerules::MoraleModifierTable> leadershipTestModifiers_;
+    std::unique_ptr<staticmodel::MoraleModifierTable> leadershipTestModifiers_;
     std::unique_ptr<NapoleonicTroopList> napoleonicTroops_;
     std::unique_ptr<AncientTroopList> ancientTroops_;
     std::unique_ptr<CampaignList> campaigns_;

@@ -43,7 +43,7 @@ ReadEntry readEntry(const rapidjson::Value& entry, const char* name)
 
 AncientCloseModifierTable::AncientCloseModifierTable(const rapidjson::Value* value)
 {
-    const auto& names = gamerules::ancientCloseModifierTypeNames;
+    const auto& names = staticmodel::ancientCloseModifierTypeNames;
     for (std::size_t i = 0; i < names.size(); ++i) {
         float amount = 0.0f;
         std::string description = names[i];
@@ -61,7 +61,7 @@ AncientCloseModifierTable::AncientCloseModifierTable(const rapidjson::Value* val
     }
 }
 
-const gamerules::AncientCloseModifier& AncientCloseModifierTable::get(int type) const
+const staticmodel::AncientCloseModifier& AncientCloseModifierTable::get(int type) const
 {
     return modifiers_[type >= 0 && static_cast<std::size_t>(type) < modifiers_.size() ? static_cast<std::size_t>(type) : 0];
 }

@@ -4,7 +4,7 @@
 
 #include <rapidjson/document.h>
 
-namespace gamerules {
+namespace staticmodel {
 
 MoraleModifierTable readMoraleModifiers(const rapidjson::Value* value)
 {
@@ -37,4 +37,4 @@ MoraleModifierTable readMoraleModifiers(const rapidjson::Value* value)
     return table;
 }
 
-} // namespace gamerules
+} // namespace staticmodel

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace gamerules {
+namespace staticmodel {
 
 enum class MoraleModifierType : int32_t {
     WithFriendlyGeneral, AdjacentToFriendlyGeneral, CurrentStrengthPointLoss, InBuildings, HitFromShooting,
@@ -45,4 +45,4 @@ private:
 // member or a non-object gives 0 and an empty description. A non-integer amount is reported.
 MoraleModifierTable readMoraleModifiers(const rapidjson::Value* value);
 
-} // namespace gamerules
+} // namespace staticmodel

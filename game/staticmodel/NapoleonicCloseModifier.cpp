@@ -1,6 +1,6 @@
 #include "staticmodel/NapoleonicCloseModifier.h"
 
-namespace gamerules {
+namespace staticmodel {
 
 const char* NapoleonicCloseModifier::typeName() const
 {
@@ -9,4 +9,4 @@ const char* NapoleonicCloseModifier::typeName() const
     return napoleonicCloseModifierTypeNames[static_cast<std::size_t>(type_)];
 }
 
-} // namespace gamerules
+} // namespace staticmodel

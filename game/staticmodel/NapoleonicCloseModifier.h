@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace gamerules {
+namespace staticmodel {
 
 inline constexpr std::array<const char*, 31> napoleonicCloseModifierTypeNames{"Uphill", "InBuilding",
     "BehindDefensiveHexEdgeTerrain", "BehindFarmWall", "BehindFence", "BehindHedge", "AttackingFlank",
@@ -38,4 +38,4 @@ private:
     std::string icon_;
 };
 
-} // namespace gamerules
+} // namespace staticmodel

@@ -2,7 +2,7 @@
 
 #include <rapidjson/document.h>
 
-namespace gamerules {
+namespace staticmodel {
 
 NapoleonicCloseModifierTable::NapoleonicCloseModifierTable(const rapidjson::Value* value)
 {
@@ -41,4 +41,4 @@ const NapoleonicCloseModifier& NapoleonicCloseModifierTable::get(std::size_t typ
     return modifiers_[type < modifiers_.size() ? type : 0];
 }
 
-} // namespace gamerules
+} // namespace staticmodel

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace gamerules {
+namespace staticmodel {
 
 class NapoleonicCloseModifierTable {
 public:
@@ -24,4 +24,4 @@ private:
     std::vector<NapoleonicCloseModifier> modifiers_;
 };
 
-} // namespace gamerules
+} // namespace staticmodel

@@ -2,7 +2,7 @@
 
 #include <rapidjson/document.h>
 
-namespace gamerules {
+namespace staticmodel {
 
 TankModifierTable readRangedModifiers(const rapidjson::Value* value)
 {
@@ -30,4 +30,4 @@ TankModifierTable readRangedModifiers(const rapidjson::Value* value)
     return TankModifierTable(std::move(entries));
 }
 
-} // namespace gamerules
+} // namespace staticmodel

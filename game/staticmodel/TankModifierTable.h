@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-namespace gamerules {
+namespace staticmodel {
 
 inline constexpr std::array<const char*, 7> tankModifierTypeNames{
     "PartialCover", "FullCover", "Levy", "Raw", "Veteran", "Elite", "CoverFromHills"};
@@ -28,4 +28,4 @@ private:
 // Reads the table from the value of "tankmodifiers" (null when the key is absent).
 TankModifierTable readRangedModifiers(const rapidjson::Value* value);
 
-} // namespace gamerules
+} // namespace staticmodel

@@ -13,6 +13,8 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "core/Forward.h"
+#include "staticmodel/Forward.h"
 #include "staticview/WorldRepresentation.h"
 
 #include <memory>
@@ -27,13 +29,6 @@ class ArtInfo;
 class FrameAnimationManager;
 class Frames;
 class MapCapture;
-}
-namespace core {
-class Config;
-}
-namespace staticmodel {
-class Mod;
-class World;
 }
 
 namespace staticview {

@@ -288,7 +288,7 @@ void AntiAircraftSystem::resolveAntiAircraftFire(uint32_t outer, uint32_t shoote
     if (chosen != nullptr) {
         const std::string attacker = displayName(outer);
         const std::string verb = success ? "destroys" : "misses";
-        gamerules::EventReport report;
+        combat::EventReport report;
         report.addLine(chosen->displayName == attacker
                 ? fmt::format("{} {} {}", attacker, verb, displayName(aircraft))
                 : fmt::format("{} {} {} with {}", attacker, verb, displayName(aircraft), chosen->displayName));

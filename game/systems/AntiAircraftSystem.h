@@ -6,32 +6,17 @@
 // to the combat listeners and written to the battle log. The step update does nothing.
 #pragma once
 
+#include "components/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/SightLine.h"
 #include "systems/System.h"
 
 #include <cstdint>
 #include <map>
-
-namespace components {
-class RangedWeaponComponent;
-}
-namespace gamerules {
-class BattleLogSink;
-class Die;
-}
-namespace logic {
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace systems {
 

@@ -12,6 +12,11 @@
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/RequestTables.h"
 #include "behaviours/SystemServices.h"
+#include "components/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -25,27 +30,6 @@
 namespace behaviours {
 class BehaviourTreeLibrary;
 class RouteSearch;
-}
-namespace components {
-class BehaviourTreeComponent;
-class BlueprintManager;
-class TurnCounterComponent;
-}
-namespace logic {
-class QueryServices;
-}
-namespace scripting {
-class CommandManager;
-class EventData;
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-struct TurnRecords;
 }
 
 namespace systems {

@@ -98,19 +98,19 @@ void CloseWeaponSystem::update(bool, float)
 
 void CloseWeaponSystem::closeCombat(uint32_t attacker, uint32_t target, const staticmodel::WeaponSpec* weapon, bool moved)
 {
-    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
+    combat::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
     context.records = &m_records;
     context.entityInfo = m_entityInfo;
     context.behaviours = m_behaviours;
     context.morale = m_morale;
-    const gamerules::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
+    const combat::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
     bool flank = false;
     if (m_entities.getComponent<components::NapoleonicDefenceComponent>(target) != nullptr)
-        gamerules::NapoleonicCloseCombat::resolve(attacker, target, weapon, context, services, flank);
+        combat::NapoleonicCloseCombat::resolve(attacker, target, weapon, context, services, flank);
     else if (m_entities.getComponent<components::SpaceDefenceComponent>(target) != nullptr && weapon != nullptr)
-        gamerules::SpaceCloseCombat::resolve(attacker, target, weapon, moved, false, context, services);
+        combat::SpaceCloseCombat::resolve(attacker, target, weapon, moved, false, context, services);
     else if (m_entities.getComponent<components::AncientDefenceComponent>(target) != nullptr)
-        gamerules::AncientCloseCombat::resolve(attacker, target, weapon, context, services, moved, flank);
+        combat::AncientCloseCombat::resolve(attacker, target, weapon, context, services, moved, flank);
     if (auto* buffs = m_entities.getComponent<components::BuffComponent>(attacker);
         buffs != nullptr && buffs->hasBuff(staticmodel::BuffType::Cautious))
         buffs->removeBuff(staticmodel::BuffType::Cautious, attacker, m_events);

@@ -4,36 +4,15 @@
 // attack. Units left without strength are destroyed with their children. Sixth in the step order.
 #pragma once
 
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
-
-namespace core {
-class PlayerRoster;
-}
-namespace gamerules {
-class BattleLogSink;
-class Die;
-class MoraleModifierTable;
-}
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-struct WeaponSpec;
-class World;
-}
-namespace state {
-struct TurnRecords;
-class EntityManager;
-}
 
 namespace systems {
 
@@ -49,7 +28,7 @@ public:
     // The rules' further services (display names, the trees' answers, the leadership modifiers);
     // each may stay null.
     void setRuleServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
-        const gamerules::MoraleModifierTable* morale)
+        const staticmodel::MoraleModifierTable* morale)
     {
         m_entityInfo = entityInfo;
         m_behaviours = behaviours;
@@ -80,7 +59,7 @@ private:
     gamerules::BattleLogSink* m_battleLog;
     const logic::EntityInfo* m_entityInfo = nullptr;
     const logic::BehaviourQueries* m_behaviours = nullptr;
-    const gamerules::MoraleModifierTable* m_morale = nullptr;
+    const staticmodel::MoraleModifierTable* m_morale = nullptr;
     const staticmodel::World* m_world = nullptr;
 };
 

@@ -4,25 +4,16 @@
 // owner's colours. Captures are announced with ControlPointCapture. The step update does nothing.
 #pragma once
 
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
 
 namespace art {
 class ModelResourceManager;
-}
-namespace logic {
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class ModelSpecManager;
-class World;
-}
-namespace state {
-class EntityManager;
 }
 
 namespace systems {

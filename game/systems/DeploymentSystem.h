@@ -7,28 +7,17 @@
 #pragma once
 
 #include "base/Vec2.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace gamerules {
-class Die;
-}
-namespace logic {
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace systems {
 

@@ -8,6 +8,11 @@
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -18,22 +23,6 @@
 
 namespace behaviours {
 class PathTrack;
-}
-namespace components {
-class ChildLinksComponent;
-}
-namespace core {
-class AccelerationControl;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
 }
 
 namespace systems {

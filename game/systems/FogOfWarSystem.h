@@ -5,6 +5,10 @@
 // EnemySpotted. All work happens in event handlers; the step update does nothing.
 #pragma once
 
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/SightLine.h"
 #include "systems/System.h"
 
@@ -12,20 +16,6 @@
 
 #include <cstdint>
 #include <functional>
-
-namespace logic {
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace systems {
 

@@ -7,6 +7,12 @@
 
 #include "base/Vec2.h"
 #include "behaviours/SystemServices.h"
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/OutputList.h"
 #include "systems/System.h"
 
@@ -14,27 +20,6 @@
 #include <map>
 #include <set>
 #include <unordered_map>
-
-namespace components {
-class MoveComponent;
-}
-namespace core {
-class AccelerationControl;
-class PlayerRoster;
-}
-namespace logic {
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace systems {
 

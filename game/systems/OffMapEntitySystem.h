@@ -3,25 +3,15 @@
 // selected and ordered to fire. The step update does nothing.
 #pragma once
 
+#include "logic/Forward.h"
 #include "orders/OffMapEntities.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
 #include <set>
-
-namespace logic {
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace systems {
 

@@ -8,9 +8,14 @@
 
 #include "base/Color3B.h"
 #include "base/Vec2.h"
+#include "base/Vec3.h"
 #include "behaviours/SystemServices.h"
+#include "components/Forward.h"
 #include "logic/EntityInfo.h"
 #include "orders/OrderCostDisplay.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -40,24 +45,11 @@ class PossibleOrders;
 namespace sound {
 class SoundPlayer;
 }
-namespace scripting {
-class EventManager;
-}
-namespace components {
-class ModelDrawComponent;
-}
 namespace ax {
 class SpriteFrame;
 }
-namespace staticmodel {
-class Mod;
-class WeaponSpecManager;
-}
 namespace staticview {
 class WorldRepresentation;
-}
-namespace state {
-class EntityManager;
 }
 
 namespace systems {

@@ -100,7 +100,7 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
 }
 
 void ProjectileSystem::setRuleServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
-    const gamerules::MoraleModifierTable* morale)
+    const staticmodel::MoraleModifierTable* morale)
 {
     m_entityInfo = entityInfo;
     m_behaviours = behaviours;
@@ -114,9 +114,9 @@ void ProjectileSystem::setModels(staticmodel::ModelSpecManager* specs, art::Mode
     m_variantCounts.clear();
 }
 
-gamerules::CombatContext ProjectileSystem::combatContext() const
+combat::CombatContext ProjectileSystem::combatContext() const
 {
-    gamerules::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
+    combat::CombatContext context{m_mod, m_entities, m_positions, m_combat, m_world};
     context.records = &m_records;
     context.entityInfo = m_entityInfo;
     context.behaviours = m_behaviours;
@@ -214,8 +214,8 @@ void ProjectileSystem::entityImpact(
     if (hitPoints == nullptr)
         return;
     const int32_t before = static_cast<int32_t>(hitPoints->c);
-    const gamerules::CombatContext context = combatContext();
-    const gamerules::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
+    const combat::CombatContext context = combatContext();
+    const combat::ResolutionServices services{m_events, m_die, &m_players, m_battleLog};
     bool destroyed = false;
     int32_t flank = 0;
     bool indirect = false;
@@ -223,21 +223,21 @@ void ProjectileSystem::entityImpact(
     std::vector<uint32_t> further;
     if (m_entities.getComponent<components::TankDefenceComponent>(target) != nullptr) {
         bool unobserved = false;
-        destroyed = gamerules::TankCombat::resolve(fields.attacker, target, fields.weapon, context, services, flank, unobserved);
+        destroyed = combat::TankCombat::resolve(fields.attacker, target, fields.weapon, context, services, flank, unobserved);
     } else if (m_entities.hasAnyComponent(target, componentBit(ComponentType::NapoleonicDefence) | componentBit(ComponentType::AncientDefence))) {
         bool unobserved = false;
-        destroyed = gamerules::NapoleonicCombat::resolve(fields.attacker, target, fields.weapon, context, services, unobserved);
+        destroyed = combat::NapoleonicCombat::resolve(fields.attacker, target, fields.weapon, context, services, unobserved);
     } else if (m_entities.getComponent<components::SpaceDefenceComponent>(target) != nullptr && m_mod.usesFireTeamCombat()) {
-        gamerules::ModernCombat::Outcome outcome;
-        destroyed = gamerules::ModernCombat::resolve(fields.attacker, fields.ia, target, static_cast<int32_t>(fields.weaponIndex),
+        combat::ModernCombat::Outcome outcome;
+        destroyed = combat::ModernCombat::resolve(fields.attacker, fields.ia, target, static_cast<int32_t>(fields.weaponIndex),
             context, services, at, 0, fields.noAmmunition, outcome);
         flank = static_cast<int32_t>(outcome.sector);
         indirect = outcome.unseen;
         missed = outcome.noHits;
         further = outcome.struck;
     } else if (m_entities.getComponent<components::SpaceDefenceComponent>(target) != nullptr) {
-        gamerules::AttackSector sector = gamerules::AttackSector::Front;
-        destroyed = gamerules::SpaceCombat::resolve(fields.attacker, fields.ia, target, static_cast<int32_t>(fields.weaponIndex),
+        combat::AttackSector sector = combat::AttackSector::Front;
+        destroyed = combat::SpaceCombat::resolve(fields.attacker, fields.ia, target, static_cast<int32_t>(fields.weaponIndex),
             context, services, at, sector, indirect, missed, false, further);
         flank = static_cast<int32_t>(sector);
     } else {

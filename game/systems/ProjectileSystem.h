@@ -10,6 +10,13 @@
 #include "base/Vec2.h"
 #include "base/Vec3.h"
 #include "combat/CombatContext.h"
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -20,39 +27,9 @@
 namespace art {
 class ModelResourceManager;
 }
-namespace core {
-class PlayerRoster;
-}
-namespace components {
-class Blueprint;
-class BlueprintManager;
-class ProjectileComponent;
-}
-namespace gamerules {
-class BattleLogSink;
-class Die;
-class MoraleModifierTable;
-}
-namespace logic {
-class BehaviourQueries;
-class CombatInfo;
-class EntityInfo;
-class PositionInfo;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Hex;
-class Mod;
-class ModelSpecManager;
-class World;
-}
 namespace state {
-struct TurnRecords;
-class EntityManager;
 class Spawner;
-}
+} // namespace state
 
 namespace systems {
 
@@ -70,7 +47,7 @@ public:
     // The rules' further services (display names and bombers, the trees' answers, the leadership
     // modifiers); each may stay null.
     void setRuleServices(const logic::EntityInfo* entityInfo, const logic::BehaviourQueries* behaviours,
-        const gamerules::MoraleModifierTable* morale);
+        const staticmodel::MoraleModifierTable* morale);
     // Where smoke clouds find their model variants; without them a cloud keeps its model.
     void setModels(staticmodel::ModelSpecManager* specs, art::ModelResourceManager* resources);
 
@@ -89,7 +66,7 @@ private:
     void spawnBridge(const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side, ax::Vec2 flight);
     void smokeHex(const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side);
     void markHit(uint32_t entity);
-    gamerules::CombatContext combatContext() const;
+    combat::CombatContext combatContext() const;
 
     state::EntityManager& m_entities;
     scripting::EventManager& m_events;
@@ -104,7 +81,7 @@ private:
     gamerules::BattleLogSink* m_battleLog;
     const logic::EntityInfo* m_entityInfo = nullptr;
     const logic::BehaviourQueries* m_behaviours = nullptr;
-    const gamerules::MoraleModifierTable* m_morale = nullptr;
+    const staticmodel::MoraleModifierTable* m_morale = nullptr;
     staticmodel::ModelSpecManager* m_modelSpecs = nullptr;
     art::ModelResourceManager* m_modelResources = nullptr;
     std::map<std::string, uint32_t> m_variantCounts; // model base name -> consecutive variants from 0

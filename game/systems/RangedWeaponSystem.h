@@ -8,6 +8,10 @@
 
 #include "components/Component.h"
 #include "components/ComponentType.h"
+#include "components/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <array>
@@ -18,19 +22,6 @@
 
 namespace behaviours {
 struct RangedFireRequest;
-}
-namespace components {
-class BlueprintManager;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
 }
 
 namespace systems {

@@ -4,27 +4,14 @@
 // "s" never change.
 #pragma once
 
+#include "components/Forward.h"
+#include "gamerules/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
-
-namespace components {
-class ModelDrawComponent;
-class RemnantComponent;
-}
-namespace gamerules {
-class Die;
-}
-namespace scripting {
-class EventManager;
-}
-namespace staticmodel {
-class Mod;
-class World;
-}
-namespace state {
-class EntityManager;
-}
 
 namespace systems {
 

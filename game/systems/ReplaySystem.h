@@ -16,9 +16,15 @@
 // Main thread only: everything runs from events, timers, client callbacks and the step update.
 #pragma once
 
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "gamerules/Forward.h"
 #include "orders/OrderRecorder.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
 #include "state/ReplayState.h"
 #include "state/TurnRecords.h"
+#include "staticmodel/Forward.h"
 #include "systems/MultiplayerClient.h"
 #include "systems/System.h"
 
@@ -28,29 +34,8 @@
 #include <string>
 #include <vector>
 
-namespace components {
-class TurnCounterComponent;
-}
-namespace core {
-class PlayerRoster;
-}
-namespace gamerules {
-class Die;
-}
 namespace orders {
 class Order;
-}
-namespace scripting {
-class CommandManager;
-class EventManager;
-class Timer;
-}
-namespace state {
-class EntityManager;
-}
-namespace staticmodel {
-class WeaponSpecManager;
-class World;
 }
 namespace replay {
 class RemoteStepQueue;

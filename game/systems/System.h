@@ -6,13 +6,11 @@
 // Systems live for the whole run; the composition root owns them.
 #pragma once
 
+#include "staticmodel/Forward.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
-
-namespace staticmodel {
-class World;
-}
 
 namespace systems {
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "state/EntityListener.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -16,14 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace staticmodel {
-class World;
-}
 namespace staticview {
 class WorldRepresentation;
-}
-namespace state {
-class EntityManager;
 }
 
 namespace systems {

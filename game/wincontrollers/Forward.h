@@ -1,6 +1,12 @@
 // Forward declarations of what the window controllers' headers name from the engine and the game.
 #pragma once
 
+#include "components/Forward.h"
+#include "core/Forward.h"
+#include "logic/Forward.h"
+#include "scripting/Forward.h"
+#include "state/Forward.h"
+#include "staticmodel/Forward.h"
 #include "ui/Forward.h"
 
 namespace armies {
@@ -24,23 +30,12 @@ namespace backend {
 class ProgramState;
 } // namespace backend
 } // namespace ax
-namespace components {
-class Blueprint;
-class BlueprintManager;
-class MobilityComponent;
-} // namespace components
 namespace core {
-class Config;
 class Game;
 class PlayerManager;
 class ResourceManager;
 class Session;
 } // namespace core
-namespace logic {
-class CombatInfo;
-class EntityInfo;
-class HelpImageSource;
-} // namespace logic
 namespace menuui {
 class AnimatedSprite;
 class KeyHandler;
@@ -65,31 +60,11 @@ class BattleReport;
 class LocalPlayerSource;
 } // namespace scores
 namespace scripting {
-class CommandManager;
-class ScriptMethodFactory;
 class TestCommands;
-class Timer;
 } // namespace scripting
 namespace sound {
 class MusicPlayer;
 } // namespace sound
-namespace state {
-class EntityManager;
-} // namespace state
-namespace staticmodel {
-class BlueprintHelp;
-class Campaign;
-class CampaignList;
-struct CampaignScenario;
-class Mod;
-struct PackScenario;
-class ScenarioDetails;
-class ScenarioPack;
-class ScenarioPackList;
-struct SideSpec;
-class SideSpecList;
-class WeaponSpecManager;
-} // namespace staticmodel
 namespace systems {
 class ReplaySystem;
 } // namespace systems

@@ -11,6 +11,7 @@
 #include "gameui/InputHandler.h"
 #include "platform/DesktopInput.h"
 #include "menuui/UILookup.h"
+#include "staticmodel/HexMetrics.h"
 #include "menuui/WindowController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -403,6 +404,15 @@ protected:
                 }
             }
         }
+        // The name line, which tells whose turn it is or names the selected unit, is read while
+        // a person looks at the map: it covers no unit's counter.
+        for (const auto& [unit, counter] : drawnCounters()) {
+            for (const Drawn& control : drawn)
+                if (control.group == "selectedEntityName" || control.group == "selectedEntityNameBackground")
+                    EXPECT_FALSE(overlap(control.rect, counter))
+                        << control.name << " " << describe(control.rect) << " covers the counter of unit " << unit << " "
+                        << describe(counter);
+        }
         for (size_t i = 0; i < drawn.size(); ++i) {
             // A control put wholly off the screen (the end-turn button in the computer's turn) is
             // not seen; one partly on it runs off it.
@@ -416,6 +426,24 @@ protected:
                     << describe(drawn[j].rect) << " overlap";
             }
         }
+    }
+    // The box on the screen of the hex of each unit on the map: its counter is drawn inside it.
+    std::vector<std::pair<uint32_t, ax::Rect>> drawnCounters()
+    {
+        gameui::InputHandler& input = application.windows()->battle().input();
+        const ax::Vec2 spacing = game().mod().getPointsPerMapUnit();
+        const ax::Vec2 size =
+            input.mapSizeToScreen({staticmodel::kHexWidth * spacing.x, 2.0f * staticmodel::kTwoThirds * spacing.y});
+        std::vector<std::pair<uint32_t, ax::Rect>> counters;
+        for (const uint32_t unit : game().entities().holdersInIdOrder(components::ComponentType::HitPoints)) {
+            const int32_t hex = hexOf(unit);
+            if (hex < 0)
+                continue;
+            const ax::Vec2 centre = input.mapToScreen(hexPoint(hex));
+            counters.emplace_back(unit, ax::Rect(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y));
+        }
+        EXPECT_FALSE(counters.empty());
+        return counters;
     }
     // The first order of `types` the selected unit may give, and its hex; -1 when none.
     int32_t hexOfOrder(std::initializer_list<orders::OrderType> types)

@@ -364,7 +364,7 @@ TEST_F(BattleScreenEdges, TwoPlanEntriesOfThisTurnIssueTwoOrdersInOneCall)
 TEST_F(BattleScreenEdges, SelectNextEntityWrapsFromTheLastUnitToTheFirst)
 {
     std::set<uint32_t> ready;
-    ui().possibleOrders()->collectActiveUnits(ready, false, true);
+    ui().possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
     ASSERT_GE(ready.size(), 2u);
     std::vector<int32_t> visited;
     for (size_t i = 0; i <= ready.size(); ++i) {
@@ -380,7 +380,7 @@ TEST_F(BattleScreenEdges, SelectNextEntityWrapsFromTheLastUnitToTheFirst)
 TEST_F(BattleScreenEdges, SelectNextEntitySequentialWrapsBothWays)
 {
     std::set<uint32_t> ready;
-    ui().possibleOrders()->collectActiveUnits(ready, false, true);
+    ui().possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
     ASSERT_GE(ready.size(), 2u);
     const auto first = static_cast<int32_t>(*ready.begin());
     const auto last = static_cast<int32_t>(*ready.rbegin());

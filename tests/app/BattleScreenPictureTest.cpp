@@ -1,10 +1,11 @@
 // The battle screen's pictures: Quatre Bras as the British player selects, previews, fires a
 // volley and a gun and wins, drawn after each step and compared with the pictures in the
-// repository, at scale 1 and at scale 2.
+// repository, at scale 1 and at scale 2; and the screen of a window resized mid-battle.
 #include "BattleScreenFixture.h"
 
 #include "core/Config.h"
 #include "gameui/EventLogView.h"
+#include "platform/DesktopInput.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"
 #include "support/PictureCompare.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace battlescreen::pictures {
 
@@ -157,6 +159,51 @@ protected:
 TEST_F(BattleScreenPicturesAtScale2, TheScreenAtScale2IsTheSamePicture)
 {
     drawEachStepAndCompare("-at-scale-2");
+}
+
+// The battle screen of a window resized mid-battle, 1600 x 1000 to 1200 x 700, as drawn then and
+// with a unit selected, compared with its pictures in tests/reference/battle-screen/
+// (VANDREL_UPDATE_REFERENCE=1 draws them again: look at each before committing it).
+class ResizedBattlePictures : public BattleScreenTest {
+protected:
+    ax::Screen::Options screenOptions() const override { return {1600, 1000, 1.0, {}}; }
+};
+
+TEST_F(ResizedBattlePictures, TheResizedScreenMatchesItsReferencePictures)
+{
+    startQuatreBras();
+    programscene::runFrames(2);
+    ax::DesktopInput::getInstance().resized(1200, 700);
+    programscene::runFrames(10);
+    const std::string references = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/battle-screen/";
+    const std::string failures = (std::filesystem::current_path() / "battle-screen/").string();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"resized-1200x700", [] {}},
+        {"resized-1200x700-selected-unit", [&] { run("selectEntity(10);"); }},
+    };
+    for (const auto& [name, act] : steps) {
+        SCOPED_TRACE(name);
+        act();
+        programscene::runFrames(10);
+        const ax::NativeView* view = ax::Window::getMain().getRootView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->getDrawable().getWidth(), 1200);
+        ASSERT_EQ(view->getDrawable().getHeight(), 700);
+        const std::string drawn = folder.file(std::string(name) + ".png");
+        std::string error;
+        ASSERT_TRUE(view->getDrawable().savePng(drawn, error)) << error;
+        const std::string reference = references + name + ".png";
+        if (std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr)
+            std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
+        const int off = vdl::test::pixelsOff(drawn, reference, 8);
+        if (off < 0 || off > 1200 * 700 / 500) {
+            std::filesystem::create_directories(failures);
+            std::filesystem::copy_file(drawn, failures + name + "-actual.png", std::filesystem::copy_options::overwrite_existing);
+            vdl::test::pixelsOff(drawn, reference, 8, failures + name + "-difference.png");
+        }
+        EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
+        EXPECT_LE(off, 1200 * 700 / 500) << off << " pixels differ; the drawing is in " << failures;
+    }
 }
 
 } // namespace battlescreen::pictures

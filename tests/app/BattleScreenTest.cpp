@@ -22,6 +22,7 @@
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
 #include "state/SaveFiles.h"
+#include "support/LogCapture.h"
 #include "scripting/EventData.h"
 #include "components/SideComponent.h"
 #include "combat/EventReport.h"
@@ -349,7 +350,7 @@ TEST_F(BattleScreenPlay, TheEventLogHearsTheBattleItsReportsAndTheNotifications)
         << "the start of the turn is logged";
     EXPECT_NE(eventLog().normalPool().size(), 0u) << "and shown in the bound overlay";
     // A combat report as the rules send it.
-    gamerules::EventReport report;
+    combat::EventReport report;
     report.addLine("Volley at the crossroads");
     report.addLine("Roll");
     report.annotateLastLine(6, 5, "hit");
@@ -363,6 +364,27 @@ TEST_F(BattleScreenPlay, TheEventLogHearsTheBattleItsReportsAndTheNotifications)
     EXPECT_EQ(lines.back(), "Hold the crossroads") << "notifications are copied into the log";
     run("notifyNoLog(\"Quietly\");");
     EXPECT_FALSE(logHas("Quietly")) << "but not those meant for the notification area alone";
+}
+
+// Each side's action-point roll is logged under its nation's collective name, and the side point
+// bars, which read the same names, warn about nothing through both sides' turns.
+TEST_F(BattleScreenTest, TheEventLogNamesTheSideThatRollsItsActionPoints)
+{
+    vdl::test::LogCapture log(LOGGER_WARNING);
+    startQuatreBras();
+    const auto& lines = application.windows()->battle().eventLog().lines();
+    const auto logged = [&](const std::string& pattern) {
+        const std::regex line(pattern);
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& text) { return std::regex_match(text, line); });
+    };
+    EXPECT_TRUE(logged(R"(The Allies roll \d AP for a total \d+AP for turn 1\.)"));
+    run("endTurnConfirmed();");
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide != game().players().getLocalPlayer(); }));
+    programscene::runFrames(2);
+    EXPECT_TRUE(logged(R"(The French roll \d AP for a total \d+AP for turn 1\.)"));
+    EXPECT_FALSE(logged(R"(Side \d rolls .*)"));
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("warning"), std::string::npos) << line;
 }
 
 TEST_F(BattleScreenPlay, UnitTabsSelectTheUnitsOfTheSelectedStack)

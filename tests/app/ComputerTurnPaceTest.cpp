@@ -38,7 +38,7 @@ protected:
         }
         game().events().subscribe(scripting::EventTypeId::ActionStarted, this, [this] { m_startedAt = m_frame; });
         // Told as the rules resolve each attack, in the frame it lands.
-        game().events().addCombatEventListener([this](const gamerules::EventReport&) {
+        game().events().addCombatEventListener([this](const combat::EventReport&) {
             m_attacks.push_back({m_frame - m_startedAt, m_shown});
             m_shown = 0;
         }, this);

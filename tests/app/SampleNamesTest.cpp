@@ -281,13 +281,14 @@ TEST(SampleNamesTest, TheFramesNamedAfterSidesAndStatesAreThere)
         EXPECT_TRUE(sheets().holdsFrame(frame)) << frame;
 }
 
-// The screens a player looks for outside a battle's flow are behind a button of the start menu or
-// of the battle's menu: the manual and the key settings among them.
+// The screens a player looks for outside a battle's flow are behind a button of the start menu, of
+// the battle's menu or of the campaign choice: the manual and the key settings among them, and the
+// campaign map with each campaign's progress and score.
 TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
 {
     const std::regex opens(R"re(showWindow\("([^"]+)"\))re");
     std::map<std::string, std::set<std::string>> reached;
-    for (const char* menu : {"start-menu", "main-menu"}) {
+    for (const char* menu : {"start-menu", "main-menu", "choose-campaign"}) {
         pugi::xml_document document;
         ASSERT_TRUE(document.load_file((kData + "ui/" + menu + ".lyd").c_str())) << menu;
         visit(document, [&](pugi::xml_node element) {
@@ -296,7 +297,8 @@ TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
                 reached[(*it)[1].str()].insert(menu);
         });
     }
-    for (const char* window : {"documentation", "settings-keyboard", "settings", "about", "chart-ranged-weapons"}) {
+    for (const char* window :
+        {"documentation", "settings-keyboard", "settings", "about", "chart-ranged-weapons", "campaign-selection-map"}) {
         EXPECT_EQ(reached.count(window), 1u) << window << " is opened from no menu";
         // And each has a button that closes it again.
         pugi::xml_document document;
@@ -307,6 +309,42 @@ TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
                                    std::string_view(element.attribute("UserData").value()) == "closeCurrentWindow();");
         });
         EXPECT_TRUE(closes) << window << " has no close button";
+    }
+}
+
+// The event log names the side that rolls its action points by the nation its points entity
+// gives ("The Allies roll 2 AP ..."): each sample battle's points entity names its side's nation,
+// and a nation's collective name reads after "The".
+TEST(SampleNamesTest, EachSidesActionPointsNameTheirNation)
+{
+    std::map<std::string, std::string> nameOfCode;
+    for (const auto& file : fs::directory_iterator(kData + "sides")) {
+        const rapidjson::Document side = readJson(file.path());
+        nameOfCode[side["code"].GetString()] = side["displayName"].GetString();
+        const std::string collective = side["collective"].GetString();
+        EXPECT_NE(collective.rfind("the ", 0), 0u) << side["code"].GetString() << ": " << collective;
+    }
+    for (const char* scenario : {"standard/quatre-bras", "standard/ligny", "meeting-engagement/crossroads"}) {
+        SCOPED_TRACE(scenario);
+        const rapidjson::Document state = readJson(kData + "data-packs/core/scenarios/" + scenario + "/state.json");
+        std::map<unsigned, std::string> codeOfSide;
+        std::map<unsigned, std::string> pointsNation;
+        unsigned nextId = 0;
+        for (const auto& entry : state["entities"].GetArray()) {
+            if (entry.IsUint()) {
+                nextId = entry.GetUint();
+                continue;
+            }
+            if (entry.HasMember("Side"))
+                codeOfSide[nextId] = entry["Side"]["code"].GetString();
+            if (entry.HasMember("ActionPoints")) {
+                const auto& allegiance = entry["Allegiance"];
+                pointsNation[allegiance["s"].GetUint()] = allegiance.HasMember("n") ? allegiance["n"].GetString() : "";
+            }
+        }
+        ASSERT_EQ(codeOfSide.size(), 2u);
+        for (const auto& [side, code] : codeOfSide)
+            EXPECT_EQ(pointsNation[side], nameOfCode[code]) << "side " << side;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "armies/ArmySpecChoice.h"
 #include "base/Director.h"
 #include "components/AllegianceComponent.h"
+#include "core/Config.h"
 #include "menuui/MessageWindows.h"
 #include "net/NetSession.h"
 #include "net/PasswordStore.h"
@@ -28,6 +29,7 @@
 #include "support/FakeService.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "utils/Files.h"
 #include "wincontrollers/ArmiesListController.h"
 #include "wincontrollers/ArmiesPlayControllers.h"
 #include "wincontrollers/ArmyBuilderScenarioControllers.h"
@@ -274,10 +276,13 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
 // loop stopped, the caches its windows filled emptied) when destroyed.
 class ShownWindowsProgram {
 public:
-    ShownWindowsProgram(int width, int height)
+    // `textureRes`, when given, is the Graphics setting the program finds when it starts.
+    ShownWindowsProgram(int width, int height, const char* textureRes = nullptr)
         : home("VANDREL_DOCUMENTS_DIR", homeFolder())
         , service(fake)
     {
+        if (textureRes != nullptr)
+            core::Config(vdl::utils::getLibraryDirectory()).setString("texture-res", textureRes);
         fake.addUser("anna", "secret", "Anna A.");
         fake.addUser("ben", "hunter2", "Ben B.");
         for (const char* scenario : {"quatre-bras", "ligny"})

@@ -13,13 +13,16 @@
 // (one command line).
 #include "ShownWindows.h"
 
+#include "menuui/UILookup.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"
 #include "support/PictureCompare.h"
+#include "ui/Widget.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -101,5 +104,112 @@ TEST_P(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
 
 INSTANTIATE_TEST_SUITE_P(Parts, WindowScreenshotTest, ::testing::ValuesIn(kParts),
     [](const ::testing::TestParamInfo<Part>& info) { return std::string(info.param.name); });
+
+// Each Graphics setting draws a framed panel's frame at its edge and nothing of it inside. On this
+// screen Auto takes the standard art set, whose images hold one pixel a point where the high set's
+// hold two; a set drawing the other's images stretched the frame's inner texels over the panel's
+// top and left (the panels' cap insets are in points). The high set goes last, as the other tests
+// of the program start with it.
+TEST(WindowScreenshotTest, EveryGraphicsSettingDrawsAPanelsFrameOnlyAtItsEdge)
+{
+    for (const char* setting : {"standard", "auto", "high"}) {
+        SCOPED_TRACE(setting);
+        shownwindows::ShownWindowsProgram program(kWidth, kHeight, setting);
+        ASSERT_TRUE(program.started);
+        menuui::WindowManager& windows = program.windows();
+        windows.showWindowClosingOthers("choose-scenario");
+        runFrames(kFrames);
+        auto* panel = dynamic_cast<ax::ui::Widget*>(
+            menuui::findChildByName(windows.controllerOf("choose-scenario")->getRootNode(), "detailPanel"));
+        ASSERT_NE(panel, nullptr);
+        const ax::NativeView* view = ax::Window::getMain().getRootView();
+        ASSERT_NE(view, nullptr);
+        const ax::Drawable& drawn = view->getDrawable();
+        // The panel's corners in the picture's pixels (one a point here, y downwards).
+        const ax::Vec2 lowerLeft = panel->convertToWorldSpace(ax::Vec2::ZERO);
+        const ax::Vec2 upperRight = panel->convertToWorldSpace(
+            ax::Vec2(panel->getContentSize().width, panel->getContentSize().height));
+        const int left = static_cast<int>(std::lround(lowerLeft.x));
+        const int right = static_cast<int>(std::lround(upperRight.x));
+        const int top = kHeight - static_cast<int>(std::lround(upperRight.y));
+        const int bottom = kHeight - static_cast<int>(std::lround(lowerLeft.y));
+        ASSERT_GT(right - left, 200);
+        ASSERT_GT(bottom - top, 200);
+        // The panel's colour where it holds nothing: halfway down, below its texts.
+        const int middleY = top + (bottom - top) / 2;
+        const uint32_t inside = drawn.getPixel((left + right) / 2, middleY);
+        const auto near = [inside](uint32_t pixel) {
+            for (int shift = 8; shift < 32; shift += 8) {
+                const int a = static_cast<int>((pixel >> shift) & 0xFF);
+                const int b = static_cast<int>((inside >> shift) & 0xFF);
+                if (std::abs(a - b) > kLevels)
+                    return false;
+            }
+            return true;
+        };
+        // Along the left edge at the middle, and along the top edge right of the heading.
+        for (int in = 4; in <= 60; in += 4) {
+            EXPECT_TRUE(near(drawn.getPixel(left + in, middleY)))
+                << in << " px in from the left edge: " << std::hex << drawn.getPixel(left + in, middleY) << " not "
+                << inside;
+            EXPECT_TRUE(near(drawn.getPixel(right - 60, top + in)))
+                << in << " px in from the top edge: " << std::hex << drawn.getPixel(right - 60, top + in) << " not "
+                << inside;
+        }
+    }
+}
+
+// The standard set's interface images are the high set's at half their size, each pixel the mean of
+// four (their colours weighed by their opacity), so both sets draw the same windows.
+TEST(WindowScreenshotTest, TheStandardInterfaceImagesAreTheHighOnesAtHalfTheirSize)
+{
+    const std::string root = std::string(VANDREL_TEST_SOURCE_DATA) + "../../";
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "art/hd/data/ui/images")) {
+        if (entry.path().extension() != ".png")
+            continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        auto* high = new ax::Image();
+        auto* standard = new ax::Image();
+        ASSERT_TRUE(high->initWithImageFile(entry.path().string()));
+        ASSERT_TRUE(standard->initWithImageFile(root + "art/sd/data/ui/images/" + name));
+        const int width = high->getWidth();
+        const int height = high->getHeight();
+        ASSERT_EQ(standard->getWidth() * 2, width);
+        ASSERT_EQ(standard->getHeight() * 2, height);
+        const auto channelsOf = [](const ax::Image* image) {
+            return static_cast<int>(image->getDataLen() / static_cast<size_t>(image->getWidth() * image->getHeight()));
+        };
+        const int hc = channelsOf(high);
+        const int sc = channelsOf(standard);
+        ASSERT_GE(hc, 3);
+        ASSERT_GE(sc, 3);
+        const auto at = [](const ax::Image* image, int channels, int x, int y, int c) {
+            if (c == 3 && channels == 3)
+                return 255;
+            return static_cast<int>(image->getData()[(y * image->getWidth() + x) * channels + c]);
+        };
+        int off = 0;
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width / 2; ++x) {
+                // Read with their colours premultiplied, the mean weighed by opacity is the plain mean.
+                bool same = true;
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            sum += at(high, hc, 2 * x + dx, 2 * y + dy, c);
+                    same = same && std::abs(at(standard, sc, x, y, c) - (sum + 2) / 4) <= 2;
+                }
+                off += same ? 0 : 1;
+            }
+        EXPECT_EQ(off, 0) << "pixels that are not the mean of their four";
+        high->release();
+        standard->release();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
 
 } // namespace windowscreenshots

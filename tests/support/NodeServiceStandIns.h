@@ -54,7 +54,7 @@ struct NodeServiceStandIns {
     staticmodel::WeaponSpecManager weapons;
     gamerules::NullBattleLogSink battleLog;
     core::PlayerRoster players;
-    gamerules::MoraleModifierTable morale = gamerules::readMoraleModifiers(nullptr);
+    staticmodel::MoraleModifierTable morale = staticmodel::readMoraleModifiers(nullptr);
     state::Spawner spawner;
 
 private:
@@ -66,7 +66,7 @@ private:
         gamerules::Die* die;
         gamerules::BattleLogSink* battleLog;
         const core::PlayerRoster* players;
-        const gamerules::MoraleModifierTable* morale;
+        const staticmodel::MoraleModifierTable* morale;
         const logic::EntityInfo* entityInfo;
         logic::PositionInfo* positions;
         logic::MoveInfo* moves;

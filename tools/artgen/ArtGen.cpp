@@ -51,7 +51,7 @@ struct Rgba {
 
 // ---- The table ----
 
-enum class Kind { Ground, Overlay, Strip, Edge, Tree, Counter, Block, Roof, Cross };
+enum class Kind { Ground, Overlay, Strip, Edge, Tree, Counter, Block, Roof, Cross, Bridge };
 
 struct Entry {
     Kind kind;
@@ -94,6 +94,11 @@ constexpr Entry kItems[] = {
     {Kind::Block, "static-items/windmill-base.png", 20, {140, 130, 120, 255}},
     {Kind::Block, "static-items/windmill.png", 12, {230, 225, 215, 255}},
     {Kind::Cross, "static-items/windmill-sails.png", 18, {90, 70, 50, 255}},
+    // A road's bridge over a river along hex sides, centred on the side it crosses: one a road
+    // axis, the number of the side the road leaves by (0 upper right, 1 right, 2 lower right).
+    {Kind::Bridge, "static-items/bridge-0.png", 0, {150, 128, 96, 255}},
+    {Kind::Bridge, "static-items/bridge-1.png", 1, {150, 128, 96, 255}},
+    {Kind::Bridge, "static-items/bridge-2.png", 2, {150, 128, 96, 255}},
 };
 
 constexpr Entry kModels[] = {
@@ -402,6 +407,21 @@ void drawItem(Picture& p, int ox, int oy, const Entry& e)
         line(p, cx, cy, -half, -half, half, half, 1.0f, e.colour);
         line(p, cx, cy, -half, half, half, -half, 1.0f, e.colour);
         break;
+    case Kind::Bridge: {
+        // Along the road: from the middle of the crossed side towards both hexes' centres, a deck
+        // wider than the road with a darker parapet each side, over the river's line.
+        float x0, y0, x1, y1;
+        corner((6 - e.variants) % 6, x0, y0);
+        corner((5 - e.variants) % 6, x1, y1);
+        const float length = std::hypot((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+        const float ax = (x0 + x1) * 0.5f / length, ay = (y0 + y1) * 0.5f / length;
+        const float reach = length * 0.45f;
+        const Rgba parapet{90, 76, 60, 255};
+        for (const float side : {-3.5f, 3.5f})
+            line(p, cx - ay * side, cy + ax * side, -ax * reach, -ay * reach, ax * reach, ay * reach, 1.0f, parapet);
+        line(p, cx, cy, -ax * reach, -ay * reach, ax * reach, ay * reach, 2.5f, e.colour);
+        break;
+    }
     default:
         for (int k = 0; k < 5; ++k)
             for (int y = -3; y <= 3; ++y)

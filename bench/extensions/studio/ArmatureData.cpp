@@ -166,7 +166,7 @@ void BM_ReadXmlBesidePugixml(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadXmlBesidePugixml)->Unit(benchmark::kMillisecond);
 
-// Beside what the container alone takes: the body inflated and its tree of records read.
+// Beside what the container alone takes: the body inflated and its tree read in place.
 void BM_ReadBinary(benchmark::State& state) {
     const docpack::PackResult packed = docpack::packDocument(jsonText());
     benchsupport::sideBySide(state, {
@@ -179,7 +179,7 @@ void BM_ReadBinary(benchmark::State& state) {
          [&] {
              studio::DocumentContainer container;
              container.load(packed.bytes.data(), packed.bytes.size());
-             benchmark::DoNotOptimize(container.root().children.size());
+             benchmark::DoNotOptimize(container.records().children.size());
          }},
         {"drop", [] { drop(); }},
     });

@@ -19,7 +19,7 @@ void BM_ResolveAncientClose(benchmark::State& state)
     const auto* lance = battle->weapons.load("lance");
     for (auto _ : state) {
         bool flank = false;
-        gamerules::AncientCloseCombat::resolve(1, 2, lance, battle->context, battle->services, true, flank);
+        combat::AncientCloseCombat::resolve(1, 2, lance, battle->context, battle->services, true, flank);
         battle->setHitPoints(1, 6);
         battle->setHitPoints(2, 6);
         battle->fired.clear();

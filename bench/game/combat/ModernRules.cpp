@@ -19,7 +19,7 @@ void evaluateModern(benchmark::State& state, uint32_t firerHitPoints, uint32_t t
     battle->unit(2, 16, 1, targetHitPoints);
     battle->add<components::SpaceDefenceComponent>(2).is = 3;
     for (auto _ : state)
-        benchmark::DoNotOptimize(gamerules::ModernCombat(1, 1, 2, 0, battle->context).expectedLoss);
+        benchmark::DoNotOptimize(combat::ModernCombat(1, 1, 2, 0, battle->context).expectedLoss);
 }
 
 void BM_EvaluateModern(benchmark::State& state)

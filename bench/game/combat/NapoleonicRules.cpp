@@ -20,7 +20,7 @@ void BM_EvaluateNapoleonic(benchmark::State& state)
     battle->add<components::NapoleonicDefenceComponent>(2).f = components::NapoleonicFormation::OpenOrder;
     const auto* musket = battle->weapons.get("musket");
     for (auto _ : state)
-        benchmark::DoNotOptimize(gamerules::NapoleonicCombat(1, 2, musket, battle->context).expectedHits);
+        benchmark::DoNotOptimize(combat::NapoleonicCombat(1, 2, musket, battle->context).expectedHits);
 }
 BENCHMARK(BM_EvaluateNapoleonic);
 
@@ -34,7 +34,7 @@ void BM_ResolveNapoleonicClose(benchmark::State& state)
     const auto* bayonet = battle->weapons.load("bayonet");
     for (auto _ : state) {
         bool flank = false;
-        gamerules::NapoleonicCloseCombat::resolve(1, 2, bayonet, battle->context, battle->services, flank);
+        combat::NapoleonicCloseCombat::resolve(1, 2, bayonet, battle->context, battle->services, flank);
         battle->setHitPoints(1, 6);
         battle->setHitPoints(2, 6);
         battle->fired.clear();

@@ -20,7 +20,7 @@ void BM_EvaluateSpace(benchmark::State& state)
     battle->unit(2, 20, 1, 5);
     battle->add<components::SpaceDefenceComponent>(2).t = 4;
     for (auto _ : state)
-        benchmark::DoNotOptimize(gamerules::SpaceCombat(1, 1, 2, 0, battle->context).expected);
+        benchmark::DoNotOptimize(combat::SpaceCombat(1, 1, 2, 0, battle->context).expected);
 }
 BENCHMARK(BM_EvaluateSpace);
 
@@ -36,7 +36,7 @@ void BM_ResolveSpaceClose(benchmark::State& state)
     }
     const auto* sword = battle->weapons.load("chainsword");
     for (auto _ : state) {
-        gamerules::SpaceCloseCombat::resolve(1, 2, sword, true, false, battle->context, battle->services);
+        combat::SpaceCloseCombat::resolve(1, 2, sword, true, false, battle->context, battle->services);
         battle->setHitPoints(1, 5);
         battle->setHitPoints(2, 5);
         battle->fired.clear();

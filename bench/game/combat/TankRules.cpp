@@ -22,7 +22,7 @@ void BM_EvaluateTank(benchmark::State& state)
     defence.tr = true;
     const auto* gun = battle->weapons.get("gun75");
     for (auto _ : state)
-        benchmark::DoNotOptimize(gamerules::TankCombat(1, 2, gun, battle->context).expectedHits);
+        benchmark::DoNotOptimize(combat::TankCombat(1, 2, gun, battle->context).expectedHits);
 }
 BENCHMARK(BM_EvaluateTank);
 

@@ -146,10 +146,10 @@ struct AnalysisStage {
         battle.unit(2, 5 * 60 + 13, benchsupport::kRed);
         battle.unitsPlaced();
         gameui::ShootingModifierViewMaker maker;
-        const std::unique_ptr<gamerules::EraFactory> factory =
-            gamerules::createEraFactory(battle.sample.mod.getEra(), maker);
+        const std::unique_ptr<combat::EraFactory> factory =
+            combat::createEraFactory(battle.sample.mod.getEra(), maker);
         const auto setup = [&](bool attacker) {
-            return gamerules::ShootingModifierViewSetup{
+            return combat::ShootingModifierViewSetup{
                 shootingPanel(*view.layer, attacker), view.frames, attacker, battle.info, battle.entities, battle.sample.mod};
         };
         controls.leftArrow = frameSprite(*view.layer, "left", "core-ingame-4444-ui/analysis-arrow-left.png", {0, 0});

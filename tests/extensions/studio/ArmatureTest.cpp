@@ -286,6 +286,36 @@ TEST_F(ArmatureTest, IndicesOutsideTheListsChangeNothing) {
     EXPECT_EQ(arm->getDisplayManager()->getDecorativeDisplayByIndex(2), nullptr);
 }
 
+// The bone keeps the shown display for drawing; it must follow its display manager through every
+// way the shown display changes.
+TEST_F(ArmatureTest, TheBoneShowsWhatItsDisplayManagerShows) {
+    registerArmature("shown", {{"tip", "", {}}}, {});
+    registerArmature("shows", {{"arm", "", {{DisplayType::Sprite, ""}, {DisplayType::Armature, "shown"}}}},
+                     {{"a", 10, 0, 10, true, {{"arm", {{0, 0, "", 1}, {9, 9, "", 0}}}}}});
+    Armature* armature = Armature::create("shows");
+    Bone* arm = armature->getBone("arm");
+    DisplayManager* manager = arm->getDisplayManager();
+    const auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(arm->getDisplayRenderNode(), manager->getDisplayRenderNode());
+        EXPECT_EQ(arm->getDisplayRenderNodeType(), static_cast<int>(manager->getDisplayRenderNodeType()));
+    };
+    same("made");
+    armature->getAnimation()->play("a");
+    same("key frame 0 shows the nested armature");
+    EXPECT_EQ(arm->getDisplayRenderNodeType(), static_cast<int>(DisplayType::Armature));
+    arm->changeDisplayWithIndex(0, false);
+    same("the sprite by hand");
+    EXPECT_EQ(arm->getDisplayRenderNodeType(), static_cast<int>(DisplayType::Sprite));
+    arm->changeDisplayWithIndex(-1, false);
+    same("nothing");
+    EXPECT_EQ(arm->getDisplayRenderNode(), nullptr);
+    arm->changeDisplayWithIndex(1, true);
+    arm->setBoneData(arm->getBoneData());
+    same("the displays made again");
+    EXPECT_EQ(arm->getDisplayRenderNode(), nullptr);
+}
+
 TEST_F(ArmatureTest, SpeedScaleReachesNestedArmatures) {
     registerArmature("inner", {{"tip", "", {}}}, {{"spin", 10, 0, 10, true, {{"tip", {{0, 0, ""}, {9, 9, ""}}}}}});
     registerArmature("outer", {{"holder", "", {{DisplayType::Armature, "inner"}}}},

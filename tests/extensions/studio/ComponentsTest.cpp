@@ -227,6 +227,40 @@ TEST(DocumentContainerTest, StoredAndCompressedBodiesReadAlike) {
     }
 }
 
+// The tree read in place holds what the copied one holds, and its texts end where the C library
+// expects them to.
+void expectSameTree(const studio::DocumentRecord& inPlace, const LegacyBinaryNode& copied, const std::string& path) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(inPlace.type, copied.type);
+    EXPECT_EQ(inPlace.key, copied.key);
+    EXPECT_EQ(inPlace.value, copied.value);
+    EXPECT_EQ(inPlace.value.data()[inPlace.value.size()], '\0');
+    ASSERT_EQ(inPlace.children.size(), copied.children.size());
+    for (size_t i = 0; i < copied.children.size(); ++i) {
+        expectSameTree(inPlace.children[i], copied.children[i], path + "/" + std::to_string(i));
+    }
+}
+
+TEST(DocumentContainerTest, TheTreeReadInPlaceIsTheTreeCopied) {
+    const std::string json = R"({"name": "Hero", "empty": "null", "flag": "0", "parts": [{"bone": "arm", "z": 3}, 7, [1, [2]]],
+                                 "gone": null, "yes": true, "no": false})";
+    for (bool compress : {false, true}) {
+        const std::vector<uint8_t> bytes = pack(json, compress);
+        studio::DocumentContainer container;
+        ASSERT_TRUE(container.load(bytes.data(), bytes.size()));
+        const studio::DocumentRecord& records = container.records();
+        expectSameTree(records, container.root(), compress ? "compressed" : "stored");
+        // Asked again, the same records.
+        EXPECT_EQ(&container.records(), &records);
+        EXPECT_EQ(container.records().children[0].key.data(), records.children[0].key.data());
+    }
+    // A container that loaded nothing has an empty tree either way.
+    studio::DocumentContainer nothing;
+    EXPECT_EQ(nothing.records().type, LegacyBinaryNode::Null);
+    EXPECT_TRUE(nothing.records().children.empty());
+    EXPECT_EQ(nothing.records().value.data()[0], '\0');
+}
+
 // Header fields and the body of a stored document, to damage.
 struct Stored {
     std::vector<uint8_t> bytes;
@@ -312,6 +346,7 @@ TEST(DocumentContainerTest, NodesNamedMoreOftenThanTheyExistDoNotExpand) {
     ASSERT_TRUE(container.load(stored.bytes.data(), stored.bytes.size()));
     EXPECT_TRUE(container.root().children.empty());
     EXPECT_TRUE(container.root().key.empty());
+    EXPECT_TRUE(container.records().children.empty());
 }
 
 }  // namespace studiotest_components

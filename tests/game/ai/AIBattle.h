@@ -111,9 +111,9 @@ struct AIBattle {
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     scripting::Timer timer{commands};
-    gamerules::CombatContext context{fixture.mod(), fixture.battle.entities, fixture.battle.positions, fixture.combat,
+    combat::CombatContext context{fixture.mod(), fixture.battle.entities, fixture.battle.positions, fixture.combat,
                                      fixture.battle.world.get()};
-    gamerules::CombatFactory factory{context};
+    combat::CombatFactory factory{context};
     gamerules::LongDistanceHexPathPool pool;
     ai::SharedAICache shared{pool};
     ai::PathFinder finder{pool};

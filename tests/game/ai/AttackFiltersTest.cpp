@@ -209,8 +209,8 @@ struct RangeBattle : AttackBattle {
         return ai::GetWithinRange(mod(), entities, cache, shared, combatFactory, combat, positions, moves,
                                   entityInfo, finder);
     }
-    gamerules::CombatContext context{mod(), entities, positions, combat, world.get()};
-    gamerules::CombatFactory combatFactory{context};
+    combat::CombatContext context{mod(), entities, positions, combat, world.get()};
+    combat::CombatFactory combatFactory{context};
     ai::AICache cache{*world, entities, events, kBlue, combatFactory, positions, combat, entityInfo, mod()};
     gamerules::LongDistanceHexPathPool pool;
     ai::SharedAICache shared{pool};
@@ -322,8 +322,8 @@ TEST(PositionForBetterAttackTest, WithoutTheSideOrAHexNothingIsScored)
 {
     AttackBattle battle; // no Side component for blue
     ai::AIRandom random{3};
-    gamerules::CombatContext context{battle.mod(), battle.entities, battle.positions, battle.combat, battle.world.get()};
-    gamerules::CombatFactory factory{context};
+    combat::CombatContext context{battle.mod(), battle.entities, battle.positions, battle.combat, battle.world.get()};
+    combat::CombatFactory factory{context};
     ai::AICache cache{*battle.world, battle.entities, battle.events, kBlue, factory, battle.positions, battle.combat,
         battle.entityInfo, battle.mod()};
     ai::PositionForBetterAttack filter(battle.entities, battle.positions, cache, battle.mod(), random);

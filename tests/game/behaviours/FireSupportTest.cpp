@@ -115,7 +115,7 @@ TEST(FireSupportTest, NoTurretCarryingTheWeaponDropsTheAttack)
 // The battle log's overwatch marks.
 struct OverwatchLog final : gamerules::BattleLogSink {
     void logOrder(const orders::Order&, uint32_t, bool) override {}
-    void logRangedAttack(const gamerules::RangedCombat&) override {}
+    void logRangedAttack(const combat::RangedCombat&) override {}
     void markOverwatchAttack() override { ++marks; }
     void logRandomValues(const replay::RandomValuesRecord&) override {}
     bool isExiting() const override { return false; }

@@ -24,7 +24,7 @@ using vdl::test::BehaviourBattle;
 
 struct RecordingLog final : gamerules::BattleLogSink {
     void logOrder(const orders::Order&, uint32_t, bool) override {}
-    void logRangedAttack(const gamerules::RangedCombat&) override {}
+    void logRangedAttack(const combat::RangedCombat&) override {}
     void markOverwatchAttack() override {}
     void logRandomValues(const replay::RandomValuesRecord& record) override { records.push_back(record); }
     bool isExiting() const override { return false; }

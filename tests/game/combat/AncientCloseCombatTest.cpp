@@ -12,7 +12,7 @@ namespace {
 
 using components::AncientTroopType;
 using components::ArmourType;
-using gamerules::AncientCloseCombat;
+using combat::AncientCloseCombat;
 
 struct AncientBattle : vdl::test::CombatBattle {
     AncientBattle() : CombatBattle("ancient") {}

@@ -37,29 +37,29 @@ TEST(CombatFactory, TheTargetsDefencePicksTheRule)
     battle.unit(2, 16, 1, 4);
     auto& space = battle.add<components::SpaceDefenceComponent>(2);
     space.t = 4;
-    const gamerules::CombatFactory factory(battle.context);
+    const combat::CombatFactory factory(battle.context);
 
     float chance = -1.0f;
-    const gamerules::SpaceCombat spaceRule(1, 1, 2, 0, battle.context);
+    const combat::SpaceCombat spaceRule(1, 1, 2, 0, battle.context);
     EXPECT_FLOAT_EQ(factory.evaluateRangedAttack(1, 1, 2, bolter, 0, chance), spaceRule.expected);
     EXPECT_FLOAT_EQ(chance, spaceRule.noSuccessChance);
 
     battle.add<components::TankDefenceComponent>(2).fr = 2.0f; // the tank rule comes first
     chance = -1.0f;
     EXPECT_FLOAT_EQ(factory.evaluateRangedAttack(1, 1, 2, bolter, 0, chance),
-        gamerules::TankCombat(1, 2, bolter, battle.context).expectedResult());
+        combat::TankCombat(1, 2, bolter, battle.context).expectedResult());
     EXPECT_FLOAT_EQ(chance, 1.0f);
 
     battle.unit(3, 17, 1, 4);
     battle.add<components::AncientDefenceComponent>(3);
     chance = -1.0f;
     EXPECT_FLOAT_EQ(factory.evaluateRangedAttack(1, 1, 3, bolter, 0, chance),
-        gamerules::NapoleonicCombat(1, 3, bolter, battle.context).expectedResult());
+        combat::NapoleonicCombat(1, 3, bolter, battle.context).expectedResult());
     EXPECT_FLOAT_EQ(chance, 1.0f);
     chance = -1.0f;
     EXPECT_FLOAT_EQ(factory.evaluateRangedAttackFrom(1, 1, 3, battle.world->hexAt(15), bolter, 0, 0, nullptr, true,
                         nullptr, chance),
-        gamerules::NapoleonicCombat(1, 3, bolter, battle.context, battle.world->hexAt(15), battle.world->hexAt(17), 0, true)
+        combat::NapoleonicCombat(1, 3, bolter, battle.context, battle.world->hexAt(15), battle.world->hexAt(17), 0, true)
             .expectedResult());
 
     battle.unit(4, 18, 1, 4); // no defence: no fire, chance untouched
@@ -74,7 +74,7 @@ TEST(CombatFactory, FireTeamCombatPicksTheModernRule)
     battle.shooter("rifle");
     battle.unit(2, 16, 1, 4);
     battle.add<components::SpaceDefenceComponent>(2).is = 3;
-    const gamerules::CombatFactory factory(battle.context);
+    const combat::CombatFactory factory(battle.context);
     float chance = -1.0f;
     const float expected = factory.evaluateRangedAttack(1, 1, 2, battle.weapons.get("rifle"), 0, chance);
     EXPECT_GT(expected, 0.0f);
@@ -89,7 +89,7 @@ TEST(CombatFactory, FireTeamCombatPicksTheModernRule)
 
 TEST(EraFactory, EachEraMakesItsPanel)
 {
-    using Kind = gamerules::RecordingShootingModifierViews::Kind;
+    using Kind = combat::RecordingShootingModifierViews::Kind;
     using staticmodel::Era;
     struct Case {
         Era era;
@@ -101,13 +101,13 @@ TEST(EraFactory, EachEraMakesItsPanel)
              Case{Era::Napoleonic, Kind::Napoleonic, nullptr}, Case{Era::QSV, Kind::Napoleonic, nullptr},
              Case{Era::WW2, Kind::Tank, nullptr}, Case{Era::Space, Kind::Tank, nullptr}, Case{Era::Modern, Kind::Tank, nullptr},
              Case{static_cast<Era>(9), Kind::Tank, "Unsupported era [Unknown Era]"}}) {
-        gamerules::RecordingShootingModifierViews views;
+        combat::RecordingShootingModifierViews views;
         vdl::test::LogCapture log;
-        const auto factory = gamerules::createEraFactory(c.era, views);
-        const auto* setup = reinterpret_cast<const gamerules::ShootingModifierViewSetup*>(&views);
+        const auto factory = combat::createEraFactory(c.era, views);
+        const auto* setup = reinterpret_cast<const combat::ShootingModifierViewSetup*>(&views);
         const auto view = factory->createShootingModifierView(*setup);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(static_cast<const gamerules::RecordingShootingModifierViews::View&>(*view).kind, c.kind) << staticmodel::eraNames.nameOf(c.era);
+        EXPECT_EQ(static_cast<const combat::RecordingShootingModifierViews::View&>(*view).kind, c.kind) << staticmodel::eraNames.nameOf(c.era);
         EXPECT_EQ(log.warnings(), c.warning ? 1 : 0) << staticmodel::eraNames.nameOf(c.era);
         if (c.warning)
             EXPECT_TRUE(log.contains(c.warning)) << staticmodel::eraNames.nameOf(c.era);
@@ -116,7 +116,7 @@ TEST(EraFactory, EachEraMakesItsPanel)
 
 TEST(EventReport, AnnotationsBelongToTheLastLineAndReplace)
 {
-    gamerules::EventReport report;
+    combat::EventReport report;
     report.annotateLastLine(6, 3, "hit"); // no line yet: nothing
     EXPECT_TRUE(report.dice.empty());
     report.addLine("first");
@@ -124,7 +124,7 @@ TEST(EventReport, AnnotationsBelongToTheLastLineAndReplace)
     report.annotateLastLine(10, 4, "hit");
     report.annotateLastLine(6, 1, 5, "pass");
     ASSERT_EQ(report.dice.size(), 1u);
-    const gamerules::DiceAnnotation& dice = report.dice.at(1);
+    const combat::DiceAnnotation& dice = report.dice.at(1);
     EXPECT_EQ(dice.sides, 6);
     EXPECT_EQ(dice.modifier, 1);
     ASSERT_EQ(dice.rolls.size(), 1u);

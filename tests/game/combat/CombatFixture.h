@@ -122,7 +122,7 @@ struct CombatBattle {
         return mounts.links.back();
     }
     // The type names of a close-combat modifier list, in order.
-    static std::vector<std::string> modifierNames(const std::vector<const gamerules::CloseModifier*>& modifiers)
+    static std::vector<std::string> modifierNames(const std::vector<const staticmodel::CloseModifier*>& modifiers)
     {
         std::vector<std::string> out;
         for (const auto* modifier : modifiers)
@@ -160,12 +160,12 @@ struct CombatBattle {
         return out;
     }
 
-    static gamerules::MoraleModifierTable readMorale(const std::string& modPath)
+    static staticmodel::MoraleModifierTable readMorale(const std::string& modPath)
     {
         rapidjson::Document document;
         document.Parse(readWholeFile(modPath).c_str());
         const auto member = document.IsObject() ? document.FindMember("napoleonicmoralemodifiers") : document.MemberEnd();
-        return gamerules::readMoraleModifiers(
+        return staticmodel::readMoraleModifiers(
             document.IsObject() && member != document.MemberEnd() ? &member->value : nullptr);
     }
 
@@ -174,7 +174,7 @@ struct CombatBattle {
     staticmodel::StaticItemSpecManager staticItems;
     std::string mapText;
     std::unique_ptr<staticmodel::World> world;
-    gamerules::MoraleModifierTable morale;
+    staticmodel::MoraleModifierTable morale;
     staticmodel::WeaponSpecManager weapons;
     state::EntityFactory entityFactory;
     components::BlueprintManager blueprints{entityFactory};
@@ -187,9 +187,9 @@ struct CombatBattle {
     logic::EntityInfo& entityInfo = rules.entityInfo;
     logic::MoveInfo& moves = rules.moves;
     logic::VisionInfo& vision = rules.vision;
-    gamerules::CombatContext context{modFixture.mod, entities, positions, combat};
+    combat::CombatContext context{modFixture.mod, entities, positions, combat};
     gamerules::Die die;
-    gamerules::ResolutionServices services{events, die};
+    combat::ResolutionServices services{events, die};
     std::vector<scripting::EventData> fired;
 };
 

@@ -13,12 +13,12 @@
 
 namespace {
 
-using gamerules::ModernCombat;
+using combat::ModernCombat;
 
 // Keeps the dice records and the evaluated attacks it is told about.
 struct RecordingLog final : gamerules::BattleLogSink {
     void logOrder(const orders::Order&, uint32_t, bool) override {}
-    void logRangedAttack(const gamerules::RangedCombat&) override { ++attacks; }
+    void logRangedAttack(const combat::RangedCombat&) override { ++attacks; }
     void markOverwatchAttack() override {}
     void logRandomValues(const replay::RandomValuesRecord& record) override { records.push_back(record); }
     bool isExiting() const override { return false; }
@@ -30,7 +30,7 @@ struct ModernBattle : vdl::test::CombatBattle {
     ModernBattle() : CombatBattle("modern")
     {
         services.log = &log;
-        events.addCombatEventListener([this](const gamerules::EventReport& report) { reports.push_back(report); });
+        events.addCombatEventListener([this](const combat::EventReport& report) { reports.push_back(report); });
     }
 
     state::EntityID team(state::EntityID id, int hex, uint32_t hitPoints, const char* weapon, int32_t skill)
@@ -47,7 +47,7 @@ struct ModernBattle : vdl::test::CombatBattle {
     }
 
     RecordingLog log;
-    std::vector<gamerules::EventReport> reports;
+    std::vector<combat::EventReport> reports;
 };
 
 TEST(ModernCombat, HitAbilityAndRangeModifiers)
@@ -64,7 +64,7 @@ TEST(ModernCombat, HitAbilityAndRangeModifiers)
         const ModernCombat combat(1, 1, 2, 0, battle.context);
         int32_t range = 0;
         for (const auto& [modifier, amount] : combat.appliedModifiers)
-            range += modifier == static_cast<int32_t>(gamerules::ModernRangedModifier::Range) ? amount : 0;
+            range += modifier == static_cast<int32_t>(combat::ModernRangedModifier::Range) ? amount : 0;
         EXPECT_EQ(range, c.range) << "hex " << c.targetHex;
         EXPECT_EQ(combat.hitAbility, 4 + c.range);
         EXPECT_FLOAT_EQ(combat.hitChance, static_cast<float>(4 + c.range) / 10.0f);

@@ -12,7 +12,7 @@ namespace {
 
 using components::NapoleonicFormation;
 using components::NapoleonicTroopType;
-using gamerules::NapoleonicCloseCombat;
+using combat::NapoleonicCloseCombat;
 
 struct NapoleonicBattle : vdl::test::CombatBattle {
     NapoleonicBattle() : CombatBattle("napoleonic") {}
@@ -220,9 +220,9 @@ TEST(CloseAttackKind, TheErasRulePicksTheEvasion)
     NapoleonicBattle battle;
     battle.troop(1, 14, 0, 4, NapoleonicTroopType::Infantry, NapoleonicFormation::Line);
     battle.troop(2, 15, 1, 4, NapoleonicTroopType::Infantry, NapoleonicFormation::OpenOrder);
-    EXPECT_EQ(gamerules::getCloseAttackKind(2, 1, nullptr, battle.context), 2);
+    EXPECT_EQ(combat::getCloseAttackKind(2, 1, nullptr, battle.context), 2);
     battle.moveTo(2, 20); // woods: no evasion
-    EXPECT_EQ(gamerules::getCloseAttackKind(2, 1, nullptr, battle.context), 0);
+    EXPECT_EQ(combat::getCloseAttackKind(2, 1, nullptr, battle.context), 0);
 }
 
 } // namespace

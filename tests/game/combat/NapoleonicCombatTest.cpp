@@ -16,7 +16,7 @@
 namespace {
 
 using components::NapoleonicFormation;
-using gamerules::NapoleonicCombat;
+using combat::NapoleonicCombat;
 
 struct VolleyBattle : vdl::test::CombatBattle {
     VolleyBattle() : CombatBattle("napoleonic") {}
@@ -68,10 +68,10 @@ TEST(NapoleonicCombat, AncientLightInfantryCountsAsOpenOrder)
     battle.line(1, 14, 0, 4);
     battle.unit(2, 15, 1, 4);
     battle.add<components::AncientDefenceComponent>(2).tt = components::AncientTroopType::LightInfantry;
-    EXPECT_EQ(gamerules::formationOf(battle.context, 2), static_cast<int32_t>(NapoleonicFormation::OpenOrder));
+    EXPECT_EQ(combat::formationOf(battle.context, 2), static_cast<int32_t>(NapoleonicFormation::OpenOrder));
     EXPECT_EQ(NapoleonicCombat(1, 2, battle.musket(), battle.context).harderModifiers.front()->type, 8);
-    EXPECT_EQ(gamerules::formationDisplayName(3), "Open Order");
-    EXPECT_EQ(gamerules::formationDisplayName(11), "");
+    EXPECT_EQ(combat::formationDisplayName(3), "Open Order");
+    EXPECT_EQ(combat::formationDisplayName(11), "");
 }
 
 TEST(NapoleonicCombat, LowAmmoAndLeaderTargets)
@@ -162,18 +162,18 @@ TEST(LeadershipTests, ChancesAreHeldAndGeneralsCount)
     VolleyBattle battle;
     battle.line(1, 14, 0, 4);
     battle.line(2, 15, 1, 4);
-    const gamerules::FireSummary summary{1, 2, 0, 0, false};
+    const combat::FireSummary summary{1, 2, 0, 0, false};
     // Average quality: base 4; no modifiers: P(2d6 >= 4) = 33/36.
-    EXPECT_NEAR(gamerules::leadershipChanceAfterFire(battle.morale, summary, battle.context), 33.0f / 36.0f, 1e-5);
-    const gamerules::FireSummary heavy{1, 2, 6, 6, false}; // base 4 + 12: above 12
-    EXPECT_NEAR(gamerules::leadershipChanceAfterFire(battle.morale, heavy, battle.context), 0.028f, 1e-5);
+    EXPECT_NEAR(combat::leadershipChanceAfterFire(battle.morale, summary, battle.context), 33.0f / 36.0f, 1e-5);
+    const combat::FireSummary heavy{1, 2, 6, 6, false}; // base 4 + 12: above 12
+    EXPECT_NEAR(combat::leadershipChanceAfterFire(battle.morale, heavy, battle.context), 0.028f, 1e-5);
     // Charged by lancers while trying to form square from four hexes: -2 -2 -1, needs 9.
     battle.get<components::NapoleonicDefenceComponent>(1)->tt = components::NapoleonicTroopType::Lancers;
-    EXPECT_NEAR(gamerules::leadershipChanceWhenCharged(battle.morale, 2, 1, 4, true, battle.context), 10.0f / 36.0f, 1e-5);
+    EXPECT_NEAR(combat::leadershipChanceWhenCharged(battle.morale, 2, 1, 4, true, battle.context), 10.0f / 36.0f, 1e-5);
     battle.unit(3, 15, 1, 1);
     battle.quality(3, components::TroopQuality::Elite, true); // with an elite general: +3
     battle.quality(2, components::TroopQuality::Elite);       // base 2
-    EXPECT_NEAR(gamerules::leadershipChanceAfterFire(battle.morale, summary, battle.context), 0.972f, 1e-5);
+    EXPECT_NEAR(combat::leadershipChanceAfterFire(battle.morale, summary, battle.context), 0.972f, 1e-5);
 }
 
 } // namespace
@@ -183,12 +183,12 @@ namespace {
 // Trees that answer only which unit is charging.
 struct ChargingUnits final : logic::BehaviourQueries {
     explicit ChargingUnits(uint32_t charging) : charging(charging) {}
-    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, orders::OrderType) const override { return false; }
+    bool treeHandlesOrder(const components::BehaviourTreeIdentity*, logic::OrderType) const override { return false; }
     bool hasNodeType(const components::BehaviourTreeIdentity*, std::string_view) const override { return false; }
     const components::Blueprint* findMorphTarget(uint32_t) const override { return nullptr; }
-    bool hasPendingOrder(uint32_t entity, orders::OrderType orderType) const override
+    bool hasPendingOrder(uint32_t entity, logic::OrderType orderType) const override
     {
-        return entity == charging && orderType == orders::OrderType::Charge;
+        return entity == charging && orderType == logic::OrderType::Charge;
     }
     bool hasFlaggedMoveOrder(uint32_t) const override { return false; }
     uint32_t charging;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using gamerules::SpaceCloseCombat;
+using combat::SpaceCloseCombat;
 
 struct SpaceMelee : vdl::test::CombatBattle {
     SpaceMelee() : CombatBattle("space") {}

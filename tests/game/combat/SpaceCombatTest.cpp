@@ -14,8 +14,8 @@
 
 namespace {
 
-using gamerules::AttackSector;
-using gamerules::SpaceCombat;
+using combat::AttackSector;
+using combat::SpaceCombat;
 
 struct SpaceBattle : vdl::test::CombatBattle {
     SpaceBattle() : CombatBattle("space") {}
@@ -51,26 +51,26 @@ struct SpaceBattle : vdl::test::CombatBattle {
 
 TEST(RerollDistribution, FinalFacesAndThresholds)
 {
-    const auto& none = gamerules::RerollDistribution::forLowestFaces(0);
-    EXPECT_FLOAT_EQ(gamerules::RerollDistribution::chanceAtLeast(none, 3), 4.0f / 6.0f);
-    EXPECT_FLOAT_EQ(gamerules::RerollDistribution::chanceAtLeast(none, 7), 1.0f / 18.0f);
-    EXPECT_FLOAT_EQ(gamerules::RerollDistribution::chanceAtLeast(none, 8), 1.0f / 36.0f);
-    EXPECT_FLOAT_EQ(gamerules::RerollDistribution::chanceAtLeast(none, 9), 0.0f);
-    const auto& two = gamerules::RerollDistribution::forLowestFaces(2);
+    const auto& none = combat::RerollDistribution::forLowestFaces(0);
+    EXPECT_FLOAT_EQ(combat::RerollDistribution::chanceAtLeast(none, 3), 4.0f / 6.0f);
+    EXPECT_FLOAT_EQ(combat::RerollDistribution::chanceAtLeast(none, 7), 1.0f / 18.0f);
+    EXPECT_FLOAT_EQ(combat::RerollDistribution::chanceAtLeast(none, 8), 1.0f / 36.0f);
+    EXPECT_FLOAT_EQ(combat::RerollDistribution::chanceAtLeast(none, 9), 0.0f);
+    const auto& two = combat::RerollDistribution::forLowestFaces(2);
     const float expected[] = {1, 3, 8, 8, 8, 8};
     for (int f = 0; f < 6; ++f)
         EXPECT_FLOAT_EQ(two.finalFace[static_cast<std::size_t>(f)], expected[f] / 36.0f) << "face " << f + 1;
-    EXPECT_EQ(&two, &gamerules::RerollDistribution::forLowestFaces(2)); // cached once
+    EXPECT_EQ(&two, &combat::RerollDistribution::forLowestFaces(2)); // cached once
 }
 
 TEST(RerollDistribution, RollWithRerollMatchesItsDistribution)
 {
-    const auto& six = gamerules::RerollDistribution::forLowestFaces(6);
+    const auto& six = combat::RerollDistribution::forLowestFaces(6);
     gamerules::Die die;
     std::array<int, 6> counts{};
     constexpr int kRolls = 60000;
     for (int i = 0; i < kRolls; ++i)
-        ++counts[static_cast<std::size_t>(gamerules::rollWithReroll(six, die).final - 1)];
+        ++counts[static_cast<std::size_t>(combat::rollWithReroll(six, die).final - 1)];
     for (int f = 0; f < 6; ++f)
         EXPECT_NEAR(counts[static_cast<std::size_t>(f)] / static_cast<double>(kRolls), six.finalFace[static_cast<std::size_t>(f)], 0.006);
 }
@@ -85,7 +85,7 @@ TEST(SpaceCombat, SoftEvaluation)
     EXPECT_EQ(combat.strength, 4);
     EXPECT_EQ(combat.attacks, 6);
     EXPECT_EQ(combat.woundRoll, 4);
-    EXPECT_EQ(combat.saveType, gamerules::SaveType::Armour);
+    EXPECT_EQ(combat.saveType, combat::SaveType::Armour);
     EXPECT_EQ(combat.save, 3);
     const float kill = 4.0f / 6.0f * 3.0f / 6.0f * 2.0f / 6.0f;
     EXPECT_FLOAT_EQ(combat.killChance, kill);
@@ -101,7 +101,7 @@ TEST(SpaceCombat, SaveChoiceAndCoverInWoods)
     target.is = 6;
     const SpaceCombat combat(1, 1, 2, 0, battle.context);
     EXPECT_EQ(combat.coverSave, 5);
-    EXPECT_EQ(combat.saveType, gamerules::SaveType::Cover);
+    EXPECT_EQ(combat.saveType, combat::SaveType::Cover);
     EXPECT_EQ(combat.save, 5);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using gamerules::TankCombat;
+using combat::TankCombat;
 
 struct TankBattle : vdl::test::CombatBattle {
     TankBattle() : CombatBattle("tanks") {}

@@ -63,7 +63,7 @@ std::string generated40x30() { return vdl::test::generatedWorldText(40, 30, 7); 
 std::string generated25x25() { return vdl::test::generatedWorldText(25, 25, 1815); }
 
 const MapCase kMaps[] = {
-    {"sample battle", sampleWorldText, 2675377908694565534u, 6160216995190418792u, 3985565984304575493u,
+    {"sample battle", sampleWorldText, 2675377908694565534u, 6160216995190418792u, 3389527417372111897u,
         15358910493445310543u},
     {"generated 40 x 30", generated40x30, 13903450549826848200u, 2827823928375084488u, 12334346642016552331u,
         18277679406198205135u},

@@ -108,9 +108,9 @@ struct Analysis {
         scene.view.scene->addChild(overlay);
         line(1, 14, 0);
         line(2, 16, 1);
-        gamerules::ShootingModifierViewSetup attacker{
+        combat::ShootingModifierViewSetup attacker{
             shootingPanel(*overlay, "panelAttacker", true), scene.frames, true, battle.entityInfo, battle.entities, mod.mod};
-        gamerules::ShootingModifierViewSetup defender{shootingPanel(*overlay, "panelDefender", false), scene.frames,
+        combat::ShootingModifierViewSetup defender{shootingPanel(*overlay, "panelDefender", false), scene.frames,
             false, battle.entityInfo, battle.entities, mod.mod};
         std::unique_ptr<gameui::CloseCombatModifierView> attackerClose;
         std::unique_ptr<gameui::CloseCombatModifierView> defenderClose;
@@ -133,10 +133,10 @@ struct Analysis {
             config, services, camera, controls, 80.0f, endTurn, *battle.world);
     }
     ~Analysis() { analysis.reset(); }
-    gamerules::EraFactory& views()
+    combat::EraFactory& views()
     {
         if (!factory)
-            factory = gamerules::createEraFactory(mod.mod.getEra(), maker);
+            factory = combat::createEraFactory(mod.mod.getEra(), maker);
         return *factory;
     }
     void line(state::EntityID id, int hex, uint32_t side)
@@ -172,7 +172,7 @@ struct Analysis {
     gameui::CameraHandler camera;
     gameui::CombatServices services{mod.mod, battle.entities, battle.positions, battle.combat, battle.entityInfo};
     gameui::ShootingModifierViewMaker maker;
-    std::unique_ptr<gamerules::EraFactory> factory;
+    std::unique_ptr<combat::EraFactory> factory;
     EndTurn endTurn;
     ax::Node* overlay = nullptr;
     gameui::CombatAnalysis::Controls controls{};

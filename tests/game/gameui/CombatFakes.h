@@ -11,7 +11,7 @@
 
 namespace gameui_test {
 
-class FakeModifier final : public gamerules::CloseModifier {
+class FakeModifier final : public staticmodel::CloseModifier {
 public:
     FakeModifier(float amount, std::string description, std::string icon)
         : m_amount(amount), m_description(std::move(description)), m_icon(std::move(icon))
@@ -28,7 +28,7 @@ private:
     std::string m_icon;
 };
 
-struct FakeClose final : gamerules::CloseCombat {
+struct FakeClose final : combat::CloseCombat {
     int32_t getAttackerTroopType() const override { return attackerType; }
     int32_t getDefenderTroopType() const override { return defenderType; }
     int32_t getBaseFactor() const override { return baseFactor; }

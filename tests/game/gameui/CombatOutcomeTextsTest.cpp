@@ -45,20 +45,20 @@ struct Outcome {
         points.c = c;
         points.f = f;
     }
-    gamerules::SpaceCombat shot(float expected, gamerules::AttackSector sector, int32_t coverSave)
+    combat::SpaceCombat shot(float expected, combat::AttackSector sector, int32_t coverSave)
     {
         vdl::test::LogCapture quiet; // the units have no rules components
-        gamerules::SpaceCombat combat(1, 1, 2, 0, battle.context);
+        combat::SpaceCombat combat(1, 1, 2, 0, battle.context);
         combat.expected = expected;
         combat.sector = sector;
         combat.coverSave = coverSave;
         combat.weaponSpec = &lasgun;
         return combat;
     }
-    gamerules::SpaceCloseCombat melee(float inflicted, float returned)
+    combat::SpaceCloseCombat melee(float inflicted, float returned)
     {
         vdl::test::LogCapture quiet;
-        gamerules::SpaceCloseCombat combat(1, 2, nullptr, false, battle.context);
+        combat::SpaceCloseCombat combat(1, 2, nullptr, false, battle.context);
         combat.attack.strikerId = 1;
         combat.attack.targetId = 2;
         combat.attack.weaponSpec = &sword;
@@ -81,16 +81,16 @@ TEST(SpaceRangedAnalysis, LinesArcCoverAndProbableOutcome)
     o.hitPoints(2, 8, 10);
     struct Case {
         float damage;
-        gamerules::AttackSector sector;
+        combat::AttackSector sector;
         int32_t cover;
         const char* target;
         const char* outcome;
     };
     const Case cases[] = {
-        {3.5f, gamerules::AttackSector::Front, 7, "Walker (FA)", "Target 35% Damaged"},
-        {8.0f, gamerules::AttackSector::Flank, 6, "Walker (SA, Cover)", "Target Destroyed"},
-        {1.25f, gamerules::AttackSector::Rear, 5, "Walker (RA, Cover)", "Target 12% Damaged"},
-        {1.26f, gamerules::AttackSector::Rear, 7, "Walker (RA)", "Target 13% Damaged"},
+        {3.5f, combat::AttackSector::Front, 7, "Walker (FA)", "Target 35% Damaged"},
+        {8.0f, combat::AttackSector::Flank, 6, "Walker (SA, Cover)", "Target Destroyed"},
+        {1.25f, combat::AttackSector::Rear, 5, "Walker (RA, Cover)", "Target 12% Damaged"},
+        {1.26f, combat::AttackSector::Rear, 7, "Walker (RA)", "Target 13% Damaged"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(o.ranged.describe(o.shot(c.damage, c.sector, c.cover), *o.battle.world),
@@ -100,10 +100,10 @@ TEST(SpaceRangedAnalysis, LinesArcCoverAndProbableOutcome)
 TEST(SpaceRangedAnalysis, NoOutcomeWithoutHitPointsAndNothingForUnnamedUnits)
 {
     Outcome o;
-    EXPECT_EQ(o.ranged.describe(o.shot(2.0f, gamerules::AttackSector::Front, 7), *o.battle.world),
+    EXPECT_EQ(o.ranged.describe(o.shot(2.0f, combat::AttackSector::Front, 7), *o.battle.world),
         "Raider\nShooting with lasgun\nvs.\nWalker (FA)");
     o.battle.entities.removeComponent(2, components::ComponentType::Selectable);
-    EXPECT_EQ(o.ranged.describe(o.shot(2.0f, gamerules::AttackSector::Front, 7), *o.battle.world), "");
+    EXPECT_EQ(o.ranged.describe(o.shot(2.0f, combat::AttackSector::Front, 7), *o.battle.world), "");
 }
 
 TEST(SpaceCloseAnalysis, TheDefendersLinesFollowItsChargesAndItsDamage)

@@ -72,12 +72,12 @@ struct Log {
         probe->setTextAreaSize({300.0f, 0.0f});
         return probe->getContentSize().height;
     }
-    gamerules::EventReport threeLines(int32_t modifier)
+    combat::EventReport threeLines(int32_t modifier)
     {
-        gamerules::EventReport report;
+        combat::EventReport report;
         report.addLine("Volley from the ridge");
         report.addLine("Two shots at the guns");
-        gamerules::DiceAnnotation dice(6, modifier);
+        combat::DiceAnnotation dice(6, modifier);
         dice.addRoll(5, "hit");
         dice.addRoll(2, "miss");
         report.annotateLastLine(dice);
@@ -148,7 +148,7 @@ TEST(EventLogViewTest, AModifierPrefixesTheResultsAndLeavesThemWhite)
     const ax::Color3B white(255, 255, 255);
     EXPECT_EQ(l.log.dicePool()[0]->getColor(), white);
     EXPECT_EQ(l.log.outcomePool()[1]->getColor(), white);
-    l.log.onEventReport(gamerules::EventReport{});
+    l.log.onEventReport(combat::EventReport{});
     EXPECT_EQ(l.log.lines().size(), 5u) << "an empty report adds no star line";
 }
 

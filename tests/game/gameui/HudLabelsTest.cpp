@@ -256,6 +256,24 @@ TEST(SidePointPanelsTest, SidesWithoutANameOrWithoutAPanelAreSkipped)
     EXPECT_TRUE(log.contains("no points panel for side index 1"));
 }
 
+// A battle whose sides keep no special points (no "spt", as the sample battles) names its nations
+// on the points entities for the event log: no bar is drawn and nothing is warned, whether or not
+// the side's index has a panel.
+TEST(SidePointPanelsTest, NamedSidesWithoutSpecialPointsShowNoBarAndWarnNothing)
+{
+    Points p;
+    auto* sp0 = p.add<ax::ui::ImageView>("sp0");
+    auto* sp1 = p.add<ax::ui::ImageView>("sp1");
+    p.side(1, 0, 0, &p.france);
+    p.side(2, 0, 0, &p.france); // the layout has no "sp2"
+    gameui::SidePointPanels panels(p.entities(), p.root);
+    vdl::test::LogCapture log;
+    panels.refresh();
+    EXPECT_EQ(sp0->getImageFileName(), "");
+    EXPECT_EQ(sp1->getImageFileName(), "");
+    EXPECT_EQ(log.warnings(), 0) << "no missing bar picture, no missing panel";
+}
+
 // ---- Action-point pips ----
 
 struct Pips : Hud {

@@ -112,10 +112,10 @@ struct Battle {
                 child->setVisible(false);
         }
         const auto setup = [&](const char* panel, bool attacker) {
-            return gamerules::ShootingModifierViewSetup{
+            return combat::ShootingModifierViewSetup{
                 menuui::findChildLayout(overlay, panel), frames, attacker, rules.entityInfo, entities, mod()};
         };
-        factory = gamerules::createEraFactory(mod().getEra(), maker);
+        factory = combat::createEraFactory(mod().getEra(), maker);
         controls.leftArrow = menuui::findChildSprite(overlay, "spriteCombatAnalysisLeftArrow");
         controls.rightArrow = menuui::findChildSprite(overlay, "spriteCombatAnalysisRightArrow");
         controls.offMapButton = menuui::findChildButton(overlay, "selectOffMapButton");
@@ -198,7 +198,7 @@ struct Battle {
     scripting::CommandManager commands{methods};
     gameui::CameraHandler camera;
     gameui::ShootingModifierViewMaker maker;
-    std::unique_ptr<gamerules::EraFactory> factory;
+    std::unique_ptr<combat::EraFactory> factory;
     gameui::CombatAnalysis::Controls controls{};
     EndTurn endTurn;
     ax::Node* map = nullptr;
@@ -248,17 +248,17 @@ TEST(PanelPictureTest, TheEventLogWithDice)
     gameui::EventLogView log(b.config, ranged, close, b.services, b.events);
     log.bindControls(b.overlay, b.world.get());
     log.addText("Reinforcements reach\nthe crossroads");
-    gamerules::EventReport volley;
+    combat::EventReport volley;
     volley.addLine("French line fires at the 92nd");
     volley.addLine("Three shots, 4 or more hits");
-    gamerules::DiceAnnotation shots(6);
+    combat::DiceAnnotation shots(6);
     shots.addRoll(5, "hit");
     shots.addRoll(2, "miss");
     shots.addRoll(4, "hit");
     volley.annotateLastLine(shots);
     volley.addLine("The 92nd loses 2 hit points");
     b.events.fireCombatEvent(volley);
-    gamerules::EventReport morale;
+    combat::EventReport morale;
     morale.addLine("The 92nd tests its morale");
     morale.addLine("Steady on 6 or less");
     morale.annotateLastLine(10, 1, 7, "pass");

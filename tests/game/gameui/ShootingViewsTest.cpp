@@ -96,7 +96,7 @@ struct Volley {
         battle.add<components::NapoleonicDefenceComponent>(id).f = components::NapoleonicFormation::Line;
         battle.rangedWeapon(id, "musket");
     }
-    gamerules::NapoleonicCombat combat() { return {1, 2, battle.weapons.get("musket"), battle.context}; }
+    combat::NapoleonicCombat combat() { return {1, 2, battle.weapons.get("musket"), battle.context}; }
 
     vdl::test::CombatBattle battle;
     PanelScene scene;
@@ -111,7 +111,7 @@ TEST(NapoleonicShootingModifiersColumn, ShooterRowsWithTheMoveAndShootPenaltyOnl
     napoleonicAttacker(p);
     gameui::NapoleonicShootingModifierView view(p.root(), v.scene.frames, true, v.battle.entityInfo, v.battle.entities,
         v.battle.mod());
-    gamerules::NapoleonicCombat combat = v.combat();
+    combat::NapoleonicCombat combat = v.combat();
     ASSERT_TRUE(combat.evaluated);
     view.show(v.order, combat, v.battle.world.get(), false);
     EXPECT_EQ(texts(view.column().rowAmounts()), (std::vector<std::string>{"2.5", "200%"}));
@@ -147,7 +147,7 @@ TEST(NapoleonicShootingModifiersColumn, TargetWithoutModifiersReadsNoneInPlaceOf
     firstRow(p, "Defender");
     gameui::NapoleonicShootingModifierView view(p.root(), v.scene.frames, false, v.battle.entityInfo, v.battle.entities,
         v.battle.mod());
-    gamerules::NapoleonicCombat combat = v.combat();
+    combat::NapoleonicCombat combat = v.combat();
     combat.harderModifiers.clear();
     view.show(v.order, combat, v.battle.world.get(), true);
     auto* amount = p.find<ax::ui::Text>("textDefenderModifierAmount0");
@@ -172,7 +172,7 @@ TEST(NapoleonicShootingModifierView, SummaryOfTheShots)
     napoleonicAttacker(p);
     gameui::NapoleonicShootingModifierView view(p.root(), v.scene.frames, true, v.battle.entityInfo, v.battle.entities,
         v.battle.mod());
-    gamerules::NapoleonicCombat combat = v.combat();
+    combat::NapoleonicCombat combat = v.combat();
     struct Case {
         int dice;
         float chance;
@@ -193,7 +193,7 @@ struct TankShot {
     {
         scene.made.add("tally", 10.0f, 20.0f);
         vdl::test::LogCapture quiet;
-        combat = std::make_unique<gamerules::TankCombat>(1, 2, nullptr, battle.context);
+        combat = std::make_unique<combat::TankCombat>(1, 2, nullptr, battle.context);
         combat->strength = 4.0f;
         combat->armour = 3.0f;
         combat->defenceValue = 3.0f;
@@ -205,7 +205,7 @@ struct TankShot {
     }
     vdl::test::CombatBattle battle;
     PanelScene scene;
-    std::unique_ptr<gamerules::TankCombat> combat;
+    std::unique_ptr<combat::TankCombat> combat;
     staticmodel::ModifierEntry veteran{4, 0.25f, "Veteran"};
     staticmodel::ModifierEntry cover{0, 0.0f, "Partial cover"};
     orders::RangedAttackOrder order{1, 1, 2, 0, nullptr};
@@ -316,8 +316,8 @@ TEST(ShootingModifierView, TheEraFactoryNamesTheFamilyAndThePanelsMakeTheView)
     for (const Case& c : {Case{Era::Ancient, true}, Case{Era::Napoleonic, true}, Case{Era::WW2, false},
              Case{Era::Space, false}, Case{Era::Modern, false}}) {
         PanelLayout p;
-        std::unique_ptr<gamerules::EraFactory> factory = gamerules::createEraFactory(c.era, maker);
-        const gamerules::ShootingModifierViewSetup setup{
+        std::unique_ptr<combat::EraFactory> factory = combat::createEraFactory(c.era, maker);
+        const combat::ShootingModifierViewSetup setup{
             p.root(), v.scene.frames, true, v.battle.entityInfo, v.battle.entities, v.battle.mod()};
         std::unique_ptr<gameui::ShootingModifierView> view = gameui::createShootingModifierView(*factory, setup);
         ASSERT_NE(view, nullptr);

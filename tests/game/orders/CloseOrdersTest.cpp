@@ -150,7 +150,7 @@ TEST(Melee, EveryEnemyNextToTheUnitInIdentifierOrderWithTheRulesPrediction)
     for (const auto& candidate : list) {
         const auto& melee = static_cast<const PossibleMelee&>(*candidate);
         const auto& order = static_cast<const MeleeOrder&>(*melee.order);
-        const gamerules::AncientCloseCombat expected(10, order.getTarget(), battle.closeWeapon(), battle.context,
+        const combat::AncientCloseCombat expected(10, order.getTarget(), battle.closeWeapon(), battle.context,
             battle.world->hexAt(14), false);
         EXPECT_FLOAT_EQ(melee.attackerHits, expected.expectedAttackerHits);
         EXPECT_FLOAT_EQ(melee.defenderHits, expected.expectedDefenderHits);
@@ -201,9 +201,9 @@ TEST(Melee, TheCloseCombatOfAMeleeFollowsTheTargetsRules)
     battle.add<components::SpaceDefenceComponent>(23);
     battle.unit(24, 8, kRed, 4);
 
-    EXPECT_NE(dynamic_cast<gamerules::NapoleonicCloseCombat*>(MeleeOrder::createCloseCombat(MeleeOrder(10, 21), battle.context).get()), nullptr);
-    EXPECT_NE(dynamic_cast<gamerules::AncientCloseCombat*>(MeleeOrder::createCloseCombat(MeleeOrder(10, 22), battle.context).get()), nullptr);
-    EXPECT_NE(dynamic_cast<gamerules::SpaceCloseCombat*>(MeleeOrder::createCloseCombat(MeleeOrder(10, 23), battle.context).get()), nullptr);
+    EXPECT_NE(dynamic_cast<combat::NapoleonicCloseCombat*>(MeleeOrder::createCloseCombat(MeleeOrder(10, 21), battle.context).get()), nullptr);
+    EXPECT_NE(dynamic_cast<combat::AncientCloseCombat*>(MeleeOrder::createCloseCombat(MeleeOrder(10, 22), battle.context).get()), nullptr);
+    EXPECT_NE(dynamic_cast<combat::SpaceCloseCombat*>(MeleeOrder::createCloseCombat(MeleeOrder(10, 23), battle.context).get()), nullptr);
     EXPECT_EQ(MeleeOrder::createCloseCombat(MeleeOrder(10, 24), battle.context), nullptr);
     battle.get<components::CloseWeaponComponent>(10)->weapon = nullptr;
     EXPECT_EQ(MeleeOrder::createCloseCombat(MeleeOrder(10, 21), battle.context), nullptr);
@@ -305,7 +305,7 @@ TEST(Charge, FromEveryHexNextToAnEnemyFurtherAwayThanOneHex)
         EXPECT_EQ(battle.world->hexAt(charge.getDestination())->distanceTo(*battle.world->hexAt(28)), 1);
         destinations.push_back(charge.getDestination());
         const auto& values = static_cast<const PossibleCharge&>(*candidate);
-        const gamerules::NapoleonicCloseCombat expected(10, 21, battle.weapons.load("bayonet"), battle.context,
+        const combat::NapoleonicCloseCombat expected(10, 21, battle.weapons.load("bayonet"), battle.context,
             battle.world->hexAt(charge.getDestination()));
         EXPECT_FLOAT_EQ(values.attackerHits, expected.expectedAttackerHits);
         EXPECT_FLOAT_EQ(values.defenderHits, expected.expectedDefenderHitsWithFire);
@@ -463,25 +463,25 @@ TEST(Charge, TheCloseCombatFollowsTheChargingUnitsRulesFromTheDestination)
     battle.fighter(21, 28, kRed);
     const ChargeOrder charge(10, 27, 28, 21);
     auto fight = ChargeOrder::createCloseCombat(charge, battle.context);
-    const auto* napoleonic = dynamic_cast<const gamerules::NapoleonicCloseCombat*>(fight.get());
+    const auto* napoleonic = dynamic_cast<const combat::NapoleonicCloseCombat*>(fight.get());
     ASSERT_NE(napoleonic, nullptr);
-    const gamerules::NapoleonicCloseCombat fromDestination(10, 21, battle.weapons.load("bayonet"), battle.context, battle.world->hexAt(27));
+    const combat::NapoleonicCloseCombat fromDestination(10, 21, battle.weapons.load("bayonet"), battle.context, battle.world->hexAt(27));
     EXPECT_FLOAT_EQ(napoleonic->expectedAttackerHits, fromDestination.expectedAttackerHits);
     // A destination off the map (a forged step) predicts nothing rather than failing.
     const auto nowhere = ChargeOrder::createCloseCombat(ChargeOrder(10, -1, 28, 21), battle.context);
     ASSERT_NE(nowhere, nullptr);
-    EXPECT_FLOAT_EQ(static_cast<const gamerules::NapoleonicCloseCombat&>(*nowhere).expectedAttackerHits, 0.0f);
+    EXPECT_FLOAT_EQ(static_cast<const combat::NapoleonicCloseCombat&>(*nowhere).expectedAttackerHits, 0.0f);
 
     // An attacker of the Ancient family charges by the Ancient rules; one of no family fights by
     // the Space rules with its weapon, and not at all without one.
     battle.unit(11, 12, kBlue, 4);
     battle.add<components::AncientDefenceComponent>(11);
     battle.add<components::CloseWeaponComponent>(11).weapon = battle.weapons.load("bayonet");
-    EXPECT_NE(dynamic_cast<gamerules::AncientCloseCombat*>(ChargeOrder::createCloseCombat(ChargeOrder(11, 13, 14, 21), battle.context).get()), nullptr);
+    EXPECT_NE(dynamic_cast<combat::AncientCloseCombat*>(ChargeOrder::createCloseCombat(ChargeOrder(11, 13, 14, 21), battle.context).get()), nullptr);
     battle.unit(12, 18, kBlue, 4);
     auto& close = battle.add<components::CloseWeaponComponent>(12);
     close.weapon = battle.weapons.load("bayonet");
-    EXPECT_NE(dynamic_cast<gamerules::SpaceCloseCombat*>(ChargeOrder::createCloseCombat(ChargeOrder(12, 19, 20, 21), battle.context).get()), nullptr);
+    EXPECT_NE(dynamic_cast<combat::SpaceCloseCombat*>(ChargeOrder::createCloseCombat(ChargeOrder(12, 19, 20, 21), battle.context).get()), nullptr);
     close.weapon = nullptr;
     EXPECT_EQ(ChargeOrder::createCloseCombat(ChargeOrder(12, 19, 20, 21), battle.context), nullptr);
 }
@@ -509,7 +509,7 @@ struct ShootingBattle : CloseBattle {
     }
     int32_t activity(uint32_t id) { return getActivityState(id, shootingServices()); }
     components::MobilityComponent& mobility(uint32_t id) { return *get<components::MobilityComponent>(id); }
-    gamerules::CombatFactory factory{context};
+    combat::CombatFactory factory{context};
 };
 
 TEST(RangedTargets, ThePhasingSidesUnitsWithAShotWorthTaking)
@@ -584,10 +584,10 @@ TEST(RangedAttackCombat, ChosenByTheTargetsDefenceAsTheCombatFactoryDoes)
         const std::type_info* rules; // null: no rules object
     };
     const Case cases[] = {
-        {"tank", ComponentType::TankDefence, &typeid(gamerules::TankCombat)},
-        {"napoleonic", ComponentType::NapoleonicDefence, &typeid(gamerules::NapoleonicCombat)},
-        {"ancient", ComponentType::AncientDefence, &typeid(gamerules::NapoleonicCombat)},
-        {"space", ComponentType::SpaceDefence, &typeid(gamerules::SpaceCombat)},
+        {"tank", ComponentType::TankDefence, &typeid(combat::TankCombat)},
+        {"napoleonic", ComponentType::NapoleonicDefence, &typeid(combat::NapoleonicCombat)},
+        {"ancient", ComponentType::AncientDefence, &typeid(combat::NapoleonicCombat)},
+        {"space", ComponentType::SpaceDefence, &typeid(combat::SpaceCombat)},
         {"none", ComponentType::Position, nullptr},
     };
     uint32_t target = 30;
@@ -619,7 +619,7 @@ TEST(RangedAttackCombat, FireTeamsFightASpaceDefenceByTheModernRule)
     battle.unit(21, 16, kRed, 4);
     battle.add<components::SpaceDefenceComponent>(21);
     const auto rules = RangedAttackOrder(10, 10, 21, 0, battle.weapons.get("rifle")).createCombat(battle.context);
-    EXPECT_TRUE(rules != nullptr && typeid(*rules) == typeid(gamerules::ModernCombat));
+    EXPECT_TRUE(rules != nullptr && typeid(*rules) == typeid(combat::ModernCombat));
 }
 
 } // namespace

@@ -61,7 +61,7 @@ struct Listeners final : orders::OrderRecorder, orders::OrderOutcomeView, orders
     {
         journal.push_back("log " + order.describe() + " side " + std::to_string(side) + (replayed ? " replayed" : ""));
     }
-    void logRangedAttack(const gamerules::RangedCombat&) override {}
+    void logRangedAttack(const combat::RangedCombat&) override {}
     void markOverwatchAttack() override {}
     void logRandomValues(const replay::RandomValuesRecord&) override {}
     bool isExiting() const override { return exiting; }

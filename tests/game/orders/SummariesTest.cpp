@@ -61,11 +61,11 @@ struct Side {
             links.links[1].entity = cargo;
         }
     }
-    std::set<uint32_t> active(uint32_t side, bool broad, bool includePlanned)
+    std::set<uint32_t> active(uint32_t side, ActiveScope scope, PlannedUnits planned)
     {
         PossibleOrders list(side, services, dispatcher);
         std::set<uint32_t> units;
-        list.collectActiveUnits(units, broad, includePlanned);
+        list.collectActiveUnits(units, scope, planned);
         return units;
     }
     bool done(bool& onlyOffMap)
@@ -138,13 +138,13 @@ TEST(Summaries, ActiveUnitsAreThePhasingSidesMoversMorphersUnloadersAndPlannedUn
     side.fixture.unit(40, 44, kBlue);
     side.fixture.battle.add<components::PlanComponent>(40);
 
-    EXPECT_EQ(side.active(kBlue, false, false), std::set<uint32_t>{10});
-    EXPECT_EQ(side.active(kBlue, true, false), (std::set<uint32_t>{10, 11, 30}));
-    EXPECT_EQ(side.active(kBlue, true, true), (std::set<uint32_t>{10, 11, 30, 40}));
+    EXPECT_EQ(side.active(kBlue, ActiveScope::Strict, PlannedUnits::Leave), std::set<uint32_t>{10});
+    EXPECT_EQ(side.active(kBlue, ActiveScope::Broad, PlannedUnits::Leave), (std::set<uint32_t>{10, 11, 30}));
+    EXPECT_EQ(side.active(kBlue, ActiveScope::Broad, PlannedUnits::Include), (std::set<uint32_t>{10, 11, 30, 40}));
     // Only the phasing side, only while nothing is under way.
-    EXPECT_TRUE(side.active(kRed, true, true).empty());
+    EXPECT_TRUE(side.active(kRed, ActiveScope::Broad, PlannedUnits::Include).empty());
     side.fixture.turn().pendingEntities.insert(10);
-    EXPECT_TRUE(side.active(kBlue, true, true).empty());
+    EXPECT_TRUE(side.active(kBlue, ActiveScope::Broad, PlannedUnits::Include).empty());
 }
 
 TEST(Summaries, ATransporterUnloadsItsFirstCargoOnLoadingGroundOnly)

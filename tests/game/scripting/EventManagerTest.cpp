@@ -162,19 +162,19 @@ TEST(EventManagerTest, ChangesDuringDelivery)
     EXPECT_EQ(calls, (std::vector<std::string>{"c"}));
 }
 
-namespace gamerules {
+namespace combat {
 struct EventReport {
     int value = 0;
 };
-} // namespace gamerules
+} // namespace combat
 
 TEST(EventManagerTest, CombatReportsPassUnread)
 {
     EventManager events;
     std::vector<int> seen;
-    events.addCombatEventListener([&](const gamerules::EventReport& report) { seen.push_back(report.value); });
-    events.addCombatEventListener([&](const gamerules::EventReport& report) { seen.push_back(report.value * 10); });
-    gamerules::EventReport report;
+    events.addCombatEventListener([&](const combat::EventReport& report) { seen.push_back(report.value); });
+    events.addCombatEventListener([&](const combat::EventReport& report) { seen.push_back(report.value * 10); });
+    combat::EventReport report;
     report.value = 4;
     events.fireCombatEvent(report);
     EXPECT_EQ(seen, (std::vector<int>{4, 40}));
@@ -186,12 +186,12 @@ TEST(EventManagerTest, AnOwnersCombatListenersGoWithIt)
     std::vector<int> seen;
     const int first = 0;
     const int second = 0;
-    events.addCombatEventListener([&](const gamerules::EventReport& report) { seen.push_back(report.value); }, &first);
-    events.addCombatEventListener([&](const gamerules::EventReport& report) { seen.push_back(report.value * 10); }, &second);
-    events.addCombatEventListener([&](const gamerules::EventReport& report) { seen.push_back(report.value * 100); });
+    events.addCombatEventListener([&](const combat::EventReport& report) { seen.push_back(report.value); }, &first);
+    events.addCombatEventListener([&](const combat::EventReport& report) { seen.push_back(report.value * 10); }, &second);
+    events.addCombatEventListener([&](const combat::EventReport& report) { seen.push_back(report.value * 100); });
     // A listener that takes itself away while the report passes.
-    events.addCombatEventListener([&](const gamerules::EventReport&) { events.removeCombatEventListeners(&first); }, &first);
-    gamerules::EventReport report;
+    events.addCombatEventListener([&](const combat::EventReport&) { events.removeCombatEventListeners(&first); }, &first);
+    combat::EventReport report;
     report.value = 1;
     events.fireCombatEvent(report);
     EXPECT_EQ(seen, (std::vector<int>{1, 10, 100}));

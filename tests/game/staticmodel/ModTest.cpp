@@ -268,7 +268,7 @@ TEST(ModTest, AMinimalModBuildsWithDefaults)
 // modifiers the rules take from the mod (the composition no longer reads the file again for them).
 TEST(ModTest, BothMoraleTablesComeFromTheOneKey)
 {
-    using gamerules::MoraleModifierType;
+    using staticmodel::MoraleModifierType;
     LogCapture log;
     struct Case {
         const char* name;

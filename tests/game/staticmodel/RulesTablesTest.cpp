@@ -137,18 +137,18 @@ TEST(ModifierTablesTest, EntriesFallBackToTheirNames)
     EXPECT_THROW(AncientCloseModifierTable{&lacking}, InvalidDefinition);
 
     auto close = parse(R"({"Uphill":{"amount":-1.9,"description":"up","icon":"hill"},"Raw":{"amount":2}})");
-    gamerules::NapoleonicCloseModifierTable closeTable(&close);
+    staticmodel::NapoleonicCloseModifierTable closeTable(&close);
     EXPECT_EQ(closeTable.get(0).integerAmount(), -1);
     EXPECT_EQ(closeTable.get(0).icon(), "hill");
     EXPECT_EQ(closeTable.get(9).description(), "Raw");
     EXPECT_EQ(closeTable.get(31).typeName(), std::string("Uphill"));
 
     auto tank = parse(R"({"Levy":{"amount":-2,"description":"green"},"Raw":{"amount":1}})");
-    auto tankTable = gamerules::readRangedModifiers(&tank);
+    auto tankTable = staticmodel::readRangedModifiers(&tank);
     EXPECT_FLOAT_EQ(tankTable.get(2).amount, -2.0f);
     EXPECT_EQ(tankTable.get(3).description, "Raw");
     EXPECT_EQ(tankTable.get(0).description, ""); // absent from a present table
-    EXPECT_EQ(gamerules::readRangedModifiers(nullptr).get(6).description, "CoverFromHills");
+    EXPECT_EQ(staticmodel::readRangedModifiers(nullptr).get(6).description, "CoverFromHills");
 }
 
 TEST(CampaignListTest, ValidCampaignsInFileOrder)

@@ -209,7 +209,7 @@ TEST_F(WorldRepresentationTest, TheSampleArtCoversTheSampleBattle)
     int items = 0;
     for (int32_t index = 0; index < world->hexCount(); ++index)
         items += representation->hex(index)->staticItemFrame != nullptr;
-    EXPECT_EQ(items, 4);
+    EXPECT_EQ(items, 5);
     std::set<std::string> sheets;
     staticview::WorldRepresentationBuilder(fixture.modFixture.mod, *terrain, *units, frames, info, animations, false,
         fixture.modFixture.config).addRequiredResources(sheets, *world, "quatre-bras");

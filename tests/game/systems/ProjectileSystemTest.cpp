@@ -50,9 +50,9 @@ int hexOf(int col, int row) { return row * kCols + col; }
 class RulesSeen final : public gamerules::BattleLogSink {
 public:
     void logOrder(const orders::Order&, uint32_t, bool) override {}
-    void logRangedAttack(const gamerules::RangedCombat& result) override
+    void logRangedAttack(const combat::RangedCombat& result) override
     {
-        modern += dynamic_cast<const gamerules::ModernCombat*>(&result) != nullptr;
+        modern += dynamic_cast<const combat::ModernCombat*>(&result) != nullptr;
     }
     void markOverwatchAttack() override {}
     void logRandomValues(const replay::RandomValuesRecord&) override {}

@@ -24,7 +24,9 @@
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "support/FakeService.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -300,6 +302,57 @@ TEST_F(ArmyScreensTest, TheEditorShowsTheArmyAndATapOverTheLimitChangesNothing)
         EXPECT_EQ(text("edit-army", "pointsUsedText"), pointsBefore);
     }
     EXPECT_EQ(editor->lineCount(), 2u) << "one line in each run of two alternatives";
+}
+
+// Every column of the editor's rows has a head: a text between the rows and the army's title, over
+// the column's left edge (the rows' name, count, cost and status button).
+TEST_F(ArmyScreensTest, EachColumnOfTheEditorHasAHeadBetweenTheTitleAndTheRows)
+{
+    writeArmy("Guard", "napoleonic/gb", 200, {1, 1, 1, 0, 0, 2, 0, 0, 0});
+    auto* editor = open<EditArmyController>("edit-army");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->loadChoice("Guard"));
+    ax::Node* root = windows->controllerOf("edit-army")->getRootNode();
+    auto* rows = menuui::findChildScrollView(root, "mainScrollView");
+    ax::ui::Text* title = menuui::findChildText(root, "titleText");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(title, nullptr);
+    const float rowsTop = rows->convertToWorldSpace(ax::Vec2(0.0f, rows->getContentSize().height)).y;
+    const float titleBottom = title->convertToWorldSpace(ax::Vec2::ZERO).y;
+    const auto shown = [](const ax::Node* node) {
+        for (; node != nullptr; node = node->getParent())
+            if (!node->isVisible())
+                return false;
+        return true;
+    };
+    std::vector<ax::ui::Text*> heads;
+    std::function<void(ax::Node*)> collect = [&](ax::Node* node) {
+        for (ax::Node* child : node->getChildren()) {
+            if (child == rows)
+                continue;
+            auto* text = dynamic_cast<ax::ui::Text*>(child);
+            if (text != nullptr && !text->getString().empty() && shown(text)) {
+                const float bottom = text->convertToWorldSpace(ax::Vec2::ZERO).y;
+                const float top = text->convertToWorldSpace(ax::Vec2(0.0f, text->getContentSize().height)).y;
+                if (bottom >= rowsTop && top <= titleBottom)
+                    heads.push_back(text);
+            }
+            collect(child);
+        }
+    };
+    collect(root);
+    for (const char* column : {"unitNameText", "unitCountText", "unitCostText", "unitStatusButton"}) {
+        SCOPED_TRACE(column);
+        auto* cell = dynamic_cast<ax::ui::Widget*>(menuui::findChildByName(rows, column));
+        ASSERT_NE(cell, nullptr);
+        const float left = cell->convertToWorldSpace(ax::Vec2::ZERO).x;
+        const auto over = [left](ax::ui::Text* head) {
+            const float headLeft = head->convertToWorldSpace(ax::Vec2::ZERO).x;
+            const float headRight = head->convertToWorldSpace(ax::Vec2(head->getContentSize().width, 0.0f)).x;
+            return headLeft <= left + 1.0f && left + 1.0f < headRight;
+        };
+        EXPECT_EQ(std::count_if(heads.begin(), heads.end(), over), 1) << "heads over the column at x " << left;
+    }
 }
 
 TEST_F(ArmyScreensTest, SavingWritesTheFileAndReturnsToTheList)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "base/AffineTransform.h"
 #include "base/Director.h"
@@ -30,6 +32,13 @@ const std::string kNewArmature = "new_armature";
 bool isZero(const ax::Rect& r) {
     return std::fabs(r.origin.x) < FLT_EPSILON && std::fabs(r.origin.y) < FLT_EPSILON &&
            std::fabs(r.size.width) < FLT_EPSILON && std::fabs(r.size.height) < FLT_EPSILON;
+}
+
+// The child as a bone, or null; a plain bone is told by its type alone, without a cast's search.
+template <class N>
+auto* asBone(N* child) {
+    using Result = std::conditional_t<std::is_const_v<N>, const Bone, Bone>;
+    return typeid(*child) == typeid(Bone) ? static_cast<Result*>(child) : dynamic_cast<Result*>(child);
 }
 
 }  // namespace armature_cpp
@@ -345,8 +354,19 @@ void Armature::draw(ax::Renderer* renderer, const ax::Mat4& transform, uint32_t 
     static const ax::BlendFunc kDefault{};
     static const ax::BlendFunc kStraightAlpha{ax::backend::BlendFactor::SRC_ALPHA,
                                               ax::backend::BlendFactor::ONE_MINUS_SRC_ALPHA};
-    for (ax::Node* child : _children) {
-        auto* bone = dynamic_cast<Bone*>(child);
+    const size_t count = _children.size();
+    for (size_t i = 0; i < count; ++i) {
+        ax::Node* child = _children.at(i);
+        // Bones and their skins lie scattered in memory: ask for the next ones early.
+        if (i + 2 < count) {
+            __builtin_prefetch(_children.at(i + 2));
+        }
+        if (i + 1 < count) {
+            if (const Bone* next = armature_cpp::asBone(_children.at(i + 1))) {
+                __builtin_prefetch(next->getDisplayRenderNode());
+            }
+        }
+        Bone* bone = armature_cpp::asBone(child);
         if (!bone) {
             child->visit(renderer, transform, flags);
             continue;

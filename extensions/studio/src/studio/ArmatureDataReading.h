@@ -37,17 +37,55 @@ using Owned = ax::RefPtr<T>;
 // sprite for any other number, which it keeps as its type.
 Owned<DisplayData> newDisplay(int32_t type);
 
-// The place of the name among the first `count` keys, or −1. Readers look each of a record's own
-// names up once rather than looking for each key they know among the record's names.
+// Finds the place of a record's name among the keys a reader knows. Readers look each of a
+// record's own names up once rather than looking for each key they know among the record's
+// names; the keys are chained by first letter and length, so a name is compared with the one or
+// two keys that could be it.
 template <size_t N>
-int keyIndex(std::string_view name, const std::array<std::string_view, N>& keys, size_t count = N) {
-    for (size_t i = 0; i < count; ++i) {
-        if (keys[i] == name) {
-            return static_cast<int>(i);
+class KeyTable {
+public:
+    constexpr explicit KeyTable(const std::array<std::string_view, N>& keys) : _keys(keys) {
+        static_assert(N < 128);
+        for (auto& row : _first) row.fill(-1);
+        _next.fill(-1);
+        for (size_t i = N; i-- > 0;) {
+            int8_t& head = _first[static_cast<uint8_t>(keys[i][0])][bucket(keys[i].size())];
+            _next[i] = head;
+            head = static_cast<int8_t>(i);
         }
     }
-    return -1;
-}
+
+    // The place of the name among the first `count` keys, or −1.
+    int find(std::string_view name, size_t count = N) const {
+        if (name.empty()) {
+            return -1;
+        }
+        for (int i = _first[static_cast<uint8_t>(name[0])][bucket(name.size())]; i >= 0; i = _next[static_cast<size_t>(i)]) {
+            if (same(_keys[static_cast<size_t>(i)], name)) {
+                return static_cast<size_t>(i) < count ? i : -1;
+            }
+        }
+        return -1;
+    }
+
+private:
+    static constexpr size_t kLengths = 16;
+    // Keys are short: a loop beats a call to the library's comparison.
+    static bool same(std::string_view key, std::string_view name) {
+        if (key.size() != name.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < key.size(); ++i) {
+            if (key[i] != name[i]) return false;
+        }
+        return true;
+    }
+    static constexpr size_t bucket(size_t length) { return length < kLengths ? length : kLengths - 1; }
+
+    std::array<std::string_view, N> _keys;
+    std::array<std::array<int8_t, kLengths>, 256> _first{};
+    std::array<int8_t, N> _next{};
+};
 
 // The value of a plain decimal number ("12", "-0.5", "3e-2", followed by anything), exactly as the
 // C library's strtod reads it, but faster; false for any other text (signs, spaces, hexadecimal,

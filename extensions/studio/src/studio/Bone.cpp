@@ -173,10 +173,6 @@ ColliderDetector* Bone::getColliderDetector() const {
 
 void Bone::changeDisplayWithIndex(int index, bool force) { _displayManager->changeDisplayWithIndex(index, force); }
 
-ax::Node* Bone::getDisplayRenderNode() const { return _displayManager->getDisplayRenderNode(); }
-
-int Bone::getDisplayRenderNodeType() const { return static_cast<int>(_displayManager->getDisplayRenderNodeType()); }
-
 void Bone::updateZOrder() {
     int32_t z = _tweenData->zOrder;
     if (_dataVersion >= kArmatureVersionCombined) {

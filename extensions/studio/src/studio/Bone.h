@@ -73,8 +73,10 @@ public:
 
     // The display manager's, forwarded.
     void changeDisplayWithIndex(int index, bool force);
-    ax::Node* getDisplayRenderNode() const;
-    int getDisplayRenderNodeType() const;
+    // The shown display and its type, kept by the bone so that drawing need not ask the display
+    // manager for them.
+    ax::Node* getDisplayRenderNode() const { return _shownDisplay; }
+    int getDisplayRenderNodeType() const { return _shownDisplayType; }
 
     // The tween data's z order (plus the rest pose's from data version 0.3 on).
     void updateZOrder();
@@ -89,6 +91,13 @@ protected:
     Bone() = default;
 
 private:
+    friend class DisplayManager;
+    // The display manager reports each change of the shown display.
+    void displayShown(ax::Node* display, int type) {
+        _shownDisplay = display;
+        _shownDisplayType = type;
+    }
+
     template <class T>
     static void replaceOwned(T*& field, T* value);
 
@@ -98,6 +107,8 @@ private:
     DisplayManager* _displayManager = nullptr;
     bool _ignoreMovementBoneData = false;
     ax::BlendFunc _blendFunc;  // (ONE, ONE_MINUS_SRC_ALPHA)
+    ax::Node* _shownDisplay = nullptr;
+    int _shownDisplayType = 3;  // DisplayType::Unset
     bool _blendDirty = false;
     Tween* _tween = nullptr;
     FrameData* _tweenData = nullptr;

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -117,15 +119,57 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath) {
 
 namespace armature_reading {
 
+namespace {
+
+// Up to 15 significant digits with a power of ten up to 22 either way: both are exact doubles, so
+// one multiplication or division rounds exactly as the C library does. Exponents and longer
+// numbers are left to the library.
+bool shortDecimal(const char* at, const char* end, bool negative, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMaxDigits = 15;
+    uint64_t mantissa = 0;
+    int significant = 0;
+    int scale = 0;
+    bool anyDigit = false;
+    for (; at != end && unsigned(*at - '0') < 10; ++at) {
+        anyDigit = true;
+        mantissa = mantissa * 10 + uint64_t(*at - '0');
+        significant += mantissa != 0;
+        if (significant > kMaxDigits) return false;
+    }
+    if (at != end && *at == '.') {
+        for (++at; at != end && unsigned(*at - '0') < 10; ++at) {
+            anyDigit = true;
+            mantissa = mantissa * 10 + uint64_t(*at - '0');
+            significant += mantissa != 0;
+            --scale;
+            if (significant > kMaxDigits) return false;
+        }
+    }
+    if (!anyDigit || (at != end && (*at == 'e' || *at == 'E')) || -scale >= int(std::size(kPowers))) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(mantissa) / kPowers[-scale];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 bool plainDecimal(std::string_view text, double& value) {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    const char* digits = begin != end && *begin == '-' ? begin + 1 : begin;
+    const bool negative = begin != end && *begin == '-';
+    const char* digits = negative ? begin + 1 : begin;
     if (digits == end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')) {
         return false;
     }
     if (digits + 1 < end && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
         return false;
+    }
+    if (shortDecimal(digits, end, negative, value)) {
+        return true;
     }
     double read = 0;
     const auto [next, error] = std::from_chars(begin, end, read);

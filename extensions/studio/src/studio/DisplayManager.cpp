@@ -139,6 +139,9 @@ void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* display) {
     _displayRenderNode = node;
     if (!node) {
         _displayType = DisplayType::Unset;
+        if (_bone) {
+            _bone->displayShown(nullptr, static_cast<int>(_displayType));
+        }
         return;
     }
     if (auto* armature = dynamic_cast<Armature*>(node)) {
@@ -156,6 +159,9 @@ void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* display) {
     node->retain();
     node->setVisible(_visible);
     _displayType = display->getDisplayData() ? display->getDisplayData()->displayType : DisplayType::Unset;
+    if (_bone) {
+        _bone->displayShown(node, static_cast<int>(_displayType));
+    }
 }
 
 DecorativeDisplay* DisplayManager::getDecorativeDisplayByIndex(int index) const {

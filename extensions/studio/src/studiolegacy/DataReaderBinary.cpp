@@ -1,5 +1,5 @@
 // The binary form of armature data: the JSON form's tree in the layout editor's binary document
-// container, with every value held as text. Most children are found by name; the armature's
+// container, with every value held as text, read in place from the container's body. Most children are found by name; the armature's
 // name, version and bones, a display's name, type and skin and a vertex's coordinates are found by
 // their place, and a node without a child at that place reads it as empty.
 #include "studiolegacy/LegacyForms.h"
@@ -21,11 +21,11 @@ namespace studio {
 namespace data_reader_binary {
 
 using namespace armature_reading;
-using Node = LegacyBinaryNode;
+using Node = DocumentRecord;
 
 const Node& emptyNode() {
-    static const Node* empty = new Node{{}, {}, {}, Node::Null};
-    return *empty;
+    static const Node empty;
+    return empty;
 }
 
 // The child at a place, or an empty node.
@@ -46,16 +46,16 @@ float floatOf(const Node& node) {
             return static_cast<float>(value);
         }
     }
-    return static_cast<float>(ax::utils::atof(node.value.c_str()));
+    return static_cast<float>(ax::utils::atof(node.value.data()));
 }
 
-int32_t intOf(const Node& node) { return saturatedInt(double(std::strtoll(node.value.c_str(), nullptr, 10))); }
+int32_t intOf(const Node& node) { return saturatedInt(double(std::strtoll(node.value.data(), nullptr, 10))); }
 
 bool isOne(const Node& node) { return node.value == "1"; }
 
 // The four children of a colour object, in the order a, r, g, b.
 void readColour(BaseData& data, const Node& colour) {
-    if (colour.type == Node::Object && colour.children.size() == 4) {
+    if (colour.type == LegacyBinaryNode::Object && colour.children.size() == 4) {
         data.a = intOf(colour.children[0]);
         data.r = intOf(colour.children[1]);
         data.g = intOf(colour.children[2]);
@@ -69,13 +69,14 @@ constexpr std::array<std::string_view, 17> kFrameKeys = {"x",   "y",  "z",      
                                                          "cY",  "color", "twE", "dI",     "bd_src",     "bd_dst",
                                                          "tweenFrame", "evt", "dr", "fi", "twEP"};
 constexpr size_t kNodeKeys = 8;
+constexpr KeyTable kFrameKeyTable(kFrameKeys);
 // The last child of each name (a later one overrides an earlier one, as in a walk).
 using Keyed = std::array<const Node*, kFrameKeys.size()>;
 
 Keyed keyed(const Node& node, size_t keyCount) {
     Keyed found{};
     for (const Node& child : node.children) {
-        const int key = keyIndex(child.key, kFrameKeys, keyCount);
+        const int key = kFrameKeyTable.find(child.key, keyCount);
         if (key >= 0) found[static_cast<size_t>(key)] = &child;
     }
     return found;
@@ -147,7 +148,7 @@ public:
             display->displayName = childAt(node, 0).value;
             BaseData& skin = static_cast<SpriteDisplayData&>(*display).skinData;
             for (const Node& child : childAt(childAt(node, 2), 0).children) {
-                const std::string& key = child.key;
+                const std::string_view key = child.key;
                 if (key == "x") skin.x = floatOf(child);
                 else if (key == "y") skin.y = floatOf(child);
                 else if (key == "cX") skin.scaleX = floatOf(child);
@@ -162,7 +163,7 @@ public:
         } else if (type == int32_t(DisplayType::Particle)) {
             for (const Node& child : node.children) {
                 if (child.key == "plist") {
-                    display->displayName = _info.baseFilePath + child.value;
+                    display->displayName = _info.baseFilePath + std::string(child.value);
                     break;
                 }
             }
@@ -187,7 +188,7 @@ public:
     Owned<MovementData> decodeMovement(const Node& node) const {
         auto movement = ax::makeRef<MovementData>();
         for (const Node& child : node.children) {
-            const std::string& key = child.key;
+            const std::string_view key = child.key;
             if (key == "name") movement->name = child.value;
             else if (key == "lp") movement->loop = isOne(child);
             else if (key == "drTW") movement->durationTween = intOf(child);
@@ -251,7 +252,7 @@ public:
     Owned<TextureData> decodeTexture(const Node& node) const {
         auto texture = ax::makeRef<TextureData>();
         for (const Node& child : node.children) {
-            const std::string& key = child.key;
+            const std::string_view key = child.key;
             if (key == "name") texture->name = child.value;
             else if (key == "width") texture->width = floatOf(child);
             else if (key == "height") texture->height = floatOf(child);
@@ -292,8 +293,8 @@ void LegacyForms::addDataFromBinaryCache(const uint8_t* bytes, size_t size, Data
     if (!container.load(bytes, size)) {
         return;
     }
-    const Node& root = container.root();
-    if (root.type != Node::Object) {
+    const Node& root = container.records();
+    if (root.type != LegacyBinaryNode::Object) {
         return;
     }
     Decoder decoder(info);

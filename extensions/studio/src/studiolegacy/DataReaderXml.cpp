@@ -33,6 +33,7 @@ enum FrameKey { X, Y, StageX, StageY, CX, CY, KX, KY, Dr, DI, Z, TwR, Bd, TwE, M
 constexpr std::array<std::string_view, 19> kFrameKeys = {"x",  "y",  "stage_x", "stage_y", "cX",  "cY",  "kX",
                                                          "kY", "dr", "dI",      "z",       "twR", "bd",  "twE",
                                                          "mov", "evt", "sd",    "sdE",     "tweenFrame"};
+constexpr KeyTable kFrameKeyTable(kFrameKeys);
 
 ax::BlendFunc blendOfMode(int mode) {
     switch (mode) {
@@ -171,22 +172,19 @@ public:
 
     // A parent's key frame as a child's frames are given in it: its y and y skew turned over.
     void poseOfParent(const pugi::xml_node& xml, BaseData& pose) const {
-        pose.x = floatOf(xml.attribute(_stage ? "stage_x" : "x"));
-        pose.y = -floatOf(xml.attribute(_stage ? "stage_y" : "y"));
-        pose.skewX = floatOf(xml.attribute("kX")) * kRadiansPerDegree;
-        pose.skewY = floatOf(xml.attribute("kY")) * -kRadiansPerDegree;
+        const Found found = attributes(xml);
+        const auto at = [&](FrameKey key) { return pugi::xml_attribute(found[key]); };
+        pose.x = floatOf(at(_stage ? StageX : X));
+        pose.y = -floatOf(at(_stage ? StageY : Y));
+        pose.skewX = floatOf(at(KX)) * kRadiansPerDegree;
+        pose.skewY = floatOf(at(KY)) * -kRadiansPerDegree;
     }
 
     // With the parent's pose in force, the frame is re-expressed in it.
     Owned<FrameData> decodeFrame(const pugi::xml_node& xml, const BaseData* parent) const {
         auto frame = ax::makeRef<FrameData>();
-        // The first attribute of each name counts.
-        std::array<pugi::xml_attribute, kFrameKeys.size()> found;
-        for (const pugi::xml_attribute& attribute : xml.attributes()) {
-            const int key = keyIndex(attribute.name(), kFrameKeys);
-            if (key >= 0 && !found[static_cast<size_t>(key)]) found[static_cast<size_t>(key)] = attribute;
-        }
-        const auto at = [&](FrameKey key) -> const pugi::xml_attribute& { return found[key]; };
+        const Found found = attributes(xml);
+        const auto at = [&](FrameKey key) { return pugi::xml_attribute(found[key]); };
         if (const auto& a = at(Mov)) frame->movement = a.value();
         if (const auto& a = at(Evt)) frame->event = a.value();
         if (const auto& a = at(Sd)) frame->sound = a.value();
@@ -250,6 +248,19 @@ public:
     }
 
 private:
+    // pugixml's handles, which cost nothing to keep and test.
+    using Found = std::array<pugi::xml_attribute_struct*, kFrameKeys.size()>;
+
+    // A key frame's attributes by key, each name looked up once; the first of each name counts.
+    static Found attributes(const pugi::xml_node& xml) {
+        Found found{};
+        for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            const int key = kFrameKeyTable.find(attribute.name());
+            if (key >= 0 && !found[static_cast<size_t>(key)]) found[static_cast<size_t>(key)] = attribute.internal_object();
+        }
+        return found;
+    }
+
     bool _stage;
 };
 

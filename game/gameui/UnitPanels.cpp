@@ -1,0 +1,115 @@
+#include "gameui/UnitPanels.h"
+
+#include "gameui/ActionPointsView.h"
+#include "gameui/CombatServices.h"
+#include "gameui/FacingView.h"
+#include "gameui/FullWeaponsView.h"
+#include "gameui/HudParts.h"
+#include "gameui/MiniWeaponsView.h"
+#include "gameui/ModernUnitPanel.h"
+#include "gameui/SelectedUnitPanel.h"
+#include "gameui/SpaceStatViews.h"
+#include "gameui/WeaponButtons.h"
+#include "staticmodel/Mod.h"
+#include "wincontrollers/MapOverlayController.h"
+
+#include <algorithm>
+
+namespace gameui {
+
+namespace {
+
+constexpr uint32_t kNoEntity = 0xFFFFFFFFu; // "none" to the panels
+
+} // namespace
+
+UnitPanels::UnitPanels(const UnitPanelsServices& services, InGameUIHud& hud, WeaponChoicePort& weapons)
+    : m_s(services), m_hud(hud), m_weapons(weapons)
+{
+}
+
+void UnitPanels::bindSelectedUnitPanel(BoundHud& b, ax::Node* root)
+{
+    b.selectedUnitPanel = std::make_unique<SelectedUnitPanel>(root, m_s.combat.positions, m_hud);
+}
+
+void UnitPanels::bindPanels(BoundHud& b, wincontrollers::MapOverlayController& overlay)
+{
+    const CombatServices& c = m_s.combat;
+    ax::Node* root = overlay.getRootNode();
+    wincontrollers::TooltipCollection* tooltips = overlay.tooltips.get();
+    if (c.mod.getEra() == staticmodel::Era::Space && tooltips != nullptr) {
+        b.spaceStats = std::make_unique<SpaceStatViews>(c.mod, *root, c.entities, m_s.hudFrames, c.combat,
+            c.entityInfo, m_s.commands, m_weapons, *tooltips, overlay.isVariant(), overlay.isMobile(),
+            m_s.helpImages);
+    }
+    m_s.facing.bindControls(root);
+    m_s.actionPoints.bindControls(root);
+}
+
+void UnitPanels::bindWeaponsAndUnit(BoundHud& b, ax::Node* root)
+{
+    const CombatServices& c = m_s.combat;
+    const std::string& art = c.mod.getRdns();
+    b.miniWeapons = std::make_unique<MiniWeaponsView>(root, c.combat, art, m_s.limitedInformation);
+    b.fullWeapons = std::make_unique<FullWeaponsView>(root, c.combat, c.entities, *b.miniWeapons, art,
+        m_s.limitedInformation);
+    if (const staticview::WorldRepresentation* representation = m_s.worldRepresentation())
+        b.unitPanel = std::make_unique<ModernUnitPanel>(root, m_s.hudFrames, c.entities, c.mod, c.positions,
+            *representation, m_s.helpImages);
+}
+
+void UnitPanels::unbind(BoundHud* b)
+{
+    m_s.facing.clearControls();
+    m_s.actionPoints.clearControls();
+    if (b != nullptr && b->selectedUnitPanel)
+        b->selectedUnitPanel->reset();
+}
+
+void UnitPanels::showSelection(const BoundHud* b, int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon,
+    bool phasing, bool meleeLike)
+{
+    const uint32_t id = static_cast<uint32_t>(entity); // -1: kNoEntity
+    if (b != nullptr && b->spaceStats && b->weaponButtons) {
+        b->spaceStats->refresh(id, static_cast<uint32_t>(std::max(0, b->weaponButtons->selectedWeaponGroup())),
+            rangedWeapon, phasing && b->spaceStats->isCloseWeaponSelected() && !meleeLike);
+    }
+    if (b != nullptr && b->selectedUnitPanel)
+        b->selectedUnitPanel->setSelectedEntity(id);
+    m_s.facing.refreshTurnButtons();
+    if (b == nullptr)
+        return;
+    if (b->fullWeapons)
+        b->fullWeapons->update(id);
+    if (b->unitPanel)
+        b->unitPanel->setEntity(id);
+}
+
+void UnitPanels::showNoSelection(const BoundHud* b)
+{
+    if (b != nullptr && b->selectedUnitPanel)
+        b->selectedUnitPanel->setSelectedEntity(kNoEntity);
+    m_s.facing.beginFacingDrag(-1);
+    if (b != nullptr && b->spaceStats)
+        b->spaceStats->refresh(kNoEntity, 0, nullptr, false);
+    m_s.facing.refreshTurnButtons();
+    if (b == nullptr)
+        return;
+    if (b->miniWeapons)
+        b->miniWeapons->setVisible(false);
+    if (b->fullWeapons)
+        b->fullWeapons->update(kNoEntity);
+    if (b->unitPanel)
+        b->unitPanel->setEntity(kNoEntity);
+}
+
+void UnitPanels::showFullWeapons(BoundHud& b, bool shown)
+{
+    if (!b.miniWeapons || !b.fullWeapons)
+        return;
+    b.miniWeapons->setVisible(!shown);
+    b.fullWeapons->setVisible(shown);
+}
+
+} // namespace gameui

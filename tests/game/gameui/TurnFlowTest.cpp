@@ -1,0 +1,312 @@
+// The battle's turns through fake ports: what follows an action, the end of the game and the
+// objectives window, told by the calls the turns make on the battle, the session, the HUD and the
+// selection, in order, and by the frames the real timer counts.
+#include "gameui/TurnFlow.h"
+
+#include "components/TurnCounterComponent.h"
+#include "gameui/BattleScope.h"
+#include "gameui/PulseValue.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "staticmodel/WindowNames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace turn_flow_test {
+
+using Calls = std::vector<std::string>;
+
+constexpr uint32_t kLocalSide = 1;
+constexpr uint32_t kOtherSide = 2;
+constexpr int32_t kUnit = 5;
+
+struct Ports final : gameui::TurnPorts {
+    explicit Ports(Calls& calls) : calls(calls) {}
+
+    const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
+    void beginTurn() override { calls.push_back("begin turn"); }
+    bool hasLocalPlayer() const override { return local; }
+    uint32_t localSide() const override { return kLocalSide; }
+    std::set<uint32_t> readyUnits() const override { return ready; }
+    void updateOrders() override { calls.push_back("update orders"); }
+    bool unitExists(uint32_t unit) const override { return unit == static_cast<uint32_t>(kUnit) && unitAlive; }
+    bool issuePlannedAttacks() override
+    {
+        // A planned attack leaves its unit unable to act again.
+        ready.clear();
+        return planned;
+    }
+    bool continueAttackSequence(uint32_t) override { return sequenceGoesOn; }
+    bool keepsSelection(uint32_t, const std::set<uint32_t>& readyBefore) const override
+    {
+        readyAsked = readyBefore;
+        return keeps;
+    }
+    void logSequenceSummary() override { calls.push_back("sequence summary"); }
+    uint32_t localPlayer() const override { return kLocalSide; }
+    bool isNetworkGame() const override { return network; }
+    bool replaying() const override { return replayed; }
+    int32_t lastRemoteStepIndex() const override { return lastRemoteStep; }
+    bool launchedForChallenge() const override { return launcher; }
+    void playSound(const std::string& name) override { calls.push_back("sound " + name); }
+    void showWindow(const std::string& name) override { calls.push_back("show " + name); }
+    void offerObjectivesContinue() override { calls.push_back("offer continue"); }
+    void refreshPanels() override { calls.push_back("refresh panels"); }
+    void refreshScenarioInfo() override { calls.push_back("refresh scenario"); }
+    bool hasEndTurnButton() const override { return endTurn; }
+    void continueEndTurn() override { calls.push_back("continue end turn"); }
+    void enableEndTurn() override { calls.push_back("enable end turn"); }
+
+    Calls& calls;
+    components::TurnCounterComponent turn;
+    bool hasTurn = true;
+    bool local = true;
+    std::set<uint32_t> ready{static_cast<uint32_t>(kUnit), 6};
+    bool unitAlive = true;
+    bool planned = false;
+    bool sequenceGoesOn = false;
+    bool keeps = false;
+    mutable std::set<uint32_t> readyAsked;
+    bool network = false;
+    bool replayed = false;
+    int32_t lastRemoteStep = 0;
+    bool launcher = false;
+    bool endTurn = false;
+};
+
+struct Selection final : gameui::SelectionControl {
+    explicit Selection(Calls& calls) : calls(calls) {}
+
+    int32_t selectedEntity() const override { return selected; }
+    void selectEntity(int32_t entity, gameui::SelectMode mode) override
+    {
+        calls.push_back("select " + std::to_string(entity) +
+                        (mode == gameui::SelectMode::AfterAction ? " after action"
+                            : mode == gameui::SelectMode::KeepWeapon ? " keeping weapon"
+                                                                     : ""));
+    }
+    void clearSelection(int32_t leftOut) override { calls.push_back("clear " + std::to_string(leftOut)); }
+    void clearPreviews() override { calls.push_back("clear previews"); }
+    void highlightReadyUnits(int32_t leftOut) override { calls.push_back("highlight " + std::to_string(leftOut)); }
+    void refreshObserverLabel() override { calls.push_back("refresh label"); }
+    void withdrawOffers() override { calls.push_back("withdraw offers"); }
+    void dropOffers() override { calls.push_back("drop offers"); }
+
+    Calls& calls;
+    int32_t selected = kUnit;
+};
+
+struct Turns {
+    Turns()
+    {
+        commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
+        commands.registerCommand("showWindow", [this](const std::string& name) { calls.push_back("timer shows " + name); },
+            "", this);
+        pulse.advance(0.25f); // away from where a reset puts it
+    }
+
+    bool pulseWasReset() const
+    {
+        gameui::PulseValue fresh;
+        fresh.reset();
+        return pulse.phase() == fresh.phase();
+    }
+
+    // Frames pass until the objectives window is due; true when it came at exactly that frame.
+    bool objectivesShowOnTime()
+    {
+        for (int32_t frame = 1; frame < gameui::TurnFlow::kObjectivesDelayFrames; ++frame)
+            timer.tickFrameTimers();
+        const bool early = count("timer shows objectives") != 0;
+        timer.tickFrameTimers();
+        return !early && count("timer shows objectives") == 1;
+    }
+
+    size_t count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
+
+    Calls calls;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory factory{queries};
+    scripting::CommandManager commands{factory};
+    scripting::Timer timer{commands};
+    gameui::PulseValue pulse;
+    Ports ports{calls};
+    Selection selection{calls};
+    gameui::TurnFlow flow{{commands, timer}, ports, selection, pulse};
+};
+
+TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
+{
+    const struct {
+        const char* name;
+        bool local;
+        bool planned;
+        int32_t selected;
+        bool alive;
+        bool sequence;
+        bool keeps;
+        Calls calls;
+        bool pulseReset;
+    } cases[] = {
+        {"no local player", false, false, kUnit, true, false, false, {"refresh panels"}, false},
+        {"a planned attack fired", true, true, kUnit, true, true, true, {"refresh panels"}, false},
+        {"nothing selected", true, false, -1, true, false, false,
+            {"update orders", "highlight -1", "refresh label", "sequence summary", "refresh panels"}, true},
+        {"the unit is gone", true, false, kUnit, false, true, true, {"clear -1", "refresh panels"}, true},
+        {"its attack sequence goes on", true, false, kUnit, true, true, true,
+            {"select 5 after action", "refresh panels"}, false},
+        {"it has more to do", true, false, kUnit, true, false, true, {"select 5", "refresh panels"}, false},
+        {"it has nothing left", true, false, kUnit, true, false, false, {"clear -1", "refresh panels"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Turns t;
+        t.ports.local = c.local;
+        t.ports.planned = c.planned;
+        t.selection.selected = c.selected;
+        t.ports.unitAlive = c.alive;
+        t.ports.sequenceGoesOn = c.sequence;
+        t.ports.keeps = c.keeps;
+        t.flow.actionCompleted();
+        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.pulseWasReset(), c.pulseReset);
+        EXPECT_EQ(t.timer.pendingFrameTimers(), 0u) << "no end-turn button waits";
+    }
+}
+
+TEST(TurnFlow, AUnitKeptSelectedIsWeighedAgainstTheUnitsReadyBeforeThePlannedAttacks)
+{
+    Turns t;
+    t.flow.actionCompleted();
+    EXPECT_EQ(t.ports.readyAsked, (std::set<uint32_t>{static_cast<uint32_t>(kUnit), 6}));
+}
+
+TEST(TurnFlow, TheEndTurnButtonGoesOnOneFrameAfterTheAction)
+{
+    Turns t;
+    t.ports.endTurn = true;
+    t.flow.actionCompleted();
+    EXPECT_EQ(t.count("continue end turn"), 0u);
+    t.timer.tickFrameTimers();
+    EXPECT_EQ(t.count("continue end turn"), 1u);
+}
+
+TEST(TurnFlow, TheGameStartsWithTheEndTurnButtonEnabledBeforeTheFirstTurnDecidesItsPlace)
+{
+    Turns t;
+    t.flow.startGame();
+    EXPECT_EQ(t.calls, (Calls{"enable end turn", "begin turn"}));
+}
+
+TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
+{
+    const struct {
+        const char* name;
+        bool hasTurn;
+        uint32_t winner;
+        bool network;
+        bool replayed;
+        int32_t stepIndex;
+        int32_t lastRemoteStep;
+        const char* sound; // null: none
+        bool autosave;
+        bool objectives;
+    } cases[] = {
+        {"won alone", true, kLocalSide, false, false, 0, 0, "sound victory", true, true},
+        {"lost alone", true, kOtherSide, false, false, 0, 0, "sound defeat", true, true},
+        {"no turn counter", false, kLocalSide, false, false, 0, 0, nullptr, true, true},
+        {"a remote turn replayed", true, kLocalSide, true, true, 9, 0, "sound victory", false, true},
+        {"the remote steps all taken in", true, kOtherSide, true, false, 4, 3, "sound defeat", false, true},
+        {"ahead of the remote steps", true, kLocalSide, true, false, 5, 3, "sound victory", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Turns t;
+        t.ports.hasTurn = c.hasTurn;
+        t.ports.turn.winner = c.winner;
+        t.ports.turn.stepIndex = c.stepIndex;
+        t.ports.network = c.network;
+        t.ports.replayed = c.replayed;
+        t.ports.lastRemoteStep = c.lastRemoteStep;
+        t.flow.gameOver();
+        Calls expected{"withdraw offers", "highlight -1", "refresh scenario"};
+        if (c.sound != nullptr)
+            expected.push_back(c.sound);
+        if (c.autosave)
+            expected.push_back("autosave");
+        EXPECT_EQ(t.calls, expected);
+        EXPECT_EQ(t.flow.objectivesTimer() != -1, c.objectives);
+        if (c.objectives)
+            EXPECT_TRUE(t.objectivesShowOnTime());
+        else
+            EXPECT_EQ(t.timer.pendingFrameTimers(), 0u);
+    }
+}
+
+TEST(TurnFlow, ATurnEndedElsewhereShowsTheObjectivesOrSendsThePlayerBackToTheLauncher)
+{
+    const struct {
+        const char* name;
+        bool over;
+        bool local;
+        uint32_t phasing;
+        bool launcher;
+        Calls calls;
+    } cases[] = {
+        {"the game is over", true, true, kLocalSide, true, {"show objectives"}},
+        {"the local side plays on", false, true, kLocalSide, true, {}},
+        {"the other side's turn", false, true, kOtherSide, true, {"show turn-ended-external-launcher"}},
+        {"the other side's turn, no launcher", false, true, kOtherSide, false, {}},
+        {"no local player", false, false, kLocalSide, true, {"show turn-ended-external-launcher"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Turns t;
+        t.flow.gameOver(); // an objectives window already due
+        t.calls.clear();
+        t.ports.local = c.local;
+        t.ports.turn.phasingSide = c.phasing;
+        t.ports.launcher = c.launcher;
+        t.flow.turnEndedExternally(c.over);
+        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.flow.objectivesTimer() == -1, c.over) << "the window is not opened twice";
+    }
+}
+
+TEST(TurnFlow, TheObjectivesOpenAsTheBattleIsBoundUnlessItDeploysOrIsReplayed)
+{
+    const struct {
+        const char* name;
+        bool hasTurn;
+        int32_t deploymentPending;
+        bool replayed;
+        bool shown;
+    } cases[] = {
+        {"a battle in play", true, 0, false, true},
+        {"deploying", true, 1, false, false},
+        {"a remote turn replayed", true, 0, true, false},
+        {"no turn counter", false, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Turns t;
+        t.flow.gameOver();
+        t.calls.clear();
+        t.ports.hasTurn = c.hasTurn;
+        t.ports.turn.deploymentPending = c.deploymentPending;
+        t.ports.replayed = c.replayed;
+        t.flow.showObjectivesAtStart();
+        const Calls shown{"show objectives", "offer continue"};
+        EXPECT_EQ(t.calls, c.shown ? shown : Calls{});
+        EXPECT_EQ(t.flow.objectivesTimer() == -1, c.shown) << "shown now, not again after the delay";
+    }
+}
+
+} // namespace turn_flow_test
