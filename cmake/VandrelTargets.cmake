@@ -168,15 +168,36 @@ function(_vandrel_test_pch)
     <functional> <map> <memory> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
 endfunction()
 
-# vandrel_test(<name> [PER_CASE] [SHARDS n] DEPENDS libs...)
+# vandrel_test(<name> [PER_CASE] [SHARDS n] [COST seconds] [FILES files...] DEPENDS libs...)
 # One GoogleTest program from the .cpp files of the calling test folder, registered as one CTest
-# test (or `n` tests that each run a GoogleTest shard of it). Tests run with the repository as
-# resource root and a private writable folder, never the user's own. Every test program must
-# pass when run whole in one process: a test leaves no process-wide state behind. PER_CASE keeps
-# one process per case for a program whose cases still depend on running alone.
+# test (or `n` tests that each run a GoogleTest shard of it). A folder whose cases are too many for
+# one program splits them by what they check: a program with FILES takes those files, and the
+# folder's program without FILES, named last, takes every file the others did not (so a new test
+# file lands there until it is given a program). COST is the seconds a test (a shard) of the
+# program takes, so that a build without CTest's own timings yet starts the longest first.
+# Tests run with the repository as resource root and a private writable folder, never the user's
+# own. Every test program must pass when run whole in one process: a test leaves no process-wide
+# state behind. PER_CASE keeps one process per case for a program whose cases still depend on
+# running alone.
 function(vandrel_test name)
-  cmake_parse_arguments(ARG "PER_CASE" "SHARDS" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "PER_CASE" "SHARDS;COST" "DEPENDS;FILES" ${ARGN})
+  get_directory_property(claimed VANDREL_TEST_CLAIMED)
+  if(ARG_FILES)
+    set(sources "")
+    foreach(file IN LISTS ARG_FILES)
+      set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+      if(NOT EXISTS "${path}" OR path IN_LIST claimed)
+        message(FATAL_ERROR "${name}: ${file} is not a test file of this folder, or another program has it")
+      endif()
+      list(APPEND sources "${path}")
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY VANDREL_TEST_CLAIMED ${sources})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    if(claimed)
+      list(REMOVE_ITEM sources ${claimed})
+    endif()
+  endif()
   if(NOT sources)
     return()
   endif()
@@ -187,7 +208,11 @@ function(vandrel_test name)
   target_precompile_headers(${name} REUSE_FROM vandrel_test_pch)
   _vandrel_test_optimize(${name})
   _vandrel_unity(${name} ${VANDREL_UNITY_BATCH})
-  set(environment "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/" "VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/")
+  # The software rasteriser (Mesa's llvmpipe) draws on the test's own thread: CTest runs a program
+  # per core, and the rasteriser's own threads, one per core in every program, only add their
+  # hand-overs to the work.
+  set(environment "VANDREL_RESOURCE_DIR=${PROJECT_SOURCE_DIR}/" "VANDREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data/"
+    "LP_NUM_THREADS=0")
   set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
   if(VANDREL_TEST_PER_CASE OR ARG_PER_CASE)
     # The discovered tests take one value per property, so the variables reach them through `env`.
@@ -202,6 +227,9 @@ function(vandrel_test name)
   if(ARG_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};VANDREL_DOCUMENTS_DIR=${home}/Documents/")
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
     return()
   endif()
   # GoogleTest deals the cases out to the shards in turn; each shard writes in its own folder.
@@ -211,6 +239,9 @@ function(vandrel_test name)
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
       "${environment};VANDREL_DOCUMENTS_DIR=${home}-${index}/Documents/;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    if(ARG_COST)
+      set_tests_properties(${test} PROPERTIES COST ${ARG_COST})
+    endif()
   endforeach()
 endfunction()
 
@@ -238,8 +269,14 @@ function(vandrel_benchmarks prefix)
       set(launcher xvfb-run -a -s "-screen 0 1280x1024x24")
     endif()
     add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --benchmark_min_time=0.000001 --benchmark_repetitions=1)
-    # A benchmark that cannot set up its work reports an error yet exits with 0.
-    set_tests_properties(${name} PROPERTIES LABELS bench FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+    # A benchmark that cannot set up its work reports an error yet exits with 0. Under the
+    # sanitizers a benchmark's own minimum time (printed in its name) must not hold the smoke run
+    # for seconds: benchsupport::steadyMinTime gives it.
+    set(failures "ERROR OCCURRED")
+    if(VANDREL_SANITIZE)
+      list(APPEND failures "min_time:[0-9.]*[1-9]")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS bench FAIL_REGULAR_EXPRESSION "${failures}")
     if(launcher)
       # The GL driver's and SDL's allocations left at exit are not the program's to report, as
       # for the tests in a window.

@@ -12,6 +12,19 @@
 
 namespace benchsupport {
 
+// The minimum time of a benchmark whose figure needs many iterations to settle. A benchmark's own
+// MinTime overrides --benchmark_min_time, so in the sanitizer build, where each benchmark runs
+// once as a smoke run and its figures mean nothing, it asks for the least time: one iteration.
+constexpr double steadyMinTime(double seconds)
+{
+#if defined(VANDREL_ADDRESS_SANITIZER)
+    (void)seconds;
+    return 1e-9;
+#else
+    return seconds;
+#endif
+}
+
 struct Contender {
     std::string name;
     std::function<void()> run;

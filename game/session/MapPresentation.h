@@ -86,9 +86,11 @@ public:
     // points (from the origin of the root's parent) stays shown.
     void viewChanged(float width, float height);
 
-private:
-    // The sheet file of `name`, empty when the search paths hold none.
+    // The sheet file of `name` ("<name>.plist" or "<name>/<name>.plist"), empty when the search
+    // paths hold none.
     static std::string sheetPath(const std::string& name);
+
+private:
 
     const staticmodel::Mod& m_mod;
     MapDisplay m_display;

@@ -5,6 +5,7 @@
 #include "menuui/MessageWindows.h"
 #include "menuui/UILookup.h"
 #include "menuui/WidgetHelpers.h"
+#include "session/MapPresentation.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
 #include "utils/Log.h"
@@ -59,6 +60,14 @@ std::string flagFrameName(const staticmodel::Mod& mod, const std::string& code)
     return mod.getOverlayButtonsTexture() + "/flag-" + code + ".png";
 }
 
+void loadFlagSheet(const staticmodel::Mod& mod)
+{
+    const std::string plist = core::MapPresentation::sheetPath(mod.getOverlayButtonsTexture());
+    ax::SpriteFrameCache* cache = ax::SpriteFrameCache::getInstance();
+    if (!plist.empty() && !cache->isSpriteFramesWithFileLoaded(plist))
+        cache->addSpriteFramesWithFile(plist);
+}
+
 void fillArmyRow(const ArmyRowWidgets& row, const std::string& name, armies::ArmySpecList& specs,
     const staticmodel::Mod& mod)
 {
@@ -70,6 +79,7 @@ void fillArmyRow(const ArmyRowWidgets& row, const std::string& name, armies::Arm
     if (spec == nullptr || spec->side() == nullptr)
         return;
     const staticmodel::SideSpec& side = *spec->side();
+    loadFlagSheet(mod);
     ax::SpriteFrameCache* frames = ax::SpriteFrameCache::getInstance();
     std::string frameName = flagFrameName(mod, side.code);
     if (frames->findFrame(frameName) == nullptr && !side.fallbackCode.empty())

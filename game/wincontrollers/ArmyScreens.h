@@ -38,6 +38,9 @@ void fillArmyRow(const ArmyRowWidgets& row, const std::string& name, armies::Arm
     const staticmodel::Mod& mod);
 // The sprite frame of a side's flag: "<overlay buttons texture>/flag-<code>.png".
 std::string flagFrameName(const staticmodel::Mod& mod, const std::string& code);
+// Loads the sheet of the flags (the battle HUD's overlay buttons) unless it is loaded: a battle
+// loads it, but the army screens and the multiplayer window may be shown before any battle.
+void loadFlagSheet(const staticmodel::Mod& mod);
 
 // The force sizes offered: the restriction alone when it is 1 or more, else the mod's range
 // (an increment of 0 or less offers the minimum alone, with a warning).

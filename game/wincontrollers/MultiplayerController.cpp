@@ -22,6 +22,7 @@
 #include "staticmodel/SideSpecList.h"
 #include "utils/Dates.h"
 #include "utils/Log.h"
+#include "wincontrollers/ArmyScreens.h"
 #include "wincontrollers/IssueChallengeView.h"
 #include "wincontrollers/LogInController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
@@ -476,7 +477,8 @@ void MultiplayerController::showChallengeDetails(const net::Challenge& challenge
             const staticmodel::SideSpec* spec = sideCode.empty() ? nullptr : m_sides.get(sideCode);
             label->setString(spec != nullptr ? spec->displayName : sideCode);
         }
-        const std::string frame = fmt::format("{}/flag-{}.png", m_mod.getOverlayButtonsTexture(), sideCode);
+        const std::string frame = flagFrameName(m_mod, sideCode);
+        loadFlagSheet(m_mod);
         if (ax::SpriteFrameCache::getInstance()->findFrame(frame) != nullptr) {
             if (auto* flag = menuui::findChildImageView(m_root, image))
                 flag->loadImage(frame, ax::ui::Widget::TextureResType::PLIST);

@@ -2,29 +2,31 @@
 // for 30 frames on a 1024 x 768 screen and compared with its picture in tests/reference/windows/
 // (at most one pixel in 500 may differ by more than 8 levels in a channel). A window that does not
 // match leaves its drawing and a picture of the differences (red where they differ) in
-// window-screenshots/ of the test's working folder, and says how many pixels differ.
+// window-screenshots/ of the test's working folder, and says how many pixels differ. The windows
+// are drawn in three parts, each in a program started afresh, so that the parts run side by side:
+// the menus, the battle's own windows and its end, and the army builder's and multiplayer windows.
 //
 // To draw the references again (then look at every one of them before committing it), from the
 // repository's root:
 //   VANDREL_UPDATE_REFERENCE=1 VANDREL_RESOURCE_DIR=$PWD/ VANDREL_TEST_DATA=$PWD/tests/data/
-//   build/asan/tests/app/test_app --gtest_filter='WindowScreenshotTest.*'
+//   build/asan/tests/app/test_app_pictures --gtest_filter='*WindowScreenshotTest.*'
 // (one command line).
 #include "ShownWindows.h"
 
+#include "menuui/UILookup.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"
 #include "support/PictureCompare.h"
-
-
-#include "menuui/UILookup.h"
 #include "ui/Widget.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace windowscreenshots {
 
@@ -39,7 +41,22 @@ const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../refe
 using programscene::runFrames;
 using shownwindows::Shown;
 
-TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
+// A part of the windows, in the order windowsToShow lists them: from `first` up to the next part's
+// first window.
+struct Part {
+    const char* name;
+    const char* first;
+};
+
+constexpr Part kParts[] = {
+    {"Menus", "start-menu"},
+    {"Battle", "main-menu"},
+    {"ArmiesAndMultiplayer", "armies-list"},
+};
+
+class WindowScreenshotTest : public ::testing::TestWithParam<Part> {};
+
+TEST_P(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
 {
     vdl::test::TempFolder folder;
     shownwindows::ShownWindowsProgram program(kWidth, kHeight);
@@ -49,7 +66,16 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
 
     const bool update = std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr;
     const std::string failures = (std::filesystem::current_path() / "window-screenshots/").string();
-    for (const Shown& window : shownwindows::windowsToShow(program.game())) {
+    const std::vector<Shown> all = shownwindows::windowsToShow(program.game());
+    const auto partStarts = [&](const Part& part) {
+        return std::find_if(all.begin(), all.end(), [&](const Shown& window) { return std::string(window.name) == part.first; });
+    };
+    const auto part = std::find_if(std::begin(kParts), std::end(kParts),
+        [&](const Part& p) { return std::string(p.name) == GetParam().name; });
+    const auto first = partStarts(*part);
+    const auto last = part + 1 == std::end(kParts) ? all.end() : partStarts(*(part + 1));
+    ASSERT_TRUE(first < last) << part->first << " is among the windows shown, before the next part's first";
+    for (const Shown& window : std::vector<Shown>(first, last)) {
         SCOPED_TRACE(window.name);
         window.show(windows, program.game());
         ASSERT_TRUE(windows.isOpen(window.name));
@@ -75,6 +101,9 @@ TEST(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
         EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing and the differences are in " << failures;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, WindowScreenshotTest, ::testing::ValuesIn(kParts),
+    [](const ::testing::TestParamInfo<Part>& info) { return std::string(info.param.name); });
 
 // Each Graphics setting draws a framed panel's frame at its edge and nothing of it inside. On this
 // screen Auto takes the standard art set, whose images hold one pixel a point where the high set's

@@ -8,17 +8,60 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace vdl::test {
 
-// How many pixels of the two pictures differ by more than `levels` in some channel; -1 when their
-// sizes or formats differ or one cannot be read. With `differencePath`, a picture of the
+// Each channel of each pixel of `image`, averaged over the square of (2 radius + 1) pixels round
+// it, the edge pixels standing in for those beyond the edges (radius 0: the channels themselves).
+// The square's sum is separable, so it is taken along the rows and then down the columns with a
+// running window: the test programs are compiled without optimisation, and the direct sum of 25
+// samples per channel took longer than drawing the picture.
+inline std::vector<int> softenedChannels(const ax::Image& image, int radius)
+{
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    const int channels = static_cast<int>(image.getDataLen() / static_cast<size_t>(width * height));
+    const unsigned char* data = image.getData();
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
+    std::vector<int> out(data, data + count);
+    if (radius <= 0)
+        return out;
+    const int rowStride = width * channels;
+    // One line of `length` values `step` apart, summed over a window of 2 radius + 1 clamped to it.
+    std::vector<int> copy(static_cast<size_t>(std::max(width, height)));
+    auto sumAlong = [radius, line = copy.data()](int* first, int length, int step) {
+        for (int i = 0; i < length; ++i)
+            line[i] = first[i * step];
+        int sum = 0;
+        for (int d = -radius; d <= radius; ++d)
+            sum += line[std::clamp(d, 0, length - 1)];
+        for (int i = 0; i < length; ++i) {
+            first[i * step] = sum;
+            const int ahead = i + radius + 1 < length ? i + radius + 1 : length - 1;
+            const int behind = i - radius > 0 ? i - radius : 0;
+            sum += line[ahead] - line[behind];
+        }
+    };
+    for (int y = 0; y < height; ++y)
+        for (int c = 0; c < channels; ++c)
+            sumAlong(out.data() + y * rowStride + c, width, channels);
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < channels; ++c)
+            sumAlong(out.data() + x * channels + c, height, rowStride);
+    const int n = (2 * radius + 1) * (2 * radius + 1);
+    int* values = out.data();
+    for (size_t i = 0; i < count; ++i)
+        values[i] /= n;
+    return out;
+}
+
+// How many pixels of the two pictures differ by more than `levels` in some channel, each channel
+// first averaged over the square of (2 radius + 1) pixels round it (softenedChannels); -1 when
+// their sizes or formats differ or one cannot be read. With `differencePath`, a picture of the
 // differences is written there: differing pixels red, the others a faded grey of the drawn one.
-// Each channel of each pixel is compared through `sample` (data, width, height, channels, x, y,
-// channel), which may look at the pixels round it.
-template <typename Sample>
-int comparePictures(const std::string& drawn, const std::string& reference, int levels,
-    const std::string& differencePath, Sample sample)
+inline int comparePictures(const std::string& drawn, const std::string& reference, int levels,
+    const std::string& differencePath, int radius)
 {
     auto* got = new ax::Image();
     auto* want = new ax::Image();
@@ -29,18 +72,22 @@ int comparePictures(const std::string& drawn, const std::string& reference, int 
         const int width = got->getWidth();
         const int height = got->getHeight();
         const int channels = static_cast<int>(got->getDataLen() / static_cast<size_t>(width * height));
+        const std::vector<int> mine = softenedChannels(*got, radius);
+        const std::vector<int> theirs = softenedChannels(*want, radius);
         ax::Drawable difference;
         if (!differencePath.empty())
             difference.resize(width, height);
         off = 0;
+        const int* a = mine.data();
+        const int* b = theirs.data();
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < width; ++x, a += channels, b += channels) {
                 int most = 0;
                 int sum = 0;
                 for (int c = 0; c < channels; ++c) {
-                    const int mine = sample(got->getData(), width, height, channels, x, y, c);
-                    most = std::max(most, std::abs(mine - sample(want->getData(), width, height, channels, x, y, c)));
-                    sum += c < 3 ? mine : 0;
+                    const int d = a[c] > b[c] ? a[c] - b[c] : b[c] - a[c];
+                    most = d > most ? d : most;
+                    sum += c < 3 ? a[c] : 0;
                 }
                 off += most > levels ? 1 : 0;
                 if (!differencePath.empty()) {
@@ -63,10 +110,7 @@ int comparePictures(const std::string& drawn, const std::string& reference, int 
 inline int pixelsOff(const std::string& drawn, const std::string& reference, int levels,
     const std::string& differencePath = std::string())
 {
-    return comparePictures(drawn, reference, levels, differencePath,
-        [](const unsigned char* data, int width, int, int channels, int x, int y, int c) {
-            return static_cast<int>(data[(y * width + x) * channels + c]);
-        });
+    return comparePictures(drawn, reference, levels, differencePath, 0);
 }
 
 // The same for a picture drawn at another resolution and scaled to the reference's size, whose
@@ -76,19 +120,7 @@ inline int pixelsOff(const std::string& drawn, const std::string& reference, int
 inline int pixelsOffSoftened(const std::string& drawn, const std::string& reference, int levels, int radius,
     const std::string& differencePath = std::string())
 {
-    return comparePictures(drawn, reference, levels, differencePath,
-        [radius](const unsigned char* data, int width, int height, int channels, int x, int y, int c) {
-            int sum = 0;
-            int count = 0;
-            for (int dy = -radius; dy <= radius; ++dy)
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    const int px = std::clamp(x + dx, 0, width - 1);
-                    const int py = std::clamp(y + dy, 0, height - 1);
-                    sum += data[(py * width + px) * channels + c];
-                    ++count;
-                }
-            return sum / count;
-        });
+    return comparePictures(drawn, reference, levels, differencePath, radius);
 }
 
 } // namespace vdl::test

@@ -88,6 +88,6 @@ void BM_InflateBesideUncompress(benchmark::State& state) {
                                       benchmark::DoNotOptimize(uncompress(out.get(), &length, in.data(), uLong(in.size())));
                                     }}});
 }
-BENCHMARK(BM_InflateBesideUncompress)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_InflateBesideUncompress)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(3.0));
 
 }  // namespace

@@ -107,6 +107,6 @@ void BM_ValuesBesidePugixml(benchmark::State& state) {
                                           parser.parse(text.data(), text.size(), ax::SAXParser::ParseMode::KeepSpace));
                                     }}});
 }
-BENCHMARK(BM_ValuesBesidePugixml)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ValuesBesidePugixml)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(3.0));
 
 }  // namespace

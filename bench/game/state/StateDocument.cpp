@@ -152,7 +152,7 @@ void BM_SaveBesideRapidJsonWrite(benchmark::State& state)
                  benchmark::DoNotOptimize(buffer.GetString());
              }}});
 }
-BENCHMARK(BM_SaveBesideRapidJsonWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SaveBesideRapidJsonWrite)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(3.0));
 
 void BM_LoadBesideRapidJsonParse(benchmark::State& state)
 {
@@ -171,6 +171,6 @@ void BM_LoadBesideRapidJsonParse(benchmark::State& state)
                  benchmark::DoNotOptimize(document.HasParseError());
              }}});
 }
-BENCHMARK(BM_LoadBesideRapidJsonParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadBesideRapidJsonParse)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(3.0));
 
 } // namespace

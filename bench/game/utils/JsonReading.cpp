@@ -200,13 +200,13 @@ void BM_BareRapidJsonSaxConsuming(benchmark::State& state)
 {
     bareRapidJsonSax<ConsumingHandler>(state);
 }
-BENCHMARK(BM_BareRapidJsonSaxConsuming)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareRapidJsonSaxConsuming)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(2.0));
 
 void BM_BareRapidJsonSax(benchmark::State& state)
 {
     bareRapidJsonSax<rapidjson::BaseReaderHandler<>>(state);
 }
-BENCHMARK(BM_BareRapidJsonSax)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareRapidJsonSax)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(2.0));
 
 void BM_StackedHandlers(benchmark::State& state)
 {
@@ -222,7 +222,7 @@ void BM_StackedHandlers(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size));
 }
-BENCHMARK(BM_StackedHandlers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StackedHandlers)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(2.0));
 
 class AcceptAll : public JsonHandler {
 public:
@@ -254,7 +254,7 @@ void BM_OneHandler(benchmark::State& state)
             state.SkipWithError("read failed");
     }
 }
-BENCHMARK(BM_OneHandler)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OneHandler)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(2.0));
 
 // The reads alternate inside one loop (support/SideBySide.h); the counters give each one's mean
 // CPU time and the ratios the target is about: stacked handlers against RapidJSON's bare SAX parse
@@ -303,6 +303,6 @@ void BM_SideBySideRatio(benchmark::State& state)
                  benchmark::DoNotOptimize(handler.sum);
              }}});
 }
-BENCHMARK(BM_SideBySideRatio)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_SideBySideRatio)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(4.0));
 
 } // namespace
