@@ -150,9 +150,15 @@ void ScenarioInfoPanel::refreshObjectives()
     const components::TurnCounterComponent* counter = state::turnCounter(m_entities);
     if (m_controls.objectiveList == nullptr || counter == nullptr)
         return;
-    const uint32_t side = counter->phasingSide;
-    if (m_aiSides.count(side) != 0)
-        return;
+    // A computer's turn keeps the objectives of the side shown before it, but their marks follow
+    // the state: a battle that ends in the computer's turn marks them then.
+    uint32_t side = counter->phasingSide;
+    if (m_aiSides.count(side) != 0) {
+        if (!m_shownSide)
+            return;
+        side = *m_shownSide;
+    }
+    m_shownSide = side;
     std::vector<const components::ObjectiveComponent*> objectives;
     for (const state::EntityID id : m_entities.holdersInIdOrder(components::ComponentType::Objective)) {
         const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);

@@ -8,6 +8,7 @@
 #include "gameui/Forward.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ public:
 
     // The general panel's visibility, the objectives and the side totals.
     void refresh();
-    // Rebuilds the objective list with the phasing side's objectives (kept during computer turns).
+    // Rebuilds the objective list with the phasing side's objectives; during a computer's turn, those
+    // of the side shown before it, with their marks as they stand.
     void refreshObjectives();
     // Forgets the looked-up controls (but the victory-point panel and its side controls) and the
     // computer sides, before the in-game UI deletes the panel.
@@ -55,6 +57,8 @@ private:
     };
     Controls m_controls;
     std::set<uint32_t> m_aiSides;
+    // The side whose objectives the list shows.
+    std::optional<uint32_t> m_shownSide;
     ax::ui::ImageView* m_victoryPointsPanel = nullptr;
     std::vector<ax::ui::ImageView*> m_sideIcons;
     std::vector<ax::ui::Text*> m_sideTotals;

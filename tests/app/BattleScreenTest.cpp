@@ -327,8 +327,11 @@ TEST_F(BattleScreenPlay, AVictoryAutosavesAndOpensObjectives120FramesLater)
 }
 
 // The battle's end, as Quatre Bras's script makes it at the end of a game turn: the objectives
-// panel on the map shows each objective's mark as the script left it, before any further action.
-TEST_F(BattleScreenPlay, TheObjectivesPanelShowsTheMarksTheEndOfTheBattleLeaves)
+// panel on the map shows each objective's mark as the script left it, before any further action,
+// whether the battle ends in the player's turn or in the computer's.
+class BattleEndMarks : public BattleScreenPlay, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BattleEndMarks, TheObjectivesPanelShowsTheMarksTheEndOfTheBattleLeaves)
 {
     ax::Node* overlay = windows().controllerOf("map-overlay")->getRootNode();
     auto* list = dynamic_cast<ax::ui::ListView*>(menuui::findChildByName(overlay, "listObjectives"));
@@ -338,10 +341,19 @@ TEST_F(BattleScreenPlay, TheObjectivesPanelShowsTheMarksTheEndOfTheBattleLeaves)
         return icon != nullptr ? icon->getImageFileName() : std::string();
     };
     ASSERT_EQ(firstMark(), "core-ingame/objective-blank.png");
+    if (GetParam()) {
+        ASSERT_NE(ui().scenarioInfo(), nullptr);
+        const std::set<uint32_t> computers = ui().scenarioInfo()->aiSides();
+        ASSERT_EQ(computers.size(), 1u);
+        turn().phasingSide = *computers.begin();
+    }
     run("setObjectiveState(80, 2); setObjectiveState(81, 2); victory(2);");
     programscene::runFrames(2);
     EXPECT_EQ(firstMark(), "core-ingame/objective-failed.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(InTheTurnOf, BattleEndMarks, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "TheComputer" : "ThePlayer"; });
 
 TEST_F(BattleScreenPlay, TheEventLogHearsTheBattleItsReportsAndTheNotifications)
 {
