@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace programwindowstest {
@@ -29,25 +30,43 @@ constexpr int32_t kY = 148;
 constexpr int32_t kGrave = 123;
 constexpr int32_t kEnter = 164;
 
-TEST(ProgramWindowsTest, TheConsoleOpensByItsKeysAndRunsATypedLineAndEverythingEndsAtTermination)
-{
+// The program launched headless at 1024 x 768 with a home of its own; each test ends it.
+class ProgramWindowsTest : public ::testing::Test {
+protected:
+    ProgramWindowsTest() : home("VANDREL_DOCUMENTS_DIR", homeFolder()) {}
+    void SetUp() override
+    {
+        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{1024, 768, 1.0, {}}));
+        ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
+        application.emplace();
+        controller.emplace(*application);
+        ASSERT_EQ(controller->didFinishLaunching(ax::Size(1024, 768)), 0);
+        ax::AppState::getInstance().becomeActive();
+        ASSERT_NE(application->windows(), nullptr);
+    }
+
+    std::string homeFolder()
+    {
+        std::filesystem::create_directories(folder.file("home"));
+        return folder.file("home");
+    }
+
     vdl::test::TempFolder folder;
-    std::filesystem::create_directories(folder.file("home"));
-    vdl::test::ScopedEnvironment home("VANDREL_DOCUMENTS_DIR", folder.file("home"));
+    vdl::test::ScopedEnvironment home;
     programscene::LayoutSearchPath layouts;
-    ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{1024, 768, 1.0, {}}));
-    ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
     // Atlases the windows' labels took, released once the application is gone (whichever test of
     // the process runs last).
     struct FontAtlasesPurgedAtEnd {
         ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
     } fontAtlases;
-    AppDelegate application;
-    AppController controller(application);
-    ASSERT_EQ(controller.didFinishLaunching(ax::Size(1024, 768)), 0);
-    ax::AppState::getInstance().becomeActive();
-    ASSERT_NE(application.windows(), nullptr);
-    ProgramWindows& windows = *application.windows();
+    // Made once the screen is configured, as the program makes them.
+    std::optional<AppDelegate> application;
+    std::optional<AppController> controller;
+};
+
+TEST_F(ProgramWindowsTest, TheConsoleOpensByItsKeysAndRunsATypedLineAndEverythingEndsAtTermination)
+{
+    ProgramWindows& windows = *application->windows();
     menuui::KeyHandler& keys = windows.keys();
     menuui::CommandInterface& console = windows.console();
 
@@ -73,31 +92,17 @@ TEST(ProgramWindowsTest, TheConsoleOpensByItsKeysAndRunsATypedLineAndEverythingE
     ASSERT_NE(keyboard, nullptr) << "the typed line ran and the window has its controller";
     EXPECT_FALSE(keyboard->primaryText(0).empty());
 
-    controller.willTerminate();
-    EXPECT_EQ(application.windows(), nullptr);
-    EXPECT_NE(application.game(), nullptr) << "the game stays until the application ends";
+    controller->willTerminate();
+    EXPECT_EQ(application->windows(), nullptr);
+    EXPECT_NE(application->game(), nullptr) << "the game stays until the application ends";
     ax::DirectorCaller::getInstance()->stopMainLoop();
 }
 
 // Escape runs the topmost window's cancel action: the about window, opened over the start menu,
 // closes and leaves the start menu.
-TEST(ProgramWindowsTest, EscapeClosesTheAboutWindow)
+TEST_F(ProgramWindowsTest, EscapeClosesTheAboutWindow)
 {
-    vdl::test::TempFolder folder;
-    std::filesystem::create_directories(folder.file("home"));
-    vdl::test::ScopedEnvironment home("VANDREL_DOCUMENTS_DIR", folder.file("home"));
-    programscene::LayoutSearchPath layouts;
-    ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{1024, 768, 1.0, {}}));
-    ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
-    struct FontAtlasesPurgedAtEnd {
-        ~FontAtlasesPurgedAtEnd() { ax::FontAtlasCache::purgeCachedData(); }
-    } fontAtlases;
-    AppDelegate application;
-    AppController controller(application);
-    ASSERT_EQ(controller.didFinishLaunching(ax::Size(1024, 768)), 0);
-    ax::AppState::getInstance().becomeActive();
-    ASSERT_NE(application.windows(), nullptr);
-    ProgramWindows& windows = *application.windows();
+    ProgramWindows& windows = *application->windows();
     programscene::runFrames(2);
     windows.manager().showWindow("about");
     programscene::runFrames(2);
@@ -108,7 +113,7 @@ TEST(ProgramWindowsTest, EscapeClosesTheAboutWindow)
     EXPECT_FALSE(windows.manager().isOpen("about"));
     EXPECT_TRUE(windows.manager().isOpen("start-menu"));
 
-    controller.willTerminate();
+    controller->willTerminate();
     ax::DirectorCaller::getInstance()->stopMainLoop();
 }
 
