@@ -467,10 +467,10 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     openBattleMenu();
     ASSERT_TRUE(clickClosing("main-menu", "resumeButton"));
     const std::pair<const char*, const char*> entries[] = {{"objectivesMenuButton", "objectives"},
-        {"saveGameButton", "save-game"}, {"loadGameButton", "load-game"}, {"settingsButton", "settings"},
+        {"saveGameButton", "save-game"}, {"loadGameButton", "load-game"}, {"settingsButton", "settings-general"},
         {"weaponsChartButton", "chart-ranged-weapons"}};
     const std::pair<const char*, const char*> backs[] = {{"objectives", "backButton"}, {"save-game", "backButton"},
-        {"load-game", "backButton"}, {"settings", "btnClose"}, {"chart-ranged-weapons", "backButton"}};
+        {"load-game", "backButton"}, {"settings-general", "btnClose"}, {"chart-ranged-weapons", "backButton"}};
     for (size_t i = 0; i < std::size(entries); ++i) {
         SCOPED_TRACE(entries[i].second);
         openBattleMenu();
@@ -482,13 +482,13 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
         }
         EXPECT_TRUE(windows().isOpen("map-overlay"));
     }
-    // The battle's settings: a check box changes there too.
+    // The battle's settings, those that take effect in it: a check box changes there too.
     openBattleMenu();
-    ASSERT_TRUE(clickTo("main-menu", "settingsButton", "settings"));
+    ASSERT_TRUE(clickTo("main-menu", "settingsButton", "settings-general"));
     const bool confirm = config.getBool("confirm-end-turn-enabled");
-    EXPECT_TRUE(click("settings", "check-confirm-end-turn-enabled",
+    EXPECT_TRUE(click("settings-general", "check-confirm-end-turn-enabled",
         [&] { return config.getBool("confirm-end-turn-enabled") != confirm; }));
-    ASSERT_TRUE(clickClosing("settings", "btnClose"));
+    ASSERT_TRUE(clickClosing("settings-general", "btnClose"));
     ASSERT_TRUE(clickClosing("main-menu", "resumeButton"));
     quitBattle();
 
