@@ -318,16 +318,11 @@ std::map<std::string, std::set<std::string>> windowsButtonsOpen()
 // through buttons, but for the few named here with the reason.
 TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
 {
-    const std::regex opens(R"re(showWindow\("([^"]+)"\))re");
-    std::map<std::string, std::set<std::string>> reached;
+    const std::map<std::string, std::set<std::string>> leads = windowsButtonsOpen();
+    std::set<std::string> reached;
     for (const char* menu : {"start-menu", "main-menu", "choose-campaign"}) {
-        pugi::xml_document document;
-        ASSERT_TRUE(document.load_file((kData + "ui/" + menu + ".lyd").c_str())) << menu;
-        visit(document, [&](pugi::xml_node element) {
-            const std::string script = element.attribute("UserData").value();
-            for (auto it = std::sregex_iterator(script.begin(), script.end(), opens); it != std::sregex_iterator(); ++it)
-                reached[(*it)[1].str()].insert(menu);
-        });
+        ASSERT_EQ(leads.count(menu), 1u) << menu << " opens nothing";
+        reached.insert(leads.at(menu).begin(), leads.at(menu).end());
     }
     for (const char* window :
         {"documentation", "settings-keyboard", "settings", "about", "chart-ranged-weapons", "campaign-selection-map"}) {
@@ -351,7 +346,6 @@ TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
         {"screen-res", "the settings windows hide its button (their controller's rule); opened from the command console"},
         {"settings-mouse", "the settings windows hide its button; opened from the command console"},
     };
-    const std::map<std::string, std::set<std::string>> leads = windowsButtonsOpen();
     vdl::test::TempFolder settingsFolder;
     core::Config config(settingsFolder.path());
     staticmodel::SideSpecList sides;
