@@ -98,7 +98,11 @@ DesignRatio chooseDesignRatio(const std::vector<DesignRatio>& ratios, float aspe
 DisplayPlan planDisplay(const DisplayFacts& facts)
 {
     DisplayPlan plan;
-    plan.largeWindow = facts.viewportHeight >= 1080.0f && facts.viewportWidth >= 1920.0f;
+    // In whole pixels, counting a pixel the viewport covers in part: a design size a little off
+    // the screen's ratio (1366 x 768 for 16:9) letterboxes a 1920 x 1080 window to 1079.47 pixels
+    // high, and such a window is large. The viewport never exceeds the window, so rounding up
+    // never makes a smaller window large.
+    plan.largeWindow = std::ceil(facts.viewportHeight) >= 1080.0f && std::ceil(facts.viewportWidth) >= 1920.0f;
     const std::string sd = facts.artFolders ? "art/sd" : "sd";
     const std::string hd = facts.artFolders ? "art/hd" : "hd";
     bool wantHigh = plan.largeWindow;

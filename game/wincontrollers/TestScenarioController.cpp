@@ -43,6 +43,10 @@ ax::ui::Button* makeButton(const std::string& title, const std::string& font, fl
     button->setTitleFontName(font);
     button->setTitleFontSize(size);
     button->setTitleColor(ax::Color3B(0, 0, 0));
+    // The title's font grows with a large window's general scale and the images do not: the button
+    // takes the larger of the two sizes, its images stretched to it.
+    button->setScale9Enabled(true);
+    button->setContentSize(button->getNormalSize());
     button->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
     return button;
 }

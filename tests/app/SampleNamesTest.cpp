@@ -5,6 +5,12 @@
 // Where names are looked for: files under the repository's root, the generated sample art
 // (sample-art/sd), the art descriptions (art/sd) and the generated fonts (fonts/ of the build);
 // frames in the sprite sheets (".plist") of those folders.
+#include "core/Config.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/WindowNames.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <rapidjson/document.h>
@@ -281,21 +287,42 @@ TEST(SampleNamesTest, TheFramesNamedAfterSidesAndStatesAreThere)
         EXPECT_TRUE(sheets().holdsFrame(frame)) << frame;
 }
 
-// The screens a player looks for outside a battle's flow are behind a button of the start menu, of
-// the battle's menu or of the campaign choice: the manual and the key settings among them, and the
-// campaign map with each campaign's progress and score.
-TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
+// The windows a layout's buttons open, by the window holding the button. A button its window's
+// controller hides at once is no way anywhere: the settings windows hide those to the screen size,
+// mouse and key windows.
+std::map<std::string, std::set<std::string>> windowsButtonsOpen()
 {
-    const std::regex opens(R"re(showWindow\("([^"]+)"\))re");
-    std::map<std::string, std::set<std::string>> reached;
-    for (const char* menu : {"start-menu", "main-menu", "choose-campaign"}) {
+    const std::regex opens(R"re((showWindow|switchWindow|showWindowClosingOthers)\("([^"]+)"\))re");
+    const std::set<std::string> hiddenBySettings = {"screenResolutionButton", "mouseButton", "keyboardButton"};
+    std::map<std::string, std::set<std::string>> leads;
+    for (const fs::path& source : layoutSources()) {
+        const std::string window = source.stem().string();
         pugi::xml_document document;
-        ASSERT_TRUE(document.load_file((kData + "ui/" + menu + ".lyd").c_str())) << menu;
+        EXPECT_TRUE(document.load_file(source.c_str())) << source;
         visit(document, [&](pugi::xml_node element) {
+            if ((window == "settings" || window == "settings-general") &&
+                hiddenBySettings.count(element.attribute("Name").value()) != 0)
+                return;
             const std::string script = element.attribute("UserData").value();
             for (auto it = std::sregex_iterator(script.begin(), script.end(), opens); it != std::sregex_iterator(); ++it)
-                reached[(*it)[1].str()].insert(menu);
+                leads[window].insert((*it)[2].str());
         });
+    }
+    return leads;
+}
+
+// The screens a player looks for outside a battle's flow are behind a button of the start menu, of
+// the battle's menu or of the campaign choice: the manual and the key settings among them, and the
+// campaign map with each campaign's progress and score. And every window of the sample mod is
+// reached: from the start menu through buttons, or opened by the program by name and from there
+// through buttons, but for the few named here with the reason.
+TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
+{
+    const std::map<std::string, std::set<std::string>> leads = windowsButtonsOpen();
+    std::set<std::string> reached;
+    for (const char* menu : {"start-menu", "main-menu", "choose-campaign"}) {
+        ASSERT_EQ(leads.count(menu), 1u) << menu << " opens nothing";
+        reached.insert(leads.at(menu).begin(), leads.at(menu).end());
     }
     for (const char* window :
         {"documentation", "settings-keyboard", "settings", "about", "chart-ranged-weapons", "campaign-selection-map"}) {
@@ -309,6 +336,43 @@ TEST(SampleNamesTest, TheMenusLeadToTheReadingAndSettingsScreens)
                                    std::string_view(element.attribute("UserData").value()) == "closeCurrentWindow();");
         });
         EXPECT_TRUE(closes) << window << " has no close button";
+    }
+
+    const struct {
+        const char* window;
+        const char* why;
+    } unreached[] = {
+        {"test-scenario", "the testers' screen: opened from the command console (showWindow), never by a player"},
+        {"screen-res", "the settings windows hide its button (their controller's rule); opened from the command console"},
+        {"settings-mouse", "the settings windows hide its button; opened from the command console"},
+    };
+    vdl::test::TempFolder settingsFolder;
+    core::Config config(settingsFolder.path());
+    staticmodel::SideSpecList sides;
+    const staticmodel::Mod mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f);
+    std::vector<std::string> toVisit = staticmodel::windowsOpenedByName(mod);
+    toVisit.push_back("start-menu");
+    std::set<std::string> reachedAtAll;
+    while (!toVisit.empty()) {
+        const std::string window = toVisit.back();
+        toVisit.pop_back();
+        if (!reachedAtAll.insert(window).second)
+            continue;
+        if (const auto found = leads.find(window); found != leads.end())
+            toVisit.insert(toVisit.end(), found->second.begin(), found->second.end());
+    }
+    std::set<std::string> excepted;
+    for (const auto& exception : unreached) {
+        excepted.insert(exception.window);
+        EXPECT_TRUE(layoutExists(exception.window)) << exception.window << " is no window of the sample mod";
+        for (const auto& [window, opened] : leads)
+            EXPECT_EQ(opened.count(exception.window), 0u)
+                << window << " opens " << exception.window << ", no longer an exception (" << exception.why << ")";
+    }
+    for (const fs::path& source : layoutSources()) {
+        const std::string window = source.stem().string();
+        if (source.parent_path() == fs::path(kData + "ui") && excepted.count(window) == 0)
+            EXPECT_EQ(reachedAtAll.count(window), 1u) << window << " is reached from no menu and not opened by the program";
     }
 }
 

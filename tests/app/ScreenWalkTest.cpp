@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace screenwalk {
 
@@ -281,41 +282,45 @@ TEST_F(ScreenWalkTest, TheObjectivesWindowAtABattlesStartListsTheLocalSidesObjec
     EXPECT_FALSE(second->isVisible()) << "the other side's objective takes no row";
 }
 
-// Each check box of the settings window, tapped where it is drawn, changes its setting and its
-// look, from the start menu and from the battle's menu alike.
+// Each check box of the settings windows, tapped where it is drawn, changes its setting and its
+// look: the full settings from the start menu, and from the battle's menu those that take effect
+// in a battle.
 TEST_F(ScreenWalkTest, EverySettingsCheckBoxTogglesItsSettingWhenTapped)
 {
-    const auto tapEach = [&](const char* where) {
-        for (const char* key : {"sound-enabled", "music-enabled", "combat-analysis-enabled", "confirm-end-turn-enabled",
-                 "unlock-all-scenarios", "disable-loss-smoothing"}) {
-            SCOPED_TRACE(std::string(where) + ": " + key);
+    const auto tapEach = [&](const char* window, std::vector<const char*> keys, bool graphics) {
+        for (const char* key : keys) {
+            SCOPED_TRACE(std::string(window) + ": " + key);
             const bool before = game().config().getBool(key);
-            tap("settings", std::string("check-") + key);
+            tap(window, std::string("check-") + key);
             EXPECT_NE(game().config().getBool(key), before);
             auto* box = dynamic_cast<ax::ui::CheckBox*>(
-                menuui::findChildByName(windows().controllerOf("settings")->getRootNode(), std::string("check-") + key));
+                menuui::findChildByName(windows().controllerOf(window)->getRootNode(), std::string("check-") + key));
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->isSelected(), !before);
-            tap("settings", std::string("check-") + key);
+            tap(window, std::string("check-") + key);
             EXPECT_EQ(game().config().getBool(key), before);
         }
+        if (!graphics)
+            return;
         for (const auto& [box, value] : {std::pair{"check-graphics-sd", "standard"}, std::pair{"check-graphics-auto", "auto"},
                  std::pair{"check-graphics-hd-enabled", "high"}}) {
-            SCOPED_TRACE(std::string(where) + ": " + box);
-            tap("settings", box);
+            SCOPED_TRACE(std::string(window) + ": " + box);
+            tap(window, box);
             EXPECT_EQ(game().config().getString("texture-res"), value);
         }
     };
     press("showWindow(\"settings\");");
-    tapEach("start menu");
+    tapEach("settings", {"sound-enabled", "music-enabled", "combat-analysis-enabled", "confirm-end-turn-enabled",
+        "unlock-all-scenarios", "disable-loss-smoothing"}, true);
     tap("settings", "btnClose");
     EXPECT_FALSE(windows().isOpen("settings"));
 
     startQuatreBras();
     press("showWindow(\"main-menu\");");
     tap("main-menu", "settingsButton");
-    ASSERT_TRUE(windows().isOpen("settings"));
-    tapEach("battle");
+    ASSERT_TRUE(windows().isOpen("settings-general"));
+    tapEach("settings-general", {"sound-enabled", "music-enabled", "combat-analysis-enabled", "confirm-end-turn-enabled"},
+        false);
 }
 
 // The sample campaign carries no forces between its scenarios: playing it leads to its own menu of

@@ -2,11 +2,14 @@
 
 #include "support/LogCapture.h"
 
+#include "base/GLView.h"
 #include "platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,51 @@ TEST(StartupTest, PlansTheDisplayFromWindowSettingAndMemory)
         EXPECT_NE(plan.logLines[1].find(std::string("lowMemoryDefinitionOverride=") + (c.lowMemory ? "true" : "false")),
             std::string::npos)
             << c.what;
+    }
+}
+
+// A view that only sizes: the letterbox the engine computes for a window and a design size.
+class SizingView : public ax::GLView {
+public:
+    SizingView(float width, float height) { setFrameSize(width, height); }
+    void end() override {}
+    bool isViewReady() override { return true; }
+    void swapBuffers() override {}
+    void setImeKeyboardState(bool) override {}
+};
+
+// "auto" asks for the high set exactly on a window of at least 1920 x 1080 pixels, whatever the
+// sample mod's design size for the window's ratio letterboxes it to (16:9 is drawn at 1366 x 768,
+// a hair wider than 16:9, so a 1920 x 1080 window gets a viewport 1079.47 pixels high).
+TEST(StartupTest, AutoTakesTheHighSetFromAFullHdWindowUp)
+{
+    std::ifstream in(std::string(VANDREL_TEST_SOURCE_DATA) + "../../data/start.json");
+    const StartDocument start = parseStartDocument(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_FALSE(start.designRatios.empty());
+    struct Case {
+        float width, height;
+        bool large;
+    } cases[] = {
+        {1024, 768, false}, {1280, 800, false}, {1366, 768, false}, {1600, 900, false}, {1919, 1080, false},
+        {1920, 1079, false}, {1920, 1080, true}, {1920, 1200, true}, {2048, 1536, true}, {2560, 1080, true},
+        {2560, 1440, true}, {3840, 2160, true}, {1080, 1920, false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = formatNumber(c.width) + "x" + formatNumber(c.height);
+        const DesignRatio ratio = chooseDesignRatio(start.designRatios, c.width / c.height);
+        SizingView view(c.width, c.height);
+        view.setDesignResolutionSize(ratio.pw, ratio.ph, ax::ResolutionPolicy::CONTAIN);
+        DisplayFacts facts;
+        facts.viewportWidth = view.getViewPortRect().size.width;
+        facts.viewportHeight = view.getViewPortRect().size.height;
+        facts.textureRes = "auto";
+        facts.physicalMemory = 4ull << 30;
+        facts.artFolders = true;
+        facts.ratioName = ratio.name;
+        const DisplayPlan plan = planDisplay(facts);
+        EXPECT_EQ(plan.largeWindow, c.large) << what << ", viewport " << facts.viewportWidth << " x " << facts.viewportHeight;
+        EXPECT_EQ(plan.hdMode, c.large) << what;
+        EXPECT_EQ(plan.generalScale, c.large ? 2.0f : 1.0f) << what;
     }
 }
 

@@ -216,7 +216,7 @@ private:
 };
 
 // Every window of the sample mod by its layout's name, but the battle screen's own overlay (a HUD
-// over the map, with its own picture tests) and the layout compiler's example.
+// over the map, with its own picture tests).
 std::set<std::string> sampleWindows()
 {
     std::set<std::string> names;
@@ -224,7 +224,6 @@ std::set<std::string> sampleWindows()
         if (entry.path().extension() == ".lyd")
             names.insert(entry.path().stem().string());
     names.erase("map-overlay");
-    names.erase("sample-window");
     return names;
 }
 

@@ -31,6 +31,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "ui/CheckBox.h"
+#include "ui/PageView.h"
 #include "ui/Text.h"
 #include "wincontrollers/StartMenuController.h"
 
@@ -443,6 +444,28 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     expectShown("the console");
     ASSERT_TRUE(key("Escape", [&] { return !console.isOpen(); }));
     EXPECT_TRUE(windows().isOpen("start-menu")) << "escape closed the console only";
+    // The testers' screen is behind no menu: the console opens it by name, and escape closes it.
+    ASSERT_TRUE(key("grave", [&] { return console.isOpen(); }));
+    frames(2);
+    ASSERT_TRUE(xdotool({"type", "--window", "%1", "showWindow(\"test-scenario\");"}));
+    ASSERT_TRUE(key("Return", [&] { return windows().isOpen("test-scenario"); }));
+    ASSERT_TRUE(key("Escape", [&] { return !console.isOpen(); }));
+    expectShown("the testers' screen");
+    ASSERT_TRUE(key("Escape", [&] { return !windows().isOpen("test-scenario"); }));
+
+    // The manual and its hints, paged.
+    ASSERT_TRUE(clickTo("start-menu", "manualButton", "documentation"));
+    ASSERT_TRUE(clickTo("documentation", "hintsButton", "how-to-overlay"));
+    expectShown("the hints");
+    const auto page = [&] {
+        auto* pages = dynamic_cast<ax::ui::PageView*>(
+            menuui::findChildByName(windows().controllerOf("how-to-overlay")->getRootNode(), "Portal"));
+        return pages != nullptr ? pages->getCurrentPageIndex() : -2;
+    };
+    EXPECT_TRUE(click("how-to-overlay", "nextButton", [&] { return page() == 1; }));
+    EXPECT_TRUE(click("how-to-overlay", "previousButton", [&] { return page() == 0; }));
+    ASSERT_TRUE(clickClosing("how-to-overlay", "backButton"));
+    ASSERT_TRUE(clickClosing("documentation", "backButton"));
 
     // A new game to a battle.
     ASSERT_TRUE(clickTo("start-menu", "newGameButton", "choose-scenario"));
@@ -467,10 +490,10 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     openBattleMenu();
     ASSERT_TRUE(clickClosing("main-menu", "resumeButton"));
     const std::pair<const char*, const char*> entries[] = {{"objectivesMenuButton", "objectives"},
-        {"saveGameButton", "save-game"}, {"loadGameButton", "load-game"}, {"settingsButton", "settings"},
+        {"saveGameButton", "save-game"}, {"loadGameButton", "load-game"}, {"settingsButton", "settings-general"},
         {"weaponsChartButton", "chart-ranged-weapons"}};
     const std::pair<const char*, const char*> backs[] = {{"objectives", "backButton"}, {"save-game", "backButton"},
-        {"load-game", "backButton"}, {"settings", "btnClose"}, {"chart-ranged-weapons", "backButton"}};
+        {"load-game", "backButton"}, {"settings-general", "btnClose"}, {"chart-ranged-weapons", "backButton"}};
     for (size_t i = 0; i < std::size(entries); ++i) {
         SCOPED_TRACE(entries[i].second);
         openBattleMenu();
@@ -482,15 +505,23 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
         }
         EXPECT_TRUE(windows().isOpen("map-overlay"));
     }
-    // The battle's settings: a check box changes there too.
+    // The battle's settings, those that take effect in it: a check box changes there too.
     openBattleMenu();
-    ASSERT_TRUE(clickTo("main-menu", "settingsButton", "settings"));
+    ASSERT_TRUE(clickTo("main-menu", "settingsButton", "settings-general"));
     const bool confirm = config.getBool("confirm-end-turn-enabled");
-    EXPECT_TRUE(click("settings", "check-confirm-end-turn-enabled",
+    EXPECT_TRUE(click("settings-general", "check-confirm-end-turn-enabled",
         [&] { return config.getBool("confirm-end-turn-enabled") != confirm; }));
-    ASSERT_TRUE(clickClosing("settings", "btnClose"));
+    ASSERT_TRUE(clickClosing("settings-general", "btnClose"));
     ASSERT_TRUE(clickClosing("main-menu", "resumeButton"));
     quitBattle();
+
+    // A quick battle: the battles of 1815 lead straight to the briefing.
+    ASSERT_TRUE(clickTo("start-menu", "quickBattleButton", "scenario-menu-battles-of-1815"));
+    expectShown("the battles of 1815");
+    ASSERT_TRUE(clickTo("scenario-menu-battles-of-1815", "lignyButton", "scenario-briefing"));
+    expectShown("the quick battle's briefing");
+    ASSERT_TRUE(clickClosing("scenario-briefing", "backButton"));
+    ASSERT_TRUE(clickClosing("scenario-menu-battles-of-1815", "backButton"));
 
     // A campaign to a battle.
     ASSERT_TRUE(clickTo("start-menu", "campaignButton", "choose-campaign"));

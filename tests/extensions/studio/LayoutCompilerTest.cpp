@@ -49,14 +49,14 @@ void dumpSource(pugi::xml_node element, int depth, std::string* out) {
 class LayoutCompilerTest : public studiotest::StudioScene {};
 
 TEST_F(LayoutCompilerTest, TheSampleWindowReadsBackAsItsSource) {
-    const std::string source = std::string(VANDREL_SOURCE_DIR) + "data/ui/sample-window.lyd";
+    const std::string source = std::string(VANDREL_SOURCE_DIR) + "tests/data/layouts/sample-window.lyd";
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(source.c_str()));
     std::string expected;
     dumpSource(document.find_node([](pugi::xml_node n) { return std::string_view(n.name()) == "ObjectData"; }), 0,
                &expected);
 
-    ax::Node* root = ax::SceneLoader::getInstance()->createNode(std::string(VANDREL_SAMPLE_LAYOUTS) + "ui/sample-window.lyb");
+    ax::Node* root = ax::SceneLoader::getInstance()->createNode(std::string(VANDREL_COMPILED_LAYOUTS) + "sample-window.lyb");
     ASSERT_NE(root, nullptr);
     scene->addChild(root);
     std::string loaded;

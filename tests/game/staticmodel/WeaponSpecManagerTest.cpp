@@ -45,6 +45,23 @@ TEST(WeaponSpecManagerTest, SampleWeaponsAreRangedCloseOrNeither)
         EXPECT_TRUE(weapons.get(name) || weapons.load(name)) << name;
 }
 
+// A charged unit fires at its charger with the profile's closing-fire value whatever the distance,
+// so a sample profile that fires at range 1 without one would leave its unit silent when charged
+// (the weapons chart shows that value in its first column).
+TEST(WeaponSpecManagerTest, EverySampleProfileThatFiresAtRangeOneFiresAtAChargerToo)
+{
+    WeaponSpecManager weapons;
+    for (const auto& name : weapons.listWeapons()) {
+        const auto* weapon = weapons.get(name);
+        if (weapon == nullptr)
+            continue;
+        for (const auto& [formation, profile] : weapon->profiles) {
+            if (profile.strengthAtRange(1, false) > 0.0001f)
+                EXPECT_GT(profile.vsCharging, 0.0001f) << name << ", formation " << formation;
+        }
+    }
+}
+
 TEST(WeaponSpecManagerTest, AttackProfilesComputeTheirRanges)
 {
     ResourceFolder resources;
