@@ -570,7 +570,8 @@ void Label::layOutAtlasText() {
     const float maxWidth = _enableWrap ? _labelDimensions.width : 0.0f;
     const size_t count = _utf32Text.size();
 
-    // Advances, with kerning to the previous character of the same line.
+    // Advances, with the kerning of each character to the next one of the same line: a pair's
+    // kerning moves the pair's second character, so it belongs to the first one's advance.
     std::vector<FontLetterDefinition> defs(count);
     std::vector<float> advances(count, 0.0f);
     for (size_t i = 0; i < count; ++i) {
@@ -581,8 +582,8 @@ void Label::layOutAtlasText() {
         _fontAtlas->getLetterDefinitionForChar(c, defs[i]);
         if (defs[i].validDefinition) {
             advances[i] = defs[i].xAdvance * scale + _additionalKerning;
-            if (i > 0 && _utf32Text[i - 1] != U'\n') {
-                advances[i] += _fontAtlas->getKerning(_utf32Text[i - 1], c) * scale;
+            if (i + 1 < count && _utf32Text[i + 1] != U'\n') {
+                advances[i] += _fontAtlas->getKerning(c, _utf32Text[i + 1]) * scale;
             }
         }
     }
