@@ -62,7 +62,7 @@ std::string wholePartText(float value)
 SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, const state::EntityManager& entities,
     const art::Frames& frames, const logic::CombatInfo& combat, const logic::EntityInfo& entityInfo,
     scripting::CommandManager& commands, WeaponChoicePort& hud, wincontrollers::TooltipCollection& tooltips,
-    bool compactLayout, bool tabletLayout, const HelpUnitImages& helpImages)
+    OverlayLayout layout, const HelpUnitImages& helpImages)
     : m_mod(mod)
     , m_entities(entities)
     , m_combat(combat)
@@ -83,7 +83,7 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
         if (panel == nullptr)
             return;
         m_groups.push_back(std::make_unique<SpaceWeaponStatViewGroup>(
-            mod, panel, frames, i, m_blockCapitals, hud, *this, tooltips, compactLayout, tabletLayout));
+            mod, panel, frames, i, m_blockCapitals, hud, *this, tooltips, layout));
     }
     m_unitImage = menuui::findChildSprite(&root, "selectedUnitImage");
     if (m_unitImage != nullptr)

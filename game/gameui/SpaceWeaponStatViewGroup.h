@@ -22,11 +22,15 @@ namespace gameui {
 class SpaceStatViews;
 class WeaponChoicePort;
 
+// The layout of "map-overlay" the block sits in: the full one, or a per-device compact variant,
+// whose weapon tabs are lower except on a tablet.
+enum class OverlayLayout { Full, Compact };
+
 class SpaceWeaponStatViewGroup {
 public:
     SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel, const art::Frames& frames, int32_t index,
         bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner, wincontrollers::TooltipCollection& tooltips,
-        bool compactLayout, bool tabletLayout);
+        OverlayLayout layout);
     ~SpaceWeaponStatViewGroup();
     SpaceWeaponStatViewGroup(const SpaceWeaponStatViewGroup&) = delete;
     SpaceWeaponStatViewGroup& operator=(const SpaceWeaponStatViewGroup&) = delete;
@@ -68,7 +72,7 @@ private:
     std::vector<logic::WeaponRef> m_refs;
     std::vector<std::pair<ax::ui::Button*, ax::Sprite*>> m_tabs;
     bool m_fired = false;
-    bool m_compactLayout;
+    OverlayLayout m_layout;
     const staticmodel::Mod& m_mod;
 };
 

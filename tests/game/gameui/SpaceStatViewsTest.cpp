@@ -165,7 +165,7 @@ struct Block : ::testing::Test {
     void build()
     {
         views = std::make_unique<gameui::SpaceStatViews>(mod.mod(), *root, entities, scene.frames, rules.combat,
-            rules.entityInfo, commands, hud, tooltips, false, false, images);
+            rules.entityInfo, commands, hud, tooltips, gameui::OverlayLayout::Full, images);
     }
     template <typename C>
     C& put(uint32_t id)
