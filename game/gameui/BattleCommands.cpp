@@ -47,6 +47,18 @@ namespace gameui {
 using components::ComponentType;
 using orders::OrderType;
 
+namespace {
+
+// A part of the bound HUD; null while none is bound or the layout lacks it.
+template <typename Part>
+Part* boundPart(const HudParts& hud, std::unique_ptr<Part> BoundHud::*part)
+{
+    const BoundHud* b = hud.bound();
+    return b != nullptr ? (b->*part).get() : nullptr;
+}
+
+} // namespace
+
 BattleCommands::BattleCommands(scripting::CommandManager& commands, CommandPorts& ports)
     : m_commands(commands), m_ports(ports)
 {
@@ -379,12 +391,7 @@ const orders::PossibleOrderList& BattleCommandAnswers::possibleOrders() const
     return m_battle.possibleOrders()->getOrders();
 }
 
-std::set<uint32_t> BattleCommandAnswers::readyUnits() const
-{
-    std::set<uint32_t> ready;
-    m_battle.possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
-    return ready;
-}
+std::set<uint32_t> BattleCommandAnswers::readyUnits() const { return m_battle.readyUnits(orders::PlannedUnits::Include); }
 
 void BattleCommandAnswers::issue(const std::shared_ptr<orders::Order>& order)
 {
@@ -473,53 +480,46 @@ int32_t BattleCommandAnswers::nextOffMapUnit(int32_t current) const
 
 bool BattleCommandAnswers::toggleLeaderMerge()
 {
-    BoundHud* b = m_hud.bound();
-    if (b == nullptr || !b->leaderButtons)
-        return false;
-    b->leaderButtons->toggleMerge();
-    return true;
+    LeaderButtons* leaders = boundPart(m_hud, &BoundHud::leaderButtons);
+    if (leaders != nullptr)
+        leaders->toggleMerge();
+    return leaders != nullptr;
 }
 
 bool BattleCommandAnswers::selectNextLeader()
 {
-    BoundHud* b = m_hud.bound();
-    if (b == nullptr || !b->leaderButtons)
-        return false;
-    b->leaderButtons->selectNextInHex();
-    return true;
+    LeaderButtons* leaders = boundPart(m_hud, &BoundHud::leaderButtons);
+    if (leaders != nullptr)
+        leaders->selectNextInHex();
+    return leaders != nullptr;
 }
 
 bool BattleCommandAnswers::toggleLoadMode()
 {
-    BoundHud* b = m_hud.bound();
-    if (b == nullptr || !b->loadButton)
-        return false;
-    b->loadButton->toggleLoadMode();
-    return true;
+    LoadIntoTransportButton* load = boundPart(m_hud, &BoundHud::loadButton);
+    if (load != nullptr)
+        load->toggleLoadMode();
+    return load != nullptr;
 }
 
 void BattleCommandAnswers::joinUnit(int32_t index)
 {
-    BoundHud* b = m_hud.bound();
-    if (b == nullptr || !b->joinButtons)
+    JoinButtons* join = boundPart(m_hud, &BoundHud::joinButtons);
+    if (join == nullptr)
         return;
-    if (b->joinButtons->mode() == JoinButtons::Mode::Unjoin)
-        b->joinButtons->unjoin();
+    if (join->mode() == JoinButtons::Mode::Unjoin)
+        join->unjoin();
     else
-        b->joinButtons->join(index);
+        join->join(index);
 }
 
 void BattleCommandAnswers::selectUnitTab(uint32_t tab)
 {
-    if (BoundHud* b = m_hud.bound(); b != nullptr && b->selectedUnitPanel)
-        b->selectedUnitPanel->selectTab(tab);
+    if (SelectedUnitPanel* panel = boundPart(m_hud, &BoundHud::selectedUnitPanel))
+        panel->selectTab(tab);
 }
 
-bool BattleCommandAnswers::hasWeaponButtons() const
-{
-    const BoundHud* b = m_hud.bound();
-    return b != nullptr && b->weaponButtons;
-}
+bool BattleCommandAnswers::hasWeaponButtons() const { return boundPart(m_hud, &BoundHud::weaponButtons) != nullptr; }
 
 void BattleCommandAnswers::chooseWeapon(int32_t index) { m_hud.bound()->weaponButtons->selectIndex(index); }
 
@@ -530,8 +530,8 @@ bool BattleCommandAnswers::rangedWeaponChosen() const
 
 void BattleCommandAnswers::setRallyPressed(bool pressed)
 {
-    if (BoundHud* b = m_hud.bound(); b != nullptr && b->rallyButton)
-        b->rallyButton->setPressed(pressed);
+    if (RallyButton* rally = boundPart(m_hud, &BoundHud::rallyButton))
+        rally->setPressed(pressed);
 }
 
 bool BattleCommandAnswers::showFullWeapons(bool shown)

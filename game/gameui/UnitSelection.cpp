@@ -178,12 +178,7 @@ const orders::PossibleOrderList& BattleSelectionAnswers::unitOrders() const
     return m_battle.possibleOrders()->getOrders();
 }
 
-std::set<uint32_t> BattleSelectionAnswers::readyUnits() const
-{
-    std::set<uint32_t> ready;
-    m_battle.possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
-    return ready;
-}
+std::set<uint32_t> BattleSelectionAnswers::readyUnits() const { return m_battle.readyUnits(orders::PlannedUnits::Leave); }
 
 std::optional<uint32_t> BattleSelectionAnswers::phasingSide() const
 {

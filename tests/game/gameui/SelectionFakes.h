@@ -1,5 +1,5 @@
-// Recording fakes shared by the selection's and the map taps' tests: the order preview's pane and
-// map, the selection as the taps reach it, and a few orders of each kind.
+// Recording fakes shared by the tests of the battle screen's parts: the order preview's pane and
+// map, the selection as the taps and the turns reach it, and a few orders of each kind.
 #pragma once
 
 #include "gameui/BattleScope.h"
