@@ -110,13 +110,13 @@ void SpaceWeaponStatViewGroup::showPanels()
     }
 }
 
-void SpaceWeaponStatViewGroup::show(const std::vector<logic::WeaponRef>& refs, bool fired, bool selected,
+void SpaceWeaponStatViewGroup::show(const std::vector<logic::WeaponRef>& refs, GroupFire fire, GroupChoice choice,
     const staticmodel::RangedWeaponSpec* preferred)
 {
     bool match = false;
     for (const logic::WeaponRef& ref : refs)
         match = match || (preferred != nullptr && ref.spec() == preferred);
-    m_fired = fired;
+    m_fired = fire == GroupFire::Fired;
     m_refs = refs;
     if (match)
         m_selectedTab = 0;
@@ -124,7 +124,8 @@ void SpaceWeaponStatViewGroup::show(const std::vector<logic::WeaponRef>& refs, b
         switchOff();
         return;
     }
-    menuui::setImageViewImage(m_touchPanel, selected ? "core-ingame/panel-weapon-selected.png" : "core-ingame/panel-weapon.png");
+    menuui::setImageViewImage(m_touchPanel,
+        choice == GroupChoice::Chosen ? "core-ingame/panel-weapon-selected.png" : "core-ingame/panel-weapon.png");
     if (!m_tabs.empty()) {
         ax::Vec2 position = m_tabs.front().first->getPosition();
         for (size_t k = 0; k < m_tabs.size(); ++k) {

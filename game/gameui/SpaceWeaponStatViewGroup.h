@@ -25,6 +25,10 @@ class WeaponChoicePort;
 // The layout of "map-overlay" the block sits in: the full one, or a per-device compact variant,
 // whose weapon tabs are lower except on a tablet.
 enum class OverlayLayout { Full, Compact };
+// Whether a weapon of the group has fired this turn: its tab icons are then marked as shot.
+enum class GroupFire { Unfired, Fired };
+// Whether the group is the one chosen on the HUD: its panel is then highlighted.
+enum class GroupChoice { Unchosen, Chosen };
 
 class SpaceWeaponStatViewGroup {
 public:
@@ -37,7 +41,7 @@ public:
 
     // Shows the weapons; the tab of `preferred` (when listed) is the chosen one. An empty list
     // switches the group off.
-    void show(const std::vector<logic::WeaponRef>& refs, bool fired, bool selected,
+    void show(const std::vector<logic::WeaponRef>& refs, GroupFire fire, GroupChoice choice,
         const staticmodel::RangedWeaponSpec* preferred);
     void switchOff();
     // Chooses the tab (nothing outside the list) and tells the HUD.
