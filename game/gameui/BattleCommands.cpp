@@ -6,16 +6,16 @@
 #include "core/Config.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CargoButtons.h"
+#include "gameui/CombatServices.h"
 #include "gameui/DeploymentView.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
 #include "gameui/FormationButtons.h"
 #include "gameui/HudParts.h"
-#include "gameui/NotificationView.h"
 #include "gameui/HudSupport.h"
-#include "gameui/CombatServices.h"
 #include "gameui/JoinButtons.h"
+#include "gameui/NotificationView.h"
 #include "gameui/OffMapButtons.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectedUnitPanel.h"
@@ -34,6 +34,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WindowNames.h"
+#include "staticmodel/World.h"
 #include "utils/MessageCatalogue.h"
 #include "wincontrollers/UnitInfoController.h"
 
@@ -46,32 +47,42 @@ namespace gameui {
 using components::ComponentType;
 using orders::OrderType;
 
-BattleCommands::BattleCommands(const BattleCommandsServices& services, BattleScope& battle, UnitSelection& selection,
-    HudParts& hud, SelectionDisplay& display)
-    : m_s(services), m_battle(battle), m_selection(selection), m_hud(hud), m_display(display)
+namespace {
+
+// A part of the bound HUD; null while none is bound or the layout lacks it.
+template <typename Part>
+Part* boundPart(const HudParts& hud, std::unique_ptr<Part> BoundHud::*part)
+{
+    const BoundHud* b = hud.bound();
+    return b != nullptr ? (b->*part).get() : nullptr;
+}
+
+} // namespace
+
+BattleCommands::BattleCommands(scripting::CommandManager& commands, CommandPorts& ports)
+    : m_commands(commands), m_ports(ports)
 {
     registerCommands();
 }
 
-BattleCommands::~BattleCommands() { m_s.commands.unregisterOwner(this); }
+BattleCommands::~BattleCommands() { m_commands.unregisterOwner(this); }
 
 void BattleCommands::registerCommands()
 {
-    scripting::CommandManager& c = m_s.commands;
+    scripting::CommandManager& c = m_commands;
     c.registerCommand("notify", [this](const std::string& text) { notify(text, NotificationRecord::EventLogAndGameLog); }, "", this);
     c.registerCommand("notifyTimed", [this](const std::string& text, float seconds) {
         const std::string translated = vdl::utils::translate(text.c_str());
-        m_hud.notifications().addTimedMessage(translated, seconds);
-        m_s.eventLog.addText(translated);
+        m_ports.notifyTimed(translated, seconds);
+        m_ports.addToEventLog(translated);
     }, "", this);
     c.registerCommand("notifyMobile", [this](const std::string& text) { notify(text, NotificationRecord::EventLog); }, "", this);
     c.registerCommand("notifyDesktop", [](const std::string&) {}, "", this);
     c.registerCommand("notifyNoLog", [this](const std::string& text) { notify(text, NotificationRecord::StripOnly); }, "", this);
     c.registerCommand("notifySide", [this](uint32_t side, const std::string& text) { notifySide(side, text); }, "", this);
     c.registerCommand("selectOffMapEntity", [this] {
-        if (m_battle.possibleOrders() != nullptr)
-            m_selection.selectEntity(m_hud.offMapButton().nextAvailableUnit(m_selection.selectedEntity()),
-                SelectMode::Fresh);
+        if (m_ports.hasOrders())
+            m_ports.selectEntity(m_ports.nextOffMapUnit(m_ports.selectedEntity()), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("combatConfirm", [this] { combatConfirm(); }, "", this);
     c.registerCommand("combatCancel", [this] { combatCancel(); }, "", this);
@@ -81,143 +92,348 @@ void BattleCommands::registerCommands()
         "", this);
     c.registerCommand("selectWeapon", [this](uint32_t index) { selectWeapon(index); }, "", this);
     c.registerCommand("mergeLeader", [this] {
-        BoundHud* b = m_hud.bound();
-        if (m_selection.selectedEntity() >= 0 && b != nullptr && b->leaderButtons) {
-            b->leaderButtons->toggleMerge();
-            m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
-        }
+        if (m_ports.selectedEntity() >= 0 && m_ports.toggleLeaderMerge())
+            reselect();
     }, "", this);
     c.registerCommand("selectLeader", [this] {
-        BoundHud* b = m_hud.bound();
-        if (m_selection.selectedEntity() >= 0 && b != nullptr && b->leaderButtons) {
-            b->leaderButtons->selectNextInHex();
-            m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
-        }
+        if (m_ports.selectedEntity() >= 0 && m_ports.selectNextLeader())
+            reselect();
     }, "", this);
     c.registerCommand("loadIntoTransport", [this] {
-        BoundHud* b = m_hud.bound();
-        if (m_selection.selectedEntity() >= 0 && b != nullptr && b->loadButton) {
-            b->loadButton->toggleLoadMode();
-            m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
-        }
+        if (m_ports.selectedEntity() >= 0 && m_ports.toggleLoadMode())
+            reselect();
     }, "", this);
-    c.registerCommand("showFriendlyForces", [this] { showForces(true); }, "", this);
-    c.registerCommand("showEnemyForces", [this] { showForces(false); }, "", this);
+    c.registerCommand("showFriendlyForces", [this] { showForces(Forces::Friendly); }, "", this);
+    c.registerCommand("showEnemyForces", [this] { showForces(Forces::Enemy); }, "", this);
     c.registerCommand("selectEntity", [this](uint32_t entity) {
         // Only an existing entity; an unknown number does nothing.
-        if (m_battle.possibleOrders() != nullptr && m_s.combat.entities.exists(entity))
-            m_selection.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
+        if (m_ports.hasOrders() && m_ports.unitExists(entity))
+            m_ports.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
-        BoundHud* b = m_hud.bound();
-        if (m_selection.selectedEntity() < 0 || b == nullptr || !b->joinButtons)
-            return;
-        if (b->joinButtons->mode() == JoinButtons::Mode::Unjoin)
-            b->joinButtons->unjoin();
-        else
-            b->joinButtons->join(static_cast<int32_t>(index));
+        if (m_ports.selectedEntity() >= 0)
+            m_ports.joinUnit(static_cast<int32_t>(index));
     }, "", this);
     c.registerCommand("unitTab", [this](uint32_t tab) {
         // Three tabs: the leader, the line unit and the artillery of the stack.
-        BoundHud* b = m_hud.bound();
-        if (tab <= 2 && b != nullptr && b->selectedUnitPanel)
-            b->selectedUnitPanel->selectTab(tab);
+        if (tab <= 2)
+            m_ports.selectUnitTab(tab);
     }, "", this);
     c.registerCommand("rallyUnit", [this] { rallyUnit(); }, "", this);
     c.registerCommand("forceMarch", [this] { forceMarch(); }, "", this);
     c.registerCommand("endDeployment", [this] { endDeployment(); }, "", this);
     c.registerCommand("addReinforcement", [this] {
-        const components::TurnCounterComponent* turn = m_battle.turnCounter();
+        const components::TurnCounterComponent* turn = m_ports.turnCounter();
         if (turn != nullptr && turn->deploymentPending == 1)
-            m_s.deployment.toggleReinforcements();
+            m_ports.toggleReinforcements();
     }, "", this);
     c.registerCommand("showFullWeaponsView", [this] { showFullWeapons(true); }, "", this);
     c.registerCommand("hideFullWeaponsView", [this] { showFullWeapons(false); }, "", this);
-    c.registerCommand("showMainMenu", [this] { showMainMenu(); }, "", this);
+    c.registerCommand("showMainMenu", [this] { m_ports.showMainMenu(); }, "", this);
     c.registerCommand("confirmResign", [this] { confirmResign(); }, "", this);
 }
 
 void BattleCommands::notify(const std::string& text, NotificationRecord record)
 {
     const std::string translated = vdl::utils::translate(text.c_str());
-    m_hud.notifications().addMessage(translated);
+    m_ports.notify(translated);
     if (record != NotificationRecord::StripOnly)
-        m_s.eventLog.addText(translated);
+        m_ports.addToEventLog(translated);
     if (record == NotificationRecord::EventLogAndGameLog)
-        m_s.log.logNotificationToAllPlayers(text);
+        m_ports.logNotification(text);
 }
 
 void BattleCommands::notifySide(uint32_t side, const std::string& text)
 {
-    if (side == m_s.players.getLocalPlayer()) {
+    if (side == m_ports.localPlayer()) {
         const std::string translated = vdl::utils::translate(text.c_str());
-        m_hud.notifications().addMessage(translated);
-        m_s.eventLog.addText(translated);
+        m_ports.notify(translated);
+        m_ports.addToEventLog(translated);
     }
-    m_s.log.logNotificationToPlayer(side, text);
+    m_ports.logNotificationTo(side, text);
 }
 
 void BattleCommands::showFullWeapons(bool shown)
 {
-    BoundHud* b = m_hud.bound();
-    if (b == nullptr || !b->miniWeapons || !b->fullWeapons)
+    if (!m_ports.showFullWeapons(shown))
         return;
-    m_hud.showFullWeapons(shown);
-    if (shown && m_selection.selectedEntity() >= 0)
-        m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons,
-            static_cast<uint32_t>(m_selection.selectedEntity())));
+    if (shown && m_ports.selectedEntity() >= 0)
+        m_ports.announceWeaponsViewed(static_cast<uint32_t>(m_ports.selectedEntity()));
 }
 
 void BattleCommands::endDeployment()
 {
-    if (!m_s.deployment.canEndDeployment())
+    if (!m_ports.canEndDeployment())
         return;
-    m_selection.selectEntity(-1, SelectMode::Fresh);
-    m_s.deployment.endDeployment();
-    BoundHud* b = m_hud.bound();
-    if (b != nullptr && b->scenarioInfo) {
-        m_hud.placeSidePanels(b->scenarioInfo->getBottomEdge());
-        b->scenarioInfo->refresh();
-    }
-    if (b != nullptr && b->endTurnButton)
-        b->endTurnButton->setEnabled(true);
+    m_ports.selectEntity(-1, SelectMode::Fresh);
+    m_ports.endDeployment();
+    m_ports.deploymentEnded();
 }
 
 void BattleCommands::combatConfirm()
 {
-    orders::PossibleOrders* possible = m_battle.possibleOrders();
-    if (!m_s.config.getBool("combat-analysis-enabled") || possible == nullptr)
+    if (!m_ports.analysisEnabled() || !m_ports.hasOrders())
         return;
-    std::shared_ptr<orders::Order> order = m_selection.previewedOrder();
+    std::shared_ptr<orders::Order> order = m_ports.previewedOrder();
     if (!order)
         return;
     const int32_t entity = static_cast<int32_t>(order->getEntity());
-    possible->issueOrder(order, {});
-    m_selection.clearSelection(entity);
+    m_ports.issue(order);
+    m_ports.clearSelection(entity);
 }
+
+void BattleCommands::reselect() { m_ports.selectEntity(m_ports.selectedEntity(), SelectMode::Fresh); }
 
 void BattleCommands::combatCancel()
 {
-    m_display.hideArrows();
-    if (!m_selection.previewedOrder())
+    m_ports.hideArrows();
+    if (!m_ports.previewedOrder())
         return;
-    m_selection.clearPreviews();
-    if (m_battle.possibleOrders() != nullptr)
-        m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
+    m_ports.clearPreviews();
+    if (m_ports.hasOrders())
+        reselect();
 }
 
 void BattleCommands::cancel()
 {
-    if (!m_s.facing.isDragging()) {
+    if (!m_ports.facingDragged()) {
         combatCancel();
         return;
     }
-    m_s.facing.beginFacingDrag(-1);
-    if (m_battle.possibleOrders() != nullptr)
-        m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::Fresh);
+    m_ports.stopFacing();
+    if (m_ports.hasOrders())
+        reselect();
 }
 
-void BattleCommands::moveCameraTo(uint32_t unit)
+void BattleCommands::selectAndShow(uint32_t unit)
+{
+    m_ports.selectEntity(static_cast<int32_t>(unit), SelectMode::Fresh);
+    m_ports.moveCameraTo(unit);
+}
+
+void BattleCommands::selectNextEntity()
+{
+    if (!m_ports.hasOrders() || !m_ports.hasMap())
+        return;
+    const std::set<uint32_t> ready = m_ports.readyUnits();
+    // The enemies' hexes, to measure each unit's distance to the nearest.
+    std::vector<int32_t> enemies;
+    for (uint32_t id : m_ports.unitsAgainst(m_ports.ordersSide())) {
+        if (const int32_t hex = m_ports.hexOf(id); hex >= 0)
+            enemies.push_back(hex);
+    }
+    struct Record {
+        int32_t distance;
+        int32_t hex;
+        uint32_t entity;
+        bool operator<(const Record& other) const
+        {
+            return distance != other.distance ? distance < other.distance : hex < other.hex;
+        }
+    };
+    std::vector<Record> records;
+    for (uint32_t id : ready) {
+        const int32_t hex = m_ports.hexOf(id);
+        if (hex < 0)
+            continue;
+        int32_t nearest = INT_MAX;
+        for (int32_t enemy : enemies)
+            nearest = std::min(nearest, m_ports.hexDistance(hex, enemy));
+        records.push_back({nearest, hex, id});
+    }
+    if (records.empty())
+        return;
+    std::stable_sort(records.begin(), records.end());
+    size_t pick = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (static_cast<int32_t>(records[i].entity) == m_ports.selectedEntity()) {
+            pick = (i + 1) % records.size();
+            break;
+        }
+    }
+    selectAndShow(records[pick].entity);
+}
+
+void BattleCommands::selectNextEntitySequential(uint32_t direction)
+{
+    if (!m_ports.hasOrders() || !m_ports.hasMap())
+        return;
+    std::vector<uint32_t> list;
+    for (uint32_t id : m_ports.readyUnits()) {
+        if (!m_ports.awaitsDeployment(id))
+            list.push_back(id);
+    }
+    if (list.empty())
+        return;
+    const int32_t selected = m_ports.selectedEntity();
+    const auto at = std::find(list.begin(), list.end(), static_cast<uint32_t>(selected));
+    size_t pick = 0;
+    if (at != list.end() && selected >= 0) {
+        const size_t i = static_cast<size_t>(at - list.begin());
+        pick = direction != 0 ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
+    }
+    selectAndShow(list[pick]);
+}
+
+void BattleCommands::selectWeapon(uint32_t index)
+{
+    if (!m_ports.hasOrders() || !m_ports.hasWeaponButtons() || m_ports.selectedEntity() < 0)
+        return;
+    std::shared_ptr<orders::Order> previewed;
+    if (m_ports.analysisEnabled())
+        previewed = m_ports.previewedOrder();
+    m_ports.chooseWeapon(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
+    m_ports.selectEntity(m_ports.selectedEntity(), SelectMode::KeepWeapon);
+    // The attack shown under the analysis stays shown with the new weapon, when it offers one.
+    if (previewed && previewed->getType() == OrderType::RangedAttack && m_ports.rangedWeaponChosen()) {
+        const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
+        for (const auto& [hex, entry] : m_ports.offeredHexOrders()) {
+            if (typeOf(entry) != OrderType::RangedAttack)
+                continue;
+            const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
+            if (attack.getEntity() == old.getEntity() && attack.getTarget() == old.getTarget()) {
+                m_ports.previewOrder(entry->order);
+                return;
+            }
+        }
+    }
+    m_ports.clearPreviews();
+}
+
+void BattleCommands::rallyUnit()
+{
+    if (!m_ports.hasOrders() || m_ports.selectedPhasingUnit() < 0)
+        return;
+    HexOrderMap rallies;
+    for (const auto& entry : m_ports.possibleOrders()) {
+        if (typeOf(entry) != OrderType::Rally)
+            continue;
+        if (const int32_t hex = m_ports.hexOf(entry->order->getEntity()); hex >= 0)
+            rallies.emplace(hex, entry);
+    }
+    const bool any = !rallies.empty();
+    m_ports.offerHexOrders(std::move(rallies));
+    m_ports.setRallyPressed(any);
+}
+
+void BattleCommands::forceMarch()
+{
+    const int32_t selected = m_ports.hasOrders() ? m_ports.selectedPhasingUnit() : -1;
+    if (selected < 0)
+        return;
+    std::shared_ptr<orders::PossibleOrder> only;
+    int count = 0;
+    for (const auto& entry : m_ports.possibleOrders()) {
+        if (typeOf(entry) == OrderType::ForceMarchRoll && entry->order->getEntity() == static_cast<uint32_t>(selected)) {
+            only = entry;
+            ++count;
+        }
+    }
+    if (count == 1)
+        m_ports.issue(only->order);
+}
+
+void BattleCommands::confirmResign()
+{
+    m_ports.closeResignWindows();
+    if (!m_ports.hasOrders())
+        return;
+    std::shared_ptr<orders::Order> resign;
+    for (const auto& entry : m_ports.possibleOrders()) {
+        if (typeOf(entry) == OrderType::Resign)
+            resign = entry->order;
+    }
+    if (resign)
+        m_ports.issue(resign);
+}
+
+void BattleCommands::showForces(Forces forces)
+{
+    // The forces summary of the orders' side, or without orders of the local player's.
+    const uint32_t side = m_ports.hasOrders() ? m_ports.ordersSide() : m_ports.localPlayer();
+    m_ports.showForces(side, forces == Forces::Friendly);
+}
+
+// ================================================================================================
+// BattleCommandAnswers
+// ================================================================================================
+
+int32_t BattleCommandAnswers::selectedEntity() const { return m_selection.selectedEntity(); }
+
+void BattleCommandAnswers::selectEntity(int32_t entity, SelectMode mode) { m_selection.selectEntity(entity, mode); }
+
+void BattleCommandAnswers::clearSelection(int32_t leftOut) { m_selection.clearSelection(leftOut); }
+
+int32_t BattleCommandAnswers::selectedPhasingUnit() const { return m_selection.selectedPhasingUnit(); }
+
+std::shared_ptr<orders::Order> BattleCommandAnswers::previewedOrder() const { return m_selection.previewedOrder(); }
+
+void BattleCommandAnswers::clearPreviews() { m_selection.clearPreviews(); }
+
+bool BattleCommandAnswers::previewOrder(const std::shared_ptr<orders::Order>& order)
+{
+    if (!m_selection.previewOrder(order))
+        return false;
+    m_selection.showOrderPreview();
+    return true;
+}
+
+const HexOrderMap& BattleCommandAnswers::offeredHexOrders() const { return m_selection.offers().hexOrders(); }
+
+void BattleCommandAnswers::offerHexOrders(HexOrderMap orders) { m_selection.offerHexOrders(std::move(orders)); }
+
+bool BattleCommandAnswers::hasOrders() const { return m_battle.possibleOrders() != nullptr; }
+
+uint32_t BattleCommandAnswers::ordersSide() const { return m_battle.possibleOrders()->side(); }
+
+const orders::PossibleOrderList& BattleCommandAnswers::possibleOrders() const
+{
+    return m_battle.possibleOrders()->getOrders();
+}
+
+std::set<uint32_t> BattleCommandAnswers::readyUnits() const { return m_battle.readyUnits(orders::PlannedUnits::Include); }
+
+void BattleCommandAnswers::issue(const std::shared_ptr<orders::Order>& order)
+{
+    m_battle.possibleOrders()->issueOrder(order, {});
+}
+
+bool BattleCommandAnswers::hasMap() const { return m_battle.world() != nullptr; }
+
+const components::TurnCounterComponent* BattleCommandAnswers::turnCounter() const { return m_battle.turnCounter(); }
+
+bool BattleCommandAnswers::unitExists(uint32_t unit) const { return m_s.combat.entities.exists(unit); }
+
+int32_t BattleCommandAnswers::hexOf(uint32_t unit) const
+{
+    const staticmodel::Hex* hex = m_s.combat.positions.getHex(unit);
+    return hex != nullptr ? hex->index() : -1;
+}
+
+int32_t BattleCommandAnswers::hexDistance(int32_t from, int32_t to) const
+{
+    const staticmodel::World& world = *m_battle.world();
+    return world.hexAt(from)->distanceTo(*world.hexAt(to));
+}
+
+std::vector<uint32_t> BattleCommandAnswers::unitsAgainst(uint32_t side) const
+{
+    std::vector<uint32_t> units;
+    for (uint32_t id : m_s.combat.entities.holdersInIdOrder(ComponentType::HitPoints)) {
+        uint32_t other = 0;
+        if (sideOf(m_s.combat.entities, id, other) && other != side)
+            units.push_back(id);
+    }
+    return units;
+}
+
+bool BattleCommandAnswers::awaitsDeployment(uint32_t unit) const
+{
+    const auto* deployment = m_s.combat.entities.getComponent<components::DeploymentComponent>(unit);
+    return deployment != nullptr && !deployment->deployed;
+}
+
+void BattleCommandAnswers::moveCameraTo(uint32_t unit)
 {
     const auto* position = m_s.combat.entities.getComponent<components::PositionComponent>(unit);
     const orders::PossibleOrders* possible = m_battle.possibleOrders();
@@ -236,170 +452,138 @@ void BattleCommands::moveCameraTo(uint32_t unit)
     }
 }
 
-void BattleCommands::selectNextEntity()
+void BattleCommandAnswers::hideArrows() { m_display.hideArrows(); }
+
+bool BattleCommandAnswers::facingDragged() const { return m_s.facing.isDragging(); }
+
+void BattleCommandAnswers::stopFacing() { m_s.facing.beginFacingDrag(-1); }
+
+bool BattleCommandAnswers::canEndDeployment() const { return m_s.deployment.canEndDeployment(); }
+
+void BattleCommandAnswers::endDeployment() { m_s.deployment.endDeployment(); }
+
+void BattleCommandAnswers::toggleReinforcements() { m_s.deployment.toggleReinforcements(); }
+
+bool BattleCommandAnswers::analysisEnabled() const { return m_s.config.getBool("combat-analysis-enabled"); }
+
+void BattleCommandAnswers::notify(const std::string& text) { m_hud.notifications().addMessage(text); }
+
+void BattleCommandAnswers::notifyTimed(const std::string& text, float seconds)
 {
-    orders::PossibleOrders* possible = m_battle.possibleOrders();
-    if (possible == nullptr || m_battle.world() == nullptr)
-        return;
-    std::set<uint32_t> ready;
-    possible->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
-    // The enemies' hexes, to measure each unit's distance to the nearest.
-    std::vector<const staticmodel::Hex*> enemies;
-    for (uint32_t id : m_s.combat.entities.holdersInIdOrder(ComponentType::HitPoints)) {
-        uint32_t side = 0;
-        if (sideOf(m_s.combat.entities, id, side) && side != possible->side()) {
-            if (const staticmodel::Hex* hex = m_s.combat.positions.getHex(id))
-                enemies.push_back(hex);
-        }
-    }
-    struct Record {
-        int32_t distance;
-        int32_t hex;
-        uint32_t entity;
-        bool operator<(const Record& other) const
-        {
-            return distance != other.distance ? distance < other.distance : hex < other.hex;
-        }
-    };
-    std::vector<Record> records;
-    for (uint32_t id : ready) {
-        const staticmodel::Hex* hex = m_s.combat.positions.getHex(id);
-        if (hex == nullptr)
-            continue;
-        int32_t nearest = INT_MAX;
-        for (const staticmodel::Hex* enemy : enemies)
-            nearest = std::min(nearest, hex->distanceTo(*enemy));
-        records.push_back({nearest, hex->index(), id});
-    }
-    if (records.empty())
-        return;
-    std::stable_sort(records.begin(), records.end());
-    size_t pick = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (static_cast<int32_t>(records[i].entity) == m_selection.selectedEntity()) {
-            pick = (i + 1) % records.size();
-            break;
-        }
-    }
-    m_selection.selectEntity(static_cast<int32_t>(records[pick].entity), SelectMode::Fresh);
-    moveCameraTo(records[pick].entity);
+    m_hud.notifications().addTimedMessage(text, seconds);
 }
 
-void BattleCommands::selectNextEntitySequential(uint32_t direction)
+int32_t BattleCommandAnswers::nextOffMapUnit(int32_t current) const
 {
-    orders::PossibleOrders* possible = m_battle.possibleOrders();
-    if (possible == nullptr || m_battle.world() == nullptr)
-        return;
-    std::set<uint32_t> ready;
-    possible->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Include);
-    std::vector<uint32_t> list;
-    for (uint32_t id : ready) {
-        const auto* deployment = m_s.combat.entities.getComponent<components::DeploymentComponent>(id);
-        if (deployment == nullptr || deployment->deployed)
-            list.push_back(id);
-    }
-    if (list.empty())
-        return;
-    const int32_t selected = m_selection.selectedEntity();
-    const auto at = std::find(list.begin(), list.end(), static_cast<uint32_t>(selected));
-    size_t pick = 0;
-    if (at != list.end() && selected >= 0) {
-        const size_t i = static_cast<size_t>(at - list.begin());
-        pick = direction != 0 ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
-    }
-    m_selection.selectEntity(static_cast<int32_t>(list[pick]), SelectMode::Fresh);
-    moveCameraTo(list[pick]);
+    return m_hud.offMapButton().nextAvailableUnit(current);
 }
 
-void BattleCommands::selectWeapon(uint32_t index)
+bool BattleCommandAnswers::toggleLeaderMerge()
+{
+    LeaderButtons* leaders = boundPart(m_hud, &BoundHud::leaderButtons);
+    if (leaders != nullptr)
+        leaders->toggleMerge();
+    return leaders != nullptr;
+}
+
+bool BattleCommandAnswers::selectNextLeader()
+{
+    LeaderButtons* leaders = boundPart(m_hud, &BoundHud::leaderButtons);
+    if (leaders != nullptr)
+        leaders->selectNextInHex();
+    return leaders != nullptr;
+}
+
+bool BattleCommandAnswers::toggleLoadMode()
+{
+    LoadIntoTransportButton* load = boundPart(m_hud, &BoundHud::loadButton);
+    if (load != nullptr)
+        load->toggleLoadMode();
+    return load != nullptr;
+}
+
+void BattleCommandAnswers::joinUnit(int32_t index)
+{
+    JoinButtons* join = boundPart(m_hud, &BoundHud::joinButtons);
+    if (join == nullptr)
+        return;
+    if (join->mode() == JoinButtons::Mode::Unjoin)
+        join->unjoin();
+    else
+        join->join(index);
+}
+
+void BattleCommandAnswers::selectUnitTab(uint32_t tab)
+{
+    if (SelectedUnitPanel* panel = boundPart(m_hud, &BoundHud::selectedUnitPanel))
+        panel->selectTab(tab);
+}
+
+bool BattleCommandAnswers::hasWeaponButtons() const { return boundPart(m_hud, &BoundHud::weaponButtons) != nullptr; }
+
+void BattleCommandAnswers::chooseWeapon(int32_t index) { m_hud.bound()->weaponButtons->selectIndex(index); }
+
+bool BattleCommandAnswers::rangedWeaponChosen() const
+{
+    return m_hud.bound()->weaponButtons->selectedRangedWeapon() != nullptr;
+}
+
+void BattleCommandAnswers::setRallyPressed(bool pressed)
+{
+    if (RallyButton* rally = boundPart(m_hud, &BoundHud::rallyButton))
+        rally->setPressed(pressed);
+}
+
+bool BattleCommandAnswers::showFullWeapons(bool shown)
+{
+    const BoundHud* b = m_hud.bound();
+    if (b == nullptr || !b->miniWeapons || !b->fullWeapons)
+        return false;
+    m_hud.showFullWeapons(shown);
+    return true;
+}
+
+void BattleCommandAnswers::deploymentEnded()
 {
     BoundHud* b = m_hud.bound();
-    if (m_battle.possibleOrders() == nullptr || b == nullptr || !b->weaponButtons || m_selection.selectedEntity() < 0)
-        return;
-    std::shared_ptr<orders::Order> previewed;
-    if (m_s.config.getBool("combat-analysis-enabled"))
-        previewed = m_selection.previewedOrder();
-    b->weaponButtons->selectIndex(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
-    m_selection.selectEntity(m_selection.selectedEntity(), SelectMode::KeepWeapon);
-    if (previewed && previewed->getType() == OrderType::RangedAttack && b->weaponButtons->selectedRangedWeapon()) {
-        const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
-        for (const auto& [hex, entry] : m_selection.offers().hexOrders()) {
-            if (typeOf(entry) != OrderType::RangedAttack)
-                continue;
-            const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
-            if (attack.getEntity() == old.getEntity() && attack.getTarget() == old.getTarget()) {
-                if (m_selection.previewOrder(entry->order))
-                    m_selection.showOrderPreview();
-                return;
-            }
-        }
+    if (b != nullptr && b->scenarioInfo) {
+        m_hud.placeSidePanels(b->scenarioInfo->getBottomEdge());
+        b->scenarioInfo->refresh();
     }
-    m_selection.clearPreviews();
+    if (b != nullptr && b->endTurnButton)
+        b->endTurnButton->setEnabled(true);
 }
 
-void BattleCommands::rallyUnit()
+uint32_t BattleCommandAnswers::localPlayer() const { return m_s.players.getLocalPlayer(); }
+
+void BattleCommandAnswers::addToEventLog(const std::string& text) { m_s.eventLog.addText(text); }
+
+void BattleCommandAnswers::logNotification(const std::string& text) { m_s.log.logNotificationToAllPlayers(text); }
+
+void BattleCommandAnswers::logNotificationTo(uint32_t side, const std::string& text)
 {
-    orders::PossibleOrders* possible = m_battle.possibleOrders();
-    const int32_t selected = m_selection.selectedPhasingUnit();
-    if (possible == nullptr || selected < 0)
-        return;
-    HexOrderMap rallies;
-    for (const auto& entry : possible->getOrders()) {
-        if (typeOf(entry) != OrderType::Rally)
-            continue;
-        if (const staticmodel::Hex* hex = m_s.combat.positions.getHex(entry->order->getEntity()))
-            rallies.emplace(hex->index(), entry);
-    }
-    const bool any = !rallies.empty();
-    m_selection.offerHexOrders(std::move(rallies));
-    if (BoundHud* b = m_hud.bound(); b != nullptr && b->rallyButton)
-        b->rallyButton->setPressed(any);
+    m_s.log.logNotificationToPlayer(side, text);
 }
 
-void BattleCommands::forceMarch()
+void BattleCommandAnswers::announceWeaponsViewed(uint32_t unit)
 {
-    orders::PossibleOrders* possible = m_battle.possibleOrders();
-    const int32_t selected = m_selection.selectedPhasingUnit();
-    if (possible == nullptr || selected < 0)
-        return;
-    std::shared_ptr<orders::PossibleOrder> only;
-    int count = 0;
-    for (const auto& entry : possible->getOrders()) {
-        if (typeOf(entry) == OrderType::ForceMarchRoll && entry->order->getEntity() == static_cast<uint32_t>(selected)) {
-            only = entry;
-            ++count;
-        }
-    }
-    if (count == 1)
-        possible->issueOrder(only->order, {});
+    m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons, unit));
 }
 
-void BattleCommands::showMainMenu()
+void BattleCommandAnswers::showMainMenu()
 {
     m_s.windows.showWindow(staticmodel::battleMenuWindow(m_s.combat.mod, m_s.players.isNetworkGame()));
 }
 
-void BattleCommands::confirmResign()
+void BattleCommandAnswers::closeResignWindows()
 {
     m_s.windows.closeWindow(staticmodel::window::kConfirmResign);
     m_s.windows.closeWindow(staticmodel::battleMenuWindow(m_s.combat.mod, true));
-    orders::PossibleOrders* possible = m_battle.possibleOrders();
-    if (possible == nullptr)
-        return;
-    std::shared_ptr<orders::Order> resign;
-    for (const auto& entry : possible->getOrders()) {
-        if (typeOf(entry) == OrderType::Resign)
-            resign = entry->order;
-    }
-    if (resign)
-        possible->issueOrder(resign, {});
 }
 
-void BattleCommands::showForces(bool friendly)
+void BattleCommandAnswers::showForces(uint32_t side, bool friendly)
 {
-    // The forces summary: one unit of each kind of the local side's, and of the others'.
-    const orders::PossibleOrders* possible = m_battle.possibleOrders();
-    const uint32_t side = possible != nullptr ? possible->side() : m_s.players.getLocalPlayer();
+    // One unit of each kind of the side's, and of the others'.
     const wincontrollers::UnitTypeList forces(side, m_s.combat.entities);
     m_s.windows.showWindow(staticmodel::window::kUnitInfo);
     auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info");
@@ -408,11 +592,11 @@ void BattleCommands::showForces(bool friendly)
         controller->show(shown);
 }
 
-void BattleCommands::showUnitInfo(uint32_t entity)
+void BattleCommandAnswers::showUnitInfo(uint32_t unit)
 {
     m_s.windows.showWindow(staticmodel::window::kUnitInfo);
     if (auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info"))
-        controller->show(entity);
+        controller->show(unit);
 }
 
 } // namespace gameui

@@ -65,6 +65,14 @@ void BattleScope::showLocalVisibility()
         m_display.showVisibility(*visible);
 }
 
+std::set<uint32_t> BattleScope::readyUnits(orders::PlannedUnits planned) const
+{
+    std::set<uint32_t> ready;
+    if (m_possibleOrders != nullptr)
+        m_possibleOrders->collectActiveUnits(ready, orders::ActiveScope::Strict, planned);
+    return ready;
+}
+
 components::TurnCounterComponent* BattleScope::turnCounter() const
 {
     const uint32_t id = m_s.entities.firstHolder(components::ComponentType::TurnCounter);

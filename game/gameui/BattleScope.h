@@ -12,7 +12,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
+
+namespace orders {
+enum class PlannedUnits;
+}
 
 namespace gameui {
 
@@ -83,6 +88,9 @@ public:
     // The adapter over `possibleOrders()` the HUD reads; null with it.
     LocalPossibleOrders* orders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
     components::TurnCounterComponent* turnCounter() const;
+    // The local player's units that can still act, those with a plan as `planned` says; none
+    // without a local player.
+    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 

@@ -83,18 +83,23 @@ InGameUI::InGameUI(const InGameUIServices& services)
         MapAnswerServices{m_s.combat, m_s.stacks, m_s.offMap}, m_s.camera, m_hud, *m_display,
         *m_battle);
     m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
-    m_selection = std::make_unique<UnitSelection>(UnitSelectionServices{m_s.combat, m_s.stacks,
-        m_s.offMap, m_s.players, m_s.events, m_s.plan}, *m_battle, m_hud, *m_display, *m_preview);
+    m_mapAnswers = std::make_unique<MapTapAnswers>(MapAnswerServices{m_s.combat, m_s.stacks, m_s.offMap}, *m_battle,
+        *m_preview);
+    m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{m_s.combat, m_s.players,
+        m_s.events, m_s.plan}, *m_battle, m_hud, *m_display);
+    m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, *m_mapAnswers, *m_preview);
     m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{m_s.combat, m_s.players, m_s.windows,
         m_s.launcher, m_s.replay, m_s.log, m_s.actionPoints, m_s.sounds}, *m_battle, m_hud);
     m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.commands, m_s.timer}, *m_turnAnswers, *m_selection,
         m_pulse);
-    m_taps = std::make_unique<MapTaps>(MapTapsServices{m_s.combat, m_s.moves, m_s.config,
-        m_s.camera, m_s.facing, m_s.plan, m_s.stacks, m_s.offMap}, *m_battle, m_hud, *m_display, *m_preview,
-        *m_selection, m_selection->offers());
-    m_commands = std::make_unique<BattleCommands>(BattleCommandsServices{m_s.combat,
-        m_s.players, m_s.commands, m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment,
-        m_s.eventLog, m_s.log}, *m_battle, *m_selection, m_hud, *m_display);
+    m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{m_s.combat, m_s.moves, m_s.config,
+        m_s.camera, m_s.facing, m_s.plan}, *m_battle, m_hud, *m_display);
+    m_taps = std::make_unique<MapTaps>(*m_tapAnswers, *m_mapAnswers, *m_mapAnswers, *m_preview, *m_selection,
+        m_selection->offers());
+    m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{m_s.combat, m_s.players,
+        m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment, m_s.eventLog, m_s.log},
+        *m_battle, *m_selection, m_hud, *m_display);
+    m_commands = std::make_unique<BattleCommands>(m_s.commands, *m_commandAnswers);
     m_s.facing.setInGameUI(this);
     m_s.deployment.setHud(this);
     // The camera's moves place the combat analysis's views over their units.
@@ -357,7 +362,7 @@ void InGameUI::selectFirstCloseWeapon()
         weapons->selectIndex(index);
 }
 
-void InGameUI::showUnitInfo(uint32_t entity) { m_commands->showUnitInfo(entity); }
+void InGameUI::showUnitInfo(uint32_t entity) { m_commandAnswers->showUnitInfo(entity); }
 
 void InGameUI::highlight(const std::set<int32_t>& hexes) { m_display->highlightHexes(hexes); }
 

@@ -40,12 +40,16 @@
 
 namespace gameui {
 
+class BattleCommandAnswers;
+class BattleSelectionAnswers;
+class BattleTapAnswers;
 class BattleTurnAnswers;
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class EndTurnButton;
 class FullWeaponsView;
 class LossesMeterCollection;
+class MapTapAnswers;
 class MiniWeaponsView;
 class MoveArrows;
 class RadarDot;
@@ -179,10 +183,17 @@ private:
     std::unique_ptr<BattleScope> m_battle;
     std::unique_ptr<MapPreviewAnswers> m_previewAnswers;
     std::unique_ptr<OrderPreview> m_preview;
+    // The map's answers to the sorting of orders by hex and to the resolution of taps.
+    std::unique_ptr<MapTapAnswers> m_mapAnswers;
+    // Each part asks through its own ports; the in-game UI's answers hold the battle, the HUD and
+    // the display for them.
+    std::unique_ptr<BattleSelectionAnswers> m_selectionAnswers;
     std::unique_ptr<UnitSelection> m_selection;
     std::unique_ptr<BattleTurnAnswers> m_turnAnswers;
     std::unique_ptr<TurnFlow> m_turns;
+    std::unique_ptr<BattleTapAnswers> m_tapAnswers;
     std::unique_ptr<MapTaps> m_taps;
+    std::unique_ptr<BattleCommandAnswers> m_commandAnswers;
     std::unique_ptr<BattleCommands> m_commands;
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;

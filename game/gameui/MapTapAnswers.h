@@ -19,7 +19,7 @@ struct MapAnswerServices {
     systems::OffMapEntitySystem& offMap;
 };
 
-// Lives for one sorting or one tap.
+// Holds nothing of its own: lives as long as the in-game UI, which lends it to the selection and the taps.
 class MapTapAnswers final : public TapPorts, public OffMapPorts {
 public:
     MapTapAnswers(const MapAnswerServices& services, BattleScope& battle, OrderPreview& preview)

@@ -6,13 +6,13 @@
 #include "gameui/BattleScope.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysis.h"
+#include "gameui/CombatServices.h"
 #include "gameui/FacingView.h"
 #include "gameui/HudParts.h"
-#include "gameui/CombatServices.h"
-#include "gameui/MapTapAnswers.h"
 #include "gameui/OrderPreview.h"
 #include "gameui/SelectionDisplay.h"
 #include "gameui/SelectionOffers.h"
+#include "gameui/TapResolution.h"
 #include "gameui/TerrainView.h"
 #include "gamerules/SightQuery.h"
 #include "logic/CombatInfo.h"
@@ -34,37 +34,31 @@ constexpr float kLongPress = 0.5f;
 
 } // namespace
 
-MapTaps::MapTaps(const MapTapsServices& services, BattleScope& battle, HudParts& hud, SelectionDisplay& display,
-    OrderPreview& preview, SelectionControl& selection, SelectionOffers& offers)
-    : m_s(services), m_battle(battle), m_hud(hud), m_display(display), m_preview(preview), m_selection(selection),
-      m_offers(offers)
+MapTaps::MapTaps(MapTapPorts& ports, TapPorts& tapAnswers, OffMapPorts& offMapAnswers, OrderPreview& preview,
+    SelectionControl& selection, SelectionOffers& offers)
+    : m_ports(ports), m_tapAnswers(tapAnswers), m_offMapAnswers(offMapAnswers), m_preview(preview),
+      m_selection(selection), m_offers(offers)
 {
 }
 
 void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held)
 {
-    const staticmodel::World* world = m_battle.world();
-    if (world == nullptr || !m_preview.available() || !m_display.isBuilt() || motion == TouchMotion::Moved)
+    if (!m_ports.mapReady() || !m_preview.available() || motion == TouchMotion::Moved)
         return;
-    const ax::Vec2 point = art::mapPosition(m_s.combat.mod, layerPoint);
-    if (m_s.facing.mapTouched(point) || m_s.plan.mapTouched(point))
+    const ax::Vec2 point = m_ports.mapPoint(layerPoint);
+    if (m_ports.viewsTakeTap(point) || m_ports.analysisTakesTap(layerPoint))
         return;
-    const staticmodel::Hex* tapped = world->hexAtPoint(point);
-    if (BoundHud* b = m_hud.bound(); b != nullptr && b->combatAnalysis && b->combatAnalysis->handleTap(layerPoint)) {
-        m_s.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
-        return;
-    }
     m_offers.beginTap();
-    if (tapped == nullptr) {
+    const int32_t tapped = m_ports.hexAtPoint(point);
+    if (tapped < 0) {
         tapOffMap(point);
         return;
     }
-    const bool longPress = held >= kLongPress || source == TouchSource::MouseClick;
-    MapTapAnswers tapAnswers = answers();
-    const TapState state{tapped->index(), longPress, m_offers.hexOrders(), m_offers.chargeChoices(),
-        m_preview.order(), m_s.config.getBool("combat-analysis-enabled"), m_selection.selectedEntity(),
-        m_offers.walkingUnit(), m_offers.walkDestination()};
-    const TapOutcome outcome = resolveTap(state, tapAnswers);
+    const Press press = held >= kLongPress || source == TouchSource::MouseClick ? Press::Long : Press::Short;
+    const TapState state{tapped, press == Press::Long, m_offers.hexOrders(), m_offers.chargeChoices(),
+        m_preview.order(), m_ports.analysisEnabled(), m_selection.selectedEntity(), m_offers.walkingUnit(),
+        m_offers.walkDestination()};
+    const TapOutcome outcome = resolveTap(state, m_tapAnswers);
     if (outcome.walkRepeated) {
         m_offers.forgetWalk();
         return;
@@ -73,20 +67,19 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
         m_offers.dropCharges();
     if (outcome.offer)
         showOffer(*outcome.offer);
-    const staticmodel::Hex* hex = world->hexAt(outcome.hex);
     switch (outcome.action) {
     case TapAction::None:
     case TapAction::OfferCharges:
         return;
     case TapAction::Deselect:
-        resetTap(false, false, -1, hex, longPress);
+        resetTap(TapEnd::GaveNothing, -1, outcome.hex, press);
         return;
     case TapAction::Select:
         m_selection.selectEntity(outcome.unit, SelectMode::Fresh);
         return;
     case TapAction::Face:
         m_selection.selectEntity(outcome.unit, SelectMode::Fresh);
-        m_s.facing.beginFacingDrag(outcome.unit);
+        m_ports.beginFacing(outcome.unit);
         return;
     case TapAction::Preview:
         m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets());
@@ -94,93 +87,145 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     case TapAction::Issue: break;
     }
     const std::shared_ptr<orders::Order>& chosen = outcome.order;
-    const bool valid = chosen->deselectsAfterIssue(m_s.combat.entities, m_s.combat.combat, *world, m_s.combat.entityInfo,
-        m_s.moves, m_s.combat.mod);
-    const int32_t entity = valid ? static_cast<int32_t>(chosen->getEntity()) : -1;
+    const bool dropping = m_ports.deselectsAfterIssue(*chosen);
     if (chosen->getType() == OrderType::Move)
         m_offers.walk(static_cast<int32_t>(chosen->getEntity()), outcome.hex);
     else
         m_offers.forgetWalk();
-    if (orders::PossibleOrders* possible = m_battle.possibleOrders())
-        possible->issueOrder(chosen, {});
+    m_ports.issue(chosen);
     m_selection.clearPreviews();
-    resetTap(true, valid, entity, hex, longPress);
-}
-
-MapTapAnswers MapTaps::answers()
-{
-    return MapTapAnswers({m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview);
+    resetTap(dropping ? TapEnd::IssuedDropping : TapEnd::IssuedKeeping,
+        dropping ? static_cast<int32_t>(chosen->getEntity()) : -1, outcome.hex, press);
 }
 
 void MapTaps::showOffer(const ChargeOffer& offer)
 {
     m_offers.offerCharges(offer.charges);
-    std::map<int32_t, const staticmodel::Hex*> targets;
-    for (int32_t attacked : offer.attackedHexes)
-        targets[attacked] = m_battle.world()->hexAt(attacked);
-    m_display.showPath(offer.path, targets);
+    m_ports.showPath(offer.path, offer.attackedHexes);
     HexOrderMap offered;
     for (const auto& [attacked, charge] : m_offers.chargeChoices())
         offered.emplace(attacked, recordFor(charge, m_offers.hexOrders(), m_offers.offMapTargets()));
-    m_display.showHexOrders(offered, {});
+    m_ports.showHexOrders(offered);
 }
 
-void MapTaps::resetTap(bool issued, bool valid, int32_t entity, const staticmodel::Hex* hex, bool longPress)
+void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
 {
     if (m_offers.choiceOffered())
         return; // the choice of charges stays on offer until the next tap
     m_offers.dropOrders();
-    m_display.showHexOrders(m_offers.hexOrders(), {});
+    m_ports.showHexOrders(m_offers.hexOrders());
     m_offers.dropRange();
-    m_display.hideOutcomeMarkers();
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    const bool pregame = turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
-    if (!issued || (valid && !pregame))
-        m_selection.clearSelection(entity);
-    if (issued) {
-        m_display.showOutlines(m_offers.rangeHexes());
+    m_ports.hideOutcomeMarkers();
+    if (end == TapEnd::GaveNothing || (end == TapEnd::IssuedDropping && !m_ports.pregame()))
+        m_selection.clearSelection(leftOut);
+    if (end != TapEnd::GaveNothing) {
+        m_ports.showOutlines(m_offers.rangeHexes());
         return;
     }
     m_selection.highlightReadyUnits(-1);
     m_selection.refreshObserverLabel();
-    if (hex != nullptr)
-        m_hud.terrainView().update(static_cast<uint32_t>(hex->index()));
-    if (hex != nullptr && longPress) {
-        m_display.showOutlines(sightHexes(hex->index()));
-        m_display.showSightRing(hex->index());
+    if (hex >= 0)
+        m_ports.showTerrain(hex);
+    if (hex >= 0 && press == Press::Long) {
+        m_ports.showOutlines(m_ports.sightHexes(hex));
+        m_ports.showSightRing(hex);
     } else {
-        m_display.showOutlines(m_offers.rangeHexes());
+        m_ports.showOutlines(m_offers.rangeHexes());
     }
 }
 
 void MapTaps::tapOffMap(ax::Vec2 point)
 {
-    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), answers());
+    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), m_offMapAnswers);
     if (!tap.attack) {
         if (tap.unit >= 0)
             m_selection.selectEntity(tap.unit, SelectMode::Fresh);
         return;
     }
     const std::shared_ptr<orders::Order> order = tap.attack;
-    const bool valid = order->deselectsAfterIssue(m_s.combat.entities, m_s.combat.combat, *m_battle.world(),
-        m_s.combat.entityInfo, m_s.moves, m_s.combat.mod);
+    const bool dropping = m_ports.deselectsAfterIssue(*order);
     m_offers.forgetWalk();
-    m_battle.possibleOrders()->issueOrder(order, {});
+    m_ports.issue(order);
     m_selection.clearPreviews();
     m_offers.dropOrders();
-    if (valid)
+    if (dropping)
         m_selection.clearSelection(static_cast<int32_t>(order->getEntity()));
 }
 
-std::set<int32_t> MapTaps::sightHexes(int32_t from) const
+// ================================================================================================
+// BattleTapAnswers
+// ================================================================================================
+
+bool BattleTapAnswers::mapReady() const { return m_battle.world() != nullptr && m_display.isBuilt(); }
+
+ax::Vec2 BattleTapAnswers::mapPoint(ax::Vec2 layerPoint) const { return art::mapPosition(m_s.combat.mod, layerPoint); }
+
+int32_t BattleTapAnswers::hexAtPoint(ax::Vec2 point) const
+{
+    const staticmodel::Hex* hex = m_battle.world() != nullptr ? m_battle.world()->hexAtPoint(point) : nullptr;
+    return hex != nullptr ? hex->index() : -1;
+}
+
+bool BattleTapAnswers::analysisEnabled() const { return m_s.config.getBool("combat-analysis-enabled"); }
+
+bool BattleTapAnswers::pregame() const
+{
+    const components::TurnCounterComponent* turn = m_battle.turnCounter();
+    return turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
+}
+
+bool BattleTapAnswers::deselectsAfterIssue(const orders::Order& order) const
+{
+    return order.deselectsAfterIssue(m_s.combat.entities, m_s.combat.combat, *m_battle.world(), m_s.combat.entityInfo,
+        m_s.moves, m_s.combat.mod);
+}
+
+void BattleTapAnswers::issue(const std::shared_ptr<orders::Order>& order)
+{
+    if (orders::PossibleOrders* possible = m_battle.possibleOrders())
+        possible->issueOrder(order, {});
+}
+
+std::set<int32_t> BattleTapAnswers::sightHexes(int32_t hex) const
 {
     const staticmodel::World* world = m_battle.world();
-    if (m_battle.turnCounter() == nullptr || world == nullptr || world->hexAt(from) == nullptr)
+    if (m_battle.turnCounter() == nullptr || world == nullptr || world->hexAt(hex) == nullptr)
         return {};
     // The eye the fog of war gives a unit standing there, so the outline shows what a unit would reveal.
     const gamerules::SightQuery sight(m_s.combat.mod, *world, m_s.combat.entities, m_s.combat.positions);
-    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*world, m_s.combat.entities, from));
+    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*world, m_s.combat.entities, hex));
     return {seen.begin(), seen.end()};
 }
+
+bool BattleTapAnswers::viewsTakeTap(ax::Vec2 point) { return m_s.facing.mapTouched(point) || m_s.plan.mapTouched(point); }
+
+bool BattleTapAnswers::analysisTakesTap(ax::Vec2 layerPoint)
+{
+    const BoundHud* b = m_hud.bound();
+    if (b == nullptr || !b->combatAnalysis || !b->combatAnalysis->handleTap(layerPoint))
+        return false;
+    m_s.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
+    return true;
+}
+
+void BattleTapAnswers::beginFacing(int32_t unit) { m_s.facing.beginFacingDrag(unit); }
+
+void BattleTapAnswers::showTerrain(int32_t hex) { m_hud.terrainView().update(static_cast<uint32_t>(hex)); }
+
+void BattleTapAnswers::showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes)
+{
+    std::map<int32_t, const staticmodel::Hex*> targets;
+    for (int32_t attacked : attackedHexes)
+        targets[attacked] = m_battle.world()->hexAt(attacked);
+    m_display.showPath(path, targets);
+}
+
+void BattleTapAnswers::showHexOrders(const HexOrderMap& orders) { m_display.showHexOrders(orders, {}); }
+
+void BattleTapAnswers::hideOutcomeMarkers() { m_display.hideOutcomeMarkers(); }
+
+void BattleTapAnswers::showOutlines(const std::set<int32_t>& hexes) { m_display.showOutlines(hexes); }
+
+void BattleTapAnswers::showSightRing(int32_t hex) { m_display.showSightRing(hex); }
 
 } // namespace gameui

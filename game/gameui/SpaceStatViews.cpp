@@ -62,7 +62,7 @@ std::string wholePartText(float value)
 SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, const state::EntityManager& entities,
     const art::Frames& frames, const logic::CombatInfo& combat, const logic::EntityInfo& entityInfo,
     scripting::CommandManager& commands, WeaponChoicePort& hud, wincontrollers::TooltipCollection& tooltips,
-    bool compactLayout, bool tabletLayout, const HelpUnitImages& helpImages)
+    OverlayLayout layout, const HelpUnitImages& helpImages)
     : m_mod(mod)
     , m_entities(entities)
     , m_combat(combat)
@@ -83,7 +83,7 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
         if (panel == nullptr)
             return;
         m_groups.push_back(std::make_unique<SpaceWeaponStatViewGroup>(
-            mod, panel, frames, i, m_blockCapitals, hud, *this, tooltips, compactLayout, tabletLayout));
+            mod, panel, frames, i, m_blockCapitals, hud, *this, tooltips, layout));
     }
     m_unitImage = menuui::findChildSprite(&root, "selectedUnitImage");
     if (m_unitImage != nullptr)
@@ -188,7 +188,7 @@ void SpaceStatViews::refresh(uint32_t entity, uint32_t selectedGroup, const stat
         if (showAll && m_closeSelected) {
             m_groups.front()->switchOff();
         } else if (!refs.empty()) {
-            m_groups.front()->show(refs, false, true, selectedWeapon);
+            m_groups.front()->show(refs, GroupFire::Unfired, GroupChoice::Chosen, selectedWeapon);
             switchGroupsOff(1);
         } else {
             switchGroupsOff(0);
@@ -197,11 +197,13 @@ void SpaceStatViews::refresh(uint32_t entity, uint32_t selectedGroup, const stat
         for (int32_t k = 0; k < count; ++k) {
             std::vector<logic::WeaponRef> refs;
             m_combat.getWeaponsInGroup(entity, refs, k);
-            const bool fired = std::any_of(refs.begin(), refs.end(), [](const logic::WeaponRef& ref) { return ref.hasFired(); });
+            const GroupFire fire = std::any_of(refs.begin(), refs.end(),
+                [](const logic::WeaponRef& ref) { return ref.hasFired(); }) ? GroupFire::Fired : GroupFire::Unfired;
+            const GroupChoice choice = static_cast<uint32_t>(k) == selectedGroup ? GroupChoice::Chosen : GroupChoice::Unchosen;
             if (!showAll && static_cast<size_t>(k) < m_groups.size())
-                m_groups[static_cast<size_t>(k)]->show(refs, fired, static_cast<uint32_t>(k) == selectedGroup, selectedWeapon);
-            else if (showAll && static_cast<uint32_t>(k) == selectedGroup)
-                m_groups.front()->show(refs, fired, true, selectedWeapon);
+                m_groups[static_cast<size_t>(k)]->show(refs, fire, choice, selectedWeapon);
+            else if (showAll && choice == GroupChoice::Chosen)
+                m_groups.front()->show(refs, fire, GroupChoice::Chosen, selectedWeapon);
         }
         switchGroupsOff(static_cast<size_t>(count));
     }
@@ -404,7 +406,7 @@ void SpaceStatViews::selectWeaponGroup(uint32_t group)
                 // A group number with no weapons (groups need not be consecutive): nothing to show.
                 switchGroupsOff(0);
             } else {
-                m_groups.front()->show(refs, false, true, refs.front().spec());
+                m_groups.front()->show(refs, GroupFire::Unfired, GroupChoice::Chosen, refs.front().spec());
                 m_groups.front()->selectTab(0);
             }
         }

@@ -9,6 +9,7 @@
 
 #include "gameui/Forward.h"
 #include "gameui/SpaceWeaponStatView.h"
+#include "gameui/SpaceWeaponStatViewGroup.h"
 #include "gameui/StatView.h"
 
 #include <cstdint>
@@ -18,15 +19,14 @@
 namespace gameui {
 
 class HelpUnitImages;
-class SpaceWeaponStatViewGroup;
 class WeaponChoicePort;
 
 class SpaceStatViews {
 public:
-    // `compactLayout`: the overlay is a per-device variant; `tabletLayout`: the tablet one.
+    // `layout`: the overlay's, which sets the height of the weapon tabs.
     SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, const state::EntityManager& entities, const art::Frames& frames,
         const logic::CombatInfo& combat, const logic::EntityInfo& entityInfo, scripting::CommandManager& commands,
-        WeaponChoicePort& hud, wincontrollers::TooltipCollection& tooltips, bool compactLayout, bool tabletLayout,
+        WeaponChoicePort& hud, wincontrollers::TooltipCollection& tooltips, OverlayLayout layout,
         const HelpUnitImages& helpImages);
     ~SpaceStatViews();
     SpaceStatViews(const SpaceStatViews&) = delete;

@@ -17,13 +17,13 @@ namespace gameui {
 
 SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel,
     const art::Frames& frames, int32_t index, bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner,
-    wincontrollers::TooltipCollection& tooltips, bool compactLayout, bool /*tabletLayout: the phone variant decides*/)
+    wincontrollers::TooltipCollection& tooltips, OverlayLayout layout)
     : m_hud(hud)
     , m_frames(frames)
     , m_owner(owner)
     , m_index(index)
     , m_ownPanel(mod, panel, frames, index, blockCapitals, false, tooltips)
-    , m_compactLayout(compactLayout)
+    , m_layout(layout)
     , m_mod(mod)
 {
     m_touchPanel = mod.showAllWeaponsInGroup() ? nullptr : panel;
@@ -75,7 +75,7 @@ void SpaceWeaponStatViewGroup::dressTab(size_t k, bool selected, bool move, ax::
     }
     menuui::setButtonNormalImage(button, background);
     ax::Size size = frame->getOriginalSizeInPixels();
-    if (m_compactLayout && !vdl::utils::isIPad())
+    if (m_layout == OverlayLayout::Compact && !vdl::utils::isIPad())
         size.height = 64.0f;
     // Without a touch panel (every weapon of the group shown) the group's own image view gives the width.
     const ax::ui::ImageView* widthSource = m_touchPanel != nullptr ? m_touchPanel : m_ownPanel.panel();
@@ -110,13 +110,13 @@ void SpaceWeaponStatViewGroup::showPanels()
     }
 }
 
-void SpaceWeaponStatViewGroup::show(const std::vector<logic::WeaponRef>& refs, bool fired, bool selected,
+void SpaceWeaponStatViewGroup::show(const std::vector<logic::WeaponRef>& refs, GroupFire fire, GroupChoice choice,
     const staticmodel::RangedWeaponSpec* preferred)
 {
     bool match = false;
     for (const logic::WeaponRef& ref : refs)
         match = match || (preferred != nullptr && ref.spec() == preferred);
-    m_fired = fired;
+    m_fired = fire == GroupFire::Fired;
     m_refs = refs;
     if (match)
         m_selectedTab = 0;
@@ -124,7 +124,8 @@ void SpaceWeaponStatViewGroup::show(const std::vector<logic::WeaponRef>& refs, b
         switchOff();
         return;
     }
-    menuui::setImageViewImage(m_touchPanel, selected ? "core-ingame/panel-weapon-selected.png" : "core-ingame/panel-weapon.png");
+    menuui::setImageViewImage(m_touchPanel,
+        choice == GroupChoice::Chosen ? "core-ingame/panel-weapon-selected.png" : "core-ingame/panel-weapon.png");
     if (!m_tabs.empty()) {
         ax::Vec2 position = m_tabs.front().first->getPosition();
         for (size_t k = 0; k < m_tabs.size(); ++k) {

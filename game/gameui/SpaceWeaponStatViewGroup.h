@@ -22,18 +22,26 @@ namespace gameui {
 class SpaceStatViews;
 class WeaponChoicePort;
 
+// The layout of "map-overlay" the block sits in: the full one, or a per-device compact variant,
+// whose weapon tabs are lower except on a tablet.
+enum class OverlayLayout { Full, Compact };
+// Whether a weapon of the group has fired this turn: its tab icons are then marked as shot.
+enum class GroupFire { Unfired, Fired };
+// Whether the group is the one chosen on the HUD: its panel is then highlighted.
+enum class GroupChoice { Unchosen, Chosen };
+
 class SpaceWeaponStatViewGroup {
 public:
     SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel, const art::Frames& frames, int32_t index,
         bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner, wincontrollers::TooltipCollection& tooltips,
-        bool compactLayout, bool tabletLayout);
+        OverlayLayout layout);
     ~SpaceWeaponStatViewGroup();
     SpaceWeaponStatViewGroup(const SpaceWeaponStatViewGroup&) = delete;
     SpaceWeaponStatViewGroup& operator=(const SpaceWeaponStatViewGroup&) = delete;
 
     // Shows the weapons; the tab of `preferred` (when listed) is the chosen one. An empty list
     // switches the group off.
-    void show(const std::vector<logic::WeaponRef>& refs, bool fired, bool selected,
+    void show(const std::vector<logic::WeaponRef>& refs, GroupFire fire, GroupChoice choice,
         const staticmodel::RangedWeaponSpec* preferred);
     void switchOff();
     // Chooses the tab (nothing outside the list) and tells the HUD.
@@ -68,7 +76,7 @@ private:
     std::vector<logic::WeaponRef> m_refs;
     std::vector<std::pair<ax::ui::Button*, ax::Sprite*>> m_tabs;
     bool m_fired = false;
-    bool m_compactLayout;
+    OverlayLayout m_layout;
     const staticmodel::Mod& m_mod;
 };
 

@@ -153,12 +153,7 @@ bool BattleTurnAnswers::hasLocalPlayer() const { return m_battle.possibleOrders(
 
 uint32_t BattleTurnAnswers::localSide() const { return m_battle.possibleOrders()->side(); }
 
-std::set<uint32_t> BattleTurnAnswers::readyUnits() const
-{
-    std::set<uint32_t> ready;
-    m_battle.possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
-    return ready;
-}
+std::set<uint32_t> BattleTurnAnswers::readyUnits() const { return m_battle.readyUnits(orders::PlannedUnits::Leave); }
 
 void BattleTurnAnswers::updateOrders() { m_battle.possibleOrders()->update(); }
 

@@ -40,8 +40,8 @@ void UnitPanels::bindPanels(BoundHud& b, wincontrollers::MapOverlayController& o
     wincontrollers::TooltipCollection* tooltips = overlay.tooltips.get();
     if (c.mod.getEra() == staticmodel::Era::Space && tooltips != nullptr) {
         b.spaceStats = std::make_unique<SpaceStatViews>(c.mod, *root, c.entities, m_s.hudFrames, c.combat,
-            c.entityInfo, m_s.commands, m_weapons, *tooltips, overlay.isVariant(), overlay.isMobile(),
-            m_s.helpImages);
+            c.entityInfo, m_s.commands, m_weapons, *tooltips,
+            overlay.isVariant() ? OverlayLayout::Compact : OverlayLayout::Full, m_s.helpImages);
     }
     m_s.facing.bindControls(root);
     m_s.actionPoints.bindControls(root);

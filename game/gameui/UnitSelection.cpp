@@ -9,11 +9,10 @@
 #include "components/PlanComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/CargoButtons.h"
+#include "gameui/CombatServices.h"
 #include "gameui/FormationButtons.h"
 #include "gameui/HudParts.h"
 #include "gameui/HudSupport.h"
-#include "gameui/CombatServices.h"
-#include "gameui/OrderPreview.h"
 #include "gameui/SelectionDisplay.h"
 #include "gameui/SelectionOrders.h"
 #include "gameui/WeaponButtons.h"
@@ -27,117 +26,105 @@ namespace gameui {
 
 using orders::OrderType;
 
-UnitSelection::UnitSelection(const UnitSelectionServices& services, BattleScope& battle, HudParts& hud,
-    SelectionDisplay& display, OrderPreview& preview)
-    : m_s(services), m_battle(battle), m_hud(hud), m_display(display), m_preview(preview)
+UnitSelection::UnitSelection(SelectionPorts& ports, const UnitHexQueries& map, OrderPreview& preview)
+    : m_ports(ports), m_map(map), m_preview(preview)
 {
 }
 
-int32_t UnitSelection::selectedEntity() const
-{
-    return m_battle.possibleOrders() != nullptr ? m_battle.possibleOrders()->selectedEntity() : -1;
-}
+int32_t UnitSelection::selectedEntity() const { return m_ports.hasOrders() ? m_ports.selectedEntity() : -1; }
 
 int32_t UnitSelection::selectedPhasingUnit() const
 {
     const int32_t selected = selectedEntity();
     if (selected < 0)
         return -1;
-    uint32_t side = 0;
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    if (turn != nullptr && (!sideOf(m_s.combat.entities, static_cast<uint32_t>(selected), side) || side != turn->phasingSide))
+    const std::optional<uint32_t> phasing = m_ports.phasingSide();
+    if (phasing && m_ports.sideOf(selected) != phasing)
         return -1;
     return selected;
 }
 
 void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
 {
-    BoundHud* b = m_hud.bound();
-    orders::PossibleOrders* possible = m_battle.possibleOrders();
-    if (possible == nullptr || !m_preview.available() || b == nullptr || !b->weaponButtons || !b->leaderButtons ||
-        !m_display.isBuilt())
+    if (!m_ports.hasOrders() || !m_preview.available() || !m_ports.hasUnitButtons() || !m_ports.displayBuilt())
         return;
-    m_display.hideArrows();
-    b->weaponButtons->refresh(entity);
-    b->leaderButtons->refresh(entity);
+    m_ports.hideArrows();
+    m_ports.refreshUnitChoices(entity);
     // Read before the load button follows the new selection, which may disarm it.
-    const bool loadModeArmed = b->loadButton && b->loadButton->isLoadModeArmed();
+    const bool loadModeArmed = m_ports.loadModeArmed();
     if (entity != selectedEntity())
         clearPreviews();
-    possible->selectEntity(entity);
-    m_hud.refreshUnitButtons(entity);
+    m_ports.selectInOrders(entity);
+    m_ports.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
-    const bool hasPlan = entity >= 0 && m_s.combat.entities.getComponent<components::PlanComponent>(static_cast<uint32_t>(entity));
-    m_s.plan.select(hasPlan, entity >= 0 ? static_cast<uint32_t>(entity) : state::kNoEntity);
+    const bool hasPlan = entity >= 0 && m_ports.hasPlan(entity);
+    m_ports.selectPlan(entity, hasPlan);
     bool meleeLike = false;
     bool rangedLike = false;
     if (!hasPlan) {
-        for (const auto& entry : possible->getOrders()) {
+        for (const auto& entry : m_ports.unitOrders()) {
             const OrderType type = typeOf(entry);
             meleeLike = meleeLike || type == OrderType::Charge || type == OrderType::Melee;
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
         }
     }
     if (mode != SelectMode::KeepWeapon)
-        chooseStartingWeapon(*b, m_s.combat, m_s.players, entity, meleeLike, rangedLike);
-    preferOfferedWeapon(*b, possible->getOrders());
+        m_ports.chooseStartingWeapon(entity, meleeLike, rangedLike);
+    m_ports.preferOfferedWeapon(m_ports.unitOrders());
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(possible->getOrders(), hexOrderChoices(*b, m_s.combat.mod, loadModeArmed),
-            MapTapAnswers({m_s.combat, m_s.stacks, m_s.offMap}, m_battle, m_preview));
+        sorted = sortOrdersByHex(m_ports.unitOrders(), m_ports.hexOrderChoices(loadModeArmed), m_map);
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
-    const staticmodel::RangedWeaponSpec* rangedWeapon = b->weaponButtons->selectedRangedWeapon();
+    const staticmodel::RangedWeaponSpec* rangedWeapon = m_ports.selectedRangedWeapon();
 
     m_offers.dropRange();
     if (worthShowing) {
-        m_display.showHexOrders(m_offers.hexOrders(), sorted.spannedHexes);
+        m_ports.showHexOrders(m_offers.hexOrders(), sorted.spannedHexes);
         std::set<uint32_t> offMap;
         for (const auto& [target, entry] : m_offers.offMapTargets())
             offMap.insert(target);
-        m_display.showOffMapTargets(offMap);
+        m_ports.showOffMapTargets(offMap);
     } else {
         highlightReadyUnits(-1);
     }
-    if (entity >= 0 && m_battle.world() != nullptr && (m_s.combat.mod.autoSelectRangedWeapon() || rangedWeapon != nullptr))
-        m_offers.setRange(rangeHexesOf(m_s.combat, *m_battle.world(), static_cast<uint32_t>(entity),
-            m_s.combat.mod.autoSelectRangedWeapon() ? nullptr : rangedWeapon));
-    m_display.showOutlines(m_offers.rangeHexes());
+    const bool autoWeapon = m_ports.autoSelectsRangedWeapon();
+    if (entity >= 0 && (autoWeapon || rangedWeapon != nullptr))
+        m_offers.setRange(m_ports.rangeOf(static_cast<uint32_t>(entity), autoWeapon ? nullptr : rangedWeapon));
+    m_ports.showOutlines(m_offers.rangeHexes());
     if (mode == SelectMode::AfterAction)
-        m_display.hideOutcomeMarkers();
+        m_ports.hideOutcomeMarkers();
     else
-        m_display.showOutcomes(m_offers.hexOrders(), m_offers.offMapTargets());
-    m_display.showRing(entity);
-    m_display.hideSecondRing();
-    uint32_t side = 0;
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    const bool phasing = entity >= 0 && turn != nullptr && sideOf(m_s.combat.entities, entity, side) && side == turn->phasingSide;
-    m_hud.showSelection(entity, rangedWeapon, phasing, meleeLike, m_hud.overlay());
-    m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
+        m_ports.showOutcomes(m_offers.hexOrders(), m_offers.offMapTargets());
+    m_ports.showRing(entity);
+    const std::optional<uint32_t> phasingSide = m_ports.phasingSide();
+    const bool phasing = entity >= 0 && phasingSide && m_ports.sideOf(entity) == phasingSide;
+    m_ports.showSelection(entity, rangedWeapon, phasing, meleeLike);
+    m_ports.announceSelection(entity);
 }
 
 void UnitSelection::offerHexOrders(HexOrderMap orders)
 {
     m_offers.offerHexOrders(std::move(orders));
-    m_display.showHexOrders(m_offers.hexOrders(), {});
+    m_ports.showHexOrders(m_offers.hexOrders(), {});
 }
 
 void UnitSelection::clearSelection(int32_t entity)
 {
-    if (m_battle.possibleOrders() != nullptr) {
-        m_battle.possibleOrders()->clearSelection();
+    if (m_ports.hasOrders()) {
+        m_ports.clearOrderSelection();
         clearPreviews();
         m_offers.dropHexOrders();
     }
-    m_display.hideRings();
-    m_display.hideOutcomeMarkers();
-    m_display.hideArrows();
+    m_ports.hideRings();
+    m_ports.hideOutcomeMarkers();
+    m_ports.hideArrows();
     highlightReadyUnits(entity);
     m_offers.dropRange();
-    m_display.showOutlines(m_offers.rangeHexes());
-    m_hud.showNoSelection(entity, m_hud.overlay());
-    m_s.plan.select(false, state::kNoEntity);
+    m_ports.showOutlines(m_offers.rangeHexes());
+    m_ports.showNoSelection(entity);
+    m_ports.selectPlan(-1, false);
     refreshObserverLabel();
 }
 
@@ -147,28 +134,169 @@ bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order) { 
 
 std::shared_ptr<orders::Order> UnitSelection::previewedOrder() const { return m_preview.order(); }
 
-void UnitSelection::refreshObserverLabel() { m_hud.refreshObserverLabel(); }
+void UnitSelection::refreshObserverLabel() { m_ports.refreshObserverLabel(); }
 
 void UnitSelection::withdrawOffers()
 {
     m_offers.dropHexOrders();
     m_offers.dropRange();
-    m_display.hideOutcomeMarkers();
-    m_display.showOutlines(m_offers.rangeHexes());
+    m_ports.hideOutcomeMarkers();
+    m_ports.showOutlines(m_offers.rangeHexes());
 }
 
 void UnitSelection::showOrderPreview() { m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets()); }
 
 void UnitSelection::highlightReadyUnits(int32_t leftOut)
 {
-    if (!m_display.canHighlightUnits())
+    if (!m_ports.canHighlightUnits())
         return;
     std::set<uint32_t> ready;
-    if (m_battle.possibleOrders() != nullptr)
-        m_battle.possibleOrders()->collectActiveUnits(ready, orders::ActiveScope::Strict, orders::PlannedUnits::Leave);
+    if (m_ports.hasOrders())
+        ready = m_ports.readyUnits();
     if (leftOut >= 0)
         ready.erase(static_cast<uint32_t>(leftOut));
-    m_display.highlightUnits(ready);
+    m_ports.highlightUnits(ready);
 }
+
+// ================================================================================================
+// BattleSelectionAnswers
+// ================================================================================================
+
+bool BattleSelectionAnswers::hasOrders() const { return m_battle.possibleOrders() != nullptr; }
+
+int32_t BattleSelectionAnswers::selectedEntity() const
+{
+    return m_battle.possibleOrders() != nullptr ? m_battle.possibleOrders()->selectedEntity() : -1;
+}
+
+void BattleSelectionAnswers::selectInOrders(int32_t entity) { m_battle.possibleOrders()->selectEntity(entity); }
+
+void BattleSelectionAnswers::clearOrderSelection() { m_battle.possibleOrders()->clearSelection(); }
+
+const orders::PossibleOrderList& BattleSelectionAnswers::unitOrders() const
+{
+    return m_battle.possibleOrders()->getOrders();
+}
+
+std::set<uint32_t> BattleSelectionAnswers::readyUnits() const { return m_battle.readyUnits(orders::PlannedUnits::Leave); }
+
+std::optional<uint32_t> BattleSelectionAnswers::phasingSide() const
+{
+    const components::TurnCounterComponent* turn = m_battle.turnCounter();
+    return turn != nullptr ? std::optional<uint32_t>(turn->phasingSide) : std::nullopt;
+}
+
+std::optional<uint32_t> BattleSelectionAnswers::sideOf(int32_t unit) const
+{
+    uint32_t side = 0;
+    return gameui::sideOf(m_s.combat.entities, unit, side) ? std::optional<uint32_t>(side) : std::nullopt;
+}
+
+bool BattleSelectionAnswers::hasPlan(int32_t unit) const
+{
+    return m_s.combat.entities.getComponent<components::PlanComponent>(static_cast<uint32_t>(unit)) != nullptr;
+}
+
+bool BattleSelectionAnswers::autoSelectsRangedWeapon() const { return m_s.combat.mod.autoSelectRangedWeapon(); }
+
+std::set<int32_t> BattleSelectionAnswers::rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const
+{
+    if (m_battle.world() == nullptr)
+        return {};
+    return rangeHexesOf(m_s.combat, *m_battle.world(), unit, only);
+}
+
+void BattleSelectionAnswers::selectPlan(int32_t unit, bool hasPlan)
+{
+    m_s.plan.select(hasPlan, unit >= 0 ? static_cast<uint32_t>(unit) : state::kNoEntity);
+}
+
+void BattleSelectionAnswers::announceSelection(int32_t entity)
+{
+    m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
+}
+
+bool BattleSelectionAnswers::hasUnitButtons() const
+{
+    const BoundHud* b = m_hud.bound();
+    return b != nullptr && b->weaponButtons && b->leaderButtons;
+}
+
+void BattleSelectionAnswers::refreshUnitChoices(int32_t entity)
+{
+    BoundHud& b = *m_hud.bound();
+    b.weaponButtons->refresh(entity);
+    b.leaderButtons->refresh(entity);
+}
+
+bool BattleSelectionAnswers::loadModeArmed() const
+{
+    const BoundHud* b = m_hud.bound();
+    return b != nullptr && b->loadButton && b->loadButton->isLoadModeArmed();
+}
+
+void BattleSelectionAnswers::refreshUnitButtons(int32_t entity) { m_hud.refreshUnitButtons(entity); }
+
+void BattleSelectionAnswers::chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike)
+{
+    gameui::chooseStartingWeapon(*m_hud.bound(), m_s.combat, m_s.players, unit, meleeLike, rangedLike);
+}
+
+void BattleSelectionAnswers::preferOfferedWeapon(const orders::PossibleOrderList& orders)
+{
+    gameui::preferOfferedWeapon(*m_hud.bound(), orders);
+}
+
+HexOrderChoices BattleSelectionAnswers::hexOrderChoices(bool loadModeArmed) const
+{
+    return gameui::hexOrderChoices(*m_hud.bound(), m_s.combat.mod, loadModeArmed);
+}
+
+const staticmodel::RangedWeaponSpec* BattleSelectionAnswers::selectedRangedWeapon() const
+{
+    return m_hud.bound()->weaponButtons->selectedRangedWeapon();
+}
+
+void BattleSelectionAnswers::showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon,
+    bool phasing, bool meleeLike)
+{
+    m_hud.showSelection(entity, rangedWeapon, phasing, meleeLike, m_hud.overlay());
+}
+
+void BattleSelectionAnswers::showNoSelection(int32_t leftOut) { m_hud.showNoSelection(leftOut, m_hud.overlay()); }
+
+void BattleSelectionAnswers::refreshObserverLabel() { m_hud.refreshObserverLabel(); }
+
+bool BattleSelectionAnswers::displayBuilt() const { return m_display.isBuilt(); }
+
+void BattleSelectionAnswers::hideArrows() { m_display.hideArrows(); }
+
+void BattleSelectionAnswers::showHexOrders(const HexOrderMap& orders, const std::set<int32_t>& extra)
+{
+    m_display.showHexOrders(orders, extra);
+}
+
+void BattleSelectionAnswers::showOffMapTargets(const std::set<uint32_t>& targets) { m_display.showOffMapTargets(targets); }
+
+void BattleSelectionAnswers::showOutlines(const std::set<int32_t>& hexes) { m_display.showOutlines(hexes); }
+
+void BattleSelectionAnswers::showOutcomes(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets)
+{
+    m_display.showOutcomes(hexOrders, offMapTargets);
+}
+
+void BattleSelectionAnswers::hideOutcomeMarkers() { m_display.hideOutcomeMarkers(); }
+
+void BattleSelectionAnswers::showRing(int32_t entity)
+{
+    m_display.showRing(entity);
+    m_display.hideSecondRing();
+}
+
+void BattleSelectionAnswers::hideRings() { m_display.hideRings(); }
+
+bool BattleSelectionAnswers::canHighlightUnits() const { return m_display.canHighlightUnits(); }
+
+void BattleSelectionAnswers::highlightUnits(const std::set<uint32_t>& ready) { m_display.highlightUnits(ready); }
 
 } // namespace gameui

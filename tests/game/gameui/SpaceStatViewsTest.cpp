@@ -130,7 +130,7 @@ struct Block : ::testing::Test {
                  "core-ingame/icon-melee.png", "core-ingame/icon-melee-selected.png", "core-ingame/panel-weapon.png",
                  "core-ingame/panel-weapon-selected.png", "core-ingame/panel-weapon-off.png", "core-ingame/panel-unitinfo.png",
                  "core-ingame/panel-unitinfo-off.png", "core-ingame/panel-faction.png", "core-ingame/panel-faction-off.png",
-                 "core-ingame/icon-faction-red.png"})
+                 "core-ingame/icon-faction-red.png", "core-ingame/icon-secondary-shot-selected.png"})
             scene.made.add(frame, 40.0f, 20.0f);
         root = ax::Node::create();
         scene.view.scene->addChild(root);
@@ -165,7 +165,7 @@ struct Block : ::testing::Test {
     void build()
     {
         views = std::make_unique<gameui::SpaceStatViews>(mod.mod(), *root, entities, scene.frames, rules.combat,
-            rules.entityInfo, commands, hud, tooltips, false, false, images);
+            rules.entityInfo, commands, hud, tooltips, gameui::OverlayLayout::Full, images);
     }
     template <typename C>
     C& put(uint32_t id)
@@ -368,9 +368,24 @@ TEST_F(Block, WeaponPanelsAndTabs)
     EXPECT_TRUE(views->isCloseWeaponSelected());
 
     // An empty list switches the group off, exactly as switchOff.
-    group.show({}, false, true, nullptr);
+    group.show({}, gameui::GroupFire::Unfired, gameui::GroupChoice::Chosen, nullptr);
     EXPECT_FALSE(group.isShowingWeapons());
     EXPECT_FALSE(group.tab(0)->isVisible());
+}
+
+TEST_F(Block, TheChosenGroupsPanelIsHighlightedAndAFiredGroupsTabsAreMarkedAsShot)
+{
+    build();
+    const uint32_t id = unit(10, {"lascannon", "bolter"});
+    auto& holder = *entities.getComponent<components::RangedWeaponComponent>(id);
+    holder.links[1].g = 1; // the bolter alone forms the second group, and has fired
+    holder.links[1].fired = true;
+    views->refresh(id, 1, nullptr, false);
+    EXPECT_EQ(menuui::findChildImageView(root, "weapon0")->getImageFileName(), "core-ingame/panel-weapon.png");
+    EXPECT_EQ(menuui::findChildImageView(root, "weapon1")->getImageFileName(), "core-ingame/panel-weapon-selected.png");
+    EXPECT_EQ(views->group(0).tabIcon(0)->getSpriteFrame(), scene.frames.findFrame("core-ingame/icon-primary-selected.png"));
+    EXPECT_EQ(views->group(1).tabIcon(0)->getSpriteFrame(),
+        scene.frames.findFrame("core-ingame/icon-secondary-shot-selected.png"));
 }
 
 TEST_F(Block, ViewsThatGoTakeTheirTouchCallbacksFromTheLayoutsPanels)

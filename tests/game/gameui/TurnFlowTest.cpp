@@ -11,6 +11,7 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "staticmodel/WindowNames.h"
+#include "SelectionFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -81,31 +82,10 @@ struct Ports final : gameui::TurnPorts {
     bool endTurn = false;
 };
 
-struct Selection final : gameui::SelectionControl {
-    explicit Selection(Calls& calls) : calls(calls) {}
-
-    int32_t selectedEntity() const override { return selected; }
-    void selectEntity(int32_t entity, gameui::SelectMode mode) override
-    {
-        calls.push_back("select " + std::to_string(entity) +
-                        (mode == gameui::SelectMode::AfterAction ? " after action"
-                            : mode == gameui::SelectMode::KeepWeapon ? " keeping weapon"
-                                                                     : ""));
-    }
-    void clearSelection(int32_t leftOut) override { calls.push_back("clear " + std::to_string(leftOut)); }
-    void clearPreviews() override { calls.push_back("clear previews"); }
-    void highlightReadyUnits(int32_t leftOut) override { calls.push_back("highlight " + std::to_string(leftOut)); }
-    void refreshObserverLabel() override { calls.push_back("refresh label"); }
-    void withdrawOffers() override { calls.push_back("withdraw offers"); }
-    void dropOffers() override { calls.push_back("drop offers"); }
-
-    Calls& calls;
-    int32_t selected = kUnit;
-};
-
 struct Turns {
     Turns()
     {
+        selection.selected = kUnit;
         commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
         commands.registerCommand("showWindow", [this](const std::string& name) { calls.push_back("timer shows " + name); },
             "", this);
@@ -138,7 +118,7 @@ struct Turns {
     scripting::Timer timer{commands};
     gameui::PulseValue pulse;
     Ports ports{calls};
-    Selection selection{calls};
+    gameui_test::RecordingSelection selection{calls};
     gameui::TurnFlow flow{{commands, timer}, ports, selection, pulse};
 };
 

@@ -1,0 +1,427 @@
+// The battle screen's commands through fake ports, run as scripts run them: what each asks of the
+// selection, the orders, the battle, the HUD and the session, in order.
+#include "gameui/BattleCommands.h"
+
+#include "components/TurnCounterComponent.h"
+#include "orders/ForceMarchRollOrder.h"
+#include "orders/RallyOrder.h"
+#include "orders/SideOrders.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "SelectionFakes.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace battle_commands_test {
+
+using gameui::SelectMode;
+using gameui_test::Calls;
+using gameui_test::keysOf;
+using gameui_test::moveOf;
+using gameui_test::shotOf;
+
+constexpr uint32_t kOwnSide = 1;
+constexpr uint32_t kLocalPlayer = 1;
+constexpr int32_t kUnit = 1;
+constexpr uint32_t kEnemy = 30;
+constexpr uint32_t kOffMapUnit = 50;
+
+struct Ports final : gameui::CommandPorts {
+    explicit Ports(Calls& calls) : calls(calls) {}
+
+    // ---- The selection ----
+    int32_t selectedEntity() const override { return selected; }
+    void selectEntity(int32_t entity, SelectMode mode) override
+    {
+        calls.push_back("select " + std::to_string(entity) + gameui_test::modeName(mode));
+    }
+    void clearSelection(int32_t leftOut) override { calls.push_back("clear " + std::to_string(leftOut)); }
+    int32_t selectedPhasingUnit() const override { return phasing ? selected : -1; }
+    std::shared_ptr<orders::Order> previewedOrder() const override { return previewed; }
+    void clearPreviews() override { calls.push_back("clear previews"); }
+    bool previewOrder(const std::shared_ptr<orders::Order>& order) override
+    {
+        calls.push_back("preview");
+        previewed = order;
+        return true;
+    }
+    const gameui::HexOrderMap& offeredHexOrders() const override { return offered; }
+    void offerHexOrders(gameui::HexOrderMap hexOrders) override { calls.push_back("offer " + keysOf(hexOrders)); }
+
+    // ---- The orders ----
+    bool hasOrders() const override { return orders; }
+    uint32_t ordersSide() const override { return kOwnSide; }
+    const orders::PossibleOrderList& possibleOrders() const override { return possible; }
+    std::set<uint32_t> readyUnits() const override { return ready; }
+    void issue(const std::shared_ptr<orders::Order>& order) override
+    {
+        calls.push_back("issue");
+        issued.push_back(order);
+    }
+
+    // ---- The battle ----
+    bool hasMap() const override { return map; }
+    const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
+    bool unitExists(uint32_t unit) const override { return unit < 100; }
+    int32_t hexOf(uint32_t unit) const override
+    {
+        const auto found = hexes.find(unit);
+        return found != hexes.end() ? found->second : -1;
+    }
+    // The hexes lie on one line.
+    int32_t hexDistance(int32_t from, int32_t to) const override { return std::abs(from - to); }
+    std::vector<uint32_t> unitsAgainst(uint32_t side) const override
+    {
+        return side == kOwnSide ? enemies : std::vector<uint32_t>{};
+    }
+    bool awaitsDeployment(uint32_t unit) const override { return undeployed.count(unit) != 0; }
+    void moveCameraTo(uint32_t unit) override { calls.push_back("camera " + std::to_string(unit)); }
+    void hideArrows() override { calls.push_back("hide arrows"); }
+    bool facingDragged() const override { return facing; }
+    void stopFacing() override { calls.push_back("stop facing"); }
+    bool canEndDeployment() const override { return deploymentDone; }
+    void endDeployment() override { calls.push_back("end deployment"); }
+    void toggleReinforcements() override { calls.push_back("reinforcements"); }
+    bool analysisEnabled() const override { return analysis; }
+
+    // ---- The HUD ----
+    void notify(const std::string& text) override { calls.push_back("strip " + text); }
+    void notifyTimed(const std::string& text, float seconds) override
+    {
+        calls.push_back("strip " + text + " for " + std::to_string(static_cast<int>(seconds)));
+    }
+    int32_t nextOffMapUnit(int32_t) const override { return static_cast<int32_t>(kOffMapUnit); }
+    bool toggleLeaderMerge() override { return bound("leader merge"); }
+    bool selectNextLeader() override { return bound("next leader"); }
+    bool toggleLoadMode() override { return bound("load mode"); }
+    void joinUnit(int32_t index) override { calls.push_back("join " + std::to_string(index)); }
+    void selectUnitTab(uint32_t tab) override { calls.push_back("tab " + std::to_string(tab)); }
+    bool hasWeaponButtons() const override { return buttons; }
+    void chooseWeapon(int32_t index) override { calls.push_back("weapon " + std::to_string(index)); }
+    bool rangedWeaponChosen() const override { return rangedChosen; }
+    void setRallyPressed(bool pressed) override { calls.push_back(pressed ? "rally pressed" : "rally released"); }
+    bool showFullWeapons(bool shown) override
+    {
+        return bound(shown ? "full weapons shown" : "full weapons hidden");
+    }
+    void deploymentEnded() override { calls.push_back("deployment ended"); }
+
+    // ---- The session ----
+    uint32_t localPlayer() const override { return kLocalPlayer; }
+    void addToEventLog(const std::string& text) override { calls.push_back("event log " + text); }
+    void logNotification(const std::string& text) override { calls.push_back("game log " + text); }
+    void logNotificationTo(uint32_t side, const std::string& text) override
+    {
+        calls.push_back("game log to " + std::to_string(side) + " " + text);
+    }
+    void announceWeaponsViewed(uint32_t unit) override { calls.push_back("weapons viewed " + std::to_string(unit)); }
+    void showMainMenu() override { calls.push_back("main menu"); }
+    void closeResignWindows() override { calls.push_back("close resign windows"); }
+    void showForces(uint32_t side, bool friendly) override
+    {
+        calls.push_back("forces of " + std::to_string(side) + (friendly ? " friendly" : " enemy"));
+    }
+
+    // A HUD part the layout may lack: recorded, and true, only when bound.
+    bool bound(const std::string& call)
+    {
+        if (hudBound)
+            calls.push_back(call);
+        return hudBound;
+    }
+
+    Calls& calls;
+    int32_t selected = kUnit;
+    bool phasing = true;
+    std::shared_ptr<orders::Order> previewed;
+    gameui::HexOrderMap offered;
+    bool orders = true;
+    orders::PossibleOrderList possible;
+    std::set<uint32_t> ready;
+    std::vector<std::shared_ptr<orders::Order>> issued;
+    bool map = true;
+    bool hasTurn = true;
+    components::TurnCounterComponent turn;
+    std::map<uint32_t, int32_t> hexes;
+    std::vector<uint32_t> enemies;
+    std::set<uint32_t> undeployed;
+    bool facing = false;
+    bool deploymentDone = true;
+    bool analysis = true;
+    bool hudBound = true;
+    bool buttons = true;
+    bool rangedChosen = true;
+};
+
+struct Commands {
+    void run(const std::string& script)
+    {
+        std::string error;
+        ASSERT_TRUE(manager.runText(script, error)) << script << ": " << error;
+    }
+
+    Calls calls;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory factory{queries};
+    scripting::CommandManager manager{factory};
+    Ports ports{calls};
+    gameui::BattleCommands commands{manager, ports};
+};
+
+TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
+{
+    using Setup = std::function<void(Ports&)>;
+    const Setup none = [](Ports&) {};
+    const struct {
+        const char* script;
+        const char* name;
+        Setup setup;
+        Calls calls;
+    } cases[] = {
+        {"notify(\"Dawn\");", "kept in both logs", none, {"strip Dawn", "event log Dawn", "game log Dawn"}},
+        {"notifyMobile(\"Dawn\");", "kept in the event log", none, {"strip Dawn", "event log Dawn"}},
+        {"notifyNoLog(\"Dawn\");", "kept nowhere", none, {"strip Dawn"}},
+        {"notifyDesktop(\"Dawn\");", "not on this screen", none, {}},
+        {"notifyTimed(\"Dawn\", 3);", "for a while", none, {"strip Dawn for 3", "event log Dawn"}},
+        {"notifySide(1, \"Dawn\");", "for the local side", none,
+            {"strip Dawn", "event log Dawn", "game log to 1 Dawn"}},
+        {"notifySide(2, \"Dawn\");", "for another side, only logged", none, {"game log to 2 Dawn"}},
+        {"selectOffMapEntity();", "the next off-map unit", none, {"select 50"}},
+        {"selectOffMapEntity();", "no orders", [](Ports& p) { p.orders = false; }, {}},
+        {"selectEntity(7);", "a unit", none, {"select 7"}},
+        {"selectEntity(700);", "an unknown number", none, {}},
+        {"selectEntity(7);", "no orders", [](Ports& p) { p.orders = false; }, {}},
+        {"mergeLeader();", "merged", none, {"leader merge", "select 1"}},
+        {"mergeLeader();", "no leader buttons", [](Ports& p) { p.hudBound = false; }, {}},
+        {"mergeLeader();", "nothing selected", [](Ports& p) { p.selected = -1; }, {}},
+        {"selectLeader();", "the next leader", none, {"next leader", "select 1"}},
+        {"loadIntoTransport();", "the load mode", none, {"load mode", "select 1"}},
+        {"loadIntoTransport();", "nothing selected", [](Ports& p) { p.selected = -1; }, {}},
+        {"joinUnit(2);", "joined", none, {"join 2"}},
+        {"joinUnit(2);", "nothing selected", [](Ports& p) { p.selected = -1; }, {}},
+        {"unitTab(2);", "the artillery tab", none, {"tab 2"}},
+        {"unitTab(3);", "no fourth tab", none, {}},
+        {"addReinforcement();", "while deploying", [](Ports& p) { p.turn.deploymentPending = 1; },
+            {"reinforcements"}},
+        {"addReinforcement();", "after the deployment", [](Ports& p) { p.turn.deploymentPending = 0; }, {}},
+        {"addReinforcement();", "no turn counter", [](Ports& p) { p.hasTurn = false; }, {}},
+        {"showFullWeaponsView();", "shown", none, {"full weapons shown", "weapons viewed 1"}},
+        {"showFullWeaponsView();", "shown, nothing selected", [](Ports& p) { p.selected = -1; },
+            {"full weapons shown"}},
+        {"hideFullWeaponsView();", "hidden", none, {"full weapons hidden"}},
+        {"showFullWeaponsView();", "no weapons views", [](Ports& p) { p.hudBound = false; }, {}},
+        {"endDeployment();", "ended", none, {"select -1", "end deployment", "deployment ended"}},
+        {"endDeployment();", "not yet", [](Ports& p) { p.deploymentDone = false; }, {}},
+        {"showFriendlyForces();", "the orders' side", none, {"forces of 1 friendly"}},
+        {"showEnemyForces();", "without orders, the local player's", [](Ports& p) { p.orders = false; },
+            {"forces of 1 enemy"}},
+        {"showMainMenu();", "the menu", none, {"main menu"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.name);
+        Commands t;
+        c.setup(t.ports);
+        t.run(c.script);
+        EXPECT_EQ(t.calls, c.calls);
+    }
+}
+
+TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDrag)
+{
+    const auto attack = shotOf(kUnit, kEnemy)->order;
+    const struct {
+        const char* script;
+        const char* name;
+        bool analysis;
+        bool previewed;
+        bool orders;
+        bool facing;
+        Calls calls;
+    } cases[] = {
+        {"combatConfirm();", "a previewed attack", true, true, true, false, {"issue", "clear 1"}},
+        {"combatConfirm();", "the analysis switched off", false, true, true, false, {}},
+        {"combatConfirm();", "nothing previewed", true, false, true, false, {}},
+        {"combatConfirm();", "no orders", true, true, false, false, {}},
+        {"combatCancel();", "a previewed attack", true, true, true, false, {"hide arrows", "clear previews", "select 1"}},
+        {"combatCancel();", "nothing previewed", true, false, true, false, {"hide arrows"}},
+        {"combatCancel();", "no orders", true, true, false, false, {"hide arrows", "clear previews"}},
+        {"cancel();", "a previewed attack", true, true, true, false, {"hide arrows", "clear previews", "select 1"}},
+        {"cancel();", "a unit being turned", true, true, true, true, {"stop facing", "select 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.name);
+        Commands t;
+        t.ports.analysis = c.analysis;
+        t.ports.previewed = c.previewed ? attack : nullptr;
+        t.ports.orders = c.orders;
+        t.ports.facing = c.facing;
+        t.run(c.script);
+        EXPECT_EQ(t.calls, c.calls);
+        if (!t.ports.issued.empty())
+            EXPECT_EQ(t.ports.issued[0], attack);
+    }
+}
+
+TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
+{
+    // Units 1, 2, 3 and 4 on hexes 2, 10, 5 and 9; enemies on hexes 7 and 20; unit 5 off the hexes.
+    // Nearest first, ties by hex: 3 (2 from an enemy), 4 (2), 2 (3), 1 (5).
+    const struct {
+        const char* name;
+        int32_t selected;
+        bool orders;
+        bool map;
+        Calls calls;
+    } cases[] = {
+        {"nothing selected: the nearest", -1, true, true, {"select 3", "camera 3"}},
+        {"after the nearest, the tie on the farther hex", 3, true, true, {"select 4", "camera 4"}},
+        {"after the farthest, the nearest again", 1, true, true, {"select 3", "camera 3"}},
+        {"a unit not ready: the nearest", 30, true, true, {"select 3", "camera 3"}},
+        {"no orders", -1, false, true, {}},
+        {"no map", -1, true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Commands t;
+        t.ports.ready = {1, 2, 3, 4, 5};
+        t.ports.hexes = {{1, 2}, {2, 10}, {3, 5}, {4, 9}, {30, 7}, {31, 20}, {32, -1}};
+        t.ports.enemies = {30, 31, 32};
+        t.ports.selected = c.selected;
+        t.ports.orders = c.orders;
+        t.ports.map = c.map;
+        t.run("selectNextEntity();");
+        EXPECT_EQ(t.calls, c.calls);
+    }
+}
+
+TEST(BattleCommands, TheUnitsInTurnSkipThoseStillToDeployAndWrapBothWays)
+{
+    const struct {
+        int32_t selected;
+        uint32_t direction;
+        int32_t picked;
+    } cases[] = {
+        {-1, 1, 1}, {1, 1, 3}, {3, 1, 4}, {4, 1, 1}, {1, 0, 4}, {4, 0, 3}, {2, 1, 1}, {2, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selected) + (c.direction != 0 ? " forward" : " back"));
+        Commands t;
+        t.ports.ready = {1, 2, 3, 4};
+        t.ports.undeployed = {2};
+        t.ports.selected = c.selected;
+        t.run("selectNextEntitySequential(" + std::to_string(c.direction) + ");");
+        const std::string picked = std::to_string(c.picked);
+        EXPECT_EQ(t.calls, (Calls{"select " + picked, "camera " + picked}));
+    }
+}
+
+TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
+{
+    const auto previewed = shotOf(kUnit, kEnemy)->order;
+    const auto again = shotOf(kUnit, kEnemy);
+    const auto other = shotOf(kUnit, 31);
+    const struct {
+        const char* name;
+        bool analysis;
+        bool rangedChosen;
+        gameui::HexOrderMap offered;
+        Calls tail;
+    } cases[] = {
+        {"the same target offered", true, true, {{7, again}}, {"preview"}},
+        {"only another target offered", true, true, {{8, other}, {3, moveOf(kUnit, 3)}}, {"clear previews"}},
+        {"a close weapon chosen", true, false, {{7, again}}, {"clear previews"}},
+        {"the analysis switched off", false, true, {{7, again}}, {"clear previews"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Commands t;
+        t.ports.analysis = c.analysis;
+        t.ports.previewed = previewed;
+        t.ports.rangedChosen = c.rangedChosen;
+        t.ports.offered = c.offered;
+        t.run("selectWeapon(2);");
+        Calls expected{"weapon 2", "select 1 keeping weapon"};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(t.calls, expected);
+        if (c.tail[0] == "preview")
+            EXPECT_EQ(t.ports.previewed, again->order);
+    }
+
+    Commands huge;
+    huge.run("selectWeapon(3000000000);");
+    EXPECT_EQ(huge.calls.front(), "weapon " + std::to_string(INT32_MAX)) << "the index is kept within range";
+    for (const auto setup : {+[](Ports& p) { p.buttons = false; }, +[](Ports& p) { p.selected = -1; },
+             +[](Ports& p) { p.orders = false; }}) {
+        Commands t;
+        setup(t.ports);
+        t.run("selectWeapon(2);");
+        EXPECT_EQ(t.calls, Calls{});
+    }
+}
+
+TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossibleOnes)
+{
+    const auto rally = [](uint32_t unit) {
+        return std::make_shared<orders::PossibleOrder>(std::make_shared<orders::RallyOrder>(unit, 9));
+    };
+    const auto march = [](uint32_t unit) {
+        return std::make_shared<orders::PossibleOrder>(std::make_shared<orders::ForceMarchRollOrder>(unit));
+    };
+    const auto resign = std::make_shared<orders::PossibleOrder>(std::make_shared<orders::ResignOrder>(90));
+    const auto walk = moveOf(kUnit, 3);
+    const struct {
+        const char* script;
+        const char* name;
+        orders::PossibleOrderList possible;
+        bool phasing;
+        Calls calls;
+    } cases[] = {
+        {"rallyUnit();", "rallies on their units' hexes", {rally(1), walk, rally(2), rally(5)}, true,
+            {"offer {2,10}", "rally pressed"}},
+        {"rallyUnit();", "none to rally", {walk}, true, {"offer {}", "rally released"}},
+        {"rallyUnit();", "the other side's turn", {rally(1)}, false, {}},
+        {"forceMarch();", "the unit's one roll", {march(2), march(1), walk}, true, {"issue"}},
+        {"forceMarch();", "no roll for the unit", {march(2), walk}, true, {}},
+        {"forceMarch();", "two rolls are no choice", {march(1), march(1)}, true, {}},
+        {"forceMarch();", "the other side's turn", {march(1)}, false, {}},
+        {"confirmResign();", "resigned", {walk, resign}, true, {"close resign windows", "issue"}},
+        {"confirmResign();", "no resignation offered", {walk}, true, {"close resign windows"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.name);
+        Commands t;
+        t.ports.possible = c.possible;
+        t.ports.phasing = c.phasing;
+        t.ports.hexes = {{1, 2}, {2, 10}}; // unit 5 stands off the hexes
+        t.run(c.script);
+        EXPECT_EQ(t.calls, c.calls);
+    }
+}
+
+TEST(BattleCommands, TheCommandsGoWithTheirOwner)
+{
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory factory{queries};
+    scripting::CommandManager manager{factory};
+    Calls calls;
+    Ports ports{calls};
+    {
+        gameui::BattleCommands commands{manager, ports};
+        std::string error;
+        EXPECT_TRUE(manager.runText("showMainMenu();", error));
+    }
+    vdl::test::LogCapture log;
+    std::string error;
+    manager.runText("showMainMenu();", error);
+    EXPECT_TRUE(log.has("warning: Unhandled command: showMainMenu"));
+    EXPECT_EQ(calls, Calls{"main menu"});
+}
+
+} // namespace battle_commands_test
