@@ -190,9 +190,11 @@ bool AIPlayer::isStay(const Candidate& candidate, int32_t hex) const
     return candidate && isMove(*candidate) && moveDestination(*candidate) == hex;
 }
 
-bool AIPlayer::isHolding(uint32_t unit)
+Standing AIPlayer::standingOf(uint32_t unit)
 {
-    return isOnControlPoint(unit, m_positions) || isInDefensivePosition(unit, m_positions, m_entities, m_world);
+    return isOnControlPoint(unit, m_positions) || isInDefensivePosition(unit, m_positions, m_entities, m_world)
+        ? Standing::Holding
+        : Standing::Free;
 }
 
 float AIPlayer::rangedAttackDraw(uint32_t unit)
@@ -323,7 +325,8 @@ std::shared_ptr<orders::Order> AIPlayer::chooseOrderFor(uint32_t unit, int32_t h
     }
     // Staying put is always a candidate, last.
     candidates.push_back(
-        std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(unit, hex), false, false, 0));
+        std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(unit, hex),
+            orders::Allowance::Within, orders::FireAfterMove::Lost, 0));
 
     const auto* ai = m_entities.getComponent<components::AIComponent>(unit);
     auto stance = ai != nullptr ? ai->stance : components::AIStance::Default;
@@ -353,7 +356,7 @@ std::shared_ptr<orders::Order> AIPlayer::chooseOrderFor(uint32_t unit, int32_t h
             unitOrder = main ? main->order : nullptr;
         }
         if (!unitOrder) {
-            const Candidate morph = chooseMorph(unit, candidates, isHolding(unit), false);
+            const Candidate morph = chooseMorph(unit, candidates, standingOf(unit), MorphReason::NoOrder);
             unitOrder = morph ? morph->order : chooseFacing(unit);
         }
     }
@@ -410,7 +413,7 @@ Candidate AIPlayer::chooseMainOrder(uint32_t unit, int32_t hex, const Candidates
         }
     }
     if (isOfType(chosen, {OrderType::RangedAttack, OrderType::AttackHex})) {
-        if (Candidate morph = chooseMorph(unit, candidates, false, true)) {
+        if (Candidate morph = chooseMorph(unit, candidates, Standing::Free, MorphReason::ChosenToShoot)) {
             chosen = morph;
         }
     }
@@ -441,13 +444,13 @@ Candidate AIPlayer::chooseCautiousOrder(uint32_t unit, const Candidates& candida
     }
     if (chosen) {
         if (isOfType(chosen, {OrderType::RangedAttack})) {
-            if (Candidate morph = chooseMorph(unit, candidates, false, true)) {
+            if (Candidate morph = chooseMorph(unit, candidates, Standing::Free, MorphReason::ChosenToShoot)) {
                 chosen = morph;
             }
         }
         return chosen;
     }
-    if (Candidate morph = chooseMorph(unit, candidates, isHolding(unit), false)) {
+    if (Candidate morph = chooseMorph(unit, candidates, standingOf(unit), MorphReason::NoOrder)) {
         return morph;
     }
     return fallback;

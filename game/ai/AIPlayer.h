@@ -41,6 +41,13 @@ class PathFinder;
 class SharedAICache;
 class ThinkingTimeMonitor;
 
+// Whether a unit holds its ground (a control point or a defensive position): a form that shoots
+// best is taken there without asking whether anything is in reach.
+enum class Standing { Free, Holding };
+// Why a new form is sought: the filters gave the unit no order, or they chose a shot and a form
+// that shoots better is wanted first.
+enum class MorphReason { NoOrder, ChosenToShoot };
+
 // One candidate form of a morph decision.
 struct MorphOption {
     const components::Blueprint* blueprint = nullptr;
@@ -102,7 +109,7 @@ public:
 
     // ---- Late decisions for one unit ----
     // A Morph order from the candidates when another form would shoot, move or defend better.
-    Candidate chooseMorph(uint32_t unit, const Candidates& candidates, bool holding, bool chosenToShoot);
+    Candidate chooseMorph(uint32_t unit, const Candidates& candidates, Standing standing, MorphReason reason);
     // A facing order towards the most targets in the unit's weapon arc, or null.
     std::shared_ptr<orders::Order> chooseFacing(uint32_t unit);
 
@@ -110,7 +117,7 @@ public:
     void collectRangedAttacksAs(uint32_t unit, const components::Blueprint& blueprint,
                                 std::vector<std::shared_ptr<orders::PossibleRangedAttack>>& out);
     const components::Blueprint* morphRangedOnly(uint32_t unit, const std::vector<MorphOption>& options,
-                                                 int32_t best, bool holding, bool chosenToShoot);
+                                                 int32_t best, Standing standing, MorphReason reason);
     int32_t strongestReachingEnemy(uint32_t unit);
     int32_t nearestEnemyArmourDistance(uint32_t unit);
 
@@ -122,7 +129,7 @@ private:
     Candidate chooseLeaderOrder(uint32_t unit, const Candidates& candidates);
     Candidate chooseMainOrder(uint32_t unit, int32_t hex, const Candidates& candidates,
                               EnemyDistanceCache& enemyDistances);
-    bool isHolding(uint32_t unit);
+    Standing standingOf(uint32_t unit);
     bool isStay(const Candidate& candidate, int32_t hex) const;
     float rangedAttackDraw(uint32_t unit);
     std::vector<int32_t> defenceFilter(uint32_t unit, const std::vector<MorphOption>& options,

@@ -103,7 +103,7 @@ bool sideSees(const components::SideComponent& side, int32_t hexIndex)
 
 // ---- Morph ----
 
-Candidate AIPlayer::chooseMorph(uint32_t unit, const Candidates& candidates, bool holding, bool chosenToShoot)
+Candidate AIPlayer::chooseMorph(uint32_t unit, const Candidates& candidates, Standing standing, MorphReason reason)
 {
     const bool trace = unit == kTraceUnit;
     Candidate morphTemplate;
@@ -202,10 +202,10 @@ Candidate AIPlayer::chooseMorph(uint32_t unit, const Candidates& candidates, boo
     }
     const int32_t best = bestSet.empty() ? -1 : *std::min_element(bestSet.begin(), bestSet.end());
     if (trace) {
-        logger_log(2, "    Chosen to shoot: %d", chosenToShoot ? 1 : 0);
-        logger_log(2, "    Holding position: %d", holding ? 1 : 0);
+        logger_log(2, "    Chosen to shoot: %d", reason == MorphReason::ChosenToShoot ? 1 : 0);
+        logger_log(2, "    Holding position: %d", standing == Standing::Holding ? 1 : 0);
     }
-    const components::Blueprint* chosen = morphRangedOnly(unit, options, best, holding, chosenToShoot);
+    const components::Blueprint* chosen = morphRangedOnly(unit, options, best, standing, reason);
     if (trace && chosen != nullptr) {
         logger_log(2, "    morphRangedOnly: Chose %s", chosen->name().c_str());
     }
@@ -451,8 +451,10 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
 }
 
 const components::Blueprint* AIPlayer::morphRangedOnly(uint32_t unit, const std::vector<MorphOption>& options,
-                                                       int32_t best, bool holding, bool chosenToShoot)
+                                                       int32_t best, Standing standing, MorphReason reason)
 {
+    const bool holding = standing == Standing::Holding;
+    bool chosenToShoot = reason == MorphReason::ChosenToShoot;
     const bool trace = unit == kTraceUnit;
     const auto* hitPoints = m_entities.getComponent<components::HitPointsComponent>(unit);
     const int32_t hp = hitPoints != nullptr ? static_cast<int32_t>(hitPoints->c) : 9;

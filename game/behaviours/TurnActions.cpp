@@ -386,7 +386,8 @@ void EndTurnAction::recoverFromSuppression(BehaviourContext& context, uint32_t s
         record.rollingSide = static_cast<int32_t>(side);
         record.rollingSideEntity = static_cast<int32_t>(unit);
         record.threshold = static_cast<float>(needed);
-        record.addModifier(static_cast<float>(needed - 2), false, false, qualityName(grade));
+        record.addModifier(static_cast<float>(needed - 2), replay::ModifierOperation::Adds, replay::ModifierTarget::Threshold,
+            qualityName(grade));
         record.addRandomValue(roll < needed ? "did not recover" : "recover", static_cast<float>(roll));
         m_services.battleLog.logRandomValues(record);
         if (roll >= needed)

@@ -40,6 +40,8 @@ namespace combat {
 namespace {
 
 using replay::RandomValuePurpose;
+using replay::ModifierOperation;
+using replay::ModifierTarget;
 
 // One group of dice for the battle log.
 struct DiceLog {
@@ -169,7 +171,7 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t inner, uint32_t target, i
         DiceAnnotation hitDice(10);
         DiceLog hitLog(RandomValuePurpose::RollToHit, 10, static_cast<float>(hitNumber), attacker, target, combat.weapon);
         for (const auto& [modifier, amount] : combat.appliedModifiers)
-            hitLog.record.addModifier(static_cast<float>(amount), false, true,
+            hitLog.record.addModifier(static_cast<float>(amount), ModifierOperation::Adds, ModifierTarget::Roll,
                 modernRangedModifierName(static_cast<ModernRangedModifier>(modifier)));
         int32_t hits = 0;
         for (int32_t i = 0; i < combat.attacks; ++i) {
@@ -375,7 +377,7 @@ bool ModernCombat::closeAssaultRolls(const CombatContext& context, const Resolut
     report.annotateLastLine(6, o, m, passed ? "pass" : "fail");
     DiceLog skillLog(RandomValuePurpose::CloseAssaultSkillTest, 6, static_cast<float>(6 - quality), attacker, target, weapon);
     if (openTopped)
-        skillLog.record.addModifier(1.0f, false, true, "vs open-topped");
+        skillLog.record.addModifier(1.0f, ModifierOperation::Adds, ModifierTarget::Roll, "vs open-topped");
     skillLog.add(passed ? "pass" : "fail", m);
     skillLog.send(services);
 

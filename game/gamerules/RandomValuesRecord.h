@@ -27,6 +27,11 @@ enum class RandomValuePurpose : int32_t {
     Count = 14,
 };
 
+// Whether a modifier adds to or multiplies what it modifies.
+enum class ModifierOperation { Adds, Multiplies };
+// What a modifier changes: the value the roll must reach, or the roll itself.
+enum class ModifierTarget { Threshold, Roll };
+
 struct RandomValuesRecord {
     struct Modifier {
         float value = 0.0f;
@@ -54,9 +59,10 @@ struct RandomValuesRecord {
 
     // An integer roll of 1 to 6 for no side and no purpose, with nothing rolled yet.
     void reset() { *this = RandomValuesRecord(); }
-    void addModifier(float value, bool multiplies, bool modifiesRoll, std::string description)
+    void addModifier(float value, ModifierOperation operation, ModifierTarget target, std::string description)
     {
-        modifiers.push_back({value, multiplies, modifiesRoll, std::move(description)});
+        modifiers.push_back({value, operation == ModifierOperation::Multiplies, target == ModifierTarget::Roll,
+            std::move(description)});
     }
     void addRandomValue(std::string outcome, float value) { randomValues.push_back({value, std::move(outcome)}); }
 };

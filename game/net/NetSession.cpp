@@ -26,9 +26,9 @@ namespace net_session {
 
 constexpr const char* kExit = "exit();";
 
-std::string actionText(bool startNewGame)
+std::string actionText(ChallengeGame game)
 {
-    return startNewGame ? "start new game" : "continue game";
+    return game == ChallengeGame::StartNew ? "start new game" : "continue game";
 }
 
 vdl::utils::VersionNumber versionOf(const Challenge& challenge)
@@ -184,7 +184,7 @@ bool NetSession::autoLoadChallenge()
     }
     reportLoggedIn("Have challenge to auto-load");
     if (challenge->hasGameState)
-        checkFileIntegrity(*challenge, false, false);
+        checkFileIntegrity(*challenge, ChallengeGame::Continue, ExpectedFiles::ChallengeVersion);
     else
         m_client.initialiseChallenge(*challenge, [this](int result) { initialisedChallenge(result); });
     return true;
@@ -207,7 +207,7 @@ void NetSession::initialisedChallenge(int resultCode)
         m_windows.showMessage("Exiting challenge as another player needs to build their force before playing.",
             net_session::kExit);
     } else {
-        checkFileIntegrity(*challenge, true, true);
+        checkFileIntegrity(*challenge, ChallengeGame::StartNew, ExpectedFiles::ThisBuild);
     }
 }
 
@@ -256,27 +256,28 @@ StoredList storedList(const Client& client, const vdl::utils::VersionNumber& ver
 
 } // namespace net_session
 
-void NetSession::checkFileIntegrity(const Challenge& challenge, bool startNewGame, bool useLocalVersion)
+void NetSession::checkFileIntegrity(const Challenge& challenge, ChallengeGame game, ExpectedFiles expected)
 {
-    const vdl::utils::VersionNumber version =
-        useLocalVersion ? m_mod.getMultiplayerVersion() : net_session::versionOf(challenge);
+    const vdl::utils::VersionNumber version = expected == ExpectedFiles::ThisBuild
+        ? m_mod.getMultiplayerVersion()
+        : net_session::versionOf(challenge);
     if (net_session::storedList(m_client, version) == net_session::StoredList::Holds) {
-        compareLocalFiles(true, challenge, startNewGame, useLocalVersion);
+        compareLocalFiles(true, challenge, game, expected);
         return;
     }
     // The cached record may be replaced while the list downloads: the check goes on with a copy.
     auto kept = std::make_shared<Challenge>(challenge);
-    m_client.downloadVersion(version, [this, kept, startNewGame, useLocalVersion](bool ok) {
-        compareLocalFiles(ok, *kept, startNewGame, useLocalVersion);
+    m_client.downloadVersion(version, [this, kept, game, expected](bool ok) {
+        compareLocalFiles(ok, *kept, game, expected);
     });
 }
 
-void NetSession::compareLocalFiles(bool ok, const Challenge& challenge, bool startNewGame, bool useLocalVersion)
+void NetSession::compareLocalFiles(bool ok, const Challenge& challenge, ChallengeGame game, ExpectedFiles expected)
 {
-    const std::string action = net_session::actionText(startNewGame);
+    const std::string action = net_session::actionText(game);
     const vdl::utils::VersionNumber local = m_mod.getMultiplayerVersion();
     const vdl::utils::VersionNumber challengeVersion = net_session::versionOf(challenge);
-    const vdl::utils::VersionNumber version = useLocalVersion ? local : challengeVersion;
+    const vdl::utils::VersionNumber version = expected == ExpectedFiles::ThisBuild ? local : challengeVersion;
     std::string message;
     if (ok) {
         std::unique_ptr<ContentHash> list;
@@ -285,7 +286,8 @@ void NetSession::compareLocalFiles(bool ok, const Challenge& challenge, bool sta
             const ContentHash scenario("data/" + challenge.scenarioPath);
             std::vector<std::string> differences;
             if (ContentHash::matchesVersion(scenario, *list, differences)) {
-                const ChallengeHandler& handler = startNewGame ? m_startNewGameHandler : m_continueGameHandler;
+                const ChallengeHandler& handler =
+                    game == ChallengeGame::StartNew ? m_startNewGameHandler : m_continueGameHandler;
                 if (handler)
                     handler(challenge);
                 break;

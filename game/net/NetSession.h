@@ -33,6 +33,11 @@ class Client;
 class ContentInfo;
 class PlayerList;
 
+// Which handler the content check hands a matching challenge to.
+enum class ChallengeGame { Continue, StartNew };
+// Whose version's file list the content check compares the local files with.
+enum class ExpectedFiles { ChallengeVersion, ThisBuild };
+
 class NetSession {
 public:
     // (ok, message, result code: the service's, or -1 when the request failed)
@@ -69,11 +74,11 @@ public:
     void initialisedChallenge(int resultCode);
 
     // ---- The content check before a challenge game ----
-    // Compares the files the challenge's scenario needs with the list of the challenge's version
-    // (`useLocalVersion`: this build's), downloading that list first unless the stored one is
-    // current, then hands the challenge to the start-new-game or continue-game handler.
-    void checkFileIntegrity(const Challenge& challenge, bool startNewGame, bool useLocalVersion);
-    void compareLocalFiles(bool ok, const Challenge& challenge, bool startNewGame, bool useLocalVersion);
+    // Compares the files the challenge's scenario needs with the list of the expected version,
+    // downloading that list first unless the stored one is current, then hands the challenge to
+    // the start-new-game or continue-game handler.
+    void checkFileIntegrity(const Challenge& challenge, ChallengeGame game, ExpectedFiles expected);
+    void compareLocalFiles(bool ok, const Challenge& challenge, ChallengeGame game, ExpectedFiles expected);
     // Empty when a move of the challenge to this version was started, else the player's message.
     std::string migrateChallengeFromOldVersion(const Challenge& challenge, const std::string& action,
         const std::vector<std::string>& differences);

@@ -81,7 +81,8 @@ void addPossibleMoves(uint32_t unit, const OrderServices& services, PossibleOrde
         for (const int32_t hex : services.records.followUpHexes) {
             auto move = std::make_shared<MoveOrder>(unit, hex);
             move->setCost(0);
-            out.push_back(std::make_shared<PossibleMove>(move, false, true, static_cast<int32_t>(gamerules::StepAction::None)));
+            out.push_back(std::make_shared<PossibleMove>(move, Allowance::Within, FireAfterMove::Kept,
+                static_cast<int32_t>(gamerules::StepAction::None)));
         }
         return;
     }
@@ -135,7 +136,7 @@ void addPossibleMoves(uint32_t unit, const OrderServices& services, PossibleOrde
     const staticmodel::Era era = services.mod.getEra();
     for (const auto& [index, node] : byHex) {
         const bool exceeds = request->limit < node->cost();
-        bool weaponFlag = true;
+        FireAfterMove fire = FireAfterMove::Kept;
         bool flagged = false;
         if (!exceeds) {
             for (const auto& [holderId, weapons] : holders) {
@@ -145,15 +146,16 @@ void addPossibleMoves(uint32_t unit, const OrderServices& services, PossibleOrde
                         continue;
                     flagged = true;
                     if (link.moveRateMultiplier > kEpsilon)
-                        weaponFlag = false;
+                        fire = FireAfterMove::Lost;
                 }
             }
         }
         if ((era == staticmodel::Era::Ancient || era == staticmodel::Era::Renaissance) && !flagged)
-            weaponFlag = false;
+            fire = FireAfterMove::Lost;
         auto move = std::make_shared<MoveOrder>(unit, index);
         applyMoveCostRule(unit, index, eligible, *move, services);
-        out.push_back(std::make_shared<PossibleMove>(move, exceeds, weaponFlag, static_cast<int32_t>(node->stepAction())));
+        out.push_back(std::make_shared<PossibleMove>(move, exceeds ? Allowance::Exceeded : Allowance::Within, fire,
+            static_cast<int32_t>(node->stepAction())));
     }
 }
 

@@ -21,9 +21,17 @@ struct PossibleOrder {
     std::shared_ptr<Order> order;
 };
 
+// Whether a move's route costs more than the unit's movement allowance.
+enum class Allowance { Within, Exceeded };
+// Whether the unit's weapons that may fire after moving can still fire after this move.
+enum class FireAfterMove { Lost, Kept };
+
 struct PossibleMove : PossibleOrder {
-    PossibleMove(std::shared_ptr<Order> order, bool exceedsAllowance, bool weaponFlag, int32_t stepAction)
-        : PossibleOrder(std::move(order)), exceedsAllowance(exceedsAllowance), weaponFlag(weaponFlag), stepAction(stepAction)
+    PossibleMove(std::shared_ptr<Order> order, Allowance allowance, FireAfterMove fire, int32_t stepAction)
+        : PossibleOrder(std::move(order)),
+          exceedsAllowance(allowance == Allowance::Exceeded),
+          weaponFlag(fire == FireAfterMove::Kept),
+          stepAction(stepAction)
     {
     }
 

@@ -154,6 +154,12 @@ components::TurnCounterComponent* ReplaySystem::turnCounter() const
     return state::turnCounter(m_services->entities);
 }
 
+int32_t ReplaySystem::getStepCount() const
+{
+    const components::TurnCounterComponent* counter = turnCounter();
+    return counter != nullptr ? counter->stepIndex : 0;
+}
+
 uint64_t ReplaySystem::localStateHash() const
 {
     if (!m_services || m_world == nullptr)

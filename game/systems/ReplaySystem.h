@@ -100,7 +100,12 @@ public:
     // 1 in a network game until the playback has caught up; 0 otherwise.
     int32_t getReplayMode() const override;
     int32_t getLastEndTurnStep() const { return m_lastEndTurnStep; }
+    // The step index of the first remote step of the last message batch played (-1 before one);
+    // steps played from the queue afterwards do not move it.
     int32_t getLastRemoteStepIndex() const { return m_lastRemoteStepIndex; }
+    // The game's current step count: the steps started so far, local and remote alike, as the
+    // turn counter holds it (0 without one). The next step's index is always this plus one.
+    int32_t getStepCount() const;
     bool hasReplayedOrders() const { return m_replayedBeforeCaughtUp; }
     bool hasOldGameState() const;
     bool isCaughtUp() const { return m_caughtUp; }

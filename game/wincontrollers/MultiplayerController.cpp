@@ -381,7 +381,7 @@ void MultiplayerController::pendingViewCheck()
     const net::Challenge* challenge = m_client.findChallenge(m_pendingViewId);
     m_pendingViewId.clear();
     if (challenge != nullptr && challenge->hasGameState) {
-        m_netSession.checkFileIntegrity(*challenge, false, false);
+        m_netSession.checkFileIntegrity(*challenge, net::ChallengeGame::Continue, net::ExpectedFiles::ChallengeVersion);
         return;
     }
     const char* text = "Can't view challenge: the game has not yet started, and it is your opponent's turn.";
@@ -534,9 +534,11 @@ void MultiplayerController::play()
     if (game == nullptr)
         return;
     if (status == MyTurn) {
-        m_netSession.checkFileIntegrity(*game, !game->hasGameState, false);
+        m_netSession.checkFileIntegrity(*game,
+            game->hasGameState ? net::ChallengeGame::Continue : net::ChallengeGame::StartNew,
+            net::ExpectedFiles::ChallengeVersion);
     } else if (game->hasGameState) {
-        m_netSession.checkFileIntegrity(*game, false, false);
+        m_netSession.checkFileIntegrity(*game, net::ChallengeGame::Continue, net::ExpectedFiles::ChallengeVersion);
     } else {
         m_pendingViewId = game->id;
         m_client.listChallenges(guarded([this] { fillGamesInPlay(); }), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "StudioScene.h"
 #include "base/AffineTransform.h"
 #include "base/Director.h"
+#include "base/PoolManager.h"
+#include "base/RefPtr.h"
 #include "renderer/TextureCache.h"
 #include "studio/Armature.h"
 #include "studio/ArmatureAnimation.h"
@@ -348,6 +351,60 @@ TEST_F(ArmatureTest, AnArmatureShownInsideItselfGetsNoSuchDisplay) {
     auto* pong = dynamic_cast<Armature*>(shown(ping));
     ASSERT_NE(pong, nullptr);
     EXPECT_EQ(shown(pong), nullptr);
+}
+
+// ---- Data ----
+
+// Registering other data under a name (as every empty armature does under "new_armature") changes
+// what armatures made afterwards are built from; one made before keeps its own data.
+TEST_F(ArmatureTest, AnArmatureKeepsItsDataWhenItsNameIsRegisteredAgain) {
+    using Made = ax::RefPtr<Armature>;
+    struct Case {
+        const char* what;
+        std::function<Made()> makeFirst;
+        std::function<Made()> makeSecond;
+        std::vector<std::string> firstBones;
+        std::vector<std::string> secondBones;
+        float firstVersion;
+    };
+    const Case cases[] = {
+        {"a name registered again",
+         [] {
+             registerArmature("again", {{"arm", "", {}}}, {}, 0.25f);
+             return Made(Armature::create("again"));
+         },
+         [] {
+             registerArmature("again", {{"leg", "", {}}}, {}, 0.5f);
+             return Made(Armature::create("again"));
+         },
+         {"arm"},
+         {"leg"},
+         0.25f},
+        {"two empty armatures", [] { return Made(Armature::create()); }, [] { return Made(Armature::create()); }, {}, {},
+         ArmatureData().version},
+    };
+    const auto boneNames = [](const Armature& armature) {
+        std::vector<std::string> names;
+        for (const auto& [name, bone] : armature.getArmatureData()->bones) {
+            names.push_back(name);
+        }
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Made first = c.makeFirst();
+        const Made second = c.makeSecond();
+        ASSERT_TRUE(first && second);
+        // Nothing but the armatures holds the replaced data any more.
+        ax::PoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_NE(first->getArmatureData(), second->getArmatureData());
+        EXPECT_EQ(boneNames(*first), c.firstBones);
+        EXPECT_EQ(boneNames(*second), c.secondBones);
+        // A bone added later reads the version of the data its armature was built from.
+        Bone* added = Bone::create("added");
+        first->addBone(added, "");
+        EXPECT_FLOAT_EQ(added->getDataVersion(), c.firstVersion);
+    }
 }
 
 // ---- Bone tree ----

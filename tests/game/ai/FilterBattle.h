@@ -67,10 +67,11 @@ struct FilterBattle : Battle {
     }
 
     // ---- Candidates ----
-    ai::Candidate move(int hex, bool exceeds = false, int32_t stepAction = 0, uint32_t unit = kUnit)
+    ai::Candidate move(int hex, orders::Allowance allowance = orders::Allowance::Within, int32_t stepAction = 0,
+                       uint32_t unit = kUnit)
     {
-        return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(unit, hex), exceeds, false,
-                                                      stepAction);
+        return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(unit, hex), allowance,
+                                                      orders::FireAfterMove::Lost, stepAction);
     }
     ai::Candidate morph(uint32_t unit = kUnit)
     {

@@ -173,7 +173,7 @@ TEST(JoinFriendlyUnitTest, AJoiningMoveDecides)
     battle.unitOn(3);
     ai::JoinFriendlyUnit filter(battle.entities, battle.entityInfo, battle.finder);
     const int32_t join = static_cast<int32_t>(gamerules::StepAction::JoinAsLeader);
-    EXPECT_EQ(battle.scores(filter, {battle.move(2), battle.move(4, false, join), battle.morph()}),
+    EXPECT_EQ(battle.scores(filter, {battle.move(2), battle.move(4, orders::Allowance::Within, join), battle.morph()}),
               (Scores{100000, -1, 0}));
 }
 

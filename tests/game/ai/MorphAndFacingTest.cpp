@@ -99,10 +99,12 @@ TEST(MorphChoiceTest, NoMorphWithoutAMorphOrderOrAMorphableForm)
     AIBattle battle;
     battle.blueUnit(kShooter, kShooterHex);
     const ai::Candidates withMorph{std::make_shared<orders::PossibleOrder>(std::make_shared<orders::MorphOrder>(kShooter))};
-    EXPECT_EQ(battle.player().chooseMorph(kShooter, withMorph, false, false), nullptr) << "the unit has no Morphable";
+    EXPECT_EQ(battle.player().chooseMorph(kShooter, withMorph, ai::Standing::Free, ai::MorphReason::NoOrder), nullptr)
+        << "the unit has no Morphable";
     battle.fixture.battle.add<components::MorphableComponent>(kShooter);
-    EXPECT_EQ(battle.player().chooseMorph(kShooter, {}, false, false), nullptr) << "no Morph among the candidates";
-    EXPECT_EQ(battle.player().chooseMorph(kShooter, withMorph, false, false), nullptr)
+    EXPECT_EQ(battle.player().chooseMorph(kShooter, {}, ai::Standing::Free, ai::MorphReason::NoOrder), nullptr)
+        << "no Morph among the candidates";
+    EXPECT_EQ(battle.player().chooseMorph(kShooter, withMorph, ai::Standing::Free, ai::MorphReason::NoOrder), nullptr)
         << "a Morphable without forms to change to";
 }
 

@@ -85,11 +85,11 @@ struct MorphBattle {
             column->component<components::RangedWeaponComponent>() != nullptr;
     }
 
-    std::shared_ptr<orders::Order> choose(bool holding = false)
+    std::shared_ptr<orders::Order> choose(ai::Standing standing = ai::Standing::Free)
     {
         const ai::Candidates candidates{
             std::make_shared<orders::PossibleOrder>(std::make_shared<orders::MorphOrder>(kUnit))};
-        const ai::Candidate chosen = battle.player().chooseMorph(kUnit, candidates, holding, false);
+        const ai::Candidate chosen = battle.player().chooseMorph(kUnit, candidates, standing, ai::MorphReason::NoOrder);
         return chosen ? chosen->order : nullptr;
     }
 
@@ -106,16 +106,16 @@ TEST(MorphChoiceTest, ShootingHoldingAndMovingDecideTheForm)
         const char* what;
         const char* form;    // the unit's current form
         int enemyHex;        // -1: no enemy
-        bool holding;
+        ai::Standing standing;
         bool morphs;
     };
     const Case cases[] = {
-        {"nothing to shoot and free to move: the column moves further", "morph-line", -1, false, true},
-        {"already in column with nothing to shoot", "morph-column", -1, false, false},
-        {"holding its ground, forms tie: the current form stays", "morph-line", -1, true, false},
-        {"an enemy within musket range: the line stays to fire", "morph-line", 7, false, false},
-        {"an enemy within musket range: the column forms line to fire", "morph-column", 7, false, true},
-        {"an enemy out of musket range: the line takes column to close in", "morph-line", 11, false, true},
+        {"nothing to shoot and free to move: the column moves further", "morph-line", -1, ai::Standing::Free, true},
+        {"already in column with nothing to shoot", "morph-column", -1, ai::Standing::Free, false},
+        {"holding its ground, forms tie: the current form stays", "morph-line", -1, ai::Standing::Holding, false},
+        {"an enemy within musket range: the line stays to fire", "morph-line", 7, ai::Standing::Free, false},
+        {"an enemy within musket range: the column forms line to fire", "morph-column", 7, ai::Standing::Free, true},
+        {"an enemy out of musket range: the line takes column to close in", "morph-line", 11, ai::Standing::Free, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +123,7 @@ TEST(MorphChoiceTest, ShootingHoldingAndMovingDecideTheForm)
         ASSERT_TRUE(battle.blueprintsRead()) << "the morph test blueprints";
         if (c.enemyHex >= 0)
             battle.battle.redUnit(30, c.enemyHex);
-        const std::shared_ptr<orders::Order> order = battle.choose(c.holding);
+        const std::shared_ptr<orders::Order> order = battle.choose(c.standing);
         ASSERT_EQ(order != nullptr, c.morphs);
         if (order) {
             EXPECT_EQ(order->getType(), orders::OrderType::Morph);

@@ -36,7 +36,8 @@ struct Scripted final : ai::OrderFilterNode {
 
 Candidate move(int hex)
 {
-    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, hex), false, false, 0);
+    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, hex), orders::Allowance::Within,
+        orders::FireAfterMove::Lost, 0);
 }
 Candidate morph()
 {

@@ -207,7 +207,8 @@ struct FirstFrenchTurn {
             if (ai::orderType(*candidate) != orders::OrderType::EndTurn)
                 candidates.push_back(candidate);
         candidates.push_back(std::make_shared<orders::PossibleMove>(
-            std::make_shared<orders::MoveOrder>(unit, game.positions().getHexIndex(unit)), false, false, 0));
+            std::make_shared<orders::MoveOrder>(unit, game.positions().getHexIndex(unit)), orders::Allowance::Within,
+            orders::FireAfterMove::Lost, 0));
         return candidates;
     }
     // Whether from `hex` the unit, in some form, reaches an enemy its side sees, with a line of sight.

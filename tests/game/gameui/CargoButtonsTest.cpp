@@ -171,7 +171,8 @@ struct LoadInto : Hud {
     LoadInto() { load.setPossibleOrders(&orders); }
     void move(uint32_t entity, int hex, int32_t kind)
     {
-        orders.list.push_back(std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(entity, hex), false, true, kind));
+        orders.list.push_back(std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(entity, hex),
+            orders::Allowance::Within, orders::FireAfterMove::Kept, kind));
     }
     ax::ui::Button* button = add<ax::ui::Button>("loadIntoTransportButton");
     gameui::LoadIntoTransportButton load{entities(), commands, root};

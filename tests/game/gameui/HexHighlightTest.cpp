@@ -29,7 +29,8 @@ gameui::HexOrderEntry moveTo(int32_t hex, bool strategic = false, bool noShoot =
 {
     gameui::HexOrderEntry entry;
     entry.hex = hex;
-    entry.order = std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, hex), false, true, 0);
+    entry.order = std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, hex),
+        orders::Allowance::Within, orders::FireAfterMove::Kept, 0);
     entry.firstFlag = strategic;
     entry.secondFlag = noShoot;
     return entry;

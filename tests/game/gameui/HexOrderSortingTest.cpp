@@ -52,7 +52,8 @@ staticmodel::RangedWeaponSpec cannon;
 
 std::shared_ptr<orders::PossibleOrder> move(int32_t hex, StepAction kind = StepAction::None)
 {
-    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(kUnit, hex), false, true,
+    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(kUnit, hex),
+        orders::Allowance::Within, orders::FireAfterMove::Kept,
         static_cast<int32_t>(kind));
 }
 

@@ -47,7 +47,8 @@ gameui::HexOrderEntry entry(int32_t hex, std::shared_ptr<orders::PossibleOrder> 
 
 std::shared_ptr<orders::PossibleOrder> move(int32_t hex)
 {
-    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, hex), false, true, 0);
+    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, hex), orders::Allowance::Within,
+        orders::FireAfterMove::Kept, 0);
 }
 
 std::shared_ptr<orders::PossibleOrder> shot(float value, bool outOfArc)

@@ -77,7 +77,8 @@ staticmodel::RangedWeaponSpec howitzer = [] {
 
 std::shared_ptr<orders::PossibleOrder> move(int32_t hex)
 {
-    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(kUnit, hex), false, true, 0);
+    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(kUnit, hex),
+        orders::Allowance::Within, orders::FireAfterMove::Kept, 0);
 }
 std::shared_ptr<orders::PossibleOrder> shot(uint32_t target, float expected)
 {

@@ -268,9 +268,10 @@ protected:
         otherList = net::ContentHash::ofDataFolder(data.path());
         storeVersionFile(version, otherList->pack(), serviceKnows);
     }
-    void check(const net::Challenge& challenge, bool startNewGame = false, bool useLocalVersion = false)
+    void check(const net::Challenge& challenge, net::ChallengeGame game = net::ChallengeGame::Continue,
+        net::ExpectedFiles expected = net::ExpectedFiles::ChallengeVersion)
     {
-        session->checkFileIntegrity(challenge, startNewGame, useLocalVersion);
+        session->checkFileIntegrity(challenge, game, expected);
         ASSERT_TRUE(pump.run(8));
     }
     std::vector<std::string> messageTexts() const
@@ -324,15 +325,15 @@ TEST_F(ContentCheck, AStoredCurrentListIsUsedAndAMatchStartsTheGame)
 {
     storeVersionFile("1.0.0", localVersion());
     ASSERT_TRUE(logInAnna());
-    check(challengeOf("1.0.0", false), true);
-    check(challengeOf("1.0.0", true), false);
+    check(challengeOf("1.0.0", false), net::ChallengeGame::StartNew);
+    check(challengeOf("1.0.0", true), net::ChallengeGame::Continue);
     EXPECT_EQ(started, (std::vector<std::string>{"c-1"}));
     EXPECT_EQ(continued, (std::vector<std::string>{"c-1"}));
     EXPECT_EQ(fake.receivedCount("GameVersion/download"), 0u);
     EXPECT_TRUE(windows.messages.empty());
 
     session->setStartNewGameHandler(nullptr); // the multiplayer window closed meanwhile
-    check(challengeOf("1.0.0", false), true);
+    check(challengeOf("1.0.0", false), net::ChallengeGame::StartNew);
     EXPECT_EQ(started.size(), 1u);
 }
 
@@ -384,7 +385,7 @@ TEST_F(ContentCheck, AnOlderChallengeIsMigratedAndHandedOnWithoutASecondComparis
         started.clear();
         continued.clear();
         const size_t listsBefore = fake.receivedCount("GameVersion/download");
-        check(challengeOf("0.9.0", gameState), true);
+        check(challengeOf("0.9.0", gameState), net::ChallengeGame::StartNew);
         EXPECT_EQ(continued, gameState ? std::vector<std::string>{"c-1"} : std::vector<std::string>{});
         EXPECT_EQ(started, gameState ? std::vector<std::string>{} : std::vector<std::string>{"c-1"});
         EXPECT_EQ(fake.receivedCount("GameVersion/download"), listsBefore) << "no list of 1.0.0 was needed";

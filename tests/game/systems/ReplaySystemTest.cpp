@@ -267,6 +267,57 @@ TEST(ReplaySystem, AShortGameIsRecordedByOneMachineAndPlayedBackByTheOtherToTheS
     EXPECT_TRUE(red.replay.hasReplayedOrders()) << "the first step came with the first poll, before catching up";
 }
 
+// A network game's end shows the objectives when the turn counter's step index is at most the
+// step count, so the count has to reach every step started, however the step came. The last
+// remote step index notes only the first step of each batch: a bound taken from it falls short
+// when a later step of the batch ends the game.
+TEST(ReplaySystem, TheStepCountReachesEveryStepStartedWhereverItCameFrom)
+{
+    using Orders = std::vector<std::shared_ptr<orders::Order>>;
+    const auto face = [](uint32_t unit, float angle) { return std::make_shared<orders::FaceOrder>(unit, angle); };
+    const struct {
+        const char* what;
+        Orders remote; // blue's steps, fetched by red in one batch
+        Orders local;  // red's own steps after them
+        int32_t count;
+        int32_t lastRemote;
+    } cases[] = {
+        {"an empty replay", {}, {}, 0, -1},
+        {"one remote step", {face(10, 3.0f)}, {}, 1, 1},
+        {"three remote steps in one batch", {face(10, 3.0f), face(11, 2.0f), std::make_shared<orders::EndTurnOrder>(kBlue)}, {},
+            3, 1},
+        {"local steps after the remote ones",
+            {face(10, 3.0f), face(11, 2.0f), std::make_shared<orders::EndTurnOrder>(kBlue)},
+            {face(20, 1.0f), face(20, 4.0f)}, 5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeService service;
+        Machine blue(service, kBlue);
+        Machine red(service, kRed);
+        blue.steps_(10);
+        for (const auto& order : c.remote) {
+            blue.give(*order);
+            blue.steps_(2);
+        }
+        const auto remoteSteps = static_cast<int32_t>(c.remote.size());
+        red.steps_(10); // the first poll
+        for (int i = 0; i < 200 && red.counter().stepIndex < remoteSteps; ++i) {
+            red.step();
+            if (i % 5 == 0)
+                red.frame();
+        }
+        ASSERT_EQ(red.counter().stepIndex, remoteSteps);
+        for (const auto& order : c.local) {
+            red.give(*order);
+            red.steps_(2);
+        }
+        EXPECT_EQ(red.replay.getStepCount(), c.count);
+        EXPECT_EQ(red.counter().stepIndex, c.count) << "the step that ended the game is within the count";
+        EXPECT_EQ(red.replay.getLastRemoteStepIndex(), c.lastRemote);
+    }
+}
+
 TEST(ReplaySystem, AMismatchBeforeCatchingUpIsLoggedAndPlayedAnyway)
 {
     FakeService service;

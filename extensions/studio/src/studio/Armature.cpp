@@ -106,7 +106,7 @@ bool Armature::init(std::string_view name) {
     setName(name);
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     if (!name.empty()) {
-        _armatureData = manager->getArmatureData(name);
+        _armatureData.reset(manager->getArmatureData(name));
         if (!_armatureData) {
             ax::log(ax::LogLevel::Warn, "{}Armature: no armature data '{}', no armature made\n", name);
             return false;
@@ -146,13 +146,15 @@ bool Armature::init(std::string_view name) {
         animationData->name = armature_cpp::kNewArmature;
         manager->addArmatureData(armature_cpp::kNewArmature, armatureData, "");
         manager->addAnimationData(armature_cpp::kNewArmature, animationData, "");
-        _armatureData = armatureData;
+        _armatureData.reset(armatureData);
         _animation->setAnimationData(animationData);
     }
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     return true;
 }
+
+void Armature::setArmatureData(ArmatureData* data) { _armatureData.reset(data); }
 
 Bone* Armature::createBone(std::string_view boneName) {
     if (Bone* existing = getBone(boneName)) {

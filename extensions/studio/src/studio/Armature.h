@@ -10,6 +10,7 @@
 
 #include "2d/BlendProtocol.h"
 #include "base/Node.h"
+#include "base/RefPtr.h"
 #include "base/StringHash.h"
 #include "renderer/BlendFunc.h"
 #include "studio/Forward.h"
@@ -51,8 +52,10 @@ public:
     virtual void setAnimation(ArmatureAnimation* animation);
     virtual ArmatureAnimation* getAnimation() const { return _animation; }
     virtual bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
-    virtual void setArmatureData(ArmatureData* data) { _armatureData = data; }
-    virtual ArmatureData* getArmatureData() const { return _armatureData; }
+    // The data the armature is built from, held by the armature: registering other data under
+    // its name later leaves this armature as it was.
+    virtual void setArmatureData(ArmatureData* data);
+    virtual ArmatureData* getArmatureData() const { return _armatureData.get(); }
     // The bone of another armature that shows this one; every bone picks it up.
     virtual void setParentBone(Bone* parentBone);
     virtual Bone* getParentBone() const { return _parentBone; }
@@ -84,7 +87,7 @@ protected:
 private:
     void releaseBones();
 
-    ArmatureData* _armatureData = nullptr;
+    ax::RefPtr<ArmatureData> _armatureData;
     ax::Node* _batchNode = nullptr;
     Bone* _parentBone = nullptr;
     float _version = 0;
