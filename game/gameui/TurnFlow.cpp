@@ -86,7 +86,7 @@ void TurnFlow::gameOver()
     if (turn != nullptr)
         m_ports.playSound(turn->winner == m_ports.localPlayer() ? "victory" : "defeat");
     if (m_ports.isNetworkGame()) {
-        if (m_ports.replaying() || (turn != nullptr && turn->stepIndex <= m_ports.lastRemoteStepIndex() + 1))
+        if (m_ports.replaying() || (turn != nullptr && turn->stepIndex <= m_ports.stepCount()))
             scheduleObjectives();
         return;
     }
@@ -183,7 +183,7 @@ bool BattleTurnAnswers::isNetworkGame() const { return m_s.players.isNetworkGame
 
 bool BattleTurnAnswers::replaying() const { return m_s.replay.getReplayMode() != 0; }
 
-int32_t BattleTurnAnswers::lastRemoteStepIndex() const { return m_s.replay.getLastRemoteStepIndex(); }
+int32_t BattleTurnAnswers::stepCount() const { return m_s.replay.getStepCount(); }
 
 bool BattleTurnAnswers::launchedForChallenge() const { return m_s.launcher.isLaunchedForChallenge(); }
 

@@ -49,8 +49,8 @@ public:
     virtual bool isNetworkGame() const = 0;
     // Whether a remote player's turn is being replayed.
     virtual bool replaying() const = 0;
-    // The index of the last remote step taken in.
-    virtual int32_t lastRemoteStepIndex() const = 0;
+    // The replay system's current step count: how far the steps taken in, local and remote, reach.
+    virtual int32_t stepCount() const = 0;
     // Whether an external launcher started the game for a challenge and waits for its return.
     virtual bool launchedForChallenge() const = 0;
     virtual void playSound(const std::string& name) = 0;
@@ -155,7 +155,7 @@ public:
     uint32_t localPlayer() const override;
     bool isNetworkGame() const override;
     bool replaying() const override;
-    int32_t lastRemoteStepIndex() const override;
+    int32_t stepCount() const override;
     bool launchedForChallenge() const override;
     void playSound(const std::string& name) override;
     void showWindow(const std::string& name) override;

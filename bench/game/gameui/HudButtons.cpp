@@ -151,7 +151,8 @@ void BM_RefreshEveryHudButtonForALeader(benchmark::State& state)
     stage.orders.selected = 10;
     auto& list = stage.orders.list;
     for (int32_t hex = 700; hex < 760; ++hex)
-        list.push_back(std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(10, hex), false, true, hex % 3 ? 0 : 1));
+        list.push_back(std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(10, hex),
+            orders::Allowance::Within, orders::FireAfterMove::Kept, hex % 3 ? 0 : 1));
     list.push_back(std::make_shared<orders::PossibleOrder>(std::make_shared<orders::MorphOrder>(10)));
     list.push_back(std::make_shared<orders::PossibleOrder>(std::make_shared<orders::JoinOrder>(10, 11)));
     list.push_back(std::make_shared<orders::PossibleOrder>(std::make_shared<orders::EndTurnOrder>(benchsupport::kTurnCounter)));

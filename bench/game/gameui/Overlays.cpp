@@ -142,7 +142,8 @@ void BM_HexHighlightShowPossibleOrders500(benchmark::State& state)
     for (int32_t i = 0; i < 500; ++i) {
         gameui::HexOrderEntry entry;
         entry.hex = 2000 + i * 7;
-        entry.order = std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, entry.hex), false, true, 0);
+        entry.order = std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, entry.hex),
+            orders::Allowance::Within, orders::FireAfterMove::Kept, 0);
         entry.firstFlag = i % 3 == 0;
         entries.push_back(entry);
     }

@@ -80,7 +80,7 @@ void BM_ContentCheckWithAStoredList(benchmark::State& state)
     challenge.version = sample.mod.getMultiplayerVersion();
     challenge.hasGameState = true;
     for (auto _ : state)
-        session.checkFileIntegrity(challenge, false, false);
+        session.checkFileIntegrity(challenge, net::ChallengeGame::Continue, net::ExpectedFiles::ChallengeVersion);
     if (continued != static_cast<int>(state.iterations()))
         state.SkipWithError("the check did not pass without a download");
     std::filesystem::remove(versions + "v" + version + ".bin");

@@ -108,7 +108,8 @@ inline const staticmodel::RangedWeaponSpec& musket()
 
 inline std::shared_ptr<orders::PossibleOrder> moveOf(uint32_t unit, int32_t hex)
 {
-    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(unit, hex), false, true, 0);
+    return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(unit, hex),
+        orders::Allowance::Within, orders::FireAfterMove::Kept, 0);
 }
 inline std::shared_ptr<orders::PossibleOrder> shotOf(uint32_t unit, uint32_t target, float expected = 1.0f)
 {

@@ -54,7 +54,7 @@ struct Ports final : gameui::TurnPorts {
     uint32_t localPlayer() const override { return kLocalSide; }
     bool isNetworkGame() const override { return network; }
     bool replaying() const override { return replayed; }
-    int32_t lastRemoteStepIndex() const override { return lastRemoteStep; }
+    int32_t stepCount() const override { return steps; }
     bool launchedForChallenge() const override { return launcher; }
     void playSound(const std::string& name) override { calls.push_back("sound " + name); }
     void showWindow(const std::string& name) override { calls.push_back("show " + name); }
@@ -77,7 +77,7 @@ struct Ports final : gameui::TurnPorts {
     mutable std::set<uint32_t> readyAsked;
     bool network = false;
     bool replayed = false;
-    int32_t lastRemoteStep = 0;
+    int32_t steps = 0;
     bool launcher = false;
     bool endTurn = false;
 };
@@ -194,7 +194,7 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
         bool network;
         bool replayed;
         int32_t stepIndex;
-        int32_t lastRemoteStep;
+        int32_t steps;
         const char* sound; // null: none
         bool autosave;
         bool objectives;
@@ -203,8 +203,13 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
         {"lost alone", true, kOtherSide, false, false, 0, 0, "sound defeat", true, true},
         {"no turn counter", false, kLocalSide, false, false, 0, 0, nullptr, true, true},
         {"a remote turn replayed", true, kLocalSide, true, true, 9, 0, "sound victory", false, true},
-        {"the remote steps all taken in", true, kOtherSide, true, false, 4, 3, "sound defeat", false, true},
-        {"ahead of the remote steps", true, kLocalSide, true, false, 5, 3, "sound victory", false, false},
+        {"the ending step taken in", true, kOtherSide, true, false, 4, 4, "sound defeat", false, true},
+        // A batch of remote steps played from the queue: the ending step is the third of the
+        // batch, long after the batch's first step was taken in.
+        {"the third step of a remote batch", true, kOtherSide, true, false, 7, 7, "sound defeat", false, true},
+        {"one step behind the count", true, kLocalSide, true, false, 4, 5, "sound victory", false, true},
+        {"one step past the count", true, kLocalSide, true, false, 6, 5, "sound victory", false, false},
+        {"no step taken in", true, kLocalSide, true, false, 1, 0, "sound victory", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +219,7 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
         t.ports.turn.stepIndex = c.stepIndex;
         t.ports.network = c.network;
         t.ports.replayed = c.replayed;
-        t.ports.lastRemoteStep = c.lastRemoteStep;
+        t.ports.steps = c.steps;
         t.flow.gameOver();
         Calls expected{"withdraw offers", "highlight -1", "refresh scenario"};
         if (c.sound != nullptr)
