@@ -12,6 +12,18 @@
 
 #include "platform/linux/view/Drawable.h"
 
+#if defined(VANDREL_ADDRESS_SANITIZER)
+// Mesa's software driver loads libLLVM with dlopen, and LLVM's thread-locals then live in a block
+// glibc allocates with malloc on first use. Clang 14's leak checker guesses that block's bounds
+// from a glibc 2.19 header whenever it starts 16 bytes into a page; under AddressSanitizer the 16
+// bytes before it are the allocator's chunk header, so the guessed range starts near address zero
+// and the checker's tracer crashes at exit. Where the block lands depends on everything the
+// program allocated before, so any run may hit it. Without the interception the block is still
+// scanned: the checker's standard suppression for memory allocated under __tls_get_addr makes
+// such blocks roots, and the static thread-locals are scanned as before.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 // Formats GLES 3.1 names only through extensions.
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
 #define GL_COMPRESSED_RGBA_S3TC_DXT1_EXT 0x83F1
