@@ -38,7 +38,6 @@ constexpr int kMostPixelsOff = kWidth * kHeight / 500;
 
 const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/windows/";
 
-using programscene::runFrames;
 using shownwindows::Shown;
 
 // A part of the windows, in the order windowsToShow lists them: from `first` up to the next part's
@@ -79,7 +78,7 @@ TEST_P(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
         SCOPED_TRACE(window.name);
         window.show(windows, program.game());
         ASSERT_TRUE(windows.isOpen(window.name));
-        runFrames(kFrames);
+        programscene::runFramesDrawingTheLast(kFrames);
         const std::string drawn = folder.file(std::string(window.name) + ".png");
         const std::string reference = kReferences + window.name + ".png";
         std::string error;
@@ -118,7 +117,7 @@ TEST(WindowScreenshotTest, EveryGraphicsSettingDrawsAPanelsFrameOnlyAtItsEdge)
         ASSERT_TRUE(program.started);
         menuui::WindowManager& windows = program.windows();
         windows.showWindowClosingOthers("choose-scenario");
-        runFrames(kFrames);
+        programscene::runFramesDrawingTheLast(kFrames);
         auto* panel = dynamic_cast<ax::ui::Widget*>(
             menuui::findChildByName(windows.controllerOf("choose-scenario")->getRootNode(), "detailPanel"));
         ASSERT_NE(panel, nullptr);
