@@ -3,10 +3,11 @@
 // clock, drawn only where a check reads the picture.
 #pragma once
 
+#include "FrameDrawing.h"
+
 #include "base/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/displaylink/RunLoop.h"
-#include "platform/linux/metal/Metal.h"
 
 #include <cstdint>
 #include <string>
@@ -44,27 +45,6 @@ inline void runFrames(uint32_t frames)
     for (uint32_t refreshes = 0; director->getTotalFrames() - first < frames && refreshes < frames * 8; ++refreshes)
         runLoop.refresh();
 }
-
-// Whether the frames run while a ScopedDrawing lives are rasterised; the choice before it returns
-// after. Most checks read the program's state or layout, not its picture, and the software
-// rasteriser is most of a frame's cost: the fixtures run their frames discarded, and a check that
-// reads the picture draws the frames it reads (runFramesDrawingTheLast).
-enum class Drawing { Rasterised, Discarded };
-
-class ScopedDrawing {
-public:
-    explicit ScopedDrawing(Drawing drawing)
-        : m_saved(ax::mtl::areDrawsDiscarded())
-    {
-        ax::mtl::setDrawsDiscarded(drawing == Drawing::Discarded);
-    }
-    ~ScopedDrawing() { ax::mtl::setDrawsDiscarded(m_saved); }
-    ScopedDrawing(const ScopedDrawing&) = delete;
-    ScopedDrawing& operator=(const ScopedDrawing&) = delete;
-
-private:
-    bool m_saved;
-};
 
 // Runs `frames` frames (at least one), of which only the last is rasterised: the picture a check reads.
 inline void runFramesDrawingTheLast(uint32_t frames)
