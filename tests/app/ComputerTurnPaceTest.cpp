@@ -84,9 +84,6 @@ protected:
 TEST_F(ComputerTurnPace, AtFastTheSideTurnIsShortAndEveryAttackShowsItsShot)
 {
     game().config().setInt("game-speed", 2);
-    // The computer holds its end of turn until a second has passed on the steady clock, which frames
-    // run undrawn reach in many more frames than a display shows: the whole turn's frames are drawn.
-    programscene::ScopedDrawing drawn(programscene::Drawing::Rasterised);
     const Turn turn = computerTurn();
     ASSERT_FALSE(turn.attacks.empty()) << "the French fired";
     const float seconds = static_cast<float>(turn.frames) / kFramesPerSecond;
