@@ -1,10 +1,11 @@
-// Every window of the program, shown by name in the composition the program builds, drawn headless
-// for 30 frames on a 1024 x 768 screen and compared with its picture in tests/reference/windows/
-// (at most one pixel in 500 may differ by more than 8 levels in a channel). A window that does not
-// match leaves its drawing and a picture of the differences (red where they differ) in
-// window-screenshots/ of the test's working folder, and says how many pixels differ. The windows
-// are drawn in three parts, each in a program started afresh, so that the parts run side by side:
-// the menus, the battle's own windows and its end, and the army builder's and multiplayer windows.
+// Every window of the program, shown by name in the composition the program builds, run headless
+// for 30 frames (the last of them drawn) on a 1024 x 768 screen and compared with its picture in
+// tests/reference/windows/ (at most one pixel in 500 may differ by more than 8 levels in a
+// channel). A window that does not match leaves its drawing and a picture of the differences
+// (red where they differ) in window-screenshots/ of the test's working folder, and says how many
+// pixels differ. The windows are drawn in three parts, each in a program started afresh, so that
+// the parts run side by side: the menus, the battle's own windows and its end, and the army
+// builder's and multiplayer windows.
 //
 // To draw the references again (then look at every one of them before committing it), from the
 // repository's root:
