@@ -8,6 +8,7 @@
 #include "base/Scheduler.h"
 #include "core/Config.h"
 #include "net/NetSession.h"
+#include "platform/linux/displaylink/RunLoop.h"
 #include "session/Game.h"
 #include "session/LauncherHandler.h"
 #include "utils/Files.h"
@@ -84,6 +85,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     options.drawMap = true;
     options.audio = true;
     options.shell = &m_shell;
+    // Frames on the headless clock are nobody's to watch and come as fast as they are drawn: the
+    // computer players' pauses are counted in the game's steps there, not in wall time.
+    options.gameClock = ax::RunLoop::getMain().getPacing() == ax::RunLoop::Pacing::Headless;
   }
   // A mod that cannot be built leaves the empty scene running (the composition says why).
   m_game = std::make_unique<core::Game>(options);

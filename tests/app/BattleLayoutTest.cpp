@@ -534,7 +534,7 @@ TEST_P(BattleStates, NoPanelButtonOrTextCoversAnotherAndNoTextIsCut)
     {
         SCOPED_TRACE("the end");
         run("victory(" + std::to_string(game().players().getLocalPlayer()) + ");");
-        programscene::runFrames(125);
+        ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 240));
         expectNothingCoveredOrCut();
     }
 }

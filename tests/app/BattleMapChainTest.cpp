@@ -141,7 +141,7 @@ TEST_P(BattleMapChain, TheGroundJoinsWithNoBackgroundBetweenTiles)
     for (const float zoom : {0.8f, 1.0f, 1.5625f}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         run("setZoom(" + std::to_string(zoom) + ");");
-        programscene::runFrames(2);
+        programscene::runFramesDrawingTheLast(2);
         // The map's inner rectangle: a hex in from its outer hexes' centres.
         const ax::Vec2 spacing = game().mod().getPointsPerMapUnit();
         const staticmodel::MapGrid& grid = world().grid();

@@ -267,6 +267,8 @@ protected:
     }
 
 
+    // Frames are drawn only where a check reads the picture.
+    programscene::ScopedDrawing drawing{programscene::Drawing::Discarded};
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;
     programscene::LayoutSearchPath layouts;

@@ -94,7 +94,7 @@ protected:
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
             step.act();
-            programscene::runFrames(10);
+            programscene::runFramesDrawingTheLast(10);
             const std::string drawn = folder.file(std::string(step.name) + suffix + ".png");
             const std::string reference = references + step.name + ".png";
             std::string error;
@@ -184,7 +184,7 @@ TEST_F(ResizedBattlePictures, TheResizedScreenMatchesItsReferencePictures)
     for (const auto& [name, act] : steps) {
         SCOPED_TRACE(name);
         act();
-        programscene::runFrames(10);
+        programscene::runFramesDrawingTheLast(10);
         const ax::NativeView* view = ax::Window::getMain().getRootView();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->getDrawable().getWidth(), 1200);

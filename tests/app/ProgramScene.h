@@ -1,6 +1,9 @@
 // What the tests that run the program's own windows in this process share: the compiled layouts,
-// fonts and sample art found as the program finds them beside itself, and frames run on the headless clock.
+// fonts and sample art found as the program finds them beside itself, and frames run on the headless
+// clock, drawn only where a check reads the picture.
 #pragma once
+
+#include "FrameDrawing.h"
 
 #include "base/Director.h"
 #include "platform/FileUtils.h"
@@ -41,6 +44,17 @@ inline void runFrames(uint32_t frames)
     const uint32_t first = director->getTotalFrames();
     for (uint32_t refreshes = 0; director->getTotalFrames() - first < frames && refreshes < frames * 8; ++refreshes)
         runLoop.refresh();
+}
+
+// Runs `frames` frames (at least one), of which only the last is rasterised: the picture a check reads.
+inline void runFramesDrawingTheLast(uint32_t frames)
+{
+    {
+        ScopedDrawing discarded(Drawing::Discarded);
+        runFrames(frames > 0 ? frames - 1 : 0);
+    }
+    ScopedDrawing drawn(Drawing::Rasterised);
+    runFrames(1);
 }
 
 } // namespace programscene

@@ -51,6 +51,8 @@ protected:
         return folder.file("home");
     }
 
+    // Frames are drawn only where a check reads the picture: none here.
+    programscene::ScopedDrawing drawing{programscene::Drawing::Discarded};
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment home;
     programscene::LayoutSearchPath layouts;

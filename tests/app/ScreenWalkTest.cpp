@@ -122,6 +122,8 @@ protected:
         return done();
     }
 
+    // Frames are drawn only where a check reads the picture: none here.
+    programscene::ScopedDrawing drawing{programscene::Drawing::Discarded};
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;
     programscene::LayoutSearchPath layouts;

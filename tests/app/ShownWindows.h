@@ -320,6 +320,8 @@ private:
         return folder.file("home");
     }
 
+    // Frames are drawn only where a check reads the picture.
+    programscene::ScopedDrawing drawing{programscene::Drawing::Discarded};
     vdl::test::TempFolder folder;
     // Settings of a first start: what other tests of the program wrote does not show.
     vdl::test::ScopedEnvironment home;

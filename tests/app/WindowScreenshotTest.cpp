@@ -1,10 +1,11 @@
-// Every window of the program, shown by name in the composition the program builds, drawn headless
-// for 30 frames on a 1024 x 768 screen and compared with its picture in tests/reference/windows/
-// (at most one pixel in 500 may differ by more than 8 levels in a channel). A window that does not
-// match leaves its drawing and a picture of the differences (red where they differ) in
-// window-screenshots/ of the test's working folder, and says how many pixels differ. The windows
-// are drawn in three parts, each in a program started afresh, so that the parts run side by side:
-// the menus, the battle's own windows and its end, and the army builder's and multiplayer windows.
+// Every window of the program, shown by name in the composition the program builds, run headless
+// for 30 frames (the last of them drawn) on a 1024 x 768 screen and compared with its picture in
+// tests/reference/windows/ (at most one pixel in 500 may differ by more than 8 levels in a
+// channel). A window that does not match leaves its drawing and a picture of the differences
+// (red where they differ) in window-screenshots/ of the test's working folder, and says how many
+// pixels differ. The windows are drawn in three parts, each in a program started afresh, so that
+// the parts run side by side: the menus, the battle's own windows and its end, and the army
+// builder's and multiplayer windows.
 //
 // To draw the references again (then look at every one of them before committing it), from the
 // repository's root:
@@ -38,7 +39,6 @@ constexpr int kMostPixelsOff = kWidth * kHeight / 500;
 
 const std::string kReferences = std::string(VANDREL_TEST_SOURCE_DATA) + "../reference/windows/";
 
-using programscene::runFrames;
 using shownwindows::Shown;
 
 // A part of the windows, in the order windowsToShow lists them: from `first` up to the next part's
@@ -79,7 +79,7 @@ TEST_P(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
         SCOPED_TRACE(window.name);
         window.show(windows, program.game());
         ASSERT_TRUE(windows.isOpen(window.name));
-        runFrames(kFrames);
+        programscene::runFramesDrawingTheLast(kFrames);
         const std::string drawn = folder.file(std::string(window.name) + ".png");
         const std::string reference = kReferences + window.name + ".png";
         std::string error;
@@ -118,7 +118,7 @@ TEST(WindowScreenshotTest, EveryGraphicsSettingDrawsAPanelsFrameOnlyAtItsEdge)
         ASSERT_TRUE(program.started);
         menuui::WindowManager& windows = program.windows();
         windows.showWindowClosingOthers("choose-scenario");
-        runFrames(kFrames);
+        programscene::runFramesDrawingTheLast(kFrames);
         auto* panel = dynamic_cast<ax::ui::Widget*>(
             menuui::findChildByName(windows.controllerOf("choose-scenario")->getRootNode(), "detailPanel"));
         ASSERT_NE(panel, nullptr);

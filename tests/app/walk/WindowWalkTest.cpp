@@ -10,6 +10,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ProgramWindows.h"
+#include "../FrameDrawing.h"
 
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
@@ -313,7 +314,11 @@ protected:
     // of text on an empty screen would).
     void expectShown(const std::string& what)
     {
-        frames(2);
+        frames(1);
+        {
+            programscene::ScopedDrawing drawn(programscene::Drawing::Rasterised);
+            frames(1);
+        }
         const ax::NativeView* view = ax::Window::getMain().getRootView();
         ASSERT_NE(view, nullptr);
         const ax::Drawable& drawable = view->getDrawable();
@@ -354,6 +359,9 @@ protected:
         expectShown("the battle");
     }
 
+    // Frames are drawn only where a check reads the picture (expectShown): the clicks find their
+    // controls by the laid-out nodes, and the window shows what is drawn all the same.
+    programscene::ScopedDrawing drawing{programscene::Drawing::Discarded};
     vdl::test::TempFolder folder;
     XServer server;
     vdl::test::ScopedEnvironment display;

@@ -49,6 +49,11 @@ std::function<void(const std::string&)>& diagnosticSink() {
   return sink;
 }
 
+bool& drawsDiscarded() {
+  static bool discarded = false;
+  return discarded;
+}
+
 void report(const std::string& text) {
   if (diagnosticSink()) {
     diagnosticSink()(text);
@@ -637,7 +642,7 @@ public:
   }
 
   void drawPrimitives(PrimitiveType type, size_t vertexStart, size_t vertexCount) override {
-    if (!prepare()) {
+    if (drawsDiscarded() || !prepare()) {
       return;
     }
     glDrawArrays(glPrimitive(type), static_cast<GLint>(vertexStart), static_cast<GLsizei>(vertexCount));
@@ -652,6 +657,9 @@ public:
     const size_t indexBytes = indexType == IndexType::UInt16 ? 2 : 4;
     if (indexBufferOffset > indexBuffer->length() || indexCount > (indexBuffer->length() - indexBufferOffset) / indexBytes) {
       report("Metal: an indexed draw past the end of its index buffer was refused");
+      return;
+    }
+    if (drawsDiscarded()) {
       return;
     }
     static_cast<GlBuffer&>(*indexBuffer).sync(GL_ELEMENT_ARRAY_BUFFER);
@@ -1126,6 +1134,10 @@ std::shared_ptr<Device>& defaultDevice() {
 }  // namespace
 
 void setDiagnosticSink(std::function<void(const std::string&)> sink) { diagnosticSink() = std::move(sink); }
+
+void setDrawsDiscarded(bool discarded) { drawsDiscarded() = discarded; }
+
+bool areDrawsDiscarded() { return drawsDiscarded(); }
 
 FormatInfo formatInfo(PixelFormat format) {
   switch (format) {

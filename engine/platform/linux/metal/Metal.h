@@ -340,6 +340,12 @@ public:
 // until set. The text has no line feed.
 void setDiagnosticSink(std::function<void(const std::string&)> sink);
 
+// While set, render passes still clear their attachments and frames are still presented, but no
+// primitive is rasterised: for headless runs that read no pictures (tests of layouts and of the
+// game's state), where the software rasteriser is most of a frame's cost. Off at start.
+void setDrawsDiscarded(bool discarded);
+bool areDrawsDiscarded();
+
 class Device {
 public:
   // The process's device, made on first use; null (with a log line) when no GL context can be
