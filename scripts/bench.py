@@ -37,13 +37,15 @@ NS, US, MS, S = 1e-9, 1e-6, 1e-3, 1.0
 
 def fmt_number(value):
     """Three significant figures at most, thousands grouped."""
+    if value == 0:
+        return "0"
     if value >= 1000:
         return f"{value:,.0f}"
     if value >= 100:
         return f"{value:.0f}"
     if value >= 10:
         return f"{value:.1f}"
-    return f"{value:.2f}" if value >= 1 else f"{value:.3f}".rstrip("0")
+    return f"{value:.2f}" if value >= 1 else f"{value:.2g}"
 
 
 def fmt_time(seconds):
@@ -713,7 +715,8 @@ class ProgramResults:
         self.runs = {}
         for b in data.get("benchmarks", []):
             if b.get("run_type", "iteration") == "iteration":
-                self.runs.setdefault(b.get("run_name", b["name"]), []).append(b)
+                name = b.get("run_name", b["name"]).removesuffix("/real_time")
+                self.runs.setdefault(name, []).append(b)
 
     def names(self):
         return list(self.runs)
@@ -774,15 +777,23 @@ def run_all(args, out):
             "start": datetime.datetime.now(datetime.timezone.utc).strftime("%d %B %Y, %H:%M UTC"),
             "min_time": args.min_time, "repetitions": args.repetitions,
             "load_before": loadavg(), "failed": []}
+    # Mesa's software rasteriser starts a thread per core it may use, none on one core, where it then
+    # rasterises on the calling thread. Given the machine's count it keeps its own threads, as in the
+    # program, so a main thread's CPU time is its own work, the threads sharing the pinned core.
+    environment = dict(os.environ, LP_NUM_THREADS=str(os.cpu_count()))
     for path in programs(args.build, args.only):
         name = os.path.basename(path)
+        result = os.path.join(out, name + ".json")
+        if os.path.exists(result):
+            os.remove(result)  # a program that fails now must not show an older run's figures
         command = ["taskset", "-c", str(args.core)]
         if name in NEEDS_DISPLAY:
             command += ["xvfb-run", "-a"]
-        command += [path, f"--benchmark_out={os.path.join(out, name + '.json')}", "--benchmark_out_format=json",
+        command += [path, f"--benchmark_out={result}", "--benchmark_out_format=json",
                     f"--benchmark_min_time={args.min_time}", f"--benchmark_repetitions={args.repetitions}"]
         print(f"[{loadavg()}] {name}", file=sys.stderr, flush=True)
-        done = subprocess.run(command, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        done = subprocess.run(command, cwd=ROOT, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              text=True)
         if done.returncode != 0:
             meta["failed"].append(name)
             print(f"{name} failed ({done.returncode}):\n{done.stderr[-2000:]}", file=sys.stderr)
@@ -798,7 +809,8 @@ def print_table(out):
     results = Results(out)
     print(f"Measured {meta['start']}–{meta['end']} on commit {meta['commit']} with `{meta['command']}` "
           f"(minimum time {meta['min_time']} s, median of {meta['repetitions']} repetitions): a machine of "
-          f"{meta['cores']} cores, every program pinned to core {meta['core']} (`taskset -c {meta['core']}`); "
+          f"{meta['cores']} cores, every program pinned to core {meta['core']} (`taskset -c {meta['core']}`, the "
+          f"software rasteriser's threads too, `LP_NUM_THREADS={meta['cores']}`); "
           f"load average (1, 5, 15 minutes) {meta['load_before']} before, {meta['load_after']} after. Times are "
           "CPU time of the benchmark's thread unless a row says wall.")
     print()
