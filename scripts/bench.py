@@ -30,6 +30,11 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NEEDS_DISPLAY = {"bench_engine_renderer_WindowedFrame", "bench_app_WindowedStartMenu"}
+# On one core Mesa's software rasteriser starts no threads of its own and rasterises on the calling
+# thread. These benchmarks, whose targets are about the main thread's share of a frame, run a second
+# time with the rasteriser's threads as on the whole machine (all on the pinned core); their figures
+# from that run go by the benchmark's name with "+threads".
+THREADED = {"bench_app_BattleScreen": "BM_BattleFrame"}
 NS, US, MS, S = 1e-9, 1e-6, 1e-3, 1.0
 
 
@@ -37,8 +42,8 @@ NS, US, MS, S = 1e-9, 1e-6, 1e-3, 1.0
 
 def fmt_number(value):
     """Three significant figures at most, thousands grouped."""
-    if value == 0:
-        return "0"
+    if value == int(value) and value < 1000:
+        return str(int(value))
     if value >= 1000:
         return f"{value:,.0f}"
     if value >= 100:
@@ -58,8 +63,8 @@ def fmt_time(seconds):
 class Time:
     """A benchmark's time: CPU of its thread by default, or the wall clock."""
 
-    def __init__(self, bench, clock="cpu", label=None, wall_too=False):
-        self.bench, self.clock, self.label, self.wall_too = bench, clock, label, wall_too
+    def __init__(self, bench, clock="cpu", label=None, wall_too=False, cpu_too=True):
+        self.bench, self.clock, self.label, self.wall_too, self.cpu_too = bench, clock, label, wall_too, cpu_too
 
     def value(self, results):
         return results.seconds(self.bench, self.clock)
@@ -67,7 +72,7 @@ class Time:
     def text(self, results):
         text = fmt_time(self.value(results)) + results.spread(self.bench, self.clock)
         if self.clock == "real":
-            text += " wall, " + fmt_time(results.seconds(self.bench, "cpu")) + " CPU"
+            text += " wall" + (", " + fmt_time(results.seconds(self.bench, "cpu")) + " CPU" if self.cpu_too else "")
         elif self.wall_too:
             text += " CPU, " + fmt_time(results.seconds(self.bench, "real")) + " wall"
         return (self.label + " " if self.label else "") + text
@@ -165,7 +170,7 @@ class AtMost:
         worst = max(figures, key=lambda f: f.value(results))
         share = worst.value(results) / self.limit
         if share <= 1:
-            return f"met ({share * 100:.0f} % of the limit)"
+            return f"met ({fmt_number(share * 100)} % of the limit)"
         return f"NOT met ({fmt_number(share)} × the limit)"
 
 
@@ -299,6 +304,11 @@ ROWS = [
     Row("engine/platform/Inflate", [Beside("BM_InflateBesideUncompress", "inflate", "uncompress", "`uncompress`")],
         "`inflateWithHint` (size unknown) beside zlib's `uncompress` into an unzeroed buffer of the known size, "
         "50 MB, warm memory for both", RatioAtMost(1.1, "≤ 1.1 × `uncompress`")),
+    Row("engine/platform/PropertyList", [T("BM_OurXmlParser"), T("BM_PugixmlParse"), T("BM_PropertyListToValues")],
+        "each of those alone, one at a time: our parser, pugixml's parse, the text into a `ValueMap`"),
+    Row("engine/platform/Inflate", [T("BM_InflateWithHint/-1"), T("BM_InflateWithHint/52428800"),
+                                    T("BM_ZlibUncompress")],
+        "each alone: `inflateWithHint` with the size unknown, with the size given, and `uncompress`"),
     Row("engine/platform/FullPathCache", [T("BM_FullPathCacheHit")], "a full path found in the cache",
         at_most(100, NS)),
     Row("engine/platform/DeviceText", [T("BM_RenderFortyCharacterLine")],
@@ -316,10 +326,10 @@ ROWS = [
         at_most(4, MS)),
     Row("engine/renderer/EtcDecode", [T("BM_EtcDecode2048ETC1")],
         "2048 × 2048 ETC1, individual and differential blocks", at_most(20, MS)),
-    Row("engine/renderer/AstcDecode", [T("BM_AstcDecode2048x4x4Pool", "real")],
+    Row("engine/renderer/AstcDecode", [T("BM_AstcDecode2048x4x4Pool", "real", cpu_too=False)],
         "2048 × 2048 ASTC 4 × 4 by a pool of {workers} workers, all on the one core here", at_most(40, MS)),
     Row("engine/renderer/AstcDecode",
-        [T("BM_AstcDecode2048x4x4OneWorker", "real"), T("BM_AstcencWholeImageOneThread", "real")],
+        [T("BM_AstcDecode2048x4x4OneWorker", "real", cpu_too=False), T("BM_AstcencWholeImageOneThread", "real")],
         "the same by one pool worker / by libastcenc alone, one call for the whole image on one thread"),
     Row("engine/renderer/WindowedFrame", [T("BM_WindowedFrame1024x768", "real")],
         "one director frame of the renderer's check scene in a 1024 × 768 window under Xvfb, llvmpipe: "
@@ -433,7 +443,8 @@ ROWS = [
          T("BM_LoadWindow/main_menu", label="main menu"), T("BM_LoadWindow/map_overlay", label="map overlay")],
         "the window's compiled layout built into its node tree, its sprite sheets already in the frame cache from "
         "a first, untimed load; images and the bitmap fonts found as the program finds them",
-        at_most(3, MS, " each"), names="BM_LoadWindow/<window>"),
+        Several("≤ 3 ms each for the start menu and settings", at_most(3, MS), at_most(3, MS)),
+        names="BM_LoadWindow/<window>"),
     Row("extensions/studio/Timelines", [T("BM_OneFrameOf200TimelinesOn200Nodes")],
         "one displayed frame of a layout animation of 200 timelines, one per node, 10 eased key frames each: "
         "position, scale, alpha and colour rows stepped and applied", at_most(20, US)),
@@ -484,6 +495,10 @@ ROWS = [
         "handler consuming every value, and with that handler parsing in place as ours does (the like-for-like "
         "figure); file read included, warm memory for both",
         Several("≤ 1.3 × bare SAX", RatioAtMost(1.3, "")), names="BM_SideBySideRatio"),
+    Row("game/utils/JsonReading", [T("BM_StackedHandlers"), T("BM_OneHandler"), T("BM_BareRapidJsonSax"),
+                                   T("BM_BareRapidJsonSaxConsuming")],
+        "each alone: the stacked handlers, one accepting handler through our reader, RapidJSON's SAX parse with a "
+        "do-nothing handler and with the consuming one"),
     Row("game/utils/Logging", [T("BM_Log100000LinesToFile")], "100,000 lines, one flush per line, 1 MiB rotation",
         at_most(300, MS)),
     Row("game/net/ContentDescription", [T("BM_ScenarioDetailsOfTheSampleMod"), T("BM_ContentCheckWithAStoredList")],
@@ -529,6 +544,9 @@ ROWS = [
     Row("game/state/StateDocument", [Beside("BM_SaveBesideRapidJsonWrite", "ours", "rapidjson", "RapidJSON's write")],
         "the same state written beside that document written by RapidJSON, in turn, warm memory for both",
         RatioAtMost(2.0, "≤ 2 × write")),
+    Row("game/state/StateDocument", [T("BM_LoadState"), T("BM_RapidJsonParse"), T("BM_SaveState"),
+                                     T("BM_RapidJsonWrite")],
+        "each alone: our load, RapidJSON's parse, our save, RapidJSON's write"),
     # game/combat, armies, orders
     Row("game/combat/SpaceRules", [T("BM_EvaluateSpace")], "one ranged evaluation on the space test mod",
         at_most(2, US)),
@@ -687,10 +705,12 @@ ROWS = [
         "of the next and the camera", at_most(0.5, MS)),
     Row("app/BattleScreen", [T("BM_UpdateIdle")], "the in-game UI's frame update with nothing changing",
         at_most(50, US)),
-    Row("app/BattleScreen", [T("BM_BattleFrame", wall_too=True)],
+    Row("app/BattleScreen", [T("BM_BattleFrame+threads", label="main thread", wall_too=True),
+                             T("BM_BattleFrame", label="rasterising on the main thread too", wall_too=True)],
         "one whole frame of Quatre Bras on a 1024 × 768 view at scale 1, headless, a unit selected: input "
-        "handler, simulation step, in-game UI, drawing and rendering into the view; CPU of the main thread, the "
-        "software rasteriser's threads sharing the one core", at_most(8, MS, " of the main thread")),
+        "handler, simulation step, in-game UI, drawing and rendering into the view; first with the software "
+        "rasteriser's threads beside the main thread (`LP_NUM_THREADS=8`, all on the one core), then with none",
+        Several("≤ 8 ms of the main thread", at_most(8, MS)), names="BM_BattleFrame"),
     Row("app/WindowedStartMenu", [T("BM_WindowedStartMenuFrame", "real")],
         "one frame of the program's start menu in a 1024 × 768 window under Xvfb, llvmpipe: the application "
         "launched as `vandrel` launches it with a window, then the run loop until the director has drawn one more "
@@ -710,13 +730,20 @@ class ProgramResults:
               "aggregate_name", "aggregate_unit", "label", "error_occurred", "error_message"}
 
     def __init__(self, path):
+        self.runs = {}
+        self.read(path, "")
+        threaded = path.replace(".json", "+threads.json")
+        if os.path.exists(threaded):
+            self.read(threaded, "+threads")
+
+    def read(self, path, suffix):
         with open(path) as f:
             data = json.load(f)
-        self.runs = {}
         for b in data.get("benchmarks", []):
             if b.get("run_type", "iteration") == "iteration":
-                name = b.get("run_name", b["name"]).removesuffix("/real_time")
-                self.runs.setdefault(name, []).append(b)
+                # Settings a benchmark fixes in code (its minimum time, the wall clock) are not its name.
+                name = re.sub(r"/(min_time:[\d.]+|real_time)", "", b.get("run_name", b["name"]))
+                self.runs.setdefault(name + suffix, []).append(b)
 
     def names(self):
         return list(self.runs)
@@ -777,13 +804,12 @@ def run_all(args, out):
             "start": datetime.datetime.now(datetime.timezone.utc).strftime("%d %B %Y, %H:%M UTC"),
             "min_time": args.min_time, "repetitions": args.repetitions,
             "load_before": loadavg(), "failed": []}
-    # Mesa's software rasteriser starts a thread per core it may use, none on one core, where it then
-    # rasterises on the calling thread. Given the machine's count it keeps its own threads, as in the
-    # program, so a main thread's CPU time is its own work, the threads sharing the pinned core.
-    environment = dict(os.environ, LP_NUM_THREADS=str(os.cpu_count()))
-    for path in programs(args.build, args.only):
+    runs = [(path, "", None) for path in programs(args.build, args.only)]
+    runs += [(path, "+threads", THREADED[os.path.basename(path)]) for path, _, _ in runs
+             if os.path.basename(path) in THREADED]
+    for path, suffix, only in runs:
         name = os.path.basename(path)
-        result = os.path.join(out, name + ".json")
+        result = os.path.join(out, name + suffix + ".json")
         if os.path.exists(result):
             os.remove(result)  # a program that fails now must not show an older run's figures
         command = ["taskset", "-c", str(args.core)]
@@ -791,12 +817,16 @@ def run_all(args, out):
             command += ["xvfb-run", "-a"]
         command += [path, f"--benchmark_out={result}", "--benchmark_out_format=json",
                     f"--benchmark_min_time={args.min_time}", f"--benchmark_repetitions={args.repetitions}"]
-        print(f"[{loadavg()}] {name}", file=sys.stderr, flush=True)
+        environment = dict(os.environ)
+        if only:
+            command.append(f"--benchmark_filter=^{only}$")
+            environment["LP_NUM_THREADS"] = str(os.cpu_count())
+        print(f"[{loadavg()}] {name}{suffix}", file=sys.stderr, flush=True)
         done = subprocess.run(command, cwd=ROOT, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                               text=True)
         if done.returncode != 0:
-            meta["failed"].append(name)
-            print(f"{name} failed ({done.returncode}):\n{done.stderr[-2000:]}", file=sys.stderr)
+            meta["failed"].append(name + suffix)
+            print(f"{name}{suffix} failed ({done.returncode}):\n{done.stderr[-2000:]}", file=sys.stderr)
     meta["end"] = datetime.datetime.now(datetime.timezone.utc).strftime("%H:%M UTC")
     meta["load_after"] = loadavg()
     with open(os.path.join(out, "meta.json"), "w") as f:
@@ -809,8 +839,7 @@ def print_table(out):
     results = Results(out)
     print(f"Measured {meta['start']}–{meta['end']} on commit {meta['commit']} with `{meta['command']}` "
           f"(minimum time {meta['min_time']} s, median of {meta['repetitions']} repetitions): a machine of "
-          f"{meta['cores']} cores, every program pinned to core {meta['core']} (`taskset -c {meta['core']}`, the "
-          f"software rasteriser's threads too, `LP_NUM_THREADS={meta['cores']}`); "
+          f"{meta['cores']} cores, every program pinned to core {meta['core']} (`taskset -c {meta['core']}`); "
           f"load average (1, 5, 15 minutes) {meta['load_before']} before, {meta['load_after']} after. Times are "
           "CPU time of the benchmark's thread unless a row says wall.")
     print()
