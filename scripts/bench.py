@@ -53,6 +53,10 @@ def fmt_number(value):
     return f"{value:.2f}" if value >= 1 else f"{value:.2g}"
 
 
+def percent(share):
+    return f"{share * 100:.0f} %" if share >= 0.01 else f"{fmt_number(share * 100)} %"
+
+
 def fmt_time(seconds):
     for unit, scale in (("s", S), ("ms", MS), ("µs", US)):
         if seconds >= scale:
@@ -170,7 +174,7 @@ class AtMost:
         worst = max(figures, key=lambda f: f.value(results))
         share = worst.value(results) / self.limit
         if share <= 1:
-            return f"met ({fmt_number(share * 100)} % of the limit)"
+            return f"met ({percent(share)} of the limit)"
         return f"NOT met ({fmt_number(share)} × the limit)"
 
 
@@ -183,7 +187,7 @@ class AtLeast:
         times = worst.value(results) / self.least
         if times >= 1:
             return f"met ({fmt_number(times)} × the minimum)"
-        return f"NOT met ({times * 100:.0f} % of the minimum)"
+        return f"NOT met ({percent(times)} of the minimum)"
 
 
 class RatioAtMost:
@@ -213,7 +217,8 @@ class Several:
         self.text, self.targets = text, targets
 
     def judge(self, figures, results):
-        return "; ".join(t.judge([f], results) for f, t in zip(figures, self.targets) if t)
+        return "; ".join((f.label + ": " if len(self.targets) > 1 and getattr(f, "label", None) else "") +
+                         t.judge([f], results) for f, t in zip(figures, self.targets) if t)
 
 
 def at_most(amount, unit, note=""):
