@@ -265,7 +265,9 @@ class Row:
 T = Time
 ROWS = [
     # engine/base
-    Row("engine/base/Director", [T("BM_MainLoopEmptyScene")], "one `mainLoop`, empty scene", at_most(5, US)),
+    Row("engine/base/Director", [T("BM_MainLoopEmptyScene")],
+        "one `mainLoop` of an empty scene on a 1024 × 768 headless view, drawn and presented through the "
+        "installed render services", at_most(5, US)),
     Row("engine/base/Scheduler", [T("BM_UpdateThousandTargetsAndTimers")],
         "1,000 per-frame targets and 1,000 timers, one update", at_most(50, US)),
     Row("engine/base/Scheduler", [T("BM_ScheduleAndUnscheduleThousandTargets")],
