@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -269,6 +270,46 @@ TEST_P(WindowLayoutTest, TextsStayInTheirPanelsAndControlsDoNotOverlap)
     }
     for (const std::string& name : unchecked)
         ADD_FAILURE() << "the window '" << name << "' is not among the windows shown";
+}
+
+// The start menu's buttons stand in one column: a row of two half buttons spans exactly the
+// width of a full one on every screen shape, rather than drifting apart on a wide screen.
+TEST_P(WindowLayoutTest, TheStartMenusButtonPairsKeepToTheColumn)
+{
+    const ScreenSize size = GetParam();
+    shownwindows::ShownWindowsProgram program(size.width, size.height);
+    ASSERT_TRUE(program.started);
+    menuui::WindowManager& windows = program.windows();
+    windows.showWindow("start-menu");
+    ASSERT_TRUE(windows.isOpen("start-menu"));
+    programscene::runFrames(3);
+    ax::Node* root = windows.controllerOf("start-menu")->getRootNode();
+    ASSERT_NE(root, nullptr);
+    const auto find = [&](const std::string& name) -> const ax::Node* {
+        const ax::Node* found = nullptr;
+        const std::function<void(const ax::Node*)> seek = [&](const ax::Node* node) {
+            if (node->getName() == name)
+                found = node;
+            for (const ax::Node* child : node->getChildren())
+                if (found == nullptr)
+                    seek(child);
+        };
+        seek(root);
+        return found;
+    };
+    const ax::Node* column = find("campaignButton");
+    ASSERT_NE(column, nullptr);
+    const ax::Rect full = box(column);
+    for (const auto& [left, right] : {std::pair{"newGameButton", "quickBattleButton"}, std::pair{"aboutButton", "manualButton"}}) {
+        SCOPED_TRACE(left);
+        const ax::Node* l = find(left);
+        const ax::Node* r = find(right);
+        ASSERT_NE(l, nullptr);
+        ASSERT_NE(r, nullptr);
+        EXPECT_NEAR(box(l).getMinX(), full.getMinX(), 0.5f);
+        EXPECT_NEAR(box(r).getMaxX(), full.getMaxX(), 0.5f);
+        EXPECT_LT(box(l).getMaxX(), box(r).getMinX());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeScreens, WindowLayoutTest,
