@@ -1,7 +1,7 @@
 // The headless battle: the sample scenario composed, started with every side played by the
 // computer and seeded, and played from its first step to its end as fast as it goes (target: at
-// least 1,000 times faster than game time at 60 steps a second); and composing the game and
-// starting the scenario (part of the 0.2 s from process start to the first step).
+// least 1,500 times faster than game time at 60 steps a second, on one core); and composing the
+// game and starting the scenario (part of the 0.2 s from process start to the first step).
 #include "components/TurnCounterComponent.h"
 #include "session/Game.h"
 #include "state/TurnCounter.h"
