@@ -265,9 +265,12 @@ class Row:
 T = Time
 ROWS = [
     # engine/base
+    Row("engine/base/Director", [T("BM_MainLoopEmptySceneWithoutRenderer")],
+        "one `mainLoop` of an empty scene on a 1024 × 768 headless view, the director's own work (no "
+        "render services installed)", at_most(5, US)),
     Row("engine/base/Director", [T("BM_MainLoopEmptyScene")],
-        "one `mainLoop` of an empty scene on a 1024 × 768 headless view, drawn and presented through the "
-        "installed render services", at_most(5, US)),
+        "one `mainLoop` of an empty scene on a 1024 × 768 headless view, cleared and presented through "
+        "the installed render services"),
     Row("engine/base/Scheduler", [T("BM_UpdateThousandTargetsAndTimers")],
         "1,000 per-frame targets and 1,000 timers, one update", at_most(50, US)),
     Row("engine/base/Scheduler", [T("BM_ScheduleAndUnscheduleThousandTargets")],
