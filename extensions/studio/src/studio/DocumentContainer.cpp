@@ -205,17 +205,18 @@ bool DocumentContainer::load(const uint8_t* data, size_t size) {
     const uint64_t packedSize = u32(data + 68);
     const uint8_t* stored = data + kHeaderSize;
     const uint64_t available = size - kHeaderSize;
+    // Sizes are checked before the body is allocated, so a damaged header asks for no memory.
+    const bool fits = packedSize == 0
+        ? bodySize <= available
+        : packedSize <= available && bodySize <= packedSize * kMaxInflation && bodySize <= kMaxBody;
+    if (!fits) {
+        return false;
+    }
     // Filled whole by the copy or the inflation, so left uninitialised.
     std::unique_ptr<uint8_t[]> body(new uint8_t[std::max<uint64_t>(bodySize, 1)]);
     if (packedSize == 0) {
-        if (bodySize > available) {
-            return false;
-        }
         std::copy_n(stored, bodySize, body.get());
     } else {
-        if (packedSize > available || bodySize > packedSize * kMaxInflation || bodySize > kMaxBody) {
-            return false;
-        }
         uLongf inflated = static_cast<uLongf>(bodySize);
         const int status = uncompress(body.get(), &inflated, stored, static_cast<uLong>(packedSize));
         if (status != Z_OK || inflated != bodySize) {
