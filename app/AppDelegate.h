@@ -5,7 +5,6 @@
 #pragma once
 
 #include "ProgramWindows.h"
-#include "core/Forward.h"
 #include "platform/Application.h"
 
 #include <memory>

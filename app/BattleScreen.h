@@ -6,7 +6,6 @@
 // windows; the session reaches the in-game UI through the window shell.
 #pragma once
 
-#include "core/Forward.h"
 #include "gameui/BattleInputPorts.h"
 #include "gameui/CombatServices.h"
 #include "gameui/Forward.h"

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "BattleScreen.h"
-#include "core/Forward.h"
 #include "menuui/CommandInterface.h"
 #include "menuui/KeyDescriptions.h"
 #include "menuui/KeyHandler.h"

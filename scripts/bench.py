@@ -719,7 +719,7 @@ ROWS = [
                              T("BM_BattleFrame", label="rasterising on the main thread too", wall_too=True)],
         "one whole frame of Quatre Bras on a 1024 × 768 view at scale 1, headless, a unit selected: input "
         "handler, simulation step, in-game UI, drawing and rendering into the view; first with the software "
-        "rasteriser's threads beside the main thread (`LP_NUM_THREADS=8`, all on the one core), then with none",
+        "rasteriser's threads beside the main thread (`LP_NUM_THREADS` one per core of the machine, all on the one core), then with none",
         Several("≤ 8 ms of the main thread", at_most(8, MS)), names="BM_BattleFrame"),
     Row("app/WindowedStartMenu", [T("BM_WindowedStartMenuFrame", "real")],
         "one frame of the program's start menu in a 1024 × 768 window under Xvfb, llvmpipe: the application "
@@ -735,9 +735,6 @@ class ProgramResults:
     """One program's JSON output: each benchmark's median over the repetitions, and their spread."""
 
     UNITS = {"ns": NS, "us": US, "ms": MS, "s": S}
-    FIELDS = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
-              "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit",
-              "aggregate_name", "aggregate_unit", "label", "error_occurred", "error_message"}
 
     def __init__(self, path):
         self.runs = {}

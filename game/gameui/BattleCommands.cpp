@@ -404,11 +404,7 @@ const components::TurnCounterComponent* BattleCommandAnswers::turnCounter() cons
 
 bool BattleCommandAnswers::unitExists(uint32_t unit) const { return m_s.combat.entities.exists(unit); }
 
-int32_t BattleCommandAnswers::hexOf(uint32_t unit) const
-{
-    const staticmodel::Hex* hex = m_s.combat.positions.getHex(unit);
-    return hex != nullptr ? hex->index() : -1;
-}
+int32_t BattleCommandAnswers::hexOf(uint32_t unit) const { return m_units.hexOf(unit); }
 
 int32_t BattleCommandAnswers::hexDistance(int32_t from, int32_t to) const
 {

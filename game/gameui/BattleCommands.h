@@ -172,9 +172,9 @@ struct CommandAnswerServices {
 // as the in-game UI.
 class BattleCommandAnswers final : public CommandPorts {
 public:
-    BattleCommandAnswers(const CommandAnswerServices& services, const BattleScope& battle, UnitSelection& selection,
-        HudParts& hud, SelectionDisplay& display)
-        : m_s(services), m_battle(battle), m_selection(selection), m_hud(hud), m_display(display)
+    BattleCommandAnswers(const CommandAnswerServices& services, const BattleScope& battle, const UnitHexQueries& units,
+        UnitSelection& selection, HudParts& hud, SelectionDisplay& display)
+        : m_s(services), m_battle(battle), m_units(units), m_selection(selection), m_hud(hud), m_display(display)
     {
     }
 
@@ -236,6 +236,7 @@ public:
 private:
     CommandAnswerServices m_s;
     const BattleScope& m_battle;
+    const UnitHexQueries& m_units;
     UnitSelection& m_selection;
     HudParts& m_hud;
     SelectionDisplay& m_display;

@@ -8,17 +8,12 @@
 #include "gameui/SelectedUnitInfo.h"
 #include "gameui/SideFlags.h"
 #include "menuui/UILookup.h"
+#include "state/EntityManager.h"
 #include "wincontrollers/MapOverlayController.h"
 
 #include "2d/Sprite.h"
 
 namespace gameui {
-
-namespace {
-
-constexpr uint32_t kNoEntity = 0xFFFFFFFFu; // "none" to the unit-info button
-
-} // namespace
 
 HudLabels::HudLabels(const HudLabelsServices& services, PulseValue& pulse, UnitInfoPort& unitInfo)
     : m_s(services), m_hudWindows(services.windows)
@@ -84,13 +79,13 @@ void HudLabels::showSelection(int32_t entity)
 {
     m_formationButton->refresh(entity);
     m_offMapButton->refresh(entity);
-    m_selectedUnitInfo->setSelectedEntity(static_cast<uint32_t>(entity)); // -1: kNoEntity
+    m_selectedUnitInfo->setSelectedEntity(static_cast<uint32_t>(entity)); // -1: state::kNoEntity
 }
 
 void HudLabels::showNoSelection(int32_t leftOut)
 {
     m_formationButton->refresh(-1);
-    m_selectedUnitInfo->setSelectedEntity(kNoEntity);
+    m_selectedUnitInfo->setSelectedEntity(state::kNoEntity);
     m_offMapButton->refresh(leftOut);
 }
 

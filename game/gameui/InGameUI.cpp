@@ -98,7 +98,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
         m_selection->offers());
     m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{m_s.combat, m_s.players,
         m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment, m_s.eventLog, m_s.log},
-        *m_battle, *m_selection, m_hud, *m_display);
+        *m_battle, *m_mapAnswers, *m_selection, m_hud, *m_display);
     m_commands = std::make_unique<BattleCommands>(m_s.commands, *m_commandAnswers);
     m_s.facing.setInGameUI(this);
     m_s.deployment.setHud(this);

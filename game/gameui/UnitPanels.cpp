@@ -10,18 +10,13 @@
 #include "gameui/SelectedUnitPanel.h"
 #include "gameui/SpaceStatViews.h"
 #include "gameui/WeaponButtons.h"
+#include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "wincontrollers/MapOverlayController.h"
 
 #include <algorithm>
 
 namespace gameui {
-
-namespace {
-
-constexpr uint32_t kNoEntity = 0xFFFFFFFFu; // "none" to the panels
-
-} // namespace
 
 UnitPanels::UnitPanels(const UnitPanelsServices& services, InGameUIHud& hud, WeaponChoicePort& weapons)
     : m_s(services), m_hud(hud), m_weapons(weapons)
@@ -70,7 +65,7 @@ void UnitPanels::unbind(BoundHud* b)
 void UnitPanels::showSelection(const BoundHud* b, int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon,
     bool phasing, bool meleeLike)
 {
-    const uint32_t id = static_cast<uint32_t>(entity); // -1: kNoEntity
+    const uint32_t id = static_cast<uint32_t>(entity); // -1: state::kNoEntity
     if (b != nullptr && b->spaceStats && b->weaponButtons) {
         b->spaceStats->refresh(id, static_cast<uint32_t>(std::max(0, b->weaponButtons->selectedWeaponGroup())),
             rangedWeapon, phasing && b->spaceStats->isCloseWeaponSelected() && !meleeLike);
@@ -89,19 +84,19 @@ void UnitPanels::showSelection(const BoundHud* b, int32_t entity, const staticmo
 void UnitPanels::showNoSelection(const BoundHud* b)
 {
     if (b != nullptr && b->selectedUnitPanel)
-        b->selectedUnitPanel->setSelectedEntity(kNoEntity);
+        b->selectedUnitPanel->setSelectedEntity(state::kNoEntity);
     m_s.facing.beginFacingDrag(-1);
     if (b != nullptr && b->spaceStats)
-        b->spaceStats->refresh(kNoEntity, 0, nullptr, false);
+        b->spaceStats->refresh(state::kNoEntity, 0, nullptr, false);
     m_s.facing.refreshTurnButtons();
     if (b == nullptr)
         return;
     if (b->miniWeapons)
         b->miniWeapons->setVisible(false);
     if (b->fullWeapons)
-        b->fullWeapons->update(kNoEntity);
+        b->fullWeapons->update(state::kNoEntity);
     if (b->unitPanel)
-        b->unitPanel->setEntity(kNoEntity);
+        b->unitPanel->setEntity(state::kNoEntity);
 }
 
 void UnitPanels::showFullWeapons(BoundHud& b, bool shown)

@@ -234,6 +234,7 @@ void ArmiesListController::refreshList()
     const float firstY = nameTemplate->getPositionY() + span;
     const float flagOffset = m_template[0] != nullptr ? m_template[0]->getPositionY() - nameTemplate->getPositionY()
                                                       : 0.0f;
+    loadFlagSheet(m_mod);
     for (size_t i = 0; i < m_names.size(); ++i) {
         if (i >= m_rows.size()) {
             Row row{};

@@ -93,6 +93,7 @@ void ArmiesPlayController::setPlayerChoices(const std::vector<armies::PlayerChoi
     ax::Node* parent = m_first.flag->getParent();
     ArmyRowWidgets current = m_first;
     m_rows.clear();
+    loadFlagSheet(m_mod);
     for (size_t i = 0; i < m_choices.size(); ++i) {
         if (i > 0) {
             current.flag = armiesplay::cloneBelow(current.flag, parent, rowHeight);

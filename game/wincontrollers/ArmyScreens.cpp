@@ -79,7 +79,6 @@ void fillArmyRow(const ArmyRowWidgets& row, const std::string& name, armies::Arm
     if (spec == nullptr || spec->side() == nullptr)
         return;
     const staticmodel::SideSpec& side = *spec->side();
-    loadFlagSheet(mod);
     ax::SpriteFrameCache* frames = ax::SpriteFrameCache::getInstance();
     std::string frameName = flagFrameName(mod, side.code);
     if (frames->findFrame(frameName) == nullptr && !side.fallbackCode.empty())

@@ -33,7 +33,7 @@ struct ArmyRowWidgets {
 
 // Fills the row of the army file `name`: the flag of its specification's side (the fallback code's
 // flag when the side's own is missing), the era's title and "points/limit"; the name always. An
-// army that cannot be read gets only its name.
+// army that cannot be read gets only its name. The flags' sheet is loaded first (loadFlagSheet).
 void fillArmyRow(const ArmyRowWidgets& row, const std::string& name, armies::ArmySpecList& specs,
     const staticmodel::Mod& mod);
 // The sprite frame of a side's flag: "<overlay buttons texture>/flag-<code>.png".

@@ -19,6 +19,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gameui/EventLogView.h"
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
 #include "menuui/UILookup.h"
@@ -281,6 +282,27 @@ protected:
     std::unique_ptr<AppController> controller;
     int started = 0;
     int completed = 0;
+};
+
+// The battle screen on the sample Quatre Bras, started, with the units the tests drive.
+class QuatreBrasScreen : public BattleScreenTest {
+protected:
+    static constexpr uint32_t kLineInfantry = 10; // British line infantry, musket
+    static constexpr uint32_t kFrenchLine = 40;
+
+    void SetUp() override
+    {
+        BattleScreenTest::SetUp();
+        startQuatreBras();
+    }
+    // The French line two hexes from the British line, in its sight.
+    int32_t frenchInRange()
+    {
+        const int32_t hex = emptyHexAt(hexOf(kLineInfantry), 2);
+        place(kFrenchLine, hex);
+        return hex;
+    }
+    gameui::EventLogView& eventLog() { return application.windows()->battle().eventLog(); }
 };
 
 } // namespace battlescreen

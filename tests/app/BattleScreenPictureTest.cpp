@@ -21,8 +21,6 @@ namespace battlescreen::pictures {
 
 namespace {
 
-constexpr uint32_t kLineInfantry = 10; // British line infantry, musket
-constexpr uint32_t kFrenchLine = 40;
 constexpr uint32_t kSecondFrench = 41;
 constexpr uint32_t kGun = 21; // British foot artillery, deployed
 
@@ -31,15 +29,8 @@ constexpr uint32_t kGun = 21; // British foot artillery, deployed
 // The battle screen drawn after each step and compared with its picture in
 // tests/reference/battle-screen/ (VANDREL_UPDATE_REFERENCE=1 draws them again at scale 1: look at
 // each before committing it). The same screen at scale 2, halved, is the same picture.
-class BattleScreenPictures : public BattleScreenTest {
+class BattleScreenPictures : public QuatreBrasScreen {
 protected:
-    void SetUp() override
-    {
-        BattleScreenTest::SetUp();
-        startQuatreBras();
-    }
-    gameui::EventLogView& eventLog() { return application.windows()->battle().eventLog(); }
-
     void drawEachStepAndCompare(const std::string& suffix)
     {
         constexpr int kLevels = 8;
@@ -60,9 +51,7 @@ protected:
             {"ranged-preview",
                 [&] {
                     game().config().setBool("combat-analysis-enabled", true);
-                    // The French line two hexes from the British line, in its sight.
-                    const int32_t target = emptyHexAt(hexOf(kLineInfantry), 2);
-                    place(kFrenchLine, target);
+                    const int32_t target = frenchInRange();
                     run("selectEntity(" + std::to_string(kLineInfantry) + ");");
                     tapHex(target);
                 }},
@@ -101,23 +90,9 @@ protected:
             const ax::NativeView* view = ax::Window::getMain().getRootView();
             ASSERT_NE(view, nullptr);
             ASSERT_TRUE(halved(view->getDrawable(), view->getDrawable().getWidth() / kWidth).savePng(drawn, error)) << error;
-            if (update) {
-                std::filesystem::create_directories(references);
-                std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
-            }
             // At scale 2 the art is drawn at twice the pixels and halved: its edges are compared softened.
-            const int off = suffix.empty() ? vdl::test::pixelsOff(drawn, reference, kLevels)
-                                           : vdl::test::pixelsOffSoftened(drawn, reference, kLevels, 2);
-            if (off < 0 || off > kMostPixelsOff) {
-                std::filesystem::create_directories(failures);
-                std::filesystem::copy_file(drawn, failures + step.name + suffix + "-actual.png",
-                    std::filesystem::copy_options::overwrite_existing);
-                const std::string differences = failures + step.name + suffix + "-difference.png";
-                if (suffix.empty())
-                    vdl::test::pixelsOff(drawn, reference, kLevels, differences);
-                else
-                    vdl::test::pixelsOffSoftened(drawn, reference, kLevels, 2, differences);
-            }
+            const int off = vdl::test::compareWithReference(drawn, reference, update, failures,
+                std::string(step.name) + suffix, kLevels, suffix.empty() ? 0 : 2, kMostPixelsOff);
             EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
             EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing is in " << failures;
         }
@@ -193,14 +168,8 @@ TEST_F(ResizedBattlePictures, TheResizedScreenMatchesItsReferencePictures)
         std::string error;
         ASSERT_TRUE(view->getDrawable().savePng(drawn, error)) << error;
         const std::string reference = references + name + ".png";
-        if (std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr)
-            std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
-        const int off = vdl::test::pixelsOff(drawn, reference, 8);
-        if (off < 0 || off > 1200 * 700 / 500) {
-            std::filesystem::create_directories(failures);
-            std::filesystem::copy_file(drawn, failures + name + "-actual.png", std::filesystem::copy_options::overwrite_existing);
-            vdl::test::pixelsOff(drawn, reference, 8, failures + name + "-difference.png");
-        }
+        const int off = vdl::test::compareWithReference(drawn, reference,
+            std::getenv("VANDREL_UPDATE_REFERENCE") != nullptr, failures, name, 8, 0, 1200 * 700 / 500);
         EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
         EXPECT_LE(off, 1200 * 700 / 500) << off << " pixels differ; the drawing is in " << failures;
     }

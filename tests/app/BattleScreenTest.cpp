@@ -55,9 +55,7 @@ namespace battlescreen {
 
 namespace {
 
-constexpr uint32_t kLineInfantry = 10; // British line infantry, musket
 constexpr uint32_t kSecondLine = 11;
-constexpr uint32_t kFrenchLine = 40;
 
 size_t countOf(const gameui::InGameUI::HexOrderMap& map, orders::OrderType type)
 {
@@ -69,22 +67,9 @@ size_t countOf(const gameui::InGameUI::HexOrderMap& map, orders::OrderType type)
 
 } // namespace
 
-class BattleScreenPlay : public BattleScreenTest {
+class BattleScreenPlay : public QuatreBrasScreen {
 protected:
-    void SetUp() override
-    {
-        BattleScreenTest::SetUp();
-        startQuatreBras();
-    }
-    // The French line two hexes from the British line, in its sight.
-    int32_t frenchInRange()
-    {
-        const int32_t hex = emptyHexAt(hexOf(kLineInfantry), 2);
-        place(kFrenchLine, hex);
-        return hex;
-    }
     uint32_t actionPoints() { return game().entities().getSideActionPoints(game().players().getLocalPlayer())->points; }
-    gameui::EventLogView& eventLog() { return application.windows()->battle().eventLog(); }
     bool logHas(const std::string& text)
     {
         const auto& lines = eventLog().lines();

@@ -19,6 +19,7 @@
 #include "ui/Text.h"
 #include "ui/TextBMFont.h"
 #include "ui/TextField.h"
+#include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace windowlayout {
@@ -285,18 +286,7 @@ TEST_P(WindowLayoutTest, TheStartMenusButtonPairsKeepToTheColumn)
     programscene::runFrames(3);
     ax::Node* root = windows.controllerOf("start-menu")->getRootNode();
     ASSERT_NE(root, nullptr);
-    const auto find = [&](const std::string& name) -> const ax::Node* {
-        const ax::Node* found = nullptr;
-        const std::function<void(const ax::Node*)> seek = [&](const ax::Node* node) {
-            if (node->getName() == name)
-                found = node;
-            for (const ax::Node* child : node->getChildren())
-                if (found == nullptr)
-                    seek(child);
-        };
-        seek(root);
-        return found;
-    };
+    const auto find = [&](std::string_view name) { return menuui::findChildByName(root, name); };
     const ax::Node* column = find("campaignButton");
     ASSERT_NE(column, nullptr);
     const ax::Rect full = box(column);

@@ -86,17 +86,8 @@ TEST_P(WindowScreenshotTest, EveryWindowMatchesItsReferencePicture)
         const ax::NativeView* view = ax::Window::getMain().getRootView();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->getDrawable().savePng(drawn, error)) << error;
-        if (update) {
-            std::filesystem::create_directories(kReferences);
-            std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
-        }
-        const int off = vdl::test::pixelsOff(drawn, reference, kLevels);
-        if (off < 0 || off > kMostPixelsOff) {
-            std::filesystem::create_directories(failures);
-            std::filesystem::copy_file(drawn, failures + window.name + "-actual.png",
-                std::filesystem::copy_options::overwrite_existing);
-            vdl::test::pixelsOff(drawn, reference, kLevels, failures + window.name + "-difference.png");
-        }
+        const int off =
+            vdl::test::compareWithReference(drawn, reference, update, failures, window.name, kLevels, 0, kMostPixelsOff);
         EXPECT_GE(off, 0) << "no reference of the same size: " << reference;
         EXPECT_LE(off, kMostPixelsOff) << off << " pixels differ; the drawing and the differences are in " << failures;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,27 @@ inline int pixelsOffSoftened(const std::string& drawn, const std::string& refere
     const std::string& differencePath = std::string())
 {
     return comparePictures(drawn, reference, levels, differencePath, radius);
+}
+
+// A drawn picture against its reference in the repository: with `update` the drawing first becomes
+// the reference; when more than `mostOff` pixels differ (or no reference of the same size exists)
+// the drawing and the differences are kept in `failures` as <stem>-actual.png and
+// <stem>-difference.png. `radius` 0 compares pixel for pixel, else softened as pixelsOffSoftened.
+// The pixels off, negative without a reference of the same size.
+inline int compareWithReference(const std::string& drawn, const std::string& reference, bool update,
+    const std::string& failures, const std::string& stem, int levels, int radius, int mostOff)
+{
+    if (update) {
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+        std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
+    }
+    const int off = comparePictures(drawn, reference, levels, std::string(), radius);
+    if (off < 0 || off > mostOff) {
+        std::filesystem::create_directories(failures);
+        std::filesystem::copy_file(drawn, failures + stem + "-actual.png", std::filesystem::copy_options::overwrite_existing);
+        comparePictures(drawn, reference, levels, failures + stem + "-difference.png", radius);
+    }
+    return off;
 }
 
 } // namespace vdl::test

@@ -138,24 +138,21 @@ TEST_F(LabelTest, AKerningPairMovesItsSecondCharacterAndNoOther) {
   ASSERT_NE(label, nullptr);
   FontAtlas* atlas = label->getFontAtlas();
   ASSERT_NE(atlas, nullptr);
-  const float scale = 1.0f;  // a label made at its font's size draws its glyphs one to one
   ASSERT_LT(atlas->getKerning(U'T', U'a'), -0.5f);
   ASSERT_EQ(atlas->getKerning(U'a', U'p'), 0.0f);
   const char32_t text[] = {U'T', U'a', U'p'};
-  float expectedLeft[3] = {0.0f, 0.0f, 0.0f};
   FontLetterDefinition defs[3];
   for (int i = 0; i < 3; ++i)
     ASSERT_TRUE(atlas->getLetterDefinitionForChar(text[i], defs[i]));
-  for (int i = 1; i < 3; ++i)
-    expectedLeft[i] = expectedLeft[i - 1] + (defs[i - 1].xAdvance + atlas->getKerning(text[i - 1], text[i])) * scale;
+  // A label made at its font's size draws its glyphs one to one.
   for (int i = 1; i < 3; ++i) {
     Sprite* previous = label->getLetter(i - 1);
     Sprite* letter = label->getLetter(i);
     ASSERT_NE(previous, nullptr);
     ASSERT_NE(letter, nullptr);
-    const float previousPen = previous->getPositionX() - previous->getContentSize().width / 2.0f - defs[i - 1].offsetX * scale;
-    const float pen = letter->getPositionX() - letter->getContentSize().width / 2.0f - defs[i].offsetX * scale;
-    EXPECT_NEAR(pen - previousPen, expectedLeft[i] - expectedLeft[i - 1], 0.01f) << "letter " << i;
+    const float previousPen = previous->getPositionX() - previous->getContentSize().width / 2.0f - defs[i - 1].offsetX;
+    const float pen = letter->getPositionX() - letter->getContentSize().width / 2.0f - defs[i].offsetX;
+    EXPECT_NEAR(pen - previousPen, defs[i - 1].xAdvance + atlas->getKerning(text[i - 1], text[i]), 0.01f) << "letter " << i;
   }
 }
 

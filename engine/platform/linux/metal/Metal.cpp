@@ -651,7 +651,7 @@ public:
   void drawIndexedPrimitives(PrimitiveType type, size_t indexCount, IndexType indexType,
                              const std::shared_ptr<Buffer>& indexBuffer, size_t indexBufferOffset,
                              size_t instanceCount) override {
-    if (indexBuffer == nullptr || !prepare()) {
+    if (indexBuffer == nullptr || _pipeline == nullptr) {
       return;
     }
     const size_t indexBytes = indexType == IndexType::UInt16 ? 2 : 4;
@@ -659,7 +659,8 @@ public:
       report("Metal: an indexed draw past the end of its index buffer was refused");
       return;
     }
-    if (drawsDiscarded()) {
+    // A discarded draw is still checked above, but sets no state.
+    if (drawsDiscarded() || !prepare()) {
       return;
     }
     static_cast<GlBuffer&>(*indexBuffer).sync(GL_ELEMENT_ARRAY_BUFFER);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <type_traits>
 #include <typeinfo>
 
 #include "base/AffineTransform.h"
@@ -35,10 +34,8 @@ bool isZero(const ax::Rect& r) {
 }
 
 // The child as a bone, or null; a plain bone is told by its type alone, without a cast's search.
-template <class N>
-auto* asBone(N* child) {
-    using Result = std::conditional_t<std::is_const_v<N>, const Bone, Bone>;
-    return typeid(*child) == typeid(Bone) ? static_cast<Result*>(child) : dynamic_cast<Result*>(child);
+Bone* asBone(ax::Node* child) {
+    return typeid(*child) == typeid(Bone) ? static_cast<Bone*>(child) : dynamic_cast<Bone*>(child);
 }
 
 }  // namespace armature_cpp
@@ -357,18 +354,19 @@ void Armature::draw(ax::Renderer* renderer, const ax::Mat4& transform, uint32_t 
     static const ax::BlendFunc kStraightAlpha{ax::backend::BlendFactor::SRC_ALPHA,
                                               ax::backend::BlendFactor::ONE_MINUS_SRC_ALPHA};
     const size_t count = _children.size();
+    // Each child is told a bone or not once: the look-ahead's answer is the next turn's.
+    Bone* next = count > 0 ? armature_cpp::asBone(_children.at(0)) : nullptr;
     for (size_t i = 0; i < count; ++i) {
         ax::Node* child = _children.at(i);
+        Bone* bone = next;
+        next = i + 1 < count ? armature_cpp::asBone(_children.at(i + 1)) : nullptr;
         // Bones and their skins lie scattered in memory: ask for the next ones early.
         if (i + 2 < count) {
             __builtin_prefetch(_children.at(i + 2));
         }
-        if (i + 1 < count) {
-            if (const Bone* next = armature_cpp::asBone(_children.at(i + 1))) {
-                __builtin_prefetch(next->getDisplayRenderNode());
-            }
+        if (next) {
+            __builtin_prefetch(next->getDisplayRenderNode());
         }
-        Bone* bone = armature_cpp::asBone(child);
         if (!bone) {
             child->visit(renderer, transform, flags);
             continue;
