@@ -375,9 +375,10 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     if (auto* counter = turnCounter(game)) {
         result.gameTurns = counter->gameTurn;
         if (counter->stage == components::TurnCounterStage::Over) {
-            const auto name = result.sideNames.find(counter->winner);
-            result.outcome = counter->winner == 0xFFFFFFFFu ? "draw"
-                : (name != result.sideNames.end() ? name->second : "side " + std::to_string(counter->winner)) + " wins";
+            const uint32_t winner = state::battleWinner(game.entities());
+            const auto name = result.sideNames.find(winner);
+            result.outcome = winner == state::kNoEntity ? "draw"
+                : (name != result.sideNames.end() ? name->second : "side " + std::to_string(winner)) + " wins";
             result.reason = game.session().endingText();
             const scores::BattleReport report(game.entities(), game.players(), game.session().getScenarioPath(), game.mod());
             game.log().logBattleReport(report);

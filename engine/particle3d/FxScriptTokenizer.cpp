@@ -49,7 +49,8 @@ void FxScriptTokenizer::tokenize(const char* text, size_t length, const std::str
                 lexeme.assign(1, c);
                 state = LexState::Variable;
             } else if (isBlank(c)) {
-            } else if (isLineEnd(c)) {
+            } else if (isLineEnd(c) || c == ':' || c == '{' || c == '}') {
+                // A brace or colon is a token of its own wherever it stands, as it is inside a word.
                 emitToken(std::string(1, c), line, file, tokens);
             } else {
                 lexeme.assign(1, c);

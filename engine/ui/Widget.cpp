@@ -296,7 +296,11 @@ const Vec2& Widget::getPositionPercent() {
 }
 
 void Widget::setIgnoreSize(bool ignore) {
+    // Keep-custom-size holds the size given. Turning ignore size off still clears the flag, or the
+    // next layout pass (entering the scene, a parent's resize) would bring back the renderer's size.
     if (_unifySize) {
+        if (!ignore)
+            _ignoreSize = false;
         setContentSize(_customSize);
         return;
     }

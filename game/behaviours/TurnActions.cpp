@@ -53,6 +53,7 @@
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
+#include "utils/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,7 +272,7 @@ void EndTurnAction::endTurn(BehaviourContext& context, components::TurnCounterCo
     const auto current = std::find(order.begin(), order.end(), counter.phasingSide);
     const bool wraps = current == order.end() || current + 1 == order.end();
     const uint32_t nextSide = wraps ? counter.firstSide : *(current + 1);
-    const int32_t nextTurn = wraps ? counter.gameTurn + 1 : counter.gameTurn;
+    const int32_t nextTurn = wraps ? vdl::utils::saturatingAdd(counter.gameTurn, 1) : counter.gameTurn;
     if (counter.stage == Stage::Pregame && wraps) {
         logger_log(LOGGER_WARNING, "EndTurnAction: Ending pregame turn, but all sides have had their player turn. "
                                    "EndPhase should have been used in this situation.");

@@ -16,6 +16,8 @@
 #include "staticmodel/TransporterSpec.h"
 #include "staticmodel/TransporterSpecManager.h"
 
+#include "utils/Saturating.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -134,13 +136,13 @@ void countLoss(uint32_t entity, EntityAccess& entities)
     auto* side = entities.getComponent<SideComponent>(allegiance->side);
     if (side == nullptr)
         return;
-    side->lossesCount += 1;
+    side->lossesCount = vdl::utils::saturatingAdd(side->lossesCount, 1);
     if (const auto* points = entities.getComponent<VictoryPointsComponent>(entity)) {
         const float withEarlier = points->value + static_cast<float>(side->lossesVictoryPoints);
         const float withMerged =
             points->mergedValue + static_cast<float>(keyed::toInteger<int32_t>(withEarlier, keyed::Round::TowardZero));
         side->lossesVictoryPoints = keyed::toInteger<int32_t>(withMerged, keyed::Round::TowardZero);
-        side->lossesCount += static_cast<int32_t>(points->mergedCount);
+        side->lossesCount = vdl::utils::saturatingAdd(side->lossesCount, points->mergedCount);
     }
 }
 

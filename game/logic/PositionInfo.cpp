@@ -29,6 +29,9 @@ namespace {
 // A unit this high above the ground or higher flies.
 constexpr float kAirborneHeight = 0.2f;
 constexpr float kLengthEpsilon = 1.1920929e-7f;
+// Markers of the listed-entity table in place of a hex index.
+constexpr int32_t kSpreadOut = -2;
+constexpr int32_t kTakenOut = -1;
 
 // The hex side the entity faces; 0 without a Facing.
 int facingOf(const state::EntityManager& entities, uint32_t id)
@@ -91,6 +94,7 @@ void PositionInfo::releaseLists()
         }
     }
     m_hexLists.clear();
+    m_listed.clear();
 }
 
 void PositionInfo::appendToHex(int32_t hexIndex, uint32_t id)
@@ -121,6 +125,7 @@ void PositionInfo::rebuild()
         }
     }
     m_hexLists.assign(count, nullptr);
+    m_listed.clear();
 
     // The holders in id order, each with its component, so no id is looked up again; the few
     // entities that occupy more than one hex are walked beside them in the same order.
@@ -143,10 +148,12 @@ void PositionInfo::rebuild()
         if (index < 0)
             continue;
         appendToHex(index, id);
+        m_listed.emplace_back(id, index);
         while (obstruction != m_scratchObstructions.end() && obstruction->first < id)
             ++obstruction;
         if (obstruction == m_scratchObstructions.end() || obstruction->first != id)
             continue;
+        m_listed.back().second = kSpreadOut;
         const uint32_t occupied = obstruction->second;
         const int facing = facingOf(m_entities, id);
         const staticmodel::Hex* hex = m_world->hexAt(index);
@@ -158,6 +165,26 @@ void PositionInfo::rebuild()
         }
     }
     m_dirty = false;
+}
+
+void PositionInfo::entityDestroyed(uint32_t id)
+{
+    if (m_dirty)
+        return;
+    // Ids were listed in increasing order, so each hex list and the table are sorted.
+    const auto listed = std::lower_bound(m_listed.begin(), m_listed.end(), id,
+        [](const std::pair<uint32_t, int32_t>& entry, uint32_t wanted) { return entry.first < wanted; });
+    if (listed == m_listed.end() || listed->first != id || listed->second == kTakenOut)
+        return;
+    if (listed->second == kSpreadOut) {
+        m_dirty = true;
+        return;
+    }
+    IdList* list = m_hexLists[static_cast<size_t>(listed->second)];
+    const auto at = std::lower_bound(list->begin(), list->end(), id);
+    if (at != list->end() && *at == id)
+        list->erase(at);
+    listed->second = kTakenOut;
 }
 
 // ---- Direct queries ------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // Where entities stand: the hex under an entity, the hexes it occupies, the entities in a hex or
 // around it, its 3D position, whether it flies, and where it leaves the map. A per-hex index of
 // entity ids is rebuilt lazily from the Position components after the index was marked dirty: the
-// entity store marks it when a Position appears or goes, an entity is destroyed or the store is
-// cleared; code that moves an entity by changing its Position marks it itself.
+// entity store marks it when a Position appears or goes or the store is cleared; code that moves
+// an entity by changing its Position marks it itself. A destroyed entity leaves the lists it was
+// put in at once, without a rebuild, so removing many entities costs no more than each removal.
 #pragma once
 
 #include "base/Vec2.h"
@@ -51,6 +52,9 @@ public:
     void reset();
     // Makes the index rebuild on its next use; nothing else.
     void markDirty() override { m_dirty = true; }
+    // Takes the entity out of the lists it was put in by the last rebuild; the lists stay as a
+    // rebuild would make them, so no rebuild is asked for.
+    void entityDestroyed(uint32_t id) override;
     bool isDirty() const { return m_dirty; }
     // Rebuilds the per-hex lists from the Position components now (the list queries do it when dirty).
     void rebuild();
@@ -112,6 +116,9 @@ private:
     std::vector<std::unique_ptr<IdList>> m_ownedLists;
     std::vector<std::pair<uint32_t, const components::PositionComponent*>> m_scratchPositions;
     std::vector<std::pair<uint32_t, uint32_t>> m_scratchObstructions; // id, occupied-sides mask
+    // Every entity the last rebuild listed, in id order, with the one hex whose list holds it;
+    // kSpreadOut for an entity listed in several hexes, kTakenOut once it was destroyed.
+    std::vector<std::pair<uint32_t, int32_t>> m_listed;
     bool m_dirty = false;
     const staticmodel::World* m_world = nullptr;
     const staticmodel::MapGrid* m_grid = nullptr;

@@ -235,7 +235,9 @@ void ScriptQueries::registerSideQueries(scripting::QueryManager& q)
         return record != nullptr ? static_cast<float>(record->adHocVPs) : 0.0f;
     });
     q.addQuery("score", "f", [this](float s) {
-        const auto* record = sideRecord(static_cast<uint32_t>(static_cast<int64_t>(std::trunc(s))));
+        // Only a number that can name an entity is converted; anything else names no side.
+        const bool named = s >= 0.0f && s < 4294967296.0f;
+        const auto* record = named ? sideRecord(static_cast<uint32_t>(s)) : nullptr;
         return record != nullptr ? record->score : 0.0f;
     });
 }

@@ -85,11 +85,12 @@ BattleReport::BattleReport(const state::EntityManager& entities, const core::Pla
     , m_networkGame(players.isNetworkGame())
 {
     const uint32_t local = players.getLocalPlayer();
-    if (const auto* counter = state::turnCounter(entities)) {
-        if (counter->winner == 0xFFFFFFFFu)
+    if (state::turnCounter(entities) != nullptr) {
+        const uint32_t winner = state::battleWinner(entities);
+        if (winner == state::kNoEntity)
             m_localOutcome = GameOutcome::Draw;
         else
-            m_localOutcome = counter->winner == local ? GameOutcome::Victory : GameOutcome::Defeat;
+            m_localOutcome = winner == local ? GameOutcome::Victory : GameOutcome::Defeat;
     }
     m_scoringType = modScoring;
     const std::vector<uint32_t> sides = entities.holdersInIdOrder(components::ComponentType::Side);

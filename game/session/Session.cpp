@@ -712,8 +712,9 @@ void Session::autosave()
     }
     turn.turnNumber = counter->gameTurn;
     if (over) {
-        turn.draw = counter->winner == 0xFFFFFFFFu;
-        turn.winnerIndex = turn.draw ? -1 : indexOf(counter->winner);
+        const uint32_t winner = state::battleWinner(m_deps.entities);
+        turn.draw = winner == state::kNoEntity;
+        turn.winnerIndex = turn.draw ? -1 : indexOf(winner);
     }
     turn.stepIndex = counter->stepIndex;
     for (const uint32_t side : m_deps.entities.holdersInIdOrder(components::ComponentType::Side)) {

@@ -27,9 +27,11 @@
 #include "state/SpawnableManager.h"
 #include "logic/Spawner.h"
 #include "utils/Log.h"
+#include "utils/Saturating.h"
 #include "utils/StringPool.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace scripting {
 
@@ -106,20 +108,31 @@ void StateCommands::gameOver()
     const std::vector<uint32_t> sides = m_entities.holdersInIdOrder(ComponentType::Side);
     if (!counter || counter->stage == components::TurnCounterStage::Over || sides.empty())
         return;
-    uint32_t winner = 0;
-    float best = 1.1754944e-38f;
-    bool tie = false;
+    // Only a side of the battle can win. A NaN score counts below every other, so it neither wins
+    // nor shares the lead with a number; two top scores within the epsilon make a draw.
+    const auto scoreOf = [this](uint32_t side) {
+        return m_entities.getComponent<components::SideComponent>(side)->score;
+    };
+    bool anyNumber = false;
+    float best = 0.0f;
     for (const uint32_t side : sides) {
-        const float score = m_entities.getComponent<components::SideComponent>(side)->score;
-        if (score > best + kEpsilon) {
-            winner = side;
+        const float score = scoreOf(side);
+        if (!std::isnan(score) && (!anyNumber || score > best)) {
             best = score;
-            tie = false;
-        } else if (score >= best - kEpsilon) {
-            tie = true;
+            anyNumber = true;
         }
     }
-    endGame(tie ? kNone : winner);
+    uint32_t winner = kNone;
+    int leaders = 0;
+    for (const uint32_t side : sides) {
+        const float score = scoreOf(side);
+        const bool leads = anyNumber ? !std::isnan(score) && score >= best - kEpsilon : true;
+        if (leads) {
+            winner = side;
+            ++leaders;
+        }
+    }
+    endGame(leaders == 1 ? winner : kNone);
 }
 
 void StateCommands::setSide(uint32_t entity, uint32_t side)
@@ -132,19 +145,20 @@ void StateCommands::setSide(uint32_t entity, uint32_t side)
     }
     if (allegiance->side == side)
         return;
-    int32_t count = 1;
+    using vdl::utils::saturatingAdd;
+    int64_t count = 1;
     int32_t points = 0;
     if (const auto* vp = m_entities.getComponent<components::VictoryPointsComponent>(entity)) {
-        count = static_cast<int32_t>(vp->mergedCount) + 1;
-        points = static_cast<int32_t>(vp->value + vp->mergedValue);
+        count = int64_t{vp->mergedCount} + 1;
+        points = vdl::utils::truncatedToInt32(vp->value + vp->mergedValue);
     }
     if (auto* old = m_entities.getComponent<components::SideComponent>(allegiance->side)) {
-        old->lossesCount += count;
-        old->lossesVictoryPoints += points;
+        old->lossesCount = saturatingAdd(old->lossesCount, count);
+        old->lossesVictoryPoints = saturatingAdd(old->lossesVictoryPoints, points);
     }
     if (auto* gained = m_entities.getComponent<components::SideComponent>(side)) {
-        gained->spawnedUnitCount += count;
-        gained->spawnedUnitVictoryPoints += points;
+        gained->spawnedUnitCount = saturatingAdd(gained->spawnedUnitCount, count);
+        gained->spawnedUnitVictoryPoints = saturatingAdd(gained->spawnedUnitVictoryPoints, points);
     }
     allegiance->side = side;
     m_events.fire(EventData::make(EventTypeId::ChangeSides, entity));
@@ -156,7 +170,8 @@ void StateCommands::removeEntity(uint32_t entity)
     const auto* vp = m_entities.getComponent<components::VictoryPointsComponent>(entity);
     if (allegiance && vp && !m_entities.getComponent<components::ControlPointComponent>(entity)) {
         if (auto* side = m_entities.getComponent<components::SideComponent>(allegiance->side))
-            side->exitedUnitVictoryPoints = static_cast<int32_t>(static_cast<float>(side->exitedUnitVictoryPoints) + vp->value);
+            side->exitedUnitVictoryPoints =
+                vdl::utils::truncatedToInt32(static_cast<float>(side->exitedUnitVictoryPoints) + vp->value);
     }
     m_entities.destroyEntity(entity, 1);
     m_events.fire(EventData::make(EventTypeId::EntityRemoved, entity));
@@ -331,7 +346,7 @@ void StateCommands::registerSideCommands()
     }, "", self);
     m_commands.registerCommand("scoreAdHocVPs", [sideOf](uint32_t side, int32_t amount) {
         if (auto* component = sideOf(side))
-            component->adHocVPs += amount;
+            component->adHocVPs = vdl::utils::saturatingAdd(component->adHocVPs, amount);
         else
             logger_log(LOGGER_WARNING, "No such Side in scoreAdHocVPs: %u", side);
     }, "", self);

@@ -232,7 +232,8 @@ void EntityManager::destroyEntity(EntityID id, int reason)
         const std::optional<EntityID> largest = m_records.largestInRangeOf(id);
         m_nextTransientId = largest ? *largest + 1 : kFirstTransientId;
     }
-    markPositionsDirty();
+    if (m_positions != nullptr)
+        m_positions->entityDestroyed(id);
     if (m_systems != nullptr)
         m_systems->entityRemoved(id);
 }

@@ -5,12 +5,16 @@
 
 #include "staticmodel/Forward.h"
 
+#include <cstdint>
+
 namespace state {
 
 class PositionListener {
 public:
-    // A Position appeared, went, or an entity holding one was destroyed.
+    // A Position appeared or went.
     virtual void markDirty() = 0;
+    // The entity was destroyed (with or without a Position); its components are gone.
+    virtual void entityDestroyed(uint32_t id) = 0;
     // The scenario's World, attached to the store.
     virtual void attachWorld(const staticmodel::World& world) = 0;
     // The store let its World go.

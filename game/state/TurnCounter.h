@@ -12,4 +12,16 @@ inline components::TurnCounterComponent* turnCounter(const EntityManager& entiti
     return holder == kNoEntity ? nullptr : entities.getComponent<components::TurnCounterComponent>(holder);
 }
 
+// The side that won the battle: the turn counter's winner when the battle is over and that winner
+// is a side of it; kNoEntity for a draw, a battle still going, or a winner that names no side.
+inline EntityID battleWinner(const EntityManager& entities)
+{
+    const components::TurnCounterComponent* counter = turnCounter(entities);
+    if (counter == nullptr || counter->stage != components::TurnCounterStage::Over)
+        return kNoEntity;
+    const bool isSide = counter->winner != kNoEntity
+        && entities.hasComponents(counter->winner, components::componentBit(components::ComponentType::Side));
+    return isSide ? counter->winner : kNoEntity;
+}
+
 } // namespace state

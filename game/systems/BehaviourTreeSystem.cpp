@@ -23,6 +23,7 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "utils/Log.h"
+#include "utils/Saturating.h"
 
 #include <algorithm>
 #include <string>
@@ -136,7 +137,7 @@ void BehaviourTreeSystem::update(bool, float dt)
         if (busyNow.size() > before) {
             logger_log(LOGGER_INFO, "Entity %u became active", id);
             if (before == 0) {
-                counter->stepIndex += 1;
+                counter->stepIndex = vdl::utils::saturatingAdd(counter->stepIndex, 1);
                 m_events.fire(EventData(EventTypeId::ActionStarted));
             }
         } else if (busyNow.size() < before) {

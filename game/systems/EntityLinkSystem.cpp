@@ -130,10 +130,12 @@ void EntityLinkSystem::update(bool, float dt)
         if (m_entities.getComponent<components::ChildLinksComponent>(id) != nullptr && !hasOwnParent(id))
             m_queue.push_back(id);
     }
+    m_laidOut.clear();
     while (!m_queue.empty()) {
         const uint32_t parent = m_queue.front();
         m_queue.pop_front();
-        layOutMembers(parent, dt);
+        if (m_laidOut.insert(parent).second)
+            layOutMembers(parent, dt);
     }
     m_moves.wheelTurns().clear();
     m_spawnedOnMorph.clear();
@@ -153,6 +155,9 @@ void EntityLinkSystem::layOutMembers(uint32_t parent, float dt)
         logger_log(LOGGER_WARNING, "Entity %u lacks facing com", parent);
         return;
     }
+    // A formation is laid out around its parent's place; without one there is nothing to follow.
+    if (m_entities.getComponent<components::PositionComponent>(parent) == nullptr)
+        return;
     bool wheelStarted = false;
     for (const MoveSystem::WheelTurn& turn : m_moves.wheelTurns()) {
         if (turn.entity == parent) {

@@ -100,6 +100,8 @@ private:
     std::set<uint32_t> m_spawnedOnMorph;
     std::map<uint32_t, ax::Vec2> m_wheelDirection;
     std::deque<uint32_t> m_queue;
+    // The parents laid out in this update: links that loop back are not followed twice.
+    std::set<uint32_t> m_laidOut;
 };
 
 } // namespace systems

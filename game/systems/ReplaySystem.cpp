@@ -25,6 +25,7 @@
 #include "replay/RemoteStep.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
+#include "utils/Saturating.h"
 
 #include <charconv>
 #include <cinttypes>
@@ -176,7 +177,7 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
     const components::TurnCounterComponent* counter = turnCounter();
     if (!replayed && counter != nullptr && isNetworkGame() && side == m_players.getLocalPlayer()) {
         const replay::RemoteStep step(order, localStateHash());
-        const int32_t stepIndex = counter->stepIndex + 1;
+        const int32_t stepIndex = vdl::utils::saturatingAdd(counter->stepIndex, 1);
         m_services->client.queueStep(step, stepIndex);
         if (order.getType() == orders::OrderType::EndTurn)
             m_lastEndTurnStep = stepIndex;
@@ -260,7 +261,7 @@ void ReplaySystem::next()
         return;
 
     bool dispatched = false;
-    const int32_t stepIndex = counter->stepIndex + 1;
+    const int32_t stepIndex = vdl::utils::saturatingAdd(counter->stepIndex, 1);
     if (counter->pendingEntities.empty() && !m_resyncPending) {
         const replay::RemoteStep* step = m_services->remoteSteps.getStep(stepIndex);
         if (step != nullptr && step->order) {
@@ -317,7 +318,7 @@ void ReplaySystem::checkForOrderFailure(int32_t stepIndex)
         m_retryPending = true;
     } else {
         logger_log(LOGGER_WARNING, "Detected failed step %d - will skip", stepIndex);
-        counter->stepIndex += 1;
+        counter->stepIndex = vdl::utils::saturatingAdd(counter->stepIndex, 1);
         m_retryPending = false;
     }
     armPacing(true, kRetryDelayFrames);
@@ -335,7 +336,7 @@ void ReplaySystem::actionCompleted()
     }
     const int32_t g = client.gameStateStepIndex();
     const bool localPhasing = counter->phasingSide == m_players.getLocalPlayer();
-    const int32_t stepIndex = counter->stepIndex + 1;
+    const int32_t stepIndex = vdl::utils::saturatingAdd(counter->stepIndex, 1);
     const replay::RemoteStep* step = m_services->remoteSteps.getStep(stepIndex);
     if ((!localPhasing || !m_caughtUp) && step != nullptr && step->order) {
         const bool before = counter->stepIndex < g;
@@ -371,7 +372,7 @@ void ReplaySystem::netMessages(const std::vector<net::StepMessage>& messages, bo
     m_services->remoteSteps.storeSteps(messages);
     const components::TurnCounterComponent* counter = turnCounter();
     if (counter != nullptr && counter->pendingEntities.empty() && !m_resyncPending) {
-        const int32_t stepIndex = counter->stepIndex + 1;
+        const int32_t stepIndex = vdl::utils::saturatingAdd(counter->stepIndex, 1);
         const replay::RemoteStep* step = m_services->remoteSteps.getStep(stepIndex);
         if (step != nullptr) {
             if (step->order) {

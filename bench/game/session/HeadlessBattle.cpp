@@ -2,17 +2,25 @@
 // computer and seeded, and played from its first step to its end as fast as it goes (target: at
 // least 1,500 times faster than game time at 60 steps a second, on one core); and composing the
 // game and starting the scenario (part of the 0.2 s from process start to the first step).
+// The same battle with 20,000 remnants that all fade out at once early on: removing them one by
+// one must cost at most 20 times the plain battle.
+#include "components/AllegianceComponent.h"
+#include "components/PositionComponent.h"
+#include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "session/Game.h"
+#include "state/EntityManager.h"
 #include "state/TurnCounter.h"
 #include "utils/Log.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,13 +53,39 @@ bool battleOver(core::Game& game)
     return counter == nullptr || counter->stage == components::TurnCounterStage::Over;
 }
 
-// One whole battle per iteration; composing and starting it is left out of the time.
+// `count` remnants spread over the hexes the units stand on, each a few steps from its end.
+void addRemnants(core::Game& game, int64_t count)
+{
+    state::EntityManager& entities = game.entities();
+    std::vector<ax::Vec3> places;
+    for (const auto& [id, component] : entities.componentsOfType(components::ComponentType::Position))
+        places.push_back(static_cast<const components::PositionComponent&>(*component).position);
+    std::sort(places.begin(), places.end(), [](const ax::Vec3& a, const ax::Vec3& b) {
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    for (int64_t i = 0; i < count && !places.empty(); ++i) {
+        const uint32_t id = entities.createEntity(true);
+        auto position = std::make_unique<components::PositionComponent>();
+        position->position = places[static_cast<size_t>(i) % places.size()];
+        entities.addComponent(std::move(position), id);
+        auto allegiance = std::make_unique<components::AllegianceComponent>();
+        allegiance->side = 1 + static_cast<uint32_t>(i % 2);
+        entities.addComponent(std::move(allegiance), id);
+        auto remnant = std::make_unique<components::RemnantComponent>();
+        remnant->countdown = -18.6f; // fading, gone after a few dozen steps
+        entities.addComponent(std::move(remnant), id);
+    }
+}
+
+// One whole battle per iteration, with `state.range(0)` remnants added at its start; composing and
+// starting it is left out of the time.
 void BM_WholeBattle(benchmark::State& state)
 {
     double steps = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = startBattle();
+        addRemnants(*game, state.range(0));
         const uint64_t first = game->speed().stepsRun();
         state.ResumeTiming();
         while (!battleOver(*game) && game->speed().stepsRun() - first < 200000)
@@ -65,7 +99,7 @@ void BM_WholeBattle(benchmark::State& state)
     // Game seconds (60 steps each) per wall second.
     state.counters["timesGameTime"] = benchmark::Counter(steps / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeBattle)->Arg(0)->Arg(20000)->ArgName("remnants")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComposeAndStartScenario(benchmark::State& state)
 {

@@ -222,6 +222,23 @@ TEST_F(LoadingBarTest, InKeepSizeModeTheFillFollowsAResizeAtOnce) {
     EXPECT_FLOAT_EQ(bar->getBarRenderer()->getContentSize().width, 200.0f);
 }
 
+TEST_F(LoadingBarTest, ABarToldToStopIgnoringItsSizeKeepsItThroughFrames) {
+    for (const bool keepCustomSize : {false, true}) {
+        SCOPED_TRACE(keepCustomSize);
+        LoadingBar* bar = LoadingBar::create();
+        bar->loadImage(uiData("loading-200x16.png"));
+        bar->setKeepCustomSize(keepCustomSize);
+        bar->setIgnoreSize(false);
+        bar->setContentSize(Size(300, 16));
+        scene->addChild(bar);
+        frame();
+        frame();
+        EXPECT_FALSE(bar->isIgnoringSize());
+        EXPECT_EQ(bar->getContentSize(), Size(300, 16));
+        bar->removeFromParent();
+    }
+}
+
 TEST_F(LoadingBarTest, AnEmptyNameChangesNothing) {
     LoadingBar* bar = placed();
     bar->loadImage("");

@@ -3,6 +3,7 @@
 #include "BattleFixture.h"
 #include "game/staticmodel/HexSamplePoints.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/ObstructionComponent.h"
 #include "components/ParentLinkComponent.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(PositionInfoTest, FollowsTheStoreThroughTheDirtyFlag)
     EXPECT_FALSE(battle.positions.isDirty());
 
     battle.entities.destroyEntity(1, 0);
-    EXPECT_TRUE(battle.positions.isDirty()) << "the store marks the index when a Position goes";
+    EXPECT_FALSE(battle.positions.isDirty()) << "a destroyed entity leaves its list without a rebuild";
     std::vector<uint32_t> found;
     battle.positions.findEntitiesInHex(2, 0, found);
     EXPECT_EQ(found, std::vector<uint32_t>{2});
@@ -97,6 +98,50 @@ TEST(PositionInfoTest, FollowsTheStoreThroughTheDirtyFlag)
     EXPECT_FALSE(battle.positions.anyEntityInHexWithComponents(9, 0)) << "the lists go with the World";
     battle.entities.attachWorld(*battle.world);
     EXPECT_TRUE(battle.positions.anyEntityInHexWithComponents(9, 0));
+}
+
+// Every hex's list, in order.
+std::vector<std::vector<uint32_t>> allLists(vdl::test::Battle& battle)
+{
+    std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(battle.world->hexCount()));
+    for (int32_t hex = 0; hex < battle.world->hexCount(); ++hex)
+        battle.positions.findEntitiesInHex(hex, 0, lists[static_cast<size_t>(hex)]);
+    return lists;
+}
+
+TEST(PositionInfoTest, DestroyingEntitiesLeavesTheListsARebuildWouldMake)
+{
+    struct Case {
+        const char* name;
+        std::vector<state::EntityID> destroyed;
+    };
+    const Case cases[] = {
+        {"one of a stack", {5}},
+        {"a whole stack, highest first", {9, 5, 3}},
+        {"an obstruction listed in several hexes", {20}},
+        {"off the map, without a Position, unknown", {30, 31, 99}},
+        {"the same entity twice", {3, 3}},
+        {"every entity", {3, 5, 9, 11, 20, 30, 31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vdl::test::Battle battle(6, 5);
+        for (state::EntityID id : {9u, 3u, 5u})
+            battle.placeAt(id, 7);
+        battle.placeAt(11, 8);
+        battle.placeAt(20, 14);
+        battle.add<components::ObstructionComponent>(20).occupiedSides = 0b000111;
+        battle.add<components::PositionComponent>(30).position = ax::Vec3{-5.0f, 1.0f, 0.0f};
+        battle.add<components::ParentLinkComponent>(31);
+        EXPECT_TRUE(battle.positions.isEntityInHex(7, 9)) << "built before the removals";
+        for (state::EntityID id : c.destroyed)
+            battle.entities.destroyEntity(id, 0);
+        const auto kept = allLists(battle);
+        battle.positions.markDirty();
+        EXPECT_EQ(kept, allLists(battle));
+        for (state::EntityID id : c.destroyed)
+            EXPECT_FALSE(battle.positions.isEntityInHex(7, id) || battle.positions.isEntityInHex(14, id)) << id;
+    }
 }
 
 } // namespace

@@ -358,6 +358,33 @@ TEST_F(BattleReportTest, AnyManualScoreMakesTheWholeReportManualAndZeroTotalsGiv
     EXPECT_EQ(BattleReport(entities, players, "data/x", ScoringType::VP).localScenarioScore(), nullptr);
 }
 
+TEST_F(BattleReportTest, OnlyASideOfTheBattleWins)
+{
+    addSide(1, 50, 0);
+    addSide(2, 50, 0);
+    addTurnCounter(0xFFFFFFFFu);
+    players.local = 1;
+    struct Case {
+        uint32_t winner;
+        components::TurnCounterStage stage;
+        GameOutcome local;
+    } const cases[] = {
+        {1, components::TurnCounterStage::Over, GameOutcome::Victory},
+        {2, components::TurnCounterStage::Over, GameOutcome::Defeat},
+        {0xFFFFFFFFu, components::TurnCounterStage::Over, GameOutcome::Draw},
+        {99, components::TurnCounterStage::Over, GameOutcome::Draw},
+        {50, components::TurnCounterStage::Over, GameOutcome::Draw},
+        {1, components::TurnCounterStage::Playing, GameOutcome::Draw},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.winner);
+        auto* counter = entities.getComponent<components::TurnCounterComponent>(50);
+        counter->winner = c.winner;
+        counter->stage = c.stage;
+        EXPECT_EQ(BattleReport(entities, players, "data/x", ScoringType::Standard).localOutcome(), c.local);
+    }
+}
+
 TEST_F(BattleReportTest, AllZeroScoresGiveZeroMedalsWithoutDividing)
 {
     addSide(1, 0, 0);

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 namespace core {
 namespace {
@@ -511,7 +512,13 @@ TEST_F(GameTest, GameOverDecidesByScore)
     struct Case {
         std::vector<float> scores;
         uint32_t winner;
-    } cases[] = {{{10, 10}, 0xFFFFFFFFu}, {{2, 3}, 2}, {{0, 0}, 0xFFFFFFFFu}, {{5, 1}, 1}};
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Only a side of the battle wins: negative leads count, a NaN score is the lowest.
+    const Case cases[] = {{{10, 10}, 0xFFFFFFFFu}, {{2, 3}, 2}, {{0, 0}, 0xFFFFFFFFu}, {{5, 1}, 1},
+        {{-5, -3}, 2}, {{-5, 0}, 2}, {{-3, -3}, 0xFFFFFFFFu}, {{nan, -1}, 2}, {{-1e30f, nan}, 1},
+        {{nan, nan}, 0xFFFFFFFFu}, {{-inf, nan}, 1}, {{inf, inf}, 0xFFFFFFFFu}};
     for (const Case& c : cases) {
         ASSERT_TRUE(start(kQuatreBras));
         const std::vector<uint32_t> sides = game->entities().holdersInIdOrder(components::ComponentType::Side);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,54 @@ TEST_F(EntityLinkTest, AFormationFollowingATrackLaysItsSlotsAlongTheTrack)
         expectAt(where(12), c.behind);
         expectAt(where(13), c.right);
         for (uint32_t id : {10u, 11u, 12u, 13u})
+            battle.entities.destroyEntity(id, systems::kRemovedByScript);
+    }
+}
+
+TEST_F(EntityLinkTest, LinksThatLoopOrAParentWithoutAPlaceEndTheUpdate)
+{
+    struct Case {
+        const char* name;
+        // Each parent with its members; every entity but 10 has a Position.
+        std::vector<std::pair<uint32_t, std::vector<uint32_t>>> parents;
+        bool parentPlaced;
+    };
+    const Case cases[] = {
+        {"a unit that names itself", {{10, {10, 11}}}, true},
+        {"a nested parent that names itself", {{10, {11}}, {11, {11, 12}}}, true},
+        {"two nested parents that name each other", {{10, {11}}, {11, {12}}, {12, {11}}}, true},
+        {"a formation parent without a Position", {{10, {11, 12}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.parentPlaced)
+            entity(10, {4.0f, 4.0f}, {1.0f, 0.0f});
+        else
+            battle.add<components::FacingComponent>(10).direction = ax::Vec2{1.0f, 0.0f};
+        for (uint32_t id : {11u, 12u})
+            entity(id, {3.0f, 3.0f}, {0.0f, 1.0f});
+        for (const auto& [parent, members] : c.parents) {
+            auto& childLinks = battle.add<components::ChildLinksComponent>(parent);
+            childLinks.formation = &layout;
+            int32_t slot = 0;
+            for (uint32_t member : members) {
+                components::ChildLink link;
+                link.entity = member;
+                link.a = slot++;
+                link.permanent = false;
+                childLinks.links.push_back(link);
+            }
+        }
+        for (uint32_t id : {11u, 12u})
+            battle.add<components::ParentLinkComponent>(id).parent = 10;
+        step(10);
+        step(10);
+        for (uint32_t id : {11u, 12u}) {
+            EXPECT_TRUE(std::isfinite(where(id).x) && std::isfinite(where(id).y)) << id;
+            if (!c.parentPlaced)
+                expectAt(where(id), ax::Vec3{3.0f, 3.0f, 0.0f});
+        }
+        for (uint32_t id : {10u, 11u, 12u})
             battle.entities.destroyEntity(id, systems::kRemovedByScript);
     }
 }
