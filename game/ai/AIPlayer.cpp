@@ -43,6 +43,10 @@ using orders::OrderType;
 
 namespace {
 
+// Longer than a turn counter's own action takes to complete, so that a completion wakes the
+// player as it always does and this wake-up only stands in for one that never comes.
+constexpr int32_t kStartTurnWakeUpSteps = 32;
+
 bool isOfType(const Candidate& candidate, std::initializer_list<OrderType> types)
 {
     if (!candidate) {
@@ -84,6 +88,7 @@ AIPlayer::AIPlayer(state::EntityManager& entities, scripting::EventManager& even
 {
     m_rangedAttackDraws.max_load_factor(1.0f);
     m_events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this]() { actionCompleted(); });
+    m_events.subscribe(scripting::EventTypeId::StartTurn, this, [this]() { turnStarted(); });
     m_events.subscribe(scripting::EventTypeId::EndTurn, this, [this]() {
         m_rangedAttackDraws.clear();
         m_lastMorphUnit = -1;
@@ -97,6 +102,7 @@ AIPlayer::AIPlayer(state::EntityManager& entities, scripting::EventManager& even
 AIPlayer::~AIPlayer()
 {
     m_events.unsubscribe(scripting::EventTypeId::ActionCompleted, this);
+    m_events.unsubscribe(scripting::EventTypeId::StartTurn, this);
     m_events.unsubscribe(scripting::EventTypeId::EndTurn, this);
     m_events.unsubscribe(scripting::EventTypeId::EntitySpawned, this);
     if (m_pendingTimer >= 0) {
@@ -138,6 +144,18 @@ void AIPlayer::scenarioLoaded()
 void AIPlayer::actionCompleted()
 {
     wake(2, false);
+}
+
+void AIPlayer::turnStarted()
+{
+    const components::TurnCounterComponent* counter = state::turnCounter(m_entities);
+    if (counter == nullptr || counter->phasingSide != m_side || m_pendingTimer >= 0) {
+        return;
+    }
+    m_pendingTimer = m_timer.addGameTimer(kStartTurnWakeUpSteps, [this]() {
+        m_pendingTimer = -1;
+        wake(1, false);
+    });
 }
 
 // ---- Saved games ----

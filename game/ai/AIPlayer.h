@@ -92,6 +92,9 @@ public:
     void scenarioLoaded();
     // After every completed action: wakes two game steps later when this side is phasing.
     void actionCompleted();
+    // When a turn starts and this side is phasing with no wake-up pending: wakes later should no
+    // completed action wake it first (a turn counter with nothing to do completes none).
+    void turnStarted();
     // Chooses and issues at most one order (runs from the timer).
     void giveOrder();
 
