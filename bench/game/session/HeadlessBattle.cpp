@@ -9,6 +9,7 @@
 #include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "session/Game.h"
+#include "support/SideBySide.h"
 #include "state/EntityManager.h"
 #include "state/TurnCounter.h"
 #include "utils/Log.h"
@@ -77,15 +78,13 @@ void addRemnants(core::Game& game, int64_t count)
     }
 }
 
-// One whole battle per iteration, with `state.range(0)` remnants added at its start; composing and
-// starting it is left out of the time.
+// One whole battle per iteration; composing and starting it is left out of the time.
 void BM_WholeBattle(benchmark::State& state)
 {
     double steps = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = startBattle();
-        addRemnants(*game, state.range(0));
         const uint64_t first = game->speed().stepsRun();
         state.ResumeTiming();
         while (!battleOver(*game) && game->speed().stepsRun() - first < 200000)
@@ -99,7 +98,43 @@ void BM_WholeBattle(benchmark::State& state)
     // Game seconds (60 steps each) per wall second.
     state.counters["timesGameTime"] = benchmark::Counter(steps / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WholeBattle)->Arg(0)->Arg(20000)->ArgName("remnants")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The battle's CPU time from its first step to its end (composing and starting left out), with
+// `remnants` added before the first step.
+double battleMilliseconds(int64_t remnants)
+{
+    auto game = startBattle();
+    addRemnants(*game, remnants);
+#if defined(VANDREL_ADDRESS_SANITIZER)
+    // The sanitizer build's smoke run only needs the remnants gone, a few dozen steps in.
+    constexpr uint64_t kStepLimit = 300;
+#else
+    constexpr uint64_t kStepLimit = 200000;
+#endif
+    const uint64_t first = game->speed().stepsRun();
+    const double start = benchsupport::threadCpuMilliseconds();
+    while (!battleOver(*game) && game->speed().stepsRun() - first < kStepLimit)
+        game->frame();
+    return benchsupport::threadCpuMilliseconds() - start;
+}
+
+// The same battle with 20,000 remnants and without, in turn in every iteration: removing the
+// remnants one by one goes through the position index each time.
+void BM_BattleWith20000RemnantsBesidePlain(benchmark::State& state)
+{
+    double remnants = 0.0;
+    double plain = 0.0;
+    for (auto _ : state) {
+        remnants += battleMilliseconds(20000);
+        plain += battleMilliseconds(0);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["remnants_ms"] = remnants / iterations;
+    state.counters["plain_ms"] = plain / iterations;
+    state.counters["ratio"] = remnants / plain;
+}
+BENCHMARK(BM_BattleWith20000RemnantsBesidePlain)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::steadyMinTime(2.0));
 
 void BM_ComposeAndStartScenario(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "session/SpeedController.h"
 
+#include "components/ActionPointsComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -399,6 +400,37 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
             ordered = is != now.end() && (was == ordersBefore.end() || is->second > was->second);
         }
         EXPECT_TRUE(ordered) << memory;
+    }
+}
+
+// A side that cannot act (no action points: its units can give no orders, and its turn starts
+// without an action of the turn counter) still ends its turn, so the battle goes on to its end.
+TEST_F(GameTest, ComputerPlayersThatCannotActStillPassTheTurn)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> sidesWithoutPoints;
+    };
+    const Case cases[] = {{"one side", {2}}, {"both sides", {1, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start(kQuatreBras));
+        game->players().toggleAITest(2);
+        for (const uint32_t side : c.sidesWithoutPoints) {
+            for (const uint32_t id : game->entities().holdersInIdOrder(components::ComponentType::ActionPoints)) {
+                if (game->entities().getComponent<components::ActionPointsComponent>(id)->side == side)
+                    game->entities().destroyEntity(id, 0);
+            }
+        }
+        for (int frame = 0; frame < 20000 && counter() != nullptr && counter()->gameTurn < 4 &&
+             counter()->stage != components::TurnCounterStage::Over;
+             ++frame)
+            game->frame();
+        ASSERT_NE(counter(), nullptr);
+        EXPECT_TRUE(counter()->gameTurn >= 4 || counter()->stage == components::TurnCounterStage::Over)
+            << "game turn " << counter()->gameTurn;
+        game->players().toggleAITest(2);
+        game->session().closeScenario();
     }
 }
 
