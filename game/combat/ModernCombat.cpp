@@ -27,6 +27,7 @@
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
+#include "utils/Saturating.h"
 #include "utils/Log.h"
 
 #include <algorithm>
@@ -233,7 +234,7 @@ void ModernCombat::countAttacks(const CombatContext& context, const components::
     if (entry.li > 0)
         attacks = std::min(attacks, entry.li);
     if (moved) {
-        const int32_t reduced = static_cast<int32_t>(std::ceil(entry.moveRateMultiplier * static_cast<float>(attacks)));
+        const int32_t reduced = vdl::utils::truncatedToInt32(std::ceil(entry.moveRateMultiplier * static_cast<float>(attacks)));
         fewerAttacks = attacks - reduced;
         attacks = reduced;
     }

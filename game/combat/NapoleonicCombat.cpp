@@ -23,6 +23,8 @@
 #include "scripting/EventManager.h"
 #include "utils/Log.h"
 
+#include "utils/Saturating.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -31,6 +33,10 @@
 namespace combat {
 
 namespace napoleonic_combat {
+
+// Far more dice than any table gives: a weapon's factors that multiply past it come from damaged
+// data, and each die is rolled one by one.
+constexpr int32_t kMostDice = 10000;
 
 enum RangedModifier : int {
     PartialCover = 0, FullCover = 1, Levy = 2, Raw = 3, Veteran = 4, Elite = 5, DefenderColumn = 7,
@@ -127,7 +133,7 @@ void NapoleonicCombat::evaluate(const CombatContext& context, const staticmodel:
     const auto& table = context.mod.getNapoleonicRangedModifiers();
     attackerStrength = static_cast<float>(rules::hitPointsOf(context, attacker));
     strengthFactor = table.attacksByHitPoints(static_cast<int>(attackerStrength));
-    dice = static_cast<int32_t>(std::ceil(strengthFactor * (movingMultiplier * rangeFactor)));
+    dice = vdl::utils::clampedToInt32(std::ceil(strengthFactor * (movingMultiplier * rangeFactor)), 0, kMostDice);
 
     using components::NapoleonicFormation;
     if (defenderFormation == static_cast<int32_t>(NapoleonicFormation::OpenOrder))

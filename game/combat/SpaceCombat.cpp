@@ -19,6 +19,7 @@
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
+#include "utils/Saturating.h"
 #include "utils/Log.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ void SpaceCombat::evaluate(const CombatContext& context, const staticmodel::Hex*
         attacks *= rules::hitPointsOf(context, targetId);
     if (moved) {
         const int32_t before = attacks;
-        attacks = static_cast<int32_t>(std::ceil(entry.moveRateMultiplier * static_cast<float>(attacks)));
+        attacks = vdl::utils::truncatedToInt32(std::ceil(entry.moveRateMultiplier * static_cast<float>(attacks)));
         lostAttacks = before - attacks;
     }
     superHeavy = target.sh;

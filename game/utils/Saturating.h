@@ -30,4 +30,12 @@ inline int32_t truncatedToInt32(double value)
     return static_cast<int32_t>(std::clamp(std::trunc(value), kLow, kHigh));
 }
 
+// `value` held within [low, high] and converted; NaN gives low.
+inline int32_t clampedToInt32(double value, int32_t low, int32_t high)
+{
+    if (std::isnan(value))
+        return low;
+    return static_cast<int32_t>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+}
+
 } // namespace vdl::utils
