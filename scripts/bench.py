@@ -640,6 +640,11 @@ ROWS = [
     Row("game/session/HeadlessBattle", [TimesGameTime("BM_WholeBattle")],
         "Quatre Bras from its first step to its end, seed 1, every side by the computer: {stepsPerBattle} steps",
         AtLeast(1500, "≥ 1,500 × game time")),
+    Row("game/session/HeadlessBattle",
+        [Beside("BM_BattleWith20000RemnantsBesidePlain", "remnants", "plain", "the plain battle")],
+        "the same battle with 20,000 remnants that fade out together a few dozen steps in, each removal going "
+        "through the position index; beside the plain battle in every iteration, CPU time of the battle alone",
+        RatioAtMost(20.0, "≤ 20 × the plain battle")),
     Row("game/session/HeadlessBattle", [T("BM_ComposeAndStartScenario", wall_too=True)],
         "composing the game and starting Quatre Bras, part of the time from process start to the first step",
         at_most(0.2, S, " from process start to the first step")),
