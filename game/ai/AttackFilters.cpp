@@ -29,6 +29,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
+#include "utils/Saturating.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -253,8 +254,8 @@ void ConserveAmmo::evaluate(const Candidates& candidates, std::vector<float>& sc
         }
         const int32_t range = profileMinimumRange(*weapon);
         const staticmodel::RangedAttackProfile* profile = weapon->defaultRangedProfile();
-        if (profile == nullptr || !(static_cast<int32_t>(profile->strengthAtRange(range, true)) >
-                                    static_cast<int32_t>(profile->strengthAtRange(range, false)))) {
+        if (profile == nullptr || !(vdl::utils::truncatedToInt32(profile->strengthAtRange(range, true)) >
+                                    vdl::utils::truncatedToInt32(profile->strengthAtRange(range, false)))) {
             continue; // not an anti-armour weapon
         }
         const auto* target = m_entities.getComponent<components::SpaceDefenceComponent>(order.getTarget());

@@ -9,6 +9,7 @@
 #include "staticmodel/HeightModel.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexTerrain.h"
+#include "utils/Saturating.h"
 #include "staticmodel/MapGrid.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"
@@ -674,7 +675,7 @@ LineOfSightRule* StandardLineOfSightRule::begin(int32_t fromHex, int32_t, int32_
     m_fromLevel = height(fromHex);
     const int32_t toLevel = height(toHex);
     m_minLevel = std::min(m_fromLevel, toLevel);
-    m_maxLevelPlusOne = std::max(m_fromLevel, toLevel) + 1;
+    m_maxLevelPlusOne = vdl::utils::saturatingAdd(std::max(m_fromLevel, toLevel), 1);
     m_hillsMatter = !(m_fromLevel >= m_highestLevel && toLevel >= m_highestLevel);
     m_descentState = toLevel < m_fromLevel ? 1 : 0;
     m_crossesSmoke = isSmoke(fromHex) || isSmoke(toHex);
@@ -815,7 +816,7 @@ LineOfSightRule* FirstHillFinder::begin(int32_t fromHex, int32_t, int32_t toHex,
     m_fromLevel = height(fromHex);
     const int32_t toLevel = height(toHex);
     m_minLevel = std::min(m_fromLevel, toLevel);
-    m_maxLevelPlusOne = std::max(m_fromLevel, toLevel) + 1;
+    m_maxLevelPlusOne = vdl::utils::saturatingAdd(std::max(m_fromLevel, toLevel), 1);
     m_maxSeen = m_minLevel;
     m_firstHill = -1;
     m_lastHill = -1;
@@ -1049,7 +1050,7 @@ LineOfSightRule* LineOfSightRule3D::begin(int32_t fromHex, int32_t fromLevel, in
     m_eyeFrom = static_cast<float>(fromLevel) + 0.95f;
     m_eyeTo = static_cast<float>(toLevel) + 0.95f;
     m_minLevel = std::min(fromLevel, toLevel);
-    m_maxLevelPlusOne = std::max(fromLevel, toLevel) + 1;
+    m_maxLevelPlusOne = vdl::utils::saturatingAdd(std::max(fromLevel, toLevel), 1);
     m_crossesSmoke = isSmoke(fromHex) || isSmoke(toHex);
     m_dir = m_dist > 0.0f ? ax::Vec2{d.x / m_dist, d.y / m_dist} : d;
     return nullptr;

@@ -47,10 +47,12 @@
 #include "staticmodel/TransporterSpec.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
+#include "utils/Saturating.h"
 #include "utils/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orders {
 
@@ -318,7 +320,10 @@ RangedTargetVerdict judgeRangedTarget(const RangedShooter& shooter, const Ranged
                 return RangedTargetVerdict::Skip;
             const float dx = other->position.x - own->position.x;
             const float dy = other->position.y - own->position.y;
-            const auto range = static_cast<int32_t>(std::nearbyint(std::sqrt(dx * dx + dy * dy)));
+            // A distance that is no number (a position out of all range) is out of every range.
+            const float distance = std::nearbyint(std::sqrt(dx * dx + dy * dy));
+            const int32_t range = std::isnan(distance) ? std::numeric_limits<int32_t>::max()
+                                                       : vdl::utils::truncatedToInt32(distance);
             const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(unit);
             seen = (minRange <= range && range <= maxRange) ||
                 (era == Era::WW2 && hitPoints != nullptr && hitPoints->c > 0);

@@ -8,6 +8,7 @@
 #include "state/EntityManager.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Mod.h"
+#include "utils/Saturating.h"
 
 #include <cmath>
 
@@ -54,15 +55,17 @@ SideReport::SideReport(const state::EntityManager& entities, uint32_t sideEntity
         const auto* allegiance = entities.getComponent<components::AllegianceComponent>(point);
         const auto* points = entities.getComponent<components::VictoryPointsComponent>(point);
         if (allegiance && points && allegiance->side == sideEntity)
-            m_controlPointVictoryPoints = static_cast<int32_t>(static_cast<float>(m_controlPointVictoryPoints) + points->value);
+            m_controlPointVictoryPoints =
+                vdl::utils::truncatedToInt32(static_cast<float>(m_controlPointVictoryPoints) + points->value);
     }
     if (scoring == ScoringType::Manual) {
         m_score = m_side->score;
         return;
     }
-    const int32_t base = scoring == ScoringType::VP
-        ? m_side->exitedUnitVictoryPoints
-        : m_side->initialUnitVictoryPoints + m_side->spawnedUnitVictoryPoints - m_side->lossesVictoryPoints;
+    // Added in 64 bits: each count is in range, their sum need not be.
+    const int64_t base = scoring == ScoringType::VP
+        ? int64_t{m_side->exitedUnitVictoryPoints}
+        : int64_t{m_side->initialUnitVictoryPoints} + m_side->spawnedUnitVictoryPoints - m_side->lossesVictoryPoints;
     float score = static_cast<float>(base) + static_cast<float>(m_side->adHocVPs);
     for (const uint32_t other : entities.holdersInIdOrder(components::ComponentType::Side)) {
         if (other == sideEntity)

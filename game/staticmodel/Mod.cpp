@@ -8,6 +8,7 @@
 #include "staticmodel/Mod.h"
 
 #include "core/Config.h"
+#include "utils/Saturating.h"
 #include "utils/AppVersion.h"
 #include "staticmodel/NapoleonicCloseModifierTable.h"
 #include "staticmodel/TankModifierTable.h"
@@ -286,7 +287,7 @@ void Mod::applyTileGeometry(const TileGeometry& tile)
 
 int32_t Mod::heightToHillLevel(float height) const
 {
-    return static_cast<int32_t>(std::nearbyint(height / hillHeight_));
+    return vdl::utils::truncatedToInt32(std::nearbyint(height / hillHeight_));
 }
 
 std::array<int32_t, 2> Mod::getHexSize() const
