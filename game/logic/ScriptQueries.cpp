@@ -235,7 +235,10 @@ void ScriptQueries::registerSideQueries(scripting::QueryManager& q)
         return record != nullptr ? static_cast<float>(record->adHocVPs) : 0.0f;
     });
     q.addQuery("score", "f", [this](float s) {
-        const auto* record = sideRecord(static_cast<uint32_t>(static_cast<int64_t>(std::trunc(s))));
+        // A side number outside the identifiers (huge, negative or not a number) names no side.
+        if (!(s >= 0.0f && s < 4294967296.0f))
+            return 0.0f;
+        const auto* record = sideRecord(static_cast<uint32_t>(std::trunc(s)));
         return record != nullptr ? record->score : 0.0f;
     });
 }
