@@ -381,7 +381,9 @@ TEST(ProgramTest, ABattleTheScriptClosesOrRepeatsEndsWithAMessage)
         const std::vector<std::string> lines = programLines(run.err);
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_EQ(lines[0].substr(0, std::string(c.says).size()), c.says);
-        EXPECT_NE(run.out.find("outcome: not finished\n"), std::string::npos) << run.out;
+        // A saved game that could not be loaded is broken data: an error, without the figures.
+        if (c.status != 1)
+            EXPECT_NE(run.out.find("outcome: not finished\n"), std::string::npos) << run.out;
         EXPECT_FALSE(installation.inLibrary("local-scores.json")) << "no score for a battle that did not end";
     }
 }
