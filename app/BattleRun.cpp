@@ -1,7 +1,6 @@
 #include "BattleRun.h"
 
 #include "HttpsLogUploader.h"
-#include "LogWatch.h"
 #include "Startup.h"
 
 #include "components/SideComponent.h"
@@ -17,6 +16,7 @@
 #include "staticmodel/SideSpec.h"
 #include "state/SaveFiles.h"
 #include "utils/Files.h"
+#include "utils/FirstProblem.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
 #include "base/Director.h"
@@ -221,7 +221,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     gameOptions.gameClock = true;
     std::unique_ptr<core::Game> built;
     {
-        FirstProblem problem;
+        vdl::utils::FirstProblem problem;
         built = std::make_unique<core::Game>(gameOptions);
         if (!built->isBuilt()) {
             result.status = 1;
@@ -249,7 +249,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     bool started = false;
     {
-        FirstProblem problem;
+        vdl::utils::FirstProblem problem;
         if (options.loadName.empty())
             game.session().startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
         else
@@ -366,10 +366,21 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     result.steps = stepsDone;
     result.gameTurns = gameTurn;
     if (!turnCounter(game) && result.status == 0) {
-        // A script's closeGame or restartGame: no outcome, and no score.
-        result.status = 4;
-        result.message = "vandrel: the scenario's script closed the battle in game turn " + std::to_string(gameTurn) +
-            ", before it ended";
+        // No outcome, and no score: say what took the battle away.
+        const std::string& closedBy = game.session().closedBy();
+        const std::string when = " in game turn " + std::to_string(gameTurn) + ", before it ended";
+        if (closedBy.rfind("its script's ", 0) == 0) {
+            result.status = 4;
+            result.message = "vandrel: the scenario's script closed the battle (" + closedBy.substr(13) + ")" + when;
+        } else if (!closedBy.empty()) {
+            // Broken data the script asked for: an error naming the file and why.
+            result.status = 1;
+            result.message = "vandrel: the scenario's script loaded a saved game, and " + closedBy +
+                "; the battle closed" + when;
+        } else {
+            result.status = 4;
+            result.message = "vandrel: the battle lost its turn counter" + when;
+        }
     }
     result.battleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStepAt).count();
     if (auto* counter = turnCounter(game)) {

@@ -12,8 +12,8 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
-#include "LogWatch.h"
 #include "session/Game.h"
+#include "utils/FirstProblem.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/Application.h"
@@ -262,7 +262,7 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   runLoop.setPacing(vsync ? ax::RunLoop::Pacing::Vsync : options.pacing);
 
   AppController controller(*application);
-  FirstProblem problem;
+  vdl::utils::FirstProblem problem;
   const ax::ViewRect bounds = ax::Screen::getMain().getBounds();
   if (controller.didFinishLaunching(ax::Size(static_cast<float>(bounds.width), static_cast<float>(bounds.height))) !=
           0 ||

@@ -109,6 +109,12 @@ void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& 
         return;
     }
     const std::shared_ptr<HandlerRecord> record = found->second.front();
+    if (record->use == CommandUse::TestOnly && context.inTrigger()) {
+        // A tester's switch (the computer players off, say) would leave a battle nobody can finish.
+        logger_log(LOGGER_WARNING, "CommandManager: %s calls '%s', a test command that scenario scripts may not run; skipped",
+            context.caller().c_str(), call.name().c_str());
+        return;
+    }
     const SignatureCode code = record->code;
     const uint32_t count = parameterCount(code);
     if (call.argumentCount() < count) {
@@ -150,6 +156,12 @@ void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& 
             evaluate(index);
     }
 
+    struct Running {
+        const EvaluationContext*& running;
+        const EvaluationContext* outer;
+        ~Running() { running = outer; }
+    } running{m_running, m_running};
+    m_running = &context;
     std::visit(
         [&](const auto& function) {
             using Function = std::decay_t<decltype(function)>;
@@ -161,6 +173,11 @@ void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& 
             }
         },
         record->handler);
+}
+
+std::string CommandManager::caller() const
+{
+    return m_running ? m_running->caller() : std::string("command text");
 }
 
 void CommandManager::executeAll(const StatementList& statements, const EvaluationContext& context)

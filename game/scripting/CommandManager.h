@@ -22,6 +22,10 @@ namespace scripting {
 class EvaluationContext;
 class ScriptMethodFactory;
 
+// Who may run a command: anyone, or testers only (the console, key bindings, a program's own
+// code), never a scenario's triggers.
+enum class CommandUse : int32_t { Anywhere = 0, TestOnly = 1 };
+
 class CommandManager final : public core::CommandRegistry {
 public:
     using S = const std::string&;
@@ -48,6 +52,7 @@ public:
         Handler handler;
         std::string help;
         const void* owner;
+        CommandUse use = CommandUse::Anywhere;
     };
 
     // An empty registry that accepts user commands; command text is parsed by `factory`.
@@ -59,8 +64,10 @@ public:
     // --- Registration --------------------------------------------------------------------------
     // Appends a handler under `name`; its parameters (uint32_t, int32_t, float, const std::string&)
     // must form one of the supported signatures. `help` is logged when a call has too few arguments.
+    // A trigger that calls a TestOnly command is warned and the call skipped.
     template <typename F>
-    void registerCommand(const std::string& name, F&& handler, std::string help, const void* owner)
+    void registerCommand(const std::string& name, F&& handler, std::string help, const void* owner,
+        CommandUse use = CommandUse::Anywhere)
     {
         using Function = typename detail::CallableTraits<std::decay_t<F>>::Function;
         static_assert(std::is_constructible_v<Handler, Function>, "unsupported command signature");
@@ -68,7 +75,7 @@ public:
         if constexpr (!std::is_void_v<typename Function::result_type>)
             code |= kReturnsSignedBits;
         addHandler(name, HandlerRecord{code, Handler(std::in_place_type<Function>, std::forward<F>(handler)),
-                                           std::move(help), owner});
+                                           std::move(help), owner, use});
     }
     // Erases the name and all its handlers; true when the name existed.
     bool removeCommand(const std::string& name);
@@ -88,6 +95,9 @@ public:
     // --- Running -------------------------------------------------------------------------------
     // Runs one call: its arguments are evaluated against `context`. Failures are log lines.
     void execute(const ScriptMethod& call, const EvaluationContext& context);
+    // Who runs the command being executed, for handlers' messages: "trigger 'T' of script 'S'",
+    // or "command text" outside triggers and calls.
+    std::string caller() const;
     // Runs the command of every statement that has one, in order.
     void executeAll(const StatementList& statements, const EvaluationContext& context);
     // The same, only while user commands are accepted (UI elements run their commands through it).
@@ -107,6 +117,7 @@ private:
     void addHandler(const std::string& name, HandlerRecord record);
 
     const ScriptMethodFactory& m_factory;
+    const EvaluationContext* m_running = nullptr; // the context of the call being executed
     std::unordered_map<std::string, std::vector<std::shared_ptr<HandlerRecord>>> m_commands;
     bool m_acceptUserCommands = true;
 };

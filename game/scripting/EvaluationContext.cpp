@@ -19,12 +19,14 @@ void EvaluationContext::setTrigger(const TriggerVariables* variables, std::strin
 {
     m_variables = variables;
     m_triggerName = std::move(triggerName);
+    m_inTrigger = true;
 }
 
 void EvaluationContext::clearTrigger()
 {
     m_variables = nullptr;
     m_triggerName.clear();
+    m_inTrigger = false;
 }
 
 std::optional<std::string> EvaluationContext::variableText(const std::string& name) const
@@ -50,6 +52,35 @@ std::optional<std::string> EvaluationContext::variableText(const std::string& na
         return std::nullopt;
     }
     return m_event->valueText(static_cast<uint32_t>(index));
+}
+
+std::string EvaluationContext::caller() const
+{
+    if (!m_inTrigger)
+        return "command text";
+    return "trigger '" + m_triggerName + "' of script '" + (m_scriptName ? *m_scriptName : std::string()) + "'";
+}
+
+void EvaluationContext::cutText(std::string& text, size_t length) const
+{
+    if (text.size() > kMaxScriptTextLength)
+        text.resize(kMaxScriptTextLength);
+    if (m_notes && m_notes->textCut)
+        return;
+    if (m_notes)
+        m_notes->textCut = true;
+    logger_log(LOGGER_WARNING, "Script: %s makes a text of %zu characters; texts are cut to %zu (said once)",
+        caller().c_str(), length, kMaxScriptTextLength);
+}
+
+void EvaluationContext::noteVariablesFull(const std::string& name) const
+{
+    if (m_notes && m_notes->variablesFull)
+        return;
+    if (m_notes)
+        m_notes->variablesFull = true;
+    logger_log(LOGGER_WARNING, "Script: %s sets trigger variable '%s', but the game holds %zu already; no new ones are made (said once)",
+        caller().c_str(), name.substr(0, 64).c_str(), kMaxTriggerVariables);
 }
 
 double EvaluationContext::variableNumber(const std::string& name) const

@@ -4,6 +4,7 @@
 #include "scripting/QueryRecord.h"
 #include "utils/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -208,8 +209,15 @@ double SumExpr::evaluateNumber(const EvaluationContext& context) const
 std::string SumExpr::evaluateString(const EvaluationContext& context) const
 {
     if (m_isString) {
+        // A trigger that joins a text to itself on every event would double it until memory ends.
         std::string text = m_left->evaluateString(context);
-        return text += m_right->evaluateString(context);
+        const std::string right = m_right->evaluateString(context);
+        const size_t length = text.size() + right.size();
+        if (length <= kMaxScriptTextLength)
+            return text += right;
+        text.append(right, 0, kMaxScriptTextLength - std::min(text.size(), kMaxScriptTextLength));
+        context.cutText(text, length);
+        return text;
     }
     return singleFixedText(evaluateNumber(context));
 }

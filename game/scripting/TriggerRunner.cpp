@@ -7,8 +7,11 @@
 #include "scripting/ScriptParser.h"
 #include "scripting/ScriptWorld.h"
 #include "utils/Files.h"
+#include "utils/Log.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace scripting {
 
@@ -64,17 +67,61 @@ void TriggerRunner::onEvent(const EventData& event, const EventType& type)
     const auto index = static_cast<size_t>(event.id());
     if (index >= kEventTypeCount || m_byEvent[index].empty())
         return;
-    if (!m_entities.hasTurnCounter())
+    if (!m_entities.hasTurnCounter() || m_cut)
         return;
+    if (m_depth >= kMaxTriggerNesting || m_runs >= kMaxTriggerRuns) {
+        stopRunaway(index);
+        return;
+    }
+    ++m_depth;
+    const Trigger* const outer = m_running;
+    struct Leave {
+        TriggerRunner& runner;
+        const Trigger* outer;
+        ~Leave()
+        {
+            runner.m_running = outer;
+            if (--runner.m_depth == 0) {
+                runner.m_runs = 0;
+                runner.m_cut = false;
+            }
+        }
+    } leave{*this, outer};
     EvaluationContext context(&event, &type);
+    context.setScript(&m_scriptName, &m_notes);
     // Commands may fire nested events but never change the trigger lists.
     for (Trigger* trigger : m_byEvent[index]) {
-        if (gameOver())
+        if (gameOver() || m_cut)
             break;
-        trigger->fire(context);
+        if (++m_runs > kMaxTriggerRuns) {
+            stopRunaway(index);
+            break;
+        }
+        m_running = trigger;
+        try {
+            trigger->fire(context);
+        } catch (const std::bad_alloc&) {
+            // Nothing a script asks for may end the program; the trigger's run ends here.
+            logger_log(LOGGER_WARNING, "TriggerRunner: trigger '%s' of script '%s' ran out of memory handling '%s'; its run stops",
+                trigger->name().c_str(), m_scriptName.c_str(), kEventNames[index]);
+        } catch (const std::length_error&) {
+            logger_log(LOGGER_WARNING, "TriggerRunner: trigger '%s' of script '%s' made a text too long to hold handling '%s'; its run stops",
+                trigger->name().c_str(), m_scriptName.c_str(), kEventNames[index]);
+        }
     }
     if (gameOver() && event.id() == EventTypeId::ActionCompleted)
         m_commands.execute(ScriptMethod("autosave"), EvaluationContext());
+}
+
+void TriggerRunner::stopRunaway(size_t event)
+{
+    m_cut = true;
+    const std::string how = m_depth >= kMaxTriggerNesting
+        ? "inside " + std::to_string(m_depth) + " trigger runs"
+        : "after " + std::to_string(kMaxTriggerRuns) + " trigger runs for one event";
+    logger_log(LOGGER_WARNING, "TriggerRunner: trigger '%s' of script '%s' fires '%s' %s; no trigger runs until the "
+        "event that began them has been handled, and the battle goes on",
+        m_running ? m_running->name().c_str() : "", m_scriptName.c_str(), kEventNames[event], how.c_str());
 }
 
 } // namespace scripting

@@ -3,10 +3,12 @@
 // runner without error to the event manager, which passes every fired event to onEvent.
 #pragma once
 
+#include "scripting/EvaluationContext.h"
 #include "scripting/EventType.h"
 #include "scripting/Trigger.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +41,15 @@ public:
     // Runs the triggers registered for the event, in registration order, unless the game is over
     // (no turn counter: nothing runs). When the game is over after an ActionCompleted that has
     // triggers, runs "autosave".
+    // A trigger whose commands fire events runs those events' triggers inside its own run. Past
+    // kMaxTriggerNesting runs inside one another, or kMaxTriggerRuns runs for one event fired from
+    // outside the triggers, the runner warns (naming the trigger and the event) and runs no
+    // trigger until that outside event has been handled; the battle goes on.
     void onEvent(const EventData& event, const EventType& type);
+    static constexpr int kMaxTriggerNesting = 16;
+    static constexpr uint64_t kMaxTriggerRuns = 10000;
+    // The trigger running now (the innermost one), or null.
+    const Trigger* runningTrigger() const { return m_running; }
 
     // The parse error ("Line {}, col {}: ..."), empty when the scripts parsed.
     const std::string& error() const { return m_error; }
@@ -57,6 +67,8 @@ public:
 
 private:
     bool gameOver() const;
+    // Warns that a runaway of triggers is stopped at `event` and stops it.
+    void stopRunaway(size_t event);
 
     std::array<std::vector<Trigger*>, kEventTypeCount> m_byEvent;
     std::vector<std::unique_ptr<Trigger>> m_triggers;
@@ -65,6 +77,11 @@ private:
     std::string m_error;
     std::string m_scriptName;
     size_t m_scenarioTriggers = 0;
+    ScriptNotes m_notes;
+    const Trigger* m_running = nullptr;
+    int m_depth = 0;            // trigger runs inside one another now
+    uint64_t m_runs = 0;        // trigger runs since the outside event came
+    bool m_cut = false;         // a runaway was stopped: no trigger runs until the outside event ends
 };
 
 } // namespace scripting

@@ -20,8 +20,10 @@ PlayerManager::PlayerManager(state::EntityManager& entities, scripting::CommandM
     , m_commands(commands)
     , m_factory(factory)
 {
-    m_commands.registerCommand("toggleAITest", [this] { toggleAITest(2); }, "", this);
-    m_commands.registerCommand("toggleAITestCasual", [this] { toggleAITest(0); }, "", this);
+    // A tester's switches: a scenario's script that turned the computer players off would leave a
+    // battle nobody plays.
+    m_commands.registerCommand("toggleAITest", [this] { toggleAITest(2); }, "", this, scripting::CommandUse::TestOnly);
+    m_commands.registerCommand("toggleAITestCasual", [this] { toggleAITest(0); }, "", this, scripting::CommandUse::TestOnly);
 }
 
 PlayerManager::~PlayerManager()

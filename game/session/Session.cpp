@@ -32,6 +32,7 @@
 #include "systems/SystemManager.h"
 #include "utils/DataSource.h"
 #include "utils/Files.h"
+#include "utils/FirstProblem.h"
 #include "utils/Log.h"
 #include "utils/NestedJsonReader.h"
 #include "utils/Strings.h"
@@ -235,6 +236,7 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     }
     m_turnUploaded = false;
     forgetEndingText();
+    m_closedBy.clear();
     m_callback = std::move(callback);
     logger_log(LOGGER_INFO, "Starting game: %s", scenarioPath.c_str());
     m_deps.builder.setMode(state::StateLoadMode::ScenarioStart, nullptr, std::string());
@@ -299,6 +301,9 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
         m_deps.builder.setMode(state::StateLoadMode::StateOnly, m_world.get(), m_scenarioPath);
     }
     m_deps.commands.setAcceptUserCommands(false);
+    m_loadProblem.clear();
+    m_loadName = name;
+    m_closedBy.clear();
     if (m_deps.armies)
         m_deps.armies->setSaveName(name);
     load(path, name);
@@ -322,6 +327,8 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
     std::string name;
     // A fresh document, so the memory of earlier loads is given back.
     rapidjson::Document().Swap(m_computerMemory);
+    // Why a saved game could not be loaded: a script that loads one closes the battle when it fails.
+    vdl::utils::FirstProblem problem;
     bool ok = state::readStateText(fullPath, text, name);
     if (ok) {
         // A saved game's computer players' memory comes from the same parse; a scenario start has none to take.
@@ -348,6 +355,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
     }
     if (!ok) {
         if (m_loadState == LoadState::LoadingSavedGame || m_loadState == LoadState::ReloadingState) {
+            m_loadProblem = problem.text();
             logger_log(LOGGER_WARNING, "Saved game load failed");
             finishSavedGameLoad(false);
         } else {
@@ -459,6 +467,8 @@ void Session::finishSavedGameLoad(bool ok)
         if (state == LoadState::ReloadingState) {
             logger_log(LOGGER_WARNING, "A state-only load saved. Closing the scenario.");
             closeScenario();
+            m_closedBy = "the saved game '" + m_loadName + "' could not be loaded (" +
+                (m_loadProblem.empty() ? std::string("no reason given") : m_loadProblem) + ")";
             if (!m_callback)
                 m_deps.shell.showWindow(staticmodel::window::kStartMenu);
         } else {
@@ -556,9 +566,11 @@ void Session::applyChange(const PendingChange& change)
     switch (change.change) {
     case Change::Close:
         closeGame();
+        m_closedBy = "its script's closeGame";
         break;
     case Change::Restart:
         restartGame();
+        m_closedBy = "its script's restartGame";
         break;
     case Change::Resume:
         resumeGame();

@@ -157,6 +157,10 @@ public:
     // the game was over; empty while the battle goes on, after a script that logged nothing, and
     // after a saved game was loaded, which keeps no log.
     const std::string& endingText() const { return m_endingText; }
+    // What closed the last scenario before its battle ended, for the user: "its script's closeGame",
+    // "its script's restartGame", or a saved game its script loaded that could not be loaded, with
+    // the reason; empty when nothing did (or a new battle has begun since).
+    const std::string& closedBy() const { return m_closedBy; }
 
 private:
     bool load(const std::string& fullPath, const std::string& displayName);
@@ -191,6 +195,9 @@ private:
     std::string m_pendingSave;
     bool m_pendingAutosave = false;
     std::string m_endingText;
+    std::string m_closedBy;
+    std::string m_loadName;    // the saved game loaded last, and the first problem its load logged
+    std::string m_loadProblem;
     // The scripts' "log" commands run before the battle began.
     uint64_t m_logsBeforeBattle = 0;
     std::vector<PendingChange> m_pendingChanges;

@@ -22,6 +22,7 @@
 #include "systems/ControlPointSystem.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
+#include "scripting/EvaluationContext.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "state/SpawnableManager.h"
@@ -47,6 +48,7 @@ uint64_t maskOf(std::initializer_list<ComponentType> types)
         mask |= uint64_t{1} << static_cast<uint32_t>(type);
     return mask;
 }
+
 } // namespace
 
 StateCommands::StateCommands(state::EntityManager& entities, state::SpawnableManager& spawnables,
@@ -68,6 +70,7 @@ StateCommands::~StateCommands()
 
 void StateCommands::scenarioLoaded(const staticmodel::World& world)
 {
+    m_variablesFullSaid = false;
     m_world = &world;
     m_spawner.setWorld(&world);
 }
@@ -135,6 +138,22 @@ void StateCommands::gameOver()
     endGame(leaders == 1 ? winner : kNone);
 }
 
+bool StateCommands::mayRemoveOrMorph(uint32_t entity, const char* command) const
+{
+    const char* what = nullptr;
+    if (m_entities.getComponent<components::TurnCounterComponent>(entity))
+        what = "the turn counter";
+    else if (m_entities.getComponent<components::SideComponent>(entity))
+        what = "a side";
+    else if (m_entities.getComponent<components::ActionPointsComponent>(entity))
+        what = "a side's action points";
+    if (what == nullptr)
+        return true;
+    logger_log(LOGGER_WARNING, "StateCommands: %s calls '%s' on entity %u, %s, which the battle cannot go on without; refused",
+        m_commands.caller().c_str(), command, entity, what);
+    return false;
+}
+
 void StateCommands::setSide(uint32_t entity, uint32_t side)
 {
     auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(entity);
@@ -166,6 +185,8 @@ void StateCommands::setSide(uint32_t entity, uint32_t side)
 
 void StateCommands::removeEntity(uint32_t entity)
 {
+    if (!mayRemoveOrMorph(entity, "removeEntity"))
+        return;
     const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(entity);
     const auto* vp = m_entities.getComponent<components::VictoryPointsComponent>(entity);
     if (allegiance && vp && !m_entities.getComponent<components::ControlPointComponent>(entity)) {
@@ -220,8 +241,26 @@ void StateCommands::registerBattleCommands()
     }, "", self);
     m_commands.registerCommand("gameOver", [this] { gameOver(); }, "", self);
     m_commands.registerCommand("setTriggerVar", [this](const std::string& trigger, const std::string& name, const std::string& value) {
-        if (auto* script = m_entities.getComponent<components::ScriptComponent>(m_entities.firstHolder(ComponentType::ScriptUI)))
-            script->triggerVariables[trigger][name] = value;
+        auto* script = m_entities.getComponent<components::ScriptComponent>(m_entities.firstHolder(ComponentType::ScriptUI));
+        if (!script)
+            return;
+        auto& variables = script->triggerVariables;
+        const auto of = variables.find(trigger);
+        if (of == variables.end() || of->second.find(name) == of->second.end()) {
+            // New names on every event would grow the game (and its saves) without end.
+            size_t count = 0;
+            for (const auto& entry : variables)
+                count += entry.second.size();
+            if (count >= kMaxTriggerVariables) {
+                if (!m_variablesFullSaid)
+                    logger_log(LOGGER_WARNING, "StateCommands: %s sets trigger variable '%s', but the game holds %zu "
+                        "already; no new ones are made (said once)", m_commands.caller().c_str(),
+                        name.substr(0, 64).c_str(), kMaxTriggerVariables);
+                m_variablesFullSaid = true;
+                return;
+            }
+        }
+        variables[trigger][name] = value.size() <= kMaxScriptTextLength ? value : value.substr(0, kMaxScriptTextLength);
     }, "", self);
     // No camera handler exists here to pan.
     m_commands.registerCommand("moveCamera", [](uint32_t, float, float) {}, "", self);
@@ -249,14 +288,16 @@ void StateCommands::registerEntityCommands()
         if (!hitPoints)
             return;
         const auto old = static_cast<int64_t>(hitPoints->c);
-        hitPoints->c = static_cast<uint32_t>(std::max<int64_t>(0, old - amount));
+        if (amount >= old && !mayRemoveOrMorph(entity, "inflictStrengthLoss"))
+            return;
+        hitPoints->c = static_cast<uint32_t>(std::clamp<int64_t>(old - amount, 0, UINT32_MAX));
         if (amount >= old)
             components::ChildLinksComponent::destroyWithChildren(entity, kNone, m_entities, m_events,
                 components::ChildLinksComponent::LeadersSurvive::No);
     }, "", self);
     m_commands.registerCommand("setSide", [this](uint32_t entity, uint32_t side) { setSide(entity, side); }, "", self);
     m_commands.registerCommand("morph", [this](uint32_t entity, const std::string& blueprint) {
-        if (m_trees)
+        if (m_trees && mayRemoveOrMorph(entity, "morph"))
             m_trees->morphEntity(entity, blueprint);
     }, "", self);
     m_commands.registerCommand("setQuality", [this](uint32_t entity, uint32_t quality) {

@@ -64,6 +64,10 @@ private:
     void registerSideCommands();
     void registerAiCommands();
     void endGame(uint32_t winner);
+    // Whether `command` may take `entity` away or change what it is: the turn counter, a side and
+    // a side's action points are what every turn needs, and without them nobody could finish the
+    // battle. A refusal is a warning naming the caller and the command.
+    bool mayRemoveOrMorph(uint32_t entity, const char* command) const;
 
     state::EntityManager& m_entities;
     state::SpawnableManager& m_spawnables;
@@ -75,6 +79,7 @@ private:
     systems::ControlPointSystem* m_controlPoints = nullptr;
     armies::Deployer* m_deployer = nullptr;
     const staticmodel::World* m_world = nullptr;
+    bool m_variablesFullSaid = false; // the trigger variables reached their bound in this scenario
 };
 
 } // namespace scripting

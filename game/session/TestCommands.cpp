@@ -18,24 +18,27 @@ TestCommands::TestCommands(CommandManager& commands, core::Config& config, std::
     m_config.setBool("auto-start-next-scenario", false);
     m_config.setBool("auto-load-test", false);
     auto* const self = this;
+    // The console's developer and diagnostics commands; "log" is also how a scenario's script
+    // says why its battle ended, so scripts may run it.
+    constexpr auto kTest = CommandUse::TestOnly;
     // Headless builds have no frame-rate display; the setting still flips.
-    m_commands.registerCommand("fps", [this] { m_config.setBool("show-fps", !m_config.getBool("show-fps")); }, "", self);
+    m_commands.registerCommand("fps", [this] { m_config.setBool("show-fps", !m_config.getBool("show-fps")); }, "", self, kTest);
     m_commands.registerCommand("log", [this](const std::string& text) {
         m_lastLogged = text;
         ++m_loggedCount;
         logger_log(LOGGER_INFO, "%s", text.c_str());
     }, "", self);
-    m_commands.registerCommand("test", [] {}, "", self);
-    m_commands.registerCommand("textureMemory", [] { logger_log(LOGGER_INFO, "%s", "\n"); }, "", self);
+    m_commands.registerCommand("test", [] {}, "", self, kTest);
+    m_commands.registerCommand("textureMemory", [] { logger_log(LOGGER_INFO, "%s", "\n"); }, "", self, kTest);
     m_commands.registerCommand("sysInfo", [this] {
         logger_log(LOGGER_INFO, "System Information:\n%s\n%s",
             vdl::utils::joinStrings(m_startupLines, "\n", 0, m_startupLines.size()).c_str(),
             vdl::utils::joinStrings(systemInformation(), "\n", 0, systemInformation().size()).c_str());
-    }, "", self);
+    }, "", self, kTest);
     for (const char* name : {"testContentHash", "mapImage", "generateContentInfo", "generateForceBuilderInfo", "listTest"})
-        m_commands.registerCommand(name, [] {}, "", self);
-    m_commands.registerCommand("pathMove", [](uint32_t) {}, "", self);
-    m_commands.registerCommand("uncompress", [](const std::string&) {}, "", self);
+        m_commands.registerCommand(name, [] {}, "", self, kTest);
+    m_commands.registerCommand("pathMove", [](uint32_t) {}, "", self, kTest);
+    m_commands.registerCommand("uncompress", [](const std::string&) {}, "", self, kTest);
 }
 
 TestCommands::~TestCommands()

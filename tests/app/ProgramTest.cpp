@@ -236,6 +236,12 @@ TEST(ProgramTest, BrokenDataEndsTheRunWithOneLineNamingTheFile)
         {"a weapon cut short",
             [](const Installation& i) { replaceFile(i.data("weapons/musket.json"), firstBytes(i.data("weapons/musket.json"), 30)); },
             kBattle, {"cannot start", "data/weapons/musket.json"}},
+        {"a scenario script that does not parse",
+            [](const Installation& i) {
+                std::ofstream(i.data(kQuatreBras + "main.script"), std::ios::app)
+                    << "\ntrigger(\"Broken\", StartTurn) {\n    conditions = { return 1 == 1 || 2 == 2; }\n}\n";
+            },
+            kBattle, {"cannot start", "Can't parse script: ", "quatre-bras/main.script: Line ", ", col "}},
         {"an empty scenario script", [](const Installation& i) { replaceFile(i.data(kQuatreBras + "main.script"), ""); },
             kBattle, {"cannot start", "quatre-bras/state.json", "has no trigger that ends the battle"}},
         {"a world that leads out of data/ through a link",
@@ -340,7 +346,8 @@ TEST(ProgramTest, RefusesABattleWithASideNobodyPlays)
 
 // A battle the scenario's own script closes (a trigger calling closeGame or restartGame at the
 // start of the game) has no outcome: its own exit status and message, the figures, no score. One
-// whose script loads the same saved game again and again is stopped at the first repeat.
+// whose script loads the same saved game again and again is stopped at the first repeat; one whose
+// script loads a damaged saved game is told as that, with the file and why.
 TEST(ProgramTest, ABattleTheScriptClosesOrRepeatsEndsWithAMessage)
 {
     const std::string resumeOnEveryMove = "\ntrigger(\"Saving\", StartGame) {\n    actions = { autosave(); }\n}\n"
@@ -351,25 +358,32 @@ TEST(ProgramTest, ABattleTheScriptClosesOrRepeatsEndsWithAMessage)
         const char* says;
     } cases[] = {
         {"\ntrigger(\"Closing\", StartGame) {\n    actions = { closeGame(); }\n}\n", 4,
-            "vandrel: the scenario's script closed the battle in game turn 1, before it ended"},
+            "vandrel: the scenario's script closed the battle (closeGame) in game turn 1, before it ended"},
         {"\ntrigger(\"Closing\", StartGame) {\n    actions = { restartGame(); }\n}\n", 4,
-            "vandrel: the scenario's script closed the battle in game turn 1, before it ended"},
+            "vandrel: the scenario's script closed the battle (restartGame) in game turn 1, before it ended"},
         {resumeOnEveryMove, 3,
             "vandrel: the scenario's script loads a saved game it has loaded before (game turn 1): the battle repeats "
             "itself and would never end"},
+        {"\ntrigger(\"Loading\", StartGame) {\n    actions = { loadGame(\"damaged\"); }\n}\n", 1,
+            "vandrel: the scenario's script loaded a saved game, and the saved game 'damaged.json' could not be loaded "
+            "(Can't parse 'damaged.json': "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         Installation installation;
         std::ofstream(installation.data(kQuatreBras + "main.script"), std::ios::app) << c.triggers;
+        fs::create_directories(installation.library() + "savedgames");
+        std::ofstream(installation.library() + "savedgames/damaged.json") << "{\"originalstate\": \"data/";
         std::vector<std::string> args = kBattle;
         args.back() = "2000";
         const ProgramRun run = installation.run(args);
         EXPECT_EQ(run.status, c.status) << run.err;
         const std::vector<std::string> lines = programLines(run.err);
         ASSERT_EQ(lines.size(), 1u) << run.err;
-        EXPECT_EQ(lines[0], c.says);
-        EXPECT_NE(run.out.find("outcome: not finished\n"), std::string::npos) << run.out;
+        EXPECT_EQ(lines[0].substr(0, std::string(c.says).size()), c.says);
+        // A saved game that could not be loaded is broken data: an error, without the figures.
+        if (c.status != 1)
+            EXPECT_NE(run.out.find("outcome: not finished\n"), std::string::npos) << run.out;
         EXPECT_FALSE(installation.inLibrary("local-scores.json")) << "no score for a battle that did not end";
     }
 }

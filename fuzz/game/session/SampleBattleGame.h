@@ -8,6 +8,10 @@
 #include "platform/FileUtils.h"
 #include "session/Game.h"
 #include "session/PlayerManager.h"
+#include "session/Session.h"
+#include "state/EntityManager.h"
+#include "state/SaveFiles.h"
+#include "utils/Files.h"
 #include "utils/Log.h"
 
 #include <cstdio>
@@ -52,5 +56,49 @@ inline std::unique_ptr<core::Game> makeComputerPlayedGame(const std::string& fol
     game->players().toggleAITest(2);
     return game;
 }
+
+// The sample battle over a private copy of the data, played with text appended to its script:
+// the text a mod's scenario could hold beside the battle's own triggers.
+class ScriptedSampleBattle {
+public:
+    // `purpose` names the private folder, `target` the fuzz target in messages.
+    ScriptedSampleBattle(const std::string& purpose, const char* target)
+        : m_folder(copySampleDataAsResources(purpose))
+        , m_script(vdl::utils::readTextFile(m_folder + "resources/" + kScript))
+        , m_game(makeComputerPlayedGame(m_folder, target))
+    {
+        if (m_script.empty()) {
+            std::fprintf(stderr, "%s fuzz target: the battle's script did not load\n", target);
+            std::abort();
+        }
+    }
+
+    // Starts the battle with `appended` after its own script and plays it for `frames` frames, or
+    // to its end or close, then closes it.
+    void play(const std::string& appended, int frames)
+    {
+        const std::string text = m_script + "\n" + appended;
+        writeWholeFile(m_folder + "resources/" + kScript, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        core::Session& session = m_game->session();
+        bool started = false;
+        session.startGame(kState, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        for (int frame = 0; started && frame < frames && session.isScenarioLoaded(); ++frame) {
+            if (m_game->entities().isGameOver())
+                break;
+            m_game->frame();
+        }
+        session.closeScenario();
+        // A game a script saved is not the next input's to resume.
+        emptyFolder(state::savedGamesFolder());
+    }
+
+private:
+    static constexpr const char* kState = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+    static constexpr const char* kScript = "data/data-packs/core/scenarios/standard/quatre-bras/main.script";
+
+    std::string m_folder;
+    std::string m_script; // the battle's own
+    std::unique_ptr<core::Game> m_game;
+};
 
 } // namespace vdl::fuzz

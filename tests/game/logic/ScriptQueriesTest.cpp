@@ -3,6 +3,7 @@
 #include "RulesFixture.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ObstructionComponent.h"
+#include "components/SideComponent.h"
 #include "support/LogCapture.h"
 #include "gamerules/Die.h"
 #include "scripting/QueryManager.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -55,6 +57,22 @@ TEST_F(ScriptQueriesTest, FallbacksOfMissingComponents)
     EXPECT_EQ(call<uint32_t>("hitPoints", 100u), 0.0f);
     EXPECT_EQ(call<uint32_t>("control", 100u), 4294967296.0f);
     EXPECT_EQ(call<uint32_t>("lossesCount", 9u), 0.0f) << "no Side";
+}
+
+// score() takes its side as a float: numbers that are no side's identifier (too large for one,
+// negative, not a number) ask for no side, and nothing converts them out of range.
+TEST_F(ScriptQueriesTest, ScoreOfANumberThatIsNoSideIsZero)
+{
+    battle.entities.getComponent<components::SideComponent>(2)->score = 7.5f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float side;
+        float score;
+    } cases[] = {{2.0f, 7.5f}, {2.9f, 7.5f}, {3.0e38f, 0.0f}, {4294967296.0f, 0.0f}, {-2.0f, 0.0f}, {-1.0e30f, 0.0f},
+        {nan, 0.0f}, {inf, 0.0f}, {-inf, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_EQ(call<float>("score", c.side), c.score) << c.side;
 }
 
 TEST_F(ScriptQueriesTest, Stacks)

@@ -199,3 +199,46 @@ TEST_F(CommandManagerTest, Completion)
     EXPECT_EQ(commands.commandsStartingWith("s"), (std::vector<std::string>{"setScore", "signed", "spawn"}));
     EXPECT_TRUE(commands.commandsStartingWith("zz").empty());
 }
+
+// A tester's command runs from command text (the console, key bindings) but not from a scenario's
+// trigger, which is warned by name; ordinary commands run from both, and handlers learn who called.
+TEST_F(CommandManagerTest, TestCommandsRunOutsideTriggersOnly)
+{
+    std::string caller;
+    commands.registerCommand("toggle", [this, &caller] {
+        calls.push_back("toggle");
+        caller = commands.caller();
+    }, "", this, CommandUse::TestOnly);
+    commands.registerCommand("plain", [this, &caller] {
+        calls.push_back("plain");
+        caller = commands.caller();
+    }, "", this);
+    const std::string script = "main.script";
+    ScriptNotes notes;
+    EvaluationContext inTrigger;
+    inTrigger.setScript(&script, &notes);
+    inTrigger.setTrigger(nullptr, "Hostile");
+    struct Case {
+        const char* command;
+        bool fromTrigger;
+        bool runs;
+        const char* caller;
+    } cases[] = {
+        {"toggle", false, true, "command text"},
+        {"toggle", true, false, ""},
+        {"plain", false, true, "command text"},
+        {"plain", true, true, "trigger 'Hostile' of script 'main.script'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.fromTrigger ? " from a trigger" : " from command text"));
+        calls.clear();
+        caller.clear();
+        LogCapture log;
+        commands.execute(ScriptMethod(c.command), c.fromTrigger ? inTrigger : EvaluationContext());
+        EXPECT_EQ(calls.size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(caller, c.caller);
+        EXPECT_EQ(log.has("warning: CommandManager: trigger 'Hostile' of script 'main.script' calls 'toggle', a test "
+            "command that scenario scripts may not run; skipped"), !c.runs);
+    }
+    EXPECT_EQ(commands.caller(), "command text") << "no call runs now";
+}

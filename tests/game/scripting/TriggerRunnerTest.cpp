@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -379,4 +380,84 @@ TEST_F(TriggerRunnerTest, ARunnerReplacedWhileItRunsFinishesTheEvent)
     EXPECT_NE(events.triggerRunner(), first);
     fire(EventTypeId::StartTurn);
     EXPECT_EQ(calls.size(), 2u) << "the new runner has no triggers";
+}
+
+// A trigger's commands may fire events whose triggers run inside its own run. A trigger that fires
+// its own event again, or fans out into more events than any script needs, is stopped at the bound
+// with one warning naming the trigger and the event; the next event from outside runs as before,
+// and ordinary nesting runs whole.
+TEST_F(TriggerRunnerTest, TriggersThatFireEventsWithoutEndAreStoppedAndTheGameGoesOn)
+{
+    commands.registerCommand("again", [this](uint32_t entity) {
+        events.fire(EventData::make(EventTypeId::EntityRemoved, entity));
+    }, "", this);
+    commands.registerCommand("fanOut", [this](uint32_t count) {
+        for (uint32_t unit = 0; unit < count; ++unit)
+            events.fire(EventData::make(EventTypeId::IterateEntity, unit));
+    }, "", this);
+    constexpr auto kDeep = static_cast<size_t>(TriggerRunner::kMaxTriggerNesting);
+    constexpr auto kMany = static_cast<size_t>(TriggerRunner::kMaxTriggerRuns);
+    struct Case {
+        const char* what;
+        const char* script;
+        EventData event;
+        size_t runs;        // of a()
+        const char* warned; // null: nothing
+    } cases[] = {
+        {"its own event again", R"(trigger("Hostile", EntityRemoved) { actions = { a(); again(entityID); } })",
+            EventData::make(EventTypeId::EntityRemoved, uint32_t{5}), kDeep,
+            "TriggerRunner: trigger 'Hostile' of script 'test' fires 'EntityRemoved' inside 16 trigger runs"},
+        {"its own event for every unit, each again",
+            R"(trigger("Hostile", IterateEntity) { actions = { a(); fanOut(50); } })",
+            EventData::make(EventTypeId::IterateEntity, uint32_t{5}), kDeep,
+            "TriggerRunner: trigger 'Hostile' of script 'test' fires 'IterateEntity' inside 16 trigger runs"},
+        {"more events than one event may bring",
+            R"(trigger("Wide", StartTurn) { actions = { fanOut(20000); } }
+               trigger("Each", IterateEntity) { actions = { a(); } })",
+            EventData(EventTypeId::StartTurn), kMany - 1,
+            "TriggerRunner: trigger 'Wide' of script 'test' fires 'IterateEntity' after 10000 trigger runs for one event"},
+        {"a chain that ends by itself",
+            R"(trigger("Chain", EntityRemoved) { conditions = { return entityID < 4; } actions = { a(); again(entityID + 1); } })",
+            EventData::make(EventTypeId::EntityRemoved, uint32_t{1}), 3, nullptr},
+        {"a fan-out within the bound", R"(trigger("Wide", StartTurn) { actions = { fanOut(300); } }
+               trigger("Each", IterateEntity) { actions = { a(); } })",
+            EventData(EventTypeId::StartTurn), 300, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(load(c.script), "");
+        for (int round = 0; round < 2; ++round) {
+            calls.clear();
+            LogCapture log;
+            events.fire(c.event);
+            EXPECT_EQ(calls.size(), c.runs) << "round " << round;
+            if (c.warned != nullptr) {
+                EXPECT_EQ(log.lines().size(), 1u);
+                EXPECT_TRUE(log.contains(c.warned)) << (log.lines().empty() ? "" : log.lines()[0]);
+            } else {
+                EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+            }
+        }
+    }
+}
+
+// A text a trigger joins to itself on every event is cut at the bound, said once; a command that
+// runs out of memory ends only its own trigger's run.
+TEST_F(TriggerRunnerTest, TextsStopGrowingAtTheBoundAndNoAllocationFailureEscapes)
+{
+    ASSERT_EQ(load(R"(trigger("Grow", StartTurn) { actions = { setVar("s", s + "" + s); } })"), "");
+    LogCapture log;
+    for (int turn = 0; turn < 20; ++turn)
+        fire(EventTypeId::StartTurn);
+    EXPECT_EQ(script().triggerVariables["Grow"]["s"], std::string(kMaxScriptTextLength, 's'));
+    EXPECT_EQ(log.count(std::string("warning: Script: trigger 'Grow' of script 'test' makes a text of 8192 characters; ") +
+        "texts are cut to 4096 (said once)"), 1u) << (log.lines().empty() ? "" : log.lines()[0]);
+
+    commands.registerCommand("exhaust", [] { throw std::bad_alloc(); }, "", this);
+    ASSERT_EQ(load(R"(trigger("Greedy", EndTurn) { actions = { exhaust(); a(); } }
+        trigger("Next", EndTurn) { actions = { b(); } })"), "");
+    calls.clear();
+    fire(EventTypeId::EndTurn);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
+    EXPECT_TRUE(log.contains("TriggerRunner: trigger 'Greedy' of script 'test' ran out of memory handling 'EndTurn'; its run stops"));
 }

@@ -7,6 +7,8 @@
 #include "session/PlayerManager.h"
 #include "session/Session.h"
 
+#include "components/ActionPointsComponent.h"
+#include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +214,72 @@ TEST(ScenarioScriptTest, ASessionChangeFromATriggerWaitsForTheEndOfTheFrame)
         }
         // Whatever is left plays on, or stays closed, without a fault.
         battle.playUntil([] { return false; }, 30);
+    }
+}
+
+// What a battle cannot go on without is kept from a scenario's script: removing or morphing the
+// turn counter, a side or a side's action points is refused, and so is a tester's command; a
+// trigger that fires its own event again is stopped at the bound; numbers past their range stop at
+// its ends. Each is warned with the trigger and the command or event, and the battle plays on into
+// the next turns, still played by the computer.
+TEST(ScenarioScriptTest, WhatTheBattleNeedsIsKeptFromTheScriptAndRunawaysStop)
+{
+    constexpr uint32_t kTurnCounter = 2147483648u;
+    constexpr uint32_t kActionPoints[] = {2147483650u, 2147483651u};
+    const std::string onceAtTheStart = "triggerVar(\"Hostile\", \"done\") == 0";
+    const std::string done = "\n        setVar(\"done\", 1);";
+    struct Case {
+        std::string triggers;
+        const char* warned;
+        std::function<void(const state::EntityManager&)> check;
+    } cases[] = {
+        {trigger("StartTurn", onceAtTheStart, "removeEntity(2147483648);" + done),
+            "trigger 'Hostile' of script 'main.script' calls 'removeEntity' on entity 2147483648, the turn counter", {}},
+        {trigger("StartTurn", onceAtTheStart, "removeEntity(2147483650); removeEntity(2147483651);" + done),
+            "calls 'removeEntity' on entity 2147483651, a side's action points", {}},
+        {trigger("StartTurn", onceAtTheStart, "removeEntity(1);" + done), "calls 'removeEntity' on entity 1, a side", {}},
+        {trigger("StartTurn", onceAtTheStart, "morph(2147483648, \"fr-line-infantry\");" + done),
+            "calls 'morph' on entity 2147483648, the turn counter", {}},
+        {trigger("StartTurn", onceAtTheStart, "toggleAITest();" + done),
+            "trigger 'Hostile' of script 'main.script' calls 'toggleAITest', a test command", {}},
+        {trigger("EntityRemoved", "1 == 1", "removeEntity(entityID);") +
+                "trigger(\"Start\", StartTurn) { actions = { removeEntity(10); } }\n",
+            "trigger 'Hostile' of script 'main.script' fires 'EntityRemoved' inside 16 trigger runs", {}},
+        {trigger("ChangeSides", "1 == 1", "setSide(unitID, 3 - allegiance(unitID));") +
+                "trigger(\"Start\", StartTurn) { actions = { setSide(10, 2); } }\n",
+            "trigger 'Hostile' of script 'main.script' fires 'ChangeSides' inside 16 trigger runs", {}},
+        {trigger("IterateEntity", "1 == 1", "iterateUnits();") +
+                "trigger(\"Start\", StartTurn) { actions = { iterateUnits(); } }\n",
+            "trigger 'Hostile' of script 'main.script' fires 'IterateEntity' inside 16 trigger runs", {}},
+        {trigger("StartTurn", onceAtTheStart,
+             "scoreAdHocVPs(1, 2147483647); scoreAdHocVPs(1, 2147483647); scoreAdHocVPs(2, -2147483648); "
+             "scoreAdHocVPs(2, -2147483648);" + done),
+            nullptr, [](const state::EntityManager& entities) {
+                EXPECT_EQ(entities.getComponent<components::SideComponent>(1)->adHocVPs, INT32_MAX);
+                EXPECT_EQ(entities.getComponent<components::SideComponent>(2)->adHocVPs, INT32_MIN);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warned != nullptr ? c.warned : "scoreAdHocVPs");
+        ScriptedBattle battle(c.triggers, 3);
+        ASSERT_TRUE(battle.started);
+        const state::EntityManager& entities = battle.game->entities();
+        ASSERT_NE(entities.getComponent<components::TurnCounterComponent>(kTurnCounter), nullptr);
+        for (const uint32_t points : kActionPoints)
+            ASSERT_NE(entities.getComponent<components::ActionPointsComponent>(points), nullptr);
+        vdl::test::LogCapture log;
+        ASSERT_TRUE(battle.playUntil([&] { return battle.startedTurns.size() >= 3; }, 1500))
+            << "the battle plays on, turn after turn";
+        if (c.warned != nullptr)
+            EXPECT_TRUE(log.contains(c.warned));
+        if (c.check)
+            c.check(entities);
+        EXPECT_TRUE(battle.game->session().isScenarioLoaded());
+        EXPECT_NE(entities.getComponent<components::TurnCounterComponent>(kTurnCounter), nullptr);
+        for (const uint32_t points : kActionPoints)
+            EXPECT_NE(entities.getComponent<components::ActionPointsComponent>(points), nullptr);
+        EXPECT_NE(entities.getComponent<components::SideComponent>(1), nullptr);
+        EXPECT_TRUE(battle.game->players().isComputerPlayed(1) && battle.game->players().isComputerPlayed(2));
     }
 }
 

@@ -1,10 +1,14 @@
 // The first problem the game logs while one is watched: the line that names the file and the
 // reason when a mod, a scenario or a saved game does not load, for a one-line message to the user.
+// Watchers nest: each hands every line on to the one it replaced.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "utils/Log.h"
+
+namespace vdl::utils {
 
 class FirstProblem {
 public:
@@ -13,8 +17,26 @@ public:
     FirstProblem(const FirstProblem&) = delete;
     FirstProblem& operator=(const FirstProblem&) = delete;
 
-    // The first line logged at warning or above (its first line only), empty when none was.
+    // The first message logged at warning or above, empty when none was. A message of several
+    // lines (the script reader's: what failed, the file, then where and why) is joined into one,
+    // up to its first blank line (after which come explanations such as the tokens read).
     const std::string& text() const { return m_text; }
+
+    static std::string oneLine(const std::string& message)
+    {
+        std::string line;
+        size_t start = 0;
+        while (start <= message.size()) {
+            const size_t end = std::min(message.find('\n', start), message.size());
+            if (end == start)
+                break;
+            if (!line.empty())
+                line += line.back() == ':' ? " " : ": ";
+            line.append(message, start, end - start);
+            start = end + 1;
+        }
+        return line;
+    }
 
 private:
     static void hear(void* context, unsigned level, const char* message, size_t length)
@@ -24,10 +46,11 @@ private:
             self->m_previous.hear(self->m_previous.context, level, message, length);
         if (level < LOGGER_WARNING || !self->m_text.empty())
             return;
-        const std::string line(message, length);
-        self->m_text = line.substr(0, line.find('\n'));
+        self->m_text = oneLine(std::string(message, length));
     }
 
     LoggerWatcher m_previous;
     std::string m_text;
 };
+
+} // namespace vdl::utils
