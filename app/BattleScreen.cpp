@@ -15,8 +15,8 @@
 #include "gameui/StackManager.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
-#include "session/Game.h"
-#include "session/LauncherHandler.h"
+#include "core/session/Game.h"
+#include "net/launcher/LauncherHandler.h"
 #include "sound/SoundManager.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "LogWatch.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/Application.h"

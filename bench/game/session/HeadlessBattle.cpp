@@ -3,7 +3,7 @@
 // least 1,500 times faster than game time at 60 steps a second, on one core); and composing the
 // game and starting the scenario (part of the 0.2 s from process start to the first step).
 #include "components/TurnCounterComponent.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "state/TurnCounter.h"
 #include "utils/Log.h"
 

@@ -6,8 +6,8 @@
 #include "../../FuzzFiles.h"
 
 #include "platform/FileUtils.h"
-#include "session/Game.h"
-#include "session/PlayerManager.h"
+#include "core/session/Game.h"
+#include "core/session/PlayerManager.h"
 #include "utils/Log.h"
 
 #include <cstdio>

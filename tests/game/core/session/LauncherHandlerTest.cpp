@@ -1,8 +1,8 @@
 // What an external launcher's parameters make the start of the program do.
-#include "session/LauncherHandler.h"
+#include "net/launcher/LauncherHandler.h"
 
 #include "core/LaunchParameters.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -42,7 +42,7 @@ protected:
     {
         auto made = std::make_unique<net::LauncherHandler>(shell, game->commands(), game->mod(), game->armySession(),
             game->fixedArmies());
-        made->setSession(&game->session());
+        made->setGameStarter(&game->session());
         return made;
     }
     static LaunchParameters launch(const std::string& challenge, const std::string& startLocal, bool forceBuilder,
