@@ -74,21 +74,7 @@ set(namespaceExceptions
   "game/gameui/HudSupport.h|logic|repeats logic's alias WeaponHolder instead of including it"
 )
 
-file(STRINGS "${MANIFEST}" lines)
-set(names "")
-foreach(line IN LISTS lines)
-  string(REPLACE "|" ";" fields "${line}")
-  list(GET fields 0 name)
-  list(GET fields 1 folder)
-  list(GET fields 2 prefix)
-  list(GET fields 3 allowed)
-  list(GET fields 4 namespace)
-  list(APPEND names ${name})
-  set(folder_${name} "${folder}")
-  set(prefix_${name} "${prefix}")
-  set(namespace_${name} "${namespace}")
-  string(REPLACE "," ";" allowed_${name} "${allowed}")
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/ReadManifest.cmake")
 
 set(failures "")
 foreach(rule IN LISTS forbiddenReaches)
