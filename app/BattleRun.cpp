@@ -5,7 +5,7 @@
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "orders/OrderType.h"
 #include "scores/BattleReport.h"
 #include "scores/BattleScore.h"

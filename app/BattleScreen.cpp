@@ -15,8 +15,8 @@
 #include "gameui/StackManager.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
-#include "session/Game.h"
-#include "session/LauncherHandler.h"
+#include "core/session/Game.h"
+#include "net/launcher/LauncherHandler.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -76,7 +76,7 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     m_camera->setInputHandler(m_input.get());
     game.setActionPointsDisplay(m_actionPoints.get());
     game.setReplayPresenter(m_inGameUI.get());
-    // The battle's orders and rule notes now reach the screen's log instead of nobody.
+    // The screen's event log shows the battle's orders and rule notes.
     game.setEventLog(m_eventLog.get(), m_eventLog.get());
 }
 

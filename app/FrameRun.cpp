@@ -12,7 +12,7 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "utils/FirstProblem.h"
 #include "base/Director.h"
 #include "base/Log.h"

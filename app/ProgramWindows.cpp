@@ -11,7 +11,7 @@
 #include "gameui/InputHandler.h"
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "staticmodel/WindowNames.h"
 #include "utils/LogHistory.h"
 #include "utils/Platform.h"

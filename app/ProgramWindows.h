@@ -16,7 +16,7 @@
 #include "menuui/ResourceLoader.h"
 #include "menuui/WindowManager.h"
 #include "menuui/WindowMouseInput.h"
-#include "session/SessionShell.h"
+#include "core/session/SessionShell.h"
 #include "utils/ShaderManager.h"
 #include "wincontrollers/WindowControllerFactory.h"
 

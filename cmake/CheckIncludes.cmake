@@ -1,27 +1,163 @@
-# The include check of the test command: cmake -DMANIFEST=<build>/include-check.txt -P CheckIncludes.cmake
+# The include check of the test command:
+#   cmake -DMANIFEST=<build>/include-check.txt -DSOURCE_DIR=<repository> -P CheckIncludes.cmake
 #
-# Each manifest line is "library|source folder|include prefix|libraries it may include". For every
-# .h and .cpp file of every library's folder (not of a library folder inside it), every
-# `#include "..."` or `#include <...>` is matched to the library whose include prefix is its
-# longest leading part ("platform/linux/X.h" is ax_standins, "platform/X.h" ax_platform). A quoted
-# include found beside the including file belongs to the library of the folder it lands in. The
-# check fails, listing file:line for each, when that library is not one the file's library links.
-# Includes that match no library (the standard library, packages) are not checked.
+# Each manifest line is "library|source folder|include prefix|libraries it may include|namespace|
+# libraries it links" (the last for the README check). For every .h and .cpp file of every
+# library's folder (not of a library folder inside it), every `#include "..."` or
+# `#include <...>` is matched to the library whose include prefix is its longest leading part
+# ("platform/linux/X.h" is ax_standins, "platform/X.h" ax_platform). A quoted include found
+# beside the including file belongs to the library of the folder it lands in. The check fails,
+# listing file:line for each, when that library is not one the file's library links. Includes
+# that match no library (the standard library, packages) are not checked.
+#
+# Layers: a few libraries must never reach certain others, not even by linking them (below).
+#
+# Namespaces: every file of a library declares only in the library's namespace (or namespaces
+# inside it: `net::client` is `net`'s). Forward declarations of other namespaces' classes are
+# fine; anything else (a definition, a function or variable declaration, an alias) in a chain of
+# namespaces that starts elsewhere fails, and so does anything at global scope in a library that
+# has a namespace. The exceptions are listed below, each with its reason.
 cmake_minimum_required(VERSION 3.25)
 
-file(STRINGS "${MANIFEST}" lines)
-set(names "")
-foreach(line IN LISTS lines)
-  string(REPLACE "|" ";" fields "${line}")
-  list(GET fields 0 name)
-  list(GET fields 1 folder)
-  list(GET fields 2 prefix)
-  list(GET fields 3 allowed)
-  list(APPEND names ${name})
-  set(folder_${name} "${folder}")
-  set(prefix_${name} "${prefix}")
-  string(REPLACE "," ";" allowed_${name} "${allowed}")
+# "library|library it must not reach|why": the link graph must not allow the include at all.
+set(forbiddenReaches
+  "game_components|game_net|the entity layer asks about the multiplayer challenge through components::ActiveChallenge, which the network client answers"
+  "game_state|game_net|the entity layer asks about the multiplayer challenge through components::ActiveChallenge, which the network client answers"
+)
+
+# "file (from the repository root)|namespace|why": declarations outside the folder's namespace.
+set(namespaceExceptions
+  "engine/platform/InplaceXmlParser.h|inplace_xml|the in-place XML parser's own namespace, as named for the engine's platform layer"
+  "engine/platform/InplaceXmlParser.cpp|inplace_xml|the in-place XML parser's own namespace, as named for the engine's platform layer"
+  "engine/platform/InplaceXmlParserRun.h|inplace_xml|the in-place XML parser's own namespace, as named for the engine's platform layer"
+  "engine/platform/linux/metal/Metal.cpp|(global)|a sanitizer hook: a C function the runtime finds by its name"
+  "engine/platform/linux/window/DesktopWindow.cpp|(global)|a sanitizer hook: a C function the runtime finds by its name"
+  "game/utils/Log.h|(global)|the logger's C-style interface (logger_log and its levels), called from every layer"
+  "game/utils/Log.cpp|(global)|the logger's C-style interface (logger_log and its levels), called from every layer"
+  "extensions/studio/src/studio/TabReaders.h|(global)|the tab readers are named in the global namespace"
+  "extensions/studio/src/studio/TabReaders.cpp|(global)|the tab readers are named in the global namespace"
+  "extensions/studio/src/studio/TabReaders.cpp|tab_readers|the file's helpers, beside readers in the global namespace"
+  "extensions/studio/src/studio/SceneLoader.h|ax|ax::SceneLoader is the engine's entry to the scene files, built on the studio readers it drives"
+  "extensions/studio/src/studio/SceneLoader.cpp|ax|ax::SceneLoader is the engine's entry to the scene files, built on the studio readers it drives"
+  "extensions/studio/src/studiolegacy/SceneLoaderJson.cpp|ax|the older JSON scene form of ax::SceneLoader"
+  "app/CommandLine.cpp|command_line|the file's helpers, beside the program's classes in the global namespace"
+  "app/WritableFolder.cpp|writable_folder|the file's helpers, beside the program's classes in the global namespace"
+  # Interfaces and helpers named in a higher namespace but needed below it; each would move to a
+  # library of its own in a subfolder of its namespace's folder, below the library that holds it.
+  "game/components/EntityFactory.h|state|state::EntityFactory drives the component factories and the blueprints read through it"
+  "game/components/EntityFactory.cpp|state|state::EntityFactory drives the component factories and the blueprints read through it"
+  "game/components/MovementAbility.h|gamerules|the movement-rule interface the Mobility component holds"
+  "game/components/NodeData.h|behaviours|the behaviour-tree node data a component holds"
+  "game/gamerules/EnemyDistanceCache.h|ai|the computer player's enemy distances, which the rules' queries read"
+  "game/gamerules/EnemyDistanceCache.cpp|ai|the computer player's enemy distances, which the rules' queries read"
+  "game/gamerules/RandomValuesRecord.h|replay|the die's record, which the die writes and the replay reads"
+  "game/logic/Spawner.h|state|state::Spawner places units through the query services"
+  "game/logic/Spawner.cpp|state|state::Spawner places units through the query services"
+  "game/art/FrameAnimationPlayer.h|vdl::utils|the frame animation player stands on the art's frame animations"
+  "game/art/FrameAnimationPlayer.cpp|vdl::utils|the frame animation player stands on the art's frame animations"
+  "game/net/PasswordStore.h|vdl::utils|the multiplayer password store, over the desktop's secret service"
+  "game/net/PasswordStore.cpp|vdl::utils|the multiplayer password store, over the desktop's secret service"
+  "game/net/SessionWindows.h|armies|the Force Builder restrictions the session's windows are handed"
+  "game/menuui/KeyDescriptions.h|vdl::utils|the key descriptions stand on the window manager's key table"
+  "game/menuui/KeyDescriptions.cpp|vdl::utils|the key descriptions stand on the window manager's key table"
+  "game/menuui/WidgetHelpers.h|vdl::utils|the widget helpers stand on the UI toolkit and the window lookups"
+  "game/menuui/WidgetHelpers.cpp|vdl::utils|the widget helpers stand on the UI toolkit and the window lookups"
+  "game/menuui/WindowController.h|wincontrollers|the controller base every screen derives from, held by the window manager"
+  "game/menuui/WindowController.cpp|wincontrollers|the controller base every screen derives from, held by the window manager"
+  "game/menuui/MessageWindows.h|wincontrollers|the message windows the window manager opens itself"
+  "game/menuui/MessageWindows.cpp|wincontrollers|the message windows the window manager opens itself"
+  "game/menuui/TooltipCollection.h|wincontrollers|the tooltips the window manager shows"
+  "game/menuui/TooltipCollection.cpp|wincontrollers|the tooltips the window manager shows"
+  "game/gameui/PerformanceMonitor.h|vdl::utils|the performance monitor stands on the battle HUD's labels"
+  "game/gameui/PerformanceMonitor.cpp|vdl::utils|the performance monitor stands on the battle HUD's labels"
+  "game/gameui/ShootingModifierViews.h|(global)|defines combat::ShootingModifierViewSetup, which the combat rules declare"
+  "game/gameui/HudSupport.h|logic|repeats logic's alias WeaponHolder instead of including it"
+)
+
+include("${CMAKE_CURRENT_LIST_DIR}/ReadManifest.cmake")
+
+set(failures "")
+foreach(rule IN LISTS forbiddenReaches)
+  string(REPLACE "|" ";" fields "${rule}")
+  list(GET fields 0 from)
+  list(GET fields 1 to)
+  list(GET fields 2 why)
+  if(to IN_LIST allowed_${from})
+    list(APPEND failures "${from} links ${to}, which it must not reach: ${why}")
+  endif()
 endforeach()
+
+set(exceptionKeys "")
+foreach(entry IN LISTS namespaceExceptions)
+  string(REGEX REPLACE "^([^|]*\\|[^|]*)\\|.*$" "\\1" key "${entry}")
+  list(APPEND exceptionKeys "${key}")
+endforeach()
+
+# The namespaces a file declares in: for each declaration, the chain of namespaces around it joined
+# by "::" ("(global)" outside any; an anonymous namespace is "-"), once each, in `out`.
+function(declared_namespaces path out)
+  file(READ "${path}" text)
+  # Line continuations, character and string literals, comments and preprocessor lines go: what
+  # is left is declarations and braces.
+  string(REPLACE "\\\n" " " text "${text}")
+  string(REGEX REPLACE "'(\\\\.|[^'\\\\\n])'" "0" text "${text}")
+  string(REGEX REPLACE "R\"\\(([^)]|\\)[^\"])*\\)\"" "0" text "${text}")
+  string(REGEX REPLACE "\"(\\\\.|[^\"\\\\\n])*\"" "0" text "${text}")
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}")
+  string(REGEX REPLACE "(^|\n)[ \t]*#[^\n]*" "\n" text "${text}")
+  string(REGEX REPLACE "(inline[ \t\n]+)?namespace[ \t\n]+([A-Za-z_][A-Za-z0-9_:]*)[ \t\n]*{" "@\\2@" text "${text}")
+  string(REGEX REPLACE "namespace[ \t\n]*{" "@-@" text "${text}")
+  # Semicolons would split the list of tokens: a statement ends with "`" instead.
+  string(REPLACE ";" "`" text "${text}")
+  string(REGEX MATCHALL "@[A-Za-z0-9_:-]*@|[{}]|[^{}`@]*`" tokens "${text}")
+  set(stack "")
+  set(found "")
+  set(bodies 0)  # bodies (of classes, functions, enums) open around the token
+  foreach(token IN LISTS tokens)
+    if(token STREQUAL "}")
+      list(LENGTH stack depth)
+      if(depth EQUAL 0)
+        list(APPEND found "(unbalanced braces)")
+        continue()
+      endif()
+      list(POP_BACK stack closed)
+      if(closed STREQUAL "{")
+        math(EXPR bodies "${bodies} - 1")
+      endif()
+      continue()
+    elseif(bodies GREATER 0)
+      if(token STREQUAL "{")
+        list(APPEND stack "{")
+        math(EXPR bodies "${bodies} + 1")
+      endif()
+      continue()  # inside a body: its namespace was counted at the body's start
+    elseif(token MATCHES "^@([A-Za-z0-9_:-]*)@$")
+      list(APPEND stack "${CMAKE_MATCH_1}")
+      continue()
+    endif()
+    # A body, or a declaration other than a class's forward declaration, directly in a chain of
+    # namespaces declares something in that chain.
+    if(token STREQUAL "{" OR NOT (token MATCHES "^[ \t\n]*`$" OR
+        token MATCHES "^[ \t\n]*(template[ \t\n]*<[^`]*>[ \t\n]*)?(class|struct|union|enum([ \t\n]+(class|struct))?)[ \t\n]+[A-Za-z_][A-Za-z0-9_]*([ \t\n]*:[A-Za-z0-9_: \t\n]+)?[ \t\n]*`$" OR
+        token MATCHES "^[ \t\n]*using[ \t\n]+namespace[ \t\n]"))
+      list(JOIN stack "::" chain)
+      if(chain STREQUAL "")
+        set(chain "(global)")
+      endif()
+      list(APPEND found "${chain}")
+    endif()
+    if(token STREQUAL "{")
+      list(APPEND stack "{")
+      math(EXPR bodies "${bodies} + 1")
+    endif()
+  endforeach()
+  if(stack)
+    list(APPEND found "(unbalanced braces)")
+  endif()
+  list(REMOVE_DUPLICATES found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
 
 # The library that owns a path (an include text or a folder path), by longest prefix; empty if none.
 function(owner_of text key out)
@@ -41,7 +177,6 @@ function(owner_of text key out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
-set(failures "")
 set(fileCount 0)
 foreach(name IN LISTS names)
   set(folder "${folder_${name}}")
@@ -53,6 +188,29 @@ foreach(name IN LISTS names)
       continue()  # belongs to a library folder inside this one
     endif()
     math(EXPR fileCount "${fileCount} + 1")
+    # Namespaces: an anonymous namespace at the top belongs to the file; a chain that starts with
+    # the library's namespace is its own.
+    declared_namespaces("${path}" chains)
+    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${path}")
+    set(own "${namespace_${name}}")
+    foreach(chain IN LISTS chains)
+      if(chain MATCHES "^-(::|$)" OR chain STREQUAL own OR chain MATCHES "^${own}::")
+        continue()
+      endif()
+      set(excepted FALSE)
+      foreach(key IN LISTS exceptionKeys)
+        string(REPLACE "|" ";" keyFields "${key}")
+        list(GET keyFields 0 keyFile)
+        list(GET keyFields 1 keyNamespace)
+        if(keyFile STREQUAL relative AND (chain STREQUAL keyNamespace OR chain MATCHES "^${keyNamespace}::"))
+          set(excepted TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT excepted)
+        list(APPEND failures "${path}: declares in ${chain}, outside ${name}'s namespace ${own}")
+      endif()
+    endforeach()
     file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     if(NOT includes)
       continue()
@@ -92,7 +250,10 @@ if(failures)
   foreach(failure IN LISTS failures)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${failure}")
   endforeach()
-  message(FATAL_ERROR "${count} include(s) of libraries not linked. Link the library (only if it lies below), "
-    "or cut the dependency with a narrow interface declared below and implemented above.")
+  message(FATAL_ERROR "${count} problem(s). An include of a library not linked: link the library (only if it "
+    "lies below), or cut the dependency with a narrow interface declared below and implemented above. A "
+    "declaration outside the folder's namespace: move it to its namespace's folder (a library of its own in a "
+    "subfolder there when it must stand lower), or list it with its reason in cmake/CheckIncludes.cmake.")
 endif()
-message(STATUS "include check: ${fileCount} files, every include within the libraries linked")
+message(STATUS "include check: ${fileCount} files, every include within the libraries linked and every "
+  "declaration in its folder's namespace")

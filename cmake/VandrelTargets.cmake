@@ -66,13 +66,15 @@ function(_vandrel_unity target batch)
   endif()
 endfunction()
 
-# vandrel_library(<name> [RECURSE] [PUBLIC deps...] [PRIVATE deps...])
+# vandrel_library(<name> [RECURSE] [NAMESPACE ns] [PUBLIC deps...] [PRIVATE deps...])
 # Builds the .cpp files of the calling folder (and its subfolders with RECURSE) into a
-# static library. A folder that has no sources yet still gives a linkable library.
+# static library. A folder that has no sources still gives a linkable library.
 # Name only libraries below this one: the check in the test command fails on any include of a
-# library not linked here.
+# library not linked here. NAMESPACE is the one namespace the folder declares things in (the
+# engine's folders `ax`, an extension's its own name, a game folder the first part of its
+# include prefix: game/core/session declares in `core`); the same check holds the folder to it.
 function(vandrel_library name)
-  cmake_parse_arguments(ARG "RECURSE" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "NAMESPACE" "PUBLIC;PRIVATE" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   else()
@@ -92,29 +94,46 @@ function(vandrel_library name)
   endforeach()
   add_library(${name} STATIC ${sources})
   _vandrel_unity(${name} ${VANDREL_LIBRARY_UNITY_BATCH})
-  # engine/base is included as "base/...", game/session as "session/...",
+  # engine/base is included as "base/...", game/core/session as "core/session/...",
   # extensions/studio/src/studio as "studio/...".
   file(RELATIVE_PATH prefix "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "^(engine|game|extensions/[^/]+/src)/" "" prefix "${prefix}")
   _vandrel_expose(${name} "${CMAKE_CURRENT_SOURCE_DIR}" "${prefix}")
+  if(NOT ARG_NAMESPACE)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(folder MATCHES "^engine/")
+      set(ARG_NAMESPACE ax)
+    elseif(folder MATCHES "^extensions/([^/]+)/")
+      set(ARG_NAMESPACE "${CMAKE_MATCH_1}")
+    else()
+      string(REGEX REPLACE "/.*$" "" ARG_NAMESPACE "${prefix}")
+    endif()
+  endif()
+  set_target_properties(${name} PROPERTIES VANDREL_NAMESPACE "${ARG_NAMESPACE}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # vandrel_include_check()
 # Called once, after every library is defined. Writes the list of libraries with their folder,
-# include prefix and the libraries each may include (itself, what it links, and what those link
-# PUBLIC), and adds the test "include_check", which reads every source file of every library and
-# fails on an include of a library its folder does not link.
+# include prefix, the libraries each may include (itself, what it links, and what those link
+# PUBLIC) and its namespace, and adds the test "include_check", which reads every source file of
+# every library and fails on an include of a library its folder does not link, and on a
+# declaration in another folder's namespace (cmake/CheckIncludes.cmake), and the test
+# "readme_layout_check", which holds the README's library table to the libraries and their links
+# (cmake/CheckReadmeLayout.cmake). A library without a namespace (the program's) declares in the
+# global namespace.
 function(vandrel_include_check)
   get_property(libraries GLOBAL PROPERTY VANDREL_LIBRARIES)
   set(manifest "")
   foreach(name IN LISTS libraries)
     get_target_property(direct ${name} LINK_LIBRARIES)
+    set(links "")
     set(allowed ${name})
     set(pending "")
     foreach(dep IN LISTS direct)
       if(dep IN_LIST libraries)
         list(APPEND pending ${dep})
+        list(APPEND links ${dep})
       endif()
     endforeach()
     while(pending)
@@ -132,13 +151,21 @@ function(vandrel_include_check)
     endwhile()
     get_target_property(folder ${name} VANDREL_FOLDER)
     get_target_property(prefix ${name} VANDREL_PREFIX)
+    get_target_property(namespace ${name} VANDREL_NAMESPACE)
+    if(NOT namespace)
+      set(namespace "(global)")
+    endif()
     list(JOIN allowed "," allowedText)
-    string(APPEND manifest "${name}|${folder}|${prefix}|${allowedText}\n")
+    list(JOIN links "," linksText)
+    string(APPEND manifest "${name}|${folder}|${prefix}|${allowedText}|${namespace}|${linksText}\n")
   endforeach()
   set(file "${CMAKE_BINARY_DIR}/include-check.txt")
   file(WRITE "${file}" "${manifest}")
-  add_test(NAME include_check COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${file}
+  add_test(NAME include_check COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${file} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -P "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake")
+  # The README's map of the libraries is held to the build.
+  add_test(NAME readme_layout_check COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${file} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -P "${PROJECT_SOURCE_DIR}/cmake/CheckReadmeLayout.cmake")
 endfunction()
 
 include(GoogleTest)

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Runs every benchmark program and prints the README's benchmark table from the results.
+"""Runs every benchmark program and writes the benchmark table of BENCHMARKS.md from the results.
 
 Each program under build/release/bench (built by `cmake --build build/release --target
 benchmarks`) runs pinned to one core with Google Benchmark's JSON output into a results folder;
-the table is then printed from those files, every row from the one template below: what is
+the table is then written from those files, into BENCHMARKS.md between its two marker lines (the
+rest of the file is kept) and to standard output, every row from the one template below: what is
 measured, the target, the median CPU time of the repetitions (or the figure the row names) and,
 where a row sets our code beside a peer, both figures from the same iterations. The line above the
 table gives the command, the machine's cores, the load average before and after and the date.
 
-  scripts/bench.py --core 7                     run everything, then print the table
+  scripts/bench.py --core 7                     run everything, then write the table
   scripts/bench.py --core 7 --only Armature     run only the programs whose name matches
   scripts/bench.py --table build/release/bench-results
-                                                print the table again from saved results
+                                                write the table again from saved results
+  scripts/bench.py --output PATH ...            write the table into PATH (a file with the markers)
 
 --min-time and --repetitions go to every program (a program's own MinTime still wins); the figure
 of a row is the median of the repetitions, and the spread is shown where the slowest repetition
@@ -845,20 +847,52 @@ def run_all(args, out):
         json.dump(meta, f, indent=1)
 
 
-def print_table(out):
+TABLE_START = "<!-- The table is written by scripts/bench.py between these two lines. -->"
+TABLE_END = "<!-- End of the table written by scripts/bench.py. -->"
+
+
+def write_table(table, path):
+    """Replaces the lines between the file's two markers by `table`; a file without them is left."""
+    try:
+        with open(path) as f:
+            text = f.read()
+    except OSError as error:
+        print(f"bench.py: cannot read '{path}' ({error}); the table is not written there", file=sys.stderr)
+        return
+    start = text.find(TABLE_START)
+    end = text.find(TABLE_END)
+    if start < 0 or end < start:
+        print(f"bench.py: '{path}' has no table markers; the table is not written there", file=sys.stderr)
+        return
+    start += len(TABLE_START)
+    with open(path + ".tmp", "w") as f:
+        f.write(text[:start] + "\n" + table + text[end:])
+    os.replace(path + ".tmp", path)
+
+
+def print_table(out, path):
+    lines = []
+    print_lines(out, lines.append)
+    table = "\n".join(lines) + "\n"
+    print(table, end="")
+    write_table(table, path)
+
+
+def print_lines(out, emit):
+    """The table's lines, one by one to `emit`; what is missing from it goes to standard error."""
     with open(os.path.join(out, "meta.json")) as f:
         meta = json.load(f)
     results = Results(out)
-    print(f"Measured {meta['start']}–{meta['end']} on commit {meta['commit']} with `{meta['command']}` "
+    emit(f"Measured {meta['start']}–{meta['end']} on commit {meta['commit']} with `{meta['command']}` "
           f"(minimum time {meta['min_time']} s, median of {meta['repetitions']} repetitions): a machine of "
           f"{meta['cores']} cores, every program pinned to core {meta['core']} (`taskset -c {meta['core']}`); "
           f"load average (1, 5, 15 minutes) {meta['load_before']} before, {meta['load_after']} after. Times are "
           "CPU time of the benchmark's thread unless a row says wall.")
-    print()
-    print("| benchmark | target | measured | against the target |")
-    print("| --- | --- | --- | --- |")
+    emit("")
+    emit("| benchmark | target | measured | against the target |")
+    emit("| --- | --- | --- | --- |")
     for row in ROWS:
-        print(row.render(results))
+        emit(row.render(results))
     shown = {(r.binary(), b) for r in ROWS for b in r.benches()}
     for binary in sorted(results.loaded):
         program = results.loaded[binary]
@@ -877,14 +911,16 @@ def main():
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     parser.add_argument("--only", help="run only the programs whose name matches this expression")
-    parser.add_argument("--table", metavar="RESULTS", help="print the table from saved results, run nothing")
+    parser.add_argument("--table", metavar="RESULTS", help="write the table from saved results, run nothing")
+    parser.add_argument("--output", default=os.path.join(ROOT, "BENCHMARKS.md"),
+                        help="the file whose table is written (between its marker lines)")
     args = parser.parse_args()
     if args.table:
-        print_table(args.table)
+        print_table(args.table, args.output)
         return
     out = os.path.join(args.build, "bench-results")
     run_all(args, out)
-    print_table(out)
+    print_table(out, args.output)
 
 
 if __name__ == "__main__":

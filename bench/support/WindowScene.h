@@ -8,7 +8,7 @@
 #include "menuui/WindowManager.h"
 #include "platform/GLViewImpl.h"
 #include "renderer/StandardRenderServices.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "utils/Log.h"
 #include "utils/ShaderManager.h"
 

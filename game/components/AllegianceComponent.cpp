@@ -27,7 +27,7 @@ std::string_view displayNameOf(const staticmodel::SideSpec* spec)
     return spec->displayName;
 }
 
-// Taken and dropped: the key is no longer used.
+// Taken and dropped: the key's value means nothing to the rules.
 Read ignoreUint(const keyed::Key<C>&, ReadContext&, C&, uint32_t)
 {
     return Read::Done;

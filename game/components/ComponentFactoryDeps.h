@@ -5,10 +5,6 @@
 
 #include "staticmodel/Forward.h"
 
-namespace net {
-class Client;
-}
-
 namespace gamerules {
 class MovementAbility;
 }
@@ -20,6 +16,7 @@ class ModelResourceManager;
 
 namespace components {
 
+class ActiveChallenge;
 class BehaviourTreeLookup;
 
 struct ComponentFactoryDeps {
@@ -40,7 +37,7 @@ struct ComponentFactoryDeps {
 
     // Sides, scoring and deployment.
     staticmodel::SideSpecList* sideSpecs = nullptr;
-    const net::Client* netClient = nullptr;
+    const ActiveChallenge* activeChallenge = nullptr; // the network client
 
     // Presentation, behaviour and state changes.
     staticmodel::ModelSpecManager* modelSpecs = nullptr;

@@ -1,7 +1,7 @@
 #include "components/SideComponentFactory.h"
 
 #include "base/Base64.h"
-#include "net/Client.h"
+#include "components/ActiveChallenge.h"
 #include "components/EntityAccess.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/World.h"
@@ -15,9 +15,9 @@
 
 namespace components {
 
-SideComponentFactory::SideComponentFactory(staticmodel::SideSpecList* sideSpecs, const net::Client* client)
+SideComponentFactory::SideComponentFactory(staticmodel::SideSpecList* sideSpecs, const ActiveChallenge* challenge)
     : m_sideSpecs(sideSpecs)
-    , m_client(client)
+    , m_challenge(challenge)
 {
 }
 
@@ -91,13 +91,12 @@ bool SideComponentFactory::finish(SideComponent& side)
 
 bool SideComponentFactory::validateAll(const EntityAccess& entities) const
 {
-    const net::Challenge* challenge = m_client ? m_client->getActiveChallenge() : nullptr;
-    if (challenge == nullptr)
+    if (m_challenge == nullptr || !m_challenge->hasActiveChallenge())
         return true;
     // Visited in identifier order, so the log reads the same on every run.
     for (uint32_t id : entities.holdersInIdOrder(ComponentType::Side)) {
         auto* side = entities.getComponent<SideComponent>(id);
-        if (side->resigned || !challenge->isResigned(id))
+        if (side->resigned || !m_challenge->hasResignedInActiveChallenge(id))
             continue;
         logger_log(LOGGER_INFO,
             "Side %u had not resigned in state, but has resigned according to the network challenge. Overriding state.",

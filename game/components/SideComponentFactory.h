@@ -11,16 +11,14 @@
 #include <string_view>
 #include <vector>
 
-namespace net {
-class Client;
-}
-
 namespace components {
+
+class ActiveChallenge;
 
 class SideComponentFactory final : public keyed::KeyedFactory<SideComponent> {
 public:
     // Either may be null (tools, tests): then no side code resolves and no challenge is consulted.
-    SideComponentFactory(staticmodel::SideSpecList* sideSpecs, const net::Client* client);
+    SideComponentFactory(staticmodel::SideSpecList* sideSpecs, const ActiveChallenge* challenge);
 
     // ---- Component model ----
     // Marks sides resigned when the active challenge says so (logged); always true.
@@ -55,7 +53,7 @@ protected:
 
 private:
     staticmodel::SideSpecList* m_sideSpecs;
-    const net::Client* m_client;
+    const ActiveChallenge* m_challenge;
     const staticmodel::World* m_world = nullptr;
 };
 

@@ -14,9 +14,9 @@ namespace components {
 
 void addSideFactories(const ComponentFactoryDeps& deps, FactoryList& out)
 {
-    out.push_back(std::make_unique<SideComponentFactory>(deps.sideSpecs, deps.netClient));
+    out.push_back(std::make_unique<SideComponentFactory>(deps.sideSpecs, deps.activeChallenge));
     out.push_back(std::make_unique<AllegianceComponentFactory>(deps.sideSpecs));
-    out.push_back(std::make_unique<TurnCounterComponentFactory>(deps.netClient));
+    out.push_back(std::make_unique<TurnCounterComponentFactory>(deps.activeChallenge));
     out.push_back(std::make_unique<ObjectiveComponentFactory>());
     out.push_back(std::make_unique<VictoryPointsComponentFactory>());
     out.push_back(std::make_unique<ControlPointComponentFactory>());

@@ -1,22 +1,20 @@
 #include "components/TurnCounterComponentFactory.h"
 
-#include "net/Client.h"
+#include "components/ActiveChallenge.h"
 #include "components/EntityAccess.h"
 #include "utils/Log.h"
 
 namespace components {
 
-TurnCounterComponentFactory::TurnCounterComponentFactory(const net::Client* client)
-    : m_client(client)
+TurnCounterComponentFactory::TurnCounterComponentFactory(const ActiveChallenge* challenge)
+    : m_challenge(challenge)
 {
 }
 
 void TurnCounterComponentFactory::applyChallengeStage(TurnCounterComponent& counter) const
 {
-    if (counter.stage == TurnCounterStage::Over || m_client == nullptr)
-        return;
-    const net::Challenge* challenge = m_client->getActiveChallenge();
-    if (challenge == nullptr || challenge->stage != net::ServerChallengeStage::Complete)
+    if (counter.stage == TurnCounterStage::Over || m_challenge == nullptr || !m_challenge->hasActiveChallenge() ||
+        !m_challenge->isActiveChallengeComplete())
         return;
     logger_log(LOGGER_INFO, "This game appears to have been externally resigned.");
     counter.stage = TurnCounterStage::Over;

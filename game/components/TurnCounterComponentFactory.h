@@ -5,16 +5,14 @@
 #include "components/KeyedFactory.h"
 #include "components/TurnCounterComponent.h"
 
-namespace net {
-class Client;
-}
-
 namespace components {
+
+class ActiveChallenge;
 
 class TurnCounterComponentFactory final : public keyed::KeyedFactory<TurnCounterComponent> {
 public:
-    // `client` may be null (tools, tests): then no challenge is consulted.
-    explicit TurnCounterComponentFactory(const net::Client* client);
+    // `challenge` may be null (tools, tests): then no challenge is consulted.
+    explicit TurnCounterComponentFactory(const ActiveChallenge* challenge);
 
     // ---- Component model ----
     // A state holds exactly one turn counter.
@@ -29,7 +27,7 @@ public:
     bool onString(const char* chars, uint32_t length, bool copy) override;
 
 private:
-    const net::Client* m_client;
+    const ActiveChallenge* m_challenge;
 };
 
 } // namespace components

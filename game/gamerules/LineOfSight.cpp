@@ -201,8 +201,8 @@ public:
             sector = m_seam ? static_cast<int>(b) : static_cast<int>(std::floor(w)) % 6;
         }
         if (m_seam) {
-            m_c = sector;
-            m_c1 = (m_c + 5) % 6;
+            m_seamSide = sector;
+            m_seamSideBefore = (m_seamSide + 5) % 6;
         } else {
             const int direction = sector;
             m_sides[0] = (direction + 5) % 6;
@@ -280,24 +280,24 @@ private:
         return neighbourOf(index % m_cols, index / m_cols, side, col, row);
     }
 
-    // Even steps take the pair on sides c and c1 (or, where the side-c hex is missing, the single
-    // step through the side-c1 hex, turning back towards side c next); odd steps a single hex.
+    // Even steps take the pair on the seam's two sides (or, where the hex on `m_seamSide` is missing,
+    // the single step through the hex on `m_seamSideBefore`, turning back next); odd steps a single hex.
     WalkStep nextAlongSeam()
     {
         const bool even = m_step++ % 2 == 0;
         if (even) {
-            const int32_t a = neighbourIndex(m_cur, m_c);
-            const int32_t b = neighbourIndex(m_cur, m_c1);
+            const int32_t a = neighbourIndex(m_cur, m_seamSide);
+            const int32_t b = neighbourIndex(m_cur, m_seamSideBefore);
             if (a >= 0) {
                 m_cur = a;
                 return {a, b, true};
             }
             m_cur = b;
-            m_towardsC = true;
+            m_towardsSeamSide = true;
             return {m_cur, -1, false};
         }
-        m_cur = neighbourIndex(m_cur, m_towardsC ? m_c : m_c1);
-        m_towardsC = false;
+        m_cur = neighbourIndex(m_cur, m_towardsSeamSide ? m_seamSide : m_seamSideBefore);
+        m_towardsSeamSide = false;
         return {m_cur, -1, false};
     }
 
@@ -381,11 +381,12 @@ private:
     ax::Vec2 m_e;
     LineSides m_line;
     bool m_seam = false;
-    // Seam walk.
-    int m_c = 0;
-    int m_c1 = 0;
+    // Seam walk: the line runs along the seam between the neighbours on `m_seamSide` and on the
+    // side before it.
+    int m_seamSide = 0;
+    int m_seamSideBefore = 0;
     int m_step = 0;
-    bool m_towardsC = false;
+    bool m_towardsSeamSide = false;
     // General walk: the current hex (-1 once the line left the map) and its place.
     int m_sides[3] = {0, 0, 0};
     int32_t m_cur;

@@ -29,7 +29,7 @@
 #include "replay/GameLog.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
-#include "session/PlayerManager.h"
+#include "core/session/PlayerManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"

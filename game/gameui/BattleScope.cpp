@@ -16,7 +16,7 @@
 #include "gameui/SelectionRing.h"
 #include "gameui/SidePointPanels.h"
 #include "orders/PossibleOrders.h"
-#include "session/PlayerManager.h"
+#include "core/session/PlayerManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
 #include "systems/PresentationSystems.h"

@@ -39,7 +39,7 @@
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
-#include "session/PlayerManager.h"
+#include "core/session/PlayerManager.h"
 #include "systems/PresentationSystems.h"
 #include "systems/ReplaySystem.h"
 #include "ui/ImageView.h"

@@ -14,7 +14,7 @@
 #include "gameui/OffScreenArrows.h"
 #include "gameui/SelectionRing.h"
 #include "logic/PositionInfo.h"
-#include "session/PlayerManager.h"
+#include "core/session/PlayerManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"

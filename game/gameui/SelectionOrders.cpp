@@ -10,7 +10,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/RangedAttackOrder.h"
-#include "session/PlayerManager.h"
+#include "core/session/PlayerManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"

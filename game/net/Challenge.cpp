@@ -212,6 +212,14 @@ std::string Challenge::getParticipantUserName(uint32_t sideEntity) const
     return participant ? participant->userName : std::string();
 }
 
+std::map<uint32_t, std::string> Challenge::userNamesBySide() const
+{
+    std::map<uint32_t, std::string> names;
+    for (const Participant& participant : participants)
+        names[participant.sideEntity] = participant.userName;
+    return names;
+}
+
 bool Challenge::isResigned(uint32_t sideEntity) const
 {
     const Participant* participant = participantAt(findParticipantBySideEntity(sideEntity));

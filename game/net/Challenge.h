@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,8 @@ public:
     // ---- Questions by side entity or user ----
     // The user playing the side entity; "" when nobody plays it.
     std::string getParticipantUserName(uint32_t sideEntity) const;
+    // The user playing each participant's side entity (a later participant of the same side wins).
+    std::map<uint32_t, std::string> userNamesBySide() const;
     // Whether the participant playing the side entity has resigned; false when nobody plays it.
     bool isResigned(uint32_t sideEntity) const;
     // The side index of that side entity's participant, else -1.

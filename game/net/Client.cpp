@@ -268,6 +268,16 @@ void Client::setActiveChallenge(Challenge* challenge)
     m_turnSent = false;
 }
 
+bool Client::isActiveChallengeComplete() const
+{
+    return m_activeChallenge != nullptr && m_activeChallenge->stage == ServerChallengeStage::Complete;
+}
+
+bool Client::hasResignedInActiveChallenge(uint32_t side) const
+{
+    return m_activeChallenge != nullptr && m_activeChallenge->isResigned(side);
+}
+
 bool Client::hasServerState() const
 {
     return m_activeChallenge != nullptr && (m_activeChallenge->hasGameState || m_turnSent);

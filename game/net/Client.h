@@ -3,8 +3,9 @@
 // connection and gets the answer on the main thread. Each operation keeps one pending callback,
 // which a newer call of the same operation replaces (the older one is then never called).
 //
-// It also holds the challenge the player is playing, if any; the game state readers ask it
-// whether the server already knows of a resignation or an end.
+// It also holds the challenge the player is playing, if any, and answers the game state readers'
+// question (`components::ActiveChallenge`) whether the server already knows of a resignation or
+// an end.
 //
 // Sections: the request layer; accounts and log-in; versions and content information; synced
 // files; the challenge lists and the active challenge; the step exchange; challenge operations;
@@ -15,6 +16,7 @@
 // opened. Session identifiers and passwords are never logged.
 #pragma once
 
+#include "components/ActiveChallenge.h"
 #include "net/Challenge.h"
 #include "net/FrameTimers.h"
 #include "net/PlayerList.h"
@@ -44,7 +46,7 @@ namespace net {
 
 class ChallengeCache;
 
-class Client {
+class Client final : public components::ActiveChallenge {
 public:
     using RegisterCallback = std::function<void(bool ok, const std::string& message)>;
     using LogInCallback = std::function<void(bool ok, bool versionMissing, const std::string& message, int result)>;
@@ -136,6 +138,10 @@ public:
     void setActiveChallenge(Challenge* challenge);
     // Leaves the active challenge; afterwards no challenge is loaded.
     void clearActiveChallenge() { setActiveChallenge(nullptr); }
+    // What the state readers ask of the active challenge.
+    bool hasActiveChallenge() const override { return m_activeChallenge != nullptr; }
+    bool isActiveChallengeComplete() const override;
+    bool hasResignedInActiveChallenge(uint32_t side) const override;
     // Whether the service holds a state of the active challenge (its own, or a turn sent since).
     bool hasServerState() const;
     ChallengeCache& challengeCache() { return *m_cache; }

@@ -141,7 +141,7 @@ void addPossibleMoves(uint32_t unit, const OrderServices& services, PossibleOrde
         if (!exceeds) {
             for (const auto& [holderId, weapons] : holders) {
                 for (const auto& link : weapons->links) {
-                    // The weapon reader keeps no flagged-attack mark yet: no weapon counts as flagged.
+                    // Weapon definitions carry no flagged-attack mark: no weapon counts as flagged.
                     if (link.weapon == nullptr || !hasFlaggedAttack(*link.weapon))
                         continue;
                     flagged = true;

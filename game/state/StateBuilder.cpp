@@ -12,7 +12,6 @@
 #include "components/BlueprintManager.h"
 #include "components/SideComponentFactory.h"
 #include "components/TurnCounterComponent.h"
-#include "net/Challenge.h"
 #include "platform/FileUtils.h"
 #include "scripting/EventManager.h"
 #include "scripting/TriggerRunner.h"
@@ -697,9 +696,8 @@ void StateBuilder::complete()
         }
         m_netSides.clear();
         m_netInstanceID.clear();
-        if (options.challenge != nullptr) {
-            for (const net::Participant& participant : options.challenge->participants)
-                m_netSides[participant.sideEntity] = participant.userName;
+        if (options.challenge) {
+            m_netSides = options.challenge->userNames;
             m_netInstanceID = options.challenge->id;
         }
     }

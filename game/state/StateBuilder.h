@@ -22,14 +22,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace net {
-class Challenge;
-}
 
 namespace state {
 
@@ -49,12 +46,19 @@ enum class StateLoadMode : int32_t {
 // AI difficulty of a computer-played side (the Side component's "aid").
 using AIDifficulty = components::AIDifficulty;
 
+// The network challenge a scenario is started for: its identifier and, by side number, the user
+// name of the participant playing each side (empty when none).
+struct ChallengeStart {
+    std::string id;
+    std::map<uint32_t, std::string> userNames;
+};
+
 // How a scenario is being started (kept until the next start).
 struct StartOptions {
     std::map<uint32_t, AIDifficulty> participants; // side number to AI difficulty
     std::set<uint32_t> computerSides;
     bool turnFlag = false; // ends up in the turn counter's "dls"
-    const net::Challenge* challenge = nullptr; // the network challenge being started, if any (not owned)
+    std::optional<ChallengeStart> challenge; // the network challenge being started, if any
 };
 
 // The collaborators a StateBuilder works with; all outlive it.

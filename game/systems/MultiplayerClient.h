@@ -1,6 +1,6 @@
 // What the replay system needs of the multiplayer service's client: queue the local side's steps,
-// fetch the opponent's, ask for a resynchronised state and download an older one. The client
-// itself comes with the multiplayer subsystem; tests use an in-process fake peer.
+// fetch the opponent's, ask for a resynchronised state and download an older one. The session's
+// online client answers it over the web service; tests use an in-process fake peer.
 //
 // Every callback runs on the main thread, never from inside the call that asked for it unless
 // the client says otherwise (a fake may answer at once; the replay system copes with both).

@@ -1,6 +1,6 @@
-// The nine presentation systems in their least form. Each takes its place in the system order and
-// answers what the rules ask of it; none draws anything yet (the drawing comes with the map
-// presentation).
+// The nine presentation systems. Each takes its place in the system order and answers what the
+// rules ask of it; those that draw do so only once the map presentation hands them a layer, so a
+// headless battle runs the same steps and draws nothing.
 //
 // Index: ScriptUISystem, DrawSystem, StatsDrawSystem, SymbolDrawSystem, StaticDrawSystem,
 // EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
@@ -403,8 +403,8 @@ public:
     void select(bool hasPlan, uint32_t entity);
     uint32_t selected() const { return m_selected; }
     bool hasPlan() const { return m_hasPlan; }
-    // A tap on the map (hex units); true when the plan view takes it. It takes none: the plan's
-    // handles come with the in-game interface.
+    // A tap on the map (hex units); true when the plan view takes it. It takes none: the plan
+    // view shows the plan and has no handles to drag.
     bool mapTouched(ax::Vec2 /*point*/) { return false; }
     // The ring follows the selected unit.
     void update(bool moreStepsThisFrame, float dt) override { show(); }

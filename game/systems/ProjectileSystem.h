@@ -4,7 +4,7 @@
 // are destroyed and the projectile is removed. Only the first projectile of a shot has an effect;
 // the others are removed on arrival. A heavy beam also strikes every unit on its line; smoke
 // settles on the hex and, with a blast, on some of its neighbours, each cloud a random variant. Seventh in the step order, after the move system has moved
-// the projectiles. (The drawing of projectiles comes with the map presentation.)
+// the projectiles. (The floating-item system draws projectiles in flight.)
 #pragma once
 
 #include "base/Vec2.h"

@@ -11,7 +11,7 @@
 #include "net/NetSession.h"
 #include "net/PlayerContent.h"
 #include "scripting/CommandManager.h"
-#include "session/LauncherHandler.h"
+#include "net/launcher/LauncherHandler.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
 #include "utils/Log.h"

@@ -7,7 +7,7 @@
 #include "net/Client.h"
 #include "net/NetSession.h"
 #include "scripting/CommandManager.h"
-#include "session/LauncherHandler.h"
+#include "net/launcher/LauncherHandler.h"
 #include "utils/Log.h"
 #include "wincontrollers/ArmyBuilderScenarioControllers.h"
 

@@ -7,7 +7,7 @@
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
-#include "session/Session.h"
+#include "core/session/Session.h"
 #include "state/StateBuilder.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "utils/Files.h"

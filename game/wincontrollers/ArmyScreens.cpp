@@ -5,7 +5,7 @@
 #include "menuui/MessageWindows.h"
 #include "menuui/UILookup.h"
 #include "menuui/WidgetHelpers.h"
-#include "session/MapPresentation.h"
+#include "core/session/MapPresentation.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
 #include "utils/Log.h"

@@ -8,7 +8,7 @@
 #include "net/NetSession.h"
 #include "net/PasswordStore.h"
 #include "scripting/CommandManager.h"
-#include "session/LauncherHandler.h"
+#include "net/launcher/LauncherHandler.h"
 #include "utils/Log.h"
 
 #include "platform/linux/pasteboard/Pasteboard.h"

@@ -14,7 +14,7 @@
 #include "net/PlayerList.h"
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
-#include "session/Session.h"
+#include "core/session/Session.h"
 #include "state/StateBuilder.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
@@ -650,7 +650,7 @@ void MultiplayerController::startForceBuilder(const net::Challenge& challenge, c
     m_armySession.setNextArmySpecChoice({}, &challenge);
     logger_log(LOGGER_INFO, "Force Builder Multplayer: Play scenario %s", challenge.scenarioPath.c_str());
     state::StartOptions options;
-    options.challenge = &challenge;
+    options.challenge = state::ChallengeStart{challenge.id, challenge.userNamesBySide()};
     menuui::WindowManager& windows = m_windows;
     m_session.startGame("data/" + challenge.scenarioPath, std::string(), options,
         [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });

@@ -4,7 +4,7 @@
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
-#include "session/Session.h"
+#include "core/session/Session.h"
 #include "state/SaveFiles.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"

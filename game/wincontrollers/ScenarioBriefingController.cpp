@@ -7,9 +7,10 @@
 #include "core/Config.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
+#include "net/Challenge.h"
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
-#include "session/Session.h"
+#include "core/session/Session.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/ScenarioPackList.h"
@@ -228,7 +229,8 @@ void ScenarioBriefingController::playScenario()
     logger_log(LOGGER_INFO, "Play scenario %s", m_path.c_str());
     state::StartOptions options = briefingStartOptions(m_details, m_path, m_campaign, m_difficulty,
         m_lossSmoothingOff, m_config.getBool("auto-start-next-scenario"));
-    options.challenge = m_challenge;
+    if (m_challenge != nullptr)
+        options.challenge = state::ChallengeStart{m_challenge->id, m_challenge->userNamesBySide()};
     m_windows.closeAllWindows();
     m_armies.setCarryOverForces(std::move(m_core), std::move(m_support), m_campaignSaveName);
     m_core.reset();

@@ -9,7 +9,7 @@
 #include "platform/Application.h"
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
-#include "session/Session.h"
+#include "core/session/Session.h"
 #include "sound/MusicPlayer.h"
 #include "state/SaveFiles.h"
 #include "staticmodel/Campaign.h"

@@ -5,7 +5,7 @@
 #include "armies/FixedArmies.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
-#include "session/Session.h"
+#include "core/session/Session.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"

@@ -36,7 +36,7 @@
 
 #include "base/Node.h"
 #include "net/NetSession.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "studio/ComExtensionData.h"
 
 #include <array>

@@ -32,7 +32,7 @@
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/Screen.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "support/ScopedEnvironment.h"

@@ -7,7 +7,7 @@
 #include "components/ActionPointsComponent.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
-#include "session/MapPresentation.h"
+#include "core/session/MapPresentation.h"
 #include "systems/PresentationSystems.h"
 #include "base/Node.h"
 #include "menuui/UILookup.h"

@@ -5,7 +5,7 @@
 
 #include "combat/EventReport.h"
 #include "gameui/EventLogView.h"
-#include "session/SpeedController.h"
+#include "core/session/SpeedController.h"
 #include "systems/PresentationSystems.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "support/TempFolder.h"

@@ -10,7 +10,7 @@
 #include "components/FacingComponent.h"
 #include "gameui/SelectionRing.h"
 #include "orders/PossibleOrders.h"
-#include "session/MapPresentation.h"
+#include "core/session/MapPresentation.h"
 #include "state/StateBuilder.h"
 #include "staticview/WorldRepresentation.h"
 #include "systems/PresentationSystems.h"

@@ -11,7 +11,7 @@
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/displaylink/RunLoop.h"
 #include "platform/linux/view/Screen.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "wincontrollers/KeyboardSettingsController.h"

@@ -18,7 +18,7 @@
 #include "menuui/UILookup.h"
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "state/SaveFiles.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"

@@ -23,7 +23,7 @@
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/displaylink/RunLoop.h"
 #include "platform/linux/view/Screen.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/CampaignList.h"
 #include "support/FakeService.h"

@@ -7,7 +7,7 @@
 #include "armies/ArmySpecChoice.h"
 #include "armies/Deployer.h"
 #include "components/TurnCounterComponent.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "support/SourceTree.h"
 #include "utils/Log.h"
 

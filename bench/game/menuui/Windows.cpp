@@ -16,7 +16,7 @@
 #include "platform/FileUtils.h"
 #include "platform/GLViewImpl.h"
 #include "renderer/StandardRenderServices.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "ui/WidgetTypes.h"
 #include "utils/Log.h"
 #include "utils/ShaderManager.h"

@@ -8,9 +8,9 @@
 #include "components/PositionComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "session/Game.h"
-#include "support/SideBySide.h"
+#include "core/session/Game.h"
 #include "state/EntityManager.h"
+#include "support/SideBySide.h"
 #include "state/TurnCounter.h"
 #include "utils/Log.h"
 

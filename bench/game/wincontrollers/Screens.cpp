@@ -12,7 +12,7 @@
 #include "menuui/WindowManager.h"
 #include "platform/GLViewImpl.h"
 #include "renderer/StandardRenderServices.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "state/SaveFiles.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

@@ -9,9 +9,9 @@
 #include "SampleBattleGame.h"
 
 #include "platform/FileUtils.h"
-#include "session/Game.h"
-#include "session/PlayerManager.h"
-#include "session/Session.h"
+#include "core/session/Game.h"
+#include "core/session/PlayerManager.h"
+#include "core/session/Session.h"
 #include "state/EntityManager.h"
 #include "state/SaveFiles.h"
 #include "utils/Files.h"

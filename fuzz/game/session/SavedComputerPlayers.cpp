@@ -6,9 +6,9 @@
 #include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
 
-#include "session/Game.h"
-#include "session/PlayerManager.h"
-#include "session/Session.h"
+#include "core/session/Game.h"
+#include "core/session/PlayerManager.h"
+#include "core/session/Session.h"
 #include "state/SaveFiles.h"
 #include "utils/Files.h"
 #include "utils/Log.h"

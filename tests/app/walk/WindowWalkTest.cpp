@@ -28,7 +28,7 @@
 #include "platform/linux/view/Screen.h"
 #include "platform/linux/view/Window.h"
 #include "platform/linux/window/DesktopWindow.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "ui/CheckBox.h"

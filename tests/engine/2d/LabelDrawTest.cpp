@@ -122,7 +122,7 @@ TEST_F(LabelDrawTest, TrueTypeLabelsSharingAnAtlasKeepTheirOwnColours) {
     bool shadow;
     Color4B shadowColour;
   };
-  // The colours in drawing order; the last white label used to colour all of them.
+  // The colours in drawing order; each label keeps its own, so the last white one colours no other.
   const Case cases[] = {
       {Color4B(255, 0, 0, 255), false, Color4B()},
       {Color4B(0, 255, 0, 255), false, Color4B()},

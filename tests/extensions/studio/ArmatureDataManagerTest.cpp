@@ -91,7 +91,7 @@ TEST_F(ArmatureDataManagerTest, FilesAreReadOnceByTheirExtensionUntilRemoved) {
         {"editor.lyj", R"({"armature_data": [{"name": "editor"}]})"},
         {"shout.LYJ", R"({"armature_data": [{"name": "shout"}]})"},
         {"notes.txt", R"({"armature_data": [{"name": "notes"}]})"},
-        {"old.exportjson", R"({"armature_data": [{"name": "old"}]})"},
+        {"skeleton.dat", R"({"armature_data": [{"name": "skeleton"}]})"},
         {"tool.Xml", R"(<x><armatures><armature name="tool"/></armatures></x>)"},
         {"broken.json", "{"},
     });
@@ -106,11 +106,11 @@ TEST_F(ArmatureDataManagerTest, FilesAreReadOnceByTheirExtensionUntilRemoved) {
     EXPECT_NE(manager().getArmatureData("tool"), nullptr);
     // Listed, and nothing read.
     addFile(folder + "notes.txt");
-    addFile(folder + "old.exportjson");
+    addFile(folder + "skeleton.dat");
     addFile(folder + "broken.json");
     addFile(folder + "missing.json");
     EXPECT_EQ(manager().getArmatureData("notes"), nullptr);
-    EXPECT_EQ(manager().getArmatureData("old"), nullptr);
+    EXPECT_EQ(manager().getArmatureData("skeleton"), nullptr);
     EXPECT_TRUE(wasRead(folder + "notes.txt"));
     EXPECT_TRUE(wasRead(folder + "missing.json"));
 

@@ -23,9 +23,9 @@
 #include "staticmodel/World.h"
 
 #include "components/TurnCounterComponent.h"
-#include "session/ComputerPlayers.h"
-#include "session/Game.h"
-#include "session/Session.h"
+#include "core/session/ComputerPlayers.h"
+#include "core/session/Game.h"
+#include "core/session/Session.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "orders/Order.h"

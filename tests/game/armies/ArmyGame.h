@@ -5,7 +5,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "state/TurnCounter.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"

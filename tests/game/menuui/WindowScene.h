@@ -14,7 +14,7 @@
 #include "base/Scene.h"
 #include "platform/FileUtils.h"
 #include "platform/GLViewImpl.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "studio/ComExtensionData.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"

@@ -205,6 +205,10 @@ TEST(ChallengeTest, AnswersPerSideEntityAndUser)
         EXPECT_EQ(challenge.isResigned(c.side), c.resigned);
         EXPECT_EQ(challenge.findParticipantBySideEntity(c.side), c.index);
     }
+    EXPECT_EQ(challenge.userNamesBySide(), (std::map<uint32_t, std::string>{{5, "anna"}, {7, ""}, {9, "ben"}}));
+    challenge.participants.push_back({"cleo", 5, false});
+    EXPECT_EQ(challenge.userNamesBySide().at(5), "cleo") << "a later participant of the same side wins";
+    challenge.participants.pop_back();
     EXPECT_EQ(challenge.findParticipantByUserName("ben"), 2);
     EXPECT_EQ(challenge.findParticipantByUserName("cleo"), -1);
     EXPECT_EQ(challenge.getOpponentUserName("anna"), "ben") << "the last other non-empty name";
@@ -250,6 +254,38 @@ TEST(ClientTest, ActiveChallengeIsNullUntilOneIsSetAndAfterItIsCleared)
     EXPECT_EQ(client.getActiveChallenge()->stage, net::ServerChallengeStage::Complete);
     client.clearActiveChallenge();
     EXPECT_EQ(client.getActiveChallenge(), nullptr);
+}
+
+// The state readers see the client only as the entity layer's question.
+TEST(ClientTest, AnswersTheStateReadersFromTheActiveChallenge)
+{
+    net::Challenge challenge;
+    challenge.participants = {{"anna", 4, false}, {"ben", 9, true}};
+    struct Case {
+        bool loaded;
+        net::ServerChallengeStage stage;
+        bool complete;
+        bool nineResigned;
+    };
+    const Case cases[] = {
+        {false, net::ServerChallengeStage::Complete, false, false}, // nothing loaded: nothing known
+        {true, net::ServerChallengeStage::Playing, false, true},
+        {true, net::ServerChallengeStage::Pregame, false, true},
+        {true, net::ServerChallengeStage::Complete, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loaded " << c.loaded << " stage " << static_cast<int>(c.stage));
+        net::Client client;
+        challenge.stage = c.stage;
+        if (c.loaded)
+            client.setActiveChallenge(&challenge);
+        const components::ActiveChallenge& asked = client;
+        EXPECT_EQ(asked.hasActiveChallenge(), c.loaded);
+        EXPECT_EQ(asked.isActiveChallengeComplete(), c.complete);
+        EXPECT_EQ(asked.hasResignedInActiveChallenge(9), c.nineResigned);
+        EXPECT_FALSE(asked.hasResignedInActiveChallenge(4));
+        EXPECT_FALSE(asked.hasResignedInActiveChallenge(7)) << "nobody plays side 7";
+    }
 }
 
 } // namespace

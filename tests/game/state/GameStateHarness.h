@@ -9,7 +9,7 @@
 #include "components/ComponentFactorySet.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
-#include "../../support/NodeServiceStandIns.h" // also read by the state fuzzer and benchmark, outside the tests
+#include "../../support/NodeServiceStandIns.h"
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
 #include "gamerules/AirMovementAbility.h"

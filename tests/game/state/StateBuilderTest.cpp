@@ -6,7 +6,6 @@
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
-#include "net/Challenge.h"
 #include "scripting/TriggerRunner.h"
 
 #include <gtest/gtest.h>
@@ -246,10 +245,7 @@ TEST_F(StateBuilderTest, SidesOfTheDocumentAndTheStartOptions)
     EXPECT_EQ(second->aiDifficulty, AIDifficulty::Casual);
     EXPECT_EQ(first->hexVisibility, std::vector<bool>(12, false));
 
-    net::Challenge challenge;
-    challenge.id = "c-42";
-    challenge.participants = {{"", 1, false}, {"ann", 2, false}};
-    options.challenge = &challenge;
+    options.challenge = ChallengeStart{"c-42", {{1, ""}, {2, "ann"}}};
     game.builder.setStartOptions(options);
     game.entities.clear();
     ASSERT_TRUE(game.loadText(document("\"netSides\":{\"3\":\"bob\"}"), StateLoadMode::ScenarioStart));

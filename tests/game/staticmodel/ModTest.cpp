@@ -199,7 +199,8 @@ TEST(ModTest, SampleModLoadsCompletely)
     EXPECT_EQ(achievements.completedScenariosIdentifier(2), "hard_victories_2");
     EXPECT_EQ(achievements.completedCampaignServiceName(), "campaign_1815_complete");
 
-    // The sample mod has no art yet: the hex geometry keeps its defaults, and only that is reported.
+    // The sample mod's art is not found here: the hex geometry keeps its defaults, and only that is
+    // reported.
     EXPECT_EQ(mod.getHexSize(), (std::array<int32_t, 2>{48, 32}));
     for (const auto& line : log.lines())
         EXPECT_TRUE(line.find("tile") != std::string::npos || line.find("core-ingame") != std::string::npos) << line;
@@ -265,7 +266,7 @@ TEST(ModTest, AMinimalModBuildsWithDefaults)
 }
 
 // One key feeds two tables: the morale modifiers the mod shows and the 20 leadership-test
-// modifiers the rules take from the mod (the composition no longer reads the file again for them).
+// modifiers the rules take from the mod (the composition reads them here, not from the file again).
 TEST(ModTest, BothMoraleTablesComeFromTheOneKey)
 {
     using staticmodel::MoraleModifierType;

@@ -10,7 +10,7 @@
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
 #include "net/PlayerContent.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "utils/Files.h"
 
 #include "ui/Button.h"

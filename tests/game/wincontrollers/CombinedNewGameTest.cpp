@@ -3,7 +3,7 @@
 // the run through the pack one scenario after another.
 #include "wincontrollers/ScenarioChoiceControllers.h"
 
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/ScenarioPackList.h"

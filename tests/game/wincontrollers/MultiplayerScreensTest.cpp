@@ -13,7 +13,7 @@
 #include "net/NetSession.h"
 #include "net/PasswordStore.h"
 #include "net/PlayerContent.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "wrappers/WHttpClient.h"
 
 #include "platform/linux/pasteboard/Pasteboard.h"

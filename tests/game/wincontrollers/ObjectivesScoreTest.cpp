@@ -13,7 +13,7 @@
 #include "scores/BattleReport.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "sound/MusicPlayer.h"
 #include "staticmodel/SideSpec.h"
 

@@ -2,7 +2,7 @@
 // game show them, saving and loading through the slot commands, and files that are not games.
 #include "wincontrollers/SaveLoadControllers.h"
 
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/SideSpec.h"
 #include "state/SaveFiles.h"

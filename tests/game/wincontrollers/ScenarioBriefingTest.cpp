@@ -5,7 +5,7 @@
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
 
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "staticmodel/Campaign.h"
 #include "ui/CheckBox.h"
 #include "ui/ScrollView.h"

@@ -4,7 +4,7 @@
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
 
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/ScenarioPackList.h"

@@ -3,7 +3,7 @@
 #include "wincontrollers/StartMenuController.h"
 
 #include "armies/ArmyHistory.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "state/SaveFiles.h"
 #include "staticmodel/Campaign.h"
 #include "wincontrollers/CampaignMenuController.h"

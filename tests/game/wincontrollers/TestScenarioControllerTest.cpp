@@ -3,7 +3,7 @@
 // and a failed start bringing the screen back.
 #include "wincontrollers/TestScenarioController.h"
 
-#include "session/Game.h"
+#include "core/session/Game.h"
 
 #include "ControllerScene.h"
 

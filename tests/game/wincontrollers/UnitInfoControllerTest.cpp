@@ -188,7 +188,7 @@ protected:
 };
 
 // The musket fills the template row and three copies below it, then its after-moving line; the
-// cannon's block starts below that line (its name, headings and rows no longer write over the
+// cannon's block starts below that line (its name, headings and rows never write over the
 // musket's). The block's top is the name's (340 + 10); the cursor after the musket's line is 260,
 // so the cannon's block is 90 lower.
 TEST_F(UnitInfoControllerTest, EachWeaponsRowsStandBelowThePreviousWeapons)

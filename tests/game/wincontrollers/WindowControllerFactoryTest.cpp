@@ -32,7 +32,7 @@
 #include "base/Node.h"
 #include "base/Scene.h"
 #include "platform/GLViewImpl.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "studio/ComExtensionData.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"

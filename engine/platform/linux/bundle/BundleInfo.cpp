@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#ifndef VANDREL_VERSION
-#define VANDREL_VERSION ""
+#ifndef AX_PROGRAM_VERSION
+#define AX_PROGRAM_VERSION ""
 #endif
 
 namespace ax {
@@ -31,7 +31,7 @@ void addUnique(std::vector<std::string>& languages, std::string code) {
 
 }  // namespace
 
-std::string BundleInfo::getShortVersionString() { return VANDREL_VERSION; }
+std::string BundleInfo::getShortVersionString() { return AX_PROGRAM_VERSION; }
 
 std::vector<std::string> BundleInfo::getPreferredLanguages() {
   std::vector<std::string> languages;

@@ -18,6 +18,11 @@ std::string withoutFinalSlash(std::string path) {
   return path;
 }
 
+// The program names its own variables and home folder (AX_PROGRAM_NAME, given by its build).
+constexpr const char* kResourceVariable = AX_PROGRAM_VARIABLE_PREFIX "_RESOURCE_DIR";
+constexpr const char* kDocumentsVariable = AX_PROGRAM_VARIABLE_PREFIX "_DOCUMENTS_DIR";
+constexpr const char* kHomeFolder = AX_PROGRAM_FOLDER;
+
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? std::string(value) : std::string();
@@ -47,7 +52,7 @@ std::string homeFolder() {
 }  // namespace
 
 std::string Folders::resourcePath() {
-  std::string root = environment("VANDREL_RESOURCE_DIR");
+  std::string root = environment(kResourceVariable);
   if (root.empty()) root = executableFolder();
   std::error_code error;
   const auto absolute = std::filesystem::absolute(root, error);
@@ -55,11 +60,11 @@ std::string Folders::resourcePath() {
 }
 
 std::string Folders::documentsPath() {
-  std::string documents = withoutFinalSlash(environment("VANDREL_DOCUMENTS_DIR"));
+  std::string documents = withoutFinalSlash(environment(kDocumentsVariable));
   if (documents.empty()) {
     std::string data = environment("XDG_DATA_HOME");
     if (data.empty()) data = homeFolder() + "/.local/share";
-    documents = withoutFinalSlash(data) + "/vandrel/Documents";
+    documents = withoutFinalSlash(data) + "/" + kHomeFolder + "/Documents";
   }
   if (std::string_view(documents).substr(documents.rfind('/') + 1) != "Documents") documents += "/Documents";
   std::error_code error;

@@ -1,10 +1,12 @@
 // ax::Folders: where the program's resources and writable files live on Linux, and the few
 // file-system questions the file utilities ask of the platform.
 //
-// Resource root: $VANDREL_RESOURCE_DIR, else the executable's own folder (which holds data/ as
-// an application bundle would). Documents: $VANDREL_DOCUMENTS_DIR, else
-// ${XDG_DATA_HOME:-$HOME/.local/share}/vandrel/Documents; it always ends in "/Documents", so
-// that a sibling ".../Library/" folder can be derived from it.
+// The program names the variables and its home folder through its build (AX_PROGRAM_NAME; a
+// program "game" is given GAME_RESOURCE_DIR and GAME_DOCUMENTS_DIR). Resource root:
+// $<NAME>_RESOURCE_DIR, else the executable's own folder (which holds data/ as an application
+// bundle would). Documents: $<NAME>_DOCUMENTS_DIR, else
+// ${XDG_DATA_HOME:-$HOME/.local/share}/<name>/Documents; it always ends in "/Documents", so that
+// a sibling ".../Library/" folder can be derived from it.
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "components/Forward.h"
 #include "logic/Forward.h"
 #include "scripting/Forward.h"
-#include "session/PlayerManager.h"
+#include "core/session/PlayerManager.h"
 #include "state/Forward.h"
 #include "staticmodel/Forward.h"
 

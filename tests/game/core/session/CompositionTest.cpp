@@ -1,7 +1,7 @@
 // What the composition wires between objects built apart: the battle log's questions about units,
 // and the script commands that reach the rule systems built after them.
 #include "support/Gunzip.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 
 #include "net/Client.h"
 #include "support/FakeService.h"

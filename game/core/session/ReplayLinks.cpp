@@ -1,4 +1,4 @@
-#include "session/ReplayLinks.h"
+#include "core/session/ReplayLinks.h"
 
 #include "orders/Order.h"
 #include "orders/OrderDispatcher.h"

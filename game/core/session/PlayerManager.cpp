@@ -1,4 +1,4 @@
-#include "session/PlayerManager.h"
+#include "core/session/PlayerManager.h"
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"

@@ -21,7 +21,7 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
-#include "session/OnlineClient.h"
+#include "core/session/OnlineClient.h"
 #include "state/CanonicalStateSnapshot.h"
 #include "state/SaveFiles.h"
 #include "support/FakeService.h"

@@ -20,12 +20,9 @@ namespace armies {
 class ArmySession;
 class FixedArmies;
 } // namespace armies
-namespace core {
-class Session;
-} // namespace core
-
 namespace net {
 
+class GameStarter;
 class SessionWindows;
 
 class LauncherHandler {
@@ -43,7 +40,8 @@ public:
     bool isLaunchedForChallenge() const;
     bool isAISide(int32_t side) const { return m_aiSides.count(side) != 0; }
     const std::set<int32_t>& aiSides() const { return m_aiSides; }
-    void setSession(core::Session* session) { m_session = session; }
+    // Who starts a local game (the session); without one `startGame` opens the start menu.
+    void setGameStarter(GameStarter* starter) { m_starter = starter; }
 
     // Writes "challenge-close-times/<challenge>.txt" in `dataFolder` (the writable data folder
     // when empty) with the local time; nothing without a launcher's challenge or when the
@@ -54,7 +52,7 @@ private:
     SessionWindows& m_windows;
     scripting::CommandManager& m_commands;
     const staticmodel::Mod& m_mod;
-    core::Session* m_session = nullptr;
+    GameStarter* m_starter = nullptr;
     armies::ArmySession& m_armySession;
     armies::FixedArmies& m_fixedArmies;
     std::set<int32_t> m_aiSides;

@@ -1,4 +1,4 @@
-#include "session/StateCommands.h"
+#include "scripting/statecommands/StateCommands.h"
 
 #include "armies/Deployer.h"
 

@@ -1,4 +1,4 @@
-#include "session/ComputerPlayers.h"
+#include "core/session/ComputerPlayers.h"
 
 #include "ai/AIPlayer.h"
 #include "ai/AIRandom.h"

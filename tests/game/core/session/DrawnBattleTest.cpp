@@ -1,6 +1,6 @@
 // Drawing a battle never changes it: the same seeded battle, once headless and once with the models
 // and symbols of its units drawn into a layer, goes through the same state hash at every simulation step.
-#include "session/Game.h"
+#include "core/session/Game.h"
 
 #include "2d/SpriteFrameCache.h"
 #include "art/ArtInfo.h"

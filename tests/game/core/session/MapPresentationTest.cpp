@@ -1,7 +1,7 @@
 // The map's drawing in the composition: the sheets a scenario needs reach the art index whether or
 // not the run draws, the loaded world gets its representation (and gives it up when it closes), and
 // a sheet nobody can find is logged once and left out.
-#include "session/Game.h"
+#include "core/session/Game.h"
 
 #include "3d/MeshRenderer.h"
 #include "platform/FileUtils.h"

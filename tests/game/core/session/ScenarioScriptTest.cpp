@@ -3,16 +3,16 @@
 // sample battle with one trigger appended to its script, every side played by the computer, a
 // few hundred steps played headless: the step in progress finishes on sound memory, a removed
 // unit stops acting, and a session change takes effect at the end of the frame.
-#include "session/Game.h"
-#include "session/PlayerManager.h"
-#include "session/Session.h"
+#include "core/session/Game.h"
+#include "core/session/PlayerManager.h"
+#include "core/session/Session.h"
 
 #include "components/ActionPointsComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
-#include "session/TestCommands.h"
+#include "scripting/TestCommands.h"
 #include "state/EntityManager.h"
 #include "state/SaveFiles.h"
 #include "state/TurnCounter.h"

@@ -1,4 +1,4 @@
-#include "session/ResourceManager.h"
+#include "core/session/ResourceManager.h"
 
 #include "scores/LocalPlayerCollection.h"
 #include "scripting/CommandManager.h"

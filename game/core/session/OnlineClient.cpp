@@ -1,4 +1,4 @@
-#include "session/OnlineClient.h"
+#include "core/session/OnlineClient.h"
 
 #include "net/Client.h"
 #include "replay/RemoteStep.h"

@@ -1,4 +1,4 @@
-#include "session/LauncherHandler.h"
+#include "net/launcher/LauncherHandler.h"
 
 #include "armies/ArmyHistory.h"
 #include "armies/ArmySession.h"
@@ -6,8 +6,9 @@
 #include "components/SideComponent.h"
 #include "core/LaunchParameters.h"
 #include "net/SessionWindows.h"
+#include "net/launcher/GameStarter.h"
 #include "scripting/CommandManager.h"
-#include "session/Session.h"
+#include "state/StateBuilder.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
@@ -105,12 +106,12 @@ void LauncherHandler::startGame(const std::string& path)
         }
         campaignId = campaign.getUniqueId();
     }
-    if (m_session == nullptr) {
+    if (m_starter == nullptr) {
         logger_log(LOGGER_WARNING, "LauncherHandler: no session to start '%s'", path.c_str());
         m_windows.showWindow(staticmodel::window::kStartMenu);
         return;
     }
-    m_session->startGame(path, campaignId, options, [this](bool ok) {
+    m_starter->startGame(path, campaignId, options, [this](bool ok) {
         if (!ok)
             m_windows.showWindow(staticmodel::window::kStartMenu);
     });

@@ -1,4 +1,4 @@
-#include "session/SpeedController.h"
+#include "core/session/SpeedController.h"
 
 #include "core/Config.h"
 #include "scripting/Timer.h"

@@ -9,6 +9,7 @@
 
 #include "gamerules/Forward.h"
 #include "logic/Forward.h"
+#include "net/launcher/GameStarter.h"
 #include "scripting/Forward.h"
 #include "state/Forward.h"
 #include "state/StateBuilder.h"
@@ -71,7 +72,7 @@ protected:
     ~ScenarioObserver() = default;
 };
 
-class Session final : public systems::GameLoader {
+class Session final : public systems::GameLoader, public net::GameStarter {
 public:
     enum class LoadState : int32_t { Idle = 0, StartingGame = 1, LoadingSavedGame = 2, ReloadingState = 3 };
     using CompletionCallback = std::function<void(bool)>;
@@ -114,7 +115,7 @@ public:
     void setDieSeed(std::optional<uint64_t> seed);
 
     void startGame(const std::string& scenarioPath, const std::string& campaignId, const state::StartOptions& options,
-        CompletionCallback callback);
+        CompletionCallback callback) override;
     void startGameCommand(const std::string& scenarioPath);
     void loadSavedGame(const std::string& name, CompletionCallback callback);
     void closeScenario();

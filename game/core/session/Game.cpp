@@ -1,4 +1,4 @@
-#include "session/Game.h"
+#include "core/session/Game.h"
 
 #include "armies/ArmyChoiceTexts.h"
 #include "armies/ArmyFiles.h"
@@ -34,10 +34,10 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundPlayer.h"
-#include "session/LauncherHandler.h"
-#include "session/OnlineClient.h"
-#include "session/ReplayLinks.h"
-#include "session/StateCommands.h"
+#include "net/launcher/LauncherHandler.h"
+#include "core/session/OnlineClient.h"
+#include "core/session/ReplayLinks.h"
+#include "scripting/statecommands/StateCommands.h"
 #include "state/CanonicalStateSnapshot.h"
 #include "state/ReplayBuilder.h"
 #include "state/SpawnableManager.h"
@@ -401,7 +401,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         armyRandom.setSeed(*options.seed);
     }
     builder.setArmySession(&armySession);
-    launcher.setSession(&session);
+    launcher.setGameStarter(&session);
     scriptQueries.setLateServices(&players, &entityInfo);
 
     // A state document may name an absolute original state only inside the game's own folders.
@@ -490,7 +490,7 @@ components::ComponentFactoryDeps Game::Parts::factoryDeps()
     deps.airMovement = &air;
     deps.seaMovement = &sea;
     deps.sideSpecs = &game.m_sides;
-    deps.netClient = &client;
+    deps.activeChallenge = &client;
     deps.modelSpecs = &modelSpecs;
     deps.modelResources = &modelResources;
     deps.behaviourTrees = &behaviourTrees;

@@ -4,7 +4,7 @@
 // since the order tables belong to a layer above the client.
 #pragma once
 
-#include "session/NetworkTurns.h"
+#include "core/session/NetworkTurns.h"
 #include "systems/MultiplayerClient.h"
 
 namespace net {

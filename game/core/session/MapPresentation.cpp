@@ -1,4 +1,4 @@
-#include "session/MapPresentation.h"
+#include "core/session/MapPresentation.h"
 
 #include "2d/SpriteFrameCache.h"
 #include "3d/MeshRenderer.h"

@@ -1,8 +1,10 @@
 // What an external launcher's parameters make the start of the program do.
-#include "session/LauncherHandler.h"
+#include "net/launcher/LauncherHandler.h"
 
+#include "net/launcher/GameStarter.h"
+#include "state/StateBuilder.h"
 #include "core/LaunchParameters.h"
-#include "session/Game.h"
+#include "core/session/Game.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -24,6 +26,23 @@ public:
     int ended = 0;
 };
 
+// Records what the handler asks to start, and answers with `started`.
+class RecordingStarter final : public net::GameStarter {
+public:
+    void startGame(const std::string& scenarioPath, const std::string& campaignId, const state::StartOptions& options,
+        std::function<void(bool)> callback) override
+    {
+        paths.push_back(scenarioPath);
+        campaign = campaignId;
+        asked = options;
+        callback(started);
+    }
+    std::vector<std::string> paths;
+    std::string campaign;
+    state::StartOptions asked;
+    bool started = true;
+};
+
 class LauncherHandlerTest : public ::testing::Test {
 protected:
     LauncherHandlerTest()
@@ -42,7 +61,7 @@ protected:
     {
         auto made = std::make_unique<net::LauncherHandler>(shell, game->commands(), game->mod(), game->armySession(),
             game->fixedArmies());
-        made->setSession(&game->session());
+        made->setGameStarter(&game->session());
         return made;
     }
     static LaunchParameters launch(const std::string& challenge, const std::string& startLocal, bool forceBuilder,
@@ -137,6 +156,38 @@ TEST_F(LauncherHandlerTest, ALocalStartPlaysTheScenarioWithTheComputerSides)
     EXPECT_TRUE(handler()->start());
     EXPECT_FALSE(game->session().isScenarioLoaded());
     EXPECT_EQ(shell.shown, std::vector<std::string>{"start-menu"});
+}
+
+// The handler asks whoever starts games, never the session itself: what it asks, and what it does
+// when the start fails or nobody starts games.
+TEST_F(LauncherHandlerTest, ALocalStartIsAskedOfTheGameStarter)
+{
+    const std::string scenario = "data-packs/core/scenarios/standard/quatre-bras/state.json";
+    launchParameters() = launch("", scenario, false, false, "2");
+    RecordingStarter starter;
+    net::LauncherHandler launcher(shell, game->commands(), game->mod(), game->armySession(), game->fixedArmies());
+    launcher.setGameStarter(&starter);
+    EXPECT_TRUE(launcher.start());
+    EXPECT_EQ(starter.paths, std::vector<std::string>{"data/" + scenario});
+    EXPECT_FALSE(starter.campaign.empty()) << "Quatre Bras opens the sample campaign";
+    EXPECT_EQ(starter.asked.participants,
+        (std::map<uint32_t, state::AIDifficulty>{{1, state::AIDifficulty::Hard}, {2, state::AIDifficulty::Hard}}));
+    EXPECT_EQ(starter.asked.computerSides, std::set<uint32_t>{2});
+    EXPECT_FALSE(starter.asked.challenge);
+    EXPECT_TRUE(shell.shown.empty());
+    EXPECT_FALSE(game->session().isScenarioLoaded()) << "the session was not asked";
+
+    starter.started = false;
+    launcher.startGame("data/" + scenario);
+    EXPECT_EQ(shell.shown, std::vector<std::string>{"start-menu"});
+
+    shell.shown.clear();
+    launcher.setGameStarter(nullptr);
+    vdl::test::LogCapture log;
+    launcher.startGame("data/" + scenario);
+    EXPECT_EQ(shell.shown, std::vector<std::string>{"start-menu"});
+    EXPECT_TRUE(log.contains("LauncherHandler: no session to start"));
+    EXPECT_EQ(starter.paths.size(), 2u);
 }
 
 TEST_F(LauncherHandlerTest, OnlyALaunchedRunEndsInsteadOfReturning)

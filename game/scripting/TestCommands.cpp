@@ -1,4 +1,4 @@
-#include "session/TestCommands.h"
+#include "scripting/TestCommands.h"
 
 #include "core/Config.h"
 #include "core/LaunchParameters.h"
