@@ -22,10 +22,20 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
         // Already there: a route of no steps.
         return start;
     }
+    const bool shared = m_sharedStart == &startHex && m_sharedSpec == &spec;
+    if (shared && (goal == nullptr || m_sharedReached[static_cast<std::size_t>(goalHex)] == 0)) {
+        // Outside the region the flood reached: every search towards it ends without a route.
+        noPath = true;
+        return -1;
+    }
     m_visited.assign(static_cast<std::size_t>(world.hexCount()), 0);
     // The ability's answer for a step depends only on the two hexes, and the search asks for the
-    // same step again whenever it expands a hex it queued more than once: ask once per search.
-    m_access.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
+    // same step again whenever it expands a hex it queued more than once: ask once per search (or
+    // once for all the searches sharing a start).
+    m_askShared = shared;
+    if (!shared) {
+        m_access.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
+    }
     std::size_t visitedCount = 0;
     auto visit = [&](const staticmodel::Hex& hex) {
         uint8_t& mark = m_visited[static_cast<std::size_t>(hex.index())];
@@ -39,7 +49,7 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     // can, the search goes on unchanged; if not, it ends now with the same answer it would have
     // reached (no route), and reports the search space as exhausted, which the flood did.
     const int32_t hexCount = world.hexCount();
-    bool reachabilityKnown = hexCount >= kMaxQueuedPaths;
+    bool reachabilityKnown = shared || hexCount >= kMaxQueuedPaths;
     int32_t count = 0;
     m_open.clear();
     m_open.push(start);
@@ -88,10 +98,29 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     return -1;
 }
 
+void PathFinder::beginRoutesFrom(const staticmodel::Hex& start, const staticmodel::World& world,
+                                 const gamerules::PathSearchSpec& spec)
+{
+    m_sharedAccess.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
+    m_askShared = true;
+    std::size_t reached = 0;
+    canReach(start, nullptr, world, spec, reached);
+    m_sharedReached.swap(m_reached);
+    m_sharedStart = &start;
+    m_sharedSpec = &spec;
+}
+
+void PathFinder::endRoutes()
+{
+    m_sharedStart = nullptr;
+    m_sharedSpec = nullptr;
+}
+
 gamerules::StepAccess PathFinder::access(const staticmodel::Hex& hex, int side, const staticmodel::Hex& next,
                                          const staticmodel::World& world, const gamerules::PathSearchSpec& spec)
 {
-    int8_t& known = m_access[static_cast<std::size_t>(hex.index()) * 6 + static_cast<std::size_t>(side)];
+    std::vector<int8_t>& answers = m_askShared ? m_sharedAccess : m_access;
+    int8_t& known = answers[static_cast<std::size_t>(hex.index()) * 6 + static_cast<std::size_t>(side)];
     if (known == kUnknownAccess) {
         known = static_cast<int8_t>(spec.movementAbility->checkHex(spec.interpenetrationType, hex.index(),
                                                                    next.index(), world, spec.traverse, nullptr));
