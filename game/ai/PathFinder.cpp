@@ -23,7 +23,10 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
         return start;
     }
     const bool shared = m_sharedStart == &startHex && m_sharedSpec == &spec;
-    if (shared && (goal == nullptr || m_sharedReached[static_cast<std::size_t>(goalHex)] == 0)) {
+    const auto sharedReaches = [&] {
+        return goal != nullptr && m_sharedReached[static_cast<std::size_t>(goalHex)] != 0;
+    };
+    if (shared && m_sharedFlooded && !sharedReaches()) {
         // Outside the region the flood reached: every search towards it ends without a route.
         noPath = true;
         return -1;
@@ -49,7 +52,7 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     // can, the search goes on unchanged; if not, it ends now with the same answer it would have
     // reached (no route), and reports the search space as exhausted, which the flood did.
     const int32_t hexCount = world.hexCount();
-    bool reachabilityKnown = shared || hexCount >= kMaxQueuedPaths;
+    bool reachabilityKnown = (shared && m_sharedFlooded) || hexCount >= kMaxQueuedPaths;
     int32_t count = 0;
     m_open.clear();
     m_open.push(start);
@@ -83,7 +86,17 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
             if (!reachabilityKnown && count > hexCount) {
                 reachabilityKnown = true;
                 std::size_t reached = 0;
-                if (!canReach(startHex, goal, world, spec, reached)) {
+                bool reachable = false;
+                if (shared) {
+                    // The whole region at once, which settles every later goal of this start too.
+                    canReach(startHex, nullptr, world, spec, reached);
+                    m_sharedReached.swap(m_reached);
+                    m_sharedFlooded = true;
+                    reachable = sharedReaches();
+                } else {
+                    reachable = canReach(startHex, goal, world, spec, reached);
+                }
+                if (!reachable) {
                     noPath = true;
                     logger_log(2, " No path found, visited %lu hexes, found %d paths.",
                                static_cast<unsigned long>(reached), count);
@@ -102,10 +115,7 @@ void PathFinder::beginRoutesFrom(const staticmodel::Hex& start, const staticmode
                                  const gamerules::PathSearchSpec& spec)
 {
     m_sharedAccess.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
-    m_askShared = true;
-    std::size_t reached = 0;
-    canReach(start, nullptr, world, spec, reached);
-    m_sharedReached.swap(m_reached);
+    m_sharedFlooded = false;
     m_sharedStart = &start;
     m_sharedSpec = &spec;
 }

@@ -32,11 +32,11 @@ public:
 
     // ---- Many goals from one start ----
     // Between beginRoutesFrom and endRoutes, every findPath from `start` under this same `spec`
-    // shares the ability's answer for each step and one flood of the region reachable from the
-    // start: a goal outside it is answered at once with what its search would have found (no
-    // route, the search space exhausted), and every other search runs as it would alone. The caller
-    // changes neither the world nor the units meanwhile. Searches from elsewhere, or under another
-    // spec, run as usual.
+    // shares the ability's answer for each step, and the flood of the region reachable from the
+    // start once a search needs it: after that a goal outside the region is answered at once with
+    // what its search would have found (no route, the search space exhausted), and every search
+    // runs as it would alone. The caller changes neither the world nor the units meanwhile.
+    // Searches from elsewhere, or under another spec, run as usual.
     void beginRoutesFrom(const staticmodel::Hex& start, const staticmodel::World& world,
                          const gamerules::PathSearchSpec& spec);
     void endRoutes();
@@ -59,12 +59,13 @@ private:
     std::vector<uint8_t> m_reached; // per hex index: reached by the flood of canReach
     std::vector<const staticmodel::Hex*> m_flood;
     // The start and spec of the searches that share answers (beginRoutesFrom ... endRoutes, null
-    // outside), the answers, and the region their flood reached; a search from elsewhere meanwhile
-    // keeps to m_access and m_reached.
+    // outside), the answers, and the region their flood reached once one of them flooded; a search
+    // from elsewhere meanwhile keeps to m_access and m_reached.
     const staticmodel::Hex* m_sharedStart = nullptr;
     const gamerules::PathSearchSpec* m_sharedSpec = nullptr;
     std::vector<int8_t> m_sharedAccess;
     std::vector<uint8_t> m_sharedReached;
+    bool m_sharedFlooded = false;
     bool m_askShared = false; // which answers access() reads and fills
 };
 
