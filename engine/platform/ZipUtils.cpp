@@ -22,14 +22,14 @@ namespace utils {
 
 int32_t compressBound(int32_t n) { return n + ((n + 16383) / 16384) * 5 + 6; }
 
-int32_t deflateBuffer(const void* source, int32_t sourceLength, void* destination, int32_t capacity) {
+int32_t deflateBuffer(const void* source, int32_t sourceLength, void* destination, int32_t capacity, int level) {
   if (sourceLength < 0 || capacity < 0 || (sourceLength > 0 && source == nullptr)) return -1;
   z_stream stream{};
   stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));
   stream.avail_in = uInt(sourceLength);
   stream.next_out = static_cast<Bytef*>(destination);
   stream.avail_out = uInt(capacity);
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return -1;
+  if (deflateInit(&stream, level) != Z_OK) return -1;
   const int status = deflate(&stream, Z_FINISH);
   const int32_t result = status == Z_STREAM_END ? int32_t(stream.total_out) : -1;
   deflateEnd(&stream);

@@ -19,9 +19,15 @@ namespace utils {
 
 // Output size to reserve for compressing n bytes: n + ceil(n / 16384) * 5 + 6.
 int32_t compressBound(int32_t n);
-// One zlib stream (header 78 9C, deflate data, Adler-32) of the source at the default level;
-// the number of bytes written, or -1 (also when the destination is too small).
-int32_t deflateBuffer(const void* source, int32_t sourceLength, void* destination, int32_t capacity);
+// zlib's compression levels: the fastest, and its default (6), which packs a little tighter at
+// about three times the time.
+inline constexpr int kFastestCompression = 1;
+inline constexpr int kDefaultCompression = -1;
+// One zlib stream (header 78 9C at the default level, deflate data, Adler-32) of the source at
+// `level` (1 to 9 or kDefaultCompression); the number of bytes written, or -1 (also when the
+// destination is too small or the level is not one of zlib's).
+int32_t deflateBuffer(const void* source, int32_t sourceLength, void* destination, int32_t capacity,
+                      int level = kDefaultCompression);
 // Inflates one zlib stream (no gzip, no raw deflate); the number of bytes written, or -1 for
 // corrupt or truncated input or a destination too small for the whole output.
 int32_t inflateBuffer(const void* source, int32_t sourceLength, void* destination, int32_t capacity);

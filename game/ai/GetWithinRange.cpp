@@ -266,6 +266,8 @@ void GetWithinRange::approach(const Candidates& candidates, std::vector<float>& 
 
     gamerules::PathSearchSpec spec;
     if (makeSearchSpec(m_entities, unit, world, mobility->movement, avoid, spec)) {
+        // Every target's search starts from the unit under the same spec.
+        const ScopedRoutesFrom routes(m_pathFinder, *here, world, spec);
         for (const staticmodel::Hex* t : targets) {
             if (t == here || !isConnected(t)) {
                 continue;

@@ -22,10 +22,23 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
         // Already there: a route of no steps.
         return start;
     }
+    const bool shared = m_sharedStart == &startHex && m_sharedSpec == &spec;
+    const auto sharedReaches = [&] {
+        return goal != nullptr && m_sharedReached[static_cast<std::size_t>(goalHex)] != 0;
+    };
+    if (shared && m_sharedFlooded && !sharedReaches()) {
+        // Outside the region the flood reached: every search towards it ends without a route.
+        noPath = true;
+        return -1;
+    }
     m_visited.assign(static_cast<std::size_t>(world.hexCount()), 0);
     // The ability's answer for a step depends only on the two hexes, and the search asks for the
-    // same step again whenever it expands a hex it queued more than once: ask once per search.
-    m_access.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
+    // same step again whenever it expands a hex it queued more than once: ask once per search (or
+    // once for all the searches sharing a start).
+    m_askShared = shared;
+    if (!shared) {
+        m_access.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
+    }
     std::size_t visitedCount = 0;
     auto visit = [&](const staticmodel::Hex& hex) {
         uint8_t& mark = m_visited[static_cast<std::size_t>(hex.index())];
@@ -39,7 +52,7 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     // can, the search goes on unchanged; if not, it ends now with the same answer it would have
     // reached (no route), and reports the search space as exhausted, which the flood did.
     const int32_t hexCount = world.hexCount();
-    bool reachabilityKnown = hexCount >= kMaxQueuedPaths;
+    bool reachabilityKnown = (shared && m_sharedFlooded) || hexCount >= kMaxQueuedPaths;
     int32_t count = 0;
     m_open.clear();
     m_open.push(start);
@@ -73,7 +86,17 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
             if (!reachabilityKnown && count > hexCount) {
                 reachabilityKnown = true;
                 std::size_t reached = 0;
-                if (!canReach(startHex, goal, world, spec, reached)) {
+                bool reachable = false;
+                if (shared) {
+                    // The whole region at once, which settles every later goal of this start too.
+                    canReach(startHex, nullptr, world, spec, reached);
+                    m_sharedReached.swap(m_reached);
+                    m_sharedFlooded = true;
+                    reachable = sharedReaches();
+                } else {
+                    reachable = canReach(startHex, goal, world, spec, reached);
+                }
+                if (!reachable) {
                     noPath = true;
                     logger_log(2, " No path found, visited %lu hexes, found %d paths.",
                                static_cast<unsigned long>(reached), count);
@@ -88,10 +111,26 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     return -1;
 }
 
+void PathFinder::beginRoutesFrom(const staticmodel::Hex& start, const staticmodel::World& world,
+                                 const gamerules::PathSearchSpec& spec)
+{
+    m_sharedAccess.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
+    m_sharedFlooded = false;
+    m_sharedStart = &start;
+    m_sharedSpec = &spec;
+}
+
+void PathFinder::endRoutes()
+{
+    m_sharedStart = nullptr;
+    m_sharedSpec = nullptr;
+}
+
 gamerules::StepAccess PathFinder::access(const staticmodel::Hex& hex, int side, const staticmodel::Hex& next,
                                          const staticmodel::World& world, const gamerules::PathSearchSpec& spec)
 {
-    int8_t& known = m_access[static_cast<std::size_t>(hex.index()) * 6 + static_cast<std::size_t>(side)];
+    std::vector<int8_t>& answers = m_askShared ? m_sharedAccess : m_access;
+    int8_t& known = answers[static_cast<std::size_t>(hex.index()) * 6 + static_cast<std::size_t>(side)];
     if (known == kUnknownAccess) {
         known = static_cast<int8_t>(spec.movementAbility->checkHex(spec.interpenetrationType, hex.index(),
                                                                    next.index(), world, spec.traverse, nullptr));

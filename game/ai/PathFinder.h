@@ -30,6 +30,17 @@ public:
     int64_t findPath(int32_t goalHex, const staticmodel::World& world, bool& noPath, bool markOnPush,
                      const staticmodel::Hex& startHex, const gamerules::PathSearchSpec& spec);
 
+    // ---- Many goals from one start ----
+    // Between beginRoutesFrom and endRoutes, every findPath from `start` under this same `spec`
+    // shares the ability's answer for each step, and the flood of the region reachable from the
+    // start once a search needs it: after that a goal outside the region is answered at once with
+    // what its search would have found (no route, the search space exhausted), and every search
+    // runs as it would alone. The caller changes neither the world nor the units meanwhile.
+    // Searches from elsewhere, or under another spec, run as usual.
+    void beginRoutesFrom(const staticmodel::Hex& start, const staticmodel::World& world,
+                         const gamerules::PathSearchSpec& spec);
+    void endRoutes();
+
 private:
     // The ability's answer for the step from `hex` across `side` into `next`, asked once per search.
     gamerules::StepAccess access(const staticmodel::Hex& hex, int side, const staticmodel::Hex& next,
@@ -47,6 +58,33 @@ private:
     std::vector<int8_t> m_access;   // per hex and side: the ability's answer, asked once per search
     std::vector<uint8_t> m_reached; // per hex index: reached by the flood of canReach
     std::vector<const staticmodel::Hex*> m_flood;
+    // The start and spec of the searches that share answers (beginRoutesFrom ... endRoutes, null
+    // outside), the answers, and the region their flood reached once one of them flooded; a search
+    // from elsewhere meanwhile keeps to m_access and m_reached.
+    const staticmodel::Hex* m_sharedStart = nullptr;
+    const gamerules::PathSearchSpec* m_sharedSpec = nullptr;
+    std::vector<int8_t> m_sharedAccess;
+    std::vector<uint8_t> m_sharedReached;
+    bool m_sharedFlooded = false;
+    bool m_askShared = false; // which answers access() reads and fills
+};
+
+// The searches of one start under one spec, shared (PathFinder::beginRoutesFrom) for the life of
+// a scope.
+class ScopedRoutesFrom {
+public:
+    ScopedRoutesFrom(PathFinder& pathFinder, const staticmodel::Hex& start, const staticmodel::World& world,
+                     const gamerules::PathSearchSpec& spec)
+        : m_pathFinder(pathFinder)
+    {
+        m_pathFinder.beginRoutesFrom(start, world, spec);
+    }
+    ~ScopedRoutesFrom() { m_pathFinder.endRoutes(); }
+    ScopedRoutesFrom(const ScopedRoutesFrom&) = delete;
+    ScopedRoutesFrom& operator=(const ScopedRoutesFrom&) = delete;
+
+private:
+    PathFinder& m_pathFinder;
 };
 
 } // namespace ai

@@ -622,20 +622,27 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
     }
     if (smoke == Smoke::Noted)
         collectSmoke(world, entities, m_smokeHexes);
-    m_highestLevel = 0;
-    const auto count = static_cast<size_t>(std::max(world.hexCount(), 0));
-    m_hexes.heights.resize(count);
-    m_hexes.flags.assign(count, 0);
-    for (int32_t i = 0; i < world.hexCount(); ++i) {
-        const staticmodel::Hex& hex = *world.hexAt(i);
-        m_highestLevel = std::max(m_highestLevel, hex.height());
-        m_hexes.heights[static_cast<size_t>(i)] = hex.height();
-        uint8_t& flags = m_hexes.flags[static_cast<size_t>(i)];
-        if (staticmodel::secondaryTerrainBlocksSight(hex.secondaryType()))
-            flags |= SightHexes::kSecondaryBlocks | SightHexes::kTerrainBlocks;
-        else if (hex.terrain().blocksLineOfSight())
-            flags |= SightHexes::kTerrainBlocks;
+    if (!terrainUnchanged(world)) {
+        const auto count = static_cast<size_t>(std::max(world.hexCount(), 0));
+        m_terrainHighest = 0;
+        m_hexes.heights.resize(count);
+        m_terrainSources.resize(count);
+        m_terrainFlags.assign(count, 0);
+        for (int32_t i = 0; i < world.hexCount(); ++i) {
+            const staticmodel::Hex& hex = *world.hexAt(i);
+            m_terrainHighest = std::max(m_terrainHighest, hex.height());
+            m_hexes.heights[static_cast<size_t>(i)] = hex.height();
+            m_terrainSources[static_cast<size_t>(i)] = {&hex.terrain(), static_cast<int32_t>(hex.secondaryType())};
+            uint8_t& flags = m_terrainFlags[static_cast<size_t>(i)];
+            if (staticmodel::secondaryTerrainBlocksSight(hex.secondaryType()))
+                flags |= SightHexes::kSecondaryBlocks | SightHexes::kTerrainBlocks;
+            else if (hex.terrain().blocksLineOfSight())
+                flags |= SightHexes::kTerrainBlocks;
+        }
+        m_terrainWorld = &world;
     }
+    m_highestLevel = m_terrainHighest;
+    m_hexes.flags = m_terrainFlags;
     for (const auto& [set, flag] : {std::pair{&m_solidBlocks, SightHexes::kSolidBlock},
              std::pair{&m_lowBlocks, SightHexes::kLowBlock}, std::pair{&m_smokeHexes, SightHexes::kSmoke}}) {
         for (int32_t index : *set) {
@@ -643,6 +650,19 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
                 m_hexes.flags[static_cast<size_t>(index)] |= flag;
         }
     }
+}
+
+bool StandardLineOfSightRule::terrainUnchanged(const staticmodel::World& world) const
+{
+    if (m_terrainWorld != &world || m_terrainSources.size() != static_cast<size_t>(std::max(world.hexCount(), 0)))
+        return false;
+    for (int32_t i = 0; i < world.hexCount(); ++i) {
+        const staticmodel::Hex& hex = *world.hexAt(i);
+        const TerrainSource now{&hex.terrain(), static_cast<int32_t>(hex.secondaryType())};
+        if (hex.height() != m_hexes.heights[static_cast<size_t>(i)] || !(now == m_terrainSources[static_cast<size_t>(i)]))
+            return false;
+    }
+    return true;
 }
 
 int32_t StandardLineOfSightRule::height(int32_t hex) const

@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace staticmodel {
+class HexTerrain;
 enum class IndirectFireMode : int32_t;
 } // namespace staticmodel
 
@@ -270,6 +271,20 @@ private:
     // What the sets and the terrain say of each hex, read once per `setUp` so that a visit asks
     // one table instead of three sets and the hex records.
     SightHexes m_hexes;
+    // The terrain's part of m_hexes.flags and the highest level, with m_hexes.heights, worked out
+    // again only when what they come from differs from the last `setUp`'s: the hexes' heights,
+    // terrains and secondary terrains (a World's never change, but a later World may take the
+    // same address). The entities' part is read afresh every time.
+    struct TerrainSource {
+        const staticmodel::HexTerrain* terrain;
+        int32_t secondary;
+        bool operator==(const TerrainSource&) const = default;
+    };
+    bool terrainUnchanged(const staticmodel::World& world) const;
+    const staticmodel::World* m_terrainWorld = nullptr;
+    std::vector<TerrainSource> m_terrainSources;
+    std::vector<uint8_t> m_terrainFlags;
+    int32_t m_terrainHighest = 0;
 };
 
 // A sight line between eye heights (0.95 levels above each end), sampled against the terrain.

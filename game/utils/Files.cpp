@@ -399,7 +399,10 @@ bool gzipBytes(MallocBuffer input, size_t size, const std::string& source, const
                    source.c_str(), static_cast<int>(bound), std::strerror(errno));
         return false;
     }
-    int32_t compressedLength = ax::utils::deflateBuffer(input.get(), n, output.get(), static_cast<int32_t>(bound));
+    // The fastest level: a battle log is written as the program exits, where a person waits for it,
+    // and the default level packs it only slightly smaller at about three times the time.
+    int32_t compressedLength = ax::utils::deflateBuffer(input.get(), n, output.get(), static_cast<int32_t>(bound),
+                                                        ax::utils::kFastestCompression);
     if (compressedLength < 0) {
         logger_log(LOGGER_WARNING, "Can't compress");
         return false;

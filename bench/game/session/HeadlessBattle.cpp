@@ -4,22 +4,34 @@
 // game and starting the scenario (part of the 0.2 s from process start to the first step).
 // The same battle with 20,000 remnants that all fade out at once early on: removing them one by
 // one must cost at most 20 times the plain battle.
+// And a larger battle generated from the sample: Quatre Bras tiled two by two (copies of its map
+// and units side by side, a script that ends on the turn limit), with the computer's share of the
+// battle and its worst side-turn, so that the thinking's cost is seen to grow with the battle.
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "core/session/ComputerPlayers.h"
 #include "core/session/Game.h"
 #include "state/EntityManager.h"
 #include "support/SideBySide.h"
 #include "state/TurnCounter.h"
+#include "staticmodel/HexMetrics.h"
 #include "utils/Log.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/writer.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +39,7 @@ namespace {
 
 const char* const kScenario = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 
-std::unique_ptr<core::Game> startBattle()
+std::unique_ptr<core::Game> startBattle(const char* scenario = kScenario)
 {
     setenv("VANDREL_RESOURCE_DIR", VANDREL_SOURCE_DIR, 0);
     const auto home = std::filesystem::temp_directory_path() / "vandrel-bench-battle" / "Documents";
@@ -44,7 +56,7 @@ std::unique_ptr<core::Game> startBattle()
     // included, plays hard.
     game->players().toggleAITest(2);
     game->players().setSideLevels({2});
-    game->session().startGame(kScenario, "", state::StartOptions(), nullptr);
+    game->session().startGame(scenario, "", state::StartOptions(), nullptr);
     return game;
 }
 
@@ -144,5 +156,199 @@ void BM_ComposeAndStartScenario(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ComposeAndStartScenario)->Unit(benchmark::kMillisecond);
+
+// ---- The tiled battle ----
+
+const char* const kSampleFolder = "data/data-packs/core/scenarios/standard/quatre-bras/";
+const char* const kTiledFolder = "data/bench-tiled/quatre-bras-2x2/";
+const char* const kTiledScenario = "data/bench-tiled/quatre-bras-2x2/state.json";
+constexpr int kTilesAcross = 2;
+constexpr int kTilesDown = 2;
+
+// Ends the tiled battle after the sample's eight game turns, whatever else happens.
+const char* const kTiledScript = R"(trigger("TurnLimit", EndGameTurn) {
+    conditions = { return gameTurn() >= 8; }
+    actions = {
+        setObjectiveState(80, 1);
+        setObjectiveState(81, 2);
+        victory(1);
+    }
+}
+)";
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeJson(const std::filesystem::path& path, const rapidjson::Document& document)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    std::ofstream(path) << buffer.GetString();
+}
+
+// A point [x, y, ...] moved by (dx, dy).
+void shiftPoint(rapidjson::Value& point, double dx, double dy)
+{
+    point[0].SetDouble(point[0].GetDouble() + dx);
+    point[1].SetDouble(point[1].GetDouble() + dy);
+}
+
+struct Tiling {
+    int cols = 0;
+    int rows = 0;
+    // The offset of tile `k`'s centres: whole tiles keep the rows' half-column shift.
+    double dx(int k) const { return (k % kTilesAcross) * cols * static_cast<double>(staticmodel::kHexWidth); }
+    double dy(int k) const { return (k / kTilesAcross) * rows; }
+    int hexIndex(int k, int index) const
+    {
+        const int col = index % cols + (k % kTilesAcross) * cols;
+        const int row = index / cols + (k / kTilesAcross) * rows;
+        return row * cols * kTilesAcross + col;
+    }
+};
+
+// The sample's map repeated: its hexes, static items and areas in every tile (deployment points
+// stay in the first).
+Tiling tileWorld(rapidjson::Document& world)
+{
+    auto& alloc = world.GetAllocator();
+    rapidjson::Value& map = world["map"];
+    Tiling tiling{map["cols"].GetInt(), map["rows"].GetInt()};
+    const rapidjson::Value hexes(map["hexes"], alloc);
+    rapidjson::Value tiled(rapidjson::kArrayType);
+    for (int row = 0; row < tiling.rows * kTilesDown; ++row) {
+        for (int col = 0; col < tiling.cols * kTilesAcross; ++col)
+            tiled.PushBack(rapidjson::Value(hexes[(row % tiling.rows) * tiling.cols + col % tiling.cols], alloc), alloc);
+    }
+    map["hexes"] = tiled;
+    map["cols"] = tiling.cols * kTilesAcross;
+    map["rows"] = tiling.rows * kTilesDown;
+    const rapidjson::Value items(world["staticitems"], alloc);
+    world["staticitems"].Clear();
+    for (int k = 0; k < kTilesAcross * kTilesDown; ++k) {
+        for (const auto& item : items.GetArray()) {
+            rapidjson::Value copy(item, alloc);
+            shiftPoint(copy["pos"], tiling.dx(k), tiling.dy(k));
+            world["staticitems"].PushBack(copy, alloc);
+        }
+    }
+    for (auto& area : world["areas"].GetObject()) {
+        const rapidjson::Value first(area.value, alloc);
+        area.value.Clear();
+        for (int k = 0; k < kTilesAcross * kTilesDown; ++k) {
+            for (const auto& index : first.GetArray())
+                area.value.PushBack(tiling.hexIndex(k, index.GetInt()), alloc);
+        }
+    }
+    return tiling;
+}
+
+// The sample's units and control point in every tile, under ids a hundred apart per tile; the
+// sides, the turn counter, cameras and objectives once. Returns the number of units.
+int tileEntities(rapidjson::Document& scenario, const Tiling& tiling)
+{
+    auto& alloc = scenario.GetAllocator();
+    const rapidjson::Value entities(scenario["entities"], alloc);
+    for (int k = 1; k < kTilesAcross * kTilesDown; ++k) {
+        for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i) {
+            if (!entities[i].IsUint() || !entities[i + 1].IsObject())
+                continue;
+            const rapidjson::Value& entity = entities[i + 1];
+            if (!entity.HasMember("blueprint") && !entity.HasMember("ControlPoint"))
+                continue;
+            rapidjson::Value copy(entity, alloc);
+            shiftPoint(copy["Position"], tiling.dx(k), tiling.dy(k));
+            scenario["entities"].PushBack(entities[i].GetUint() + 100 * static_cast<unsigned>(k), alloc);
+            scenario["entities"].PushBack(copy, alloc);
+        }
+    }
+    int units = 0;
+    for (const auto& entity : scenario["entities"].GetArray())
+        units += entity.IsObject() && entity.HasMember("blueprint") ? 1 : 0;
+    return units;
+}
+
+// Writes the tiled scenario into a resource folder of links to the game's own files (a scenario
+// must lie under the resource folder's data/) and points the game there. Returns the number of
+// units.
+int writeTiledScenario()
+{
+    namespace fs = std::filesystem;
+    const char* chosen = std::getenv("VANDREL_RESOURCE_DIR");
+    const fs::path source = chosen != nullptr ? chosen : VANDREL_SOURCE_DIR;
+    const fs::path root = fs::temp_directory_path() / "vandrel-bench-tiled";
+    fs::remove_all(root);
+    fs::create_directories(root / kTiledFolder);
+    for (const auto& entry : fs::directory_iterator(source)) {
+        if (entry.path().filename() != "data")
+            fs::create_symlink(entry.path(), root / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(source / "data"))
+        fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+
+    rapidjson::Document world;
+    world.Parse(readText(source / kSampleFolder / "world.json").c_str());
+    rapidjson::Document scenario;
+    scenario.Parse(readText(source / kSampleFolder / "state.json").c_str());
+    const Tiling tiling = tileWorld(world);
+    const int units = tileEntities(scenario, tiling);
+    scenario["originalstate"].SetString(kTiledScenario, scenario.GetAllocator());
+    scenario["title"].SetString("Quatre Bras, two by two", scenario.GetAllocator());
+    writeJson(root / kTiledFolder / "world.json", world);
+    writeJson(root / kTiledScenario, scenario);
+    std::ofstream(root / kTiledFolder / "main.script") << kTiledScript;
+    setenv("VANDREL_RESOURCE_DIR", (root.string() + "/").c_str(), 1);
+    return units;
+}
+
+// The tiled battle from its first step to its end. Beside the time: the computer players' share
+// of it (target at most 40 %) and the longest a side thought in one side-turn (target at most
+// 25 ms), both by the wall clock the game keeps for them.
+void BM_TiledBattle2x2(benchmark::State& state)
+{
+    static const int units = writeTiledScenario();
+    double steps = 0.0;
+    double battleMs = 0.0;
+    double thinkingMs = 0.0;
+    double worstMs = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = startBattle(kTiledScenario);
+        const uint64_t first = game->speed().stepsRun();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        while (!battleOver(*game) && game->speed().stepsRun() - first < 200000)
+            game->frame();
+        battleMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        steps += static_cast<double>(game->speed().stepsRun() - first);
+        state.PauseTiming();
+        // The final state names the battle played: a change that alters the computer's choices
+        // shows here.
+        char hash[17];
+        std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(game->stateHash()));
+        state.SetLabel(std::string("final state hash ") + hash);
+        if (const core::ThinkingTimes* thinking = game->thinkingTimes()) {
+            for (const auto& [side, figures] : thinking->figures()) {
+                thinkingMs += figures.meanMs * figures.sideTurns;
+                worstMs = std::max(worstMs, figures.worstMs);
+            }
+        }
+        game.reset();
+        state.ResumeTiming();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["units"] = units;
+    state.counters["stepsPerBattle"] = steps / iterations;
+    state.counters["thinkingPercent"] = battleMs > 0.0 ? 100.0 * thinkingMs / battleMs : 0.0;
+    state.counters["worstSideTurn_ms"] = worstMs;
+    state.counters["timesGameTime"] = benchmark::Counter(steps / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TiledBattle2x2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -83,6 +83,30 @@ TEST(ZipUtils, DeflateBufferWritesOneZlibStream) {
             -1);
 }
 
+TEST(ZipUtils, DeflateBufferCompressesAtTheLevelAsked) {
+  const Bytes input = sample(20000);
+  // The zlib header's level field: 0 fastest, 2 default, 3 best; a level zlib lacks is refused.
+  const struct {
+    int level;
+    int headerLevel;
+  } cases[] = {{ax::utils::kFastestCompression, 0}, {ax::utils::kDefaultCompression, 2}, {6, 2}, {9, 3}, {10, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    Bytes out(size_t(ax::utils::compressBound(int32_t(input.size()))));
+    const int32_t n =
+        ax::utils::deflateBuffer(input.data(), int32_t(input.size()), out.data(), int32_t(out.size()), c.level);
+    if (c.headerLevel < 0) {
+      EXPECT_EQ(n, -1);
+      continue;
+    }
+    ASSERT_GT(n, 6);
+    EXPECT_EQ(out[1] >> 6, c.headerLevel);
+    Bytes back(input.size());
+    EXPECT_EQ(ax::utils::inflateBuffer(out.data(), n, back.data(), int32_t(back.size())), int32_t(input.size()));
+    EXPECT_EQ(back, input);
+  }
+}
+
 TEST(ZipUtils, InflateBufferTakesZlibOnly) {
   const Bytes input = sample(5000);
   Bytes out(input.size());

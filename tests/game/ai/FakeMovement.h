@@ -29,6 +29,7 @@ public:
                                    const staticmodel::World& world, bool,
                                    const components::ChildLinksComponent*) const override
     {
+        ++hexChecks;
         const staticmodel::Hex* hex = world.hexAt(toHex);
         if (hex == nullptr) {
             return gamerules::StepAccess::Forbidden;
@@ -51,6 +52,8 @@ public:
     }
 
     std::set<int32_t> mustStop;
+    // How many times a step was checked.
+    mutable int hexChecks = 0;
 
 private:
     gamerules::MovementAbilityType m_type;

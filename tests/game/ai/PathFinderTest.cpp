@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using vdl::test::kWater;
@@ -156,9 +158,12 @@ struct RouteDigest {
 // list gives up nodes of equal estimate; a peer that chose differently would play another battle.
 // Every route (hexes and cost of each node) from four starts to every fifth hex, including hexes
 // in and beyond a river and on a walled-in island, with and without marking on push, is digested
-// and compared with the value recorded when the finder was written.
+// and compared with the value recorded when the finder was written: searched one by one, and with
+// the searches of each start sharing the ability's answers and the flood of the reachable region.
 TEST(PathFinderTest, RoutesAreTheRecordedOnes)
 {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "sharing a start" : "one by one");
     const int cols = 30;
     const int rows = 20;
     std::map<int, std::string> water;
@@ -179,6 +184,10 @@ TEST(PathFinderTest, RoutesAreTheRecordedOnes)
     int found = 0;
     for (const bool markOnPush : {false, true}) {
         for (const int start : {0, rows * cols - 1, 10 * cols + 5, 2 * cols + 27}) {
+            std::optional<ai::ScopedRoutesFrom> routes;
+            if (shared) {
+                routes.emplace(map.finder, *map.world->hexAt(start), *map.world, map.spec);
+            }
             for (int goal = 0; goal < cols * rows; goal += 5) {
                 map.finder.acquirePool();
                 bool noPath = false;
@@ -197,6 +206,53 @@ TEST(PathFinderTest, RoutesAreTheRecordedOnes)
     }
     EXPECT_EQ(found, 792);
     EXPECT_EQ(digest.hash, 0xbc4e9e566a727124ull) << std::hex << digest.hash;
+  }
+}
+
+TEST(PathFinderTest, SearchesSharingAStartAskTheAbilityOncePerStep)
+{
+    // A river in column 5 with one ford: the hexes beyond are reached only through it.
+    std::map<int, std::string> water;
+    for (int row = 0; row < 8; ++row) {
+        if (row != 6) {
+            water[row * 10 + 5] = kWater;
+        }
+    }
+    Map map(10, 8, water);
+    const ai::ScopedRoutesFrom routes(map.finder, *map.world->hexAt(0), *map.world, map.spec);
+    struct Case {
+        int goal;
+        bool found;
+    };
+    const Case cases[] = {{9, true}, {79, true}, {5, false}, {44, true}, {0, true}};
+    const auto searchAll = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.goal);
+            map.finder.acquirePool();
+            bool noPath = c.found;
+            EXPECT_EQ(map.finder.findPath(c.goal, *map.world, noPath, false, *map.world->hexAt(0), map.spec) >= 0,
+                      c.found);
+            EXPECT_EQ(noPath, !c.found);
+            map.finder.releasePool();
+        }
+    };
+    searchAll();
+    const int asked = map.land.hexChecks;
+    EXPECT_GT(asked, 0);
+    searchAll();
+    EXPECT_EQ(map.land.hexChecks, asked) << "the second round asks nothing again";
+
+    // A search from elsewhere meanwhile asks on its own, and leaves the shared answers and region
+    // as they were: the hexes beyond the river stay reachable from the start.
+    map.finder.acquirePool();
+    bool noPath = false;
+    EXPECT_EQ(map.finder.findPath(5, *map.world, noPath, false, *map.world->hexAt(79), map.spec), -1);
+    EXPECT_TRUE(noPath);
+    map.finder.releasePool();
+    const int afterElsewhere = map.land.hexChecks;
+    EXPECT_GT(afterElsewhere, asked);
+    searchAll();
+    EXPECT_EQ(map.land.hexChecks, afterElsewhere);
 }
 
 } // namespace

@@ -96,6 +96,70 @@ TEST_F(SightTest, SmokeIsNotedOnlyWhenAskedFor)
     }
 }
 
+TEST_F(SightTest, ARuleTakenAgainReadsTheEntitiesAfresh)
+{
+    using gamerules::LowSightBlocks;
+    // One rule serves every acquire below (the pool hands the released one back): each acquire
+    // must see what changed since the last.
+    const auto smokeNoted = [&](int from, int to) {
+        ScopedLineOfSightRule rule(
+            battle.mod(), *battle.world, battle.entities, battle.positions, LowSightBlocks::Ignored, gamerules::Smoke::Noted);
+        LineOfSightRule::traceBetweenHexes(*battle.world, from, 0, to, 0, *rule);
+        return rule->crossesSmoke();
+    };
+    EXPECT_TRUE(clear(0, 9));
+    sightBlock(500, 4, 1);
+    EXPECT_FALSE(clear(0, 9)) << "a sight block came";
+    battle.placeAt(500, 64);
+    battle.positions.markDirty();
+    EXPECT_TRUE(clear(0, 9)) << "it moved off the line";
+    EXPECT_FALSE(clear(60, 69)) << "onto another";
+    battle.entities.getComponent<components::SightBlockComponent>(500)->value = 0;
+    EXPECT_TRUE(clear(60, 69)) << "it became a low block";
+    EXPECT_FALSE(clear(60, 69, LowSightBlocks::Counted)) << "counted when asked for";
+    EXPECT_TRUE(clear(60, 69)) << "and not on the next acquire, which does not ask";
+    battle.entities.removeComponent(500, components::ComponentType::SightBlock);
+    EXPECT_TRUE(clear(60, 69, LowSightBlocks::Counted)) << "it went";
+
+    EXPECT_FALSE(smokeNoted(0, 9));
+    battle.placeAt(600, 4);
+    battle.add<components::RemnantComponent>(600).smoke = true;
+    EXPECT_TRUE(smokeNoted(0, 9)) << "smoke came";
+    battle.placeAt(600, 64);
+    EXPECT_FALSE(smokeNoted(0, 9)) << "it drifted off the line";
+    EXPECT_TRUE(smokeNoted(60, 69));
+    battle.entities.getComponent<components::RemnantComponent>(600)->smoke = false;
+    EXPECT_FALSE(smokeNoted(60, 69)) << "it cleared";
+    EXPECT_EQ(battle.positions.sightRules().made(), 1u);
+}
+
+TEST_F(SightTest, ARuleTakenAgainReadsTheMapItIsGiven)
+{
+    // Each world its own answer, whichever the rule read before: the test map's woods between 10
+    // and 14, none on open ground, and a world built where the open one was freed (often at its
+    // address) with woods again.
+    std::string woodsRow = "{}";
+    for (int i = 1; i < 80; ++i)
+        woodsRow += i <= 3 ? ",{\"t2\":2}" : ",{}";
+    const auto clearOn = [&](const staticmodel::World& world) {
+        ScopedLineOfSightRule rule(battle.mod(), world, battle.entities, battle.positions,
+            gamerules::LowSightBlocks::Ignored, gamerules::Smoke::Ignored);
+        return LineOfSightRule::traceBetweenHexes(world, 0, 0, 4, 0, *rule)
+            && LineOfSightRule::traceBetweenHexes(world, 10, 0, 14, 0, *rule);
+    };
+    auto open = battle.worlds.build(vdl::test::worldText(10, 8));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(clearOn(*battle.world));
+    EXPECT_TRUE(clearOn(*open));
+    EXPECT_FALSE(clearOn(*battle.world));
+    EXPECT_TRUE(clearOn(*open));
+    open.reset();
+    auto wooded = battle.worlds.build(vdl::test::worldText(10, 8, woodsRow));
+    ASSERT_TRUE(wooded);
+    EXPECT_FALSE(clearOn(*wooded));
+    EXPECT_EQ(battle.positions.sightRules().made(), 1u);
+}
+
 TEST_F(SightTest, TheTraceRecordsTheHexesCrossed)
 {
     gamerules::LineOfSightTrace trace;
