@@ -35,6 +35,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/WindowNames.h"
 #include "staticmodel/World.h"
+#include "utils/Log.h"
 #include "utils/MessageCatalogue.h"
 #include "wincontrollers/UnitInfoController.h"
 
@@ -568,6 +569,15 @@ void BattleCommandAnswers::announceWeaponsViewed(uint32_t unit)
 
 void BattleCommandAnswers::showMainMenu()
 {
+    // The map of a finished battle is only looked at: its menu is the way back to the result.
+    const components::TurnCounterComponent* turn = turnCounter();
+    if (turn != nullptr && turn->stage == components::TurnCounterStage::Over && !m_s.players.isNetworkGame()) {
+        m_s.windows.showWindow(staticmodel::window::kObjectives);
+        std::string error;
+        if (!m_s.commands.runText("objectivesContinue();", error))
+            logger_log(LOGGER_WARNING, "BattleCommands: can't show the result again: %s", error.c_str());
+        return;
+    }
     m_s.windows.showWindow(staticmodel::battleMenuWindow(m_s.combat.mod, m_s.players.isNetworkGame()));
 }
 
