@@ -216,7 +216,7 @@ protected:
         // The next unit a key selects is one of those on the map, never a counter drawn off it.
         press("selectNextEntity();");
         const int32_t next = ui.selectedEntity();
-        ASSERT_GE(next, 0);
+        ASSERT_NE(next, gameui::kNoSelection);
         EXPECT_GE(game().positions().getHexIndex(static_cast<uint32_t>(next)), 0) << "unit " << next;
     }
     // Ends the loaded battle as the outcome says, by the commands a scenario's script runs, and
