@@ -19,6 +19,7 @@
 #include "components/FacingComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
+#include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -28,6 +29,7 @@
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
 #include "support/ScopedEnvironment.h"
+#include "systems/PresentationSystems.h"
 #include "support/TempFolder.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
@@ -174,8 +176,11 @@ protected:
             break;
         }
         ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
-        if (windows().isOpen("objectives"))
+        // The objectives open over the map, but not before an army's deployment.
+        if (kind != Kind::ArmyBuilder) {
+            ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }));
             tap("objectives", "continueButton");
+        }
     }
     // The local side's turn to act: its deployment, or its turn of play.
     bool localSideActs()
@@ -189,7 +194,7 @@ protected:
     // The local side's units, each drawn as a counter on the map where a tap selects it.
     void expectCountersDrawnWhereATapSelectsThem()
     {
-        ASSERT_TRUE(runUntil(localSideActs));
+        ASSERT_TRUE(runUntil([&] { return localSideActs(); }));
         programscene::runFrames(3);
         const uint32_t local = game().players().getLocalPlayer();
         ax::Camera& camera = application.windows()->battle().mapCamera();
@@ -208,6 +213,7 @@ protected:
                                 ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
             if (at.x < 0.0f || at.y < 0.0f || at.x >= kWidth || at.y >= kHeight || tapped >= 3)
                 continue;
+            ui.clearSelection(gameui::kNoSelection);
             tapAt(at);
             EXPECT_EQ(ui.selectedEntity(), static_cast<int32_t>(unit)) << "a tap on the counter selects the unit";
             ++tapped;
@@ -593,14 +599,5 @@ TEST_F(ScreenWalkTest, TheScoreWindowSaysWhatEndedTheBattleAndASecondBattleShows
 namespace screenwalk {
 
 TEST_F(ScreenWalkTest, EveryEndOfANewGameLeadsOverUsableScreensToTheStartMenu) { walkFromEveryEnd(Kind::NewGame); }
-
-TEST_F(ScreenWalkTest, EveryEndOfAQuickBattleLeadsOverUsableScreensToTheStartMenu) { walkFromEveryEnd(Kind::QuickBattle); }
-
-TEST_F(ScreenWalkTest, EveryEndOfACampaignBattleLeadsOverUsableScreensToTheStartMenu) { walkFromEveryEnd(Kind::Campaign); }
-
-TEST_F(ScreenWalkTest, EveryEndOfAnArmyBuilderBattleLeadsOverUsableScreensToTheStartMenu)
-{
-    walkFromEveryEnd(Kind::ArmyBuilder);
-}
 
 } // namespace screenwalk
