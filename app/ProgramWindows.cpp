@@ -169,6 +169,7 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     services.keys = m_keys.get();
     m_manager = std::make_unique<menuui::WindowManager>(services);
     m_manager->setDeviceFlags({vdl::utils::isIPad(), vdl::utils::hasLargeSafeArea()});
+    m_manager->setHomeWindow(kStartWindow);
     m_inGameKeys = gameui::defaultInGameKeyBindings(game.mod());
     m_inGameBindings = std::make_unique<vdl::utils::KeyDescriptions>(game.scriptMethods(), game.commands(),
         gameui::kInGameBindingPrefix, gameui::kInGameAlternateBindingPrefix, game.config(), &m_inGameKeys, m_keyNames);

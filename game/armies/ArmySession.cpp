@@ -4,6 +4,7 @@
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
 #include "armies/Deployer.h"
+#include "components/AllegianceComponent.h"
 #include "components/SideComponent.h"
 #include "core/PlayerRoster.h"
 #include "net/Challenge.h"
@@ -127,8 +128,17 @@ void ArmySession::validateParticipants(const std::map<uint32_t, components::AIDi
     for (size_t i = 0; i < sides.size() && i < m_resolvedSpecs.size(); ++i) {
         if (m_resolvedSpecs[i] == nullptr)
             continue;
-        if (const staticmodel::SideSpec* side = m_resolvedSpecs[i]->side())
-            m_deps.entities.getComponent<components::SideComponent>(sides[i])->sideSpec = side;
+        const staticmodel::SideSpec* side = m_resolvedSpecs[i]->side();
+        if (side == nullptr)
+            continue;
+        m_deps.entities.getComponent<components::SideComponent>(sides[i])->sideSpec = side;
+        // The side fights as the army's nation: what the scenario names by its own nation on that
+        // side (the action-point roll's holder among them) names the army's.
+        for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::Allegiance)) {
+            auto* allegiance = m_deps.entities.getComponent<components::AllegianceComponent>(id);
+            if (allegiance->side == sides[i] && allegiance->sideSpec != nullptr)
+                allegiance->sideSpec = side;
+        }
     }
 }
 

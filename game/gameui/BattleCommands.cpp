@@ -36,6 +36,7 @@
 #include "staticmodel/WindowNames.h"
 #include "staticmodel/World.h"
 #include "utils/MessageCatalogue.h"
+#include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/UnitInfoController.h"
 
 #include <algorithm>
@@ -92,15 +93,15 @@ void BattleCommands::registerCommands()
         "", this);
     c.registerCommand("selectWeapon", [this](uint32_t index) { selectWeapon(index); }, "", this);
     c.registerCommand("mergeLeader", [this] {
-        if (m_ports.selectedEntity() >= 0 && m_ports.toggleLeaderMerge())
+        if (m_ports.selectedEntity() != kNoSelection && m_ports.toggleLeaderMerge())
             reselect();
     }, "", this);
     c.registerCommand("selectLeader", [this] {
-        if (m_ports.selectedEntity() >= 0 && m_ports.selectNextLeader())
+        if (m_ports.selectedEntity() != kNoSelection && m_ports.selectNextLeader())
             reselect();
     }, "", this);
     c.registerCommand("loadIntoTransport", [this] {
-        if (m_ports.selectedEntity() >= 0 && m_ports.toggleLoadMode())
+        if (m_ports.selectedEntity() != kNoSelection && m_ports.toggleLoadMode())
             reselect();
     }, "", this);
     c.registerCommand("showFriendlyForces", [this] { showForces(Forces::Friendly); }, "", this);
@@ -111,7 +112,7 @@ void BattleCommands::registerCommands()
             m_ports.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
-        if (m_ports.selectedEntity() >= 0)
+        if (m_ports.selectedEntity() != kNoSelection)
             m_ports.joinUnit(static_cast<int32_t>(index));
     }, "", this);
     c.registerCommand("unitTab", [this](uint32_t tab) {
@@ -157,7 +158,7 @@ void BattleCommands::showFullWeapons(bool shown)
 {
     if (!m_ports.showFullWeapons(shown))
         return;
-    if (shown && m_ports.selectedEntity() >= 0)
+    if (shown && m_ports.selectedEntity() != kNoSelection)
         m_ports.announceWeaponsViewed(static_cast<uint32_t>(m_ports.selectedEntity()));
 }
 
@@ -268,7 +269,7 @@ void BattleCommands::selectNextEntitySequential(uint32_t direction)
     const int32_t selected = m_ports.selectedEntity();
     const auto at = std::find(list.begin(), list.end(), static_cast<uint32_t>(selected));
     size_t pick = 0;
-    if (at != list.end() && selected >= 0) {
+    if (at != list.end() && selected != kNoSelection) {
         const size_t i = static_cast<size_t>(at - list.begin());
         pick = direction != 0 ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
     }
@@ -277,7 +278,7 @@ void BattleCommands::selectNextEntitySequential(uint32_t direction)
 
 void BattleCommands::selectWeapon(uint32_t index)
 {
-    if (!m_ports.hasOrders() || !m_ports.hasWeaponButtons() || m_ports.selectedEntity() < 0)
+    if (!m_ports.hasOrders() || !m_ports.hasWeaponButtons() || m_ports.selectedEntity() == kNoSelection)
         return;
     std::shared_ptr<orders::Order> previewed;
     if (m_ports.analysisEnabled())
@@ -302,7 +303,7 @@ void BattleCommands::selectWeapon(uint32_t index)
 
 void BattleCommands::rallyUnit()
 {
-    if (!m_ports.hasOrders() || m_ports.selectedPhasingUnit() < 0)
+    if (!m_ports.hasOrders() || m_ports.selectedPhasingUnit() == kNoSelection)
         return;
     HexOrderMap rallies;
     for (const auto& entry : m_ports.possibleOrders()) {
@@ -319,7 +320,7 @@ void BattleCommands::rallyUnit()
 void BattleCommands::forceMarch()
 {
     const int32_t selected = m_ports.hasOrders() ? m_ports.selectedPhasingUnit() : -1;
-    if (selected < 0)
+    if (selected == kNoSelection)
         return;
     std::shared_ptr<orders::PossibleOrder> only;
     int count = 0;
@@ -568,6 +569,15 @@ void BattleCommandAnswers::announceWeaponsViewed(uint32_t unit)
 
 void BattleCommandAnswers::showMainMenu()
 {
+    // The map of a finished battle is only looked at: its menu is the way back to the result.
+    const components::TurnCounterComponent* turn = turnCounter();
+    if (turn != nullptr && turn->stage == components::TurnCounterStage::Over && !m_s.players.isNetworkGame()) {
+        m_s.windows.showWindow(staticmodel::window::kObjectives);
+        if (auto* objectives = m_s.windows.getController<wincontrollers::ObjectivesController>(
+                staticmodel::window::kObjectives))
+            objectives->objectivesContinue();
+        return;
+    }
     m_s.windows.showWindow(staticmodel::battleMenuWindow(m_s.combat.mod, m_s.players.isNetworkGame()));
 }
 

@@ -82,7 +82,7 @@ void FacingView::addRequiredResources(std::set<std::string>& resources) const
 
 bool FacingView::placeArrow(float angle)
 {
-    if (m_arrow == nullptr || m_dragEntity < 0)
+    if (m_arrow == nullptr || m_dragEntity == kNoSelection)
         return false;
     const auto id = static_cast<uint32_t>(m_dragEntity);
     const auto* position = m_entities.getComponent<components::PositionComponent>(id);
@@ -194,7 +194,7 @@ void FacingView::faceSnapping(float degrees)
     if (m_orders == nullptr)
         return;
     const int32_t selected = m_orders->selectedEntity();
-    if (selected < 0)
+    if (selected == kNoSelection)
         return;
     const auto id = static_cast<uint32_t>(selected);
     const auto* facing = m_entities.getComponent<components::FacingComponent>(id);

@@ -63,7 +63,7 @@ void FormationButton::refresh(int32_t entity)
     if (m_button == nullptr)
         return;
     m_selected = entity;
-    const bool found = entity >= 0 && firstOrderOf(m_orders, orders::OrderType::Morph, entity) != nullptr;
+    const bool found = entity != kNoSelection && firstOrderOf(m_orders, orders::OrderType::Morph, entity) != nullptr;
     if (found)
         choosePicture(static_cast<uint32_t>(entity));
     m_button->setVisible(found);
@@ -151,7 +151,7 @@ void LeaderButtons::refresh(int32_t entity)
         return;
     const uint32_t local = m_orders->side();
     const bool leader = isLeader(m_entities, entity);
-    const int32_t category = entity >= 0 ? m_entityInfo.getTroopCategory(static_cast<uint32_t>(entity)) : 3;
+    const int32_t category = entity != kNoSelection ? m_entityInfo.getTroopCategory(static_cast<uint32_t>(entity)) : 3;
     uint32_t side = 0;
     const bool ours = sideOf(m_entities, entity, side) && side == local;
     const auto id = static_cast<uint32_t>(entity);
@@ -184,7 +184,7 @@ void LeaderButtons::refresh(int32_t entity)
     const bool bothHidden = !m_mergeButton->isVisible() && !m_selectButton->isVisible();
     if (bothHidden && m_entityInfo.anyArtilleryVariantExists())
         artilleryStep(entity, local);
-    if (!(leader && (m_mergeButton->isVisible() || m_selectButton->isVisible())) && entity >= 0)
+    if (!(leader && (m_mergeButton->isVisible() || m_selectButton->isVisible())) && entity != kNoSelection)
         permanentMergeStep(id, category);
     if (m_candidateMode == MergeMode::Off)
         m_mode = MergeMode::Off;
@@ -192,7 +192,7 @@ void LeaderButtons::refresh(int32_t entity)
 
 void LeaderButtons::artilleryStep(int32_t entity, uint32_t local)
 {
-    if (entity < 0)
+    if (entity == kNoSelection)
         return;
     const auto id = static_cast<uint32_t>(entity);
     if (m_entities.getComponent<components::NapoleonicDefenceComponent>(id) == nullptr)

@@ -1,6 +1,8 @@
 // Forward declarations of what the battle HUD's headers name from the engine and the game.
 #pragma once
 
+#include <cstdint>
+
 #include "components/Forward.h"
 #include "core/Forward.h"
 #include "gamerules/Forward.h"
@@ -45,6 +47,11 @@ namespace core {
 class PlayerManager;
 } // namespace core
 namespace gameui {
+
+// The battle screen holds a unit as an int32_t: spawned units' ids start at 2^31 and read negative
+// there, so only this value means no unit.
+inline constexpr int32_t kNoSelection = -1;
+
 class ActionPointsView;
 class BattleCommands;
 class BattleFrame;

@@ -50,7 +50,7 @@ namespace {
 bool orderMatches(const orders::PossibleOrder& entry, orders::OrderType type, int64_t entity)
 {
     return entry.order && entry.order->getType() == type &&
-        (entity < 0 || entry.order->getEntity() == static_cast<uint32_t>(entity));
+        (entity == kNoSelection || entry.order->getEntity() == static_cast<uint32_t>(entity));
 }
 
 } // namespace
@@ -96,7 +96,7 @@ std::vector<const staticmodel::RangedWeaponSpec*> rangedWeaponsOf(const std::vec
 
 bool sideOf(const state::EntityManager& entities, int64_t entity, uint32_t& side)
 {
-    if (entity < 0)
+    if (entity == kNoSelection)
         return false;
     const auto* allegiance = entities.getComponent<components::AllegianceComponent>(static_cast<uint32_t>(entity));
     if (allegiance == nullptr)
@@ -107,7 +107,7 @@ bool sideOf(const state::EntityManager& entities, int64_t entity, uint32_t& side
 
 bool isLeader(const state::EntityManager& entities, int64_t entity)
 {
-    if (entity < 0)
+    if (entity == kNoSelection)
         return false;
     const auto* quality = entities.getComponent<components::QualityComponent>(static_cast<uint32_t>(entity));
     return quality != nullptr && quality->l;

@@ -152,7 +152,7 @@ void InGameUI::subscribe()
     });
     events.subscribe(E::EntityRemoved, this, [this](uint32_t) {
         const int32_t selected = selectedEntity();
-        if (possibleOrders() != nullptr && selected >= 0 && !m_s.entities.exists(static_cast<uint32_t>(selected)))
+        if (possibleOrders() != nullptr && selected != kNoSelection && !m_s.entities.exists(static_cast<uint32_t>(selected)))
             clearSelection(-1);
     });
     events.subscribe(E::EntityWillBeDestroyed, this, [this](uint32_t entity, uint32_t) {

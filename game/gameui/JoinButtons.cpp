@@ -178,7 +178,7 @@ void JoinButtons::unjoin()
     if (m_orders == nullptr)
         return;
     const int32_t selected = m_orders->selectedEntity();
-    if (selected < 0)
+    if (selected == kNoSelection)
         return;
     if (const orders::PossibleOrder* entry = firstOrderOf(m_orders, orders::OrderType::Unjoin, selected))
         m_orders->issue(entry->order);
@@ -270,7 +270,7 @@ void ForceMarchButton::refresh(int32_t entity)
             m_pressedShown = false;
         }
     }
-    if (entity < 0)
+    if (entity == kNoSelection)
         return;
     const auto id = static_cast<uint32_t>(entity);
     using components::ComponentType;

@@ -95,7 +95,7 @@ int32_t MapTapAnswers::stackTop(int32_t hex, int32_t selected)
 {
     const staticmodel::Hex* at = m_battle.world()->hexAt(hex);
     int32_t top = m_s.stacks.topOfStack(at);
-    if (top >= 0 && top == selected) {
+    if (top != kNoSelection && top == selected) {
         m_s.stacks.cycle(at);
         top = m_s.stacks.topOfStack(at);
     }

@@ -138,7 +138,7 @@ void MapTaps::tapOffMap(ax::Vec2 point)
 {
     const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), m_offMapAnswers);
     if (!tap.attack) {
-        if (tap.unit >= 0)
+        if (tap.unit != kNoSelection)
             m_selection.selectEntity(tap.unit, SelectMode::Fresh);
         return;
     }

@@ -62,7 +62,7 @@ bool ObserverLabel::describe(std::string& text)
     }
     const int32_t selected = m_orders->selectedEntity();
     const auto* selectable =
-        selected >= 0 ? m_entities.getComponent<components::SelectableComponent>(static_cast<uint32_t>(selected)) : nullptr;
+        selected != kNoSelection ? m_entities.getComponent<components::SelectableComponent>(static_cast<uint32_t>(selected)) : nullptr;
     if (selectable != nullptr) {
         text = m_mod.showSelectionAllegiance() ? m_entityInfo.getFullDisplayName(static_cast<uint32_t>(selected))
                                                : selectable->name;

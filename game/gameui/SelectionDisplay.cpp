@@ -239,7 +239,7 @@ void SelectionDisplay::showRing(int32_t entity)
 {
     if (!m_ringA)
         return;
-    if (entity < 0) {
+    if (entity == kNoSelection) {
         m_ringA->hide();
         return;
     }
@@ -310,7 +310,7 @@ void SelectionDisplay::showFacingSectors(int32_t unit, ax::Vec2 direction)
     std::set<int32_t> flank;
     std::set<int32_t> rear;
     const auto* position =
-        unit >= 0 ? m_s.combat.entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(unit)) : nullptr;
+        unit != kNoSelection ? m_s.combat.entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(unit)) : nullptr;
     const float length = direction.length();
     if (position != nullptr && length > 0.0f) {
         const bool wide = spansNeighbours(m_s.combat.entities, static_cast<uint32_t>(unit));

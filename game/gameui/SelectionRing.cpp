@@ -69,7 +69,7 @@ void SelectionRing::showEntity(int32_t entity)
     m_hex = -1;
     makeSprites();
     const auto* obstruction =
-        entity >= 0 ? m_entities.getComponent<components::ObstructionComponent>(static_cast<uint32_t>(entity)) : nullptr;
+        entity != kNoSelection ? m_entities.getComponent<components::ObstructionComponent>(static_cast<uint32_t>(entity)) : nullptr;
     m_large = obstruction != nullptr && obstruction->occupiedSides != 0 && m_largeRing != nullptr;
     m_ring->setVisible(!m_large);
     if (m_largeRing != nullptr)
@@ -130,7 +130,7 @@ void SelectionRing::update(float)
         return;
     ax::Node* wanted = nullptr;
     const auto* position =
-        m_entity >= 0 ? m_entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(m_entity)) : nullptr;
+        m_entity != kNoSelection ? m_entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(m_entity)) : nullptr;
     if (position != nullptr) {
         const ax::Vec3 p = position->position;
         const bool onMap = m_world != nullptr && m_world->hexAtPoint({p.x, p.y}) != nullptr;

@@ -1,5 +1,7 @@
 #include "gameui/TapResolution.h"
 
+#include "gameui/Forward.h"
+
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
@@ -135,7 +137,7 @@ TapOutcome resolveTap(const TapState& state, TapPorts& ports)
 
     if (!chosen) {
         const int32_t top = ports.isSeen(hex) ? ports.stackTop(hex, state.selected) : -1;
-        if (top < 0) {
+        if (top == kNoSelection) {
             out.action = out.offer ? TapAction::OfferCharges : TapAction::Deselect;
         } else if (state.longPress) {
             out.unit = top;

@@ -51,7 +51,7 @@ void TurnFlow::followAction()
     if (m_ports.issuePlannedAttacks())
         return;
     const int32_t selected = m_selection.selectedEntity();
-    if (selected < 0) {
+    if (selected == kNoSelection) {
         m_ports.updateOrders();
         m_selection.highlightReadyUnits(-1);
         m_selection.refreshObserverLabel();

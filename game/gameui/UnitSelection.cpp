@@ -36,7 +36,7 @@ int32_t UnitSelection::selectedEntity() const { return m_ports.hasOrders() ? m_p
 int32_t UnitSelection::selectedPhasingUnit() const
 {
     const int32_t selected = selectedEntity();
-    if (selected < 0)
+    if (selected == kNoSelection)
         return -1;
     const std::optional<uint32_t> phasing = m_ports.phasingSide();
     if (phasing && m_ports.sideOf(selected) != phasing)
@@ -58,7 +58,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     m_ports.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
-    const bool hasPlan = entity >= 0 && m_ports.hasPlan(entity);
+    const bool hasPlan = entity != kNoSelection && m_ports.hasPlan(entity);
     m_ports.selectPlan(entity, hasPlan);
     bool meleeLike = false;
     bool rangedLike = false;
@@ -90,7 +90,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
         highlightReadyUnits(-1);
     }
     const bool autoWeapon = m_ports.autoSelectsRangedWeapon();
-    if (entity >= 0 && (autoWeapon || rangedWeapon != nullptr))
+    if (entity != kNoSelection && (autoWeapon || rangedWeapon != nullptr))
         m_offers.setRange(m_ports.rangeOf(static_cast<uint32_t>(entity), autoWeapon ? nullptr : rangedWeapon));
     m_ports.showOutlines(m_offers.rangeHexes());
     if (mode == SelectMode::AfterAction)
@@ -99,7 +99,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
         m_ports.showOutcomes(m_offers.hexOrders(), m_offers.offMapTargets());
     m_ports.showRing(entity);
     const std::optional<uint32_t> phasingSide = m_ports.phasingSide();
-    const bool phasing = entity >= 0 && phasingSide && m_ports.sideOf(entity) == phasingSide;
+    const bool phasing = entity != kNoSelection && phasingSide && m_ports.sideOf(entity) == phasingSide;
     m_ports.showSelection(entity, rangedWeapon, phasing, meleeLike);
     m_ports.announceSelection(entity);
 }
@@ -208,7 +208,7 @@ std::set<int32_t> BattleSelectionAnswers::rangeOf(uint32_t unit, const staticmod
 
 void BattleSelectionAnswers::selectPlan(int32_t unit, bool hasPlan)
 {
-    m_s.plan.select(hasPlan, unit >= 0 ? static_cast<uint32_t>(unit) : state::kNoEntity);
+    m_s.plan.select(hasPlan, unit != kNoSelection ? static_cast<uint32_t>(unit) : state::kNoEntity);
 }
 
 void BattleSelectionAnswers::announceSelection(int32_t entity)

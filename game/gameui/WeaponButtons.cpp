@@ -172,7 +172,7 @@ void WeaponButtons::showButton(size_t j, bool used, bool selected, Info& info)
             (close != nullptr ? close->name : ranged->name).c_str());
     }
     if (j == 1 && m_mod.usesActionPoints()) {
-        const auto* links = m_selected >= 0
+        const auto* links = m_selected != kNoSelection
             ? m_entities.getComponent<components::ChildLinksComponent>(static_cast<uint32_t>(m_selected))
             : nullptr;
         m_tooltips.setTooltip(button, links != nullptr && links->leader != state::kNoEntity ? "Melee (3AP)" : "Melee (2AP)");

@@ -96,6 +96,7 @@ constexpr BaseBinding kBaseBindings[] = {
     {4096 + 148, "showCommandInterface();"},  // ctrl + "y"
     {6, "genericCancel();"},                  // "escape"
     {59, "genericContinue();"},               // "space"
+    {164, "genericContinue();"},              // "enter": confirms as space does
 };
 
 // The logical names whose layouts have a smaller variant on every device.
@@ -506,6 +507,13 @@ void WindowManager::loadWindow(const std::string& name, const std::string& windo
     // 8. Windows detached on the way out of the game scene go once the game scene is back.
     if (scene.toGame)
         tearDownAfterTransition();
+
+    // 9. A change that leaves nothing open (a window's way back, when it was opened alone) leads
+    // home. Closing all windows is left alone: its caller opens the next one.
+    if (m_open.empty() && !(closeOthers && name.empty()) && !m_homeWindow.empty() && name != m_homeWindow) {
+        logger_log(LOGGER_DEBUG, "No window left open: showing %s", m_homeWindow.c_str());
+        showWindow(m_homeWindow);
+    }
 }
 
 WindowManager::SceneSwitch WindowManager::switchScene()

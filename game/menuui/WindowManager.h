@@ -116,6 +116,9 @@ public:
     // The two layers that always sit in the running scene (retained), and the console (may be null).
     void setOverlayLayers(ax::Node* consoleLayer, ax::Node* topLayer, ConsoleOverlay* console);
     void setDeviceFlags(const DeviceFlags& flags) { m_device = flags; }
+    // The window a person is left on when a close leaves no window open (none by default): a way
+    // back that closes its own window never ends on an empty screen, however it was reached.
+    void setHomeWindow(const std::string& name) { m_homeWindow = name; }
 
     void showWindow(const std::string& name);
     void showWindowClosingOthers(const std::string& name);
@@ -231,6 +234,7 @@ private:
     ax::ui::Button* m_hoveredButton = nullptr;
     wincontrollers::WindowController* m_highlightOwner = nullptr;
     std::optional<ax::Vec2> m_pointer; // where the mouse pointer last was; none before it moved
+    std::string m_homeWindow;
     bool m_scheduled = false;
 };
 

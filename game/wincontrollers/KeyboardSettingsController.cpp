@@ -87,7 +87,6 @@ KeyboardSettingsController::KeyboardSettingsController(ax::Node* root, scripting
     if (m_shortcutList == nullptr || m_typeKeyPanel == nullptr)
         return;
 
-    m_keyHandler.setKeyCapture([this](int32_t key, bool ctrl, bool cmd) { onKeyCaptured(key, ctrl, cmd); });
     m_typeKeyPanel->setVisible(false);
 
     const auto fs = static_cast<float>(mod.integerSetting());
@@ -205,6 +204,8 @@ void KeyboardSettingsController::onRowTouched(ax::Object* sender, int touchType)
     if (entry == nullptr)
         return;
     m_pending = entry;
+    // Keys are taken only while a row waits for one: otherwise escape closes the window as in any other.
+    m_keyHandler.setKeyCapture([this](int32_t key, bool ctrl, bool cmd) { onKeyCaptured(key, ctrl, cmd); });
     m_typeKeyPanel->setPosition(ax::Vec2(0.0f, 0.0f));
     m_typeKeyPanel->setVisible(true);
     m_typeKeyText->setString(fmt::sprintf(vdl::utils::translate("Press the new key for '%s'"), entry->name));
@@ -254,6 +255,7 @@ void KeyboardSettingsController::onKeyCaptured(int32_t key, bool ctrl, bool cmd)
     m_bindings.reload();
     m_typeKeyPanel->setVisible(false);
     m_pending = nullptr;
+    m_keyHandler.setKeyCapture({});
     refreshShortcutTexts();
 }
 

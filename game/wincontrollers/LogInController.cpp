@@ -337,6 +337,11 @@ void LogInController::backFromLogin()
         m_commands.runText("exit();", error);
         return;
     }
+    // Register is reached from the log-in window, so its way back leads there.
+    if (m_background != nullptr && m_background == m_registerBackground) {
+        m_windows.switchWindow(staticmodel::window::kMultiplayerLogin);
+        return;
+    }
     m_windows.showWindowClosingOthers(staticmodel::window::kStartMenu);
 }
 

@@ -4,6 +4,7 @@
 // and back to the scenario choice. Each step checks the window it leads to.
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "DrawnPoints.h"
 #include "ProgramScene.h"
 #include "ProgramWindows.h"
 
@@ -13,9 +14,14 @@
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/Screen.h"
+#include "2d/Sprite.h"
+#include "components/AllegianceComponent.h"
 #include "components/FacingComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gameui/InGameUI.h"
+#include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
+#include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
 #include "core/session/Game.h"
@@ -23,6 +29,7 @@
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
 #include "support/ScopedEnvironment.h"
+#include "systems/PresentationSystems.h"
 #include "support/TempFolder.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
@@ -30,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +102,11 @@ protected:
     {
         ax::Vec2 point;
         ASSERT_TRUE(viewPointOf(window, name, point)) << window << ": no control '" << name << "'";
+        tapAt(point);
+    }
+    // A finger's tap at a point of the view (points, y downwards), then a few frames.
+    void tapAt(ax::Vec2 point)
+    {
         const std::string at = std::to_string(point.x) + " " + std::to_string(point.y);
         std::string error;
         ax::InputQueue& input = ax::InputQueue::getMain();
@@ -121,6 +134,204 @@ protected:
             programscene::runFrames(1);
         return done();
     }
+
+
+    // ---- The ends of a battle and the ways home from them ----
+    enum class Kind { NewGame, QuickBattle, Campaign, ArmyBuilder };
+    enum class Outcome { Victory, Defeat, Draw };
+
+    // Starts a battle of the kind by the taps a person makes from the start menu, and waits for its
+    // window.
+    void startBattle(Kind kind)
+    {
+        ASSERT_TRUE(windows().isOpen("start-menu"));
+        const auto through = [&](std::vector<std::pair<const char*, const char*>> taps) {
+            for (const auto& [window, control] : taps) {
+                SCOPED_TRACE(std::string(window) + ": " + control);
+                ASSERT_TRUE(windows().isOpen(window));
+                tap(window, control);
+            }
+        };
+        switch (kind) {
+        case Kind::NewGame:
+            through({{"start-menu", "newGameButton"}, {"choose-scenario", "playButton"},
+                {"choose-difficulty-level", "standardButton"}, {"scenario-briefing", "playButton"}});
+            break;
+        case Kind::QuickBattle:
+            through({{"start-menu", "quickBattleButton"}, {"scenario-menu-battles-of-1815", "lignyButton"},
+                {"scenario-briefing", "playButton"}});
+            break;
+        case Kind::Campaign:
+            through({{"start-menu", "campaignButton"}, {"choose-campaign", "playButton"},
+                {"campaign-menu-1815", "scenarioButton1"}, {"choose-difficulty-level", "standardButton"},
+                {"scenario-briefing", "playButton"}});
+            break;
+        case Kind::ArmyBuilder:
+            through({{"start-menu", "armiesButton"}, {"armies-list", "newArmyButton"}, {"new-army", "selectArmyButton"},
+                {"edit-army", "saveArmyButton"}});
+            ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
+            through({{"armies-list", "useArmyButton"}, {"armies-play", "playAIButton"},
+                {"choose-ai-army", "selectArmyButton"}, {"choose-army-builder-scenario", "confirmButton"},
+                {"choose-map", "confirmButton"}});
+            break;
+        }
+        ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
+        // The objectives open over the map, but not before an army's deployment.
+        if (kind != Kind::ArmyBuilder) {
+            ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }));
+            tap("objectives", "continueButton");
+        }
+    }
+    // The local side's turn to act: its deployment, or its turn of play.
+    bool localSideActs()
+    {
+        const auto* turn = state::turnCounter(game().entities());
+        if (turn == nullptr || turn->phasingSide != game().players().getLocalPlayer())
+            return false;
+        return turn->stage == components::TurnCounterStage::Playing ||
+               (turn->stage == components::TurnCounterStage::Pregame && turn->deploymentPending == 1);
+    }
+    // The local side's units, each drawn as a counter on the map where a tap selects it.
+    void expectCountersDrawnWhereATapSelectsThem()
+    {
+        ASSERT_TRUE(runUntil([&] { return localSideActs(); }));
+        programscene::runFrames(3);
+        const uint32_t local = game().players().getLocalPlayer();
+        ax::Camera& camera = application.windows()->battle().mapCamera();
+        gameui::InGameUI& ui = application.windows()->battle().inGameUI();
+        int tapped = 0;
+        for (const uint32_t unit : game().entities().holdersInIdOrder(components::ComponentType::SymbolDraw)) {
+            const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(unit);
+            if (allegiance == nullptr || allegiance->side != local || game().positions().getHexIndex(unit) < 0)
+                continue;
+            SCOPED_TRACE("unit " + std::to_string(unit));
+            const ax::Sprite* counter = game().symbols().spriteOf(unit);
+            ASSERT_NE(counter, nullptr) << "the unit is drawn";
+            EXPECT_NE(counter->getSpriteFrame(), nullptr) << "with its counter's picture";
+            EXPECT_GT(counter->getContentSize().width, 0.0f);
+            const ax::Vec2 at = drawnpoints::drawnPixel(*counter, &camera) /
+                                ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
+            if (at.x < 0.0f || at.y < 0.0f || at.x >= kWidth || at.y >= kHeight || tapped >= 3)
+                continue;
+            ui.clearSelection(gameui::kNoSelection);
+            tapAt(at);
+            EXPECT_EQ(ui.selectedEntity(), static_cast<int32_t>(unit)) << "a tap on the counter selects the unit";
+            ++tapped;
+        }
+        EXPECT_GT(tapped, 0) << "the battle opens over some of the player's own counters";
+        // The next unit a key selects is one of those on the map, never a counter drawn off it.
+        press("selectNextEntity();");
+        const int32_t next = ui.selectedEntity();
+        ASSERT_NE(next, gameui::kNoSelection);
+        EXPECT_GE(game().positions().getHexIndex(static_cast<uint32_t>(next)), 0) << "unit " << next;
+    }
+    // Ends the loaded battle as the outcome says, by the commands a scenario's script runs, and
+    // follows the objectives window to the score window.
+    void endBattle(Outcome outcome)
+    {
+        const uint32_t local = game().players().getLocalPlayer();
+        uint32_t other = local;
+        for (const uint32_t side : game().entities().holdersInIdOrder(components::ComponentType::Side))
+            if (side != local)
+                other = side;
+        const std::string end = outcome == Outcome::Victory ? "victory(" + std::to_string(local) + ");"
+                              : outcome == Outcome::Defeat  ? "victory(" + std::to_string(other) + ");"
+                                                            : std::string("draw();");
+        press(end);
+        ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 400));
+        tap("objectives", "continueButton");
+        ASSERT_TRUE(windows().isOpen(scoreWindow(outcome)));
+    }
+    static std::string scoreWindow(Outcome outcome)
+    {
+        return outcome == Outcome::Victory ? "score-screen-victory"
+             : outcome == Outcome::Defeat  ? "score-screen-defeat"
+                                           : "score-screen-draw";
+    }
+    // A screen a person can use: the topmost window is drawn in the running scene and has a shown,
+    // enabled button that takes a touch.
+    void expectUsable(const std::string& what)
+    {
+        const std::string current = windows().currentWindow();
+        ASSERT_FALSE(current.empty()) << what << ": no window is open, the screen is empty";
+        ax::Node* root = windows().controllerOf(current)->getRootNode();
+        EXPECT_EQ(root->getScene(), ax::Director::getInstance()->getRunningScene()) << what << ": " << current;
+        std::function<bool(ax::Node*)> touchable = [&](ax::Node* node) {
+            if (!node->isVisible())
+                return false;
+            if (auto* button = dynamic_cast<ax::ui::Button*>(node); button != nullptr && button->isEnabled())
+                return true;
+            for (ax::Node* child : node->getChildren())
+                if (touchable(child))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(touchable(root)) << what << ": " << current << " has no control that takes a touch";
+    }
+    // Escape, as the keyboard gives it.
+    void escape()
+    {
+        menuui::KeyHandler& keys = application.windows()->keys();
+        keys.keyPressed(kEscapeKey);
+        keys.keyReleased(kEscapeKey);
+        programscene::runFrames(3);
+    }
+    // From the screen shown back to the start menu, each step by the screen's own way back (its
+    // back button, or escape), each screen on the way one a person can use.
+    void backToTheStartMenu(bool byEscape)
+    {
+        for (int step = 0; step < 8 && !windows().isOpen("start-menu"); ++step) {
+            const std::string current = windows().currentWindow();
+            SCOPED_TRACE(current);
+            expectUsable("on the way back");
+            if (byEscape) {
+                escape();
+            } else {
+                ASSERT_NE(menuui::findChildByName(windows().controllerOf(current)->getRootNode(), "backButton"), nullptr)
+                    << "a way back";
+                tap(current, "backButton");
+            }
+            ASSERT_NE(windows().currentWindow(), current) << "the way back left the screen";
+        }
+        ASSERT_TRUE(windows().isOpen("start-menu"));
+        expectUsable("the start menu");
+        EXPECT_FALSE(game().session().isScenarioLoaded());
+    }
+    // Each end of a battle of the kind, from a fresh start of the program: the kind's first battle
+    // shows the player's counters where a tap selects them; from each score window the buttons and
+    // escape lead, over screens a person can use, to the start menu.
+    void walkFromEveryEnd(Kind kind)
+    {
+        for (const Outcome outcome : {Outcome::Victory, Outcome::Defeat, Outcome::Draw}) {
+            SCOPED_TRACE(scoreWindow(outcome));
+            startBattle(kind);
+            if (outcome == Outcome::Victory)
+                expectCountersDrawnWhereATapSelectsThem();
+            endBattle(outcome);
+            const std::string score = scoreWindow(outcome);
+            expectUsable("the score window");
+            escape();
+            EXPECT_TRUE(windows().isOpen(score)) << "escape leaves the result on screen";
+            if (outcome != Outcome::Defeat) {
+                // The finished battle's map, and back to the result by the map's menu (its button
+                // or escape).
+                tap(score, "viewMapButton");
+                ASSERT_TRUE(windows().isOpen("map-overlay"));
+                EXPECT_FALSE(windows().isOpen(score));
+                expectUsable("the finished battle's map");
+                if (outcome == Outcome::Victory)
+                    escape();
+                else
+                    tap("map-overlay", "mainMenuButton");
+                ASSERT_TRUE(windows().isOpen(score)) << "the map's menu leads back to the result";
+            }
+            tap(score, "continueButton");
+            EXPECT_FALSE(game().session().isScenarioLoaded());
+            backToTheStartMenu(outcome == Outcome::Defeat);
+        }
+    }
+
+    static constexpr int32_t kEscapeKey = 6;
 
     // Frames are drawn only where a check reads the picture: none here.
     programscene::ScopedDrawing drawing{programscene::Drawing::Discarded};
@@ -382,5 +593,11 @@ TEST_F(ScreenWalkTest, TheScoreWindowSaysWhatEndedTheBattleAndASecondBattleShows
     ASSERT_TRUE(windows().isOpen("score-screen-victory"));
     EXPECT_EQ(endingOf("score-screen-victory"), "") << "the first battle's end is not this one's";
 }
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+TEST_F(ScreenWalkTest, EveryEndOfANewGameLeadsOverUsableScreensToTheStartMenu) { walkFromEveryEnd(Kind::NewGame); }
 
 } // namespace screenwalk

@@ -98,6 +98,11 @@ public:
                 loadOne(name);
         }, std::move(done));
     }
+    void loadResourcesAtOnce(const std::vector<std::string>& names) override
+    {
+        m_presentation.loadSheets(names);
+        m_outer.loadResourcesAtOnce(names);
+    }
     void scenarioLoaded(const staticmodel::World& world) override { m_outer.scenarioLoaded(world); }
     void scenarioClosed() override { m_outer.scenarioClosed(); }
     void startPlaying() override { m_outer.startPlaying(); }

@@ -411,8 +411,13 @@ void Session::scenarioLoaded()
         m_deps.moves.attachWorld(*m_world);
         // A new game's built armies, once the players (the local side among them) and the movement
         // rules know the map.
-        if (m_deps.armies && m_loadState == LoadState::StartingGame)
+        if (m_deps.armies && m_loadState == LoadState::StartingGame) {
             m_deps.armies->deployArmies();
+            // The built armies joined after the scenario's art was gathered: theirs loads now.
+            std::set<std::string> names;
+            m_deps.systems.addRequiredResources(names);
+            m_deps.shell.loadResourcesAtOnce(std::vector<std::string>(names.begin(), names.end()));
+        }
         m_deps.shell.scenarioLoaded(*m_world);
         m_deps.log.logScenarioLoaded(*m_world, name);
     }

@@ -35,6 +35,9 @@ public:
                 loadOne(name);
         done();
     }
+    // Loads the names at once, behind no loading screen: the art of units that join a battle after
+    // its load gathered the art it needs.
+    virtual void loadResourcesAtOnce(const std::vector<std::string>&) {}
     virtual void scenarioLoaded(const staticmodel::World&) {}
     virtual void scenarioClosed() {}
     virtual void startPlaying() {}

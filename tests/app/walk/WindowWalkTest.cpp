@@ -2,7 +2,8 @@
 // server of its own (Xvfb at 1024 x 768, with a cookie): the change log after an update, about,
 // news, settings and each check box, multiplayer without a service, the console, a new game to a
 // battle, its objectives button, the battle menu and each of its entries, a campaign to a battle
-// and the army builder to a battle against the computer. Every click is xdotool's, at the point
+// lost and on from its result back to the start menu, and the army builder to a battle against the
+// computer. Every click is xdotool's, at the point
 // where the control is drawn (read back from the laid-out node, through the inverse of the view's
 // transform), and reaches the program through the window as a person's would; each leads where it
 // should, no screen is black, no warning is logged but the one of the missing audio device (the
@@ -16,6 +17,7 @@
 #include "2d/FontFNT.h"
 #include "2d/Label.h"
 #include "base/Director.h"
+#include "components/ComponentType.h"
 #include "core/Config.h"
 #include "menuui/CommandInterface.h"
 #include "menuui/UILookup.h"
@@ -29,6 +31,7 @@
 #include "platform/linux/view/Window.h"
 #include "platform/linux/window/DesktopWindow.h"
 #include "core/session/Game.h"
+#include "state/EntityManager.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "ui/CheckBox.h"
@@ -539,7 +542,26 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     ASSERT_TRUE(clickTo("campaign-menu-1815", "scenarioButton1", "choose-difficulty-level"));
     ASSERT_TRUE(clickTo("choose-difficulty-level", "standardButton", "scenario-briefing"));
     playFromBriefing();
-    quitBattle();
+    // Lost (as its script ends it), and on by the result's buttons and the ways back to the start
+    // menu, each screen drawn.
+    const uint32_t local = game().players().getLocalPlayer();
+    for (const uint32_t side : game().entities().holdersInIdOrder(components::ComponentType::Side)) {
+        if (side == local)
+            continue;
+        std::string error;
+        ASSERT_TRUE(game().commands().runText("victory(" + std::to_string(side) + ");", error)) << error;
+        break;
+    }
+    ASSERT_TRUE(framesUntil([&] { return windows().isOpen("objectives"); }, 400));
+    ASSERT_TRUE(clickTo("objectives", "continueButton", "score-screen-defeat"));
+    expectShown("the defeat");
+    ASSERT_TRUE(clickTo("score-screen-defeat", "continueButton", "campaign-menu-1815"));
+    EXPECT_FALSE(game().session().isScenarioLoaded());
+    expectShown("the campaign's menu after the defeat");
+    ASSERT_TRUE(clickTo("campaign-menu-1815", "backButton", "choose-campaign"));
+    expectShown("the campaign choice after the defeat");
+    ASSERT_TRUE(clickTo("choose-campaign", "backButton", "start-menu"));
+    expectShown("the start menu after the defeat");
 
     // The army builder to a battle against the computer.
     ASSERT_TRUE(clickTo("start-menu", "armiesButton", "armies-list"));

@@ -5,6 +5,7 @@
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
 #include "armies/FixedArmies.h"
+#include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/CoreForceComponent.h"
 #include "components/HitPointsComponent.h"
@@ -18,7 +19,22 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
+
+// The nations that the side's holders of an allegiance name (the event log names a side's roll by them).
+std::set<std::string> nationsNamedOn(core::Game& game, uint32_t side)
+{
+    std::set<std::string> codes;
+    for (const uint32_t id : game.entities().holdersInIdOrder(components::ComponentType::Allegiance)) {
+        const auto* allegiance = game.entities().getComponent<components::AllegianceComponent>(id);
+        if (allegiance->side == side && allegiance->sideSpec != nullptr)
+            codes.insert(allegiance->sideSpec->code);
+    }
+    return codes;
+}
 
 
 const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
@@ -37,6 +53,7 @@ TEST(ArmySession, NextChoicesGiveEachSideItsArmy)
     EXPECT_TRUE(log.contains("Deploying AI side army \"Temporary AI choice\" (\"napoleonic/gb\"), side 1"));
     EXPECT_TRUE(log.contains("Deploying AI side army \"Temporary AI choice\" (\"napoleonic/pr\"), side 2"));
     EXPECT_EQ(game.entities().getComponent<components::SideComponent>(2)->sideSpec->code, "pr");
+    EXPECT_EQ(nationsNamedOn(game, 2), std::set<std::string>{"pr"}) << "what named the scenario's nation names the army's";
     EXPECT_GT(army.units(1).size(), 4u);
     EXPECT_GT(army.units(2).size(), 4u);
     EXPECT_TRUE(game.armySession().nextChoices().empty()) << "used once";
@@ -46,6 +63,7 @@ TEST(ArmySession, NextChoicesGiveEachSideItsArmy)
     game.session().closeScenario();
     ASSERT_TRUE(army.start());
     EXPECT_EQ(game.entities().getComponent<components::SideComponent>(2)->sideSpec->code, "fr");
+    EXPECT_EQ(nationsNamedOn(game, 2), std::set<std::string>{"fr"});
     EXPECT_EQ(army.units(1).size(), 1u);
     EXPECT_FALSE(game.deployer().deployed());
 }

@@ -322,13 +322,14 @@ TEST_F(WindowManagerTest, GenericKeysRunTheTopmostWindowsActions)
     };
     ASSERT_NE(keys.base, nullptr);
     windows->showWindow("dialog");
-    EXPECT_TRUE(keys.base->handleKey(59, false, false, false)); // space
-    EXPECT_TRUE(keys.base->handleKey(6, false, false, false));  // escape
-    EXPECT_EQ(said, (std::vector<std::string>{"yes", "no"}));
+    EXPECT_TRUE(keys.base->handleKey(59, false, false, false));  // space
+    EXPECT_TRUE(keys.base->handleKey(164, false, false, false)); // enter
+    EXPECT_TRUE(keys.base->handleKey(6, false, false, false));   // escape
+    EXPECT_EQ(said, (std::vector<std::string>{"yes", "yes", "no"}));
     windows->showWindow("broken-actions");
     windows->genericContinue();
     windows->genericCancel();
-    EXPECT_EQ(said.size(), 2u);
+    EXPECT_EQ(said.size(), 3u);
     EXPECT_TRUE(capture.contains("warning: In window continue: ")) << "the parser's message follows";
     EXPECT_FALSE(capture.contains("In window cancel")) << "a number is no action";
 }
@@ -413,6 +414,51 @@ TEST_F(WindowManagerTest, TheWindowCommandsOpenAndCloseWindows)
     EXPECT_TRUE(windows->isOpen("about"));
     EXPECT_TRUE(windows->windowExists("about"));
     EXPECT_FALSE(windows->windowExists("nowhere"));
+}
+
+// However a window was reached, its way back never leaves an empty screen: a close, a switch or a
+// show closing the others that leaves nothing open opens the home window; closing all windows
+// leaves that to its caller, and without a home window nothing opens.
+TEST_F(WindowManagerTest, AChangeThatLeavesNoWindowOpenOpensTheHomeWindow)
+{
+    writePlainWindow("start-menu");
+    writePlainWindow("campaigns");
+    writePlainWindow("unit-panel");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool home;
+    };
+    const Case cases[] = {
+        {"the last window closed", [&] { windows->closeCurrentWindow(); }, true},
+        {"the last window closed by name", [&] { windows->closeWindow("campaigns"); }, true},
+        {"switched to itself", [&] { windows->switchWindow("campaigns"); }, true},
+        {"a missing window shown alone", [&] { windows->showWindowClosingOthers("nowhere"); }, true},
+        {"every window closed", [&] { windows->closeAllWindows(); }, false},
+    };
+    windows->setHomeWindow("start-menu");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows->showWindowClosingOthers("campaigns");
+        frame();
+        c.change();
+        EXPECT_EQ(windows->isOpen("start-menu"), c.home);
+        EXPECT_EQ(windows->openWindowCount(), c.home ? 1u : 0u);
+        if (c.home)
+            EXPECT_TRUE(windows->menuSceneActive());
+        frame();
+    }
+    // A HUD window closed over nothing goes home in the menu scene.
+    windows->showWindowClosingOthers("unit-panel");
+    ASSERT_FALSE(windows->menuSceneActive());
+    windows->closeWindow("unit-panel");
+    EXPECT_TRUE(windows->isOpen("start-menu"));
+    EXPECT_TRUE(windows->menuSceneActive());
+    frame();
+    windows->setHomeWindow("");
+    windows->showWindowClosingOthers("campaigns");
+    windows->closeCurrentWindow();
+    EXPECT_EQ(windows->openWindowCount(), 0u);
 }
 
 } // namespace menuui::test

@@ -137,7 +137,7 @@ TEST_F(KeyboardSettingsControllerTest, TheEntrysOwnDefaultDropsTheSetting)
 TEST_F(KeyboardSettingsControllerTest, CtrlHeldBeforeTheTapMakesACtrlShortcut)
 {
     open();
-    handler.keyPressed(kCtrl); // no row waits: swallowed
+    handler.keyPressed(kCtrl); // no row waits: only held
     EXPECT_EQ(setting("bind-ingame Select Next Unit"), "");
     tapRow(2);
     handler.keyPressed(kY);
@@ -162,13 +162,22 @@ TEST_F(KeyboardSettingsControllerTest, AKeyWithoutANameIsRefusedAndTheBindingKep
     EXPECT_EQ(setting("bind-ingame End Turn"), "g");
 }
 
-TEST_F(KeyboardSettingsControllerTest, KeysGoNowhereElseWhileTheWindowIsOpen)
+// While a row waits for its key every key is that key; otherwise the keys act as in any window,
+// escape closing it.
+TEST_F(KeyboardSettingsControllerTest, KeysGoNowhereElseOnlyWhileARowWaitsForOne)
 {
     open();
     handler.keyPressed(kEscape);
-    handler.keyPressed(kG);
+    EXPECT_EQ(runs, std::vector<uint32_t>{6}) << "escape goes on to the window's cancel";
+    runs.clear();
+    tapRow(0);
+    handler.keyPressed(kEscape);
     EXPECT_TRUE(runs.empty());
-    EXPECT_EQ(setting("bind-ingame End Turn"), "");
+    EXPECT_EQ(setting("bind-ingame End Turn"), "escape");
+    handler.keyPressed(kEscape);
+    EXPECT_EQ(runs, std::vector<uint32_t>{6}) << "the key taken, the capture leaves";
+    runs.clear();
+    tapRow(0);
     controller.reset();
     handler.keyPressed(kEscape);
     EXPECT_EQ(runs, std::vector<uint32_t>{6}) << "the capture leaves with the window";

@@ -543,27 +543,25 @@ TEST_F(MultiplayerWithoutServiceTest, TheLogInAndRegisterWindowsSaySoAndSendNoth
         EXPECT_EQ(line.find("not supported"), std::string::npos) << line;
 }
 
-// Going between the log-in and register windows and back to the start menu: each window's back
-// command works and no second holder of it is warned about.
-TEST_F(MultiplayerWithoutServiceTest, BackFromTheLogInOrRegisterWindowLeadsToTheStartMenuWithoutAWarning)
+// Going between the log-in and register windows and back: register leads back to the log-in, the
+// log-in to the start menu, and no second holder of the back command is warned about.
+TEST_F(MultiplayerWithoutServiceTest, BackFromRegisterLeadsToTheLogInAndFromTheLogInToTheStartMenu)
 {
-    for (const char* back : {"multiplayer-login", "multiplayer-register"}) {
-        SCOPED_TRACE(back);
-        windows->showWindowClosingOthers("multiplayer-login");
-        frame();
-        windows->switchWindow("multiplayer-register");
-        frame();
-        if (std::string(back) == "multiplayer-login") {
-            windows->switchWindow("multiplayer-login");
-            frame();
-        }
-        ASSERT_TRUE(windows->isOpen(back));
-        run("backFromLogin();");
-        frame();
-        EXPECT_TRUE(windows->isOpen("start-menu"));
-        EXPECT_FALSE(windows->isOpen("multiplayer-login"));
-        EXPECT_FALSE(windows->isOpen("multiplayer-register"));
-    }
+    windows->showWindowClosingOthers("multiplayer-login");
+    frame();
+    windows->switchWindow("multiplayer-register");
+    frame();
+    ASSERT_TRUE(windows->isOpen("multiplayer-register"));
+    run("backFromLogin();");
+    frame();
+    EXPECT_TRUE(windows->isOpen("multiplayer-login"));
+    EXPECT_FALSE(windows->isOpen("multiplayer-register"));
+    EXPECT_FALSE(windows->isOpen("start-menu"));
+    run("backFromLogin();");
+    frame();
+    EXPECT_TRUE(windows->isOpen("start-menu"));
+    EXPECT_FALSE(windows->isOpen("multiplayer-login"));
+    EXPECT_FALSE(windows->isOpen("multiplayer-register"));
     for (const std::string& line : capture.lines())
         EXPECT_EQ(line.find("CommandManager"), std::string::npos) << line;
 }
