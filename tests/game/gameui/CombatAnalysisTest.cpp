@@ -11,6 +11,7 @@
 #include "game/combat/CombatFixture.h"
 #include "combat/EraFactory.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/ClearPlace.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatOutcomeTexts.h"
 #include "gameui/ShootingModifierViews.h"
@@ -319,6 +320,47 @@ TEST(CombatAnalysis, ATapOnAViewFlipsTheTextsOfEveryView)
     EXPECT_TRUE(summary->isVisible());
     a.analysis->hide();
     EXPECT_FALSE(a.analysis->handleTap(inside)) << "nothing shown";
+}
+
+TEST(CombatAnalysis, TheViewsKeepClearOfBothUnitsSoTheSecondTapOnTheTargetFires)
+{
+    // Screen points of the two units: beside the screen's edges the view's wanted place runs off
+    // the screen, and the nearest place on it would be over the target (or the attacker).
+    struct Case {
+        ax::Vec2 attacker;
+        ax::Vec2 target;
+    };
+    const Case cases[] = {
+        {{860.0f, 400.0f}, {990.0f, 400.0f}}, // the target at the right edge
+        {{160.0f, 400.0f}, {30.0f, 400.0f}},  // the target at the left edge
+        {{30.0f, 400.0f}, {160.0f, 400.0f}},  // the attacker at the left edge
+        {{930.0f, 300.0f}, {990.0f, 340.0f}}, // both by the right edge, a row apart
+    };
+    for (const Case& c : cases) {
+        Analysis a;
+        const ax::Vec2 s = a.spacing();
+        a.placeAt(1, {c.attacker.x / s.x, c.attacker.y / s.y});
+        a.placeAt(2, {c.target.x / s.x, c.target.y / s.y});
+        ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+        const std::array<int32_t, 2> hex = a.mod.mod.getHexSize();
+        for (const char* name : {"panelAttacker", "panelDefender"}) {
+            const ax::Node* view = a.panel(name);
+            const ax::Rect drawn = gameui::drawnExtent(*view);
+            const ax::Rect box(view->getPosition() + drawn.origin, drawn.size);
+            for (const ax::Vec2 unit : {c.attacker, c.target}) {
+                const ax::Rect unitHex(unit.x - static_cast<float>(hex[0]) * 0.5f,
+                    unit.y - static_cast<float>(hex[1]) * 0.5f, static_cast<float>(hex[0]), static_cast<float>(hex[1]));
+                const bool over = box.getMinX() < unitHex.getMaxX() && unitHex.getMinX() < box.getMaxX() &&
+                    box.getMinY() < unitHex.getMaxY() && unitHex.getMinY() < box.getMaxY();
+                EXPECT_FALSE(over)
+                    << name << " over the unit at " << unit.x << "," << unit.y << " target " << c.target.x;
+            }
+        }
+        const bool showText = a.config.getBool("combat-analysis-show-text");
+        EXPECT_FALSE(a.analysis->handleTap(c.target)) << "the second tap on the target is the attack's, at " << c.target.x;
+        EXPECT_FALSE(a.analysis->handleTap(c.attacker)) << c.attacker.x;
+        EXPECT_EQ(a.config.getBool("combat-analysis-show-text"), showText);
+    }
 }
 
 // ---- The text panel and the toggle ----
