@@ -275,7 +275,7 @@ void InGameUI::placeUnitButtons()
     const ax::Vec3 at = m_s.combat.positions.getPosition(static_cast<uint32_t>(entity));
     UnitButtonsPlace place{entity, screenOf({at.x, at.y}), hex, group.shownMask(), 0, group.surroundings()};
     for (const auto& [hexIndex, order] : hexOrders())
-        place.orders = place.orders * 31 + hexIndex;
+        place.orders = place.orders * 31u + static_cast<uint32_t>(hexIndex);
     if (place == m_unitButtonsPlace || place.shown == 0)
         return;
     m_unitButtonsPlace = place;

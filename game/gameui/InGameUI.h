@@ -204,7 +204,7 @@ private:
         ax::Vec2 unit;
         ax::Vec2 hexSize;
         uint32_t shown = 0;
-        int64_t orders = 0;
+        uint64_t orders = 0; // a digest of the hexes it acts on
         uint64_t surroundings = 0;
         bool operator==(const UnitButtonsPlace&) const = default;
     };
