@@ -262,12 +262,11 @@ std::vector<ax::Rect> CombatAnalysis::unitBoxes() const
     std::vector<ax::Rect> boxes;
     if (m_order == nullptr)
         return boxes;
-    for (const uint32_t entity : {m_order->getEntity(), attackTarget(*m_order)})
-        if (onMap(positionOf(entity))) {
-            const ax::Vec2 s = screenOf(entity);
-            const ax::Vec2 size = hexScreenSize();
-            boxes.emplace_back(s.x - size.x * 0.5f, s.y - size.y * 0.5f, size.x, size.y);
-        }
+    for (const uint32_t entity : {m_order->getEntity(), attackTarget(*m_order)}) {
+        const ax::Vec2 s = screenOf(entity);
+        const ax::Vec2 size = hexScreenSize();
+        boxes.emplace_back(s.x - size.x * 0.5f, s.y - size.y * 0.5f, size.x, size.y);
+    }
     return boxes;
 }
 

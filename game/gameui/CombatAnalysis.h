@@ -77,7 +77,7 @@ private:
     // Where `entity` is drawn on the screen, and how large a hex is drawn there.
     ax::Vec2 screenOf(uint32_t entity) const;
     ax::Vec2 hexScreenSize() const;
-    // The hex boxes of the shown order's attacker and target that stand on the map.
+    // The boxes of the hexes drawn under the shown order's attacker and target.
     std::vector<ax::Rect> unitBoxes() const;
     bool onMap(ax::Vec2 p) const;
     bool tapped(const ModifierView* shooting, const ModifierView* close, ax::Vec2 screen) const;

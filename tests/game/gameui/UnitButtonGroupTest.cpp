@@ -40,6 +40,7 @@ struct Hud {
         weapon1 = add("weaponButton1", {308.0f, 198.0f}, {64.0f, 64.0f});
         rally = add("rallyButton", {240.0f, 266.0f}, {56.0f, 56.0f});
         rallyHighlight = add("rallyButtonHighlight", {240.0f, 266.0f}, {56.0f, 56.0f});
+        forceMarch = add("forceMarchButton", {300.0f, 266.0f}, {56.0f, 56.0f});
         merge = add("leaderMergeButton", {360.0f, 266.0f}, {56.0f, 56.0f});
         endTurn = add("endTurnButton", {896.0f, 8.0f}, {120.0f, 80.0f});
         group = std::make_unique<gameui::UnitButtonGroup>(background);
@@ -64,6 +65,7 @@ struct Hud {
     ax::ui::Button* weapon1;
     ax::ui::Button* rally;
     ax::ui::Button* rallyHighlight;
+    ax::ui::Button* forceMarch;
     ax::ui::Button* merge;
     ax::ui::Button* endTurn;
     std::unique_ptr<gameui::UnitButtonGroup> group;
@@ -119,7 +121,7 @@ TEST(UnitButtonGroup, StandsBesideTheUnitClearOfWhatItActsOnAndInItsArrangement)
 TEST(UnitButtonGroup, OnlyTheShownControlsKeepClearAndFriendsGiveWayLast)
 {
     Hud h;
-    for (ax::Node* hidden : std::initializer_list<ax::Node*>{h.weapon0, h.weapon1, h.rally, h.rallyHighlight, h.merge})
+    for (ax::Node* hidden : std::initializer_list<ax::Node*>{h.weapon0, h.weapon1, h.rally, h.rallyHighlight, h.forceMarch, h.merge})
         hidden->setVisible(false);
     // Only the label is shown: the block is the label alone, beside the unit.
     h.group->place(hex(300.0f, 400.0f), {}, {});
@@ -147,6 +149,7 @@ TEST(UnitButtonGroup, HiddenControlsLeaveNoGaps)
     Hud h;
     h.weapon0->setVisible(false);
     h.weapon1->setVisible(false);
+    h.forceMarch->setVisible(false);
     h.group->place(hex(300.0f, 400.0f), {}, {});
     EXPECT_FLOAT_EQ(h.rally->getPositionY() - h.label->getPositionY(), 28.0f);
     EXPECT_FLOAT_EQ(h.rally->getPositionX(), h.label->getPositionX());
