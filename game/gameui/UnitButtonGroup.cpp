@@ -140,18 +140,25 @@ uint64_t UnitButtonGroup::surroundings() const
     return digest;
 }
 
-ax::Rect UnitButtonGroup::shownBox() const
+std::optional<ax::Rect> UnitButtonGroup::shownExtent(const std::vector<ax::Vec2>& at) const
 {
     std::optional<ax::Rect> box;
     for (size_t i = 0; i < m_members.size(); ++i) {
-        const Member& m = m_members[i];
         if (!shows(i))
             continue;
-        const ax::Rect drawn = drawnExtent(*m.node);
-        const ax::Rect at(m.node->getPosition() + drawn.origin, drawn.size);
-        box = box ? unit_button_group::uniteBoxes(*box, at) : at;
+        const ax::Rect drawn = drawnExtent(*m_members[i].node);
+        const ax::Rect placed(at[i] + drawn.origin, drawn.size);
+        box = box ? unit_button_group::uniteBoxes(*box, placed) : placed;
     }
-    return box.value_or(ax::Rect::ZERO);
+    return box;
+}
+
+ax::Rect UnitButtonGroup::shownBox() const
+{
+    std::vector<ax::Vec2> at;
+    for (const Member& m : m_members)
+        at.push_back(m.node->getPosition());
+    return shownExtent(at).value_or(ax::Rect::ZERO);
 }
 
 void UnitButtonGroup::place(const ax::Rect& unit, const std::vector<ax::Rect>& acted, const std::vector<ax::Rect>& others)
@@ -160,15 +167,7 @@ void UnitButtonGroup::place(const ax::Rect& unit, const std::vector<ax::Rect>& a
         return;
     // The shown controls closed up, relative to the group's origin.
     const std::vector<ax::Vec2> offsets = packedOffsets();
-    std::optional<ax::Rect> packed;
-    for (size_t i = 0; i < m_members.size(); ++i) {
-        const Member& m = m_members[i];
-        if (!shows(i))
-            continue;
-        const ax::Rect drawn = drawnExtent(*m.node);
-        const ax::Rect at(offsets[i] + drawn.origin, drawn.size);
-        packed = packed ? unit_button_group::uniteBoxes(*packed, at) : at;
-    }
+    const std::optional<ax::Rect> packed = shownExtent(offsets);
     if (!packed || packed->size.width <= 0.0f || packed->size.height <= 0.0f)
         return;
     const ax::Rect& extent = *packed;

@@ -11,6 +11,7 @@
 #include "base/Vec2.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace gameui {
@@ -52,6 +53,8 @@ private:
     bool shows(size_t member) const;
     // Each control's place from the group's origin with the shown ones closed up.
     std::vector<ax::Vec2> packedOffsets() const;
+    // What the shown controls cover with each at `at` (one place per control); none when none is shown.
+    std::optional<ax::Rect> shownExtent(const std::vector<ax::Vec2>& at) const;
 
     std::vector<Member> m_members;
     std::vector<Row> m_rows;
