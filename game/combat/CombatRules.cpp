@@ -36,6 +36,11 @@ std::string displayNameOf(const CombatContext& context, uint32_t id)
     return context.entityInfo != nullptr ? context.entityInfo->getDisplayName(id) : std::to_string(id);
 }
 
+std::string sideAndNameOf(const CombatContext& context, uint32_t id)
+{
+    return context.entityInfo != nullptr ? context.entityInfo->getFullDisplayName(id) : std::to_string(id);
+}
+
 int32_t averagedHits(float expected, int32_t rolled, gamerules::Die& die)
 {
     const float u = static_cast<float>(die.uniform());

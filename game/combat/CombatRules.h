@@ -52,6 +52,9 @@ bool lineOfSightClear(const CombatContext& context, const staticmodel::Hex& from
 
 // The name a combat report gives the entity: its display name, or its id without entity queries.
 std::string displayNameOf(const CombatContext& context, uint32_t id);
+// The same with its side's name first ("French Line Infantry"), so that a line naming both units
+// of a fight says whose each is.
+std::string sideAndNameOf(const CombatContext& context, uint32_t id);
 
 // The context's leadership-test modifiers, or a table of zero amounts.
 const staticmodel::MoraleModifierTable& moraleTable(const CombatContext& context);

@@ -393,8 +393,8 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const 
 
     // The account for the screen's listeners; it changes nothing and draws no die.
     EventReport report;
-    report.addLine(fmt::format("{} attacks {} in close combat", rules::displayNameOf(context, attacker),
-        rules::displayNameOf(context, defender)));
+    report.addLine(fmt::format("{} attacks {} in close combat", rules::sideAndNameOf(context, attacker),
+        rules::sideAndNameOf(context, defender)));
     report.addLine(fmt::format("{} {} on {} ({} left), {} on {} ({} left)", attackerHits, attackerHits == 1 ? "hit" : "hits",
         rules::displayNameOf(context, defender), defenderPoints->c, defenderHits, rules::displayNameOf(context, attacker),
         attackerPoints->c));

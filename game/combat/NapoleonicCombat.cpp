@@ -231,7 +231,8 @@ EventReport NapoleonicCombat::report(const NapoleonicCombat& combat, const Comba
 {
     const auto name = [&](uint32_t id) { return rules::displayNameOf(context, id); };
     EventReport report;
-    report.addLine(fmt::format("{} attacks {} with {}", name(combat.attacker), name(combat.defender),
+    report.addLine(fmt::format("{} attacks {} with {}", rules::sideAndNameOf(context, combat.attacker),
+        rules::sideAndNameOf(context, combat.defender),
         combat.weapon->getDisplayName().empty() ? combat.weapon->name : combat.weapon->getDisplayName()));
     report.addLine(fmt::format("{} {} at range {}, hit on {} or more", combat.dice, combat.dice == 1 ? "die" : "dice",
         combat.distance, combat.toHit));

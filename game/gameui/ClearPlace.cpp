@@ -62,9 +62,15 @@ bool overlaps(const ax::Rect& a, const ax::Rect& b)
 
 } // namespace
 
-ax::Vec2 nearestClearPosition(ax::Vec2 wanted, const ax::Rect& extent, const ax::Rect& area,
-    const std::vector<ax::Rect>& taken)
+std::optional<ax::Vec2> clearPositionNear(ax::Vec2 wanted, const ax::Rect& extent, const ax::Rect& area,
+    const std::vector<ax::Rect>& everything)
 {
+    // What lies off the area cannot be in the way.
+    std::vector<ax::Rect> taken;
+    taken.reserve(everything.size());
+    for (const ax::Rect& r : everything)
+        if (overlaps(r, area))
+            taken.push_back(r);
     // Positions that put the box's left (bottom) edge or its right (top) edge against an edge.
     std::vector<float> xs{wanted.x, area.getMinX() - extent.getMinX(), area.getMaxX() - extent.getMaxX()};
     std::vector<float> ys{wanted.y, area.getMinY() - extent.getMinY(), area.getMaxY() - extent.getMaxY()};
@@ -81,27 +87,37 @@ ax::Vec2 nearestClearPosition(ax::Vec2 wanted, const ax::Rect& extent, const ax:
             return false;
         return std::none_of(taken.begin(), taken.end(), [&](const ax::Rect& r) { return overlaps(box, r); });
     };
-    bool found = false;
-    ax::Vec2 best = wanted;
-    float bestMove = 0.0f;
-    float bestAcross = 0.0f;
+    // Nearest first (the sum of the moves, then the smaller horizontal move, then the order made),
+    // so that the first clear one is the answer and many boxes in the way cost little.
+    struct Candidate {
+        float move;
+        float across;
+        float x;
+        float y;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(xs.size() * ys.size());
     for (const float x : xs) {
         const float across = std::abs(x - wanted.x);
-        for (const float y : ys) {
-            const float move = across + std::abs(y - wanted.y);
-            if (found && (move > bestMove || (move == bestMove && across >= bestAcross)))
-                continue;
-            if (!clear(x, y))
-                continue;
-            found = true;
-            best = {x, y};
-            bestMove = move;
-            bestAcross = across;
-        }
+        for (const float y : ys)
+            candidates.push_back({across + std::abs(y - wanted.y), across, x, y});
     }
-    if (found)
-        return best;
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.move < b.move || (a.move == b.move && a.across < b.across);
+    });
+    for (const Candidate& c : candidates)
+        if (clear(c.x, c.y))
+            return ax::Vec2{c.x, c.y};
+    return std::nullopt;
+}
+
+ax::Vec2 nearestClearPosition(ax::Vec2 wanted, const ax::Rect& extent, const ax::Rect& area,
+    const std::vector<ax::Rect>& taken)
+{
+    if (const std::optional<ax::Vec2> clear = clearPositionNear(wanted, extent, area, taken))
+        return *clear;
     // Nowhere clear: at least on the screen, its top left corner first.
+    ax::Vec2 best = wanted;
     best.x = std::max(std::min(wanted.x, area.getMaxX() - extent.getMaxX()), area.getMinX() - extent.getMinX());
     best.y = std::min(std::max(wanted.y, area.getMinY() - extent.getMinY()), area.getMaxY() - extent.getMaxY());
     return best;

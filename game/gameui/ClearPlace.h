@@ -9,6 +9,7 @@
 #include "base/Rect.h"
 #include "base/Vec2.h"
 
+#include <optional>
 #include <vector>
 
 namespace gameui {
@@ -18,6 +19,9 @@ namespace gameui {
 // shares more than an edge with none of `taken`; `wanted` moved inside `area` when no position is
 // clear.
 ax::Vec2 nearestClearPosition(ax::Vec2 wanted, const ax::Rect& extent, const ax::Rect& area,
+    const std::vector<ax::Rect>& taken);
+// The same nearest clear position; none when no position is clear.
+std::optional<ax::Vec2> clearPositionNear(ax::Vec2 wanted, const ax::Rect& extent, const ax::Rect& area,
     const std::vector<ax::Rect>& taken);
 
 // What `node` and its shown descendants with something to draw cover, relative to the node's

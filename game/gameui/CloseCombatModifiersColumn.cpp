@@ -122,7 +122,7 @@ void CloseCombatModifiersColumn::update(const combat::CloseCombat& combat, bool 
     // Without the layout's whole first row there is nothing to copy rows from.
     const size_t shown = hasRowTemplate() ? modifiers.size() : 0;
     for (size_t i = 0; i < shown; ++i) {
-        ensureModifierRow(i, true);
+        ensureModifierRow(i);
         const staticmodel::CloseModifier& modifier = *modifiers[i];
         if (ax::SpriteFrame* frame = modifierIcon("core-ingame-4444-hdonly/modifier-", modifier.icon(), true)) {
             m_icons[i]->setSpriteFrame(frame);

@@ -194,10 +194,8 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     ax::Node* root = view.getRoot();
     const float w = root->getContentSize().width;
     const float h = root->getContentSize().height;
-    const ax::Vec2 s = m_camera.mapToScreen(art::layerPosition(m_services.mod, p));
-    const std::array<int32_t, 2> hexSize = m_services.mod.getHexSize();
-    const float hexW =
-        m_camera.mapSizeToScreen({static_cast<float>(hexSize[0]), static_cast<float>(hexSize[1])}).x;
+    const ax::Vec2 s = screenOf(entity);
+    const float hexW = hexScreenSize().x;
     const float off = hexW * 0.5f + (m_controls.leftArrow != nullptr ? m_controls.leftArrow->getContentSize().width : 0.0f);
 
     float viewX = onLeft ? s.x - nearest(w + off) : s.x + nearest(off);
@@ -226,13 +224,17 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
 
     // Clear of the HUD's panels and buttons (and of the view placed before), its texts included,
     // and on the screen: the nearest such place to the one beside the unit.
+    // Clear of both units too: a view over the target would take the tap that fires.
     std::vector<const ax::Node*> passOver = m_controls.drawnOver;
     passOver.push_back(m_controls.leftArrow);
     passOver.push_back(m_controls.rightArrow);
     passOver.push_back(placedLater);
+    std::vector<ax::Rect> taken = shownSiblingBoxes(*root, passOver);
+    const std::vector<ax::Rect> units = unitBoxes();
+    taken.insert(taken.end(), units.begin(), units.end());
     const ax::Size screen = ax::Director::getInstance()->getVisibleSize();
     const ax::Vec2 clear = nearestClearPosition({viewX, viewY}, drawnExtent(*root),
-        ax::Rect(0.0f, 0.0f, screen.width, screen.height), shownSiblingBoxes(*root, passOver));
+        ax::Rect(0.0f, 0.0f, screen.width, screen.height), taken);
     viewX = clear.x;
     viewY = clear.y;
     root->setPosition(viewX, viewY);
@@ -242,6 +244,30 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     else
         m_rightExtent =
             art::mapPosition(m_services.mod, m_camera.screenToMap({viewX + w + view.getContentWidth(), 0.0f})).x;
+}
+
+ax::Vec2 CombatAnalysis::screenOf(uint32_t entity) const
+{
+    return m_camera.mapToScreen(art::layerPosition(m_services.mod, positionOf(entity)));
+}
+
+ax::Vec2 CombatAnalysis::hexScreenSize() const
+{
+    const std::array<int32_t, 2> hexSize = m_services.mod.getHexSize();
+    return m_camera.mapSizeToScreen({static_cast<float>(hexSize[0]), static_cast<float>(hexSize[1])});
+}
+
+std::vector<ax::Rect> CombatAnalysis::unitBoxes() const
+{
+    std::vector<ax::Rect> boxes;
+    if (m_order == nullptr)
+        return boxes;
+    for (const uint32_t entity : {m_order->getEntity(), attackTarget(*m_order)}) {
+        const ax::Vec2 s = screenOf(entity);
+        const ax::Vec2 size = hexScreenSize();
+        boxes.emplace_back(s.x - size.x * 0.5f, s.y - size.y * 0.5f, size.x, size.y);
+    }
+    return boxes;
 }
 
 void CombatAnalysis::hide()
@@ -280,6 +306,10 @@ bool CombatAnalysis::handleTap(ax::Vec2 point)
     if (m_order == nullptr)
         return false;
     const ax::Vec2 screen = m_camera.mapToScreen(point);
+    // A tap on either unit's hex means the unit, even where no clear place was left for a view.
+    for (const ax::Rect& unit : unitBoxes())
+        if (unit.containsPoint(screen))
+            return false;
     if (!tapped(m_attackerShooting.get(), m_attackerClose.get(), screen) &&
         !tapped(m_defenderShooting.get(), m_defenderClose.get(), screen))
         return false;

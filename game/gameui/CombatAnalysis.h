@@ -11,6 +11,7 @@
 #include "gameui/ModifierView.h"
 #include "gameui/PanelPorts.h"
 
+#include "base/Rect.h"
 #include "base/Vec2.h"
 #include "gameui/Forward.h"
 
@@ -58,6 +59,7 @@ public:
     void hide();
     std::shared_ptr<orders::Order> getOrder() const { return m_order; }
     // A tap (map-layer point) on a shown view flips "combat-analysis-show-text"; true when taken.
+    // A tap on the attacker's or the target's hex is never taken: it is meant for the unit.
     bool handleTap(ax::Vec2 point);
     // Outer horizontal edges of the placed views in map units; 0 while hidden.
     float leftExtent() const { return m_leftExtent; }
@@ -72,6 +74,11 @@ private:
     // `placedLater` is the other view when it is placed after this one: its place is not yet known.
     void placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater);
     ax::Vec2 positionOf(uint32_t entity) const;
+    // Where `entity` is drawn on the screen, and how large a hex is drawn there.
+    ax::Vec2 screenOf(uint32_t entity) const;
+    ax::Vec2 hexScreenSize() const;
+    // The boxes of the hexes drawn under the shown order's attacker and target.
+    std::vector<ax::Rect> unitBoxes() const;
     bool onMap(ax::Vec2 p) const;
     bool tapped(const ModifierView* shooting, const ModifierView* close, ax::Vec2 screen) const;
     bool hasCloseViews() const { return m_attackerClose != nullptr && m_defenderClose != nullptr; }

@@ -146,6 +146,9 @@ void LeaderButtons::unitsInHex(uint32_t entity, std::vector<uint32_t>& out) cons
 void LeaderButtons::refresh(int32_t entity)
 {
     m_candidateMode = MergeMode::Off;
+    // A merge mode belongs to the unit that armed it: another unit starts with its plain moves.
+    if (entity != m_selected)
+        m_mode = MergeMode::Off;
     m_selected = entity;
     if (m_mergeButton == nullptr || m_selectButton == nullptr || m_orders == nullptr)
         return;

@@ -12,6 +12,7 @@
 #include "gameui/LossesMeters.h"
 #include "gameui/OffMapButtons.h"
 #include "gameui/PulseValue.h"
+#include "gameui/UnitButtonGroup.h"
 #include "gameui/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
@@ -113,6 +114,7 @@ void HudButtons::bindUnitButtons(BoundHud& b, ax::Node* root, wincontrollers::To
     b.rallyButton->refresh(-1);
     b.forceMarchButton = std::make_unique<ForceMarchButton>(c.mod, c.entities, root);
     b.forceMarchButton->refresh(-1);
+    b.unitButtonGroup = std::make_unique<UnitButtonGroup>(root);
 }
 
 void HudButtons::bindPulsingSprites(BoundHud& b, ax::Node* root)

@@ -22,6 +22,7 @@
 #include "gameui/SideColumn.h"
 #include "gameui/SidePointPanels.h"
 #include "gameui/SpaceStatViews.h"
+#include "gameui/UnitButtonGroup.h"
 #include "gameui/UnitPanels.h"
 #include "gameui/WeaponButtons.h"
 #include "menuui/UILookup.h"

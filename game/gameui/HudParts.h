@@ -57,6 +57,7 @@ class SideFlags;
 class SidePointPanels;
 class SpaceStatViews;
 class TerrainView;
+class UnitButtonGroup;
 class UnitPanels;
 class WeaponButtons;
 
@@ -71,6 +72,7 @@ struct BoundHud {
     // Declared in the reverse of the order they go in: the unit panels and the buttons the last,
     // the full weapons view before the compact one it refers to, the end-turn button after the
     // combat analysis that moves it.
+    std::unique_ptr<UnitButtonGroup> unitButtonGroup;
     std::unique_ptr<LoadIntoTransportButton> loadButton;
     std::unique_ptr<CargoButtons> cargoButtons;
     std::unique_ptr<LeaderButtons> leaderButtons;

@@ -5,6 +5,7 @@
 
 #include "art/MapLayout.h"
 #include "components/PlanComponent.h"
+#include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "gameui/BattleCommands.h"
@@ -28,6 +29,7 @@
 #include "gameui/SelectedUnitPanel.h"
 #include "gameui/SelectionOrders.h"
 #include "gameui/TurnFlow.h"
+#include "gameui/UnitButtonGroup.h"
 #include "gameui/UnitPanels.h"
 #include "gameui/UnitSelection.h"
 #include "gameui/WeaponButtons.h"
@@ -37,7 +39,10 @@
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
+#include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
 #include "staticmodel/Mod.h"
 #include "core/session/PlayerManager.h"
 #include "systems/PresentationSystems.h"
@@ -246,6 +251,58 @@ void InGameUI::update(float dt)
     m_s.camera.update();
     m_radarDot->update(dt);
     m_display->update(dt);
+    placeUnitButtons();
+}
+
+void InGameUI::placeUnitButtons()
+{
+    const BoundHud* bound = m_hud.bound();
+    const staticmodel::World* map = world();
+    const int32_t entity = selectedEntity();
+    if (bound == nullptr || !bound->unitButtonGroup || map == nullptr || entity < 0) {
+        m_unitButtonsPlace = {};
+        return;
+    }
+    UnitButtonGroup& group = *bound->unitButtonGroup;
+    const std::array<int32_t, 2> hexSize = m_s.mod.getHexSize();
+    const ax::Vec2 hex = m_s.camera.mapSizeToScreen({static_cast<float>(hexSize[0]), static_cast<float>(hexSize[1])});
+    const auto screenOf = [this](ax::Vec2 mapPoint) {
+        return m_s.camera.mapToScreen(art::layerPosition(m_s.mod, mapPoint));
+    };
+    const auto boxAt = [&hex](ax::Vec2 centre) {
+        return ax::Rect(centre.x - hex.x * 0.5f, centre.y - hex.y * 0.5f, hex.x, hex.y);
+    };
+    const ax::Vec3 at = m_s.combat.positions.getPosition(static_cast<uint32_t>(entity));
+    UnitButtonsPlace place{entity, screenOf({at.x, at.y}), hex, group.shownMask(), 0, group.surroundings()};
+    for (const auto& [hexIndex, order] : hexOrders())
+        place.orders = place.orders * 31u + static_cast<uint32_t>(hexIndex);
+    if (place == m_unitButtonsPlace || place.shown == 0)
+        return;
+    m_unitButtonsPlace = place;
+
+    std::vector<ax::Rect> acted;
+    for (auto it = hexOrders().begin(); it != hexOrders().end(); it = hexOrders().upper_bound(it->first))
+        if (const staticmodel::Hex* h = map->hexAt(it->first))
+            acted.push_back(boxAt(screenOf(h->centre())));
+    // The other units a person sees: their own, and the enemy's outside the fog.
+    std::vector<ax::Rect> others;
+    uint32_t side = 0;
+    const bool sided = sideOf(m_s.entities, entity, side);
+    const std::vector<bool>* visible = localVisibility();
+    for (const state::EntityID id : m_s.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
+        if (id == static_cast<uint32_t>(entity) || m_s.entities.getComponent<components::PositionComponent>(id) == nullptr)
+            continue;
+        uint32_t otherSide = 0;
+        const ax::Vec3 p = m_s.combat.positions.getPosition(id);
+        if (!(sided && sideOf(m_s.entities, id, otherSide) && otherSide == side)) {
+            const staticmodel::Hex* h = map->hexAtPoint({p.x, p.y});
+            if (h == nullptr || visible == nullptr || static_cast<size_t>(h->index()) >= visible->size() ||
+                !(*visible)[static_cast<size_t>(h->index())])
+                continue;
+        }
+        others.push_back(boxAt(screenOf({p.x, p.y})));
+    }
+    group.place(boxAt(place.unit), acted, others);
 }
 
 void InGameUI::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held)

@@ -167,6 +167,9 @@ public:
 
 private:
     void subscribe();
+    // The selected unit's buttons stand beside it; placed again whenever what they keep clear of
+    // may have changed.
+    void placeUnitButtons();
 
     InGameUIServices m_s;
     PulseValue m_pulse;
@@ -195,6 +198,17 @@ private:
     std::unique_ptr<MapTaps> m_taps;
     std::unique_ptr<BattleCommandAnswers> m_commandAnswers;
     std::unique_ptr<BattleCommands> m_commands;
+    // What the unit's buttons were last placed for.
+    struct UnitButtonsPlace {
+        int32_t entity = -1;
+        ax::Vec2 unit;
+        ax::Vec2 hexSize;
+        uint32_t shown = 0;
+        uint64_t orders = 0; // a digest of the hexes it acts on
+        uint64_t surroundings = 0;
+        bool operator==(const UnitButtonsPlace&) const = default;
+    };
+    UnitButtonsPlace m_unitButtonsPlace;
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
 };

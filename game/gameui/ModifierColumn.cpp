@@ -61,7 +61,7 @@ void ModifierColumn::appendRow(ax::Node* icon, ax::ui::Text* amount, ax::ui::Tex
     m_rowDetails.push_back(detail);
 }
 
-void ModifierColumn::ensureModifierRow(size_t index, bool scaleNewIcon)
+void ModifierColumn::ensureModifierRow(size_t index)
 {
     const float step = std::nearbyint(m_iconHeight * 1.15f);
     while (m_amounts.size() <= index || m_details.size() <= index || m_icons.size() <= index) {
@@ -76,12 +76,14 @@ void ModifierColumn::ensureModifierRow(size_t index, bool scaleNewIcon)
         if (m_details.size() <= index)
             m_details.push_back(cloneBelow(m_details.back()));
         if (m_icons.size() <= index) {
+            // Drawn as the row above: its anchor and scale too, or the picture comes out at
+            // another size and off its row.
             ax::Sprite* last = m_icons.back();
             ax::Sprite* icon = ax::Sprite::create();
             last->getParent()->addChild(icon);
+            icon->setAnchorPoint(last->getAnchorPoint());
+            icon->setScale(last->getScaleX(), last->getScaleY());
             icon->setPosition(last->getPosition() - ax::Vec2(0.0f, step));
-            if (scaleNewIcon)
-                m_frames.applyScale(*icon);
             m_icons.push_back(icon);
         }
     }

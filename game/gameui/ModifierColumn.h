@@ -50,9 +50,9 @@ protected:
     // Whether the layout gave the first modifier row whole.
     bool hasRowTemplate() const { return !m_icons.empty() && !m_amounts.empty() && !m_details.empty(); }
     // Makes sure modifier row `index` exists: new rows are copies of the last amount and detail
-    // and a new plain sprite, rint(1.15 x icon height) below the last row (the sprite given the
-    // art scale when `scaleNewIcon`). Needs the whole first row.
-    void ensureModifierRow(size_t index, bool scaleNewIcon);
+    // and a new sprite anchored and scaled as the last icon, rint(1.15 x icon height) below the
+    // last row. Needs the whole first row.
+    void ensureModifierRow(size_t index);
     // Hides the modifier rows from `first` on.
     void hideModifierRowsFrom(size_t first);
     // The frame "<prefix><icon in kebab case>.png", else (when `lowerCaseToo`) the same with the

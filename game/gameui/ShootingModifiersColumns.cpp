@@ -162,7 +162,7 @@ void NapoleonicShootingModifiersColumn::update(const combat::NapoleonicCombat& c
 
     const auto& modifiers = m_attacker ? combat.easierModifiers : combat.harderModifiers;
     for (size_t i = 0; i < modifiers.size(); ++i) {
-        ensureModifierRow(i, false);
+        ensureModifierRow(i);
         const staticmodel::RangedModifierEntry& modifier = *modifiers[i];
         if (ax::SpriteFrame* frame = modifierIcon(shooting_columns::kRangedIconPrefix, modifier.icon, true))
             m_icons[i]->setSpriteFrame(frame);
@@ -257,7 +257,7 @@ void TankShootingModifiersColumn::update(const combat::TankCombat& combat, bool 
     m_height += m_margin + m_iconHeight;
 
     for (size_t i = 0; i < modifiers.size(); ++i) {
-        ensureModifierRow(i, false);
+        ensureModifierRow(i);
         const staticmodel::ModifierEntry& modifier = *modifiers[i];
         if (ax::SpriteFrame* frame =
                 modifierIcon(shooting_columns::kRangedIconPrefix, tankModifierTypeName(modifier.type), false))

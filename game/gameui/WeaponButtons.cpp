@@ -176,6 +176,9 @@ void WeaponButtons::showButton(size_t j, bool used, bool selected, Info& info)
             ? m_entities.getComponent<components::ChildLinksComponent>(static_cast<uint32_t>(m_selected))
             : nullptr;
         m_tooltips.setTooltip(button, links != nullptr && links->leader != state::kNoEntity ? "Melee (3AP)" : "Melee (2AP)");
+    } else {
+        // Every weapon button says which weapon it chooses.
+        m_tooltips.setTooltip(button, close != nullptr ? close->displayName : ranged->displayName);
     }
 }
 

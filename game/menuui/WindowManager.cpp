@@ -766,8 +766,10 @@ void WindowManager::hoverWalk(ax::Node* node, const ax::Vec2& point, wincontroll
         return;
     }
     const auto* text = dynamic_cast<ax::ui::Text*>(node);
+    // A panel says what it holds when it has a tooltip of its own (the losses meters' bars).
+    const bool ownTooltip = controller.tooltips != nullptr && controller.tooltips->tooltipOf(node) != nullptr;
     if ((text != nullptr && !text->getString().empty()) || dynamic_cast<ax::Sprite*>(node) != nullptr ||
-        dynamic_cast<ax::ui::ImageView*>(node) != nullptr) {
+        dynamic_cast<ax::ui::ImageView*>(node) != nullptr || ownTooltip) {
         if (contains(node))
             select();
     }

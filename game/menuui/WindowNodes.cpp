@@ -15,6 +15,7 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
+#include "ui/Layout.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "ui/TextBMFont.h"
@@ -66,7 +67,8 @@ void WindowManager::prepareWindowNodes(ax::Node* node, std::optional<std::string
             if (!text->getString().empty())
                 text->setString(windownodes::translated(text->getString()));
             tooltip = processUIElementScript(node, false, dynamicMultiline, useScrollViewWidth, error);
-        } else if (dynamic_cast<ax::Sprite*>(node) != nullptr) {
+        } else if (dynamic_cast<ax::Sprite*>(node) != nullptr || dynamic_cast<ax::ui::Layout*>(node) != nullptr) {
+            // A panel's script gives it a tooltip (the losses meters'), never a press handler.
             tooltip = processUIElementScript(node, false, dynamicMultiline, useScrollViewWidth, error);
         }
         if (auto* image = dynamic_cast<ax::ui::ImageView*>(node)) {

@@ -51,7 +51,7 @@ struct Rgba {
 
 // ---- The table ----
 
-enum class Kind { Ground, Overlay, Strip, Edge, Tree, Counter, Block, Roof, Cross, Bridge };
+enum class Kind { Ground, Overlay, Rocks, Strip, Edge, Tree, Counter, Block, Roof, Cross, Bridge };
 
 struct Entry {
     Kind kind;
@@ -71,7 +71,7 @@ constexpr Entry kTerrain[] = {
     {Kind::Overlay, "densewoods", 3, {30, 72, 30, 150}},
     {Kind::Overlay, "marsh", 3, {90, 120, 110, 140}},
     {Kind::Overlay, "fields", 3, {200, 180, 90, 120}},
-    {Kind::Overlay, "rocks", 3, {150, 140, 130, 150}},
+    {Kind::Rocks, "rocks", 3, {150, 140, 130, 255}},
     {Kind::Overlay, "impassable", 3, {80, 76, 70, 170}},
     {Kind::Strip, "road", 0, {150, 120, 80, 255}},
     {Kind::Strip, "trail", 0, {170, 150, 110, 255}},
@@ -199,6 +199,44 @@ void drawTile(Picture& p, int ox, int oy, const Entry& e, int variant)
             }
             p.blend(ox + x, oy + y, c);
         }
+    }
+}
+
+// Rocky ground: a few rounded boulders, lit from the upper left with a shadow at the lower right,
+// scattered by the variant. Round lumps, never crossing strokes: a cross on the map marks a unit
+// destroyed.
+void drawRocks(Picture& p, int ox, int oy, const Entry& e, int variant)
+{
+    struct Boulder {
+        float x, y, r;
+    };
+    const Boulder layouts[3][4] = {
+        {{-10, -6, 5.5f}, {6, -9, 4.0f}, {2, 5, 6.5f}, {-13, 9, 3.5f}},
+        {{-6, -10, 4.5f}, {9, -3, 6.0f}, {-8, 6, 5.0f}, {7, 10, 3.5f}},
+        {{-12, 0, 4.0f}, {0, -8, 5.5f}, {10, 4, 5.0f}, {-2, 10, 4.0f}},
+    };
+    const Boulder* set = layouts[(variant - 1) % 3];
+    const Rgba shadow{40, 36, 32, 110};
+    for (int b = 0; b < 4; ++b) {
+        const float bx = kTileWidth / 2.0f + set[b].x, by = kTileHeight / 2.0f + set[b].y, r = set[b].r;
+        for (int y = 0; y < kTileHeight; ++y)
+            for (int x = 0; x < kTileWidth; ++x) {
+                const float dx = x + 0.5f - bx, dy = y + 0.5f - by;
+                if (!insideHex(x + 0.5f - kTileWidth / 2.0f, y + 0.5f - kTileHeight / 2.0f))
+                    continue;
+                // The shadow a little below and to the right; the stone over it, flattened.
+                if (std::hypot(dx - 1.5f, (dy - 1.5f) * 1.3f) < r)
+                    p.blend(ox + x, oy + y, shadow);
+                const float d = std::hypot(dx, dy * 1.3f);
+                if (d >= r)
+                    continue;
+                // Lighter towards the upper left (screen rows grow downwards in the picture).
+                const float light = std::clamp(0.5f - (dx + dy) / (2.0f * r) * 0.6f, 0.0f, 1.0f);
+                const float k = 0.7f + 0.5f * light;
+                p.blend(ox + x, oy + y, {static_cast<uint8_t>(std::min(255.0f, e.colour.r * k)),
+                    static_cast<uint8_t>(std::min(255.0f, e.colour.g * k)),
+                    static_cast<uint8_t>(std::min(255.0f, e.colour.b * k)), 255});
+            }
     }
 }
 
@@ -359,7 +397,7 @@ bool writeTileSheet(const std::string& folder)
     };
     std::vector<Job> jobs;
     for (const Entry& e : kTerrain) {
-        if (e.kind == Kind::Ground || e.kind == Kind::Overlay || e.kind == Kind::Tree) {
+        if (e.kind == Kind::Ground || e.kind == Kind::Overlay || e.kind == Kind::Rocks || e.kind == Kind::Tree) {
             for (int v = 1; v <= e.variants; ++v) {
                 const bool tree = e.kind == Kind::Tree;
                 jobs.push_back({&e, v, next(tree ? 16 : kTileWidth, tree ? 16 : kTileHeight, e.name + twoDigits(v) + ".png")});
@@ -378,6 +416,7 @@ bool writeTileSheet(const std::string& folder)
             bleedTile(p, job.frame.x, job.frame.y);
             break;
         case Kind::Overlay: drawTile(p, job.frame.x, job.frame.y, *job.entry, job.index); break;
+        case Kind::Rocks: drawRocks(p, job.frame.x, job.frame.y, *job.entry, job.index); break;
         case Kind::Strip:
         case Kind::Edge: drawSide(p, job.frame.x, job.frame.y, *job.entry, job.index); break;
         case Kind::Tree: drawTree(p, job.frame.x, job.frame.y, *job.entry, job.index); break;
@@ -618,7 +657,10 @@ void drawChecklist(Picture& p, int ox, int oy, int w, int h)
 
 // A HUD button: a rounded square in its colour with a lighter rim; pressed looks darker, selected
 // ones wear a yellow rim. `mark` draws a sign in the middle: 0 none, 1 a disc, 2 a bar, 3 a
-// triangle pointing right, 4 a cross (those white), 5 a checklist.
+// triangle pointing right, 4 a cross, 6 two triangles meeting (merge), 7 a flag on its pole
+// (rally), 8 two crossed swords (charge and melee), 9 two chevrons (force march), 10 two stacked
+// squares (another unit of the hex) (those white), 5 a checklist. A command has a sign of its own,
+// so that no picture means two things.
 void drawButton(Picture& p, int ox, int oy, int w, int h, Rgba fill, bool pressed, bool selected, int mark)
 {
     const float radius = std::min(w, h) * 0.2f;
@@ -646,6 +688,50 @@ void drawButton(Picture& p, int ox, int oy, int w, int h, Rgba fill, bool presse
             case 2: sign = std::fabs(cx) < s * 1.3f && std::fabs(cy) < s * 0.35f; break;
             case 3: sign = cx > -s && cx < s && std::fabs(cy) < (s - cx) * 0.6f; break;
             case 4: sign = (std::fabs(cx) < s * 0.3f || std::fabs(cy) < s * 0.3f) && std::fabs(cx) < s && std::fabs(cy) < s; break;
+            case 6: {
+                // Each half a triangle pointing at the middle, a gap between their tips.
+                const float ax = std::fabs(cx);
+                sign = ax > s * 0.12f && ax < s * 1.2f && std::fabs(cy) < (ax - s * 0.12f) * 0.75f;
+                break;
+            }
+            case 7: {
+                const bool pole = cx > -s * 0.9f && cx < -s * 0.65f && std::fabs(cy) < s * 1.1f;
+                const bool cloth = cx >= -s * 0.65f && cx < s * 0.9f && cy > -s * 1.1f && cy < -s * 0.1f &&
+                    // a swallow-tail notch at the fly
+                    !(cx > s * 0.45f && std::fabs(cy + s * 0.6f) < (cx - s * 0.45f) * 0.9f);
+                sign = pole || cloth;
+                break;
+            }
+            case 8: {
+                // Thin blades with a cross-guard near each hilt at the bottom, so the sign reads
+                // as two swords and not as the cross of a destroyed unit.
+                const bool blades = (std::fabs(cx - cy) < s * 0.16f || std::fabs(cx + cy) < s * 0.16f) &&
+                    std::fabs(cx) < s * 1.05f && std::fabs(cy) < s * 1.05f;
+                const bool guards = (std::fabs(cx + cy - s * 1.2f) < s * 0.13f && std::fabs(cx - cy) < s * 0.5f) ||
+                    (std::fabs(cy - cx - s * 1.2f) < s * 0.13f && std::fabs(cx + cy) < s * 0.5f);
+                sign = blades || guards;
+                break;
+            }
+            case 9: {
+                // Two chevrons pointing right, one behind the other.
+                const auto chevron = [&](float at) {
+                    const float d = cx - at + std::fabs(cy) * 0.9f;
+                    return d > -s * 0.25f && d < s * 0.25f && std::fabs(cy) < s * 0.9f;
+                };
+                sign = chevron(-s * 0.35f) || chevron(s * 0.45f);
+                break;
+            }
+            case 10: {
+                // Two outlined squares, the front one lower right of the back one.
+                const auto outline = [&](float x0, float y0) {
+                    const float w = s * 1.2f, t = s * 0.22f;
+                    const bool in = cx > x0 && cx < x0 + w && cy > y0 && cy < y0 + w;
+                    const bool inner = cx > x0 + t && cx < x0 + w - t && cy > y0 + t && cy < y0 + w - t;
+                    return in && !inner;
+                };
+                sign = outline(-s * 0.95f, -s * 0.95f) || outline(-s * 0.25f, -s * 0.25f);
+                break;
+            }
             default: break;
             }
             if (sign)
@@ -705,23 +791,23 @@ constexpr HudButton kHudButtons[] = {
     {"core-ingame/button-formation-general.png", 64, 64, kBlueButton, 1},
     {"core-ingame/button-formation-infantry-infantry.png", 64, 64, kBlueButton, 2},
     {"core-ingame/button-formation-infantry-cavalry.png", 64, 64, kBlueButton, 3},
-    {"core-ingame/button-formation-merge-general.png", 64, 64, kRedButton, 4},
-    {"core-ingame/button-formation-merge-artillery.png", 64, 64, kRedButton, 1},
-    {"core-ingame/button-formation-merge-cavalry.png", 64, 64, kRedButton, 3},
-    {"core-ingame/button-formation-merge-infantry.png", 64, 64, kRedButton, 2},
-    {"core-ingame/button-formation-select-general.png", 64, 64, kGreyButton, 4},
-    {"core-ingame/button-formation-select-artillery.png", 64, 64, kGreyButton, 1},
-    {"core-ingame/button-formation-select-unit.png", 64, 64, kGreyButton, 2},
+    {"core-ingame/button-formation-merge-general.png", 64, 64, kRedButton, 6},
+    {"core-ingame/button-formation-merge-artillery.png", 64, 64, kRedButton, 6},
+    {"core-ingame/button-formation-merge-cavalry.png", 64, 64, kRedButton, 6},
+    {"core-ingame/button-formation-merge-infantry.png", 64, 64, kRedButton, 6},
+    {"core-ingame/button-formation-select-general.png", 64, 64, kGreyButton, 10},
+    {"core-ingame/button-formation-select-artillery.png", 64, 64, kGreyButton, 10},
+    {"core-ingame/button-formation-select-unit.png", 64, 64, kGreyButton, 10},
     {"core-ingame/button-join.png", 64, 64, kGreenButton, 4},
     {"core-ingame/button-join-pressed.png", 64, 64, kGreenButton, 4},
     {"core-ingame/button-join-art.png", 64, 64, kGreenButton, 1},
     {"core-ingame/button-join-art-pressed.png", 64, 64, kGreenButton, 1},
     {"core-ingame/button-unjoin.png", 64, 64, kRedButton, 2},
     {"core-ingame/button-unjoin-pressed.png", 64, 64, kRedButton, 2},
-    {"core-ingame/button-rally.png", 64, 64, kBrownButton, 3},
-    {"core-ingame/button-rally-pressed.png", 64, 64, kBrownButton, 3},
-    {"core-ingame/button-force-march.png", 64, 64, kBrownButton, 4},
-    {"core-ingame/button-force-march-pressed.png", 64, 64, kBrownButton, 4},
+    {"core-ingame/button-rally.png", 64, 64, kBrownButton, 7},
+    {"core-ingame/button-rally-pressed.png", 64, 64, kBrownButton, 7},
+    {"core-ingame/button-force-march.png", 64, 64, kBrownButton, 9},
+    {"core-ingame/button-force-march-pressed.png", 64, 64, kBrownButton, 9},
     {"core-ingame/button-stack.png", 64, 64, kGreyButton, 0},
     {"core-ingame/button-stack-selected.png", 64, 64, kGreyButton, 0},
     {"core-ingame/button-container.png", 64, 64, kGreyButton, 0},
@@ -730,8 +816,8 @@ constexpr HudButton kHudButtons[] = {
     {"core-ingame/button-container-selected-pressed.png", 64, 64, kGreyButton, 0},
     {"core-ingame/button-load-unload.png", 64, 64, kGreyButton, 3},
     {"core-ingame/button-load-into-transport.png", 64, 64, kGreyButton, 1},
-    {"core-ingame/weapon-button-charge.png", 64, 64, kRedButton, 3},
-    {"core-ingame/weapon-button-charge-selected.png", 64, 64, kRedButton, 3},
+    {"core-ingame/weapon-button-charge.png", 64, 64, kRedButton, 8},
+    {"core-ingame/weapon-button-charge-selected.png", 64, 64, kRedButton, 8},
     {"core-ingame/weapon-button-fire-cannon.png", 64, 64, kRedButton, 1},
     {"core-ingame/weapon-button-fire-cannon-selected.png", 64, 64, kRedButton, 1},
     {"core-ingame/weapon-button-fire-musket.png", 64, 64, kRedButton, 2},

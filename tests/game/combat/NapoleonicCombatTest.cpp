@@ -5,11 +5,13 @@
 #include "components/MobilityComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "components/SelectableComponent.h"
 #include "support/LogCapture.h"
 #include "combat/LeadershipTests.h"
 #include "combat/NapoleonicCombat.h"
 #include "logic/BehaviourQueries.h"
 #include "staticmodel/ModifierEntry.h"
+#include "staticmodel/SideSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,29 @@ TEST(NapoleonicCombat, ResolutionDiceAveragingAndLeadershipTest)
         EXPECT_EQ(tests[0].signedAt(1), failed ? 1 : 0);
         EXPECT_EQ(tests[0].signedAt(2), 0);
     }
+}
+
+TEST(NapoleonicCombat, TheReportSaysWhoseEachUnitIs)
+{
+    // Two units of one kind: without their sides the line cannot tell the attacker from the target.
+    VolleyBattle battle;
+    battle.line(1, 14, 0, 4);
+    battle.line(2, 15, 1, 9);
+    staticmodel::SideSpec french;
+    french.displayName = "French";
+    staticmodel::SideSpec british;
+    british.displayName = "British";
+    battle.get<components::AllegianceComponent>(1)->sideSpec = &french;
+    battle.get<components::AllegianceComponent>(2)->sideSpec = &british;
+    for (const state::EntityID id : {1u, 2u})
+        battle.add<components::SelectableComponent>(id).name = "Line Infantry";
+    std::vector<combat::EventReport> reports;
+    battle.events.addCombatEventListener([&reports](const combat::EventReport& report) { reports.push_back(report); });
+    bool unobserved = true;
+    NapoleonicCombat::resolve(1, 2, battle.musket(), battle.context, battle.services, unobserved);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].lines.front().rfind("French Line Infantry attacks British Line Infantry with ", 0), 0u)
+        << reports[0].lines.front();
 }
 
 TEST(NapoleonicCombat, EvaluationAgreesWithTheMeanOfResolutions)

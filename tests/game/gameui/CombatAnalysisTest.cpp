@@ -3,6 +3,7 @@
 // on, where it is placed and clamped, what it refuses, the buttons it swaps and the settings it
 // follows; the text variant and the on/off toggle.
 #include "PanelFixture.h"
+#include "art/MapLayout.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/SelectableComponent.h"
@@ -11,6 +12,7 @@
 #include "game/combat/CombatFixture.h"
 #include "combat/EraFactory.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/ClearPlace.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatOutcomeTexts.h"
 #include "gameui/ShootingModifierViews.h"
@@ -257,6 +259,9 @@ TEST(CombatAnalysis, ViewsStayBetweenTheMarginsUnlessTheirArrowWouldHangBesideNo
     for (const Case& c : cases) {
         Analysis a;
         a.placeAt(1, {4.0f, c.screenY / a.spacing().y});
+        // The target well to the right and the texts hidden: nothing but the margins moves the view.
+        a.placeAt(2, {14.0f, c.screenY / a.spacing().y});
+        a.config.setBool("combat-analysis-show-text", false);
         ASSERT_TRUE(a.analysis->showOrder(a.volley()));
         const float h = a.panel("panelAttacker")->getContentSize().height;
         ASSERT_GT(h, 60.0f);
@@ -319,6 +324,54 @@ TEST(CombatAnalysis, ATapOnAViewFlipsTheTextsOfEveryView)
     EXPECT_TRUE(summary->isVisible());
     a.analysis->hide();
     EXPECT_FALSE(a.analysis->handleTap(inside)) << "nothing shown";
+}
+
+TEST(CombatAnalysis, TheViewsKeepClearOfBothUnitsSoTheSecondTapOnTheTargetFires)
+{
+    // A panel of the HUD takes the target's side of the screen, where its view is wanted: the
+    // nearest place clear of the HUD alone would be over the target (or the attacker), where the
+    // second tap must reach the unit.
+    struct Case {
+        const char* what;
+        bool fullHeight; // else the panel stops below the units' row, leaving room above
+    };
+    for (const Case& c : {Case{"a panel from top to bottom", true}, Case{"a panel below the units' row", false}}) {
+        SCOPED_TRACE(c.what);
+        Analysis a;
+        // On the map, clear of the margins, with room on the attacker's side.
+        a.placeAt(1, {8.0f, 8.0f});
+        a.placeAt(2, {12.0f, 8.0f});
+        const std::array<int32_t, 2> hex = a.mod.mod.getHexSize();
+        const auto screenOf = [&a](state::EntityID id) {
+            const ax::Vec3 p = a.battle.positions.getPosition(id);
+            return a.camera.mapToScreen(art::layerPosition(a.mod.mod, {p.x, p.y}));
+        };
+        const ax::Vec2 attacker = screenOf(1);
+        const ax::Vec2 target = screenOf(2);
+        ASSERT_LT(attacker.x, target.x) << "the target's view is wanted on its right";
+        const float panelX = target.x + static_cast<float>(hex[0]) * 0.5f + 2.0f;
+        auto* panel = button(*a.overlay, {panelX, 0.0f});
+        panel->setContentSize({1024.0f - panelX, c.fullHeight ? 768.0f : target.y + static_cast<float>(hex[1])});
+        ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+        for (const char* name : {"panelAttacker", "panelDefender"}) {
+            const ax::Node* view = a.panel(name);
+            const ax::Rect drawn = gameui::drawnExtent(*view);
+            const ax::Rect box(view->getPosition() + drawn.origin, drawn.size);
+            for (const ax::Vec2 unit : {attacker, target}) {
+                const ax::Rect unitHex(unit.x - static_cast<float>(hex[0]) * 0.5f,
+                    unit.y - static_cast<float>(hex[1]) * 0.5f, static_cast<float>(hex[0]), static_cast<float>(hex[1]));
+                const bool over = box.getMinX() < unitHex.getMaxX() && unitHex.getMinX() < box.getMaxX() &&
+                    box.getMinY() < unitHex.getMaxY() && unitHex.getMinY() < box.getMaxY();
+                EXPECT_FALSE(over) << name << " over the unit at " << unit.x << "," << unit.y;
+            }
+        }
+        const bool showText = a.config.getBool("combat-analysis-show-text");
+        EXPECT_FALSE(a.analysis->handleTap(art::layerPosition(a.mod.mod, {a.battle.positions.getPosition(2).x,
+            a.battle.positions.getPosition(2).y}))) << "the second tap on the target is the attack's";
+        EXPECT_FALSE(a.analysis->handleTap(art::layerPosition(a.mod.mod, {a.battle.positions.getPosition(1).x,
+            a.battle.positions.getPosition(1).y})));
+        EXPECT_EQ(a.config.getBool("combat-analysis-show-text"), showText);
+    }
 }
 
 // ---- The text panel and the toggle ----

@@ -140,6 +140,24 @@ TEST(LeaderButtonsTest, ALoneLeaderMayMergeAndTogglingTwiceReturnsToOff)
     EXPECT_EQ(l.look(l.merge), "hidden");
 }
 
+TEST(LeaderButtonsTest, AMergeModeEndsWithTheUnitThatArmedIt)
+{
+    // Two leaders apart, each offered the same merge: the second must not inherit the first's mode,
+    // or it is offered only merge moves.
+    Leaders l;
+    l.unit(10, 27, Leaders::kBlue, true);
+    l.unit(11, 28, Leaders::kBlue, true);
+    l.leaders->refresh(10);
+    l.leaders->toggleMerge();
+    l.leaders->refresh(10);
+    EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::LeaderMerge) << "the same unit selected again keeps it";
+    l.leaders->refresh(11);
+    EXPECT_EQ(l.leaders->candidateMode(), gameui::MergeMode::LeaderMerge);
+    EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::Off);
+    l.leaders->refresh(10);
+    EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::Off) << "nor does it come back with the first";
+}
+
 TEST(LeaderButtonsTest, TheSelectPictureForAUnitStackedWithALeader)
 {
     struct Case {

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace shooting_views_test {
 
 using namespace gameui_test;
@@ -163,6 +165,18 @@ TEST(NapoleonicShootingModifiersColumn, TargetWithoutModifiersReadsNoneInPlaceOf
     view.show(v.order, combat, v.battle.world.get(), true);
     EXPECT_EQ(texts(view.column().rowAmounts()), std::vector<std::string>{"-2"});
     EXPECT_FLOAT_EQ(amount->getPositionX(), 56.0f) << "back in its place";
+
+    // A second modifier's icon is drawn as the first: anchored and scaled alike, a row lower.
+    const ax::Node* first = p.find("spriteDefenderModifierIcon0");
+    combat.harderModifiers.push_back(&v.battle.mod().getNapoleonicRangedModifiers().get(3));
+    view.show(v.order, combat, v.battle.world.get(), true);
+    ASSERT_EQ(view.column().rowIcons().size(), 2u);
+    const ax::Node* second = view.column().rowIcons()[0] == first ? view.column().rowIcons()[1] : view.column().rowIcons()[0];
+    EXPECT_EQ(second->getAnchorPoint(), first->getAnchorPoint());
+    EXPECT_FLOAT_EQ(second->getScaleX(), first->getScaleX());
+    EXPECT_FLOAT_EQ(second->getScaleY(), first->getScaleY());
+    EXPECT_FLOAT_EQ(second->getPositionX(), first->getPositionX());
+    EXPECT_FLOAT_EQ(std::fabs(second->getPositionY() - first->getPositionY()), 40.0f) << "one row apart";
 }
 
 TEST(NapoleonicShootingModifierView, SummaryOfTheShots)

@@ -112,6 +112,11 @@ TEST(WeaponButtonsTest, TheCarriedUnitsWeaponComesFirstThenTheOwnSlotsThenTheClo
     EXPECT_EQ(w.weapons->indexOf(11, &w.rifle), -1);
     EXPECT_EQ(w.weapons->selectedWeaponComponent(), w.entities().getComponent<components::RangedWeaponComponent>(11));
     EXPECT_EQ(*w.tooltips.tooltipOf(w.buttons_[1]), "Melee (2AP)") << "the sample mod uses action points";
+    // The other buttons name their weapons.
+    for (const auto& [button, name] : {std::pair{0, "cannon shown"}, std::pair{2, "rifle shown"}, std::pair{3, "Bayonet"}}) {
+        ASSERT_NE(w.tooltips.tooltipOf(w.buttons_[button]), nullptr) << button;
+        EXPECT_EQ(*w.tooltips.tooltipOf(w.buttons_[button]), name) << button;
+    }
 }
 
 TEST(WeaponButtonsTest, SelectIndexClampsAndTheNextWeaponStopsAtTheLast)

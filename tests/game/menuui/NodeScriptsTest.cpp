@@ -9,6 +9,7 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
+#include "ui/Layout.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 
@@ -109,10 +110,19 @@ TEST_F(NodeScriptsTest, LabelsAndSpritesKeepTheirTooltipsButGetNoHandler)
     label->setAnchorPoint(ax::Vec2(0, 0));
     label->setPosition(ax::Vec2(10, 200));
     root->addChild(label);
+    // A panel (the losses meters' bars stand in one) says what it holds.
+    auto* panel = scripted(ax::ui::Layout::create(), "panel", "showWindow(\"about\"); tooltip(\"Panel tip\");");
+    panel->setTouchEnabled(true);
+    panel->setContentSize(ax::Size(60, 40));
+    panel->setPosition(ax::Vec2(200, 200));
+    root->addChild(panel);
     writePlainWindow("about");
     prepare();
     EXPECT_EQ(*owner->tooltips->tooltipOf(label), "Tip");
+    ASSERT_NE(owner->tooltips->tooltipOf(panel), nullptr);
+    EXPECT_EQ(*owner->tooltips->tooltipOf(panel), "Panel tip");
     tap(15, 205);
+    tap(210, 210);
     EXPECT_FALSE(windows->isOpen("about"));
 }
 
