@@ -144,6 +144,7 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
                 windows.showWindowClosingOthers("start-menu");
                 wincontrollers::MessageController::showMessage(windows, "The saved game could not be read.");
             }},
+        {"new-game", byName("new-game")},
         {"choose-scenario", byName("choose-scenario")},
         {"scenario-menu-battles-of-1815", byName("scenario-menu-battles-of-1815")},
         {"choose-difficulty-level",

@@ -1,6 +1,6 @@
-// The combined new-game screen over the sample mod's pack (built in code: the sample mod does not
-// use the window): its rows, the level and side boxes as radio buttons, playing the choice, and
-// the run through the pack one scenario after another.
+// The combined new-game screen over the sample mod's pack (its controls built in code): its rows,
+// the level and side boxes as radio buttons, each side's briefing, playing the choice, and the run
+// through the pack one scenario after another.
 #include "wincontrollers/ScenarioChoiceControllers.h"
 
 #include "session/Game.h"
@@ -99,6 +99,42 @@ TEST_F(CombinedNewGameTest, PlayStartsTheBattleWithTheOtherSideToTheComputer)
     ASSERT_GE(details.sideEntityIds().size(), 2u);
     const uint32_t first = details.sideEntityIds()[0];
     EXPECT_NE(game->players().getLocalPlayer(), first) << "neither box: the second side is the player's";
+}
+
+// Each side box shows that side's own briefing, and the battle is played as the side chosen.
+TEST_F(CombinedNewGameTest, TheChosenSideIsPlayedWithItsOwnBriefing)
+{
+    open();
+    const staticmodel::ScenarioDetails details(pack->scenarioPath(0), game->mod().getCampaignList());
+    const std::vector<uint32_t>& sides = details.sideEntityIds();
+    ASSERT_GE(sides.size(), 2u);
+    ASSERT_NE(details.description(sides[0]), details.description(sides[1])) << "the sample gives each side its own";
+    const auto shown = [&] { return std::string(menuui::findChildText(root, "missionDescription")->getString()); };
+    EXPECT_EQ(shown(), details.description(sides[0])) << "the first side is chosen when the screen opens";
+    EXPECT_TRUE(run("selectSide(1);"));
+    EXPECT_TRUE(selected("check-side-1"));
+    EXPECT_EQ(shown(), details.description(sides[1]));
+    EXPECT_TRUE(run("selectSide(0);"));
+    EXPECT_EQ(shown(), details.description(sides[0]));
+    EXPECT_TRUE(run("selectSide(1); play();"));
+    ASSERT_TRUE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->players().getLocalPlayer(), sides[1]);
+}
+
+// The rows' titles are in the mod's general font, whose name already holds its folder, and the
+// highlight lies among the rows, behind them, so that it scrolls with them.
+TEST_F(CombinedNewGameTest, TheRowsTakeTheModsFontAndTheHighlightMovesWithThem)
+{
+    open();
+    ASSERT_FALSE(screen->rows().empty());
+    EXPECT_EQ(menuui::findChildText(screen->rows()[0], "label")->getFontName(), game->mod().getGeneralUIFont());
+    auto* highlight = menuui::findChildImageView(root, "selectedHighlight");
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_EQ(highlight->getParent(), list->getInnerContainer());
+    EXPECT_LT(highlight->getLocalZOrder(), screen->rows()[0]->getLocalZOrder());
+    EXPECT_EQ(list->getItems().size(), pack->scenarioCount()) << "the highlight is not one of the rows";
+    EXPECT_TRUE(run("selectScenario(1);"));
+    EXPECT_FLOAT_EQ(highlight->getPositionY(), screen->rows()[1]->getPositionY());
 }
 
 // The settings never ask for the unattended run ("auto-start-next-scenario" reads false), so the
