@@ -269,18 +269,18 @@ struct TitleHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TitleHandl
 
 components::AIDifficulty level(int32_t value) { return static_cast<components::AIDifficulty>(value); }
 
-// The highlight is placed in the rows' own space and scrolls with them: it goes into the list's
-// inner container, behind the rows, without becoming one of the list's items.
-void moveBehindRows(ax::ui::ImageView& highlight, ax::ui::ListView& list)
+// The highlight goes into the chosen row, behind its title, so that it stands and scrolls with
+// the row wherever the list lays its rows out: at the row's x less a row height, at its y.
+void highlightRow(ax::ui::ImageView& highlight, ax::Node& row, float rowHeight)
 {
-    ax::Node* inner = list.getInnerContainer();
-    if (highlight.getParent() == inner)
-        return;
-    highlight.retain();
-    highlight.removeFromParent();
-    inner->addChild(&highlight, -1);
-    highlight.release();
+    if (highlight.getParent() != &row) {
+        highlight.retain();
+        highlight.removeFromParent();
+        row.addChild(&highlight, 5);
+        highlight.release();
+    }
     highlight.setAnchorPoint(ax::Vec2::ZERO);
+    highlight.setPosition(ax::Vec2(-rowHeight, 0.0f));
 }
 
 // Sets `text` in `label`, wrapped to the scroll view's width and scrolled to its top.
@@ -386,11 +386,9 @@ CombinedNewGameController::CombinedNewGameController(ax::Node* root, const stati
             static_cast<float>(listSize > 0 ? listSize : mod.integerSetting()), mod.getGeneralUIFontColour()};
         m_rowHeight = std::round(style.fontSize * 1.8f);
         m_rows = addScenarioRows(*m_list, *m_pack, style, [this](uint32_t row) { selectScenario(row); });
-        if (m_highlight != nullptr && !m_rows.empty()) {
+        if (m_highlight != nullptr && !m_rows.empty())
             m_highlight->setContentSize(
                 ax::Size(m_list->getContentSize().width + m_rowHeight, m_rowHeight * 1.1f));
-            combinednewgame::moveBehindRows(*m_highlight, *m_list);
-        }
         selectScenario(0);
         changeDifficultyLevel(1);
     }
@@ -492,7 +490,7 @@ void CombinedNewGameController::selectScenario(uint32_t row)
         m_title->setString(details.title());
     ax::ui::Widget* shown = row < m_rows.size() ? m_rows[row] : nullptr;
     if (m_highlight != nullptr && shown != nullptr)
-        m_highlight->setPosition(ax::Vec2(shown->getPosition().x - m_rowHeight, shown->getPosition().y));
+        combinednewgame::highlightRow(*m_highlight, *shown, m_rowHeight);
     if (m_side0 != nullptr && m_side1 != nullptr) {
         const std::vector<uint32_t>& sides = details.sideEntityIds();
         if (sides.size() >= 2) {

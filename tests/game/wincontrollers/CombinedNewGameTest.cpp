@@ -122,19 +122,26 @@ TEST_F(CombinedNewGameTest, TheChosenSideIsPlayedWithItsOwnBriefing)
 }
 
 // The rows' titles are in the mod's general font, whose name already holds its folder, and the
-// highlight lies among the rows, behind them, so that it scrolls with them.
-TEST_F(CombinedNewGameTest, TheRowsTakeTheModsFontAndTheHighlightMovesWithThem)
+// highlight stands in the chosen row, behind its title, so that it moves with the row.
+TEST_F(CombinedNewGameTest, TheRowsTakeTheModsFontAndTheHighlightMovesWithTheChosenRow)
 {
     open();
-    ASSERT_FALSE(screen->rows().empty());
+    ASSERT_GE(screen->rows().size(), 2u);
     EXPECT_EQ(menuui::findChildText(screen->rows()[0], "label")->getFontName(), game->mod().getGeneralUIFont());
     auto* highlight = menuui::findChildImageView(root, "selectedHighlight");
     ASSERT_NE(highlight, nullptr);
-    EXPECT_EQ(highlight->getParent(), list->getInnerContainer());
-    EXPECT_LT(highlight->getLocalZOrder(), screen->rows()[0]->getLocalZOrder());
+    for (const uint32_t row : {0u, 1u}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(run("selectScenario(" + std::to_string(row) + ");"));
+        ax::ui::Widget* chosen = screen->rows()[row];
+        ASSERT_EQ(highlight->getParent(), chosen);
+        EXPECT_LT(highlight->getLocalZOrder(), menuui::findChildText(chosen, "label")->getLocalZOrder());
+        const ax::Vec2 corner = highlight->convertToWorldSpace(ax::Vec2::ZERO);
+        const ax::Vec2 rowCorner = chosen->convertToWorldSpace(ax::Vec2::ZERO);
+        EXPECT_FLOAT_EQ(corner.y, rowCorner.y);
+        EXPECT_LT(corner.x, rowCorner.x);
+    }
     EXPECT_EQ(list->getItems().size(), pack->scenarioCount()) << "the highlight is not one of the rows";
-    EXPECT_TRUE(run("selectScenario(1);"));
-    EXPECT_FLOAT_EQ(highlight->getPositionY(), screen->rows()[1]->getPositionY());
 }
 
 // The settings never ask for the unattended run ("auto-start-next-scenario" reads false), so the
