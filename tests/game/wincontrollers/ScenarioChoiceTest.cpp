@@ -10,6 +10,7 @@
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SideSpec.h"
 #include "ui/ImageView.h"
+#include "ui/Scale9Sprite.h"
 
 #include "ControllerScene.h"
 
