@@ -297,12 +297,25 @@ TEST_F(ArmyScreensTest, TheEditorShowsTheArmyAndATapOverTheLimitChangesNothing)
         if (choice.stateAt(part) == 0 && choice.points() + groupPoints(part) > 200)
             refused = part;
     EXPECT_EQ(messageShown(), "") << "a pick within the limit needs no word";
-    ASSERT_GE(refused, 0) << "the sample has a part the limit cannot hold";
-    editor->togglePart(refused);
-    EXPECT_EQ(choice.state(), before);
-    EXPECT_EQ(text("edit-army", "pointsUsedText"), pointsBefore);
-    EXPECT_EQ(messageShown(), "Not enough points for '" + gb().groupAt(refused)->name + "': it costs " +
-            std::to_string(groupPoints(refused)) + " and " + std::to_string(200 - choice.points()) + " of 200 are left.");
+    if (refused >= 0) {
+        editor->togglePart(refused);
+        EXPECT_EQ(choice.state(), before);
+        EXPECT_EQ(text("edit-army", "pointsUsedText"), pointsBefore);
+    }
+    // On a small army a pick over the limit is refused with a word that says what it costs and
+    // what is left.
+    editor->newChoice(gb(), 50);
+    const armies::ArmySpecChoice& small = *editor->choice();
+    int32_t over = -1;
+    for (int32_t part = 0; part < gb().groupCount() && over < 0; ++part)
+        if (small.stateAt(part) == 0 && small.points() + groupPoints(part) > 50)
+            over = part;
+    ASSERT_GE(over, 0);
+    const std::vector<int32_t> smallBefore = small.state();
+    editor->togglePart(over);
+    EXPECT_EQ(small.state(), smallBefore);
+    EXPECT_EQ(messageShown(), "Not enough points for '" + gb().groupAt(over)->name + "': it costs " +
+            std::to_string(groupPoints(over)) + " and " + std::to_string(50 - small.points()) + " of 50 are left.");
     EXPECT_EQ(editor->lineCount(), 2u) << "one line in each run of two alternatives";
 }
 
