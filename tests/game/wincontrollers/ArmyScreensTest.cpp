@@ -302,6 +302,7 @@ TEST_F(ArmyScreensTest, TheEditorShowsTheArmyAndATapOverTheLimitChangesNothing)
         EXPECT_EQ(choice.state(), before);
         EXPECT_EQ(text("edit-army", "pointsUsedText"), pointsBefore);
     }
+    EXPECT_EQ(editor->lineCount(), 2u) << "one line in each run of two alternatives";
     // On a small army a pick over the limit is refused with a word that says what it costs and
     // what is left.
     editor->newChoice(gb(), 50);
@@ -316,7 +317,6 @@ TEST_F(ArmyScreensTest, TheEditorShowsTheArmyAndATapOverTheLimitChangesNothing)
     EXPECT_EQ(small.state(), smallBefore);
     EXPECT_EQ(messageShown(), "Not enough points for '" + gb().groupAt(over)->name + "': it costs " +
             std::to_string(groupPoints(over)) + " and " + std::to_string(50 - small.points()) + " of 50 are left.");
-    EXPECT_EQ(editor->lineCount(), 2u) << "one line in each run of two alternatives";
 }
 
 // Every column of the editor's rows has a head: a text between the rows and the army's title, over
