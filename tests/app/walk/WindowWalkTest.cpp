@@ -547,6 +547,9 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     expectShown("the army editor");
     ASSERT_TRUE(click("edit-army", "saveArmyButton",
         [&] { return !windows().isOpen("edit-army") && windows().isOpen("armies-list"); }));
+    // The word that the army is saved, over the list.
+    ASSERT_TRUE(windows().isOpen("message"));
+    ASSERT_TRUE(clickClosing("message", "okButton"));
     ASSERT_TRUE(clickTo("armies-list", "useArmyButton", "armies-play"));
     expectShown("the army's ways to play");
     ASSERT_TRUE(clickTo("armies-play", "playAIButton", "choose-ai-army"));
