@@ -33,6 +33,8 @@ public:
     gameui::CameraHandler& camera() { return *m_camera; }
     gameui::EventLogView& eventLog() { return *m_eventLog; }
     gameui::DeploymentView& deployment() { return *m_deployment; }
+    // The unit pictures, which the unit information window and the force choice show too.
+    gameui::HelpUnitImages& helpImages() { return *m_helpImages; }
     // The camera the map draws through.
     ax::Camera& mapCamera() { return *m_mapCamera; }
 

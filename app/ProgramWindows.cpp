@@ -6,6 +6,7 @@
 #include "base/Layer.h"
 #include "base/Node.h"
 #include "base/Scene.h"
+#include "gameui/HelpUnitImages.h"
 #include "gameui/InGameKeyBindings.h"
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
@@ -179,6 +180,7 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     controllerServices.keyHandler = m_keys.get();
     controllerServices.inGameBindings = m_inGameBindings.get();
     controllerServices.configurableKeys = &m_inGameKeys;
+    controllerServices.helpImages = &m_battle->helpImages();
     m_factory = std::make_unique<wincontrollers::WindowControllerFactory>(controllerServices);
     m_manager->setWindowControllerFactory(*m_factory);
     m_console = std::make_unique<menuui::CommandInterface>(*consoleLayer, game.scriptMethods(), game.commands(), *m_keys,

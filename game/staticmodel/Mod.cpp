@@ -180,6 +180,7 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
     hitPointsFont_ = "fonts/" + requireString(root, "hitpointsfont");
     hitPointsFontSize_ = scaledSize(requireUint(root, "hitpointsfontsize"), hitPointsFontScale);
     generalUIFontSize_ = scaledSize(vdl::utils::readJsonInt(root, "generaluifontsize", 32), generalUIScale);
+    generalUIScale_ = generalUIScale > 0.0f ? generalUIScale : 1.0f;
     scenarioListFontSize_ = static_cast<int32_t>(optionalUint(root, "scenariolistfontsize", static_cast<uint32_t>(generalUIFontSize_)));
 
     // The simple switches, in the table's order.

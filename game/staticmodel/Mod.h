@@ -149,6 +149,9 @@ public:
     int32_t getHitPointsFontSize() const { return hitPointsFontSize_; }
     // The scaled general UI font size.
     int32_t integerSetting() const { return generalUIFontSize_; }
+    // The general UI font size in the layouts' design points: the screens keep one design size on
+    // every display, so texts they build in code take the size before the display's scale.
+    float generalUIFontPoints() const { return static_cast<float>(generalUIFontSize_) / generalUIScale_; }
     int32_t getScenarioListFontSize() const { return scenarioListFontSize_; }
 
     // ---- Presentation ----
@@ -233,6 +236,7 @@ private:
     std::string hitPointsFont_;
     int32_t hitPointsFontSize_ = 0;
     int32_t generalUIFontSize_ = 32;
+    float generalUIScale_ = 1.0f;
     int32_t scenarioListFontSize_ = 32;
     int32_t maxHealthBarValue_ = 0;
     int32_t healthBarBorderSize_ = 0;

@@ -81,7 +81,7 @@ void AboutController::sysInfo()
         logger_log(LOGGER_WARNING, "AboutController: can't run sysInfo: %s", error.c_str());
     const std::string text = m_logHistory != nullptr ? m_logHistory->infoText() : std::string();
     ax::ui::Text* label = ax::ui::Text::createWithText(text, m_mod.getGeneralUIFont(),
-                                                       static_cast<float>(m_mod.integerSetting()));
+                                                       m_mod.generalUIFontPoints());
 
     ax::ui::ImageView* background = nullptr;
     for (ax::Node* child : m_root->getChildren()) {

@@ -94,7 +94,15 @@ ChooseArmyBuilderScenarioController::ChooseArmyBuilderScenarioController(ax::Nod
     m_highlight = menuui::findChildImageViewOrWarn(root, "selectedBackground", kContext);
     if (m_highlight == nullptr)
         return;
-    const std::vector<armies::ArmyBuilderScenarioType>& all = m_types.all();
+    // Only the kinds some data pack has a map of: a kind without one could not be played.
+    const staticmodel::DataPackList packs;
+    for (const armies::ArmyBuilderScenarioType& type : m_types.all()) {
+        std::vector<std::string> maps;
+        staticmodel::scanScenarioFolders(packs, maps, type.dir);
+        if (!maps.empty())
+            m_offered.push_back(type);
+    }
+    const std::vector<armies::ArmyBuilderScenarioType>& all = m_offered;
     m_rows.list = menuui::findChildListViewOrWarn(root, "listScenario", kContext);
     m_description = menuui::findChildTextOrWarn(root, "lblDesc", kContext);
     m_rows.model = m_rows.list != nullptr ? menuui::findChildLayoutOrWarn(m_rows.list, "entry0", kContext) : nullptr;
@@ -133,7 +141,7 @@ void ChooseArmyBuilderScenarioController::updateSelection()
 {
     if (m_rows.list == nullptr || m_highlight == nullptr)
         return;
-    const std::vector<armies::ArmyBuilderScenarioType>& all = m_types.all();
+    const std::vector<armies::ArmyBuilderScenarioType>& all = m_offered;
     if (m_selectedIndex < 0 || m_selectedIndex >= static_cast<int32_t>(m_rows.rows.size()) ||
         m_selectedIndex >= static_cast<int32_t>(all.size()))
         return;
@@ -180,7 +188,7 @@ bool ChooseArmyBuilderScenarioController::mouseScrolled(const ax::Vec2& point, c
 
 void ChooseArmyBuilderScenarioController::confirmScenarioChoice()
 {
-    const std::vector<armies::ArmyBuilderScenarioType>& all = m_types.all();
+    const std::vector<armies::ArmyBuilderScenarioType>& all = m_offered;
     if (m_selectedIndex < 0 || m_selectedIndex >= static_cast<int32_t>(all.size())) {
         // With no kind of scenario there is nothing to pass on.
         logger_log(LOGGER_WARNING, "ChooseArmyBuilderScenario: no scenario type to confirm");
@@ -226,7 +234,13 @@ void ChooseMapController::setup(const std::vector<armies::PlayerChoice>& choices
     m_description = menuui::findChildTextOrWarn(m_root, "lblDesc", kContext);
     m_size = menuui::findChildTextOrWarn(m_root, "lblSize", kContext);
     m_rows.model = m_rows.list != nullptr ? menuui::findChildLayoutOrWarn(m_rows.list, "entry0", kContext) : nullptr;
-    armybuilderscenario::layRows(m_rows, m_mapEntries.size(), [this](size_t i) { return m_mapEntries[i]; },
+    // Each row names its map by the scenario's title; the entry (pack and folder) when it has none.
+    armybuilderscenario::layRows(m_rows, m_mapEntries.size(),
+        [this](size_t i) {
+            const std::string folder = staticmodel::ScenarioLocator(m_packs).scenarioFolder(m_mapEntries[i], m_scenarioType);
+            const std::string title = staticmodel::ScenarioDetails(folder + "state.json", m_campaigns).title();
+            return title.empty() ? m_mapEntries[i] : vdl::utils::translate(title.c_str());
+        },
         [this](int32_t index) { select(index); });
     if (m_rows.list != nullptr && m_rows.model != nullptr)
         m_highlight->setContentSize(ax::Size(m_rows.list->getContentSize().width, m_rows.model->getContentSize().height));
@@ -291,7 +305,6 @@ void ChooseMapController::showPreview(const std::string& entry, const std::strin
         const float scale = m_frames.getScale();
         const ax::Size size = m_preview->getContentSize();
         border->setContentSize(ax::Size(size.width * scale + 10.0f, size.height * scale + 10.0f));
-        border->setScale(scale);
     }
 }
 

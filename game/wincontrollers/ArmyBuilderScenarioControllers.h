@@ -5,6 +5,7 @@
 // are issued from the multiplayer window.
 #pragma once
 
+#include "armies/ArmyBuilderScenarioList.h"
 #include "armies/ArmySession.h"
 #include "menuui/WindowController.h"
 #include "staticmodel/DataPackList.h"
@@ -49,6 +50,8 @@ private:
 
     ax::Node* m_root;
     armies::ArmyBuilderScenarioList& m_types;
+    // The kinds of m_types that have a map, in m_types' order: the rows.
+    std::vector<armies::ArmyBuilderScenarioType> m_offered;
     menuui::WindowManager& m_windows;
     std::vector<armies::PlayerChoice> m_playerChoices;
     bool m_challengeMode = false;

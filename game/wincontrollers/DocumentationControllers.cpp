@@ -2,6 +2,7 @@
 
 #include "menuui/UILookup.h"
 #include "scripting/CommandManager.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -256,6 +257,22 @@ HowToController::HowToController(ax::Node* root, scripting::CommandManager& comm
 {
     commands.registerCommand("howToPrevious", [this] { howToPrevious(); }, "", this);
     commands.registerCommand("howToNext", [this] { howToNext(); }, "", this);
+    m_pages = menuui::findChildPageView(m_root, "Portal");
+    m_previous = menuui::findChildButton(m_root, "previousButton");
+    m_next = menuui::findChildButton(m_root, "nextButton");
+    update(0.0f);
+}
+
+void HowToController::update(float)
+{
+    if (m_pages == nullptr)
+        return;
+    const int64_t current = m_pages->getCurrentPageIndex();
+    const auto pages = static_cast<int64_t>(m_pages->getItems().size());
+    if (m_previous != nullptr)
+        m_previous->setEnabled(current > 0);
+    if (m_next != nullptr)
+        m_next->setEnabled(current + 1 < pages);
 }
 
 HowToController::~HowToController() = default;

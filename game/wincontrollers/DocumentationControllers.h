@@ -59,11 +59,17 @@ public:
     ~HowToController() override;
 
     ax::Node* getRootNode() override { return m_root; }
+    // Keeps "previousButton" and "nextButton" enabled only where they turn a page, whichever way
+    // the page was reached (a button or a swipe).
+    void update(float dt) override;
     void howToPrevious();
     void howToNext();
 
 private:
     ax::Node* m_root;
+    ax::ui::PageView* m_pages = nullptr;
+    ax::ui::Button* m_previous = nullptr;
+    ax::ui::Button* m_next = nullptr;
 };
 
 } // namespace wincontrollers

@@ -8,6 +8,7 @@
 #include "components/BlueprintManager.h"
 #include "components/QualityComponent.h"
 #include "components/SelectableComponent.h"
+#include "menuui/MessageWindows.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
@@ -15,6 +16,7 @@
 #include "staticmodel/Presentation.h"
 #include "staticmodel/SymbolLayout.h"
 #include "utils/Log.h"
+#include "utils/MessageCatalogue.h"
 #include "wincontrollers/ArmiesListController.h"
 #include "wincontrollers/ArmyScreens.h"
 #include "wincontrollers/UnitInfoController.h"
@@ -27,6 +29,8 @@
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "utils/Strings.h"
+
+#include <fmt/printf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +154,9 @@ void EditArmyController::saveArmy()
     m_windows.showWindowClosingOthers(staticmodel::window::kArmiesList);
     if (auto* list = m_windows.getController<ArmiesListController>("armies-list"))
         list->refreshAndSync();
+    if (m_choice != nullptr)
+        MessageController::showMessage(
+            m_windows, fmt::sprintf(vdl::utils::translate("'%s' is saved."), m_choice->name()));
 }
 
 bool EditArmyController::inRun(int32_t part) const
@@ -391,8 +398,18 @@ void EditArmyController::togglePart(int32_t part)
 {
     if (m_choice == nullptr)
         return;
+    const bool picking = m_choice->stateAt(part) == 0;
+    const std::vector<int32_t> before = m_choice->state();
     m_choice->toggle(part);
     updatePoints();
+    // A pick that changed nothing went over the limit: say so rather than leave the tap unanswered.
+    const armies::ArmySpecGroup* group = m_choice->spec().groupAt(part);
+    if (picking && group != nullptr && m_choice->state() == before) {
+        const int32_t left = m_choice->maxPointsSize() - m_choice->points();
+        MessageController::showMessage(m_windows,
+            fmt::sprintf(vdl::utils::translate("Not enough points for '%s': it costs %d and %d of %d are left."),
+                group->name, group->points, std::max(left, 0), m_choice->maxPointsSize()));
+    }
 }
 
 void EditArmyController::updatePoints()

@@ -89,21 +89,19 @@ KeyboardSettingsController::KeyboardSettingsController(ax::Node* root, scripting
 
     m_typeKeyPanel->setVisible(false);
 
-    const auto fs = static_cast<float>(mod.integerSetting());
+    // In design points: the window keeps its design size on every display.
+    const float fs = mod.generalUIFontPoints();
     const float width = m_shortcutList->getContentSize().width;
     const float rowH = nearest(fs * 1.8f);
-    const float colW = nearest(width * 0.2f);
-    const float pad = nearest((rowH - fs) * 0.5f);
+    m_fontSize = fs;
+    m_pad = nearest((rowH - fs) * 0.5f);
     const std::string& font = mod.getGeneralUIFont(); // already under "fonts/"
     const ax::Color3B colour = mod.getGeneralUIFontColour();
 
     for (size_t r = 0; r < m_keys.size(); ++r) {
         ax::ui::Text* primary = shortcutTextWidget(font, fs, colour);
-        primary->setPosition(ax::Vec2(4.0f * pad, pad));
         ax::ui::Text* alternate = shortcutTextWidget(font, fs, colour);
-        alternate->setPosition(ax::Vec2(4.0f * pad + colW, pad));
         for (ax::ui::Text* text : {primary, alternate}) {
-            text->setTextAreaSize(ax::Size(colW, fs));
             text->setTextHorizontalAlignment(ax::TextHAlignment::CENTER);
             text->setTextVerticalAlignment(ax::TextVAlignment::CENTER);
         }
@@ -112,14 +110,11 @@ KeyboardSettingsController::KeyboardSettingsController(ax::Node* root, scripting
 
         ax::ui::Text* description = shortcutTextWidget(font, fs, colour);
         description->setString(m_keys[r].name);
-        description->setPosition(ax::Vec2(4.0f * pad + 2.0f * colW, pad));
-        // To the row's end: a description as wide as the row less the two key columns would run
-        // past it by the indent.
-        description->setTextAreaSize(ax::Size(width - 4.0f * pad - 2.0f * colW, fs));
         description->setName("label");
         description->setLocalZOrder(10);
         description->setTextVerticalAlignment(ax::TextVAlignment::CENTER);
         description->setTextHorizontalAlignment(ax::TextHAlignment::LEFT);
+        m_descriptions.push_back(description);
 
         ax::ui::Layout* row = ax::ui::Layout::create();
         row->setContentSize(ax::Size(width, rowH));
@@ -183,6 +178,35 @@ void KeyboardSettingsController::refreshShortcutTexts()
             keyboardsettingscontroller::bracketed(m_keyNames, m_bindings.keyForDescription(&m_keys[i], KeySet::Primary)));
         m_alternateTexts[i]->setString(keyboardsettingscontroller::bracketed(
             m_keyNames, m_bindings.keyForDescription(&m_keys[i], KeySet::Alternate)));
+    }
+    layOutColumns();
+}
+
+void KeyboardSettingsController::layOutColumns()
+{
+    using keyboardsettingscontroller::nearest;
+    if (m_shortcutList == nullptr)
+        return;
+    const float width = m_shortcutList->getContentSize().width;
+    // A key column is a fifth of the list, wider when a key's name needs it: names are never
+    // broken, and the description starts one inset after the last key column.
+    float keyWidth = nearest(width * 0.2f);
+    for (const std::vector<ax::ui::Text*>* column : {&m_primaryTexts, &m_alternateTexts}) {
+        for (ax::ui::Text* text : *column)
+            keyWidth = std::max(keyWidth, std::ceil(text->getAutoRenderSize().width) + 2.0f * m_pad);
+    }
+    const float indent = 4.0f * m_pad;
+    const float descriptionX = indent + 2.0f * keyWidth + m_pad;
+    const float descriptionWidth = std::max(width - descriptionX - m_pad, 0.0f);
+    for (size_t i = 0; i < m_primaryTexts.size(); ++i) {
+        m_primaryTexts[i]->setTextAreaSize(ax::Size(keyWidth, m_fontSize));
+        m_primaryTexts[i]->setPosition(ax::Vec2(indent, m_pad));
+        m_alternateTexts[i]->setTextAreaSize(ax::Size(keyWidth, m_fontSize));
+        m_alternateTexts[i]->setPosition(ax::Vec2(indent + keyWidth, m_pad));
+    }
+    for (ax::ui::Text* description : m_descriptions) {
+        description->setTextAreaSize(ax::Size(descriptionWidth, m_fontSize));
+        description->setPosition(ax::Vec2(descriptionX, m_pad));
     }
 }
 

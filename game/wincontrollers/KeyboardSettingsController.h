@@ -48,6 +48,8 @@ public:
 
 private:
     void refreshShortcutTexts();
+    // Places the three columns of every row: key columns as wide as the widest key name needs.
+    void layOutColumns();
     // Sets to "none" every binding of another entry (and of the pending one) that is `code`.
     void clearConflicts(int32_t code);
     void onSliderEvent(int eventType);
@@ -66,6 +68,9 @@ private:
     const vdl::utils::ConfigurableKey* m_pending = nullptr;
     std::vector<ax::ui::Text*> m_primaryTexts;
     std::vector<ax::ui::Text*> m_alternateTexts;
+    std::vector<ax::ui::Text*> m_descriptions;
+    float m_fontSize = 0.0f;
+    float m_pad = 0.0f;
     ax::ui::Slider* m_slider = nullptr;
 };
 

@@ -166,15 +166,19 @@ void SingleWindowChooseScenarioController::selectScenario(const std::string& nam
         ax::ui::Button* button = menuui::findChildButton(m_root, "btnScenario" + std::to_string(n));
         if (button == nullptr)
             continue;
+        const staticmodel::PackScenario* scenario = m_pack->scenarioAt(static_cast<size_t>(n - 1));
+        const std::string other = scenario != nullptr ? m_pack->scenarioPathOf(*scenario) : std::string();
+        const bool playable = n == chosen || (!other.empty() && scenariochoice::resourceExists(other));
+        // A button with no scenario behind it is drawn and kept as one that cannot be pressed; the
+        // chosen one stays drawn pressed (enabling shows the normal face whatever the highlight).
+        button->setHighlighted(false);
+        button->setEnabled(playable);
         button->setHighlighted(n == chosen);
         ax::ui::Text* caption = menuui::findChildText(m_root, "textBtn" + std::to_string(n));
         if (caption == nullptr)
             continue;
-        const staticmodel::PackScenario* scenario = m_pack->scenarioAt(static_cast<size_t>(n - 1));
-        const std::string other = scenario != nullptr ? m_pack->scenarioPathOf(*scenario) : std::string();
         caption->setString(n == chosen ? details.title()
-                : !other.empty() && scenariochoice::resourceExists(other)
-                ? staticmodel::ScenarioDetails(other, m_mod.getCampaignList()).title()
+                : playable ? staticmodel::ScenarioDetails(other, m_mod.getCampaignList()).title()
                 : std::string(vdl::utils::translate("COMING SOON...")));
     }
 }
@@ -265,6 +269,36 @@ struct TitleHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TitleHandl
 
 components::AIDifficulty level(int32_t value) { return static_cast<components::AIDifficulty>(value); }
 
+// The highlight goes into the chosen row, behind its title, so that it stands and scrolls with
+// the row wherever the list lays its rows out: at the row's x less a row height, at its y.
+void highlightRow(ax::ui::ImageView& highlight, ax::Node& row, float rowHeight)
+{
+    if (highlight.getParent() != &row) {
+        highlight.retain();
+        highlight.removeFromParent();
+        row.addChild(&highlight, 5);
+        highlight.release();
+    }
+    highlight.setAnchorPoint(ax::Vec2::ZERO);
+    highlight.setPosition(ax::Vec2(-rowHeight, 0.0f));
+}
+
+// Sets `text` in `label`, wrapped to the scroll view's width and scrolled to its top.
+void showScrolledText(ax::ui::Text& label, ax::ui::ScrollView* view, const std::string& text)
+{
+    if (view == nullptr) {
+        label.setString(text);
+        return;
+    }
+    const ax::Size size = view->getContentSize();
+    label.setTextAreaSize(ax::Size(size.width, 0.0f));
+    label.setString(text);
+    const float height = std::max(label.getContentSize().height, size.height);
+    label.setTextAreaSize(ax::Size(size.width, height));
+    view->setInnerContainerSize(ax::Size(size.width, height));
+    view->jumpToTop();
+}
+
 } // namespace combinednewgame
 
 std::string scenarioTitle(const std::string& statePath)
@@ -348,7 +382,7 @@ CombinedNewGameController::CombinedNewGameController(ax::Node* root, const stati
 
     if (m_pack != nullptr && m_list != nullptr) {
         const int32_t listSize = mod.getScenarioListFontSize();
-        const ScenarioRowStyle style{"fonts/" + mod.getGeneralUIFont(),
+        const ScenarioRowStyle style{mod.getGeneralUIFont(),
             static_cast<float>(listSize > 0 ? listSize : mod.integerSetting()), mod.getGeneralUIFontColour()};
         m_rowHeight = std::round(style.fontSize * 1.8f);
         m_rows = addScenarioRows(*m_list, *m_pack, style, [this](uint32_t row) { selectScenario(row); });
@@ -447,23 +481,16 @@ void CombinedNewGameController::selectScenario(uint32_t row)
         return;
     m_selected = row;
     const staticmodel::ScenarioDetails details(m_pack->scenarioPath(row), m_mod.getCampaignList());
-    const std::string description = details.defaultDescription();
-    if (m_descriptionView != nullptr) {
-        const ax::Size view = m_descriptionView->getContentSize();
-        m_description->setTextAreaSize(ax::Size(view.width, 0.0f));
-        m_description->setString(description);
-        const float height = std::max(m_description->getContentSize().height, view.height);
-        m_description->setTextAreaSize(ax::Size(view.width, height));
-        m_descriptionView->setInnerContainerSize(ax::Size(view.width, height));
-        m_descriptionView->jumpToTop();
-    } else {
-        m_description->setString(description);
-    }
+    combinednewgame::showScrolledText(*m_description, m_descriptionView, details.defaultDescription());
+    // Each side's own briefing, shown when the side is chosen.
+    m_sideDescriptions.clear();
+    for (size_t k = 0; k < 2 && k < details.sideEntityIds().size(); ++k)
+        m_sideDescriptions.push_back(details.description(details.sideEntityIds()[k]));
     if (m_title != nullptr)
         m_title->setString(details.title());
     ax::ui::Widget* shown = row < m_rows.size() ? m_rows[row] : nullptr;
     if (m_highlight != nullptr && shown != nullptr)
-        m_highlight->setPosition(ax::Vec2(shown->getPosition().x - m_rowHeight, shown->getPosition().y));
+        combinednewgame::highlightRow(*m_highlight, *shown, m_rowHeight);
     if (m_side0 != nullptr && m_side1 != nullptr) {
         const std::vector<uint32_t>& sides = details.sideEntityIds();
         if (sides.size() >= 2) {
@@ -502,6 +529,8 @@ void CombinedNewGameController::selectSide(uint32_t side)
         return;
     m_side0->setSelected(side == 0);
     m_side1->setSelected(side == 1);
+    if (m_description != nullptr && side < m_sideDescriptions.size())
+        combinednewgame::showScrolledText(*m_description, m_descriptionView, m_sideDescriptions[side]);
 }
 
 void CombinedNewGameController::play()

@@ -77,6 +77,8 @@ private:
     std::optional<size_t> m_selected;
     float m_rowHeight = 0.0f;
     std::vector<ax::ui::Widget*> m_rows;
+    // The briefings of the scenario's first two sides, in side order.
+    std::vector<std::string> m_sideDescriptions;
     int32_t m_playTimer = -1;
     ax::ui::ListView* m_list;
     ax::ui::Text* m_description;

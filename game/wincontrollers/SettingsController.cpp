@@ -21,7 +21,7 @@ struct TextureSize {
 
 constexpr std::array<TextureSize, 3> kTextureSizes = {{
     {"high", "HD", "hd-enabled"},
-    {"auto", "auto", "auto"},
+    {"auto", "Auto", "auto"},
     {"standard", "SD", "sd"},
 }};
 constexpr std::array<const char*, 4> kSpeedTitles = {"Slow", "Standard", "Fast", "Fast 4X"};

@@ -81,7 +81,7 @@ TestScenarioController::TestScenarioController(ax::Node* root, core::Session& ga
     , m_clock(clock ? std::move(clock) : Clock(testscenario::steadyMilliseconds))
     , m_executableFolder(vdl::utils::getExecutableDirectory())
     , m_folder(m_executableFolder + "data/scenarios-test/")
-    , m_font("fonts/" + mod.getGeneralUIFont())
+    , m_font(mod.getGeneralUIFont())
     , m_fontSize(std::round(static_cast<float>(std::min(mod.integerSetting(), mod.getHitPointsFontSize())) * 1.2f))
 {
     const float width = root->getContentSize().width;

@@ -246,8 +246,9 @@ const Row kRows[] = {
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,
             bool) -> std::unique_ptr<WindowController> {
             core::Game& game = services.game;
+            // Without pictures: its slots do not yet fit the unit pictures to their size.
             return std::make_unique<ChooseForceController>(root, game.commands(), services.windows,
-                game.fixedArmies(), game.blueprints(), game.config(), game.timer(), services.helpImages);
+                game.fixedArmies(), game.blueprints(), game.config(), game.timer(), nullptr);
         }},
     // 23
     {{"choose-scenario", nullptr, nullptr}, false,

@@ -30,8 +30,8 @@ struct WindowControllerServices {
     menuui::KeyHandler* keyHandler = nullptr;
     vdl::utils::KeyDescriptions* inGameBindings = nullptr;
     const std::vector<vdl::utils::ConfigurableKey>* configurableKeys = nullptr;
-    // Optional: the unit pictures of the force choice (hidden without them) and of the unit
-    // information window (left as the layout has them).
+    // Optional: the unit pictures of the unit information window (left as the layout has them
+    // without them).
     const logic::HelpImageSource* helpImages = nullptr;
     // Optional: the in-game interface the map overlay hands its input to; without it the overlay
     // gets the standard controller.

@@ -352,7 +352,7 @@ TEST_F(ScreenWalkTest, FromTheStartMenuThroughABattleToTheScoreScreen)
     const std::string quatreBras = "data-packs/core/scenarios/standard/quatre-bras/state.json";
     EXPECT_TRUE(windows().isOpen("start-menu"));
 
-    press("showWindow(\"choose-scenario\");"); // the start menu's new-game button
+    press("showWindow(\"choose-scenario\");"); // the scenario choice of one window, then the level and briefing
     auto* choice = windows().getController<wincontrollers::SingleWindowChooseScenarioController>("choose-scenario");
     ASSERT_NE(choice, nullptr);
     ASSERT_NE(choice->selected(), nullptr) << "the first scenario is chosen when the window opens";

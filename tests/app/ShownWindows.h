@@ -144,7 +144,10 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
                 windows.showWindowClosingOthers("start-menu");
                 wincontrollers::MessageController::showMessage(windows, "The saved game could not be read.");
             }},
+        // The one-window scenario choice before the combined one: both register "selectScenario",
+        // and the window opening runs its own while the other is still open.
         {"choose-scenario", byName("choose-scenario")},
+        {"new-game", byName("new-game")},
         {"scenario-menu-battles-of-1815", byName("scenario-menu-battles-of-1815")},
         {"choose-difficulty-level",
             [](menuui::WindowManager& windows, core::Game&) {

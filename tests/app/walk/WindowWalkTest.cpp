@@ -352,9 +352,10 @@ protected:
         expectShown("the start menu after a battle");
     }
     // From a briefing to the battle, past the objectives window that opens it.
-    void playFromBriefing()
+    // Plays from the last screen before a battle ("scenario-briefing" or "new-game").
+    void playFrom(const std::string& screen)
     {
-        ASSERT_TRUE(click("scenario-briefing", "playButton", [&] { return windows().isOpen("objectives"); }));
+        ASSERT_TRUE(click(screen, "playButton", [&] { return windows().isOpen("objectives"); }));
         expectShown("the objectives at the battle's start");
         EXPECT_NE(text("objectives", "objective0"), "");
         ASSERT_TRUE(clickClosing("objectives", "continueButton"));
@@ -478,18 +479,14 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     ASSERT_TRUE(clickClosing("how-to-overlay", "backButton"));
     ASSERT_TRUE(clickClosing("documentation", "backButton"));
 
-    // A new game to a battle.
-    ASSERT_TRUE(clickTo("start-menu", "newGameButton", "choose-scenario"));
-    expectShown("the scenario choice");
-    EXPECT_EQ(text("choose-scenario", "textBtn2"), "Ligny");
-    ASSERT_TRUE(click("choose-scenario", "btnScenario2", [&] { return text("choose-scenario", "textScenarioTitle") == "Ligny"; }));
-    ASSERT_TRUE(click("choose-scenario", "btnScenario1",
-        [&] { return text("choose-scenario", "textScenarioTitle") == "Quatre Bras"; }));
-    ASSERT_TRUE(clickTo("choose-scenario", "playButton", "choose-difficulty-level"));
-    expectShown("the level choice");
-    ASSERT_TRUE(clickTo("choose-difficulty-level", "standardButton", "scenario-briefing"));
-    expectShown("the briefing");
-    playFromBriefing();
+    // A new game to a battle: each side box shows that side's briefing; the first side is played.
+    ASSERT_TRUE(clickTo("start-menu", "newGameButton", "new-game"));
+    expectShown("the new game");
+    EXPECT_EQ(text("new-game", "missionTitle"), "Quatre Bras");
+    const std::string firstSides = text("new-game", "missionDescription");
+    ASSERT_TRUE(click("new-game", "check-side-1", [&] { return text("new-game", "missionDescription") != firstSides; }));
+    ASSERT_TRUE(click("new-game", "check-side-0", [&] { return text("new-game", "missionDescription") == firstSides; }));
+    playFrom("new-game");
 
     // The map's objectives button, where its picture is drawn, and back to the map.
     ASSERT_TRUE(clickTo("map-overlay", "objectivesButton", "objectives"));
@@ -541,7 +538,7 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     expectShown("the campaign's menu");
     ASSERT_TRUE(clickTo("campaign-menu-1815", "scenarioButton1", "choose-difficulty-level"));
     ASSERT_TRUE(clickTo("choose-difficulty-level", "standardButton", "scenario-briefing"));
-    playFromBriefing();
+    playFrom("scenario-briefing");
     // Lost (as its script ends it), and on by the result's buttons and the ways back to the start
     // menu, each screen drawn.
     const uint32_t local = game().players().getLocalPlayer();
@@ -572,6 +569,9 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     expectShown("the army editor");
     ASSERT_TRUE(click("edit-army", "saveArmyButton",
         [&] { return !windows().isOpen("edit-army") && windows().isOpen("armies-list"); }));
+    // The word that the army is saved, over the list.
+    ASSERT_TRUE(windows().isOpen("message"));
+    ASSERT_TRUE(clickClosing("message", "okButton"));
     ASSERT_TRUE(clickTo("armies-list", "useArmyButton", "armies-play"));
     expectShown("the army's ways to play");
     ASSERT_TRUE(clickTo("armies-play", "playAIButton", "choose-ai-army"));

@@ -246,6 +246,7 @@ TEST(ModTest, AMinimalModBuildsWithDefaults)
     EXPECT_EQ(mod.getAncientCloseModifiers().get(30).description(), "Armour2");
     EXPECT_EQ(mod.getNapoleonicRangedModifiers().get(5).icon, "Elite");
     EXPECT_EQ(mod.integerSetting(), 64);
+    EXPECT_FLOAT_EQ(mod.generalUIFontPoints(), 32.0f) << "the size the screens' design points take";
     EXPECT_EQ(mod.getScenarioListFontSize(), 64);
     EXPECT_EQ(mod.getMaxHealthBarValue(), 0);
     EXPECT_EQ(mod.getOverlayButtonsTexture(), "core-ingame");

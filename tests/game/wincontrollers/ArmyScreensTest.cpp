@@ -296,12 +296,27 @@ TEST_F(ArmyScreensTest, TheEditorShowsTheArmyAndATapOverTheLimitChangesNothing)
     for (int32_t part = 0; part < gb().groupCount() && refused < 0; ++part)
         if (choice.stateAt(part) == 0 && choice.points() + groupPoints(part) > 200)
             refused = part;
+    EXPECT_EQ(messageShown(), "") << "a pick within the limit needs no word";
     if (refused >= 0) {
         editor->togglePart(refused);
         EXPECT_EQ(choice.state(), before);
         EXPECT_EQ(text("edit-army", "pointsUsedText"), pointsBefore);
     }
     EXPECT_EQ(editor->lineCount(), 2u) << "one line in each run of two alternatives";
+    // On a small army a pick over the limit is refused with a word that says what it costs and
+    // what is left.
+    editor->newChoice(gb(), 50);
+    const armies::ArmySpecChoice& small = *editor->choice();
+    int32_t over = -1;
+    for (int32_t part = 0; part < gb().groupCount() && over < 0; ++part)
+        if (small.stateAt(part) == 0 && small.points() + groupPoints(part) > 50)
+            over = part;
+    ASSERT_GE(over, 0);
+    const std::vector<int32_t> smallBefore = small.state();
+    editor->togglePart(over);
+    EXPECT_EQ(small.state(), smallBefore);
+    EXPECT_EQ(messageShown(), "Not enough points for '" + gb().groupAt(over)->name + "': it costs " +
+            std::to_string(groupPoints(over)) + " and " + std::to_string(50 - small.points()) + " of 50 are left.");
 }
 
 // Every column of the editor's rows has a head: a text between the rows and the army's title, over
@@ -364,6 +379,7 @@ TEST_F(ArmyScreensTest, SavingWritesTheFileAndReturnsToTheList)
     EXPECT_EQ(editor->choice()->name(), "Wellington's Army 1");
     run("saveArmy();");
     EXPECT_TRUE(armyExists("Wellington's Army 1"));
+    EXPECT_EQ(messageShown(), "'Wellington's Army 1' is saved.");
     auto* list = windows->getController<ArmiesListController>("armies-list");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->names(), (std::vector<std::string>{"Wellington's Army 1"}));
@@ -472,17 +488,19 @@ TEST_F(ArmyScreensTest, ScenarioKindThenMapStartsTheGameWithTheChoices)
     writeArmy("Guard", "napoleonic/gb", 100, {1, 1, 0, 0, 0, 2, 0, 0, 0});
     auto* scenarios = open<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario");
     ASSERT_NE(scenarios, nullptr);
-    ASSERT_EQ(scenarios->rows().rows.size(), 2u);
+    // The sample's "Rearguard" has no map in any data pack: only the kind that can be played is offered.
+    ASSERT_EQ(scenarios->rows().rows.size(), 1u);
+    EXPECT_EQ(menuui::findChildText(scenarios->rows().rows[0], "lblTitle")->getString(), "Meeting Engagement");
     EXPECT_EQ(text("choose-army-builder-scenario", "lblDesc"), "Two armies march onto the field at the same time.");
     scenarios->select(1);
-    EXPECT_EQ(text("choose-army-builder-scenario", "lblDesc"),
-        "Delay the pursuit until the rest of the army has crossed the river.");
-    scenarios->select(0);
+    EXPECT_EQ(scenarios->selectedIndex(), 0);
     scenarios->setPlayerChoices({{"Guard", "", 100}, {"", "napoleonic/fr", 100}});
     run("confirmScenarioChoice();");
     auto* maps = windows->getController<ChooseMapController>("choose-map");
     ASSERT_NE(maps, nullptr);
     EXPECT_EQ(maps->mapEntries(), (std::vector<std::string>{"core/crossroads"}));
+    ASSERT_EQ(maps->rows().rows.size(), 1u);
+    EXPECT_EQ(menuui::findChildText(maps->rows().rows[0], "lblTitle")->getString(), "Crossroads") << "the map's name";
     EXPECT_EQ(maps->playerChoices().size(), 2u);
     EXPECT_FALSE(text("choose-map", "lblSize").empty());
     run("confirmMapChoice();");

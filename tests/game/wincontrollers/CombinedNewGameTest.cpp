@@ -1,6 +1,6 @@
-// The combined new-game screen over the sample mod's pack (built in code: the sample mod does not
-// use the window): its rows, the level and side boxes as radio buttons, playing the choice, and
-// the run through the pack one scenario after another.
+// The combined new-game screen over the sample mod's pack (its controls built in code): its rows,
+// the level and side boxes as radio buttons, each side's briefing, playing the choice, and the run
+// through the pack one scenario after another.
 #include "wincontrollers/ScenarioChoiceControllers.h"
 
 #include "core/session/Game.h"
@@ -99,6 +99,49 @@ TEST_F(CombinedNewGameTest, PlayStartsTheBattleWithTheOtherSideToTheComputer)
     ASSERT_GE(details.sideEntityIds().size(), 2u);
     const uint32_t first = details.sideEntityIds()[0];
     EXPECT_NE(game->players().getLocalPlayer(), first) << "neither box: the second side is the player's";
+}
+
+// Each side box shows that side's own briefing, and the battle is played as the side chosen.
+TEST_F(CombinedNewGameTest, TheChosenSideIsPlayedWithItsOwnBriefing)
+{
+    open();
+    const staticmodel::ScenarioDetails details(pack->scenarioPath(0), game->mod().getCampaignList());
+    const std::vector<uint32_t>& sides = details.sideEntityIds();
+    ASSERT_GE(sides.size(), 2u);
+    ASSERT_NE(details.description(sides[0]), details.description(sides[1])) << "the sample gives each side its own";
+    const auto shown = [&] { return std::string(menuui::findChildText(root, "missionDescription")->getString()); };
+    EXPECT_EQ(shown(), details.description(sides[0])) << "the first side is chosen when the screen opens";
+    EXPECT_TRUE(run("selectSide(1);"));
+    EXPECT_TRUE(selected("check-side-1"));
+    EXPECT_EQ(shown(), details.description(sides[1]));
+    EXPECT_TRUE(run("selectSide(0);"));
+    EXPECT_EQ(shown(), details.description(sides[0]));
+    EXPECT_TRUE(run("selectSide(1); play();"));
+    ASSERT_TRUE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->players().getLocalPlayer(), sides[1]);
+}
+
+// The rows' titles are in the mod's general font, whose name already holds its folder, and the
+// highlight stands in the chosen row, behind its title, so that it moves with the row.
+TEST_F(CombinedNewGameTest, TheRowsTakeTheModsFontAndTheHighlightMovesWithTheChosenRow)
+{
+    open();
+    ASSERT_GE(screen->rows().size(), 2u);
+    EXPECT_EQ(menuui::findChildText(screen->rows()[0], "label")->getFontName(), game->mod().getGeneralUIFont());
+    auto* highlight = menuui::findChildImageView(root, "selectedHighlight");
+    ASSERT_NE(highlight, nullptr);
+    for (const uint32_t row : {0u, 1u}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(run("selectScenario(" + std::to_string(row) + ");"));
+        ax::ui::Widget* chosen = screen->rows()[row];
+        ASSERT_EQ(highlight->getParent(), chosen);
+        EXPECT_LT(highlight->getLocalZOrder(), menuui::findChildText(chosen, "label")->getLocalZOrder());
+        const ax::Vec2 corner = highlight->convertToWorldSpace(ax::Vec2::ZERO);
+        const ax::Vec2 rowCorner = chosen->convertToWorldSpace(ax::Vec2::ZERO);
+        EXPECT_FLOAT_EQ(corner.y, rowCorner.y);
+        EXPECT_LT(corner.x, rowCorner.x);
+    }
+    EXPECT_EQ(list->getItems().size(), pack->scenarioCount()) << "the highlight is not one of the rows";
 }
 
 // The settings never ask for the unattended run ("auto-start-next-scenario" reads false), so the

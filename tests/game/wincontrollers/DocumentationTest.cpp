@@ -2,6 +2,7 @@
 // jump and the wheel, and the how-to pages.
 #include "wincontrollers/DocumentationControllers.h"
 
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/PageView.h"
 
@@ -152,20 +153,34 @@ TEST_F(DocumentationTest, TheHowToPages)
         page->setContentSize(ax::Size(200.0f, 100.0f));
         pages->addPage(page);
     }
+    auto* previous = add<ax::ui::Button>("previousButton");
+    auto* next = add<ax::ui::Button>("nextButton");
     auto howTo = openController<wincontrollers::HowToController>(root, game->commands());
-    // The page view scrolls to a page over its updates.
+    // The page view scrolls to a page over its updates; the screen follows each frame.
     const auto page = [&](const std::string& commands) {
         run(commands);
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 30; ++i) {
             pages->update(0.1f);
+            howTo->update(0.1f);
+        }
         return pages->getCurrentPageIndex();
     };
     pages->setCurrentPageIndex(0);
-    EXPECT_EQ(page("howToPrevious();"), 0);
-    EXPECT_EQ(page("howToNext();"), 1);
-    EXPECT_EQ(page("howToNext();"), 2);
-    EXPECT_EQ(page("howToNext();"), 2) << "past the last page nothing changes";
-    EXPECT_EQ(page("howToPrevious();"), 1);
+    // Each button is enabled exactly where it turns a page.
+    struct Step {
+        const char* command;
+        int64_t page;
+        bool previousEnabled;
+        bool nextEnabled;
+    };
+    const Step steps[] = {{"howToPrevious();", 0, false, true}, {"howToNext();", 1, true, true},
+        {"howToNext();", 2, true, false}, {"howToNext();", 2, true, false}, {"howToPrevious();", 1, true, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_EQ(page(step.command), step.page);
+        EXPECT_EQ(previous->isEnabled(), step.previousEnabled);
+        EXPECT_EQ(next->isEnabled(), step.nextEnabled);
+    }
 }
 
 } // namespace documentationtest

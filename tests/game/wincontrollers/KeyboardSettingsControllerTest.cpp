@@ -102,6 +102,39 @@ TEST_F(KeyboardSettingsControllerTest, EveryTextOfARowStaysInsideTheRow)
     }
 }
 
+// A key's name is never broken over two lines, on a list too narrow for it in a fifth of its width
+// as after a rebinding to a long name, and the description starts after a gap.
+TEST_F(KeyboardSettingsControllerTest, KeyNamesStayWholeWithAGapBeforeTheDescription)
+{
+    list->setContentSize(ax::Size(500.0f, 1000.0f));
+    config().setString("bind-ingame-alternate Menu", "ctrl + backspace");
+    open();
+    const auto check = [&] {
+        for (ax::ui::Widget* row : list->getItems()) {
+            auto* primary = dynamic_cast<ax::ui::Text*>(row->getChildren().at(0));
+            auto* alternate = dynamic_cast<ax::ui::Text*>(row->getChildren().at(1));
+            auto* description = dynamic_cast<ax::ui::Text*>(row->getChildByName("label"));
+            ASSERT_TRUE(primary != nullptr && alternate != nullptr && description != nullptr);
+            SCOPED_TRACE(std::string(description->getString()));
+            for (ax::ui::Text* key : {primary, alternate}) {
+                EXPECT_LE(key->getAutoRenderSize().width, key->getContentSize().width) << key->getString();
+                EXPECT_LE(key->getAutoRenderSize().height, key->getFontSize() * 1.5f) << "one line: " << key->getString();
+            }
+            EXPECT_LE(primary->getPositionX() + primary->getContentSize().width, alternate->getPositionX());
+            EXPECT_LT(alternate->getPositionX() + alternate->getContentSize().width, description->getPositionX());
+        }
+    };
+    check();
+    EXPECT_EQ(controller->alternateText(1), "[ctrl + backspace]");
+    EXPECT_EQ(controller->alternateText(3), "[up arrow]");
+    // A rebinding lays the columns out again for the names it brings.
+    tapRow(2);
+    handler.keyPressed(kF1);
+    EXPECT_EQ(controller->primaryText(2), "[f1]");
+    EXPECT_EQ(controller->alternateText(2), "[space]");
+    check();
+}
+
 TEST_F(KeyboardSettingsControllerTest, RebindingToAnotherEntrysAlternate)
 {
     config().setString("bind-ingame-alternate Menu", "f1");

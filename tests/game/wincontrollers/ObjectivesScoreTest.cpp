@@ -18,6 +18,7 @@
 #include "staticmodel/SideSpec.h"
 
 #include "CampaignScene.h"
+#include "SampleLayouts.h"
 
 namespace objectivesscoretest {
 
@@ -53,6 +54,7 @@ protected:
         writePlainWindow("map-overlay");
         writePlainWindow("start-menu");
         writePlainWindow("choose-scenario");
+        writeLayout("new-game", wincontrollerstest::sampleLayoutXml("new-game"));
     }
     void start(std::set<uint32_t> computerSides = {2})
     {
@@ -172,11 +174,13 @@ TEST_F(ObjectivesScoreTest, AWonGameOpensTheVictoryScoreWindowWhichClosesItOnCon
     const staticmodel::ScenarioPack* pack = score->scenarioPack();
     EXPECT_TRUE(run("scoreScreenContinue();"));
     EXPECT_FALSE(game->session().isScenarioLoaded()) << "leaving the score window closes the battle";
-    ASSERT_TRUE(windows->isOpen("choose-scenario"));
+    // The sample mod's new game is its combined window, which lists the first pack.
+    ASSERT_TRUE(windows->isOpen("new-game"));
+    EXPECT_FALSE(windows->isOpen("choose-scenario"));
     EXPECT_FALSE(windows->isOpen("score-screen-victory"));
-    auto* choice = windows->getController<wincontrollers::SingleWindowChooseScenarioController>("choose-scenario");
+    auto* choice = windows->getController<wincontrollers::CombinedNewGameController>("new-game");
     ASSERT_NE(choice, nullptr);
-    EXPECT_EQ(choice->currentPack(), pack) << "the choice opens on the finished scenario's pack";
+    EXPECT_EQ(choice->rows().size(), pack->scenarioCount());
 }
 
 // "View map" on the score window of a lost battle: the battle's own window with its map, from

@@ -10,6 +10,7 @@
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SideSpec.h"
 #include "ui/ImageView.h"
+#include "ui/Scale9Sprite.h"
 
 #include "ControllerScene.h"
 
@@ -72,7 +73,7 @@ TEST_F(ScenarioChoiceTest, TheFirstScenarioIsChosenAsTheWindowOpens)
     EXPECT_FALSE(text("textFactionEnemy").empty());
     // Button n stands for the pack's scenario n, whatever its folder is named: the chosen first
     // one is highlighted, the pack's others are captioned with their titles, and the buttons
-    // past the pack's end are coming.
+    // past the pack's end are coming and cannot be pressed.
     for (int n = 1; n <= 6; ++n) {
         const staticmodel::PackScenario* scenario = pack->scenarioAt(static_cast<size_t>(n - 1));
         const std::string caption = scenario != nullptr
@@ -80,12 +81,19 @@ TEST_F(ScenarioChoiceTest, TheFirstScenarioIsChosenAsTheWindowOpens)
             : "COMING SOON...";
         EXPECT_EQ(text("textBtn" + std::to_string(n)), caption) << n;
         EXPECT_EQ(button(n)->isHighlighted(), n == 1) << n;
+        EXPECT_EQ(button(n)->isEnabled(), scenario != nullptr) << n;
     }
     EXPECT_EQ(text("textBtn2"), "Ligny");
     EXPECT_TRUE(run("selectScenario(\"ligny/state.json\");"));
     EXPECT_FALSE(button(1)->isHighlighted());
     EXPECT_TRUE(button(2)->isHighlighted());
+    EXPECT_TRUE(button(1)->isEnabled());
     EXPECT_EQ(text("textBtn1"), "Quatre Bras");
+    EXPECT_TRUE(run("selectScenario(\"quatre-bras/state.json\"); selectScenario(\"quatre-bras/state.json\");"));
+    EXPECT_TRUE(button(1)->isHighlighted());
+    // The chosen button shows its pressed face, the others do not.
+    EXPECT_TRUE(button(1)->getRendererClicked()->isVisible());
+    EXPECT_FALSE(button(2)->getRendererClicked()->isVisible());
 }
 
 TEST_F(ScenarioChoiceTest, AMissingScenarioChangesNothingAndTheLastPackStays)

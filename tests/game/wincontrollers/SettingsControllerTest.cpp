@@ -45,7 +45,7 @@ TEST_F(SettingsControllerTest, ShowsTheSettingsAndHidesTheOtherWindowsButtons)
     EXPECT_FALSE(box("check-music-enabled")->isSelected());
     EXPECT_TRUE(box("check-unlock-all-scenarios")->isSelected());
     EXPECT_FALSE(box("check-confirm-end-turn-enabled")->isSelected());
-    EXPECT_EQ(sizeButton->getTitleText(), "auto");
+    EXPECT_EQ(sizeButton->getTitleText(), "Auto");
     EXPECT_EQ(speedButton->getTitleText(), "Fast 4X");
     EXPECT_EQ(detailButton->getTitleText(), "Standard"); // default 1
     EXPECT_FALSE(graphics[0]->isSelected());
@@ -73,7 +73,7 @@ TEST_F(SettingsControllerTest, GraphicsSizeStepsThroughItsThreeValues)
         const char* written;
         const char* title; // empty: nothing happens
     };
-    const Case cases[] = {{"high", "auto", "auto"}, {"auto", "standard", "SD"}, {"standard", "high", "HD"},
+    const Case cases[] = {{"high", "auto", "Auto"}, {"auto", "standard", "SD"}, {"standard", "high", "HD"},
                           {"ultra", "ultra", ""}};
     for (const Case& c : cases) {
         config().setString("texture-res", c.stored);
@@ -138,8 +138,8 @@ TEST_F(SettingsControllerTest, TheGraphicsButtonAndBoxesShowTheSameSize)
         const char* title;
         size_t box;
     };
-    const Step steps[] = {{"changeGraphicsSize();", "auto", 1}, {"changeGraphicsSize();", "SD", 2},
-        {"graphicsCheckBox(0);", "HD", 0}, {"graphicsCheckBox(1);", "auto", 1}, {"changeGraphicsSize();", "SD", 2}};
+    const Step steps[] = {{"changeGraphicsSize();", "Auto", 1}, {"changeGraphicsSize();", "SD", 2},
+        {"graphicsCheckBox(0);", "HD", 0}, {"graphicsCheckBox(1);", "Auto", 1}, {"changeGraphicsSize();", "SD", 2}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command);
         ASSERT_TRUE(run(step.command));

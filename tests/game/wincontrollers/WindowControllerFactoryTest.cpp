@@ -132,7 +132,7 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         {"unit-info", typeid(UnitInfoController)},
         {"how-to-overlay", typeid(HowToController)},
         {"choose-scenario", typeid(SingleWindowChooseScenarioController)},
-        {"new-game", typeid(StandardWindowController)}, // the sample mod does not use it
+        {"new-game", typeid(CombinedNewGameController)}, // the sample mod sets "usesCombinedNewGameWindow"
         {"documentation", typeid(DocumentationController)},
         {"rules-movement", typeid(DocumentationController)},
         {"message-small", typeid(StandardWindowController)},
