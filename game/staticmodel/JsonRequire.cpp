@@ -55,12 +55,18 @@ const rapidjson::Value& requireObjectMember(const rapidjson::Value& object, cons
     return value;
 }
 
-float requireNumber(const rapidjson::Value& object, const char* key)
+double requireGameNumber(const rapidjson::Value& value, const char* key)
 {
-    const auto& value = requireMember(object, key);
     if (!value.IsNumber())
         fail(value, key, "is not a number");
-    return static_cast<float>(value.GetDouble());
+    if (!isGameNumber(value.GetDouble()))
+        fail(value, key, "is out of range (-16777216 to 16777216)");
+    return value.GetDouble();
+}
+
+float requireNumber(const rapidjson::Value& object, const char* key)
+{
+    return static_cast<float>(requireGameNumber(requireMember(object, key), key));
 }
 
 uint32_t requireUint(const rapidjson::Value& object, const char* key)
@@ -68,7 +74,7 @@ uint32_t requireUint(const rapidjson::Value& object, const char* key)
     const auto& value = requireMember(object, key);
     if (!value.IsUint())
         fail(value, key, "is not an unsigned integer");
-    return value.GetUint();
+    return static_cast<uint32_t>(requireGameNumber(value, key));
 }
 
 int32_t requireInt(const rapidjson::Value& object, const char* key)
@@ -76,7 +82,7 @@ int32_t requireInt(const rapidjson::Value& object, const char* key)
     const auto& value = requireMember(object, key);
     if (!value.IsInt())
         fail(value, key, "is not an integer");
-    return value.GetInt();
+    return static_cast<int32_t>(requireGameNumber(value, key));
 }
 
 bool requireBool(const rapidjson::Value& object, const char* key)
