@@ -28,9 +28,8 @@ const keyed::Table<ActionPointsComponent>& ActionPointsComponent::keys()
          .wrongValue = {.onString = keyed::report("Did not expect String here")},
          .valueWithoutKey = &kWithoutKey},
         {
-            keyed::field<&C::side>("s").anyValue(),
-            // Points are only ever counted down, never converted: any count is safe, all ones means none.
-            keyed::field<&C::points>("p").anyValue().onUint(&readPoints),
+            keyed::field<&C::side>("s"),
+            keyed::field<&C::points>("p").onUint(&readPoints),
             keyed::field<&C::income>("i"),
             keyed::field<&C::incomeLost>("l"),
             keyed::field<&C::scenarioPoints>("sp"),

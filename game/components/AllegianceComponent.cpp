@@ -50,7 +50,7 @@ const keyed::Table<AllegianceComponent>& AllegianceComponent::keys()
          .wrongValue = {.onBool = keyed::report("Did not expect Bool here"),
              .onUint = keyed::report("Did not expect Uint here")}},
         {
-            keyed::field<&C::side>("s").anyValue().onString(&readSideName),
+            keyed::field<&C::side>("s").onString(&readSideName),
             keyed::lookup<&C::sideSpec, staticmodel::SideSpec>("n", &findByDisplayName, &displayNameOf)
                 .unknown(keyed::ignore())
                 .writeWhen(When::NotEmpty),

@@ -11,8 +11,6 @@ void CameraComponentFactory::write(const Component& component, vdl::utils::JsonW
 
 bool CameraComponentFactory::onDouble(double value)
 {
-    if (!takesNumber(value, "Camera"))
-        return false;
     m_component = std::make_unique<CameraComponent>();
     m_component->value = static_cast<float>(value);
     popHandler();

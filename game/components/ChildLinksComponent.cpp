@@ -62,7 +62,7 @@ const keyed::Table<ChildLink>& ChildLink::keys()
     static const keyed::Table<ChildLink> table{
         {.unknownKey = keyed::ignore(), .wrongValue = kWrongValue},
         {
-            keyed::field<&ChildLink::entity>("e").anyValue().onString(
+            keyed::field<&ChildLink::entity>("e").onString(
                 [](const keyed::Key<ChildLink>&, keyed::ReadContext&, ChildLink& link, std::string_view text) {
                     if (text == "none")
                         link.entity = 0xFFFFFFFFu;
@@ -107,13 +107,13 @@ const keyed::Table<ChildLinksComponent>& ChildLinksComponent::keys()
                 .writeWhen(When::NotDefault),
             keyed::field<&C::transport>("tr").oneIsTrue(keyed::One::Exactly).writeWhen(When::NotDefault),
             keyed::field<&C::lmou>("lmou").oneIsTrue(keyed::One::Exactly).writeWhen(When::NotDefault),
-            keyed::field<&C::linked>("lc").anyValue().writeWhen(When::NotDefault),
+            keyed::field<&C::linked>("lc").writeWhen(When::NotDefault),
             keyed::field<&C::cv>("cv").writeWhen(When::NotDefault),
             keyed::lookup<&C::transporter>("trs", &findTransporter, &transporterName)
                 .unknown(keyed::ignore())
                 .writeWhen(When::NotDefault),
             keyed::field<&C::dropOff>("do").writeWhen(When::NotDefault),
-            keyed::field<&C::leader>("leader").anyValue().writeWhen(When::NotDefault),
+            keyed::field<&C::leader>("leader").writeWhen(When::NotDefault),
         }};
     return table;
 }

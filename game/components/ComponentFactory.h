@@ -13,7 +13,6 @@
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "staticmodel/Forward.h"
-#include "staticmodel/JsonRequire.h"
 #include "utils/JsonHandler.h"
 
 #include <memory>
@@ -57,12 +56,6 @@ public:
     // The World of the scenario being read, and its end.
     virtual void setContext(const staticmodel::World& world) {}
     virtual void clearContext() {}
-
-    // Whether `value` lies from `low` to `high` (by default, any game number); outside, reports
-    // it as the value of `key` for the refusal the caller returns next. Every number a component
-    // reads passes here.
-    bool takesNumber(double value, const char* key, double low = -staticmodel::kLargestNumber,
-        double high = staticmodel::kLargestNumber);
 };
 
 } // namespace components

@@ -2,7 +2,7 @@
 //
 // The array must hold exactly N numbers: a short array would leave coordinates undefined and a
 // long one has nowhere to go, so both are reported and stop the read. Each number (integer or
-// double, a game number) is narrowed to a 32-bit float; the writer writes each float widened to double.
+// double) is narrowed to a 32-bit float; the writer writes each float widened to double.
 #pragma once
 
 #include "components/ComponentFactory.h"
@@ -72,10 +72,6 @@ private:
     {
         if (m_count >= N) {
             reportError("More than " + std::to_string(N) + " numbers");
-            m_inArray = false;
-            return false;
-        }
-        if (!takesNumber(value, componentTypeName(C::kType))) {
             m_inArray = false;
             return false;
         }

@@ -116,7 +116,8 @@ bool InventoryComponentFactory::take(int64_t value)
         m_name.clear();
         return false;
     }
-    if (!takesNumber(static_cast<double>(value), m_name.c_str())) {
+    if (value > std::numeric_limits<int32_t>::max()) {
+        reportError("Quantity " + std::to_string(value) + " of '" + m_name + "' is out of range");
         m_name.clear();
         return false;
     }

@@ -65,8 +65,6 @@ private:
     friend class KeyedFactoryBase;
 
     const KeyBase* current() const;
-    // Reports a number outside the pending key's bounds; true when it was.
-    bool outOfBounds(ReadContext& context, double value) const;
     bool readNumber(ReadContext& context, void* target, double value, Refusal ValueRefusals::*kind, detail::Event event);
     bool finish(ReadContext& context, Read read, Refusal ValueRefusals::*kind, detail::Event event, std::string_view text);
     bool refuseInArray(ReadContext& context, std::string_view value);

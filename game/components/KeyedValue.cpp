@@ -671,18 +671,10 @@ bool KeyedReaderBase::readBool(ReadContext& context, void* target, bool value)
         &ValueRefusals::onBool, detail::Event::Bool, value ? "true" : "false");
 }
 
-bool KeyedReaderBase::outOfBounds(ReadContext& context, double value) const
-{
-    const KeyBase* key = current();
-    return key != nullptr && key->bounded && !context.factory<ComponentFactory>().takesNumber(value, key->name, key->lowest, key->highest);
-}
-
 bool KeyedReaderBase::readUint(ReadContext& context, void* target, uint32_t value)
 {
     if (m_inArray || m_table.messages().integers == Integers::AsDoubles)
         return readNumber(context, target, static_cast<double>(value), &ValueRefusals::onUint, detail::Event::Uint);
-    if (outOfBounds(context, static_cast<double>(value)))
-        return false;
     const KeyBase* key = current();
     return finish(context, key && key->readUint ? key->readUint(*key, context, target, value) : Read::Refuse,
         &ValueRefusals::onUint, detail::Event::Uint, std::to_string(value));
@@ -692,8 +684,6 @@ bool KeyedReaderBase::readInt(ReadContext& context, void* target, int32_t value)
 {
     if (m_inArray || m_table.messages().integers == Integers::AsDoubles)
         return readNumber(context, target, static_cast<double>(value), &ValueRefusals::onInt, detail::Event::Int);
-    if (outOfBounds(context, static_cast<double>(value)))
-        return false;
     const KeyBase* key = current();
     return finish(context, key && key->readInt ? key->readInt(*key, context, target, value) : Read::Refuse,
         &ValueRefusals::onInt, detail::Event::Int, std::to_string(value));
@@ -737,13 +727,9 @@ bool KeyedReaderBase::readNumber(
             context.report(std::string("Too many numbers in '") + key.name + "'");
             return false;
         }
-        if (outOfBounds(context, value))
-            return false;
         const Read read = key.readElement(key, context, target, m_count++, value);
         return read != Read::Stop;
     }
-    if (outOfBounds(context, value))
-        return false;
     const KeyBase* key = current();
     return finish(context, key && key->readDouble ? key->readDouble(*key, context, target, value) : Read::Refuse,
         kind, event, detail::numberText(value));
@@ -898,15 +884,3 @@ bool KeyedFactoryBase::onEndArray(uint32_t elementCount)
 }
 
 } // namespace components::keyed
-
-namespace components {
-
-bool ComponentFactory::takesNumber(double value, const char* key, double low, double high)
-{
-    if (value >= low && value <= high)
-        return true;
-    reportError(fmt::format("Number {} is out of range for '{}' ({} to {})", value, key, low, high));
-    return false;
-}
-
-} // namespace components

@@ -40,7 +40,6 @@
 
 #include "base/Vec3.h"
 #include "components/KeyedFactory.h"
-#include "staticmodel/JsonRequire.h"
 #include "staticmodel/NameTable.h"
 #include "utils/JsonWriter.h"
 #include "utils/StringPool.h"
@@ -118,12 +117,6 @@ struct KeyBase {
     double tolerance = 0.0;
     Plain plain = Plain::None; // `same` is a plain comparison of the member
 
-    // The numbers the key takes (`field` bounds every number member; the readers refuse a number
-    // outside, naming the key). No bound: any number the member holds.
-    bool bounded = false;
-    double lowest = 0.0;
-    double highest = 0.0;
-
     // Options read by the member readers and writers.
     Round rounding = Round::None;
     One one = One::None;
@@ -159,9 +152,6 @@ struct KeyBase {
 };
 
 // ---- Conversions shared by the readers ----
-
-// The largest magnitude a number read into a component may have unless its key says otherwise.
-constexpr double kLargestNumber = staticmodel::kLargestNumber;
 
 // Nearest integer, halves to even (the default rounding mode), saturated to I's range.
 template <typename I>
@@ -376,20 +366,6 @@ struct Key : KeyBase {
         rounding = mode;
         return *this;
     }
-    // The key takes only numbers from `low` to `high`.
-    Key& within(double low, double high)
-    {
-        bounded = true;
-        lowest = low;
-        highest = high;
-        return *this;
-    }
-    // The key takes any number its member holds (identifiers, whose whole range has meaning).
-    Key& anyValue()
-    {
-        bounded = false;
-        return *this;
-    }
     // A bool member also takes numbers, true as given.
     Key& oneIsTrue(One mode)
     {
@@ -578,12 +554,6 @@ Key<detail::ClassOf<Member>> field(const char* name)
     case Kind::None:
         break;
     }
-    // An unsigned member's readers refuse negative numbers themselves, by kind.
-    if (key.kind == Kind::Integer && !key.isSigned)
-        key.within(-std::numeric_limits<double>::infinity(), kLargestNumber);
-    else if (key.kind == Kind::Float || key.kind == Kind::Double || key.kind == Kind::Integer || key.kind == Kind::Vec3 ||
-        key.kind == Kind::Floats)
-        key.within(-kLargestNumber, kLargestNumber);
     key.writesMember = true;
     key.same = &detail::sameMember;
     return key;

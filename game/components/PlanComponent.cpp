@@ -64,10 +64,8 @@ const keyed::Table<PlanComponent>& PlanComponent::keys()
             // The lead counts for equality too: a plan differing from its blueprint's only there is saved.
             keyed::field<&C::lead>("a").onInt(nullptr).onUint(&readUintIntoInt32<&C::lead>),
             keyed::custom<C>("p").writtenBy(&writePlanned).comparedBy(&samePlanned),
-            keyed::custom<C>("t").onInt(&readEntry<&PlannedHex::turn>).onUint(&readEntryUint<&PlannedHex::turn>)
-                .within(-keyed::kLargestNumber, keyed::kLargestNumber),
-            keyed::custom<C>("h").onInt(&readEntry<&PlannedHex::hex>).onUint(&readEntryUint<&PlannedHex::hex>)
-                .within(-keyed::kLargestNumber, keyed::kLargestNumber),
+            keyed::custom<C>("t").onInt(&readEntry<&PlannedHex::turn>).onUint(&readEntryUint<&PlannedHex::turn>),
+            keyed::custom<C>("h").onInt(&readEntry<&PlannedHex::hex>).onUint(&readEntryUint<&PlannedHex::hex>),
         }};
     return table;
 }

@@ -33,9 +33,9 @@ const keyed::Table<ProjectileComponent>& ProjectileComponent::keys()
         {.unknownKey = keyed::report("ProjectileComponent unrecognised key {}"),
          .wrongValue = {.onBool = keyed::silent(), .onUint = keyed::silent(), .onString = keyed::silent()}},
         {
-            keyed::field<&C::attacker>("a").anyValue(),
-            keyed::field<&C::ia>("ia").anyValue(),
-            keyed::field<&C::target>("t").anyValue(),
+            keyed::field<&C::attacker>("a"),
+            keyed::field<&C::ia>("ia"),
+            keyed::field<&C::target>("t"),
             keyed::lookup<&C::weapon, staticmodel::RangedWeaponSpec>("w", &findWeapon, &weaponName)
                 .unknown(keyed::ignore())
                 .writeWhen(keyed::When::NotDefault),

@@ -6,8 +6,6 @@ bool RemnantComponentFactory::onDouble(double value)
 {
     if (inObject())
         return KeyedFactory::onDouble(value);
-    if (!takesNumber(value, "c"))
-        return false;
     begin().countdown = static_cast<float>(value);
     return complete(true);
 }

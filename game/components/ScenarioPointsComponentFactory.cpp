@@ -11,8 +11,6 @@ bool ScenarioPointsComponentFactory::onUint(uint32_t value)
 {
     if (!inObject())
         return KeyedFactory::onUint(value);
-    if (!takesNumber(value, "v"))
-        return false;
     component().points = value;
     return true;
 }

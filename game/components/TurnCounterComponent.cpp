@@ -85,24 +85,23 @@ const keyed::Table<TurnCounterComponent>& TurnCounterComponent::keys()
          .valueWithoutKey = &withoutKey},
         {
             keyed::field<&C::gameTurn>("gt"),
-            keyed::field<&C::phasingSide>("ps").anyValue().onUint(&readPhasingSide),
-            // Signed and unsigned, but only the stages there are: the rules know no other.
-            keyed::named<&C::stage>("st", kStageNames).writtenAsNumber().onUint(&readStage).onInt(&readSignedStage)
-                .within(0, 2),
-            keyed::field<&C::winner>("wi").anyValue(),
+            keyed::field<&C::phasingSide>("ps").onUint(&readPhasingSide),
+            // A signed stage is taken too: whatever number is saved must load again.
+            keyed::named<&C::stage>("st", kStageNames).writtenAsNumber().onUint(&readStage).onInt(&readSignedStage),
+            keyed::field<&C::winner>("wi"),
             keyed::field<&C::sightRange>("sr").onUint(&readUnsignedSightRange).onInt(&readSightRange),
             keyed::field<&C::startFlag>("dls").oneIsTrue(One::Exactly).writeWhen(When::NotDefault),
             keyed::field<&C::ceasefire>("c").oneIsTrue(One::Exactly).onBool(nullptr).writtenAsOne()
                 .writeWhen(When::NotDefault),
             keyed::named<&C::dayNightCycle>("dnc", kDayNightCycleNames).numbersToo().writtenAsNumber()
-                .onInt(&readDayNightCycle).within(0, 3),
+                .onInt(&readDayNightCycle),
             // Negative percentages are read and written like any other: only exactly 0 is left out.
             keyed::field<&C::reservesPercentage>("rp").signedIntegers().writeWhen(When::NotDefault),
             keyed::field<&C::stepIndex>("si"),
             keyed::field<&C::deploymentPhase>("d").oneIsTrue(One::Exactly).onInt(&readNegativeAsNotOne).writtenAsOne()
                 .writeWhen(When::NotDefault),
             keyed::field<&C::deploymentPending>("ds").writeWhen(When::NotDefault),
-            keyed::field<&C::firstSide>("fs").anyValue(),
+            keyed::field<&C::firstSide>("fs"),
         }};
     return table;
 }

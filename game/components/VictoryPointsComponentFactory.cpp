@@ -4,9 +4,6 @@ namespace components {
 
 bool VictoryPointsComponentFactory::readBare(double value)
 {
-    // The bare number is the "v" key's value, and takes that key's numbers only.
-    if (!takesNumber(value, "v"))
-        return false;
     begin().value = static_cast<float>(value);
     return complete(true);
 }

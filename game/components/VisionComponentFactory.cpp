@@ -6,16 +6,12 @@ bool VisionComponentFactory::onInt(int32_t value)
 {
     if (inObject())
         return KeyedFactory::onUint(static_cast<uint32_t>(value));
-    if (!takesNumber(value, "r"))
-        return false;
     begin().r = value;
     return complete(true);
 }
 
 bool VisionComponentFactory::onUint(uint32_t value)
 {
-    if (!inObject() && !takesNumber(value, "r"))
-        return false;
     return onInt(static_cast<int32_t>(value));
 }
 

@@ -33,7 +33,6 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
-#include "state/PlayabilityCheck.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
@@ -140,7 +139,7 @@ EntityID Spawner::spawnNamed(const components::Blueprint* blueprint, EntityID id
     }
     const SearchArea searchArea = type == SpawnType::Script || type == SpawnType::Rule ||
             type == SpawnType::ScriptWithFlag ? SearchArea::Yes : SearchArea::No;
-    if (!findFreeHex(*blueprint, placement, searchArea, side, areaName, atGivenPosition)) {
+    if (!findFreeHex(*blueprint, placement, searchArea, side, areaName)) {
         logger_log(LOGGER_WARNING,
             "Failed to find spawning alternative hex for: %u, %s (This is not necessarily a bug, it might just be that the arrival area was too crowded.)",
             id, blueprint->name().c_str());
@@ -204,16 +203,14 @@ gamerules::MovementContext Spawner::movementContext(const components::Blueprint&
 }
 
 bool Spawner::findFreeHex(const components::Blueprint& blueprint, Placement& placement, SearchArea searchArea,
-    uint32_t side, std::string_view areaName, bool givenPosition)
+    uint32_t side, std::string_view areaName)
 {
     const auto* blueprintPosition = blueprint.component<components::PositionComponent>();
-    const bool placed = (blueprint.mask() & PlayabilityCheck::kPlacedComponents) != 0;
-    if (blueprint.mask() == 0 || (blueprintPosition == nullptr && !placed))
+    if (blueprint.mask() == 0 || blueprintPosition == nullptr)
         return true;
 
     // The arrival area's hexes without a unit, ascending.
     std::deque<int32_t> areaHexes;
-    bool positioned = givenPosition || blueprintPosition != nullptr;
     if (searchArea == SearchArea::Yes) {
         if (!areaName.empty()) {
             const staticmodel::Area* area = m_world != nullptr ? m_world->findArea(areaName) : nullptr;
@@ -229,18 +226,10 @@ bool Spawner::findFreeHex(const components::Blueprint& blueprint, Placement& pla
                 const staticmodel::Hex& first = *m_world->hexAt(areaHexes.front());
                 placement.position = pointOn(first, m_world->groundHeightAt(first.centre(), staticmodel::HeightScale::MapUnits));
                 areaHexes.pop_front();
-                positioned = true;
             }
-        } else if (blueprintPosition != nullptr) {
+        } else {
             placement.position = blueprintPosition->position;
         }
-    }
-    // A unit the rules place needs a point to start from: the given one, its own Position or a
-    // hex of its arrival area.
-    if (!positioned) {
-        logger_log(LOGGER_WARNING, "Spawner: can't place '%s': it has no Position and no arrival area with room; nothing spawned",
-            blueprint.name().c_str());
-        return false;
     }
 
     const staticmodel::Hex* start =
@@ -273,9 +262,8 @@ bool Spawner::searchRings(const components::Blueprint& blueprint, const staticmo
     const gamerules::MovementAbility& ability, const gamerules::MovementContext& context, Placement& placement)
 {
     // The unit keeps its blueprint's height above the ground.
-    const auto* own = blueprint.component<components::PositionComponent>();
-    const float lift = own == nullptr ? 0.0f
-        : own->position.z - m_world->groundHeightAt(ax::Vec2{own->position.x, own->position.y}, staticmodel::HeightScale::MapUnits);
+    const ax::Vec3& standard = blueprint.component<components::PositionComponent>()->position;
+    const float lift = standard.z - m_world->groundHeightAt(ax::Vec2{standard.x, standard.y}, staticmodel::HeightScale::MapUnits);
     const bool startOnEdge = onEdge(start);
 
     std::vector<bool> visited(static_cast<size_t>(m_world->hexCount()), false);
@@ -360,13 +348,6 @@ void Spawner::addComponents(EntityID id, const components::Blueprint& blueprint,
             break;
         }
         m_entities.addComponent(std::move(copy), id);
-    }
-    // A unit the rules place stands where the search put it, even when its blueprint says nowhere.
-    if (blueprint.component<components::PositionComponent>() == nullptr &&
-        (blueprint.mask() & PlayabilityCheck::kPlacedComponents) != 0) {
-        auto position = std::make_unique<components::PositionComponent>();
-        position->position = type == SpawnType::Rule ? given : placement.position;
-        m_entities.addComponent(std::move(position), id);
     }
 }
 

@@ -337,12 +337,6 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
             m_deps.builder.success();
     }
-    if (ok && m_loadState != LoadState::StartingGame && m_computerMemory.IsNull()) {
-        // The computer players would go on from memories of another game, which may never let them act.
-        logger_log(LOGGER_WARNING, "Session: the saved game '%s' has no \"computerPlayers\" object; it is not loaded",
-            displayName.c_str());
-        ok = false;
-    }
     if (!ok)
         m_computerMemory.SetNull();
     if (ok && m_loadState == LoadState::StartingGame && !endsBattle(m_deps.builder.scripts())) {

@@ -55,18 +55,12 @@ const rapidjson::Value& requireObjectMember(const rapidjson::Value& object, cons
     return value;
 }
 
-double requireGameNumber(const rapidjson::Value& value, const char* key)
-{
-    if (!value.IsNumber())
-        fail(value, key, "is not a number");
-    if (!isGameNumber(value.GetDouble()))
-        fail(value, key, "is out of range (-16777216 to 16777216)");
-    return value.GetDouble();
-}
-
 float requireNumber(const rapidjson::Value& object, const char* key)
 {
-    return static_cast<float>(requireGameNumber(requireMember(object, key), key));
+    const auto& value = requireMember(object, key);
+    if (!value.IsNumber())
+        fail(value, key, "is not a number");
+    return static_cast<float>(value.GetDouble());
 }
 
 uint32_t requireUint(const rapidjson::Value& object, const char* key)
@@ -74,7 +68,7 @@ uint32_t requireUint(const rapidjson::Value& object, const char* key)
     const auto& value = requireMember(object, key);
     if (!value.IsUint())
         fail(value, key, "is not an unsigned integer");
-    return static_cast<uint32_t>(requireGameNumber(value, key));
+    return value.GetUint();
 }
 
 int32_t requireInt(const rapidjson::Value& object, const char* key)
@@ -82,7 +76,7 @@ int32_t requireInt(const rapidjson::Value& object, const char* key)
     const auto& value = requireMember(object, key);
     if (!value.IsInt())
         fail(value, key, "is not an integer");
-    return static_cast<int32_t>(requireGameNumber(value, key));
+    return value.GetInt();
 }
 
 bool requireBool(const rapidjson::Value& object, const char* key)

@@ -12,18 +12,6 @@
 
 namespace staticmodel {
 
-// The largest magnitude a number read from game data may have: the largest whole number a float
-// holds exactly. No count, score, strength, distance, height or turn comes near it, and the
-// rules' sums and products of such numbers stay inside 32-bit integers, where a file's 2^31-1 or
-// 1e38 would overflow them.
-constexpr double kLargestNumber = 16777216.0;
-
-// Whether `value` lies within kLargestNumber either side of 0 (false for NaN).
-constexpr bool isGameNumber(double value) { return value >= -kLargestNumber && value <= kLargestNumber; }
-
-// The number `value` (named `key` in the message), which must be a game number.
-double requireGameNumber(const rapidjson::Value& value, const char* key);
-
 // The value itself must be an object; `what` names it in the message.
 void requireObject(const rapidjson::Value& value, const char* what);
 

@@ -69,7 +69,7 @@ std::vector<float> readStrengths(const rapidjson::Value& profile, const char* ke
     for (const auto& element : it->value.GetArray()) {
         if (!element.IsNumber())
             throw InvalidDefinition(std::string("an element of '") + key + "' is not a number", &element);
-        strengths.push_back(static_cast<float>(requireGameNumber(element, key)));
+        strengths.push_back(static_cast<float>(element.GetDouble()));
     }
     return strengths;
 }
@@ -219,8 +219,12 @@ std::unique_ptr<WeaponSpec> readClose(const rapidjson::Value& file, const std::s
     spec->minefield = optionalInt(file, "minefield", 0) == 1;
     if (auto strength = file.FindMember("strength"); strength != file.MemberEnd()) {
         const auto& value = strength->value;
-        if (value.IsNumber()) {
-            spec->strength = static_cast<int32_t>(std::nearbyint(requireGameNumber(value, "strength")));
+        if (value.IsInt()) {
+            spec->strength = value.GetInt();
+        } else if (value.IsNumber()) {
+            const double rounded = std::nearbyint(value.GetDouble());
+            if (rounded >= -2147483648.0 && rounded <= 2147483647.0)
+                spec->strength = static_cast<int32_t>(rounded);
         } else if (value.IsString() && std::string(value.GetString()) == "user") {
             spec->strength = 1;
             spec->userStrength = true;
@@ -240,7 +244,7 @@ std::unique_ptr<WeaponSpec> readClose(const rapidjson::Value& file, const std::s
         for (const auto& element : list->value.GetArray()) {
             if (!element.IsInt())
                 throw InvalidDefinition("an element of 'unavailableformations' is not an integer", &element);
-            spec->unavailableFormations.push_back(static_cast<int32_t>(requireGameNumber(element, "unavailableformations")));
+            spec->unavailableFormations.push_back(element.GetInt());
         }
     }
     spec->rateOfFire = optionalInt(file, "rateoffire", 1);

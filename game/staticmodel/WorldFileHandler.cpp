@@ -8,8 +8,6 @@
 // out of bounds.
 #include "staticmodel/WorldFileHandler.h"
 
-#include "staticmodel/JsonRequire.h"
-
 #include "staticmodel/HexTerrainList.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
 #include "staticmodel/StaticItemSpecManager.h"
@@ -125,23 +123,8 @@ bool WorldFileHandler::Bool(bool value)
     return true;
 }
 
-bool WorldFileHandler::inRange(double value) const
-{
-    if (isGameNumber(value))
-        return true;
-    const char* key = "";
-    for (const KeyName& entry : kKeys)
-        if (entry.key == pendingKey_)
-            key = entry.name;
-    logger_log(LOGGER_WARNING, "WorldBuilder: Number %.17g of '%s' in hex %d is out of range (-16777216 to 16777216)", value,
-        key, hexCounter_);
-    return false;
-}
-
 bool WorldFileHandler::Uint(unsigned value)
 {
-    if (!inRange(value))
-        return false;
     switch (state_) {
     case State::Map:
         if (pendingKey_ == Cols)
@@ -205,8 +188,6 @@ bool WorldFileHandler::Uint(unsigned value)
 
 bool WorldFileHandler::Int(int value)
 {
-    if (!inRange(value))
-        return false;
     switch (state_) {
     case State::Hex:
         if (pendingKey_ == E)
@@ -231,8 +212,6 @@ bool WorldFileHandler::Int(int value)
 
 bool WorldFileHandler::Double(double value)
 {
-    if (!inRange(value))
-        return false;
     if (state_ == State::StaticItemPos)
         nextPositionComponent(static_cast<float>(value));
     else if (state_ == State::Deployments && (pointPositionCounter_ >= 0 || pointFacingCounter_ >= 0))

@@ -35,11 +35,9 @@ public:
     bool Bool(bool value);
     bool Int(int value);
     bool Uint(unsigned value);
-    bool Int64(int64_t value) { return inRange(static_cast<double>(value)); }
-    bool Uint64(uint64_t value) { return inRange(static_cast<double>(value)); }
+    bool Int64(int64_t) { return true; }   // does not fit 32 bits: ignored
+    bool Uint64(uint64_t) { return true; } // likewise
     bool Double(double value);
-    // Whether a number is one a world may hold; false (logged, naming the key) stops the read.
-    bool inRange(double value) const;
     bool RawNumber(const char*, unsigned, bool) { return true; }
     bool String(const char* text, unsigned length, bool copy);
     bool Key(const char* text, unsigned length, bool copy) { return String(text, length, copy); }

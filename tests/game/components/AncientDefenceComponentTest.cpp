@@ -31,7 +31,7 @@ TEST(AncientDefenceComponentTest, FanIsCappedWhenRead)
 {
     AncientDefenceComponentFactory factory;
     const std::pair<const char*, int32_t> cases[] = {
-        {R"({"fan":5})", 2}, {R"({"fan":16777216})", 2}, {R"({"fan":2})", 2}, {R"({"fan":1})", 1}};
+        {R"({"fan":5})", 2}, {R"({"fan":4294967295})", 2}, {R"({"fan":2})", 2}, {R"({"fan":1})", 1}};
     for (const auto& [json, fan] : cases) {
         SCOPED_TRACE(json);
         auto read = test::readAs<AncientDefenceComponent>(factory, json);

@@ -60,7 +60,7 @@ TEST_F(CloseWeaponTest, RefusesMissingWeaponsAndMisplacedValues)
         // A string under another key would otherwise shift the following values to the wrong keys.
         {R"({"st": "at", "w": "bayonet-melee"})", "CloseWeapon: CloseWeaponComponent did not expect string at"},
         // Past the signed range a count would be written back negative, and negatives do not read.
-        {R"({"at": 2147483648})", "CloseWeapon: Number 2147483648 is out of range for 'at'"},
+        {R"({"at": 2147483648})", "CloseWeapon: Value 2147483648 of 'at' is out of range"},
     });
 }
 
@@ -73,7 +73,7 @@ TEST_F(CloseWeaponTest, EverySavedFieldCountsForEqualityAndRoundTrips)
         [this](CloseWeaponComponent& c) { c.weapon = weapons.load("sabre-melee"); },
         [](CloseWeaponComponent& c) { c.a = true; },
         [](CloseWeaponComponent& c) { c.skill = 4; },
-        [](CloseWeaponComponent& c) { c.strength = 16777216; },
+        [](CloseWeaponComponent& c) { c.strength = 2147483647; },
         [](CloseWeaponComponent& c) { c.attacks = 0; },
     });
 }

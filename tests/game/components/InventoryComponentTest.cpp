@@ -18,7 +18,7 @@ TEST(InventoryComponentTest, ReadsAndSavesEveryEntry)
         // Empty and negative entries are saved: the recovery rolls never top up a negative one.
         {R"({"a":{"shell":0}})", R"({"a":{"shell":0}})"},
         {R"({"a":{"shell":-1,"he":7}})", R"({"a":{"he":7,"shell":-1}})"},
-        {R"({"a":{"dé \"x\"":16777216}})", R"({"a":{"dé \"x\"":16777216}})"},
+        {R"({"a":{"dé \"x\"":2147483647}})", R"({"a":{"dé \"x\"":2147483647}})"},
     };
     test::expectSaveForms<InventoryComponent>(factory, cases);
 }
@@ -55,7 +55,7 @@ TEST(InventoryComponentTest, RefusesWhatItDoesNotTake)
         {R"({"a":{"shell":{}}})", "Inventory: Did not expect StartObject here."},
         {R"({"a":{"shell":1.5}})", "Inventory: Did not expect Double here."},
         {R"({"a":{"shell":"mg","he":2}})", "Inventory: Did not expect a string for 'shell'"},
-        {R"({"a":{"shell":3000000000}})", "Inventory: Number 3000000000 is out of range for 'shell'"},
+        {R"({"a":{"shell":3000000000}})", "Inventory: Quantity 3000000000 of 'shell' is out of range"},
         {R"({"b":{"shell":1}})", "Inventory: InventoryComponent unrecognised key 'b'"},
         {R"([1])", "Inventory: Did not expect StartArray here."},
     };

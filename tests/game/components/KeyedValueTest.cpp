@@ -211,7 +211,7 @@ const keyed::Table<WidthSample>& WidthSample::keys()
             keyed::field<&C::u16>("d").rounded(keyed::Round::TowardZero),
             keyed::named<&C::shade>("s", kShadeNames).numbersToo(),
             keyed::field<&C::i64>("e"),
-            keyed::field<&C::u64>("f").anyValue(),
+            keyed::field<&C::u64>("f"),
             keyed::field<&C::pair>("p"),
         }};
     return table;

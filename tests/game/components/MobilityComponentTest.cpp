@@ -145,7 +145,7 @@ TEST_F(MobilityTest, EveryFieldRoundTripsAndCountsForEquality)
         [this](MobilityComponent& m) { m.ability = &sea; },
         [](MobilityComponent& m) { m.forceMarched = true; },
         [](MobilityComponent& m) { m.forceMarchRolled = true; },
-        [](MobilityComponent& m) { m.mr = 16777216; },
+        [](MobilityComponent& m) { m.mr = 2147483647; },
         [](MobilityComponent& m) { m.rpu = true; },
         [](MobilityComponent& m) { m.aac = true; },
         [](MobilityComponent& m) { m.da = -7; },

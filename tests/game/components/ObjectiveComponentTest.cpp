@@ -26,7 +26,7 @@ TEST(ObjectiveComponentTest, ReadsStateAndTextAndWritesBoth)
         {R"({"s":1,"t":"Take \"Hill 112\""})", 1, "Take \"Hill 112\"", R"({"s":1,"t":"Take \"Hill 112\""})"},
         {R"({"x":9,"s":2,"y":"z"})", 2, "", R"({"s":2,"t":""})"}, // unknown keys and stray numbers pass over
         {R"({"s":"Failed","s":3})", 3, "", R"({"s":3,"t":""})"},   // a text for the state is passed over
-        {R"({"s":16777216})", 16777216u, "", R"({"s":16777216,"t":""})"},
+        {R"({"s":4000000000})", 4000000000u, "", R"({"s":4000000000,"t":""})"},
         {R"({"t":7})", 0, "", R"({"s":0,"t":""})"},
     };
     for (const Case& c : cases) {

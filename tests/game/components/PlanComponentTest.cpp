@@ -60,8 +60,8 @@ TEST(PlanComponentTest, RefusesMalformedPlans)
         // "t" and "h" fill a plan entry; there is none to fill.
         {R"({"t": 1})", "Plan: Key 't' outside a plan entry"},
         // Numbers past the signed range would be written back as unreadable negatives.
-        {R"({"a": 3000000000})", "Plan: Number 3000000000 is out of range for 'a'"},
-        {R"({"p": [{"h": 2147483648}]})", "Plan: Number 2147483648 is out of range for 'h'"},
+        {R"({"a": 3000000000})", "Plan: Value 3000000000 of 'a' is out of range"},
+        {R"({"p": [{"h": 2147483648}]})", "Plan: Value 2147483648 of 'h' is out of range"},
     });
     // A refused read leaves nothing behind for the next one.
     auto plan = readAs<PlanComponent>(factory, R"({"p": [{"t": 1, "h": 2}]})");
@@ -73,8 +73,8 @@ TEST(PlanComponentTest, RoundTripsAndComparesEntriesAndLead)
 {
     PlanComponentFactory factory;
     PlanComponent plan;
-    plan.lead = 16777216;
-    plan.planned = {{-16777216, 16777216}, {0, -1}, {3, 3}};
+    plan.lead = 2147483647;
+    plan.planned = {{-2147483647 - 1, 2147483647}, {0, -1}, {3, 3}};
     auto back = roundTrip(factory, plan);
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->equals(plan));

@@ -115,13 +115,6 @@ TEST_F(TurnCounterComponentTest, RefusesWhatItCannotRead)
         {R"({"dls":-1})", "TurnCounter: Did not expect -1 for 'dls'"},
         {R"({"c":-1})", "TurnCounter: Did not expect -1 for 'c'"},
         {R"({"gt":null})", "TurnCounter: Did not expect Null here."},
-        // Numbers the rules would overflow on, and stages and times of day there are not.
-        {R"({"gt":2147483647})", "TurnCounter: Number 2147483647 is out of range for 'gt'"},
-        {R"({"si":-2147483648})", "TurnCounter: Number -2147483648 is out of range for 'si'"},
-        {R"({"st":7})", "TurnCounter: Number 7 is out of range for 'st' (0 to 2)"},
-        {R"({"st":-1})", "TurnCounter: Number -1 is out of range for 'st' (0 to 2)"},
-        {R"({"dnc":-1})", "TurnCounter: Number -1 is out of range for 'dnc' (0 to 3)"},
-        {R"({"rp":1e38})", "TurnCounter: Number 1e+38 is out of range for 'rp'"},
     });
 }
 
@@ -166,16 +159,18 @@ TEST_F(TurnCounterComponentTest, EveryValueRoundTrips)
         {"negative reserves", [](TurnCounterComponent& c) { c.reservesPercentage = -5.0f; }},
         {"tiny reserves", [](TurnCounterComponent& c) { c.reservesPercentage = 1e-40f; }},
         {"fractional reserves", [](TurnCounterComponent& c) { c.reservesPercentage = 0.99f; }},
+        {"negative stage", [](TurnCounterComponent& c) { c.stage = static_cast<TurnCounterStage>(-1); }},
         {"negative counters",
             [](TurnCounterComponent& c) {
                 c.gameTurn = -2;
                 c.stepIndex = -9;
                 c.sightRange = -1;
                 c.deploymentPending = -3;
+                c.dayNightCycle = static_cast<DayNightCycle>(-1);
             }},
         {"extremes",
             [](TurnCounterComponent& c) {
-                c.gameTurn = 16777216;
+                c.gameTurn = 2147483647;
                 c.phasingSide = 4294967295u;
                 c.firstSide = 0;
                 c.winner = 4294967295u;

@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -400,35 +399,6 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
         }
         EXPECT_TRUE(ordered) << memory;
     }
-}
-
-// Without the computer players' memory they would go on from another moment's, which can leave
-// them never acting: such a saved game is refused, over a running battle and into an empty session.
-TEST_F(GameTest, ASavedGameWithoutTheComputerPlayersMemoryIsRefused)
-{
-    ASSERT_TRUE(start(kQuatreBras));
-    game->players().toggleAITest(2);
-    game->session().saveGame("memory.json");
-    const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
-    const size_t at = text.find("\"computerPlayers\"");
-    ASSERT_NE(at, std::string::npos);
-    std::string before = text.substr(0, at);
-    while (!before.empty() && (before.back() == ',' || std::isspace(static_cast<unsigned char>(before.back()))))
-        before.pop_back();
-    std::ofstream(state::savedGamePath("forgetful.json")) << before << "}";
-    for (const bool running : {true, false}) {
-        SCOPED_TRACE(running ? "over the running battle" : "into an empty session");
-        if (!running)
-            game->session().closeScenario();
-        vdl::test::LogCapture log;
-        bool ok = true;
-        game->session().loadSavedGame("forgetful.json", [&](bool outcome) { ok = outcome; });
-        EXPECT_FALSE(ok);
-        EXPECT_TRUE(log.contains("Session: the saved game 'forgetful.json' has no \"computerPlayers\" object"));
-    }
-    bool ok = false;
-    game->session().loadSavedGame("memory.json", [&](bool outcome) { ok = outcome; });
-    EXPECT_TRUE(ok) << "the whole save loads";
 }
 
 // An earlier save loaded over the running battle plays on exactly as the battle went on from that

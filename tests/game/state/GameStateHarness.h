@@ -53,12 +53,10 @@
 namespace vdl::test {
 
 // The entities that post-load validation asks of every state, as members of an "entities" array:
-// side 901, the turn counter (with the tree that passes the turns) naming it as the phasing side,
-// the script UI holder and the side's action points; the last three take automatic identifiers,
-// so tests put them after their own entities.
+// side 901, the turn counter naming it as the phasing side, and the script UI holder; the last
+// two take automatic identifiers, so tests put them after their own entities.
 inline const std::string kRequiredEntities =
-    R"(901,{"Side":{"code":"pr","al":"Coalition"}},{"TurnCounter":{"ps":901},"BehaviourTree":{"t":"turn-counter"}},)"
-    R"({"ScriptUI":{}},{"ActionPoints":{"s":901},"Allegiance":{"s":901}})";
+    R"(901,{"Side":{"code":"pr","al":"Coalition"}},{"TurnCounter":{"ps":901}},{"ScriptUI":{}})";
 
 struct GameStateHarness {
     // `settingsFolder` is a writable folder for config.json; blueprints come from

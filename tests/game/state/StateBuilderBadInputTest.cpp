@@ -63,18 +63,6 @@ std::string withoutComponent(const std::string& text, const std::string& type)
     return text.substr(0, from) + text.substr(to);
 }
 
-// `text` with `members` (",\"key\":value...") added at the end of the first `type` component,
-// a flat object, so they are read after its own members.
-std::string withinComponent(const std::string& text, const std::string& type, const std::string& members)
-{
-    const size_t start = text.find("\"" + type + "\":{");
-    const size_t close = start == std::string::npos ? start : text.find('}', start);
-    EXPECT_NE(close, std::string::npos) << type;
-    if (close == std::string::npos)
-        return text;
-    return text.substr(0, close) + members + text.substr(close);
-}
-
 void writeFile(const std::string& path, const void* bytes, size_t size)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -181,83 +169,6 @@ TEST_F(StateBuilderBadInputTest, DamagedDocumentsFailWithTheirReasonAndLeaveNoth
             EXPECT_FALSE(game.loadText(text, c.mode, "save.json"));
             EXPECT_TRUE(log.contains(c.message) || game.lastError.find(c.message) != std::string::npos)
                 << "expected '" << c.message << "'; the reader said: " << game.lastError;
-        }
-        expectGoodLoadUnharmed();
-    }
-}
-
-// A state the rules could not play to its end, or whose numbers would overflow them, is refused
-// when it is read, with the file and the entity or the field.
-TEST_F(StateBuilderBadInputTest, StatesNobodyCouldPlayAreRefusedNamingTheEntityOrField)
-{
-    const std::string unit = "10,{\"blueprint\":\"gb-line-infantry\",";
-    const std::string next = "11,{\"blueprint\":\"gb-line-infantry\",";
-    const auto onUnit = [&](const std::string& components) { return replaced(good, unit, unit + components + ","); };
-    const auto onBoth = [&](const std::string& first, const std::string& second) {
-        return replaced(replaced(good, unit, unit + first + ","), next, next + second + ",");
-    };
-    const std::string position = "\"Position\":[6.350900173187256,3.0,0.0]";
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const Case cases[] = {
-        // Units that stand nowhere, or cannot finish a move.
-        {"a unit without a Position", replaced(good, position + ",", ""),
-            "entity 10 ('gb-line-infantry') has ChildLinks but no Position"},
-        {"a unit that never moves", onUnit("\"Move\":{\"ms\":0,\"ma\":600}"),
-            "entity 10 ('gb-line-infantry') moves at speed 0 with acceleration 600"},
-        {"a unit that is also a side", onUnit("\"Side\":{\"code\":\"gb\"}"),
-            "side entity 10 ('gb-line-infantry') is also a unit"},
-        // Links that lead back where they started.
-        {"a unit whose ChildLinks name itself", onUnit("\"ChildLinks\":{\"l\":[{\"e\":10,\"p\":false}]}"),
-            "the ChildLinks of entity 10 ('gb-line-infantry') name the entity itself"},
-        {"two units each other's child", onBoth("\"ChildLinks\":{\"l\":[{\"e\":11,\"p\":false}]}",
-             "\"ChildLinks\":{\"l\":[{\"e\":10,\"p\":false}]}"),
-            "the ChildLinks of entity 11 ('gb-line-infantry') lead round a loop back to entity 10"},
-        {"a unit its own parent", onUnit("\"ParentLink\":10"), "the ParentLink of entity 10 ('gb-line-infantry') names the entity itself"},
-        {"two units each other's parent", onBoth("\"ParentLink\":11", "\"ParentLink\":10"),
-            "the ParentLinks from entity 10 ('gb-line-infantry') lead round a loop back to entity 10"},
-        // Turns that could never pass, and outcomes no side has.
-        {"no action points", withoutComponent(withoutComponent(good, "ActionPoints"), "ActionPoints"),
-            "side 1 has no ActionPoints entity"},
-        {"a third side with nothing", replaced(good, "\"entities\":[", "\"entities\":[3,{\"Side\":{\"code\":\"fr\"}},"),
-            "side 3 has no ActionPoints entity"},
-        {"a turn counter without its tree", replaced(good, ",\"BehaviourTree\":{\"t\":\"turn-counter\"}", ""),
-            "has no behaviour tree to pass the turns"},
-        {"a stage that does not exist", withinComponent(good, "TurnCounter", ",\"st\":7"),
-            "TurnCounter: Number 7 is out of range for 'st' (0 to 2)"},
-        {"a battle won by no side", withinComponent(good, "TurnCounter", ",\"st\":2,\"wi\":99"),
-            "the battle is over and its winner, side 99, is not a side"},
-        // Numbers the rules would overflow on.
-        {"a position far off", replaced(good, position, "\"Position\":[1e308,3.0,0.0]"),
-            "Position: Number 1e+308 is out of range for 'Position'"},
-        {"a position within float range", replaced(good, position, "\"Position\":[6.35,3.0,1e30]"),
-            "Position: Number 1e+30 is out of range for 'Position'"},
-        {"the last game turn", withinComponent(good, "TurnCounter", ",\"gt\":2147483647"),
-            "TurnCounter: Number 2147483647 is out of range for 'gt'"},
-        {"the last step", withinComponent(good, "TurnCounter", ",\"si\":2147483647"),
-            "TurnCounter: Number 2147483647 is out of range for 'si'"},
-        {"a side's count", withinComponent(good, "Side", ",\"iuc\":2147483647"),
-            "Side: Number 2147483647 is out of range for 'iuc'"},
-        {"a side's income", withinComponent(good, "ActionPoints", ",\"i\":4294967295"),
-            "ActionPoints: Number 4294967295 is out of range for 'i'"},
-        {"victory points near float's end", onUnit("\"VictoryPoints\":1e38"), "VictoryPoints: Number 1e+38 is out of range for 'v'"},
-        {"a weapon's move rate", onUnit("\"RangedWeapon\":{\"w\":\"musket\",\"masm\":3e38}"),
-            "RangedWeapon: Number 3e+38 is out of range for 'masm'"},
-        {"a weapon's group", onUnit("\"RangedWeapon\":{\"w\":\"musket\",\"g\":2147483647}"),
-            "RangedWeapon: Number 2147483647 is out of range for 'g'"},
-        {"a hit point count", onUnit("\"HitPoints\":{\"c\":4294967295,\"f\":4}"),
-            "HitPoints: Number 4294967295 is out of range for 'c'"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        {
-            vdl::test::LogCapture log;
-            EXPECT_FALSE(game.loadText(c.text, StateLoadMode::SavedGame, "save.json"));
-            EXPECT_TRUE(log.contains(c.message)) << "expected '" << c.message << "'; the reader said: " << game.lastError;
-            EXPECT_TRUE(log.contains("Can't parse 'save.json'")) << "the refusal names the file";
         }
         expectGoodLoadUnharmed();
     }

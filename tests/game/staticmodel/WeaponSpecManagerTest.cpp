@@ -109,10 +109,6 @@ TEST(WeaponSpecManagerTest, ReadsEachKeyWithItsRule)
     resources.write("data/weapons/empty.json", R"({"projectile":"x","attacks":[]})");
     resources.write("data/weapons/broken.json", R"({"projectile":"x","attacks":[{"byrange":[1,"far"]}]})");
     resources.write("data/weapons/pistol.json", R"({"projectile":"x","attacks":[{"byrange":[1]}],"rending":"yes"})");
-    // Numbers the rules would overflow on, where each is read.
-    resources.write("data/weapons/far.json", R"({"projectile":"x","attacks":[{"byrange":[2147483647,2147483647]}]})");
-    resources.write("data/weapons/heavy.json", R"({"closecombat":true,"strength":3e38})");
-    resources.write("data/weapons/rapid.json", R"({"projectile":"x","attacks":[{"byrange":[1]}],"rateoffire":2147483647})");
     LogCapture log;
     WeaponSpecManager weapons;
 
@@ -148,13 +144,6 @@ TEST(WeaponSpecManagerTest, ReadsEachKeyWithItsRule)
     EXPECT_TRUE(log.contains("WeaponSpecManager: Invalid data in weapon 'broken': an element of 'byrange' is not a number"));
     EXPECT_EQ(weapons.get("pistol"), nullptr);
     EXPECT_TRUE(log.contains("'rending' is not a boolean"));
-    for (const char* name : {"far", "heavy", "rapid"}) {
-        EXPECT_EQ(weapons.get(name), nullptr) << name;
-        EXPECT_TRUE(log.contains(std::string("WeaponSpecManager: Invalid data in weapon '") + name + "': '"));
-    }
-    EXPECT_TRUE(log.contains("'byrange' is out of range (-16777216 to 16777216)"));
-    EXPECT_TRUE(log.contains("'strength' is out of range"));
-    EXPECT_TRUE(log.contains("'rateoffire' is out of range"));
     EXPECT_EQ(weapons.get("../mod"), nullptr);
     EXPECT_TRUE(log.contains("WeaponSpecManager: invalid name '../mod'"));
 }

@@ -176,29 +176,12 @@ TEST_F(WorldBuilderTest, UnknownKeysAreReportedAndSkipped)
     EXPECT_EQ(world->hexAt(0)->terrainType(), HexTerrainType::Water);
 }
 
-// A height, an index or a coordinate the rules would overflow on refuses the world, naming the key.
-TEST_F(WorldBuilderTest, NumbersPastTheGameRangeRefuseTheWorld)
+TEST_F(WorldBuilderTest, NumbersBeyondThirtyTwoBitsAreIgnored)
 {
-    const struct {
-        const char* text;
-        const char* message;
-    } cases[] = {
-        {R"({"map":{"cols":1,"rows":1,"hexes":[{"e":2147483647,"t":1}]}})",
-            "WorldBuilder: Number 2147483647 of 'e' in hex 0 is out of range"},
-        {R"({"map":{"cols":1,"rows":1,"hexes":[{"e":-2147483648}]}})", "WorldBuilder: Number -2147483648 of 'e' in hex 0"},
-        {R"({"map":{"cols":1,"rows":1,"hexes":[{"e":5000000000,"t":1}]}})", "WorldBuilder: Number 5000000000 of 'e'"},
-        {R"({"map":{"cols":1,"rows":1,"hexes":[{}]},"staticitems":[{"spec":"x","pos":[1e30,0,0]}]})",
-            "WorldBuilder: Number 1.0000000000000000e+30 of '"},
-    };
-    for (const auto& c : cases) {
-        LogCapture log;
-        EXPECT_EQ(fixture.build(c.text), nullptr) << c.text;
-        EXPECT_TRUE(log.contains(c.message)) << c.text;
-    }
-    // The largest game numbers still read.
-    auto world = fixture.build(R"({"map":{"cols":1,"rows":1,"hexes":[{"e":16777216,"t":1}]}})");
+    auto world = fixture.build(R"({"map":{"cols":1,"rows":1,"hexes":[{"e":5000000000,"t":1}]}})");
     ASSERT_TRUE(world);
-    EXPECT_EQ(world->hexAt(0)->height(), 16777216);
+    EXPECT_EQ(world->hexAt(0)->height(), 0);
+    EXPECT_EQ(world->hexAt(0)->terrainType(), HexTerrainType::Beach);
 }
 
 TEST_F(WorldBuilderTest, TruncatedSampleWorldsNeverBuild)
