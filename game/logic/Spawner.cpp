@@ -50,6 +50,11 @@ using components::componentBit;
 
 namespace {
 
+// Components of a unit the rule systems place on the map (it moves, takes hits or carries links):
+// it needs a Position even when its blueprint names none.
+constexpr uint64_t kPlacedComponents = componentBit(ComponentType::ChildLinks) |
+    componentBit(ComponentType::Mobility) | componentBit(ComponentType::HitPoints);
+
 // Nothing is placed further than this many hex steps from where it was asked for.
 constexpr int kSearchRadius = 3;
 
@@ -139,7 +144,7 @@ EntityID Spawner::spawnNamed(const components::Blueprint* blueprint, EntityID id
     }
     const SearchArea searchArea = type == SpawnType::Script || type == SpawnType::Rule ||
             type == SpawnType::ScriptWithFlag ? SearchArea::Yes : SearchArea::No;
-    if (!findFreeHex(*blueprint, placement, searchArea, side, areaName)) {
+    if (!findFreeHex(*blueprint, placement, searchArea, side, areaName, atGivenPosition)) {
         logger_log(LOGGER_WARNING,
             "Failed to find spawning alternative hex for: %u, %s (This is not necessarily a bug, it might just be that the arrival area was too crowded.)",
             id, blueprint->name().c_str());
@@ -203,14 +208,16 @@ gamerules::MovementContext Spawner::movementContext(const components::Blueprint&
 }
 
 bool Spawner::findFreeHex(const components::Blueprint& blueprint, Placement& placement, SearchArea searchArea,
-    uint32_t side, std::string_view areaName)
+    uint32_t side, std::string_view areaName, bool givenPosition)
 {
     const auto* blueprintPosition = blueprint.component<components::PositionComponent>();
-    if (blueprint.mask() == 0 || blueprintPosition == nullptr)
+    const bool placed = (blueprint.mask() & kPlacedComponents) != 0;
+    if (blueprint.mask() == 0 || (blueprintPosition == nullptr && !placed))
         return true;
 
     // The arrival area's hexes without a unit, ascending.
     std::deque<int32_t> areaHexes;
+    bool positioned = givenPosition || blueprintPosition != nullptr;
     if (searchArea == SearchArea::Yes) {
         if (!areaName.empty()) {
             const staticmodel::Area* area = m_world != nullptr ? m_world->findArea(areaName) : nullptr;
@@ -226,10 +233,18 @@ bool Spawner::findFreeHex(const components::Blueprint& blueprint, Placement& pla
                 const staticmodel::Hex& first = *m_world->hexAt(areaHexes.front());
                 placement.position = pointOn(first, m_world->groundHeightAt(first.centre(), staticmodel::HeightScale::MapUnits));
                 areaHexes.pop_front();
+                positioned = true;
             }
-        } else {
+        } else if (blueprintPosition != nullptr) {
             placement.position = blueprintPosition->position;
         }
+    }
+    // A unit the rules place needs a point to start from: the given one, its own Position or a
+    // hex of its arrival area.
+    if (!positioned) {
+        logger_log(LOGGER_WARNING, "Spawner: can't place '%s': it has no Position and no arrival area with room; nothing spawned",
+            blueprint.name().c_str());
+        return false;
     }
 
     const staticmodel::Hex* start =
@@ -262,8 +277,9 @@ bool Spawner::searchRings(const components::Blueprint& blueprint, const staticmo
     const gamerules::MovementAbility& ability, const gamerules::MovementContext& context, Placement& placement)
 {
     // The unit keeps its blueprint's height above the ground.
-    const ax::Vec3& standard = blueprint.component<components::PositionComponent>()->position;
-    const float lift = standard.z - m_world->groundHeightAt(ax::Vec2{standard.x, standard.y}, staticmodel::HeightScale::MapUnits);
+    const auto* own = blueprint.component<components::PositionComponent>();
+    const float lift = own == nullptr ? 0.0f
+        : own->position.z - m_world->groundHeightAt(ax::Vec2{own->position.x, own->position.y}, staticmodel::HeightScale::MapUnits);
     const bool startOnEdge = onEdge(start);
 
     std::vector<bool> visited(static_cast<size_t>(m_world->hexCount()), false);
@@ -348,6 +364,13 @@ void Spawner::addComponents(EntityID id, const components::Blueprint& blueprint,
             break;
         }
         m_entities.addComponent(std::move(copy), id);
+    }
+    // A unit the rules place stands where the search put it, even when its blueprint says nowhere.
+    if (blueprint.component<components::PositionComponent>() == nullptr &&
+        (blueprint.mask() & kPlacedComponents) != 0) {
+        auto position = std::make_unique<components::PositionComponent>();
+        position->position = type == SpawnType::Rule ? given : placement.position;
+        m_entities.addComponent(std::move(position), id);
     }
 }
 

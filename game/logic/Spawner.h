@@ -70,9 +70,11 @@ private:
         int boarding = 0;
     };
 
-    // Moves `placement` to a hex where the blueprint's unit may stand; false when none is near.
+    // Moves `placement` to a hex where the blueprint's unit may stand; false when none is near, or
+    // when a unit the rules place has no point to start from (`givenPosition` says the caller's
+    // position is one).
     bool findFreeHex(const components::Blueprint& blueprint, Placement& placement, SearchArea searchArea,
-        uint32_t side, std::string_view areaName);
+        uint32_t side, std::string_view areaName, bool givenPosition);
     // The breadth-first search up to three steps around `start`; false when it finds nothing.
     bool searchRings(const components::Blueprint& blueprint, const staticmodel::Hex& start,
         const gamerules::MovementAbility& ability, const gamerules::MovementContext& context, Placement& placement);

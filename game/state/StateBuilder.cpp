@@ -20,6 +20,7 @@
 #include "state/ReplayBuilder.h"
 #include "state/SpawnableManager.h"
 #include "state/LoadCompletion.h"
+#include "state/PlayabilityCheck.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
@@ -484,12 +485,12 @@ bool StateBuilder::onEndObject(uint32_t memberCount)
     if (m_skipDepth > 0)
         return skipping(false);
     switch (m_where) {
-    case Where::Top:
-        if (m_success)
-            complete();
+    case Where::Top: {
+        const bool playable = !m_success || complete();
         m_where = Where::Before;
         popHandler();
-        return true;
+        return playable;
+    }
     case Where::NetSides:
     case Where::Spawnable:
         m_where = Where::Top;
@@ -670,14 +671,14 @@ void StateBuilder::createTemplate()
 
 // ---- Completion ----
 
-void StateBuilder::complete()
+bool StateBuilder::complete()
 {
     const staticmodel::World* world = liveWorld();
     if (world == nullptr) {
         // Ground heights and hex counts need a World: without one the load cannot be finished.
         logger_log(LOGGER_WARNING, "StateBuilder: the state names no world; the load fails.");
         m_success = false;
-        return;
+        return true;
     }
     if (m_mode == StateLoadMode::ScenarioStart) {
         const StartOptions& options = m_startOptions;
@@ -702,6 +703,12 @@ void StateBuilder::complete()
         }
     }
     m_spawner.postLoad(m_mode == StateLoadMode::ScenarioStart ? SpawnType::ScenarioState : SpawnType::SavedGame, *world);
+    // Checked once the permanent children exist: they take their parents' places.
+    if (const std::string fault = PlayabilityCheck::firstFault(m_entities); !fault.empty()) {
+        reportError("the state cannot be played: " + fault);
+        m_success = false;
+        return false;
+    }
     for (uint32_t t = 0; t < kComponentTypeCount; ++t) {
         if (!m_entityFactory.validateType(m_entities, typeAt(t))) {
             logger_log(LOGGER_WARNING, "Component type %s failed post-load validation", components::componentTypeName(typeAt(t)));
@@ -716,16 +723,17 @@ void StateBuilder::complete()
         }
     }
     if (!m_success)
-        return;
+        return true;
     auto* counter = turnCounter(m_entities);
     if (counter == nullptr)
-        return;
+        return true;
     if (world->isHumanFirst() && !m_aiSides.empty() && counter->stage == components::TurnCounterStage::Pregame) {
         const EntityID human = firstHumanSide();
         if (human != kNoEntity)
             counter->phasingSide = human;
     }
     counter->startFlag = m_startOptions.turnFlag;
+    return true;
 }
 
 EntityID StateBuilder::firstHumanSide() const

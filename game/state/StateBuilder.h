@@ -152,7 +152,8 @@ private:
     void createEntity();
     void createTemplate();
     const staticmodel::World* liveWorld() const;
-    void complete();
+    // Completes and validates the loaded state; false (reported) when it cannot be played.
+    bool complete();
     void setSideDifficulty(uint32_t side, AIDifficulty difficulty);
     EntityID firstHumanSide() const;
     void resetSideVisibility(EntityID id, const staticmodel::World& world);

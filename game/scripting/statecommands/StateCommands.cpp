@@ -208,10 +208,14 @@ void StateCommands::spawn(int32_t id, const std::string& spawnable, uint32_t typ
     }
     ax::Vec3 position;
     if (atEntity) {
-        if (const auto* at = m_entities.getComponent<components::PositionComponent>(entity))
-            position = at->position;
-        else
-            logger_log(LOGGER_WARNING, "spawnAtIDLocation: No positioned entity %u", entity);
+        const auto* at = m_entities.getComponent<components::PositionComponent>(entity);
+        if (at == nullptr) {
+            // The script asked for a place that does not exist: anywhere else would be a guess.
+            logger_log(LOGGER_WARNING, "spawnAtIDLocation: No positioned entity %u; '%s' is not spawned", entity,
+                spawnable.c_str());
+            return;
+        }
+        position = at->position;
     }
     const uint32_t identifier = id < 0 ? kNone : static_cast<uint32_t>(id);
     m_spawner.spawnNamed(blueprint, identifier, static_cast<state::SpawnType>(type), position, kNone, area);

@@ -222,8 +222,9 @@ TEST_F(SpawnerSpawnTest, ABlueprintWithoutPositionSpawnsWithoutASearch)
     makeWorld(3, 3, {{0, R"({"t":3})"}, {1, R"({"t":3})"}, {2, R"({"t":3})"}, {3, R"({"t":3})"}, {4, R"({"t":3})"},
                         {5, R"({"t":3})"}, {6, R"({"t":3})"}, {7, R"({"t":3})"}, {8, R"({"t":3})"}});
     components::Blueprint& unit = landUnit("walker", kBlue);
+    // A marker: nothing the rule systems place on the map.
     components::Blueprint& floater = blueprint("floater");
-    give<components::MobilityComponent>(floater).ability = &game.land;
+    give<components::FacingComponent>(floater);
     give<components::AllegianceComponent>(floater).side = kRed;
 
     const EntityID id = game.spawner.spawn(&floater, kNoEntity, SpawnType::ArmyDeployment, at(4), kBlue);
@@ -239,6 +240,38 @@ TEST_F(SpawnerSpawnTest, ABlueprintWithoutPositionSpawnsWithoutASearch)
     EXPECT_TRUE(log.contains(crowdedWarning("walker"))) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(game.entities.size(), before) << "nothing is created when no hex is found";
     EXPECT_EQ(spawned.size(), 1u);
+}
+
+// A unit the rule systems place (it moves, has hit points or links) stands on the map even when
+// its blueprint names no Position: where it is asked for, or nowhere.
+TEST_F(SpawnerSpawnTest, AUnitWithoutPositionIsPlacedWhereAskedOrNotSpawned)
+{
+    makeWorld(3, 3);
+    components::Blueprint& column = blueprint("column");
+    give<components::MobilityComponent>(column).ability = &game.land;
+    give<components::AllegianceComponent>(column).side = kBlue;
+    give<components::ChildLinksComponent>(column);
+    struct Case {
+        SpawnType type;
+        int hex; // asked for; -1: no place given
+    };
+    const Case placed[] = {{SpawnType::ArmyDeployment, 4}, {SpawnType::ScriptAtEntity, 2}, {SpawnType::Rule, 6}};
+    for (const Case& c : placed) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        const EntityID id = game.spawner.spawn(&column, kNoEntity, c.type, at(c.hex), kBlue);
+        ASSERT_NE(id, kNoEntity);
+        ASSERT_NE(get<components::PositionComponent>(id), nullptr);
+        EXPECT_EQ(hexOf(id), c.hex);
+    }
+    for (SpawnType type : {SpawnType::Script, SpawnType::ScriptWithFlag}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        vdl::test::LogCapture log;
+        const size_t before = game.entities.size();
+        EXPECT_EQ(game.spawner.spawn(&column, kNoEntity, type, at(4), kBlue), kNoEntity);
+        EXPECT_TRUE(log.contains("Spawner: can't place 'column': it has no Position and no arrival area with room"))
+            << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(game.entities.size(), before);
+    }
 }
 
 TEST_F(SpawnerSpawnTest, ScriptSpawnsTakeTheFirstFreeHexOfTheirArea)
@@ -633,7 +666,9 @@ TEST_F(SpawnerSpawnTest, AnIdentifierThatCannotBeCreatedStillGetsItsChildren)
     EXPECT_EQ(game.entities.size(), before + 1) << "only the missing child";
     EXPECT_TRUE(game.entities.exists(get<components::ChildLinksComponent>(70)->links[0].entity));
 
-    // A script may not take an automatic identifier.
+    // A script may not take an automatic identifier. (A script spawn without an arrival area
+    // starts from the blueprint's Position, so the carrier gets one.)
+    give<components::PositionComponent>(carrier).position = at(12);
     EXPECT_EQ(game.spawner.spawn(&carrier, kFirstNormalId + 100, SpawnType::Script, at(12), kBlue), kFirstNormalId + 100);
     EXPECT_FALSE(game.entities.exists(kFirstNormalId + 100));
 }

@@ -174,6 +174,42 @@ TEST_F(StateBuilderBadInputTest, DamagedDocumentsFailWithTheirReasonAndLeaveNoth
     }
 }
 
+// A state whose links lead round a loop is refused when it is read, naming the file and the entity.
+TEST_F(StateBuilderBadInputTest, StatesNobodyCouldPlayOnAreRefusedNamingTheEntity)
+{
+    const std::string unit = "10,{\"blueprint\":\"gb-line-infantry\",";
+    const std::string next = "11,{\"blueprint\":\"gb-line-infantry\",";
+    const auto onUnit = [&](const std::string& components) { return replaced(good, unit, unit + components + ","); };
+    const auto onBoth = [&](const std::string& first, const std::string& second) {
+        return replaced(replaced(good, unit, unit + first + ","), next, next + second + ",");
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a unit whose ChildLinks name itself", onUnit("\"ChildLinks\":{\"l\":[{\"e\":10,\"p\":false}]}"),
+            "the ChildLinks of entity 10 ('gb-line-infantry') name the entity itself"},
+        {"two units each other's child", onBoth("\"ChildLinks\":{\"l\":[{\"e\":11,\"p\":false}]}",
+             "\"ChildLinks\":{\"l\":[{\"e\":10,\"p\":false}]}"),
+            "the ChildLinks of entity 11 ('gb-line-infantry') lead round a loop back to entity 10"},
+        {"a unit its own parent", onUnit("\"ParentLink\":10"), "the ParentLink of entity 10 ('gb-line-infantry') names the entity itself"},
+        {"two units each other's parent", onBoth("\"ParentLink\":11", "\"ParentLink\":10"),
+            "the ParentLinks from entity 10 ('gb-line-infantry') lead round a loop back to entity 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            vdl::test::LogCapture log;
+            EXPECT_FALSE(game.loadText(c.text, StateLoadMode::SavedGame, "save.json"));
+            EXPECT_TRUE(log.contains(c.message)) << "expected '" << c.message << "'; the reader said: " << game.lastError;
+            EXPECT_TRUE(log.contains("Can't parse 'save.json'")) << "the refusal names the file";
+        }
+        expectGoodLoadUnharmed();
+    }
+}
+
 TEST_F(StateBuilderBadInputTest, DamagedBinFilesFailWithTheirReason)
 {
     std::vector<unsigned char> bin;

@@ -7,6 +7,7 @@
 
 #include "components/ActionPointsComponent.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "state/TurnCounter.h"
@@ -165,6 +166,31 @@ TEST_F(GameTest, StartsTheSampleScenarioAndRefusesASecondStart)
     EXPECT_FALSE(game->session().isScenarioLoaded());
     EXPECT_EQ(game->entities().size(), 0u);
     EXPECT_TRUE(start(kQuatreBras)) << "a closed session starts again";
+}
+
+// A script spawning at an entity that stands nowhere gets nothing: any other place would be a guess.
+TEST_F(GameTest, SpawnAtAnEntityWithoutAPositionIsRefused)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    const uint32_t placed = game->entities().holdersInIdOrder(components::ComponentType::Position).front();
+    const uint32_t objective = 81; // the sample's objective marker has no Position
+    ASSERT_TRUE(game->entities().exists(objective));
+    ASSERT_EQ(game->entities().getComponent<components::PositionComponent>(objective), nullptr);
+    struct Case {
+        uint32_t at;
+        bool spawned;
+    } cases[] = {{objective, false}, {placed, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        const size_t before = game->entities().size();
+        vdl::test::LogCapture log;
+        std::string error;
+        ASSERT_TRUE(game->commands().runText(
+            "spawnAtIDLocation(-1, \"picton-brigade\", " + std::to_string(c.at) + ");", error)) << error;
+        EXPECT_EQ(game->entities().size() > before, c.spawned);
+        EXPECT_EQ(log.contains("spawnAtIDLocation: No positioned entity " + std::to_string(c.at) +
+            "; 'picton-brigade' is not spawned"), !c.spawned) << ::testing::PrintToString(log.lines());
+    }
 }
 
 TEST_F(GameTest, RefusesScenarioAndSaveNamesOutsideTheirFolders)
