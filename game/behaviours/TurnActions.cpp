@@ -667,8 +667,10 @@ bool PointsDeterminationAction::determine(BehaviourContext& context, uint32_t si
         found = true;
         const int32_t roll = m_services.die.rollD3();
         const int32_t base = std::max(0, static_cast<int32_t>(points->income) - static_cast<int32_t>(points->incomeLost));
-        points->points = static_cast<uint32_t>(base + roll);
-        logger_log(LOGGER_INFO, "Side %u, Rolled: %d, Available Action Points: %d", phasingSide, roll, base + roll);
+        // An income a script raised to the top of its range stays there rather than wrapping.
+        const int32_t total = vdl::utils::saturatingAdd(base, roll);
+        points->points = static_cast<uint32_t>(total);
+        logger_log(LOGGER_INFO, "Side %u, Rolled: %d, Available Action Points: %d", phasingSide, roll, total);
         if (m_services.eventLog != nullptr)
             m_services.eventLog->actionPointsDetermined(base, roll);
     }

@@ -438,6 +438,10 @@ TEST_F(GameTest, ComputerPlayersThatCannotActStillPassTheTurn)
         std::vector<uint32_t> sidesWithoutPoints;
     };
     const Case cases[] = {{"one side", {2}}, {"both sides", {1, 2}}};
+    // The computer players' pauses counted in steps, so the frames below decide the outcome and
+    // not how fast the machine runs them.
+    options.gameClock = true;
+    game = std::make_unique<Game>(options);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(start(kQuatreBras));
