@@ -319,6 +319,8 @@ std::vector<ax::ui::Widget*> addScenarioRows(ax::ui::ListView& list, const stati
     const float rowHeight = std::round(style.fontSize * 1.8f);
     const float width = list.getContentSize().width;
     const float margin = std::round((rowHeight - style.fontSize) * 0.5f);
+    // The title is inset as far on the right as on the left, so that it stays inside the list.
+    const float inset = std::round(margin * 1.5f);
     for (size_t i = 0; i < pack.scenarioCount(); ++i) {
         ax::ui::Layout* row = ax::ui::Layout::create();
         row->setLayoutType(ax::ui::Layout::Type::ABSOLUTE);
@@ -337,8 +339,8 @@ std::vector<ax::ui::Widget*> addScenarioRows(ax::ui::ListView& list, const stati
         label->setTextVerticalAlignment(ax::TextVAlignment::CENTER);
         label->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
         label->setIgnoreSize(false);
-        label->setContentSize(ax::Size(width, style.fontSize));
-        label->setPosition(ax::Vec2(margin * 1.5f, margin));
+        label->setContentSize(ax::Size(std::max(0.0f, width - 2.0f * inset), style.fontSize));
+        label->setPosition(ax::Vec2(inset, margin));
         row->addChild(label);
         list.addItem(row);
         rows.push_back(row);

@@ -255,7 +255,7 @@ TEST_F(BattleInputFile, EveryArmFiresThroughTheAnalysisAndTheAttackButton)
         runUntil([&] { return application.windows()->battle().eventLog().lines().size() > logged; }, 600);
 
         const auto& lines = application.windows()->battle().eventLog().lines();
-        const std::string firer = game().entityInfo().getDisplayName(c.unit) + " attacks ";
+        const std::string firer = game().entityInfo().getFullDisplayName(c.unit) + " attacks ";
         EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logged, lines.size())), lines.end(),
             [&](const std::string& line) { return line.rfind(firer, 0) == 0; }))
             << "the event log tells of the shot";
@@ -289,7 +289,7 @@ TEST_F(BattleInputFile, CavalryMeleesThroughTheAnalysisAndTheAttackButton)
     tapButton("combatConfirmButton");
     settle();
     const auto& lines = application.windows()->battle().eventLog().lines();
-    const std::string attack = game().entityInfo().getDisplayName(kLancers) + " attacks ";
+    const std::string attack = game().entityInfo().getFullDisplayName(kLancers) + " attacks ";
     EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logged, lines.size())), lines.end(),
         [&](const std::string& line) { return line.rfind(attack, 0) == 0; }))
         << "the event log tells of the melee";

@@ -115,14 +115,18 @@ protected:
         ASSERT_TRUE(input.postLine("touch ended 0 " + at, error)) << error;
         programscene::runFrames(4);
     }
-    // Starts the sample's first battle as the scenario choice does and waits for its window.
+    // Starts the sample's first battle as its new game does, played as the first side, and waits
+    // for its window.
     void startQuatreBras()
     {
-        press("showWindow(\"choose-scenario\");");
-        press("selectScenario(\"quatre-bras/state.json\");");
-        press("playSelectedScenario();");
-        press("chooseDifficulty(1);");
-        press("playScenario();");
+        press("showWindow(\"new-game\");");
+        auto* newGame = windows().getController<wincontrollers::CombinedNewGameController>("new-game");
+        ASSERT_NE(newGame, nullptr);
+        press("selectScenario(0);");
+        ASSERT_EQ(newGame->selectedPath(), "data/data-packs/core/scenarios/standard/quatre-bras/state.json");
+        press("selectSide(0);");
+        press("changeDifficultyLevel(1);");
+        press("play();");
         ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); }));
         ASSERT_TRUE(game().session().isScenarioLoaded());
     }
@@ -154,8 +158,7 @@ protected:
         };
         switch (kind) {
         case Kind::NewGame:
-            through({{"start-menu", "newGameButton"}, {"choose-scenario", "playButton"},
-                {"choose-difficulty-level", "standardButton"}, {"scenario-briefing", "playButton"}});
+            through({{"start-menu", "newGameButton"}, {"new-game", "check-standard-ai"}, {"new-game", "playButton"}});
             break;
         case Kind::QuickBattle:
             through({{"start-menu", "quickBattleButton"}, {"scenario-menu-battles-of-1815", "lignyButton"},
