@@ -55,6 +55,8 @@ public:
 
 private:
     bool addHex();
+    // A hex's elevation within its range; false (warning) stops the read.
+    bool readElevation(double value);
     void nextPositionComponent(float value);
     void nextDeploymentComponent(float value);
 
