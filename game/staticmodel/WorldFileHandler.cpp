@@ -217,8 +217,7 @@ bool WorldFileHandler::Double(double value)
     const bool coordinate = state_ == State::StaticItemPos ||
         (state_ == State::Deployments && (pointPositionCounter_ >= 0 || pointFacingCounter_ >= 0));
     if (coordinate && !vdl::utils::ranges::kWorldCoordinate.holds(value)) {
-        logger_log(LOGGER_WARNING, "WorldBuilder: coordinate %.17g is out of range %s", value,
-            vdl::utils::ranges::kWorldCoordinate.text().c_str());
+        refusal_ = fmt::format("coordinate {} is out of range {}", value, vdl::utils::ranges::kWorldCoordinate.text());
         return false;
     }
     if (state_ == State::StaticItemPos)
@@ -231,8 +230,8 @@ bool WorldFileHandler::Double(double value)
 bool WorldFileHandler::readElevation(double value)
 {
     if (!vdl::utils::ranges::kElevation.holds(value)) {
-        logger_log(LOGGER_WARNING, "WorldBuilder: elevation 'e' %.17g of hex %d is out of range %s", value, hexCounter_,
-            vdl::utils::ranges::kElevation.text().c_str());
+        refusal_ = fmt::format("elevation 'e' {} of hex {} is out of range {}", value, hexCounter_,
+            vdl::utils::ranges::kElevation.text());
         return false;
     }
     height_ = static_cast<int32_t>(value);
