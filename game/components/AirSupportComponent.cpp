@@ -19,7 +19,7 @@ const keyed::Table<AirSupportComponent>& AirSupportComponent::keys()
                 .numbersToo()
                 .writtenAsNumber()
                 .unknown(keyed::report("Invalid value '{}'")),
-            keyed::field<&C::returnCountdown>("rc").writeWhen(keyed::When::NotDefault),
+            keyed::field<&C::returnCountdown>("rc").within(vdl::utils::ranges::kTurn).writeWhen(keyed::When::NotDefault),
             keyed::field<&C::hasAttacked>("da")
                 .oneIsTrue(keyed::One::Exactly)
                 .onBool(nullptr)

@@ -2,10 +2,12 @@
 //
 // The array must hold exactly N numbers: a short array would leave coordinates undefined and a
 // long one has nowhere to go, so both are reported and stop the read. Each number (integer or
-// double) is narrowed to a 32-bit float; the writer writes each float widened to double.
+// double) is narrowed to a 32-bit float, so one beyond a float's range (or NaN) is refused; the
+// writer writes each float widened to double.
 #pragma once
 
 #include "components/ComponentFactory.h"
+#include "utils/FieldRange.h"
 #include "utils/JsonWriter.h"
 
 #include <array>
@@ -72,6 +74,12 @@ private:
     {
         if (m_count >= N) {
             reportError("More than " + std::to_string(N) + " numbers");
+            m_inArray = false;
+            return false;
+        }
+        if (!vdl::utils::ranges::kWorldCoordinate.holds(value)) {
+            reportError(fmt::format("Number {} is out of range for '{}' {}", value, componentTypeName(C::kType),
+                vdl::utils::ranges::kWorldCoordinate.text()));
             m_inArray = false;
             return false;
         }

@@ -65,6 +65,8 @@ private:
     friend class KeyedFactoryBase;
 
     const KeyBase* current() const;
+    // Reports a number outside `key`'s range; true when it was.
+    bool outOfRange(ReadContext& context, const KeyBase* key, double value) const;
     bool readNumber(ReadContext& context, void* target, double value, Refusal ValueRefusals::*kind, detail::Event event);
     bool finish(ReadContext& context, Read read, Refusal ValueRefusals::*kind, detail::Event event, std::string_view text);
     bool refuseInArray(ReadContext& context, std::string_view value);

@@ -671,11 +671,21 @@ bool KeyedReaderBase::readBool(ReadContext& context, void* target, bool value)
         &ValueRefusals::onBool, detail::Event::Bool, value ? "true" : "false");
 }
 
+bool KeyedReaderBase::outOfRange(ReadContext& context, const KeyBase* key, double value) const
+{
+    if (key == nullptr || !key->bounded || key->range.holds(value))
+        return false;
+    context.report("Number " + detail::numberText(value) + " is out of range for '" + key->name + "' " + key->range.text());
+    return true;
+}
+
 bool KeyedReaderBase::readUint(ReadContext& context, void* target, uint32_t value)
 {
     if (m_inArray || m_table.messages().integers == Integers::AsDoubles)
         return readNumber(context, target, static_cast<double>(value), &ValueRefusals::onUint, detail::Event::Uint);
     const KeyBase* key = current();
+    if (outOfRange(context, key, static_cast<double>(value)))
+        return false;
     return finish(context, key && key->readUint ? key->readUint(*key, context, target, value) : Read::Refuse,
         &ValueRefusals::onUint, detail::Event::Uint, std::to_string(value));
 }
@@ -685,6 +695,8 @@ bool KeyedReaderBase::readInt(ReadContext& context, void* target, int32_t value)
     if (m_inArray || m_table.messages().integers == Integers::AsDoubles)
         return readNumber(context, target, static_cast<double>(value), &ValueRefusals::onInt, detail::Event::Int);
     const KeyBase* key = current();
+    if (outOfRange(context, key, static_cast<double>(value)))
+        return false;
     return finish(context, key && key->readInt ? key->readInt(*key, context, target, value) : Read::Refuse,
         &ValueRefusals::onInt, detail::Event::Int, std::to_string(value));
 }
@@ -727,10 +739,14 @@ bool KeyedReaderBase::readNumber(
             context.report(std::string("Too many numbers in '") + key.name + "'");
             return false;
         }
+        if (outOfRange(context, &key, value))
+            return false;
         const Read read = key.readElement(key, context, target, m_count++, value);
         return read != Read::Stop;
     }
     const KeyBase* key = current();
+    if (outOfRange(context, key, value))
+        return false;
     return finish(context, key && key->readDouble ? key->readDouble(*key, context, target, value) : Read::Refuse,
         kind, event, detail::numberText(value));
 }

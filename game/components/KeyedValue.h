@@ -41,6 +41,7 @@
 #include "base/Vec3.h"
 #include "components/KeyedFactory.h"
 #include "staticmodel/NameTable.h"
+#include "utils/FieldRange.h"
 #include "utils/JsonWriter.h"
 #include "utils/StringPool.h"
 
@@ -116,6 +117,11 @@ struct KeyBase {
     Compare same = nullptr; // null: the key takes no part in `equals`
     double tolerance = 0.0;
     Plain plain = Plain::None; // `same` is a plain comparison of the member
+
+    // The numbers the key takes, by what its field means (`within`); the reader refuses any other,
+    // naming the key, before a reader converts it. Unbounded: what the member's type holds.
+    bool bounded = false;
+    vdl::utils::FieldRange range{};
 
     // Options read by the member readers and writers.
     Round rounding = Round::None;
@@ -364,6 +370,13 @@ struct Key : KeyBase {
     Key& rounded(Round mode)
     {
         rounding = mode;
+        return *this;
+    }
+    // The key takes only numbers within `numbers` (each element, for an array).
+    Key& within(vdl::utils::FieldRange numbers)
+    {
+        bounded = true;
+        range = numbers;
         return *this;
     }
     // A bool member also takes numbers, true as given.

@@ -71,7 +71,7 @@ const keyed::Table<RangedWeaponComponent>& RangedWeaponComponent::keys()
          .integers = keyed::Integers::AsDoubles},
         {
             keyed::custom<C>("l").writtenBy(&writeLinks).comparedBy(&sameLinks),
-            keyed::field<&C::ballisticSkill>("bs").rounded(Round::HalfEvenAfterFloat).writeWhen(When::NotDefault),
+            keyed::field<&C::ballisticSkill>("bs").within(vdl::utils::ranges::kSkill).rounded(Round::HalfEvenAfterFloat).writeWhen(When::NotDefault),
             keyed::field<&C::arc>("has").writeWhen(When::NotDefault),
             keyed::field<&C::gc>("gc").rounded(Round::HalfEven).writeWhen(When::NotDefault),
             keyed::field<&C::ogpt>("ogpt").writeWhen(When::NotDefault),

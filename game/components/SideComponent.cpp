@@ -53,15 +53,15 @@ const keyed::Table<SideComponent>& SideComponent::keys()
              .onDouble = keyed::silent(),
              .onString = keyed::silent()}},
         {
-            keyed::field<&C::initialUnitCount>("iuc"),
-            keyed::field<&C::initialUnitVictoryPoints>("iuvp"),
-            keyed::field<&C::lossesCount>("lc"),
-            keyed::field<&C::lossesVictoryPoints>("lvp"),
-            keyed::field<&C::spawnedUnitCount>("suc"),
-            keyed::field<&C::spawnedUnitVictoryPoints>("suvp"),
+            keyed::field<&C::initialUnitCount>("iuc").within(vdl::utils::ranges::kUnitCount),
+            keyed::field<&C::initialUnitVictoryPoints>("iuvp").within(vdl::utils::ranges::kSidePoints),
+            keyed::field<&C::lossesCount>("lc").within(vdl::utils::ranges::kUnitCount),
+            keyed::field<&C::lossesVictoryPoints>("lvp").within(vdl::utils::ranges::kSidePoints),
+            keyed::field<&C::spawnedUnitCount>("suc").within(vdl::utils::ranges::kUnitCount),
+            keyed::field<&C::spawnedUnitVictoryPoints>("suvp").within(vdl::utils::ranges::kSidePoints),
             // Any value other than 0 is written, so a negative total survives a save.
-            keyed::field<&C::exitedUnitVictoryPoints>("euvp").writeWhen(When::NotDefault),
-            keyed::field<&C::adHocVPs>("ahvp").writeWhen(When::NotDefault),
+            keyed::field<&C::exitedUnitVictoryPoints>("euvp").within(vdl::utils::ranges::kSidePoints).writeWhen(When::NotDefault),
+            keyed::field<&C::adHocVPs>("ahvp").within(vdl::utils::ranges::kSidePoints).writeWhen(When::NotDefault),
             keyed::lookup<&C::sideSpec, staticmodel::SideSpec>("code", &findSide, &sideCode)
                 .unknown(keyed::report("Can't load side '{}'"))
                 .writeWhen(When::NotEmpty),

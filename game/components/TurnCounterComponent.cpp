@@ -84,7 +84,7 @@ const keyed::Table<TurnCounterComponent>& TurnCounterComponent::keys()
              .onDouble = keyed::ignore()},
          .valueWithoutKey = &withoutKey},
         {
-            keyed::field<&C::gameTurn>("gt"),
+            keyed::field<&C::gameTurn>("gt").within(vdl::utils::ranges::kTurn),
             keyed::field<&C::phasingSide>("ps").onUint(&readPhasingSide),
             // A signed stage is taken too: whatever number is saved must load again.
             keyed::named<&C::stage>("st", kStageNames).writtenAsNumber().onUint(&readStage).onInt(&readSignedStage),
@@ -97,7 +97,7 @@ const keyed::Table<TurnCounterComponent>& TurnCounterComponent::keys()
                 .onInt(&readDayNightCycle),
             // Negative percentages are read and written like any other: only exactly 0 is left out.
             keyed::field<&C::reservesPercentage>("rp").signedIntegers().writeWhen(When::NotDefault),
-            keyed::field<&C::stepIndex>("si"),
+            keyed::field<&C::stepIndex>("si").within(vdl::utils::ranges::kStep),
             keyed::field<&C::deploymentPhase>("d").oneIsTrue(One::Exactly).onInt(&readNegativeAsNotOne).writtenAsOne()
                 .writeWhen(When::NotDefault),
             keyed::field<&C::deploymentPending>("ds").writeWhen(When::NotDefault),

@@ -4,9 +4,12 @@
 // loop of any length is found where the walk meets an entity already on its path.
 #include "state/PlayabilityCheck.h"
 
+#include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
+#include "components/MoveComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "state/EntityManager.h"
 
 #include <fmt/format.h>
@@ -26,6 +29,57 @@ std::string named(const EntityManager& entities, EntityID id)
 {
     const components::Blueprint* blueprint = entities.getBlueprint(id);
     return blueprint != nullptr ? fmt::format("entity {} ('{}')", id, blueprint->name()) : fmt::format("entity {}", id);
+}
+
+// The turn counter runs the turns through its behaviour tree, in one of its three stages, and a
+// battle over names a side as its winner or none (a draw).
+std::string turnCounterFault(const EntityManager& entities)
+{
+    const EntityID holder = entities.firstHolder(ComponentType::TurnCounter);
+    if (holder == kNoEntity)
+        return {}; // the uniqueness check refuses a state without one
+    const auto& counter = *entities.getComponent<components::TurnCounterComponent>(holder);
+    const auto stage = static_cast<int32_t>(counter.stage);
+    if (stage < static_cast<int32_t>(components::TurnCounterStage::Pregame) ||
+        stage > static_cast<int32_t>(components::TurnCounterStage::Over))
+        return fmt::format("the turn counter's stage 'st' is {}, not 0 (before the battle), 1 (playing) or 2 (over)",
+            stage);
+    // No winner is written as all ones (a draw), or left at 0, as a counter holds it until a battle
+    // ends (a challenge resigned elsewhere is over without one).
+    constexpr uint32_t kNoWinner = 0xFFFFFFFFu;
+    if (counter.stage == components::TurnCounterStage::Over && counter.winner != kNoWinner && counter.winner != 0 &&
+        entities.getComponent(counter.winner, ComponentType::Side) == nullptr)
+        return fmt::format("the battle is over and its winner 'wi', {}, is not a side", counter.winner);
+    return {};
+}
+
+// Components of a unit or a marker, which a side's own entity never carries: the rules would count
+// the side among its own units and could crown a unit. (A side's points may share its entity.)
+constexpr uint64_t kNotOnASide = components::componentBit(ComponentType::Position) |
+    components::componentBit(ComponentType::Mobility) | components::componentBit(ComponentType::HitPoints) |
+    components::componentBit(ComponentType::Allegiance) | components::componentBit(ComponentType::Move) |
+    components::componentBit(ComponentType::ChildLinks);
+
+std::string sideFault(const EntityManager& entities)
+{
+    for (const EntityID side : entities.holdersInIdOrder(ComponentType::Side)) {
+        if (entities.hasAnyComponent(side, kNotOnASide))
+            return fmt::format("side {} is also a unit or a marker (it has components a side's entity never has)",
+                named(entities, side));
+    }
+    return {};
+}
+
+// A unit that moves but cannot gather speed would never finish a move.
+std::string moveFault(const EntityManager& entities)
+{
+    for (const EntityID id : entities.holdersInIdOrder(ComponentType::Mobility)) {
+        const auto* move = entities.getComponent<components::MoveComponent>(id);
+        if (move != nullptr && !(move->maxSpeed > 0.0f && move->maxAcceleration > 0.0f))
+            return fmt::format("{} moves at speed 'ms' {} with acceleration 'ma' {}, so none of its moves could end",
+                named(entities, id), move->maxSpeed, move->maxAcceleration);
+    }
+    return {};
 }
 
 enum class Mark : uint8_t { OnPath, Done };
@@ -106,10 +160,22 @@ std::string parentLinkFault(const EntityManager& entities)
 
 } // namespace
 
+std::string PlayabilityCheck::turnsFault(const EntityManager& entities)
+{
+    const EntityID holder = entities.firstHolder(ComponentType::TurnCounter);
+    if (holder == kNoEntity)
+        return {};
+    const auto& counter = *entities.getComponent<components::TurnCounterComponent>(holder);
+    const auto* tree = entities.getComponent<components::BehaviourTreeComponent>(holder);
+    if (counter.stage != components::TurnCounterStage::Over && (tree == nullptr || tree->tree == nullptr))
+        return fmt::format("the turn counter ({}) has no behaviour tree to pass the turns", named(entities, holder));
+    return {};
+}
+
 std::string PlayabilityCheck::firstFault(const EntityManager& entities)
 {
     for (std::string (*check)(const EntityManager&) :
-        {&childLinkFault, &parentLinkFault}) {
+        {&turnCounterFault, &sideFault, &moveFault, &childLinkFault, &parentLinkFault}) {
         std::string fault = check(entities);
         if (!fault.empty())
             return fault;

@@ -55,12 +55,36 @@ const rapidjson::Value& requireObjectMember(const rapidjson::Value& object, cons
     return value;
 }
 
-float requireNumber(const rapidjson::Value& object, const char* key)
+namespace {
+
+// A number within `range`, or the refusal naming `key`.
+double numberWithin(const rapidjson::Value& value, const char* key, vdl::utils::FieldRange range)
 {
-    const auto& value = requireMember(object, key);
     if (!value.IsNumber())
         fail(value, key, "is not a number");
-    return static_cast<float>(value.GetDouble());
+    if (!range.holds(value.GetDouble()))
+        fail(value, key, ("is out of range " + range.text()).c_str());
+    return value.GetDouble();
+}
+
+} // namespace
+
+float requireNumber(const rapidjson::Value& object, const char* key)
+{
+    return requireNumberWithin(requireMember(object, key), key, vdl::utils::ranges::kFloat);
+}
+
+float requireNumberWithin(const rapidjson::Value& value, const char* key, vdl::utils::FieldRange range)
+{
+    return static_cast<float>(numberWithin(value, key, range));
+}
+
+int32_t requireIntWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range)
+{
+    const auto& value = requireMember(object, key);
+    if (!value.IsInt())
+        fail(value, key, "is not an integer");
+    return static_cast<int32_t>(numberWithin(value, key, range));
 }
 
 uint32_t requireUint(const rapidjson::Value& object, const char* key)
@@ -95,6 +119,11 @@ bool optionalBool(const rapidjson::Value& object, const char* key, bool fallback
 int32_t optionalInt(const rapidjson::Value& object, const char* key, int32_t fallback)
 {
     return object.IsObject() && !object.HasMember(key) ? fallback : requireInt(object, key);
+}
+
+int32_t optionalIntWithin(const rapidjson::Value& object, const char* key, int32_t fallback, vdl::utils::FieldRange range)
+{
+    return object.IsObject() && !object.HasMember(key) ? fallback : requireIntWithin(object, key, range);
 }
 
 uint32_t optionalUint(const rapidjson::Value& object, const char* key, uint32_t fallback)

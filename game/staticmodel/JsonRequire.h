@@ -5,6 +5,8 @@
 // Optional members are read with the defaulting readers of vdl::utils instead.
 #pragma once
 
+#include "utils/FieldRange.h"
+
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
@@ -21,7 +23,12 @@ const rapidjson::Value& requireMember(const rapidjson::Value& object, const char
 std::string requireString(const rapidjson::Value& object, const char* key);
 const rapidjson::Value& requireArray(const rapidjson::Value& object, const char* key);
 const rapidjson::Value& requireObjectMember(const rapidjson::Value& object, const char* key);
+// A number beyond a float's range is refused with the rest.
 float requireNumber(const rapidjson::Value& object, const char* key);
+// A number (the value itself, or the member `key`) that must lie within `range`, for fields the
+// rules convert to integers or add up; `key` names the field in the refusal.
+float requireNumberWithin(const rapidjson::Value& value, const char* key, vdl::utils::FieldRange range);
+int32_t requireIntWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range);
 uint32_t requireUint(const rapidjson::Value& object, const char* key);
 int32_t requireInt(const rapidjson::Value& object, const char* key);
 bool requireBool(const rapidjson::Value& object, const char* key);
@@ -29,6 +36,7 @@ bool requireBool(const rapidjson::Value& object, const char* key);
 // An optional member: absent gives `fallback`, present must be of the stated type.
 bool optionalBool(const rapidjson::Value& object, const char* key, bool fallback);
 int32_t optionalInt(const rapidjson::Value& object, const char* key, int32_t fallback);
+int32_t optionalIntWithin(const rapidjson::Value& object, const char* key, int32_t fallback, vdl::utils::FieldRange range);
 uint32_t optionalUint(const rapidjson::Value& object, const char* key, uint32_t fallback);
 std::string optionalString(const rapidjson::Value& object, const char* key, const std::string& fallback);
 

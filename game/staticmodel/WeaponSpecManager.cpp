@@ -69,7 +69,7 @@ std::vector<float> readStrengths(const rapidjson::Value& profile, const char* ke
     for (const auto& element : it->value.GetArray()) {
         if (!element.IsNumber())
             throw InvalidDefinition(std::string("an element of '") + key + "' is not a number", &element);
-        strengths.push_back(static_cast<float>(element.GetDouble()));
+        strengths.push_back(requireNumberWithin(element, key, vdl::utils::ranges::kStrength));
     }
     return strengths;
 }
@@ -104,8 +104,8 @@ RangedAttackProfile readProfile(const rapidjson::Value& element)
     profile.maximumRange = std::max(profile.maximumRange, static_cast<int32_t>(profile.byRangeVsArmoured.size()));
     profile.armouredRangeCount = static_cast<int32_t>(profile.byRangeVsArmoured.size());
     profile.vsCharging = optionalNumber(element, "vscharging", 0.0f);
-    profile.guaranteedHitRange = optionalInt(element, "guaranteedhitrange", profile.maximumRange);
-    profile.guaranteedHitRangeVsArmoured = optionalInt(element, "guaranteedhitrangevsarmoured", profile.guaranteedHitRange);
+    profile.guaranteedHitRange = optionalIntWithin(element, "guaranteedhitrange", profile.maximumRange, vdl::utils::ranges::kHexDistance);
+    profile.guaranteedHitRangeVsArmoured = optionalIntWithin(element, "guaranteedhitrangevsarmoured", profile.guaranteedHitRange, vdl::utils::ranges::kHexDistance);
     return profile;
 }
 
@@ -161,9 +161,9 @@ std::unique_ptr<RangedWeaponSpec> readRanged(const rapidjson::Value& file, const
     spec->muzzleFlashEmitterScale = optionalNumber(file, "muzzle-flash-emitter-scale", 1.0f);
     spec->muzzleFlashReleaseFrame = optionalInt(file, "muzzle-flash-release-frame", 0);
     spec->indirectFire = optionalName(file, "indirectfire", indirectFireModeNames);
-    spec->rateOfFire = optionalInt(file, "rateoffire", 1);
-    spec->movingRateOfFire = optionalInt(file, "movingrateoffire", 1);
-    spec->armourPiercing = optionalInt(file, "armourpiercing", 0);
+    spec->rateOfFire = optionalIntWithin(file, "rateoffire", 1, vdl::utils::ranges::kAttackCount);
+    spec->movingRateOfFire = optionalIntWithin(file, "movingrateoffire", 1, vdl::utils::ranges::kAttackCount);
+    spec->armourPiercing = optionalIntWithin(file, "armourpiercing", 0, vdl::utils::ranges::kStrength);
     spec->rending = optionalBool(file, "rending", false);
     spec->ordnance = optionalBool(file, "ordnance", false);
     spec->primary = optionalBool(file, "primary", false);
@@ -184,7 +184,7 @@ std::unique_ptr<RangedWeaponSpec> readRanged(const rapidjson::Value& file, const
     if (file.HasMember("antiaircrafteffectiveness")) {
         spec->antiAircraftEffectiveness = requireInt(file, "antiaircrafteffectiveness");
         if (spec->antiAircraftEffectiveness >= 1)
-            spec->antiAircraftRange = optionalInt(file, "antiaircraftrange", 0);
+            spec->antiAircraftRange = optionalIntWithin(file, "antiaircraftrange", 0, vdl::utils::ranges::kHexDistance);
         spec->hitsFixedWing = lenientBool(file, "antiaircraft-fixedwing", true);
         spec->hitsRotorcraft = lenientBool(file, "antiaircraft-rotorcraft", true);
         spec->hitsDroneFixedWing = lenientBool(file, "antiaircraft-drone-fixedwing", false);
@@ -219,12 +219,9 @@ std::unique_ptr<WeaponSpec> readClose(const rapidjson::Value& file, const std::s
     spec->minefield = optionalInt(file, "minefield", 0) == 1;
     if (auto strength = file.FindMember("strength"); strength != file.MemberEnd()) {
         const auto& value = strength->value;
-        if (value.IsInt()) {
-            spec->strength = value.GetInt();
-        } else if (value.IsNumber()) {
-            const double rounded = std::nearbyint(value.GetDouble());
-            if (rounded >= -2147483648.0 && rounded <= 2147483647.0)
-                spec->strength = static_cast<int32_t>(rounded);
+        if (value.IsNumber()) {
+            spec->strength = static_cast<int32_t>(
+                std::nearbyint(requireNumberWithin(value, "strength", vdl::utils::ranges::kStrength)));
         } else if (value.IsString() && std::string(value.GetString()) == "user") {
             spec->strength = 1;
             spec->userStrength = true;
@@ -247,8 +244,8 @@ std::unique_ptr<WeaponSpec> readClose(const rapidjson::Value& file, const std::s
             spec->unavailableFormations.push_back(element.GetInt());
         }
     }
-    spec->rateOfFire = optionalInt(file, "rateoffire", 1);
-    spec->armourPiercing = optionalInt(file, "armourpiercing", 0);
+    spec->rateOfFire = optionalIntWithin(file, "rateoffire", 1, vdl::utils::ranges::kAttackCount);
+    spec->armourPiercing = optionalIntWithin(file, "armourpiercing", 0, vdl::utils::ranges::kStrength);
     spec->closeCombat = optionalBool(file, "closecombat", false);
     return spec->closeCombat ? std::move(spec) : nullptr;
 }

@@ -28,8 +28,12 @@ std::unique_ptr<World> WorldBuilder::build(std::string& text, const std::string&
     reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, handler);
     if (reader.HasParseError()) {
         const auto where = vdl::utils::textPosition(std::string_view(text.data(), length), reader.GetErrorOffset());
-        logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': error '%s'   line %d, col %d", name.c_str(),
-            rapidjson::GetParseError_En(reader.GetParseErrorCode()), where.line, where.col);
+        if (!handler.refusal().empty())
+            logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': %s   line %d, col %d", name.c_str(),
+                handler.refusal().c_str(), where.line, where.col);
+        else
+            logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': error '%s'   line %d, col %d", name.c_str(),
+                rapidjson::GetParseError_En(reader.GetParseErrorCode()), where.line, where.col);
         return nullptr;
     }
     if (!handler.grid()) {

@@ -8,6 +8,8 @@
 // out of bounds.
 #include "staticmodel/WorldFileHandler.h"
 
+#include "utils/FieldRange.h"
+
 #include "staticmodel/HexTerrainList.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
 #include "staticmodel/StaticItemSpecManager.h"
@@ -158,7 +160,7 @@ bool WorldFileHandler::Uint(unsigned value)
         } else if (pendingKey_ == T2v)
             secondaryVariant_ = static_cast<int32_t>(value);
         else if (pendingKey_ == E)
-            height_ = static_cast<int32_t>(value);
+            return readElevation(value);
         break;
     case State::StaticItemPos:
         nextPositionComponent(static_cast<float>(value));
@@ -191,7 +193,7 @@ bool WorldFileHandler::Int(int value)
     switch (state_) {
     case State::Hex:
         if (pendingKey_ == E)
-            height_ = value;
+            return readElevation(value);
         break;
     case State::StaticItemPos:
         nextPositionComponent(static_cast<float>(value));
@@ -212,10 +214,27 @@ bool WorldFileHandler::Int(int value)
 
 bool WorldFileHandler::Double(double value)
 {
+    const bool coordinate = state_ == State::StaticItemPos ||
+        (state_ == State::Deployments && (pointPositionCounter_ >= 0 || pointFacingCounter_ >= 0));
+    if (coordinate && !vdl::utils::ranges::kWorldCoordinate.holds(value)) {
+        refusal_ = fmt::format("coordinate {} is out of range {}", value, vdl::utils::ranges::kWorldCoordinate.text());
+        return false;
+    }
     if (state_ == State::StaticItemPos)
         nextPositionComponent(static_cast<float>(value));
     else if (state_ == State::Deployments && (pointPositionCounter_ >= 0 || pointFacingCounter_ >= 0))
         nextDeploymentComponent(static_cast<float>(value));
+    return true;
+}
+
+bool WorldFileHandler::readElevation(double value)
+{
+    if (!vdl::utils::ranges::kElevation.holds(value)) {
+        refusal_ = fmt::format("elevation 'e' {} of hex {} is out of range {}", value, hexCounter_,
+            vdl::utils::ranges::kElevation.text());
+        return false;
+    }
+    height_ = static_cast<int32_t>(value);
     return true;
 }
 

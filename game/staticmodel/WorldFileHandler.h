@@ -52,9 +52,14 @@ public:
     WorldContents& contents() { return contents_; }
     // Whether the map's size is usable (positive, and the hex count fits 32 bits).
     bool hasValidDimensions() const { return validDimensions_; }
+    // Why the read stopped at a number out of its field's range; empty otherwise.
+    const std::string& refusal() const { return refusal_; }
 
 private:
+    std::string refusal_;
     bool addHex();
+    // A hex's elevation within its range; false (the refusal kept) stops the read.
+    bool readElevation(double value);
     void nextPositionComponent(float value);
     void nextDeploymentComponent(float value);
 

@@ -88,17 +88,27 @@ void PlayerManager::writeMembers(vdl::utils::JsonWriter& writer) const
 
 void PlayerManager::restoreComputerPlayers(const rapidjson::Value& computerPlayers)
 {
-    if (!computerPlayers.IsObject())
-        return;
-    m_factory.restoreSharedMemory(computerPlayers);
-    const auto sides = computerPlayers.FindMember("sides");
-    if (sides == computerPlayers.MemberEnd() || !sides->value.IsObject())
-        return;
+    // A side whose memory the save lacks starts afresh at the saved moment: the memory of the
+    // battle before the load could leave the phasing side waiting for good.
+    static const rapidjson::Value kFresh(rapidjson::kObjectType);
+    const rapidjson::Value* sides = nullptr;
+    if (computerPlayers.IsObject()) {
+        m_factory.restoreSharedMemory(computerPlayers);
+        const auto found = computerPlayers.FindMember("sides");
+        if (found != computerPlayers.MemberEnd() && found->value.IsObject())
+            sides = &found->value;
+    }
     for (const auto* players : {&m_aiPlayers, &m_testAIPlayers}) {
         for (const auto& [side, computer] : *players) {
-            const auto memory = sides->value.FindMember(std::to_string(side).c_str());
-            if (computer && memory != sides->value.MemberEnd() && memory->value.IsObject())
-                computer->restoreMemory(memory->value);
+            if (!computer)
+                continue;
+            const rapidjson::Value* memory = &kFresh;
+            if (sides != nullptr) {
+                const auto found = sides->FindMember(std::to_string(side).c_str());
+                if (found != sides->MemberEnd() && found->value.IsObject())
+                    memory = &found->value;
+            }
+            computer->restoreMemory(*memory);
         }
     }
 }

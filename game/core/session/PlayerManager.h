@@ -96,7 +96,7 @@ public:
     // Writes "computerPlayers": the shared memory and one object per computer-played side.
     void writeMembers(vdl::utils::JsonWriter& writer) const override;
     // After a load: each computer player takes back its side's memory from the "computerPlayers"
-    // value; sides the value does not name keep the wake-up of the load.
+    // value; a side the value does not name (or a value that is no object) starts afresh.
     void restoreComputerPlayers(const rapidjson::Value& computerPlayers);
 
 private:

@@ -20,6 +20,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/TriggerRunner.h"
 #include "state/EntityManager.h"
+#include "state/PlayabilityCheck.h"
 #include "state/SaveFiles.h"
 #include "state/StateWriter.h"
 #include "state/TurnCounter.h"
@@ -344,6 +345,14 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
             m_deps.builder.success();
     }
+    if (ok) {
+        if (const std::string fault = state::PlayabilityCheck::turnsFault(m_deps.entities); !fault.empty()) {
+            logger_log(LOGGER_WARNING, "Session: '%s' cannot be played: %s", displayName.c_str(), fault.c_str());
+            if (m_loadState == LoadState::StartingGame)
+                m_deps.events.setTriggerRunner(nullptr);
+            ok = false;
+        }
+    }
     if (!ok)
         m_computerMemory.SetNull();
     if (ok && m_loadState == LoadState::StartingGame && !endsBattle(m_deps.builder.scripts())) {
@@ -407,7 +416,9 @@ void Session::scenarioLoaded()
         for (const auto& [side, difficulty] : m_deps.builder.aiSides())
             aiSides[side] = static_cast<int32_t>(difficulty);
         m_deps.players.scenarioLoaded(*m_world, aiSides, m_deps.builder.netSides(), m_deps.builder.netInstanceID());
-        m_deps.players.restoreComputerPlayers(m_computerMemory);
+        // A new game's computer players start as they are made; a saved game's go on from its memory.
+        if (m_loadState != LoadState::StartingGame)
+            m_deps.players.restoreComputerPlayers(m_computerMemory);
         m_deps.moves.attachWorld(*m_world);
         // A new game's built armies, once the players (the local side among them) and the movement
         // rules know the map.

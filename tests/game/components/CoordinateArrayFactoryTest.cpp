@@ -60,12 +60,16 @@ TEST(CoordinateArrayFactoryTest, RefusesWhatIsNotAnArrayOfTheRightLength)
         {"[1, \"2\", 3]", "Position: Did not expect String here."},
         {"[1, 2, 5000000000]", "Position: Did not expect Uint64 here."},
         {"3", "Position: Did not expect Uint here."},
+        // Places no float holds: narrowing them would be undefined.
+        {"[1e308, 2, 3]", "Position: Number 1e+308 is out of range for 'Position'"},
+        {"[1, -3.5e38, 3]", "Position: Number -3.5e+38 is out of range for 'Position'"},
     });
     FacingComponentFactory facing;
     expectRefused(facing, {
         {"[1]", "Facing: Expected 2 numbers, found 1"},
         {"[1, 2, 3]", "Facing: More than 2 numbers"},
         {"0.5", "Facing: Did not expect Double here."},
+        {"[1e39, 0]", "Facing: Number 1e+39 is out of range for 'Facing'"},
     });
 }
 

@@ -137,6 +137,11 @@ TEST_F(RangedWeaponTest, RefusesUnknownKeysMissingWeaponsAndMisplacedValues)
         {R"({"bs": null})", "RangedWeapon: Did not expect Null here."},
         {"[]", "RangedWeapon: Did not expect StartArray here."},
         {"3", "RangedWeapon: Did not expect Uint here."},
+        // Factors and indices the combat rules convert and count with, past what they can mean.
+        {R"({"w": "musket", "masm": 3e38})", "RangedWeapon: Number 3e+38 is out of range for 'masm' (0 to 1000)"},
+        {R"({"w": "musket", "masm": -0.5})", "RangedWeapon: Number -0.5 is out of range for 'masm' (0 to 1000)"},
+        {R"({"l": [{"w": "musket", "g": 2147483647}]})", "RangedWeapon: Number 2147483647 is out of range for 'g' (-1000 to 1000)"},
+        {R"({"w": "musket", "bs": -2147483648})", "RangedWeapon: Number -2147483648 is out of range for 'bs' (-1000 to 1000)"},
     });
     // Nothing of a refused read carries over into the next one.
     auto weapon = readWeapon(R"({"w": "musket"})");

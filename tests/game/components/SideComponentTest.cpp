@@ -85,7 +85,7 @@ TEST_F(SideComponentTest, NumbersConvertAsTheirKeysSay)
         float score;
     };
     const Case cases[] = {
-        {R"({"code":"fr","lc":4294967295})", -1, 0.0f, 0.0f}, // unsigned passed on as signed 32 bits
+        {R"({"code":"fr","lc":1000000})", 1000000, 0.0f, 0.0f}, // the most units a side can lose
         {R"({"code":"fr","lll":-3,"sc":-2})", 0, -3.0f, -2.0f},
         {R"({"code":"fr","lll":3,"sc":2})", 0, 3.0f, 2.0f},
         {R"({"code":"fr","lll":0.1,"sc":1e-8})", 0, 0.1f, 1e-8f},
@@ -113,6 +113,11 @@ TEST_F(SideComponentTest, RefusesWhatItCannotRead)
         {R"({"code":"fr","h":"Up"})", "Side: Did not expect 'Up' for 'h'"},
         {R"({"code":"fr","lc":2.5})", "Side: Did not expect 2.5 for 'lc'"},
         {R"({"code":"fr","lc":"3"})", "Side: Did not expect '3' for 'lc'"},
+        // Counts and points the scores add up, past what they can mean.
+        {R"({"code":"fr","lc":4294967295})", "Side: Number 4294967295 is out of range for 'lc' (-1000000 to 1000000)"},
+        {R"({"code":"fr","iuc":-2000000})", "Side: Number -2000000 is out of range for 'iuc' (-1000000 to 1000000)"},
+        {R"({"code":"fr","iuvp":2147483647})", "Side: Number 2147483647 is out of range for 'iuvp' (-100000000 to 100000000)"},
+        {R"({"code":"fr","ahvp":-2147483648})", "Side: Number -2147483648 is out of range for 'ahvp' (-100000000 to 100000000)"},
         {R"({"iuc":1})", ""}, // no "code"
     });
 }
@@ -164,9 +169,9 @@ TEST_F(SideComponentTest, EveryValueRoundTrips)
     factory.setContext(world37());
     SideComponent side;
     side.initialUnitCount = -7;
-    side.initialUnitVictoryPoints = 2147483647;
+    side.initialUnitVictoryPoints = 100000000; // the ends of the points' range
     side.lossesCount = 4;
-    side.lossesVictoryPoints = -2147483647 - 1;
+    side.lossesVictoryPoints = -100000000;
     side.spawnedUnitCount = 1;
     side.spawnedUnitVictoryPoints = 9;
     side.exitedUnitVictoryPoints = -20; // a negative total is kept, not dropped to 0

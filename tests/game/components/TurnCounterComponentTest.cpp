@@ -115,6 +115,11 @@ TEST_F(TurnCounterComponentTest, RefusesWhatItCannotRead)
         {R"({"dls":-1})", "TurnCounter: Did not expect -1 for 'dls'"},
         {R"({"c":-1})", "TurnCounter: Did not expect -1 for 'c'"},
         {R"({"gt":null})", "TurnCounter: Did not expect Null here."},
+        // Turns and steps the rules count on from, past what a battle can mean.
+        {R"({"gt":2147483647})", "TurnCounter: Number 2147483647 is out of range for 'gt' (-1000000 to 1000000)"},
+        {R"({"gt":-2147483648})", "TurnCounter: Number -2147483648 is out of range for 'gt' (-1000000 to 1000000)"},
+        {R"({"gt":1e300})", "TurnCounter: Number 1e+300 is out of range for 'gt' (-1000000 to 1000000)"},
+        {R"({"si":2147483647})", "TurnCounter: Number 2147483647 is out of range for 'si' (-1000000000 to 1000000000)"},
     });
 }
 
@@ -170,7 +175,7 @@ TEST_F(TurnCounterComponentTest, EveryValueRoundTrips)
             }},
         {"extremes",
             [](TurnCounterComponent& c) {
-                c.gameTurn = 2147483647;
+                c.gameTurn = 1000000; // the last turn a battle can reach
                 c.phasingSide = 4294967295u;
                 c.firstSide = 0;
                 c.winner = 4294967295u;

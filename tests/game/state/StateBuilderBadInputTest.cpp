@@ -210,6 +210,69 @@ TEST_F(StateBuilderBadInputTest, StatesNobodyCouldPlayOnAreRefusedNamingTheEntit
     }
 }
 
+// `text` with `member` added at the end of the first `type` component's object (a later key wins).
+std::string withMember(const std::string& text, const std::string& type, const std::string& member)
+{
+    const size_t start = text.find("\"" + type + "\":{");
+    const size_t close = start == std::string::npos ? start : text.find('}', start);
+    EXPECT_NE(close, std::string::npos) << type;
+    if (close == std::string::npos)
+        return text;
+    return text.substr(0, close) + "," + member + text.substr(close);
+}
+
+// Numbers the rules would overflow on, a turn counter that could not run the battle or names a
+// winner that is no side, a side that is also a unit and a unit that cannot finish a move are
+// refused when read, naming the file and the field or the entity.
+TEST_F(StateBuilderBadInputTest, StatesOutOfRangeOrThatCouldNotEndAreRefusedNamingWhy)
+{
+    const std::string unit = "10,{\"blueprint\":\"gb-line-infantry\",";
+    const auto onUnit = [&](const std::string& components) { return replaced(good, unit, unit + components + ","); };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a turn counter at the last turn an int holds", withMember(good, "TurnCounter", "\"gt\":2147483647"),
+            "Number 2147483647 is out of range for 'gt' (-1000000 to 1000000)"},
+        {"the first turn an int holds", withMember(good, "TurnCounter", "\"gt\":-2147483648"),
+            "Number -2147483648 is out of range for 'gt'"},
+        {"a step index at the end of an int", withMember(good, "TurnCounter", "\"si\":2147483647"),
+            "Number 2147483647 is out of range for 'si'"},
+        {"a side's unit count", withMember(good, "Side", "\"iuc\":2147483647"), "Number 2147483647 is out of range for 'iuc'"},
+        {"a side's lost points", withMember(good, "Side", "\"lvp\":-2147483648"), "Number -2147483648 is out of range for 'lvp'"},
+        {"a script's awarded points", withMember(good, "Side", "\"ahvp\":1e12"), "is out of range for 'ahvp'"},
+        {"a weapon's rate multiplier", onUnit("\"RangedWeapon\":{\"w\":\"musket\",\"masm\":3e38}"),
+            "Number 3e+38 is out of range for 'masm' (0 to 1000)"},
+        {"a negative multiplier", onUnit("\"RangedWeapon\":{\"w\":\"musket\",\"masm\":-1}"), "is out of range for 'masm'"},
+        {"a weapon group", onUnit("\"RangedWeapon\":{\"l\":[{\"w\":\"musket\",\"g\":2147483647}]}"),
+            "Number 2147483647 is out of range for 'g'"},
+        {"a place no float holds", replaced(good, "\"Position\":[", "\"Position\":[1e308,"),
+            "Number 1e+308 is out of range for 'Position'"},
+        {"a direction no float holds", replaced(good, "\"Facing\":[", "\"Facing\":[-1e300,"),
+            "Number -1e+300 is out of range for 'Facing'"},
+        {"a turn counter at stage 7", withMember(good, "TurnCounter", "\"st\":7"),
+            "the turn counter's stage 'st' is 7, not 0 (before the battle), 1 (playing) or 2 (over)"},
+        {"a battle over, won by no side", withMember(good, "TurnCounter", "\"st\":2,\"wi\":99"),
+            "the battle is over and its winner 'wi', 99, is not a side"},
+        {"a side that is also a unit", replaced(good, "\"Side\":{", "\"Position\":[1.0,1.0,0.0],\"Side\":{"),
+            "side entity 1 is also a unit or a marker"},
+        {"a unit that cannot gather speed", onUnit("\"Move\":{\"ms\":0,\"ma\":0}"),
+            "entity 10 ('gb-line-infantry') moves at speed 'ms' 0 with acceleration 'ma' 0, so none of its moves could end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            vdl::test::LogCapture log;
+            EXPECT_FALSE(game.loadText(c.text, StateLoadMode::SavedGame, "save.json"));
+            EXPECT_TRUE(log.contains(c.message)) << "expected '" << c.message << "'; the reader said: " << game.lastError;
+            EXPECT_TRUE(log.contains("Can't parse 'save.json'")) << "the refusal names the file";
+        }
+        expectGoodLoadUnharmed();
+    }
+}
+
 TEST_F(StateBuilderBadInputTest, DamagedBinFilesFailWithTheirReason)
 {
     std::vector<unsigned char> bin;

@@ -148,6 +148,38 @@ TEST(WeaponSpecManagerTest, ReadsEachKeyWithItsRule)
     EXPECT_TRUE(log.contains("WeaponSpecManager: invalid name '../mod'"));
 }
 
+// Factors the combat rules convert to dice and ranges, beyond what the field can mean, refuse the
+// weapon naming the field.
+TEST(WeaponSpecManagerTest, NumbersOutOfTheirFieldsRangeRefuseTheWeapon)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"projectile":"x","attacks":[{"byrange":[2147483647,2147483647]}]})", "'byrange' is out of range (0 to 1000)"},
+        {R"({"projectile":"x","attacks":[{"byrange":[1e39]}]})", "'byrange' is out of range"},
+        {R"({"projectile":"x","attacks":[{"byrange":[-1]}]})", "'byrange' is out of range"},
+        {R"({"projectile":"x","attacks":[{"byrange":[1],"byrangevsarmoured":[4e9]}]})", "'byrangevsarmoured' is out of range"},
+        {R"({"projectile":"x","attacks":[{"byrange":[1],"guaranteedhitrange":2147483647}]})",
+            "'guaranteedhitrange' is out of range (-1 to 10000)"},
+        {R"({"projectile":"x","attacks":[{"byrange":[1]}],"rateoffire":2147483647})", "'rateoffire' is out of range"},
+        {R"({"projectile":"x","attacks":[{"byrange":[1]}],"movingrateoffire":-2147483648})", "'movingrateoffire' is out of range"},
+        {R"({"projectile":"x","attacks":[{"byrange":[1],"vscharging":1e39}]})", "'vscharging' is out of range"},
+        {R"({"closecombat":true,"strength":1e10})", "'strength' is out of range (0 to 1000)"},
+        {R"({"closecombat":true,"strength":2147483647})", "'strength' is out of range"},
+    };
+    for (const auto& c : cases) {
+        ResourceFolder resources;
+        resources.write("data/weapons/hostile.json", c.text);
+        LogCapture log;
+        WeaponSpecManager weapons;
+        EXPECT_EQ(weapons.get("hostile"), nullptr) << c.text;  // the ranged record
+        EXPECT_EQ(weapons.load("hostile"), nullptr) << c.text; // the close-combat one
+        EXPECT_TRUE(log.contains("Invalid data in weapon 'hostile': ")) << c.text;
+        EXPECT_TRUE(log.contains(c.message)) << c.text << ": " << (log.lines().empty() ? "" : log.lines().back());
+    }
+}
+
 TEST(WeaponSpecManagerTest, FailedReadsAreTriedAgain)
 {
     ResourceFolder resources;

@@ -150,6 +150,13 @@ TEST_F(WorldBuilderTest, ReportsWhyAFileGivesNoWorld)
         {R"({"map":{"cols":1,"rows":1,"hsttc":15,"hexes":[{}]}})", "WorldBuilder: Invalid hsttc 15"},
         {R"({"map":{"cols":1,"rows":1,"hexes":[{}],"hexes":[{}]}})", "WorldBuilder: The map has a second hex list"},
         {R"([])", "WorldBuilder: Can't parse"},
+        // Heights the line of sight subtracts, and places a float cannot hold.
+        {R"({"map":{"cols":1,"rows":1,"hexes":[{"e":2147483647}]}})",
+            "WorldBuilder: Can't parse 'test-world.json': elevation 'e' 2147483647 of hex 0 is out of range (-100000 to 100000)"},
+        {R"({"map":{"cols":1,"rows":1,"hexes":[{"e":-2147483648}]}})",
+            "WorldBuilder: Can't parse 'test-world.json': elevation 'e' -2147483648 of hex 0 is out of range"},
+        {R"({"map":{"cols":1,"rows":1,"hexes":[{}]},"staticitems":[{"spec":"tree","pos":[1e308,0.5,0.5]}]})",
+            "WorldBuilder: Can't parse 'test-world.json': coordinate 1e+308 is out of range"},
     };
     for (const auto& c : cases) {
         LogCapture log;

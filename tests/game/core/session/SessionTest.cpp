@@ -429,6 +429,59 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
     }
 }
 
+// A saved game without the computer players' memory (hand-made, or cut short of it), loaded as a
+// script's loadGame does at the start of a new battle: each computer player starts afresh at the
+// saved moment instead of waiting on the battle it was loaded over, so the turns pass.
+TEST_F(GameTest, ASavedGameWithoutTheComputerPlayersMemoryPlaysOn)
+{
+    options.gameClock = true;
+    const std::string text = vdl::utils::readTextFile(
+        std::string(std::getenv("VANDREL_TEST_DATA")) + "saves/at-turn-2-without-computer-players.json");
+    ASSERT_EQ(text.find("\"computerPlayers\""), std::string::npos);
+    const size_t end = text.rfind('}');
+    const std::string withoutMemory[] = {text, text.substr(0, end) + ",\"computerPlayers\":7}",
+        text.substr(0, end) + ",\"computerPlayers\":{\"sides\":[]}}"};
+    for (const std::string& save : withoutMemory) {
+        SCOPED_TRACE(save.substr(end));
+        game = std::make_unique<Game>(options);
+        ASSERT_TRUE(start(kQuatreBras));
+        game->players().toggleAITest(2);
+        game->frame();
+        std::ofstream(state::savedGamePath("forgetful.json")) << save;
+        bool ok = false;
+        game->session().loadSavedGame("forgetful.json", [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok);
+        const uint32_t savedPhasing = counter()->phasingSide;
+        const int32_t savedTurn = counter()->gameTurn;
+        bool passed = false;
+        for (int frame = 0; frame < 20000 && !passed && !game->entities().isGameOver(); ++frame) {
+            game->frame();
+            passed = counter()->phasingSide != savedPhasing || counter()->gameTurn != savedTurn;
+        }
+        EXPECT_TRUE(passed || game->entities().isGameOver()) << "side " << savedPhasing << " never ended its turn";
+    }
+}
+
+// A saved game whose turn counter has no behaviour tree could never pass a turn: it is refused,
+// naming the file and why, and the battle it was loaded over goes on.
+TEST_F(GameTest, ASavedGameWhoseTurnsCouldNeverPassIsRefused)
+{
+    std::string text = vdl::utils::readTextFile(
+        std::string(std::getenv("VANDREL_TEST_DATA")) + "saves/at-turn-2-without-computer-players.json");
+    const std::string tree = "\"BehaviourTree\": {\"t\": \"turn-counter\"}, ";
+    const size_t at = text.find(tree);
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, tree.size());
+    ASSERT_TRUE(start(kQuatreBras));
+    std::ofstream(state::savedGamePath("stalled.json")) << text;
+    vdl::test::LogCapture log;
+    bool ok = true;
+    game->session().loadSavedGame("stalled.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.contains("Session: 'stalled.json' cannot be played: the turn counter (entity "));
+    EXPECT_TRUE(log.contains("has no behaviour tree to pass the turns"));
+}
+
 // A side that cannot act (no action points: its units can give no orders, and its turn starts
 // without an action of the turn counter) still ends its turn, so the battle goes on to its end.
 TEST_F(GameTest, ComputerPlayersThatCannotActStillPassTheTurn)
