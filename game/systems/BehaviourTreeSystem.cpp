@@ -125,6 +125,7 @@ void BehaviourTreeSystem::update(bool, float dt)
         const bool wasAsleep = tree->asleep;
         if (wasAsleep && !m_sleepCheck)
             continue;
+        m_sleepersChecked += wasAsleep ? 1 : 0;
         if (wasAsleep && (root == nullptr || !root->restsIdle(*tree) || counter->pendingEntities.count(id) != 0)) {
             ++m_missedWakes;
             logger_log(LOGGER_WARNING, "BehaviourTreeSystem: the sleeping tree of %u was changed without a wake", id);

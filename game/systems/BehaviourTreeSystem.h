@@ -84,8 +84,9 @@ public:
     void setSleepCheck(bool on) { m_sleepCheck = on; }
     // The sleeping trees found not resting, or acting when ticked, since the check was turned on.
     uint64_t missedWakes() const { return m_missedWakes; }
-    // Trees ticked since the system was built (sleeping trees ticked by the check included).
+    // Trees ticked since the system was built, and of those the sleeping ones the check ticked.
     uint64_t ticks() const { return m_ticks; }
+    uint64_t sleepersChecked() const { return m_sleepersChecked; }
 
 private:
     components::TurnCounterComponent* turnCounter() const;
@@ -112,6 +113,7 @@ private:
     bool m_sleepCheck = false;
     uint64_t m_missedWakes = 0;
     uint64_t m_ticks = 0;
+    uint64_t m_sleepersChecked = 0;
 };
 
 } // namespace systems
