@@ -9,65 +9,77 @@
 #include "components/BehaviourTreeComponent.h"
 
 #include <memory>
-#include <utility>
 
 namespace behaviours {
+
+namespace nodedata {
+
+using Map = components::BehaviourTreeComponent::NodeDataMap;
+
+template <typename T>
+const T* find(const Map& map, uint32_t key)
+{
+    // Most units at rest keep no node data: skip hashing the key then.
+    if (map.empty())
+        return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : static_cast<const T*>(it->second.get());
+}
+
+template <typename T>
+T* findWaking(components::BehaviourTreeComponent& tree, const T* found)
+{
+    if (found != nullptr)
+        tree.wake();
+    return const_cast<T*>(found);
+}
+
+template <typename T>
+T& getWaking(components::BehaviourTreeComponent& tree, Map& map, uint32_t key)
+{
+    tree.wake();
+    auto& slot = map[key];
+    if (!slot)
+        slot = std::make_unique<T>();
+    return static_cast<T&>(*slot);
+}
+
+} // namespace nodedata
 
 template <typename T>
 const T* findDataByType(const components::BehaviourTreeComponent& tree, NodeType type)
 {
-    // Most units at rest keep no node data: skip hashing the key then.
-    if (tree.nodeDataByType.empty())
-        return nullptr;
-    const auto it = tree.nodeDataByType.find(static_cast<uint32_t>(type));
-    return it == tree.nodeDataByType.end() ? nullptr : static_cast<const T*>(it->second.get());
+    return nodedata::find<T>(tree.nodeDataByType, static_cast<uint32_t>(type));
 }
 
 template <typename T>
 T* findDataByType(components::BehaviourTreeComponent& tree, NodeType type)
 {
-    const T* found = findDataByType<T>(std::as_const(tree), type);
-    if (found != nullptr)
-        tree.wake();
-    return const_cast<T*>(found);
+    return nodedata::findWaking(tree, nodedata::find<T>(tree.nodeDataByType, static_cast<uint32_t>(type)));
 }
 
 template <typename T>
 T& dataByType(components::BehaviourTreeComponent& tree, NodeType type)
 {
-    tree.wake();
-    auto& slot = tree.nodeDataByType[static_cast<uint32_t>(type)];
-    if (!slot)
-        slot = std::make_unique<T>();
-    return static_cast<T&>(*slot);
+    return nodedata::getWaking<T>(tree, tree.nodeDataByType, static_cast<uint32_t>(type));
 }
 
 template <typename T>
 const T* findDataById(const components::BehaviourTreeComponent& tree, uint32_t nodeId)
 {
-    if (tree.nodeDataById.empty())
-        return nullptr;
-    const auto it = tree.nodeDataById.find(nodeId);
-    return it == tree.nodeDataById.end() ? nullptr : static_cast<const T*>(it->second.get());
+    return nodedata::find<T>(tree.nodeDataById, nodeId);
 }
 
 template <typename T>
 T* findDataById(components::BehaviourTreeComponent& tree, uint32_t nodeId)
 {
-    const T* found = findDataById<T>(std::as_const(tree), nodeId);
-    if (found != nullptr)
-        tree.wake();
-    return const_cast<T*>(found);
+    return nodedata::findWaking(tree, nodedata::find<T>(tree.nodeDataById, nodeId));
 }
 
 template <typename T>
 T& dataById(components::BehaviourTreeComponent& tree, uint32_t nodeId)
 {
-    tree.wake();
-    auto& slot = tree.nodeDataById[nodeId];
-    if (!slot)
-        slot = std::make_unique<T>();
-    return static_cast<T&>(*slot);
+    return nodedata::getWaking<T>(tree, tree.nodeDataById, nodeId);
 }
 
 } // namespace behaviours
