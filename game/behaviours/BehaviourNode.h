@@ -50,6 +50,10 @@ public:
         BehaviourContext& context, uint32_t entity) const
     {
     }
+    // Whether a tick now would fail (or be invalid) and change nothing, whatever else the game
+    // holds, for as long as the component's order and node data stay as they are: only then may
+    // the tree sleep. A node that reads anything beyond the component says no.
+    virtual bool restsIdle(const components::BehaviourTreeComponent& tree) const { return false; }
 
 private:
     uint32_t m_nodeId;

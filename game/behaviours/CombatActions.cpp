@@ -488,6 +488,13 @@ void AdvanceOrRecoilAction::resolve(AdvanceOrRecoilActionData& data, BehaviourCo
         data.advanceRoute = {ownHex, data.hexIndex};
 }
 
+bool AdvanceOrRecoilAction::restsIdle(const components::BehaviourTreeComponent& tree) const
+{
+    const auto* data = findDataByType<AdvanceOrRecoilActionData>(tree, NodeType::AdvanceOrRecoil);
+    return data == nullptr ||
+        (data->attacker == -1 && data->recoilRoute.empty() && data->advanceRoute.empty());
+}
+
 NodeResult AdvanceOrRecoilAction::tick(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
 {

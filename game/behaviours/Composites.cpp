@@ -107,6 +107,30 @@ NodeResult PrioritySelector::tick(
     return result;
 }
 
+bool PrioritySelector::restsIdle(const components::BehaviourTreeComponent& tree) const
+{
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_sequences[i] != nullptr && m_sequences[i]->failsOnOrder(tree))
+            continue;
+        if (!m_children[i]->restsIdle(tree))
+            return false;
+    }
+    return true;
+}
+
+bool SequenceSelector::restsIdle(const components::BehaviourTreeComponent& tree) const
+{
+    if (findDataById<SequenceSelectorData>(tree, nodeId()) != nullptr)
+        return false;
+    if (failsOnOrder(tree) || m_children.empty())
+        return true;
+    const BehaviourNode& first = *m_children.front();
+    // A failing child sequence that is passed over lets the next child act.
+    if (m_ignoreChildSequenceFailure && first.type() == NodeType::Sequence)
+        return false;
+    return first.restsIdle(tree);
+}
+
 NodeResult SequenceSelector::tick(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
 {

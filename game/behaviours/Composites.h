@@ -35,6 +35,7 @@ public:
     NodeType type() const override { return NodeType::Priority; }
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
+    bool restsIdle(const components::BehaviourTreeComponent& tree) const override;
 
 private:
     // Per child, the child as a sequence, or null: a sequence that would fail on its order
@@ -58,6 +59,8 @@ public:
     NodeType type() const override { return NodeType::Sequence; }
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
+    // No running child to resume, and a first child that fails at rest ends the sequence there.
+    bool restsIdle(const components::BehaviourTreeComponent& tree) const override;
     bool ignoresChildSequenceFailure() const { return m_ignoreChildSequenceFailure; }
     // Whether a tick would fail at once, acting on nothing and storing nothing: no running child
     // to resume, and a first child "HaveOrder" condition that the current order does not meet.

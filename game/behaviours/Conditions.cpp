@@ -20,6 +20,11 @@ NodeResult HaveOrderCondition::tick(
                                                                                : NodeResult::Failed;
 }
 
+bool HaveOrderCondition::restsIdle(const components::BehaviourTreeComponent& tree) const
+{
+    return !tree.currentOrder || static_cast<int32_t>(tree.currentOrder->getType()) != m_orderType;
+}
+
 NodeResult AttackingWithTurretCondition::tick(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
 {

@@ -16,6 +16,7 @@ public:
     NodeType type() const override { return NodeType::HaveOrder; }
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
+    bool restsIdle(const components::BehaviourTreeComponent& tree) const override;
     int32_t orderType() const { return m_orderType; }
 
 private:

@@ -285,6 +285,12 @@ void FaceAttackerAction::charged(
     data.pointZ = 0.0f;
 }
 
+bool FaceAttackerAction::restsIdle(const components::BehaviourTreeComponent& tree) const
+{
+    const auto* data = findDataByType<FaceAttackerActionData>(tree, NodeType::FaceAttacker);
+    return data == nullptr || !data->active;
+}
+
 NodeResult FaceAttackerAction::tick(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
 {

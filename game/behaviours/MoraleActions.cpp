@@ -79,6 +79,12 @@ void GoUnformedAction::onEvent(const scripting::EventData& event, components::Be
     dataByType<GoUnformedActionData>(tree, NodeType::GoUnformed).timer = 10.0f * seconds;
 }
 
+bool GoUnformedAction::restsIdle(const components::BehaviourTreeComponent& tree) const
+{
+    const auto* data = findDataByType<GoUnformedActionData>(tree, NodeType::GoUnformed);
+    return data == nullptr || data->timer < 0.0f;
+}
+
 NodeResult GoUnformedAction::tick(
     components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity, float dt) const
 {
@@ -132,6 +138,12 @@ void AutoReformAction::onEvent(const scripting::EventData& event, components::Be
     auto& data = dataByType<AutoReformActionData>(tree, NodeType::AutoReform);
     data.countdown = 5;
     data.formation = event.signedAt(2);
+}
+
+bool AutoReformAction::restsIdle(const components::BehaviourTreeComponent& tree) const
+{
+    const auto* data = findDataByType<AutoReformActionData>(tree, NodeType::AutoReform);
+    return data == nullptr || data->countdown < 0;
 }
 
 NodeResult AutoReformAction::tick(

@@ -239,6 +239,12 @@ bool RoutAction::rout(BehaviourContext& context, components::BehaviourTreeCompon
     return false;
 }
 
+bool RoutAction::restsIdle(const components::BehaviourTreeComponent& tree) const
+{
+    const auto* data = findDataByType<RoutActionData>(tree, NodeType::Rout);
+    return data == nullptr || data->countdown < 0;
+}
+
 NodeResult RoutAction::tick(components::BehaviourTreeComponent& tree, BehaviourContext&, uint32_t, float) const
 {
     auto* data = findDataByType<RoutActionData>(tree, NodeType::Rout);

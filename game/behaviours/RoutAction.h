@@ -26,6 +26,7 @@ public:
     void addEventTypes(EventTypeSet& types) const override;
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
+    bool restsIdle(const components::BehaviourTreeComponent& tree) const override;
     void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
         BehaviourContext& context, uint32_t entity) const override;
 

@@ -44,6 +44,7 @@ BehaviourTreeComponent::BehaviourTreeComponent(const BehaviourTreeComponent& oth
 
 void BehaviourTreeComponent::resetRunningState()
 {
+    wake();
     sharedNodeData.reset();
     nodeDataById.clear();
     nodeDataByType.clear();

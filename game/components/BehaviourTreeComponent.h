@@ -39,6 +39,10 @@ public:
     // Empties the shared node data and both node-data maps.
     void resetRunningState();
 
+    // Whoever changes what the tree reads (its order or node data) wakes it: the behaviour-tree
+    // system ticks no sleeping tree.
+    void wake() { asleep = false; }
+
     const BehaviourTreeIdentity* tree = nullptr;           // "t": a behaviours::BehaviourTree
     std::unique_ptr<behaviours::NodeData> sharedNodeData;  // not saved
     NodeDataMap nodeDataById;                              // not saved: per node id
@@ -46,6 +50,7 @@ public:
     bool orderInProgress = false;                          // "po": the entity is busy with an order
     std::shared_ptr<orders::Order> currentOrder;           // not saved: the last order dispatched to the entity
     bool halted = false;                                   // not saved: a halted tree takes no orders
+    bool asleep = false;                                   // not saved: its tick would do nothing until woken
 };
 
 } // namespace components

@@ -204,6 +204,7 @@ DispatchOutcome OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order
     m_battleLog.logOrder(*order, side, replayed);
 
     tree->currentOrder = order;
+    tree->wake();
     logger_log(LOGGER_INFO, "Dispatched an order: %s", std::string(orderTypeName(order->getType())).c_str());
     return DispatchOutcome::Issued;
 }

@@ -112,17 +112,45 @@ void BehaviourTreeSystem::update(bool, float dt)
         auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
         if (tree == nullptr || tree->tree == nullptr)
             continue;
-        if (arrivals.count(id) != 0 && behaviours::treeOf(*tree)->getArrival() != nullptr) {
-            behaviours::treeOf(*tree)->getArrival()->tick(*tree, m_context, id, dt);
-            tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
-            if (tree == nullptr)
-                continue;
+        if (!arrivals.empty() && arrivals.count(id) != 0) {
+            tree->wake();
+            if (behaviours::treeOf(*tree)->getArrival() != nullptr) {
+                behaviours::treeOf(*tree)->getArrival()->tick(*tree, m_context, id, dt);
+                tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+                if (tree == nullptr)
+                    continue;
+            }
         }
+        const behaviours::BehaviourNode* root = behaviours::treeOf(*tree)->getRoot();
+        const bool wasAsleep = tree->asleep;
+        if (wasAsleep && !m_sleepCheck)
+            continue;
+        m_sleepersChecked += wasAsleep ? 1 : 0;
+        if (wasAsleep && (root == nullptr || !root->restsIdle(*tree) || counter->pendingEntities.count(id) != 0)) {
+            ++m_missedWakes;
+            logger_log(LOGGER_WARNING, "BehaviourTreeSystem: the sleeping tree of %u was changed without a wake", id);
+        }
+        const uint64_t removals = m_entities.removals();
         NodeResult result = NodeResult::Invalid;
         m_ticking = id;
-        if (behaviours::treeOf(*tree)->getRoot() != nullptr)
-            result = behaviours::treeOf(*tree)->getRoot()->tick(*tree, m_context, id, dt);
+        ++m_ticks;
+        if (root != nullptr)
+            result = root->tick(*tree, m_context, id, dt);
         m_ticking = state::kNoEntity;
+        if (result == NodeResult::Failed || result == NodeResult::Invalid) {
+            tree = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+            if (tree != nullptr && root != nullptr && root->restsIdle(*tree))
+                tree->asleep = true;
+            else if (wasAsleep) {
+                ++m_missedWakes;
+                logger_log(LOGGER_WARNING, "BehaviourTreeSystem: the sleeping tree of %u acted when ticked", id);
+            }
+        } else if (wasAsleep) {
+            ++m_missedWakes;
+            logger_log(LOGGER_WARNING, "BehaviourTreeSystem: the sleeping tree of %u acted when ticked", id);
+        }
+        if (wasAsleep && m_entities.removals() != removals)
+            ++m_missedWakes;
 
         // The counter may have been replaced by a reload inside the tick; read it again.
         counter = turnCounter();
@@ -257,6 +285,7 @@ void BehaviourTreeSystem::morphEntity(uint32_t entity, const std::string& bluepr
         return;
     if (const components::Blueprint* variant = m_context.entityInfo.findMorphVariant(*target))
         target = variant;
+    tree->wake();
     // A transient action: node id 0, scripted mode; the script runs between steps, so one frame.
     const behaviours::MorphAction action(0, m_library.services(), behaviours::MorphAction::kScripted);
     action.morph(*tree, m_context, entity, target, 1.0f / 60.0f);

@@ -7,6 +7,12 @@
 // applies at the end of its step what actions deferred: replaced behaviour-tree components,
 // destructions and queued events. It forwards fired events to the trees that listen to them and
 // ticks a script-spawned entity's arrival tree once, in the step after the spawn.
+//
+// A tree whose tick failed and whose nodes say a further tick would fail and change nothing while
+// its order and node data stay as they are sleeps: it is not ticked until something gives it an
+// order or writes its node data (an event it hears, another unit's action, an arrival), which
+// wakes it. With the sleep check on, sleeping trees are ticked too and any that was not resting
+// or did something is counted and reported: a wake that was missed.
 #pragma once
 
 #include "behaviours/BehaviourContext.h"
@@ -74,6 +80,14 @@ public:
     // Seconds of game time the current burst has run.
     float elapsedBusyTime() const { return m_elapsed; }
 
+    // Ticks sleeping trees as well and counts those that would have done something.
+    void setSleepCheck(bool on) { m_sleepCheck = on; }
+    // The sleeping trees found not resting, or acting when ticked, since the check was turned on.
+    uint64_t missedWakes() const { return m_missedWakes; }
+    // Trees ticked since the system was built, and of those the sleeping ones the check ticked.
+    uint64_t ticks() const { return m_ticks; }
+    uint64_t sleepersChecked() const { return m_sleepersChecked; }
+
 private:
     components::TurnCounterComponent* turnCounter() const;
     void onEvent(const scripting::EventData& event);
@@ -96,6 +110,10 @@ private:
     std::vector<std::unique_ptr<scripting::EventData>> m_queuedEvents;
     int32_t m_completionCountdown = 0;
     uint32_t m_ticking = 0xFFFFFFFFu; // the entity whose root is being ticked
+    bool m_sleepCheck = false;
+    uint64_t m_missedWakes = 0;
+    uint64_t m_ticks = 0;
+    uint64_t m_sleepersChecked = 0;
 };
 
 } // namespace systems

@@ -3,6 +3,7 @@
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
+#include "behaviours/NodeDataAccess.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BlueprintManager.h"
 #include "components/HitPointsComponent.h"
@@ -11,6 +12,7 @@
 #include "components/VisionComponent.h"
 #include "support/LogCapture.h"
 #include "orders/FaceOrder.h"
+#include "orders/RallyOrder.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -265,6 +268,102 @@ TEST_F(MorphCommandTest, AnUnknownBlueprintOrAUnitWithoutATreeIsLeftAlone)
     EXPECT_EQ(formation(), components::NapoleonicFormation::Line);
     EXPECT_EQ(battle.entities.getComponent<components::NapoleonicDefenceComponent>(11)->f,
         components::NapoleonicFormation::Line);
+}
+
+struct Marker final : behaviours::NodeData {};
+
+// A root at rest while its component holds no order and no node data; a tick consumes both, so
+// that each wake is seen as one tick that acts.
+class RestingNode final : public behaviours::BehaviourNode {
+public:
+    explicit RestingNode(std::map<uint32_t, int>& ticks)
+        : BehaviourNode(1), m_ticks(ticks)
+    {
+    }
+    behaviours::NodeType type() const override { return behaviours::NodeType::Priority; }
+    NodeResult tick(components::BehaviourTreeComponent& tree, behaviours::BehaviourContext&, uint32_t entity, float) const override
+    {
+        ++m_ticks[entity];
+        tree.nodeDataByType.clear();
+        tree.currentOrder.reset();
+        return NodeResult::Failed;
+    }
+    bool restsIdle(const components::BehaviourTreeComponent& tree) const override
+    {
+        return tree.nodeDataByType.empty() && !tree.currentOrder;
+    }
+
+private:
+    std::map<uint32_t, int>& m_ticks;
+};
+
+class SleepingTreeTest : public BehaviourTreeSystemTest {
+protected:
+    SleepingTreeTest()
+    {
+        battle.unitAt(20, 2, 1);
+        battle.add<components::BehaviourTreeComponent>(20).tree = &resting;
+    }
+    components::BehaviourTreeComponent& component() { return *battle.entities.getComponent<components::BehaviourTreeComponent>(20); }
+
+    std::map<uint32_t, int> restingTicks;
+    behaviours::BehaviourTree resting{std::make_unique<RestingNode>(restingTicks), nullptr, "resting"};
+};
+
+// Whatever changes what a sleeping tree reads wakes it for one tick; a change that bypasses the
+// wake leaves it asleep, and the sleep check finds that.
+TEST_F(SleepingTreeTest, EachWakeSourceTicksTheTreeOnceAndAMissedWakeIsFound)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int steps;         // a spawn and a replacement take effect a step later
+        int ticks;         // the sleeping tree's ticks in those steps, without the check
+        uint64_t missed;   // the sleeping trees the check finds acting
+    } cases[] = {
+        {"node data written (an event it hears, another unit's action)",
+            [&] { behaviours::dataByType<Marker>(component(), behaviours::NodeType::Rout); }, 1,
+            1, 0},
+        {"node data found for writing",
+            [&] {
+                behaviours::dataByType<Marker>(component(), behaviours::NodeType::Rout);
+                component().asleep = true;
+                behaviours::findDataByType<Marker>(component(), behaviours::NodeType::Rout);
+            },
+            1, 1, 0},
+        {"its running state reset (a cut-off)", [&] { component().resetRunningState(); }, 1, 1, 0},
+        {"a script spawn arriving",
+            [&] { battle.events.fire(EventData::make(EventTypeId::EntitySpawned, 20u, 2u)); }, 2, 1, 0},
+        {"its component replaced",
+            [&] {
+                auto replacement = std::make_unique<components::BehaviourTreeComponent>(component());
+                trees.replaceComponent(20, std::move(replacement));
+            },
+            2, 1, 0},
+        {"nothing", [] {}, 3, 0, 0},
+        {"an order set without a wake", [&] { component().currentOrder = std::make_shared<orders::RallyOrder>(1u, 20u); },
+            1, 0, 1},
+    };
+    for (const bool check : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (check ? ", checked" : ""));
+            trees.setSleepCheck(false);
+            component().resetRunningState();
+            step(2);
+            ASSERT_TRUE(component().asleep);
+            const int before = restingTicks[20];
+            const uint64_t missedBefore = trees.missedWakes();
+            trees.setSleepCheck(check);
+            c.change();
+            step(c.steps);
+            if (!check)
+                EXPECT_EQ(restingTicks[20] - before, c.ticks);
+            else
+                EXPECT_EQ(restingTicks[20] - before, c.steps) << "the check ticks sleeping trees too";
+            EXPECT_EQ(trees.missedWakes() - missedBefore, check ? c.missed : 0u);
+            EXPECT_TRUE(component().asleep) << "asleep again once its tick has acted";
+        }
+    }
 }
 
 } // namespace

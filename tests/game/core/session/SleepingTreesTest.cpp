@@ -1,0 +1,111 @@
+// Sleeping behaviour trees never change a battle: the seeded sample battles, played by the computer
+// on every side with the sleep check on (every sleeping tree ticked all the same and watched), end
+// at the same step with the same state as they always have, no sleeping tree was found acting, and
+// with the trees left asleep the battle goes through the same state after every step.
+#include "core/session/Game.h"
+
+#include "components/TurnCounterComponent.h"
+#include "state/TurnCounter.h"
+#include "systems/BehaviourTreeSystem.h"
+#include "systems/SystemManager.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+systems::BehaviourTreeSystem* treeSystem(core::Game& game)
+{
+    for (size_t i = 0; i < game.systems().systemCount(); ++i) {
+        if (auto* trees = dynamic_cast<systems::BehaviourTreeSystem*>(&game.systems().systemAt(i)))
+            return trees;
+    }
+    return nullptr;
+}
+
+std::string hex(uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+struct Played {
+    std::vector<uint64_t> hashes; // after each step
+    uint64_t finalHash = 0;
+    uint64_t missedWakes = 0;
+    uint64_t sleepersChecked = 0;
+    uint64_t ticks = 0;
+};
+
+// The scenario played to its end by the computer on every side, as `vandrel --all-computer hard
+// --seed N` plays it, with the sleep check on or off.
+Played play(const char* name, uint64_t seed, bool sleepCheck)
+{
+    Played played;
+    vdl::test::TempFolder folder;
+    vdl::test::ScopedEnvironment documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/"));
+    core::GameOptions options;
+    options.settingsFolder = folder.path();
+    options.logFilePath = folder.file("gamelog.json");
+    options.seed = seed;
+    core::Game game(options);
+    game.config().setInt("game-speed", 1);
+    game.players().toggleAITest(2);
+    game.players().setSideLevels({2});
+    systems::BehaviourTreeSystem* trees = treeSystem(game);
+    EXPECT_NE(trees, nullptr);
+    if (trees == nullptr)
+        return played;
+    trees->setSleepCheck(sleepCheck);
+    const std::string scenario = std::string("data/data-packs/core/scenarios/standard/") + name + "/state.json";
+    bool started = false;
+    game.session().startGame(scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+    EXPECT_TRUE(started);
+    game.afterStep = [&] { played.hashes.push_back(game.stateHash()); };
+    auto over = [&] {
+        const auto* counter = state::turnCounter(game.entities());
+        return counter == nullptr || counter->stage == components::TurnCounterStage::Over;
+    };
+    while (started && !over() && played.hashes.size() < 20000)
+        game.frame();
+    played.finalHash = game.stateHash();
+    played.missedWakes = trees->missedWakes();
+    played.sleepersChecked = trees->sleepersChecked();
+    played.ticks = trees->ticks();
+    game.session().closeScenario();
+    return played;
+}
+
+TEST(SleepingTreesTest, TheSeededSampleBattlesPlayStepForStepAsWithEveryTreeTicked)
+{
+    struct Case {
+        const char* scenario;
+        uint64_t seed;
+        uint64_t steps;
+        const char* hash;
+    } cases[] = {
+        {"quatre-bras", 1, 9133, "0e4003a4e9be1b13"},
+        {"quatre-bras", 2, 7830, "4a28464620e74c40"},
+        {"ligny", 1, 8971, "94091af71d2143cc"},
+        {"ligny", 2, 7361, "d7bbb9beb6299843"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + " seed " + std::to_string(c.seed));
+        const Played checked = play(c.scenario, c.seed, true);
+        EXPECT_EQ(checked.hashes.size(), c.steps);
+        EXPECT_EQ(hex(checked.finalHash), c.hash);
+        EXPECT_EQ(checked.missedWakes, 0u);
+        EXPECT_GT(checked.sleepersChecked * 2, checked.ticks) << "most ticks are of trees at rest";
+        const Played sleeping = play(c.scenario, c.seed, false);
+        EXPECT_TRUE(sleeping.hashes == checked.hashes) << "the same state after every step";
+        EXPECT_LT(sleeping.ticks * 5, checked.ticks) << "sleeping trees are not ticked";
+    }
+}
+
+} // namespace
