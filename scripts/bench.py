@@ -626,8 +626,9 @@ ROWS = [
         "iterations, outside the time",
         Argued(at_most(100, MS), "a side is deployed once, as a battle starts or when a person asks for the army "
                "to be placed again; 200 units are eight times a side of Quatre Bras, and 100 ms is the wait a "
-               "person notices after a click. Most of it is the position index rebuilt as each spawned unit's hex "
-               "is asked for")),
+               "person notices after a click. In `callgrind` three fifths of it is the fog of war revealing what "
+               "each unit sees as it is spawned, an eighth the position index rebuilt as each one's hex is asked "
+               "for")),
     Row("game/armies/Deployment", [T("BM_MakeAIChoice40Leaves")],
         "the computer's army choice from a spec of 40 groups in nested groups, ten chains of two, points 1 to 10, "
         "limit 100 of 220", at_most(0.2, MS)),
@@ -775,10 +776,7 @@ ROWS = [
         at_most(2, MS)),
     Row("app/BattleScreen", [T("BM_SelectNextEntity")],
         "\"selectNextEntity\" among 40 units that can act: the sort by distance to the nearest enemy, the selection "
-        "of the next and the camera",
-        Argued(at_most(1, MS), "one key press selects the next unit: the selection itself is held to 1 ms "
-               "(`BM_SelectEntity`), 6 % of a 60 Hz frame, and the sort by distance adds little to it; most of it "
-               "is the selection's rebuild of the possible orders and their line of sight")),
+        "of the next and the camera", at_most(0.5, MS)),
     Row("app/BattleScreen", [T("BM_UpdateIdle")], "the in-game UI's frame update with nothing changing",
         at_most(50, US)),
     Row("app/BattleScreen", [T("BM_BattleFrame+threads", label="main thread", wall_too=True),
