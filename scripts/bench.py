@@ -330,7 +330,8 @@ ROWS = [
     Row("engine/platform/PropertyList", [Beside("BM_ValuesBesidePugixml", "values", "pugixml", "pugixml")],
         "`getValueMapFromData`: the same text into a `ValueMap`, beside pugixml's parse",
         Argued(at_most(50, MS), "property lists are read as a sprite sheet or a particle file loads, about 4 ms a "
-               "megabyte here; a mod's sheet lists are tens of kilobytes (well under 1 ms), and even this 5 MB list "
+               "megabyte here; the sample's sheet lists are about 24 KB (0.1 ms) and a 500-frame sheet's 200 KB, and "
+               "even this 5 MB list "
                "stays within half the ~100 ms wait a person notices as a screen opens. Beside pugixml's parse the "
                "cost is a `ValueMap`'s heap object per value, which its callers own one by one"),
         names='BM_ValuesBesidePugixml "values"'),
@@ -463,8 +464,8 @@ ROWS = [
         "one touch began and ended through 500 touchable widgets in the running scene, the back one hit: every "
         "widget's listener is offered it",
         Argued(at_most(0.2, MS), "a touch is offered to the listeners as it begins and as it ends, once per tap or "
-               "click; 0.2 ms is about 1 % of a 60 Hz frame, and no window of the sample mod has a tenth of these "
-               "500 touchable widgets")),
+               "click; 0.2 ms is about 1 % of a 60 Hz frame, and the sample mod's busiest window, the battle map's "
+               "overlay, has under a hundred touchable widgets, not 500")),
     Row("engine/ui/Widgets", [T("BM_VisitAndQueue300Widgets")],
         "a window of 100 panels with solid backgrounds, 100 image views and 100 plain widgets, nothing changed: "
         "visiting and queueing their draws, the render itself excluded", at_most(0.3, MS)),
@@ -504,8 +505,8 @@ ROWS = [
         "a skeleton of 1,000 bones visited with its racks shown: the bones' own visits, the racks transformed into "
         "one array, uploaded into one vertex buffer and queued as one command; the frame's drawing not timed",
         Argued(at_most(1, MS), "the racks are shown while a mod's author inspects a skeleton, not in play; a "
-               "skeleton of 1,000 bones is thirty times the sample armatures' 20 to 30, and 1 ms is 6 % of a "
-               "60 Hz frame")),
+               "skeleton of 1,000 bones is many times a figure's 20 to 30 (those of the armature benchmarks), and "
+               "1 ms is 6 % of a 60 Hz frame")),
     Row("extensions/studio/Timelines",
         [Beside("BM_ReadOneMegabyteDocumentBesideUncompress", "container", "uncompress", "`uncompress`")],
         "a binary document of 12,000 bones of 60 armatures, loaded: header checked, body inflated, root node "
@@ -517,8 +518,8 @@ ROWS = [
     Row("extensions/studio/ArmatureData", [Beside("BM_ReadXmlBesidePugixml", "reader", "pugixml", "pugixml")],
         "the same armatures in the XML form, {bytes} bytes, child bones' frames given in their parents' frames; "
         "parsed, decoded and registered, beside pugixml's own parse of the same text, in turn",
-        Argued(at_most(25, MS), "armature files are read once, as a mod or a screen loads; a quarter of the "
-               "~100 ms wait a person notices for 0.9 MB of armatures, more than a mod's figures need. Beyond the "
+        Argued(at_most(25, MS), "armature files are read once, as a mod or a screen loads: 0.9 MB of armatures, "
+               "more than a mod's figures need, within a quarter of the ~100 ms wait a person notices. Beyond the "
                "parse, each key frame is a reference-counted object with strings of its own")),
     Row("extensions/studio/ArmatureData", [Beside("BM_ReadBinary", "reader", "container", "the container alone")],
         "the JSON armatures packed by `tools/docpack`: {bytes} bytes, a {body_bytes}-byte body; loaded, decoded and "
@@ -625,7 +626,7 @@ ROWS = [
         "100 × 100 map, the side's area 1,500 hexes facing the enemy's 1,500; the units removed between "
         "iterations, outside the time",
         Argued(at_most(100, MS), "a side is deployed once, as a battle starts or when a person asks for the army "
-               "to be placed again; 200 units are eight times a side of Quatre Bras, and 100 ms is the wait a "
+               "to be placed again; 200 units are about fifteen times a side of Quatre Bras, and 100 ms is the wait a "
                "person notices after a click. In `callgrind` three fifths of it is the fog of war revealing what "
                "each unit sees as it is spawned, an eighth the position index rebuilt as each one's hex is asked "
                "for")),
