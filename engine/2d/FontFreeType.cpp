@@ -169,13 +169,23 @@ float FontFreeType::getKerning(char32_t left, char32_t right) const {
     if (_face == nullptr || !FT_HAS_KERNING(_face->face)) {
         return 0.0f;
     }
+    const uint64_t pair = (static_cast<uint64_t>(left) << 32) | right;
+    if (const auto found = _kernings.find(pair); found != _kernings.end()) {
+        return found->second;
+    }
+    constexpr size_t kMostPairsKept = 65536;
+    if (_kernings.size() >= kMostPairsKept) {
+        _kernings.clear();
+    }
     FT_Vector kerning{0, 0};
     const FT_UInt a = FT_Get_Char_Index(_face->face, left);
     const FT_UInt b = FT_Get_Char_Index(_face->face, right);
-    if (a == 0 || b == 0 || FT_Get_Kerning(_face->face, a, b, FT_KERNING_DEFAULT, &kerning) != 0) {
-        return 0.0f;
+    float amount = 0.0f;
+    if (a != 0 && b != 0 && FT_Get_Kerning(_face->face, a, b, FT_KERNING_DEFAULT, &kerning) == 0) {
+        amount = static_cast<float>(kerning.x) / 64.0f;
     }
-    return static_cast<float>(kerning.x) / 64.0f;
+    _kernings.emplace(pair, amount);
+    return amount;
 }
 
 bool FontFreeType::renderCharacter(char32_t character, GlyphBitmap& bitmap) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "2d/Forward.h"
@@ -72,6 +73,11 @@ private:
     int _outlineSize = 0;
     float _ascender = 0.0f;
     float _lineHeight = 0.0f;
+    // Kerning by character pair (left in the high half), filled as labels ask: each layout asks
+    // for every neighbouring pair, and FreeType's answer takes two character-map searches and a
+    // kerning-table search. Emptied when it grows past a bound, so text of many scripts cannot
+    // grow it without end.
+    mutable std::unordered_map<uint64_t, float> _kernings;
 };
 
 }  // namespace ax

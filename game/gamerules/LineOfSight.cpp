@@ -626,13 +626,11 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
         const auto count = static_cast<size_t>(std::max(world.hexCount(), 0));
         m_terrainHighest = 0;
         m_hexes.heights.resize(count);
-        m_terrainSources.resize(count);
         m_terrainFlags.assign(count, 0);
         for (int32_t i = 0; i < world.hexCount(); ++i) {
             const staticmodel::Hex& hex = *world.hexAt(i);
             m_terrainHighest = std::max(m_terrainHighest, hex.height());
             m_hexes.heights[static_cast<size_t>(i)] = hex.height();
-            m_terrainSources[static_cast<size_t>(i)] = {&hex.terrain(), static_cast<int32_t>(hex.secondaryType())};
             uint8_t& flags = m_terrainFlags[static_cast<size_t>(i)];
             if (staticmodel::secondaryTerrainBlocksSight(hex.secondaryType()))
                 flags |= SightHexes::kSecondaryBlocks | SightHexes::kTerrainBlocks;
@@ -640,6 +638,7 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
                 flags |= SightHexes::kTerrainBlocks;
         }
         m_terrainWorld = &world;
+        m_terrainSerial = world.serial();
     }
     m_highestLevel = m_terrainHighest;
     m_hexes.flags = m_terrainFlags;
@@ -654,15 +653,7 @@ void StandardLineOfSightRule::setUp(const staticmodel::World& world, const state
 
 bool StandardLineOfSightRule::terrainUnchanged(const staticmodel::World& world) const
 {
-    if (m_terrainWorld != &world || m_terrainSources.size() != static_cast<size_t>(std::max(world.hexCount(), 0)))
-        return false;
-    for (int32_t i = 0; i < world.hexCount(); ++i) {
-        const staticmodel::Hex& hex = *world.hexAt(i);
-        const TerrainSource now{&hex.terrain(), static_cast<int32_t>(hex.secondaryType())};
-        if (hex.height() != m_hexes.heights[static_cast<size_t>(i)] || !(now == m_terrainSources[static_cast<size_t>(i)]))
-            return false;
-    }
-    return true;
+    return m_terrainWorld == &world && m_terrainSerial == world.serial();
 }
 
 int32_t StandardLineOfSightRule::height(int32_t hex) const

@@ -272,17 +272,12 @@ private:
     // one table instead of three sets and the hex records.
     SightHexes m_hexes;
     // The terrain's part of m_hexes.flags and the highest level, with m_hexes.heights, worked out
-    // again only when what they come from differs from the last `setUp`'s: the hexes' heights,
-    // terrains and secondary terrains (a World's never change, but a later World may take the
-    // same address). The entities' part is read afresh every time.
-    struct TerrainSource {
-        const staticmodel::HexTerrain* terrain;
-        int32_t secondary;
-        bool operator==(const TerrainSource&) const = default;
-    };
+    // again only for a World other than the last `setUp`'s: a World's hexes never change once it
+    // is built, and its serial tells it from a later World built at the same address. The
+    // entities' part is read afresh every time.
     bool terrainUnchanged(const staticmodel::World& world) const;
     const staticmodel::World* m_terrainWorld = nullptr;
-    std::vector<TerrainSource> m_terrainSources;
+    uint64_t m_terrainSerial = 0;
     std::vector<uint8_t> m_terrainFlags;
     int32_t m_terrainHighest = 0;
 };

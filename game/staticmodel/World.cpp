@@ -1,6 +1,7 @@
 #include "staticmodel/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace staticmodel {
@@ -11,11 +12,17 @@ namespace {
 constexpr int kEvenRow[6][2] = {{1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, 0}};
 constexpr int kOddRow[6][2] = {{1, 0}, {0, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 
+std::atomic<uint64_t>& nextSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next;
+}
+
 } // namespace
 
 World::World(std::unique_ptr<MapGrid> grid, WorldContents contents, const Mod& mod, std::string name)
     : grid_(std::move(grid)), cols_(grid_->cols()), rows_(grid_->rows()), contents_(std::move(contents)),
-      name_(std::move(name))
+      name_(std::move(name)), serial_(nextSerial().fetch_add(1, std::memory_order_relaxed))
 {
     assert(cols_ >= 0 && rows_ >= 0 && contents_.hexes.size() == static_cast<std::size_t>(cols_) * rows_);
     grid_->setWorld(this);

@@ -45,6 +45,10 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // A number no other World of this process has had, so that what is kept for a World can tell
+    // it from a later one built where it was freed.
+    uint64_t serial() const { return serial_; }
+
     // ---- Hexes ----
     const MapGrid& grid() const { return *grid_; }
     int32_t cols() const { return cols_; }
@@ -108,6 +112,7 @@ private:
     WorldContents contents_;
     std::string name_;
     std::unique_ptr<HeightModel> heightModel_;
+    uint64_t serial_;
 };
 
 } // namespace staticmodel

@@ -1,7 +1,10 @@
 // Labels: kinds, layout (size, wrapping, alignment), letters, effects and the font atlas cache.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
@@ -154,6 +157,31 @@ TEST_F(LabelTest, AKerningPairMovesItsSecondCharacterAndNoOther) {
     const float pen = letter->getPositionX() - letter->getContentSize().width / 2.0f - defs[i].offsetX;
     EXPECT_NEAR(pen - previousPen, defs[i - 1].xAdvance + atlas->getKerning(text[i - 1], text[i]), 0.01f) << "letter " << i;
   }
+}
+
+TEST_F(LabelTest, AFontAnswersEachKerningPairAlikeWhateverWasAskedBefore) {
+  // Two fonts of one file and size, asked the same pairs in opposite orders and twice over, then
+  // again after more distinct pairs than a font keeps: a pair's answer must never be another's.
+  FontFreeType* forward = FontFreeType::create(kDejaVuSans, 40.0f, 0);
+  FontFreeType* backward = FontFreeType::create(kDejaVuSans, 40.0f, 0);
+  ASSERT_NE(forward, nullptr);
+  ASSERT_NE(backward, nullptr);
+  const std::pair<char32_t, char32_t> pairs[] = {{U'T', U'a'}, {U'a', U'T'}, {U'a', U'p'}, {U'A', U'V'},
+                                                 {U'V', U'A'}, {U'L', U'T'}, {U'T', U'T'}, {U'y', U'.'}};
+  std::vector<float> answers;
+  for (const auto& [left, right] : pairs)
+    answers.push_back(forward->getKerning(left, right));
+  ASSERT_LT(answers[0], -0.5f) << "T a is a kerning pair of DejaVu Sans";
+  ASSERT_EQ(answers[2], 0.0f) << "a p is not";
+  for (size_t i = std::size(pairs); i-- > 0;)
+    EXPECT_EQ(backward->getKerning(pairs[i].first, pairs[i].second), answers[i]) << "pair " << i;
+  for (size_t i = 0; i < std::size(pairs); ++i)
+    EXPECT_EQ(forward->getKerning(pairs[i].first, pairs[i].second), answers[i]) << "pair " << i << " asked again";
+  for (char32_t left = 0x4e00; left < 0x4e00 + 300; ++left)
+    for (char32_t right = U'a'; right < U'a' + 240; ++right)
+      forward->getKerning(left, right);
+  for (size_t i = 0; i < std::size(pairs); ++i)
+    EXPECT_EQ(forward->getKerning(pairs[i].first, pairs[i].second), answers[i]) << "pair " << i << " after many";
 }
 
 TEST_F(LabelTest, LettersAreHandedOutOnceAndOnlyForCharactersOfTheText) {
