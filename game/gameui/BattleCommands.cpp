@@ -1,5 +1,6 @@
 #include "gameui/BattleCommands.h"
 
+#include "gameui/BattleQueries.h"
 #include "components/DeploymentComponent.h"
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -60,8 +61,8 @@ Part* boundPart(const HudParts& hud, std::unique_ptr<Part> BoundHud::*part)
 
 } // namespace
 
-BattleCommands::BattleCommands(scripting::CommandManager& commands, CommandPorts& ports)
-    : m_commands(commands), m_ports(ports)
+BattleCommands::BattleCommands(scripting::CommandManager& commands, CommandPorts& ports, const BattleQueries& queries)
+    : m_commands(commands), m_ports(ports), m_queries(queries)
 {
     registerCommands();
 }
@@ -108,7 +109,7 @@ void BattleCommands::registerCommands()
     c.registerCommand("showEnemyForces", [this] { showForces(Forces::Enemy); }, "", this);
     c.registerCommand("selectEntity", [this](uint32_t entity) {
         // Only an existing entity; an unknown number does nothing.
-        if (m_ports.hasOrders() && m_ports.unitExists(entity))
+        if (m_ports.hasOrders() && m_queries.exists(entity))
             m_ports.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
@@ -214,13 +215,13 @@ void BattleCommands::selectAndShow(uint32_t unit)
 
 void BattleCommands::selectNextEntity()
 {
-    if (!m_ports.hasOrders() || !m_ports.hasMap())
+    if (!m_ports.hasOrders() || !m_queries.hasMap())
         return;
     const std::set<uint32_t> ready = m_ports.readyUnits();
     // The enemies' hexes, to measure each unit's distance to the nearest.
     std::vector<int32_t> enemies;
-    for (uint32_t id : m_ports.unitsAgainst(m_ports.ordersSide())) {
-        if (const int32_t hex = m_ports.hexOf(id); hex >= 0)
+    for (uint32_t id : m_queries.unitsAgainst(m_ports.ordersSide())) {
+        if (const int32_t hex = m_queries.hexOf(id); hex >= 0)
             enemies.push_back(hex);
     }
     struct Record {
@@ -234,12 +235,12 @@ void BattleCommands::selectNextEntity()
     };
     std::vector<Record> records;
     for (uint32_t id : ready) {
-        const int32_t hex = m_ports.hexOf(id);
+        const int32_t hex = m_queries.hexOf(id);
         if (hex < 0)
             continue;
         int32_t nearest = INT_MAX;
         for (int32_t enemy : enemies)
-            nearest = std::min(nearest, m_ports.hexDistance(hex, enemy));
+            nearest = std::min(nearest, m_queries.hexDistance(hex, enemy));
         records.push_back({nearest, hex, id});
     }
     if (records.empty())
@@ -257,11 +258,11 @@ void BattleCommands::selectNextEntity()
 
 void BattleCommands::selectNextEntitySequential(uint32_t direction)
 {
-    if (!m_ports.hasOrders() || !m_ports.hasMap())
+    if (!m_ports.hasOrders() || !m_queries.hasMap())
         return;
     std::vector<uint32_t> list;
     for (uint32_t id : m_ports.readyUnits()) {
-        if (!m_ports.awaitsDeployment(id))
+        if (!m_queries.awaitsDeployment(id))
             list.push_back(id);
     }
     if (list.empty())
@@ -309,7 +310,7 @@ void BattleCommands::rallyUnit()
     for (const auto& entry : m_ports.possibleOrders()) {
         if (typeOf(entry) != OrderType::Rally)
             continue;
-        if (const int32_t hex = m_ports.hexOf(entry->order->getEntity()); hex >= 0)
+        if (const int32_t hex = m_queries.hexOf(entry->order->getEntity()); hex >= 0)
             rallies.emplace(hex, entry);
     }
     const bool any = !rallies.empty();
@@ -399,36 +400,7 @@ void BattleCommandAnswers::issue(const std::shared_ptr<orders::Order>& order)
     m_battle.possibleOrders()->issueOrder(order, {});
 }
 
-bool BattleCommandAnswers::hasMap() const { return m_battle.world() != nullptr; }
-
 const components::TurnCounterComponent* BattleCommandAnswers::turnCounter() const { return m_battle.turnCounter(); }
-
-bool BattleCommandAnswers::unitExists(uint32_t unit) const { return m_s.combat.entities.exists(unit); }
-
-int32_t BattleCommandAnswers::hexOf(uint32_t unit) const { return m_units.hexOf(unit); }
-
-int32_t BattleCommandAnswers::hexDistance(int32_t from, int32_t to) const
-{
-    const staticmodel::World& world = *m_battle.world();
-    return world.hexAt(from)->distanceTo(*world.hexAt(to));
-}
-
-std::vector<uint32_t> BattleCommandAnswers::unitsAgainst(uint32_t side) const
-{
-    std::vector<uint32_t> units;
-    for (uint32_t id : m_s.combat.entities.holdersInIdOrder(ComponentType::HitPoints)) {
-        uint32_t other = 0;
-        if (sideOf(m_s.combat.entities, id, other) && other != side)
-            units.push_back(id);
-    }
-    return units;
-}
-
-bool BattleCommandAnswers::awaitsDeployment(uint32_t unit) const
-{
-    const auto* deployment = m_s.combat.entities.getComponent<components::DeploymentComponent>(unit);
-    return deployment != nullptr && !deployment->deployed;
-}
 
 void BattleCommandAnswers::moveCameraTo(uint32_t unit)
 {

@@ -2,6 +2,7 @@
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gameui/BattleQueries.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/DeploymentView.h"
@@ -26,8 +27,9 @@
 namespace gameui {
 
 BattleScope::BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
-    SelectionControl& selection, HexHighlightPort& highlight)
-    : m_s(services), m_hud(hud), m_display(display), m_radar(radar), m_selection(selection), m_highlight(highlight)
+    SelectionControl& selection, HexHighlightPort& highlight, BattleQueries& queries)
+    : m_s(services), m_hud(hud), m_display(display), m_radar(radar), m_selection(selection), m_highlight(highlight),
+      m_queries(queries)
 {
 }
 
@@ -49,6 +51,7 @@ bool BattleScope::followLocalPlayer()
 void BattleScope::lend()
 {
     HudOrders* local = orders();
+    m_queries.setWorld(m_world);
     m_hud.setWorld(m_world);
     m_hud.setPossibleOrders(local);
     m_s.facing.setContext(local, m_world);

@@ -83,7 +83,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
         *m_overlayNode, m_pulse);
     m_radarDot = std::make_unique<RadarDot>(m_s.entities, m_s.mapFrames, *m_s.layers[5], m_s.mod, m_s.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{m_s.entities, m_s.players, m_s.camera, m_s.facing,
-        m_s.deployment, m_s.plan, m_s.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this);
+        m_s.deployment, m_s.plan, m_s.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
     m_previewAnswers = std::make_unique<MapPreviewAnswers>(
         MapAnswerServices{m_s.combat, m_s.stacks, m_s.offMap}, m_s.camera, m_hud, *m_display,
         *m_battle);
@@ -92,10 +92,10 @@ InGameUI::InGameUI(const InGameUIServices& services)
         *m_preview);
     m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{m_s.combat, m_s.players,
         m_s.events, m_s.plan}, *m_battle, m_hud, *m_display);
-    m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, *m_mapAnswers, *m_preview);
+    m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, *m_mapAnswers, m_queries, *m_preview);
     m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{m_s.combat, m_s.players, m_s.windows,
         m_s.launcher, m_s.replay, m_s.log, m_s.actionPoints, m_s.sounds}, *m_battle, m_hud);
-    m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.commands, m_s.timer}, *m_turnAnswers, *m_selection,
+    m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.commands, m_s.timer, m_queries}, *m_turnAnswers, *m_selection,
         m_pulse);
     m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{m_s.combat, m_s.moves, m_s.config,
         m_s.camera, m_s.facing, m_s.plan}, *m_battle, m_hud, *m_display);
@@ -103,8 +103,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
         m_selection->offers());
     m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{m_s.combat, m_s.players,
         m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment, m_s.eventLog, m_s.log},
-        *m_battle, *m_mapAnswers, *m_selection, m_hud, *m_display);
-    m_commands = std::make_unique<BattleCommands>(m_s.commands, *m_commandAnswers);
+        *m_battle, *m_selection, m_hud, *m_display);
+    m_commands = std::make_unique<BattleCommands>(m_s.commands, *m_commandAnswers, m_queries);
     m_s.facing.setInGameUI(this);
     m_s.deployment.setHud(this);
     // The camera's moves place the combat analysis's views over their units.

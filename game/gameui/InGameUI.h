@@ -12,6 +12,7 @@
 #pragma once
 
 #include "gameui/BattleInputPorts.h"
+#include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/CombatServices.h"
 #include "gameui/Forward.h"
@@ -172,6 +173,8 @@ private:
     void placeUnitButtons();
 
     InGameUIServices m_s;
+    // The battle's read-only questions, lent the world by the battle scope.
+    BattleQueries m_queries{m_s.combat};
     PulseValue m_pulse;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;

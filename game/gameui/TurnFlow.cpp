@@ -3,6 +3,7 @@
 #include "components/TurnCounterComponent.h"
 #include "gameui/ActionFollowUp.h"
 #include "gameui/ActionPointsView.h"
+#include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/CombatServices.h"
 #include "gameui/EndTurnButton.h"
@@ -57,7 +58,7 @@ void TurnFlow::followAction()
         m_selection.refreshObserverLabel();
         m_pulse.reset();
         m_ports.logSequenceSummary();
-    } else if (!m_ports.unitExists(static_cast<uint32_t>(selected))) {
+    } else if (!m_s.queries.exists(static_cast<uint32_t>(selected))) {
         m_selection.clearSelection(-1);
         m_pulse.reset();
     } else if (m_ports.continueAttackSequence(static_cast<uint32_t>(selected))) {
@@ -156,8 +157,6 @@ uint32_t BattleTurnAnswers::localSide() const { return m_battle.possibleOrders()
 std::set<uint32_t> BattleTurnAnswers::readyUnits() const { return m_battle.readyUnits(orders::PlannedUnits::Leave); }
 
 void BattleTurnAnswers::updateOrders() { m_battle.possibleOrders()->update(); }
-
-bool BattleTurnAnswers::unitExists(uint32_t unit) const { return m_s.combat.entities.exists(unit); }
 
 bool BattleTurnAnswers::issuePlannedAttacks()
 {

@@ -33,7 +33,6 @@ public:
     virtual std::set<uint32_t> readyUnits() const = 0;
     // The orders of every unit worked out anew.
     virtual void updateOrders() = 0;
-    virtual bool unitExists(uint32_t unit) const = 0;
 
     // ---- What follows an action (gameui/ActionFollowUp.h) ----
     // The planned attacks due this turn; true when one was issued.
@@ -76,6 +75,8 @@ struct TurnFlowServices {
     // Runs the autosave.
     scripting::CommandManager& commands;
     scripting::Timer& timer;
+    // Whether the selected unit is still there after an action.
+    const BattleQueries& queries;
 };
 
 class TurnFlow {
@@ -147,7 +148,6 @@ public:
     uint32_t localSide() const override;
     std::set<uint32_t> readyUnits() const override;
     void updateOrders() override;
-    bool unitExists(uint32_t unit) const override;
     bool issuePlannedAttacks() override;
     bool continueAttackSequence(uint32_t unit) override;
     bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const override;
