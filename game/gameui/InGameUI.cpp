@@ -62,48 +62,58 @@ using orders::OrderType;
 InGameUI::InGameUI(const InGameUIServices& services)
     : m_s(services),
       // Each part is handed the services it uses.
-      m_labels(std::make_unique<HudLabels>(HudLabelsServices{m_s.combat, m_s.players, m_s.replay, m_s.commands,
-          m_s.events, m_s.windows, m_s.hudFrames}, m_pulse, *this)),
-      m_buttons(std::make_unique<HudButtons>(HudButtonsServices{m_s.combat, m_s.commands, m_s.events, m_s.config,
-          m_s.windows, m_s.mapFrames, m_s.hudFrames}, m_pulse, *this)),
-      m_panes(std::make_unique<CombatPanes>(CombatPanesServices{m_s.combat, m_s.config, m_s.camera, m_s.hudFrames,
-          m_s.rangedAnalysis, m_s.closeAnalysis})),
-      m_column(std::make_unique<SideColumn>(SideColumnServices{m_s.combat, m_s.config, m_s.mapFrames,
-          m_s.blueprintHelp, m_s.eventLog, m_s.deployment, m_s.worldRepresentation})),
-      m_panels(std::make_unique<UnitPanels>(UnitPanelsServices{m_s.combat, m_s.commands, m_s.hudFrames, m_s.facing,
-          m_s.actionPoints, m_s.helpImages, m_s.limitedInformation, m_s.worldRepresentation}, *this, *this)),
+      m_labels(std::make_unique<HudLabels>(HudLabelsServices{.combat = m_s.combat, .players = m_s.players,
+          .replay = m_s.replay, .commands = m_s.commands, .events = m_s.events, .windows = m_s.windows,
+          .hudFrames = m_s.hudFrames}, m_pulse, *this)),
+      m_buttons(std::make_unique<HudButtons>(HudButtonsServices{.combat = m_s.combat, .commands = m_s.commands,
+          .events = m_s.events, .config = m_s.config, .windows = m_s.windows, .mapFrames = m_s.mapFrames,
+          .hudFrames = m_s.hudFrames}, m_pulse, *this)),
+      m_panes(std::make_unique<CombatPanes>(CombatPanesServices{.combat = m_s.combat, .config = m_s.config,
+          .camera = m_s.camera, .hudFrames = m_s.hudFrames, .rangedAnalysis = m_s.rangedAnalysis,
+          .closeAnalysis = m_s.closeAnalysis})),
+      m_column(std::make_unique<SideColumn>(SideColumnServices{.combat = m_s.combat, .config = m_s.config,
+          .mapFrames = m_s.mapFrames, .blueprintHelp = m_s.blueprintHelp, .eventLog = m_s.eventLog,
+          .deployment = m_s.deployment, .worldRepresentation = m_s.worldRepresentation})),
+      m_panels(std::make_unique<UnitPanels>(UnitPanelsServices{.combat = m_s.combat, .commands = m_s.commands,
+          .hudFrames = m_s.hudFrames, .facing = m_s.facing, .actionPoints = m_s.actionPoints,
+          .helpImages = m_s.helpImages, .limitedInformation = m_s.limitedInformation,
+          .worldRepresentation = m_s.worldRepresentation}, *this, *this)),
       m_hud(m_s.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels})
 {
     m_pulse.reset();
     subscribe();
     m_overlayNode = ax::Node::create();
     m_s.layers[0]->addChild(m_overlayNode);
-    m_display = std::make_unique<SelectionDisplay>(SelectionDisplayServices{m_s.combat,
-        m_s.players, m_s.offMap, m_s.camera, m_s.shaders, m_s.mapFrames, m_s.animations, m_s.layers},
+    m_display = std::make_unique<SelectionDisplay>(SelectionDisplayServices{.combat = m_s.combat,
+        .players = m_s.players, .offMap = m_s.offMap, .camera = m_s.camera, .shaders = m_s.shaders,
+        .mapFrames = m_s.mapFrames, .animations = m_s.animations, .layers = m_s.layers},
         *m_overlayNode, m_pulse);
     m_radarDot = std::make_unique<RadarDot>(m_s.entities, m_s.mapFrames, *m_s.layers[5], m_s.mod, m_s.animations);
-    m_battle = std::make_unique<BattleScope>(BattleScopeServices{m_s.entities, m_s.players, m_s.camera, m_s.facing,
-        m_s.deployment, m_s.plan, m_s.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
-    m_previewAnswers = std::make_unique<MapPreviewAnswers>(
-        MapAnswerServices{m_s.combat, m_s.stacks, m_s.offMap}, m_s.camera, m_hud, *m_display,
-        *m_battle);
+    m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_s.entities, .players = m_s.players,
+        .camera = m_s.camera, .facing = m_s.facing, .deployment = m_s.deployment, .plan = m_s.plan,
+        .helpImages = m_s.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
+    const MapAnswerServices mapServices{.combat = m_s.combat, .stacks = m_s.stacks, .offMap = m_s.offMap};
+    m_previewAnswers = std::make_unique<MapPreviewAnswers>(mapServices, m_s.camera, m_hud, *m_display, *m_battle);
     m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
-    m_mapAnswers = std::make_unique<MapTapAnswers>(MapAnswerServices{m_s.combat, m_s.stacks, m_s.offMap}, *m_battle,
-        *m_preview);
-    m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{m_s.combat, m_s.players,
-        m_s.events, m_s.plan}, *m_battle, m_hud, *m_display);
+    m_mapAnswers = std::make_unique<MapTapAnswers>(mapServices, *m_battle, *m_preview);
+    m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{.combat = m_s.combat,
+        .players = m_s.players, .events = m_s.events, .plan = m_s.plan}, *m_battle, m_hud, *m_display);
     m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, *m_mapAnswers, m_queries, *m_preview);
-    m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{m_s.combat, m_s.players, m_s.windows,
-        m_s.launcher, m_s.replay, m_s.log, m_s.actionPoints, m_s.sounds}, *m_battle, m_hud);
-    m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.commands, m_s.timer, m_queries}, *m_turnAnswers, *m_selection,
-        m_pulse);
-    m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{m_s.combat, m_s.moves, m_s.config,
-        m_s.camera, m_s.facing, m_s.plan}, *m_battle, m_hud, *m_display);
+    m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{.combat = m_s.combat, .players = m_s.players,
+        .windows = m_s.windows, .launcher = m_s.launcher, .replay = m_s.replay, .log = m_s.log,
+        .actionPoints = m_s.actionPoints, .sounds = m_s.sounds}, *m_battle, m_hud);
+    m_turns = std::make_unique<TurnFlow>(
+        TurnFlowServices{.commands = m_s.commands, .timer = m_s.timer, .queries = m_queries}, *m_turnAnswers,
+        *m_selection, m_pulse);
+    m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{.combat = m_s.combat, .moves = m_s.moves,
+        .config = m_s.config, .camera = m_s.camera, .facing = m_s.facing, .plan = m_s.plan}, *m_battle, m_hud,
+        *m_display);
     m_taps = std::make_unique<MapTaps>(*m_tapAnswers, *m_mapAnswers, *m_mapAnswers, *m_preview, *m_selection,
         m_selection->offers());
-    m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{m_s.combat, m_s.players,
-        m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment, m_s.eventLog, m_s.log},
-        *m_battle, *m_selection, m_hud, *m_display);
+    m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{.combat = m_s.combat,
+        .players = m_s.players, .events = m_s.events, .config = m_s.config, .windows = m_s.windows,
+        .camera = m_s.camera, .facing = m_s.facing, .deployment = m_s.deployment, .eventLog = m_s.eventLog,
+        .log = m_s.log}, *m_battle, *m_selection, m_hud, *m_display);
     m_commands = std::make_unique<BattleCommands>(m_s.commands, *m_commandAnswers, m_queries);
     m_s.facing.setInGameUI(this);
     m_s.deployment.setHud(this);
