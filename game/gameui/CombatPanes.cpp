@@ -1,10 +1,10 @@
 #include "gameui/CombatPanes.h"
 
 #include "combat/EraFactory.h"
+#include "gameui/BoundHud.h"
 #include "gameui/CloseCombatModifierView.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatServices.h"
-#include "gameui/HudParts.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/Mod.h"

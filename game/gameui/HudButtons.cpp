@@ -2,12 +2,12 @@
 
 #include "art/Frames.h"
 #include "core/Config.h"
+#include "gameui/BoundHud.h"
 #include "gameui/CargoButtons.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatServices.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/FormationButtons.h"
-#include "gameui/HudParts.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/LossesMeters.h"
 #include "gameui/OffMapButtons.h"

@@ -39,9 +39,6 @@ constexpr const char* kMapOverlay = "map-overlay";
 
 } // namespace
 
-BoundHud::BoundHud() = default;
-BoundHud::~BoundHud() = default;
-
 HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces) : m_windows(windows), m_p(pieces) {}
 
 HudParts::~HudParts() = default;

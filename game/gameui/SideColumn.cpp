@@ -1,10 +1,10 @@
 #include "gameui/SideColumn.h"
 
 #include "core/Config.h"
+#include "gameui/BoundHud.h"
 #include "gameui/CombatServices.h"
 #include "gameui/DeploymentView.h"
 #include "gameui/EventLogView.h"
-#include "gameui/HudParts.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SidePointPanels.h"
 #include "gameui/TerrainView.h"

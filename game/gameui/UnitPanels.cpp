@@ -1,10 +1,10 @@
 #include "gameui/UnitPanels.h"
 
 #include "gameui/ActionPointsView.h"
+#include "gameui/BoundHud.h"
 #include "gameui/CombatServices.h"
 #include "gameui/FacingView.h"
 #include "gameui/FullWeaponsView.h"
-#include "gameui/HudParts.h"
 #include "gameui/MiniWeaponsView.h"
 #include "gameui/ModernUnitPanel.h"
 #include "gameui/SelectedUnitPanel.h"
