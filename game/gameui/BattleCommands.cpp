@@ -404,18 +404,18 @@ const components::TurnCounterComponent* BattleCommandAnswers::turnCounter() cons
 
 void BattleCommandAnswers::moveCameraTo(uint32_t unit)
 {
-    const auto* position = m_s.combat.entities.getComponent<components::PositionComponent>(unit);
+    const auto* position = m_services.combat.entities.getComponent<components::PositionComponent>(unit);
     const orders::PossibleOrders* possible = m_battle.possibleOrders();
     if (position == nullptr || possible == nullptr)
         return;
-    for (uint32_t camera : m_s.combat.entities.holdersInIdOrder(ComponentType::Camera)) {
+    for (uint32_t camera : m_services.combat.entities.holdersInIdOrder(ComponentType::Camera)) {
         uint32_t side = 0;
-        if (!sideOf(m_s.combat.entities, camera, side) || side != possible->side())
+        if (!sideOf(m_services.combat.entities, camera, side) || side != possible->side())
             continue;
-        if (auto* cameraPosition = m_s.combat.entities.getComponent<components::PositionComponent>(camera)) {
+        if (auto* cameraPosition = m_services.combat.entities.getComponent<components::PositionComponent>(camera)) {
             cameraPosition->position = position->position;
-            m_s.camera.requestClamp();
-            m_s.camera.applyCameraEntities();
+            m_services.camera.requestClamp();
+            m_services.camera.applyCameraEntities();
         }
         return;
     }
@@ -423,17 +423,17 @@ void BattleCommandAnswers::moveCameraTo(uint32_t unit)
 
 void BattleCommandAnswers::hideArrows() { m_display.hideArrows(); }
 
-bool BattleCommandAnswers::facingDragged() const { return m_s.facing.isDragging(); }
+bool BattleCommandAnswers::facingDragged() const { return m_services.facing.isDragging(); }
 
-void BattleCommandAnswers::stopFacing() { m_s.facing.beginFacingDrag(-1); }
+void BattleCommandAnswers::stopFacing() { m_services.facing.beginFacingDrag(-1); }
 
-bool BattleCommandAnswers::canEndDeployment() const { return m_s.deployment.canEndDeployment(); }
+bool BattleCommandAnswers::canEndDeployment() const { return m_services.deployment.canEndDeployment(); }
 
-void BattleCommandAnswers::endDeployment() { m_s.deployment.endDeployment(); }
+void BattleCommandAnswers::endDeployment() { m_services.deployment.endDeployment(); }
 
-void BattleCommandAnswers::toggleReinforcements() { m_s.deployment.toggleReinforcements(); }
+void BattleCommandAnswers::toggleReinforcements() { m_services.deployment.toggleReinforcements(); }
 
-bool BattleCommandAnswers::analysisEnabled() const { return m_s.config.getBool("combat-analysis-enabled"); }
+bool BattleCommandAnswers::analysisEnabled() const { return m_services.config.getBool("combat-analysis-enabled"); }
 
 void BattleCommandAnswers::notify(const std::string& text) { m_hud.notifications().addMessage(text); }
 
@@ -523,48 +523,48 @@ void BattleCommandAnswers::deploymentEnded()
         b->endTurnButton->setEnabled(true);
 }
 
-uint32_t BattleCommandAnswers::localPlayer() const { return m_s.players.getLocalPlayer(); }
+uint32_t BattleCommandAnswers::localPlayer() const { return m_services.players.getLocalPlayer(); }
 
-void BattleCommandAnswers::addToEventLog(const std::string& text) { m_s.eventLog.addText(text); }
+void BattleCommandAnswers::addToEventLog(const std::string& text) { m_services.eventLog.addText(text); }
 
-void BattleCommandAnswers::logNotification(const std::string& text) { m_s.log.logNotificationToAllPlayers(text); }
+void BattleCommandAnswers::logNotification(const std::string& text) { m_services.log.logNotificationToAllPlayers(text); }
 
 void BattleCommandAnswers::logNotificationTo(uint32_t side, const std::string& text)
 {
-    m_s.log.logNotificationToPlayer(side, text);
+    m_services.log.logNotificationToPlayer(side, text);
 }
 
 void BattleCommandAnswers::announceWeaponsViewed(uint32_t unit)
 {
-    m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons, unit));
+    m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons, unit));
 }
 
 void BattleCommandAnswers::showMainMenu()
 {
     // The map of a finished battle is only looked at: its menu is the way back to the result.
     const components::TurnCounterComponent* turn = turnCounter();
-    if (turn != nullptr && turn->stage == components::TurnCounterStage::Over && !m_s.players.isNetworkGame()) {
-        m_s.windows.showWindow(staticmodel::window::kObjectives);
-        if (auto* objectives = m_s.windows.getController<wincontrollers::ObjectivesController>(
+    if (turn != nullptr && turn->stage == components::TurnCounterStage::Over && !m_services.players.isNetworkGame()) {
+        m_services.windows.showWindow(staticmodel::window::kObjectives);
+        if (auto* objectives = m_services.windows.getController<wincontrollers::ObjectivesController>(
                 staticmodel::window::kObjectives))
             objectives->objectivesContinue();
         return;
     }
-    m_s.windows.showWindow(staticmodel::battleMenuWindow(m_s.combat.mod, m_s.players.isNetworkGame()));
+    m_services.windows.showWindow(staticmodel::battleMenuWindow(m_services.combat.mod, m_services.players.isNetworkGame()));
 }
 
 void BattleCommandAnswers::closeResignWindows()
 {
-    m_s.windows.closeWindow(staticmodel::window::kConfirmResign);
-    m_s.windows.closeWindow(staticmodel::battleMenuWindow(m_s.combat.mod, true));
+    m_services.windows.closeWindow(staticmodel::window::kConfirmResign);
+    m_services.windows.closeWindow(staticmodel::battleMenuWindow(m_services.combat.mod, true));
 }
 
 void BattleCommandAnswers::showForces(uint32_t side, bool friendly)
 {
     // One unit of each kind of the side's, and of the others'.
-    const wincontrollers::UnitTypeList forces(side, m_s.combat.entities);
-    m_s.windows.showWindow(staticmodel::window::kUnitInfo);
-    auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info");
+    const wincontrollers::UnitTypeList forces(side, m_services.combat.entities);
+    m_services.windows.showWindow(staticmodel::window::kUnitInfo);
+    auto* controller = m_services.windows.getController<wincontrollers::UnitInfoController>("unit-info");
     const uint32_t shown = friendly ? forces.firstOwnUnit() : forces.firstOtherUnit();
     if (controller != nullptr && shown != static_cast<uint32_t>(-1))
         controller->show(shown);
@@ -572,8 +572,8 @@ void BattleCommandAnswers::showForces(uint32_t side, bool friendly)
 
 void BattleCommandAnswers::showUnitInfo(uint32_t unit)
 {
-    m_s.windows.showWindow(staticmodel::window::kUnitInfo);
-    if (auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info"))
+    m_services.windows.showWindow(staticmodel::window::kUnitInfo);
+    if (auto* controller = m_services.windows.getController<wincontrollers::UnitInfoController>("unit-info"))
         controller->show(unit);
 }
 

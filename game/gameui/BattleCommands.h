@@ -166,7 +166,7 @@ class BattleCommandAnswers final : public CommandPorts {
 public:
     BattleCommandAnswers(const CommandAnswerServices& services, const BattleScope& battle, UnitSelection& selection,
         HudParts& hud, SelectionDisplay& display)
-        : m_s(services), m_battle(battle), m_selection(selection), m_hud(hud), m_display(display)
+        : m_services(services), m_battle(battle), m_selection(selection), m_hud(hud), m_display(display)
     {
     }
 
@@ -220,7 +220,7 @@ public:
     void showUnitInfo(uint32_t unit);
 
 private:
-    CommandAnswerServices m_s;
+    CommandAnswerServices m_services;
     const BattleScope& m_battle;
     UnitSelection& m_selection;
     HudParts& m_hud;

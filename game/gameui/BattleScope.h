@@ -100,7 +100,7 @@ private:
     bool followLocalPlayer();
     void showLocalVisibility();
 
-    BattleScopeServices m_s;
+    BattleScopeServices m_services;
     HudParts& m_hud;
     SelectionDisplay& m_display;
     RadarDot& m_radar;

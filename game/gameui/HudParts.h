@@ -117,7 +117,7 @@ private:
     void showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown);
 
     menuui::WindowManager& m_windows;
-    Pieces m_p;
+    Pieces m_pieces;
     EndTurnPort m_endTurnPort{*this};
     std::unique_ptr<BoundHud> m_bound;
 };

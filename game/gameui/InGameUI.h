@@ -172,9 +172,9 @@ private:
     // may have changed.
     void placeUnitButtons();
 
-    InGameUIServices m_s;
+    InGameUIServices m_services;
     // The battle's read-only questions, lent the world by the battle scope.
-    BattleQueries m_queries{m_s.combat};
+    BattleQueries m_queries{m_services.combat};
     PulseValue m_pulse;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;

@@ -113,7 +113,7 @@ private:
     void followAction();
     void scheduleObjectives();
 
-    TurnFlowServices m_s;
+    TurnFlowServices m_services;
     TurnPorts& m_ports;
     SelectionControl& m_selection;
     PulseValue& m_pulse;
@@ -138,7 +138,7 @@ struct TurnAnswerServices {
 class BattleTurnAnswers final : public TurnPorts {
 public:
     BattleTurnAnswers(const TurnAnswerServices& services, BattleScope& battle, HudParts& hud)
-        : m_s(services), m_battle(battle), m_hud(hud)
+        : m_services(services), m_battle(battle), m_hud(hud)
     {
     }
 
@@ -167,7 +167,7 @@ public:
     void enableEndTurn() override;
 
 private:
-    TurnAnswerServices m_s;
+    TurnAnswerServices m_services;
     BattleScope& m_battle;
     HudParts& m_hud;
 };

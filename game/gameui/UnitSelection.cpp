@@ -182,16 +182,16 @@ const orders::PossibleOrderList& BattleSelectionAnswers::unitOrders() const
 
 std::set<uint32_t> BattleSelectionAnswers::readyUnits() const { return m_battle.readyUnits(orders::PlannedUnits::Leave); }
 
-bool BattleSelectionAnswers::autoSelectsRangedWeapon() const { return m_s.combat.mod.autoSelectRangedWeapon(); }
+bool BattleSelectionAnswers::autoSelectsRangedWeapon() const { return m_services.combat.mod.autoSelectRangedWeapon(); }
 
 void BattleSelectionAnswers::selectPlan(int32_t unit, bool hasPlan)
 {
-    m_s.plan.select(hasPlan, unit != kNoSelection ? static_cast<uint32_t>(unit) : state::kNoEntity);
+    m_services.plan.select(hasPlan, unit != kNoSelection ? static_cast<uint32_t>(unit) : state::kNoEntity);
 }
 
 void BattleSelectionAnswers::announceSelection(int32_t entity)
 {
-    m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
+    m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
 }
 
 bool BattleSelectionAnswers::hasUnitButtons() const
@@ -217,7 +217,7 @@ void BattleSelectionAnswers::refreshUnitButtons(int32_t entity) { m_hud.refreshU
 
 void BattleSelectionAnswers::chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike)
 {
-    gameui::chooseStartingWeapon(*m_hud.bound(), m_s.combat, m_s.players, unit, meleeLike, rangedLike);
+    gameui::chooseStartingWeapon(*m_hud.bound(), m_services.combat, m_services.players, unit, meleeLike, rangedLike);
 }
 
 void BattleSelectionAnswers::preferOfferedWeapon(const orders::PossibleOrderList& orders)
@@ -227,7 +227,7 @@ void BattleSelectionAnswers::preferOfferedWeapon(const orders::PossibleOrderList
 
 HexOrderChoices BattleSelectionAnswers::hexOrderChoices(bool loadModeArmed) const
 {
-    return gameui::hexOrderChoices(*m_hud.bound(), m_s.combat.mod, loadModeArmed);
+    return gameui::hexOrderChoices(*m_hud.bound(), m_services.combat.mod, loadModeArmed);
 }
 
 const staticmodel::RangedWeaponSpec* BattleSelectionAnswers::selectedRangedWeapon() const

@@ -142,7 +142,7 @@ class BattleSelectionAnswers final : public SelectionPorts {
 public:
     BattleSelectionAnswers(const SelectionAnswerServices& services, const BattleScope& battle, HudParts& hud,
         SelectionDisplay& display)
-        : m_s(services), m_battle(battle), m_hud(hud), m_display(display)
+        : m_services(services), m_battle(battle), m_hud(hud), m_display(display)
     {
     }
 
@@ -180,7 +180,7 @@ public:
     void highlightUnits(const std::set<uint32_t>& ready) override;
 
 private:
-    SelectionAnswerServices m_s;
+    SelectionAnswerServices m_services;
     const BattleScope& m_battle;
     HudParts& m_hud;
     SelectionDisplay& m_display;
