@@ -78,7 +78,9 @@ InGameUI::InGameUI(const InGameUIServices& services)
           .hudFrames = m_services.hudFrames, .facing = m_services.facing, .actionPoints = m_services.actionPoints,
           .helpImages = m_services.helpImages, .limitedInformation = m_services.limitedInformation,
           .worldRepresentation = m_services.worldRepresentation}, *this, *this)),
-      m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels})
+      m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels}),
+      m_facingLink([this](InGameUIHud* hud) { m_services.facing.setInGameUI(hud); }, *this),
+      m_deploymentLink([this](InGameUIHud* hud) { m_services.deployment.setHud(hud); }, *this)
 {
     m_pulse.reset();
     subscribe();
@@ -115,8 +117,6 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .eventLog = m_services.eventLog,
         .log = m_services.log}, *m_battle, *m_selection, m_hud, *m_display);
     m_commands = std::make_unique<BattleCommands>(m_services.commands, *m_commandAnswers, m_queries);
-    m_services.facing.setInGameUI(this);
-    m_services.deployment.setHud(this);
     // The camera's moves place the combat analysis's views over their units.
     m_services.camera.setViewMoved([this] {
         if (CombatAnalysis* analysis = combatAnalysis())
@@ -132,13 +132,11 @@ InGameUI::~InGameUI()
     for (int event = 0; event < static_cast<int>(scripting::kEventTypeCount); ++event)
         m_services.events.unsubscribe(static_cast<scripting::EventTypeId>(event), this);
     m_services.timer.cancelOwner(this);
-    m_services.facing.setInGameUI(nullptr);
     // The plan view outlives this object and must not reach the outline and ring it was lent.
     m_services.plan.setHexHighlight(nullptr, nullptr);
     m_services.plan.setPossibleOrders(nullptr);
     // The deployment view and the event log outlive this object.
     m_services.deployment.unbind();
-    m_services.deployment.setHud(nullptr);
     m_services.deployment.setHighlight(nullptr);
     m_services.deployment.setPossibleOrders(nullptr);
     m_commands.reset();

@@ -28,6 +28,7 @@
 #include "gameui/SelectionDisplay.h"
 #include "gameui/UnitSelection.h"
 #include "systems/ReplayServices.h"
+#include "utils/ScopedLink.h"
 #include "wincontrollers/MapOverlayController.h"
 
 #include <array>
@@ -214,6 +215,10 @@ private:
     UnitButtonsPlace m_unitButtonsPlace;
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
+    // The facing view and the deployment view outlive this object: they reach it (to highlight the
+    // facing hexes, to select a deployed unit) only while it lives. Made last, gone first.
+    vdl::utils::ScopedLink<InGameUIHud> m_facingLink;
+    vdl::utils::ScopedLink<InGameUIHud> m_deploymentLink;
 };
 
 } // namespace gameui
