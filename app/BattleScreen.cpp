@@ -64,12 +64,41 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     std::array<ax::Node*, 6> layers{};
     for (size_t i = 0; i < layers.size(); ++i)
         layers[i] = &map.layer(kScreenLayers[i]);
-    gameui::InGameUIServices services{game.mod(), game.entities(), layers, shaders, game.commands(), game.events(),
-        game.players(), windows, *m_camera, *m_combat, game.moves(), map.mapFrames(), map.interfaceFrames(),
-        game.config(), game.timer(), *m_facing, game.replaySystem(), map.animations(), *m_actionPoints, *m_stacks,
-        game.launcher(), game.offMap(), game.plan(), game.log(), *m_eventLog, *m_rangedAnalysis, *m_closeAnalysis, *m_deployment, *m_helpImages,
-        game.blueprintHelp(), game.limitedInformation(), [&map] { return map.worldRepresentation(); },
-        game.soundManager()};
+    const gameui::InGameUIServices services{
+        .mod = game.mod(),
+        .entities = game.entities(),
+        .layers = layers,
+        .shaders = shaders,
+        .commands = game.commands(),
+        .events = game.events(),
+        .players = game.players(),
+        .windows = windows,
+        .camera = *m_camera,
+        .combat = *m_combat,
+        .moves = game.moves(),
+        .mapFrames = map.mapFrames(),
+        .hudFrames = map.interfaceFrames(),
+        .config = game.config(),
+        .timer = game.timer(),
+        .facing = *m_facing,
+        .replay = game.replaySystem(),
+        .animations = map.animations(),
+        .actionPoints = *m_actionPoints,
+        .stacks = *m_stacks,
+        .launcher = game.launcher(),
+        .offMap = game.offMap(),
+        .plan = game.plan(),
+        .log = game.log(),
+        .eventLog = *m_eventLog,
+        .rangedAnalysis = *m_rangedAnalysis,
+        .closeAnalysis = *m_closeAnalysis,
+        .deployment = *m_deployment,
+        .helpImages = *m_helpImages,
+        .blueprintHelp = game.blueprintHelp(),
+        .limitedInformation = game.limitedInformation(),
+        .worldRepresentation = [&map] { return map.worldRepresentation(); },
+        .sounds = game.soundManager(),
+    };
     m_inGameUI = std::make_unique<gameui::InGameUI>(services);
     m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, *m_camera, *this, *this, *m_mapCamera,
         map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);

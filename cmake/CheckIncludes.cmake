@@ -12,6 +12,10 @@
 #
 # Layers: a few libraries must never reach certain others, not even by linking them (below).
 #
+# Pairs: in the libraries listed below, no two files (a header and its source counted as one)
+# include each other's headers: each pair is a cycle that one piece breaks with a narrow interface
+# or a record of its own.
+#
 # Namespaces: every file of a library declares only in the library's namespace (or namespaces
 # inside it: `net::client` is `net`'s). Forward declarations of other namespaces' classes are
 # fine; anything else (a definition, a function or variable declaration, an alias) in a chain of
@@ -24,6 +28,9 @@ set(forbiddenReaches
   "game_components|game_net|the entity layer asks about the multiplayer challenge through components::ActiveChallenge, which the network client answers"
   "game_state|game_net|the entity layer asks about the multiplayer challenge through components::ActiveChallenge, which the network client answers"
 )
+
+# Libraries whose files include one another one way only.
+set(acyclicLibraries game_gameui)
 
 # "file (from the repository root)|namespace|why": declarations outside the folder's namespace.
 set(namespaceExceptions
@@ -215,6 +222,18 @@ foreach(name IN LISTS names)
     if(NOT includes)
       continue()
     endif()
+    if(name IN_LIST acyclicLibraries)
+      # The piece (file name without extension) and the pieces of its own library it includes.
+      get_filename_component(piece "${path}" NAME_WE)
+      foreach(directive IN LISTS includes)
+        if(directive MATCHES "^[ \t]*#[ \t]*include[ \t]*\"${prefix_${name}}/(.*/)?([^/\"]*)\\.h\"")
+          if(NOT CMAKE_MATCH_2 STREQUAL piece)
+            list(APPEND reaches_${name}_${piece} "${CMAKE_MATCH_2}")
+            list(APPEND pieces_${name} "${piece}")
+          endif()
+        endif()
+      endforeach()
+    endif()
     # Line numbers only when something is wrong: the file is read whole then.
     foreach(directive IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${directive}")
@@ -244,6 +263,20 @@ foreach(name IN LISTS names)
   endforeach()
 endforeach()
 
+foreach(name IN LISTS acyclicLibraries)
+  if(NOT pieces_${name})
+    continue()
+  endif()
+  list(REMOVE_DUPLICATES pieces_${name})
+  foreach(piece IN LISTS pieces_${name})
+    foreach(other IN LISTS reaches_${name}_${piece})
+      if(piece STRLESS other AND piece IN_LIST reaches_${name}_${other})
+        list(APPEND failures "${folder_${name}}: ${piece} and ${other} include each other")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(failures)
   list(LENGTH failures count)
   # One line per include, unwrapped, so editors and terminals can jump to file:line.
@@ -253,7 +286,8 @@ if(failures)
   message(FATAL_ERROR "${count} problem(s). An include of a library not linked: link the library (only if it "
     "lies below), or cut the dependency with a narrow interface declared below and implemented above. A "
     "declaration outside the folder's namespace: move it to its namespace's folder (a library of its own in a "
-    "subfolder there when it must stand lower), or list it with its reason in cmake/CheckIncludes.cmake.")
+    "subfolder there when it must stand lower), or list it with its reason in cmake/CheckIncludes.cmake. Two "
+    "files that include each other: break the cycle with an interface or a record of its own that one includes.")
 endif()
 message(STATUS "include check: ${fileCount} files, every include within the libraries linked and every "
   "declaration in its folder's namespace")

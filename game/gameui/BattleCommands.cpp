@@ -1,5 +1,6 @@
 #include "gameui/BattleCommands.h"
 
+#include "gameui/BattleQueries.h"
 #include "components/DeploymentComponent.h"
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -60,8 +61,8 @@ Part* boundPart(const HudParts& hud, std::unique_ptr<Part> BoundHud::*part)
 
 } // namespace
 
-BattleCommands::BattleCommands(scripting::CommandManager& commands, CommandPorts& ports)
-    : m_commands(commands), m_ports(ports)
+BattleCommands::BattleCommands(scripting::CommandManager& commands, CommandPorts& ports, const BattleQueries& queries)
+    : m_commands(commands), m_ports(ports), m_queries(queries)
 {
     registerCommands();
 }
@@ -108,7 +109,7 @@ void BattleCommands::registerCommands()
     c.registerCommand("showEnemyForces", [this] { showForces(Forces::Enemy); }, "", this);
     c.registerCommand("selectEntity", [this](uint32_t entity) {
         // Only an existing entity; an unknown number does nothing.
-        if (m_ports.hasOrders() && m_ports.unitExists(entity))
+        if (m_ports.hasOrders() && m_queries.exists(entity))
             m_ports.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
@@ -214,13 +215,13 @@ void BattleCommands::selectAndShow(uint32_t unit)
 
 void BattleCommands::selectNextEntity()
 {
-    if (!m_ports.hasOrders() || !m_ports.hasMap())
+    if (!m_ports.hasOrders() || !m_queries.hasMap())
         return;
     const std::set<uint32_t> ready = m_ports.readyUnits();
     // The enemies' hexes, to measure each unit's distance to the nearest.
     std::vector<int32_t> enemies;
-    for (uint32_t id : m_ports.unitsAgainst(m_ports.ordersSide())) {
-        if (const int32_t hex = m_ports.hexOf(id); hex >= 0)
+    for (uint32_t id : m_queries.unitsAgainst(m_ports.ordersSide())) {
+        if (const int32_t hex = m_queries.hexOf(id); hex >= 0)
             enemies.push_back(hex);
     }
     struct Record {
@@ -234,12 +235,12 @@ void BattleCommands::selectNextEntity()
     };
     std::vector<Record> records;
     for (uint32_t id : ready) {
-        const int32_t hex = m_ports.hexOf(id);
+        const int32_t hex = m_queries.hexOf(id);
         if (hex < 0)
             continue;
         int32_t nearest = INT_MAX;
         for (int32_t enemy : enemies)
-            nearest = std::min(nearest, m_ports.hexDistance(hex, enemy));
+            nearest = std::min(nearest, m_queries.hexDistance(hex, enemy));
         records.push_back({nearest, hex, id});
     }
     if (records.empty())
@@ -257,11 +258,11 @@ void BattleCommands::selectNextEntity()
 
 void BattleCommands::selectNextEntitySequential(uint32_t direction)
 {
-    if (!m_ports.hasOrders() || !m_ports.hasMap())
+    if (!m_ports.hasOrders() || !m_queries.hasMap())
         return;
     std::vector<uint32_t> list;
     for (uint32_t id : m_ports.readyUnits()) {
-        if (!m_ports.awaitsDeployment(id))
+        if (!m_queries.awaitsDeployment(id))
             list.push_back(id);
     }
     if (list.empty())
@@ -309,7 +310,7 @@ void BattleCommands::rallyUnit()
     for (const auto& entry : m_ports.possibleOrders()) {
         if (typeOf(entry) != OrderType::Rally)
             continue;
-        if (const int32_t hex = m_ports.hexOf(entry->order->getEntity()); hex >= 0)
+        if (const int32_t hex = m_queries.hexOf(entry->order->getEntity()); hex >= 0)
             rallies.emplace(hex, entry);
     }
     const bool any = !rallies.empty();
@@ -399,51 +400,22 @@ void BattleCommandAnswers::issue(const std::shared_ptr<orders::Order>& order)
     m_battle.possibleOrders()->issueOrder(order, {});
 }
 
-bool BattleCommandAnswers::hasMap() const { return m_battle.world() != nullptr; }
-
 const components::TurnCounterComponent* BattleCommandAnswers::turnCounter() const { return m_battle.turnCounter(); }
-
-bool BattleCommandAnswers::unitExists(uint32_t unit) const { return m_s.combat.entities.exists(unit); }
-
-int32_t BattleCommandAnswers::hexOf(uint32_t unit) const { return m_units.hexOf(unit); }
-
-int32_t BattleCommandAnswers::hexDistance(int32_t from, int32_t to) const
-{
-    const staticmodel::World& world = *m_battle.world();
-    return world.hexAt(from)->distanceTo(*world.hexAt(to));
-}
-
-std::vector<uint32_t> BattleCommandAnswers::unitsAgainst(uint32_t side) const
-{
-    std::vector<uint32_t> units;
-    for (uint32_t id : m_s.combat.entities.holdersInIdOrder(ComponentType::HitPoints)) {
-        uint32_t other = 0;
-        if (sideOf(m_s.combat.entities, id, other) && other != side)
-            units.push_back(id);
-    }
-    return units;
-}
-
-bool BattleCommandAnswers::awaitsDeployment(uint32_t unit) const
-{
-    const auto* deployment = m_s.combat.entities.getComponent<components::DeploymentComponent>(unit);
-    return deployment != nullptr && !deployment->deployed;
-}
 
 void BattleCommandAnswers::moveCameraTo(uint32_t unit)
 {
-    const auto* position = m_s.combat.entities.getComponent<components::PositionComponent>(unit);
+    const auto* position = m_services.combat.entities.getComponent<components::PositionComponent>(unit);
     const orders::PossibleOrders* possible = m_battle.possibleOrders();
     if (position == nullptr || possible == nullptr)
         return;
-    for (uint32_t camera : m_s.combat.entities.holdersInIdOrder(ComponentType::Camera)) {
+    for (uint32_t camera : m_services.combat.entities.holdersInIdOrder(ComponentType::Camera)) {
         uint32_t side = 0;
-        if (!sideOf(m_s.combat.entities, camera, side) || side != possible->side())
+        if (!sideOf(m_services.combat.entities, camera, side) || side != possible->side())
             continue;
-        if (auto* cameraPosition = m_s.combat.entities.getComponent<components::PositionComponent>(camera)) {
+        if (auto* cameraPosition = m_services.combat.entities.getComponent<components::PositionComponent>(camera)) {
             cameraPosition->position = position->position;
-            m_s.camera.requestClamp();
-            m_s.camera.applyCameraEntities();
+            m_services.camera.requestClamp();
+            m_services.camera.applyCameraEntities();
         }
         return;
     }
@@ -451,17 +423,17 @@ void BattleCommandAnswers::moveCameraTo(uint32_t unit)
 
 void BattleCommandAnswers::hideArrows() { m_display.hideArrows(); }
 
-bool BattleCommandAnswers::facingDragged() const { return m_s.facing.isDragging(); }
+bool BattleCommandAnswers::facingDragged() const { return m_services.facing.isDragging(); }
 
-void BattleCommandAnswers::stopFacing() { m_s.facing.beginFacingDrag(-1); }
+void BattleCommandAnswers::stopFacing() { m_services.facing.beginFacingDrag(-1); }
 
-bool BattleCommandAnswers::canEndDeployment() const { return m_s.deployment.canEndDeployment(); }
+bool BattleCommandAnswers::canEndDeployment() const { return m_services.deployment.canEndDeployment(); }
 
-void BattleCommandAnswers::endDeployment() { m_s.deployment.endDeployment(); }
+void BattleCommandAnswers::endDeployment() { m_services.deployment.endDeployment(); }
 
-void BattleCommandAnswers::toggleReinforcements() { m_s.deployment.toggleReinforcements(); }
+void BattleCommandAnswers::toggleReinforcements() { m_services.deployment.toggleReinforcements(); }
 
-bool BattleCommandAnswers::analysisEnabled() const { return m_s.config.getBool("combat-analysis-enabled"); }
+bool BattleCommandAnswers::analysisEnabled() const { return m_services.config.getBool("combat-analysis-enabled"); }
 
 void BattleCommandAnswers::notify(const std::string& text) { m_hud.notifications().addMessage(text); }
 
@@ -551,48 +523,48 @@ void BattleCommandAnswers::deploymentEnded()
         b->endTurnButton->setEnabled(true);
 }
 
-uint32_t BattleCommandAnswers::localPlayer() const { return m_s.players.getLocalPlayer(); }
+uint32_t BattleCommandAnswers::localPlayer() const { return m_services.players.getLocalPlayer(); }
 
-void BattleCommandAnswers::addToEventLog(const std::string& text) { m_s.eventLog.addText(text); }
+void BattleCommandAnswers::addToEventLog(const std::string& text) { m_services.eventLog.addText(text); }
 
-void BattleCommandAnswers::logNotification(const std::string& text) { m_s.log.logNotificationToAllPlayers(text); }
+void BattleCommandAnswers::logNotification(const std::string& text) { m_services.log.logNotificationToAllPlayers(text); }
 
 void BattleCommandAnswers::logNotificationTo(uint32_t side, const std::string& text)
 {
-    m_s.log.logNotificationToPlayer(side, text);
+    m_services.log.logNotificationToPlayer(side, text);
 }
 
 void BattleCommandAnswers::announceWeaponsViewed(uint32_t unit)
 {
-    m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons, unit));
+    m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons, unit));
 }
 
 void BattleCommandAnswers::showMainMenu()
 {
     // The map of a finished battle is only looked at: its menu is the way back to the result.
     const components::TurnCounterComponent* turn = turnCounter();
-    if (turn != nullptr && turn->stage == components::TurnCounterStage::Over && !m_s.players.isNetworkGame()) {
-        m_s.windows.showWindow(staticmodel::window::kObjectives);
-        if (auto* objectives = m_s.windows.getController<wincontrollers::ObjectivesController>(
+    if (turn != nullptr && turn->stage == components::TurnCounterStage::Over && !m_services.players.isNetworkGame()) {
+        m_services.windows.showWindow(staticmodel::window::kObjectives);
+        if (auto* objectives = m_services.windows.getController<wincontrollers::ObjectivesController>(
                 staticmodel::window::kObjectives))
             objectives->objectivesContinue();
         return;
     }
-    m_s.windows.showWindow(staticmodel::battleMenuWindow(m_s.combat.mod, m_s.players.isNetworkGame()));
+    m_services.windows.showWindow(staticmodel::battleMenuWindow(m_services.combat.mod, m_services.players.isNetworkGame()));
 }
 
 void BattleCommandAnswers::closeResignWindows()
 {
-    m_s.windows.closeWindow(staticmodel::window::kConfirmResign);
-    m_s.windows.closeWindow(staticmodel::battleMenuWindow(m_s.combat.mod, true));
+    m_services.windows.closeWindow(staticmodel::window::kConfirmResign);
+    m_services.windows.closeWindow(staticmodel::battleMenuWindow(m_services.combat.mod, true));
 }
 
 void BattleCommandAnswers::showForces(uint32_t side, bool friendly)
 {
     // One unit of each kind of the side's, and of the others'.
-    const wincontrollers::UnitTypeList forces(side, m_s.combat.entities);
-    m_s.windows.showWindow(staticmodel::window::kUnitInfo);
-    auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info");
+    const wincontrollers::UnitTypeList forces(side, m_services.combat.entities);
+    m_services.windows.showWindow(staticmodel::window::kUnitInfo);
+    auto* controller = m_services.windows.getController<wincontrollers::UnitInfoController>("unit-info");
     const uint32_t shown = friendly ? forces.firstOwnUnit() : forces.firstOtherUnit();
     if (controller != nullptr && shown != static_cast<uint32_t>(-1))
         controller->show(shown);
@@ -600,8 +572,8 @@ void BattleCommandAnswers::showForces(uint32_t side, bool friendly)
 
 void BattleCommandAnswers::showUnitInfo(uint32_t unit)
 {
-    m_s.windows.showWindow(staticmodel::window::kUnitInfo);
-    if (auto* controller = m_s.windows.getController<wincontrollers::UnitInfoController>("unit-info"))
+    m_services.windows.showWindow(staticmodel::window::kUnitInfo);
+    if (auto* controller = m_services.windows.getController<wincontrollers::UnitInfoController>("unit-info"))
         controller->show(unit);
 }
 

@@ -51,17 +51,8 @@ public:
     virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
 
     // ---- The battle ----
-    virtual bool hasMap() const = 0;
     // Null while the battle has none.
     virtual const components::TurnCounterComponent* turnCounter() const = 0;
-    virtual bool unitExists(uint32_t unit) const = 0;
-    // The unit's hex; -1 off the hexes.
-    virtual int32_t hexOf(uint32_t unit) const = 0;
-    virtual int32_t hexDistance(int32_t from, int32_t to) const = 0;
-    // The units with hit points of every side but `side`, in id order.
-    virtual std::vector<uint32_t> unitsAgainst(uint32_t side) const = 0;
-    // Whether the unit still waits to be deployed.
-    virtual bool awaitsDeployment(uint32_t unit) const = 0;
     // The camera of the orders' side moves to the unit.
     virtual void moveCameraTo(uint32_t unit) = 0;
     virtual void hideArrows() = 0;
@@ -118,7 +109,7 @@ protected:
 
 class BattleCommands {
 public:
-    BattleCommands(scripting::CommandManager& commands, CommandPorts& ports);
+    BattleCommands(scripting::CommandManager& commands, CommandPorts& ports, const BattleQueries& queries);
     ~BattleCommands();
     BattleCommands(const BattleCommands&) = delete;
     BattleCommands& operator=(const BattleCommands&) = delete;
@@ -150,6 +141,7 @@ private:
 
     scripting::CommandManager& m_commands;
     CommandPorts& m_ports;
+    const BattleQueries& m_queries;
 };
 
 // What the in-game UI's command ports work with.
@@ -172,9 +164,9 @@ struct CommandAnswerServices {
 // as the in-game UI.
 class BattleCommandAnswers final : public CommandPorts {
 public:
-    BattleCommandAnswers(const CommandAnswerServices& services, const BattleScope& battle, const UnitHexQueries& units,
-        UnitSelection& selection, HudParts& hud, SelectionDisplay& display)
-        : m_s(services), m_battle(battle), m_units(units), m_selection(selection), m_hud(hud), m_display(display)
+    BattleCommandAnswers(const CommandAnswerServices& services, const BattleScope& battle, UnitSelection& selection,
+        HudParts& hud, SelectionDisplay& display)
+        : m_services(services), m_battle(battle), m_selection(selection), m_hud(hud), m_display(display)
     {
     }
 
@@ -192,13 +184,7 @@ public:
     const orders::PossibleOrderList& possibleOrders() const override;
     std::set<uint32_t> readyUnits() const override;
     void issue(const std::shared_ptr<orders::Order>& order) override;
-    bool hasMap() const override;
     const components::TurnCounterComponent* turnCounter() const override;
-    bool unitExists(uint32_t unit) const override;
-    int32_t hexOf(uint32_t unit) const override;
-    int32_t hexDistance(int32_t from, int32_t to) const override;
-    std::vector<uint32_t> unitsAgainst(uint32_t side) const override;
-    bool awaitsDeployment(uint32_t unit) const override;
     void moveCameraTo(uint32_t unit) override;
     void hideArrows() override;
     bool facingDragged() const override;
@@ -234,9 +220,8 @@ public:
     void showUnitInfo(uint32_t unit);
 
 private:
-    CommandAnswerServices m_s;
+    CommandAnswerServices m_services;
     const BattleScope& m_battle;
-    const UnitHexQueries& m_units;
     UnitSelection& m_selection;
     HudParts& m_hud;
     SelectionDisplay& m_display;

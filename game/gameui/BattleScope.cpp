@@ -2,6 +2,7 @@
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gameui/BattleQueries.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/DeploymentView.h"
@@ -26,8 +27,9 @@
 namespace gameui {
 
 BattleScope::BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
-    SelectionControl& selection, HexHighlightPort& highlight)
-    : m_s(services), m_hud(hud), m_display(display), m_radar(radar), m_selection(selection), m_highlight(highlight)
+    SelectionControl& selection, HexHighlightPort& highlight, BattleQueries& queries)
+    : m_services(services), m_hud(hud), m_display(display), m_radar(radar), m_selection(selection), m_highlight(highlight),
+      m_queries(queries)
 {
 }
 
@@ -36,7 +38,7 @@ BattleScope::~BattleScope() = default;
 bool BattleScope::followLocalPlayer()
 {
     const uint32_t before = m_possibleOrders != nullptr ? m_possibleOrders->side() : state::kNoEntity;
-    m_possibleOrders = m_s.players.getLocalPossibleOrders();
+    m_possibleOrders = m_services.players.getLocalPossibleOrders();
     if (m_possibleOrders == nullptr)
         return before != state::kNoEntity;
     if (m_orders)
@@ -49,13 +51,14 @@ bool BattleScope::followLocalPlayer()
 void BattleScope::lend()
 {
     HudOrders* local = orders();
+    m_queries.setWorld(m_world);
     m_hud.setWorld(m_world);
     m_hud.setPossibleOrders(local);
-    m_s.facing.setContext(local, m_world);
-    m_s.deployment.setHighlight(m_world != nullptr ? &m_highlight : nullptr);
-    m_s.deployment.setPossibleOrders(local);
+    m_services.facing.setContext(local, m_world);
+    m_services.deployment.setHighlight(m_world != nullptr ? &m_highlight : nullptr);
+    m_services.deployment.setPossibleOrders(local);
     m_display.setPossibleOrders(m_possibleOrders);
-    m_s.plan.setPossibleOrders(m_possibleOrders);
+    m_services.plan.setPossibleOrders(m_possibleOrders);
     m_radar.setPossibleOrders(m_possibleOrders);
 }
 
@@ -75,31 +78,31 @@ std::set<uint32_t> BattleScope::readyUnits(orders::PlannedUnits planned) const
 
 components::TurnCounterComponent* BattleScope::turnCounter() const
 {
-    const uint32_t id = m_s.entities.firstHolder(components::ComponentType::TurnCounter);
-    return id == state::kNoEntity ? nullptr : m_s.entities.getComponent<components::TurnCounterComponent>(id);
+    const uint32_t id = m_services.entities.firstHolder(components::ComponentType::TurnCounter);
+    return id == state::kNoEntity ? nullptr : m_services.entities.getComponent<components::TurnCounterComponent>(id);
 }
 
 const std::vector<bool>* BattleScope::localVisibility() const
 {
     if (m_possibleOrders == nullptr)
         return nullptr;
-    const auto* side = m_s.entities.getComponent<components::SideComponent>(m_possibleOrders->side());
+    const auto* side = m_services.entities.getComponent<components::SideComponent>(m_possibleOrders->side());
     return side != nullptr ? &side->hexVisibility : nullptr;
 }
 
 void BattleScope::load(const staticmodel::World& world)
 {
     m_world = &world;
-    m_s.camera.setGrid(&world.grid());
+    m_services.camera.setGrid(&world.grid());
     followLocalPlayer();
     m_display.scenarioLoaded(world);
     // The plan view draws its unit's planned hexes with the selection's outline and second ring.
-    m_s.plan.setHexHighlight(m_display.outline(), m_display.ringB()->ring());
+    m_services.plan.setHexHighlight(m_display.outline(), m_display.ringB()->ring());
     m_radar.setWorld(m_world);
     lend();
     if (m_possibleOrders != nullptr)
         m_possibleOrders->clearSelection();
-    m_s.camera.applyCameraEntities();
+    m_services.camera.applyCameraEntities();
     showLocalVisibility();
     m_hud.notifications().clear();
 }
@@ -120,7 +123,7 @@ void BattleScope::reload()
     }
     m_selection.refreshObserverLabel();
     m_selection.clearSelection(-1);
-    m_s.camera.applyCameraEntities();
+    m_services.camera.applyCameraEntities();
     BoundHud* b = m_hud.bound();
     if (b != nullptr && b->endTurnButton && m_possibleOrders != nullptr) {
         if (const components::TurnCounterComponent* turn = turnCounter())
@@ -136,11 +139,11 @@ void BattleScope::beginTurn()
     lend();
     if (m_possibleOrders != nullptr)
         m_possibleOrders->clearSelection();
-    m_s.plan.select(false, state::kNoEntity);
+    m_services.plan.select(false, state::kNoEntity);
     m_display.hideRings();
     m_selection.withdrawOffers();
     m_selection.highlightReadyUnits(-1);
-    m_s.camera.applyCameraEntities();
+    m_services.camera.applyCameraEntities();
     m_selection.refreshObserverLabel();
     const components::TurnCounterComponent* turn = turnCounter();
     BoundHud* b = m_hud.bound();
@@ -165,14 +168,14 @@ void BattleScope::close()
 {
     m_hud.unbind();
     m_world = nullptr;
-    m_s.camera.setGrid(nullptr);
+    m_services.camera.setGrid(nullptr);
     m_possibleOrders = nullptr;
     lend();
     m_orders.reset();
     m_display.scenarioClosed();
     m_radar.clear();
     // The next battle may come after the frame cache was emptied: its sheets are looked up anew.
-    m_s.helpImages.forgetSheets();
+    m_services.helpImages.forgetSheets();
 }
 
 } // namespace gameui

@@ -65,9 +65,9 @@ struct BattleScopeServices {
 
 class BattleScope {
 public:
-    // `highlight` is lent to the deployment view while a battle is loaded.
+    // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
-        SelectionControl& selection, HexHighlightPort& highlight);
+        SelectionControl& selection, HexHighlightPort& highlight, BattleQueries& queries);
     ~BattleScope();
     BattleScope(const BattleScope&) = delete;
     BattleScope& operator=(const BattleScope&) = delete;
@@ -100,12 +100,13 @@ private:
     bool followLocalPlayer();
     void showLocalVisibility();
 
-    BattleScopeServices m_s;
+    BattleScopeServices m_services;
     HudParts& m_hud;
     SelectionDisplay& m_display;
     RadarDot& m_radar;
     SelectionControl& m_selection;
     HexHighlightPort& m_highlight;
+    BattleQueries& m_queries;
     const staticmodel::World* m_world = nullptr;
     orders::PossibleOrders* m_possibleOrders = nullptr;
     // Made with the battle's first local player and kept until it closes; it may still point at an

@@ -1,10 +1,10 @@
 #include "gameui/CombatPanes.h"
 
 #include "combat/EraFactory.h"
+#include "gameui/BoundHud.h"
 #include "gameui/CloseCombatModifierView.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatServices.h"
-#include "gameui/HudParts.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/Mod.h"
@@ -17,9 +17,9 @@
 
 namespace gameui {
 
-CombatPanes::CombatPanes(const CombatPanesServices& services) : m_s(services)
+CombatPanes::CombatPanes(const CombatPanesServices& services) : m_services(services)
 {
-    m_eraFactory = combat::createEraFactory(m_s.combat.mod.getEra(), m_viewMaker);
+    m_eraFactory = combat::createEraFactory(m_services.combat.mod.getEra(), m_viewMaker);
 }
 
 CombatPanes::~CombatPanes() = default;
@@ -40,28 +40,28 @@ void CombatPanes::bind(BoundHud& b, ax::Node* root, const staticmodel::World* wo
     auto* textPanel = menuui::findChildLayout(root, "combatAnalysisPanel");
     if (world == nullptr)
         return;
-    const CombatServices& c = m_s.combat;
+    const CombatServices& c = m_services.combat;
     if (attacker == nullptr || defender == nullptr || leftArrow == nullptr || rightArrow == nullptr ||
         !b.endTurnButton || confirm == nullptr || cancelButton == nullptr || mainMenu == nullptr) {
         if (textPanel != nullptr)
-            b.combatPanel = std::make_unique<CombatAnalysisPanel>(textPanel, m_s.config, *world, c, label,
-                m_s.rangedAnalysis, m_s.closeAnalysis);
+            b.combatPanel = std::make_unique<CombatAnalysisPanel>(textPanel, m_services.config, *world, c, label,
+                m_services.rangedAnalysis, m_services.closeAnalysis);
         return;
     }
     for (ax::ui::Layout* panel : {attacker, defender}) {
         const ax::Rect insets = panel->getBackGroundImageCapInsets();
         panel->setBackGroundImageCapInsets(ax::Rect(insets.origin.x, insets.origin.y, 2.0f, 2.0f));
     }
-    combat::ShootingModifierViewSetup attackerSetup{attacker, m_s.hudFrames, true, c.entityInfo, c.entities, c.mod};
-    combat::ShootingModifierViewSetup defenderSetup{defender, m_s.hudFrames, false, c.entityInfo, c.entities, c.mod};
+    combat::ShootingModifierViewSetup attackerSetup{attacker, m_services.hudFrames, true, c.entityInfo, c.entities, c.mod};
+    combat::ShootingModifierViewSetup defenderSetup{defender, m_services.hudFrames, false, c.entityInfo, c.entities, c.mod};
     std::unique_ptr<CloseCombatModifierView> closeAttacker;
     std::unique_ptr<CloseCombatModifierView> closeDefender;
     if (attackerClose != nullptr && defenderClose != nullptr) {
         const staticmodel::TroopList& troops = staticmodel::usesAncientTroops(c.mod.getEra())
             ? static_cast<const staticmodel::TroopList&>(c.mod.getAncientTroops())
             : static_cast<const staticmodel::TroopList&>(c.mod.getNapoleonicTroops());
-        closeAttacker = std::make_unique<CloseCombatModifierView>(attackerClose, m_s.hudFrames, true, troops, c.mod);
-        closeDefender = std::make_unique<CloseCombatModifierView>(defenderClose, m_s.hudFrames, false, troops, c.mod);
+        closeAttacker = std::make_unique<CloseCombatModifierView>(attackerClose, m_services.hudFrames, true, troops, c.mod);
+        closeDefender = std::make_unique<CloseCombatModifierView>(defenderClose, m_services.hudFrames, false, troops, c.mod);
     }
     CombatAnalysis::Controls controls{leftArrow, rightArrow, menuui::findChildButton(root, "selectOffMapButton"),
         confirm, cancelButton, mainMenu, {}};
@@ -71,7 +71,7 @@ void CombatPanes::bind(BoundHud& b, ax::Node* root, const staticmodel::World* wo
     const float endTurnHeight = endTurn != nullptr ? endTurn->getContentSize().height : 0.0f;
     b.combatAnalysis = std::make_unique<CombatAnalysis>(createShootingModifierView(*m_eraFactory, attackerSetup),
         createShootingModifierView(*m_eraFactory, defenderSetup), std::move(closeAttacker), std::move(closeDefender),
-        m_s.config, c, m_s.camera, controls, endTurnHeight, endTurnPort, *world);
+        m_services.config, c, m_services.camera, controls, endTurnHeight, endTurnPort, *world);
 }
 
 } // namespace gameui

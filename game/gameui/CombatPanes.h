@@ -39,7 +39,7 @@ public:
         NameLabelPort& label);
 
 private:
-    CombatPanesServices m_s;
+    CombatPanesServices m_services;
     ShootingModifierViewMaker m_viewMaker;
     std::unique_ptr<combat::EraFactory> m_eraFactory;
 };

@@ -55,6 +55,7 @@ inline constexpr int32_t kNoSelection = -1;
 class ActionPointsView;
 class BattleCommands;
 class BattleFrame;
+class BattleQueries;
 class BattleScope;
 struct BoundHud;
 class CameraHandler;

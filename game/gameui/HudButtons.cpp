@@ -2,12 +2,12 @@
 
 #include "art/Frames.h"
 #include "core/Config.h"
+#include "gameui/BoundHud.h"
 #include "gameui/CargoButtons.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatServices.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/FormationButtons.h"
-#include "gameui/HudParts.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/LossesMeters.h"
 #include "gameui/OffMapButtons.h"
@@ -46,7 +46,7 @@ constexpr const char* kPulsingSprites[] = {"addReinforcementHighlight", "animate
 } // namespace
 
 HudButtons::HudButtons(const HudButtonsServices& services, PulseValue& pulse, InGameUIHud& hud)
-    : m_s(services), m_pulse(pulse), m_hud(hud), m_hudWindows(services.windows)
+    : m_services(services), m_pulse(pulse), m_hud(hud), m_hudWindows(services.windows)
 {
 }
 
@@ -57,13 +57,13 @@ void HudButtons::addRequiredResources(std::set<std::string>& names) const
 
 void HudButtons::bindTurnButtons(BoundHud& b, ax::Node* root)
 {
-    const CombatServices& c = m_s.combat;
-    const float artScale = m_s.hudFrames.getScale();
+    const CombatServices& c = m_services.combat;
+    const float artScale = m_services.hudFrames.getScale();
     ax::ui::Layout* meters = menuui::findChildLayout(root, "lossesMeters");
     if (meters == nullptr)
         meters = menuui::findChildLayout(root, "lossesMetersCurved");
     if (meters != nullptr)
-        b.lossesMeters = std::make_unique<LossesMeterCollection>(*meters, c.entities, m_s.events, m_s.hudFrames, c.mod,
+        b.lossesMeters = std::make_unique<LossesMeterCollection>(*meters, c.entities, m_services.events, m_services.hudFrames, c.mod,
             c.entityInfo);
 
     auto* endTurn = menuui::findChildButtonOrWarn(root, "endTurnButton", "InGameUI");
@@ -73,38 +73,38 @@ void HudButtons::bindTurnButtons(BoundHud& b, ax::Node* root)
     auto* attackHex = menuui::findChildButton(root, "attackHexButton");
     if (endTurn != nullptr && endTurnHighlight != nullptr) {
         scaleArt(*endTurnHighlight, artScale);
-        b.endTurnButton = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, m_pulse, m_s.commands,
-            m_s.config, m_hudWindows, c.entities, m_hud);
+        b.endTurnButton = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, m_pulse, m_services.commands,
+            m_services.config, m_hudWindows, c.entities, m_hud);
     }
     if (attackHex != nullptr)
-        b.attackHexButton = std::make_unique<AttackHexButton>(*attackHex, m_s.commands, m_hud);
+        b.attackHexButton = std::make_unique<AttackHexButton>(*attackHex, m_services.commands, m_hud);
     if (objectives != nullptr && objectivesHighlight != nullptr) {
         scaleArt(*objectivesHighlight, artScale);
         b.objectivesButton = std::make_unique<ObjectivesButton>(*objectives, *objectivesHighlight, m_pulse,
-            m_s.commands, m_hudWindows);
+            m_services.commands, m_hudWindows);
     }
 }
 
 void HudButtons::bindToggle(BoundHud& b, ax::Node* root, NotificationPort& notifications)
 {
-    if (m_s.combat.mod.getEra() == staticmodel::Era::Modern)
+    if (m_services.combat.mod.getEra() == staticmodel::Era::Modern)
         return;
     if (auto* toggle = menuui::findChildButtonOrWarn(root, "combatAnalysisToggleButton", "InGameUI"))
-        b.combatToggle = std::make_unique<CombatAnalysisToggle>(m_s.config, *toggle, notifications);
+        b.combatToggle = std::make_unique<CombatAnalysisToggle>(m_services.config, *toggle, notifications);
 }
 
 void HudButtons::bindUnitButtons(BoundHud& b, ax::Node* root, wincontrollers::TooltipCollection* tooltips,
     const staticmodel::World* world, HexHighlight* highlight, HudOrders* orders)
 {
-    const CombatServices& c = m_s.combat;
+    const CombatServices& c = m_services.combat;
     if (tooltips != nullptr)
         b.weaponButtons = std::make_unique<WeaponButtons>(c.mod, c.entities, root, c.combat, c.entityInfo,
-            m_s.mapFrames, *tooltips, m_s.commands);
+            m_services.mapFrames, *tooltips, m_services.commands);
     b.leaderButtons = std::make_unique<LeaderButtons>(c.mod, c.entities, root, c.positions, c.entityInfo);
-    b.cargoButtons = std::make_unique<CargoButtons>(c.mod, c.entities, root, m_s.hudFrames, m_s.commands,
+    b.cargoButtons = std::make_unique<CargoButtons>(c.mod, c.entities, root, m_services.hudFrames, m_services.commands,
         c.positions, m_hud, c.entityInfo);
     b.cargoButtons->setWorld(world);
-    b.loadButton = std::make_unique<LoadIntoTransportButton>(c.entities, m_s.commands, root);
+    b.loadButton = std::make_unique<LoadIntoTransportButton>(c.entities, m_services.commands, root);
     if (tooltips != nullptr) {
         b.joinButtons = std::make_unique<JoinButtons>(c.mod, c.entities, root, c.positions, *tooltips);
         b.joinButtons->hideAll();
@@ -119,7 +119,7 @@ void HudButtons::bindUnitButtons(BoundHud& b, ax::Node* root, wincontrollers::To
 
 void HudButtons::bindPulsingSprites(BoundHud& b, ax::Node* root)
 {
-    const float artScale = m_s.hudFrames.getScale();
+    const float artScale = m_services.hudFrames.getScale();
     for (const char* name : kPulsingSprites) {
         if (auto* sprite = menuui::findChildSprite(root, name)) {
             sprite->setScale(sprite->getScaleX() * artScale, sprite->getScaleY() * artScale);

@@ -58,7 +58,7 @@ public:
     static void update(BoundHud& bound, const PulseValue& pulse);
 
 private:
-    HudButtonsServices m_s;
+    HudButtonsServices m_services;
     PulseValue& m_pulse;
     InGameUIHud& m_hud;
     ManagedHudWindows m_hudWindows;

@@ -16,15 +16,15 @@
 namespace gameui {
 
 HudLabels::HudLabels(const HudLabelsServices& services, PulseValue& pulse, UnitInfoPort& unitInfo)
-    : m_s(services), m_hudWindows(services.windows)
+    : m_services(services), m_hudWindows(services.windows)
 {
-    const CombatServices& c = m_s.combat;
-    m_observerLabel = std::make_unique<ObserverLabel>(m_hudWindows, c.entities, c.mod, c.entityInfo, m_s.replay,
-        m_s.players);
-    m_formationButton = std::make_unique<FormationButton>(c.entities, m_s.commands, c.entityInfo, c.mod);
-    m_offMapButton = std::make_unique<SelectOffMapButton>(c.entities, c.entityInfo, c.combat, m_s.events, c.mod, pulse);
-    m_sideFlags = std::make_unique<SideFlags>(c.entities, m_s.hudFrames, c.mod);
-    m_selectedUnitInfo = std::make_unique<SelectedUnitInfo>(m_s.commands, unitInfo);
+    const CombatServices& c = m_services.combat;
+    m_observerLabel = std::make_unique<ObserverLabel>(m_hudWindows, c.entities, c.mod, c.entityInfo, m_services.replay,
+        m_services.players);
+    m_formationButton = std::make_unique<FormationButton>(c.entities, m_services.commands, c.entityInfo, c.mod);
+    m_offMapButton = std::make_unique<SelectOffMapButton>(c.entities, c.entityInfo, c.combat, m_services.events, c.mod, pulse);
+    m_sideFlags = std::make_unique<SideFlags>(c.entities, m_services.hudFrames, c.mod);
+    m_selectedUnitInfo = std::make_unique<SelectedUnitInfo>(m_services.commands, unitInfo);
 }
 
 HudLabels::~HudLabels() = default;
@@ -33,7 +33,7 @@ void HudLabels::addRequiredResources(std::set<std::string>& names) const { m_sid
 
 void HudLabels::bindControls(ax::Node* root, wincontrollers::TooltipCollection* tooltips)
 {
-    const float artScale = m_s.hudFrames.getScale();
+    const float artScale = m_services.hudFrames.getScale();
     m_notifications.bindText(menuui::findChildText(root, "textNotify"));
     m_formationButton->setButton(menuui::findChildButton(root, "formationButton"));
     auto* offMapHighlight = menuui::findChildSprite(root, "selectOffMapButtonHighlight");

@@ -73,7 +73,7 @@ public:
     SelectedUnitInfo& selectedUnitInfo() const { return *m_selectedUnitInfo; }
 
 private:
-    HudLabelsServices m_s;
+    HudLabelsServices m_services;
     ManagedHudWindows m_hudWindows;
     // The notification area: the text control "textNotify" of "map-overlay".
     NotificationView m_notifications;

@@ -39,30 +39,27 @@ constexpr const char* kMapOverlay = "map-overlay";
 
 } // namespace
 
-BoundHud::BoundHud() = default;
-BoundHud::~BoundHud() = default;
-
-HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces) : m_windows(windows), m_p(pieces) {}
+HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces) : m_windows(windows), m_pieces(pieces) {}
 
 HudParts::~HudParts() = default;
 
 void HudParts::addRequiredResources(std::set<std::string>& names) const
 {
-    m_p.labels.addRequiredResources(names);
-    m_p.buttons.addRequiredResources(names);
-    m_p.column.addRequiredResources(names);
+    m_pieces.labels.addRequiredResources(names);
+    m_pieces.buttons.addRequiredResources(names);
+    m_pieces.column.addRequiredResources(names);
 }
 
 void HudParts::setPossibleOrders(HudOrders* orders)
 {
-    m_p.labels.setPossibleOrders(orders);
+    m_pieces.labels.setPossibleOrders(orders);
     if (m_bound)
         HudButtons::setPossibleOrders(*m_bound, orders);
 }
 
-void HudParts::setWorld(const staticmodel::World* world) { m_p.labels.setWorld(world); }
+void HudParts::setWorld(const staticmodel::World* world) { m_pieces.labels.setWorld(world); }
 
-void HudParts::refreshObserverLabel() { m_p.labels.refreshObserverLabel(); }
+void HudParts::refreshObserverLabel() { m_pieces.labels.refreshObserverLabel(); }
 
 wincontrollers::MapOverlayController* HudParts::overlay() const
 {
@@ -82,14 +79,14 @@ void HudParts::bindButtons(wincontrollers::MapOverlayController& overlay, const 
     BoundHud& b = *m_bound;
     ax::Node* root = overlay.getRootNode();
     wincontrollers::TooltipCollection* tooltips = overlay.tooltips.get();
-    m_p.labels.bindControls(root, tooltips);
-    m_p.buttons.bindTurnButtons(b, root);
-    m_p.labels.setEndTurnButton(b.endTurnButton.get());
-    m_p.panes.bind(b, root, world, m_endTurnPort, m_p.labels.observerLabel());
-    m_p.buttons.bindToggle(b, root, m_p.labels.notifications());
-    m_p.buttons.bindUnitButtons(b, root, tooltips, world, highlight, orders);
-    m_p.panels.bindSelectedUnitPanel(b, root);
-    m_p.column.bindScenarioPanels(b, root);
+    m_pieces.labels.bindControls(root, tooltips);
+    m_pieces.buttons.bindTurnButtons(b, root);
+    m_pieces.labels.setEndTurnButton(b.endTurnButton.get());
+    m_pieces.panes.bind(b, root, world, m_endTurnPort, m_pieces.labels.observerLabel());
+    m_pieces.buttons.bindToggle(b, root, m_pieces.labels.notifications());
+    m_pieces.buttons.bindUnitButtons(b, root, tooltips, world, highlight, orders);
+    m_pieces.panels.bindSelectedUnitPanel(b, root);
+    m_pieces.column.bindScenarioPanels(b, root);
     refreshObserverLabel();
 }
 
@@ -99,18 +96,18 @@ void HudParts::bindPanels(wincontrollers::MapOverlayController& overlay, const s
         return;
     BoundHud& b = *m_bound;
     ax::Node* root = overlay.getRootNode();
-    m_p.panels.bindPanels(b, overlay);
-    m_p.column.bindLogAndTerrain(root, overlay.tooltips.get(), world);
-    m_p.buttons.bindPulsingSprites(b, root);
-    m_p.panels.bindWeaponsAndUnit(b, root);
-    m_p.column.placeUnderTop(b);
+    m_pieces.panels.bindPanels(b, overlay);
+    m_pieces.column.bindLogAndTerrain(root, overlay.tooltips.get(), world);
+    m_pieces.buttons.bindPulsingSprites(b, root);
+    m_pieces.panels.bindWeaponsAndUnit(b, root);
+    m_pieces.column.placeUnderTop(b);
 }
 
 void HudParts::unbind()
 {
-    m_p.labels.unbind();
-    m_p.panels.unbind(m_bound.get());
-    m_p.column.unbind(m_bound.get());
+    m_pieces.labels.unbind();
+    m_pieces.panels.unbind(m_bound.get());
+    m_pieces.column.unbind(m_bound.get());
     if (BoundHud* b = m_bound.get()) {
         if (b->joinButtons)
             b->joinButtons->clearControls();
@@ -128,12 +125,12 @@ void HudParts::unbind()
 
 void HudParts::update(const PulseValue& pulse)
 {
-    m_p.labels.updatePulse();
+    m_pieces.labels.updatePulse();
     if (m_bound)
         HudButtons::update(*m_bound, pulse);
 }
 
-void HudParts::placeSidePanels(float extent) { m_p.column.placeBelow(extent); }
+void HudParts::placeSidePanels(float extent) { m_pieces.column.placeBelow(extent); }
 
 void HudParts::showFullWeapons(bool shown)
 {
@@ -170,9 +167,9 @@ void HudParts::showSelection(int32_t entity, const staticmodel::RangedWeaponSpec
 {
     BoundHud* b = m_bound.get();
     refreshObserverLabel();
-    m_p.labels.showSelection(entity);
-    m_p.panels.showSelection(b, entity, rangedWeapon, phasing, meleeLike);
-    m_p.column.showSelection(entity);
+    m_pieces.labels.showSelection(entity);
+    m_pieces.panels.showSelection(b, entity, rangedWeapon, phasing, meleeLike);
+    m_pieces.column.showSelection(entity);
     showBackPanel(overlay, true);
     if (b != nullptr && b->attackHexButton)
         b->attackHexButton->refresh(entity);
@@ -181,11 +178,11 @@ void HudParts::showSelection(int32_t entity, const staticmodel::RangedWeaponSpec
 void HudParts::showNoSelection(int32_t leftOut, wincontrollers::MapOverlayController* overlay)
 {
     BoundHud* b = m_bound.get();
-    m_p.labels.showNoSelection(leftOut);
+    m_pieces.labels.showNoSelection(leftOut);
     if (b != nullptr)
         HudButtons::clearUnitButtons(*b);
-    m_p.panels.showNoSelection(b);
-    m_p.column.showNoSelection();
+    m_pieces.panels.showNoSelection(b);
+    m_pieces.column.showNoSelection();
     showBackPanel(overlay, false);
     if (b != nullptr && b->attackHexButton)
         b->attackHexButton->refresh(-1);
@@ -193,13 +190,13 @@ void HudParts::showNoSelection(int32_t leftOut, wincontrollers::MapOverlayContro
 
 // ---- The parts ----
 
-NotificationView& HudParts::notifications() { return m_p.labels.notifications(); }
-const NotificationView& HudParts::notifications() const { return m_p.labels.notifications(); }
-ObserverLabel& HudParts::observerLabel() const { return m_p.labels.observerLabel(); }
-FormationButton& HudParts::formationButton() const { return m_p.labels.formationButton(); }
-SelectOffMapButton& HudParts::offMapButton() const { return m_p.labels.offMapButton(); }
-SideFlags& HudParts::sideFlags() const { return m_p.labels.sideFlags(); }
-SelectedUnitInfo& HudParts::selectedUnitInfo() const { return m_p.labels.selectedUnitInfo(); }
-TerrainView& HudParts::terrainView() const { return m_p.column.terrainView(); }
+NotificationView& HudParts::notifications() { return m_pieces.labels.notifications(); }
+const NotificationView& HudParts::notifications() const { return m_pieces.labels.notifications(); }
+ObserverLabel& HudParts::observerLabel() const { return m_pieces.labels.observerLabel(); }
+FormationButton& HudParts::formationButton() const { return m_pieces.labels.formationButton(); }
+SelectOffMapButton& HudParts::offMapButton() const { return m_pieces.labels.offMapButton(); }
+SideFlags& HudParts::sideFlags() const { return m_pieces.labels.sideFlags(); }
+SelectedUnitInfo& HudParts::selectedUnitInfo() const { return m_pieces.labels.selectedUnitInfo(); }
+TerrainView& HudParts::terrainView() const { return m_pieces.column.terrainView(); }
 
 } // namespace gameui

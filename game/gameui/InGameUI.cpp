@@ -60,77 +60,85 @@ using orders::OrderType;
 // ================================================================================================
 
 InGameUI::InGameUI(const InGameUIServices& services)
-    : m_s(services),
+    : m_services(services),
       // Each part is handed the services it uses.
-      m_labels(std::make_unique<HudLabels>(HudLabelsServices{m_s.combat, m_s.players, m_s.replay, m_s.commands,
-          m_s.events, m_s.windows, m_s.hudFrames}, m_pulse, *this)),
-      m_buttons(std::make_unique<HudButtons>(HudButtonsServices{m_s.combat, m_s.commands, m_s.events, m_s.config,
-          m_s.windows, m_s.mapFrames, m_s.hudFrames}, m_pulse, *this)),
-      m_panes(std::make_unique<CombatPanes>(CombatPanesServices{m_s.combat, m_s.config, m_s.camera, m_s.hudFrames,
-          m_s.rangedAnalysis, m_s.closeAnalysis})),
-      m_column(std::make_unique<SideColumn>(SideColumnServices{m_s.combat, m_s.config, m_s.mapFrames,
-          m_s.blueprintHelp, m_s.eventLog, m_s.deployment, m_s.worldRepresentation})),
-      m_panels(std::make_unique<UnitPanels>(UnitPanelsServices{m_s.combat, m_s.commands, m_s.hudFrames, m_s.facing,
-          m_s.actionPoints, m_s.helpImages, m_s.limitedInformation, m_s.worldRepresentation}, *this, *this)),
-      m_hud(m_s.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels})
+      m_labels(std::make_unique<HudLabels>(HudLabelsServices{.combat = m_services.combat, .players = m_services.players,
+          .replay = m_services.replay, .commands = m_services.commands, .events = m_services.events, .windows = m_services.windows,
+          .hudFrames = m_services.hudFrames}, m_pulse, *this)),
+      m_buttons(std::make_unique<HudButtons>(HudButtonsServices{.combat = m_services.combat, .commands = m_services.commands,
+          .events = m_services.events, .config = m_services.config, .windows = m_services.windows, .mapFrames = m_services.mapFrames,
+          .hudFrames = m_services.hudFrames}, m_pulse, *this)),
+      m_panes(std::make_unique<CombatPanes>(CombatPanesServices{.combat = m_services.combat, .config = m_services.config,
+          .camera = m_services.camera, .hudFrames = m_services.hudFrames, .rangedAnalysis = m_services.rangedAnalysis,
+          .closeAnalysis = m_services.closeAnalysis})),
+      m_column(std::make_unique<SideColumn>(SideColumnServices{.combat = m_services.combat, .config = m_services.config,
+          .mapFrames = m_services.mapFrames, .blueprintHelp = m_services.blueprintHelp, .eventLog = m_services.eventLog,
+          .deployment = m_services.deployment, .worldRepresentation = m_services.worldRepresentation})),
+      m_panels(std::make_unique<UnitPanels>(UnitPanelsServices{.combat = m_services.combat, .commands = m_services.commands,
+          .hudFrames = m_services.hudFrames, .facing = m_services.facing, .actionPoints = m_services.actionPoints,
+          .helpImages = m_services.helpImages, .limitedInformation = m_services.limitedInformation,
+          .worldRepresentation = m_services.worldRepresentation}, *this, *this)),
+      m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels}),
+      m_facingLink([this](InGameUIHud* hud) { m_services.facing.setInGameUI(hud); }, *this),
+      m_deploymentLink([this](InGameUIHud* hud) { m_services.deployment.setHud(hud); }, *this)
 {
     m_pulse.reset();
     subscribe();
     m_overlayNode = ax::Node::create();
-    m_s.layers[0]->addChild(m_overlayNode);
-    m_display = std::make_unique<SelectionDisplay>(SelectionDisplayServices{m_s.combat,
-        m_s.players, m_s.offMap, m_s.camera, m_s.shaders, m_s.mapFrames, m_s.animations, m_s.layers},
+    m_services.layers[0]->addChild(m_overlayNode);
+    m_display = std::make_unique<SelectionDisplay>(SelectionDisplayServices{.combat = m_services.combat,
+        .players = m_services.players, .offMap = m_services.offMap, .camera = m_services.camera, .shaders = m_services.shaders,
+        .mapFrames = m_services.mapFrames, .animations = m_services.animations, .layers = m_services.layers},
         *m_overlayNode, m_pulse);
-    m_radarDot = std::make_unique<RadarDot>(m_s.entities, m_s.mapFrames, *m_s.layers[5], m_s.mod, m_s.animations);
-    m_battle = std::make_unique<BattleScope>(BattleScopeServices{m_s.entities, m_s.players, m_s.camera, m_s.facing,
-        m_s.deployment, m_s.plan, m_s.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this);
-    m_previewAnswers = std::make_unique<MapPreviewAnswers>(
-        MapAnswerServices{m_s.combat, m_s.stacks, m_s.offMap}, m_s.camera, m_hud, *m_display,
-        *m_battle);
+    m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
+    m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
+        .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
+        .helpImages = m_services.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
+    const MapAnswerServices mapServices{.combat = m_services.combat, .stacks = m_services.stacks, .offMap = m_services.offMap};
+    m_previewAnswers = std::make_unique<MapPreviewAnswers>(mapServices, m_services.camera, m_hud, *m_display, *m_battle);
     m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
-    m_mapAnswers = std::make_unique<MapTapAnswers>(MapAnswerServices{m_s.combat, m_s.stacks, m_s.offMap}, *m_battle,
-        *m_preview);
-    m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{m_s.combat, m_s.players,
-        m_s.events, m_s.plan}, *m_battle, m_hud, *m_display);
-    m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, *m_mapAnswers, *m_preview);
-    m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{m_s.combat, m_s.players, m_s.windows,
-        m_s.launcher, m_s.replay, m_s.log, m_s.actionPoints, m_s.sounds}, *m_battle, m_hud);
-    m_turns = std::make_unique<TurnFlow>(TurnFlowServices{m_s.commands, m_s.timer}, *m_turnAnswers, *m_selection,
-        m_pulse);
-    m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{m_s.combat, m_s.moves, m_s.config,
-        m_s.camera, m_s.facing, m_s.plan}, *m_battle, m_hud, *m_display);
+    m_mapAnswers = std::make_unique<MapTapAnswers>(mapServices, *m_battle, *m_preview);
+    m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{.combat = m_services.combat,
+        .players = m_services.players, .events = m_services.events, .plan = m_services.plan}, *m_battle, m_hud, *m_display);
+    m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, *m_mapAnswers, m_queries, *m_preview);
+    m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{.combat = m_services.combat, .players = m_services.players,
+        .windows = m_services.windows, .launcher = m_services.launcher, .replay = m_services.replay, .log = m_services.log,
+        .actionPoints = m_services.actionPoints, .sounds = m_services.sounds}, *m_battle, m_hud);
+    m_turns = std::make_unique<TurnFlow>(
+        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries}, *m_turnAnswers,
+        *m_selection, m_pulse);
+    m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{.combat = m_services.combat, .moves = m_services.moves,
+        .config = m_services.config, .camera = m_services.camera, .facing = m_services.facing, .plan = m_services.plan}, *m_battle, m_hud,
+        *m_display);
     m_taps = std::make_unique<MapTaps>(*m_tapAnswers, *m_mapAnswers, *m_mapAnswers, *m_preview, *m_selection,
         m_selection->offers());
-    m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{m_s.combat, m_s.players,
-        m_s.events, m_s.config, m_s.windows, m_s.camera, m_s.facing, m_s.deployment, m_s.eventLog, m_s.log},
-        *m_battle, *m_mapAnswers, *m_selection, m_hud, *m_display);
-    m_commands = std::make_unique<BattleCommands>(m_s.commands, *m_commandAnswers);
-    m_s.facing.setInGameUI(this);
-    m_s.deployment.setHud(this);
+    m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{.combat = m_services.combat,
+        .players = m_services.players, .events = m_services.events, .config = m_services.config, .windows = m_services.windows,
+        .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .eventLog = m_services.eventLog,
+        .log = m_services.log}, *m_battle, *m_selection, m_hud, *m_display);
+    m_commands = std::make_unique<BattleCommands>(m_services.commands, *m_commandAnswers, m_queries);
     // The camera's moves place the combat analysis's views over their units.
-    m_s.camera.setViewMoved([this] {
+    m_services.camera.setViewMoved([this] {
         if (CombatAnalysis* analysis = combatAnalysis())
             analysis->positionViews();
     });
-    if (m_s.mod.getEra() == staticmodel::Era::Modern)
-        m_s.config.setBool("combat-analysis-enabled", false);
+    if (m_services.mod.getEra() == staticmodel::Era::Modern)
+        m_services.config.setBool("combat-analysis-enabled", false);
 }
 
 InGameUI::~InGameUI()
 {
-    m_s.camera.setViewMoved(nullptr);
+    m_services.camera.setViewMoved(nullptr);
     for (int event = 0; event < static_cast<int>(scripting::kEventTypeCount); ++event)
-        m_s.events.unsubscribe(static_cast<scripting::EventTypeId>(event), this);
-    m_s.timer.cancelOwner(this);
-    m_s.facing.setInGameUI(nullptr);
+        m_services.events.unsubscribe(static_cast<scripting::EventTypeId>(event), this);
+    m_services.timer.cancelOwner(this);
     // The plan view outlives this object and must not reach the outline and ring it was lent.
-    m_s.plan.setHexHighlight(nullptr, nullptr);
-    m_s.plan.setPossibleOrders(nullptr);
+    m_services.plan.setHexHighlight(nullptr, nullptr);
+    m_services.plan.setPossibleOrders(nullptr);
     // The deployment view and the event log outlive this object.
-    m_s.deployment.unbind();
-    m_s.deployment.setHud(nullptr);
-    m_s.deployment.setHighlight(nullptr);
-    m_s.deployment.setPossibleOrders(nullptr);
+    m_services.deployment.unbind();
+    m_services.deployment.setHighlight(nullptr);
+    m_services.deployment.setPossibleOrders(nullptr);
     m_commands.reset();
     m_hud.unbind();
 }
@@ -138,8 +146,8 @@ InGameUI::~InGameUI()
 void InGameUI::subscribe()
 {
     using E = scripting::EventTypeId;
-    scripting::EventManager& events = m_s.events;
-    events.subscribe(E::ActionStarted, this, [this] { m_s.facing.hideControls(); });
+    scripting::EventManager& events = m_services.events;
+    events.subscribe(E::ActionStarted, this, [this] { m_services.facing.hideControls(); });
     events.subscribe(E::ActionCompleted, this, [this] { m_turns->actionCompleted(); });
     events.subscribe(E::StartTurn, this, [this] { m_battle->beginTurn(); });
     events.subscribe(E::StartGame, this, [this] { m_turns->startGame(); });
@@ -157,7 +165,7 @@ void InGameUI::subscribe()
     });
     events.subscribe(E::EntityRemoved, this, [this](uint32_t) {
         const int32_t selected = selectedEntity();
-        if (possibleOrders() != nullptr && selected != kNoSelection && !m_s.entities.exists(static_cast<uint32_t>(selected)))
+        if (possibleOrders() != nullptr && selected != kNoSelection && !m_services.entities.exists(static_cast<uint32_t>(selected)))
             clearSelection(-1);
     });
     events.subscribe(E::EntityWillBeDestroyed, this, [this](uint32_t entity, uint32_t) {
@@ -169,8 +177,8 @@ void InGameUI::subscribe()
     events.subscribe(E::EntitySpawned, this, [this](uint32_t, uint32_t) {
         // A burst of spawns in one frame refreshes the label once, on the next frame.
         if (m_spawnTimer != -1)
-            m_s.timer.cancel(m_spawnTimer);
-        m_spawnTimer = m_s.timer.addFrameTimer(1, [this] {
+            m_services.timer.cancel(m_spawnTimer);
+        m_spawnTimer = m_services.timer.addFrameTimer(1, [this] {
             m_spawnTimer = -1;
             refreshObserverLabel();
         }, this);
@@ -190,16 +198,16 @@ void InGameUI::addRequiredResources(std::set<std::string>& names)
     m_hud.addRequiredResources(names);
     m_display->addRequiredResources(names);
     CombatAnalysisToggle::addRequiredResources(names);
-    const staticmodel::Era era = m_s.mod.getEra();
+    const staticmodel::Era era = m_services.mod.getEra();
     if (era == staticmodel::Era::Space || era == staticmodel::Era::Modern)
         m_radarDot->addRequiredResources(names);
-    if (m_s.mod.usesActionPoints())
+    if (m_services.mod.usesActionPoints())
         SelectedUnitPanel::addRequiredResources(names);
-    if (m_s.mod.usesDeployment())
-        m_s.deployment.addRequiredResources(names);
-    const std::string& sheet = m_s.mod.getOverlayButtonsTexture();
+    if (m_services.mod.usesDeployment())
+        m_services.deployment.addRequiredResources(names);
+    const std::string& sheet = m_services.mod.getOverlayButtonsTexture();
     names.insert(sheet + "/" + sheet + ".plist");
-    m_s.facing.addRequiredResources(names);
+    m_services.facing.addRequiredResources(names);
 }
 
 void InGameUI::scenarioLoaded(const staticmodel::World& world) { m_battle->load(world); }
@@ -222,7 +230,7 @@ void InGameUI::bindControls()
     // An earlier unbinding took the battle from the parts that hold controls: they take it back.
     m_battle->lend();
     clearSelection(-1);
-    m_s.deployment.bind(menuui::findChildListView(overlay->getRootNode(), "deploymentList"), overlay->getRootNode());
+    m_services.deployment.bind(menuui::findChildListView(overlay->getRootNode(), "deploymentList"), overlay->getRootNode());
     m_turns->showObjectivesAtStart();
     m_hud.bindPanels(*overlay, world());
 }
@@ -248,7 +256,7 @@ void InGameUI::update(float dt)
     m_pulse.advance(dt);
     m_hud.notifications().update(dt);
     m_hud.update(m_pulse);
-    m_s.camera.update();
+    m_services.camera.update();
     m_radarDot->update(dt);
     m_display->update(dt);
     placeUnitButtons();
@@ -264,15 +272,15 @@ void InGameUI::placeUnitButtons()
         return;
     }
     UnitButtonGroup& group = *bound->unitButtonGroup;
-    const std::array<int32_t, 2> hexSize = m_s.mod.getHexSize();
-    const ax::Vec2 hex = m_s.camera.mapSizeToScreen({static_cast<float>(hexSize[0]), static_cast<float>(hexSize[1])});
+    const std::array<int32_t, 2> hexSize = m_services.mod.getHexSize();
+    const ax::Vec2 hex = m_services.camera.mapSizeToScreen({static_cast<float>(hexSize[0]), static_cast<float>(hexSize[1])});
     const auto screenOf = [this](ax::Vec2 mapPoint) {
-        return m_s.camera.mapToScreen(art::layerPosition(m_s.mod, mapPoint));
+        return m_services.camera.mapToScreen(art::layerPosition(m_services.mod, mapPoint));
     };
     const auto boxAt = [&hex](ax::Vec2 centre) {
         return ax::Rect(centre.x - hex.x * 0.5f, centre.y - hex.y * 0.5f, hex.x, hex.y);
     };
-    const ax::Vec3 at = m_s.combat.positions.getPosition(static_cast<uint32_t>(entity));
+    const ax::Vec3 at = m_services.combat.positions.getPosition(static_cast<uint32_t>(entity));
     UnitButtonsPlace place{entity, screenOf({at.x, at.y}), hex, group.shownMask(), 0, group.surroundings()};
     for (const auto& [hexIndex, order] : hexOrders())
         place.orders = place.orders * 31u + static_cast<uint32_t>(hexIndex);
@@ -287,14 +295,14 @@ void InGameUI::placeUnitButtons()
     // The other units a person sees: their own, and the enemy's outside the fog.
     std::vector<ax::Rect> others;
     uint32_t side = 0;
-    const bool sided = sideOf(m_s.entities, entity, side);
+    const bool sided = sideOf(m_services.entities, entity, side);
     const std::vector<bool>* visible = localVisibility();
-    for (const state::EntityID id : m_s.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
-        if (id == static_cast<uint32_t>(entity) || m_s.entities.getComponent<components::PositionComponent>(id) == nullptr)
+    for (const state::EntityID id : m_services.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
+        if (id == static_cast<uint32_t>(entity) || m_services.entities.getComponent<components::PositionComponent>(id) == nullptr)
             continue;
         uint32_t otherSide = 0;
-        const ax::Vec3 p = m_s.combat.positions.getPosition(id);
-        if (!(sided && sideOf(m_s.entities, id, otherSide) && otherSide == side)) {
+        const ax::Vec3 p = m_services.combat.positions.getPosition(id);
+        if (!(sided && sideOf(m_services.entities, id, otherSide) && otherSide == side)) {
             const staticmodel::Hex* h = map->hexAtPoint({p.x, p.y});
             if (h == nullptr || visible == nullptr || static_cast<size_t>(h->index()) >= visible->size() ||
                 !(*visible)[static_cast<size_t>(h->index())])
@@ -312,7 +320,7 @@ void InGameUI::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource s
 
 void InGameUI::mouseHover(ax::Vec2 layerPoint)
 {
-    m_s.facing.dragTo(art::mapPosition(m_s.mod, layerPoint));
+    m_services.facing.dragTo(art::mapPosition(m_services.mod, layerPoint));
 }
 
 void InGameUI::refreshObserverLabel() { m_hud.refreshObserverLabel(); }
@@ -342,12 +350,12 @@ void InGameUI::controlVisibilityChanged(ax::Node* node)
 
 bool InGameUI::mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll)
 {
-    return m_s.eventLog.handleScroll(point, scroll);
+    return m_services.eventLog.handleScroll(point, scroll);
 }
 
 void InGameUI::showMessageThenRun(const std::string& text, const std::string& command)
 {
-    wincontrollers::MessageController::showMessageThenRun(m_s.windows, text, command);
+    wincontrollers::MessageController::showMessageThenRun(m_services.windows, text, command);
 }
 
 // ---- The parts, for the commands and tests ----

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "gameui/BattleInputPorts.h"
+#include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/CombatServices.h"
 #include "gameui/Forward.h"
@@ -27,6 +28,7 @@
 #include "gameui/SelectionDisplay.h"
 #include "gameui/UnitSelection.h"
 #include "systems/ReplayServices.h"
+#include "utils/ScopedLink.h"
 #include "wincontrollers/MapOverlayController.h"
 
 #include <array>
@@ -171,7 +173,9 @@ private:
     // may have changed.
     void placeUnitButtons();
 
-    InGameUIServices m_s;
+    InGameUIServices m_services;
+    // The battle's read-only questions, lent the world by the battle scope.
+    BattleQueries m_queries{m_services.combat};
     PulseValue m_pulse;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;
@@ -211,6 +215,10 @@ private:
     UnitButtonsPlace m_unitButtonsPlace;
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
+    // The facing view and the deployment view outlive this object: they reach it (to highlight the
+    // facing hexes, to select a deployed unit) only while it lives. Made last, gone first.
+    vdl::utils::ScopedLink<InGameUIHud> m_facingLink;
+    vdl::utils::ScopedLink<InGameUIHud> m_deploymentLink;
 };
 
 } // namespace gameui

@@ -27,13 +27,13 @@ using components::ComponentType;
 
 int32_t MapTapAnswers::hexOf(uint32_t entity) const
 {
-    const staticmodel::Hex* hex = m_s.combat.positions.getHex(entity);
+    const staticmodel::Hex* hex = m_services.combat.positions.getHex(entity);
     return hex != nullptr ? hex->index() : -1;
 }
 
 bool MapTapAnswers::spansNeighbours(uint32_t entity) const
 {
-    return gameui::spansNeighbours(m_s.combat.entities, entity);
+    return gameui::spansNeighbours(m_services.combat.entities, entity);
 }
 
 void MapTapAnswers::addNeighbours(int32_t hex, std::set<int32_t>& out) const
@@ -50,11 +50,11 @@ void MapTapAnswers::addNeighbours(int32_t hex, std::set<int32_t>& out) const
 int32_t MapTapAnswers::spanningUnitHex(int32_t hex) const
 {
     std::vector<uint32_t> inHex;
-    m_s.combat.positions.findEntitiesInHexOf(m_battle.world()->hexAt(hex),
+    m_services.combat.positions.findEntitiesInHexOf(m_battle.world()->hexAt(hex),
         components::componentBit(ComponentType::Obstruction), inHex);
     for (uint32_t id : inHex) {
-        if (gameui::spansNeighbours(m_s.combat.entities, id)) {
-            const staticmodel::Hex* anchor = m_s.combat.positions.getHex(id);
+        if (gameui::spansNeighbours(m_services.combat.entities, id)) {
+            const staticmodel::Hex* anchor = m_services.combat.positions.getHex(id);
             return anchor != nullptr ? anchor->index() : -1;
         }
     }
@@ -63,25 +63,25 @@ int32_t MapTapAnswers::spanningUnitHex(int32_t hex) const
 
 bool MapTapAnswers::isWalking(uint32_t unit) const
 {
-    return behaviours::PathMoveAction::hasPath(m_s.combat.entities.getComponent<components::BehaviourTreeComponent>(unit));
+    return behaviours::PathMoveAction::hasPath(m_services.combat.entities.getComponent<components::BehaviourTreeComponent>(unit));
 }
 
 std::vector<const staticmodel::Hex*> MapTapAnswers::chargePath(const orders::ChargeOrder& charge) const
 {
     std::vector<const staticmodel::Hex*> path;
-    orders::ChargeOrder::findChargePath(path, charge.getEntity(), charge.getDestination(), m_s.combat.entities,
-        *m_battle.world(), m_s.combat.mod, m_s.combat.entityInfo);
+    orders::ChargeOrder::findChargePath(path, charge.getEntity(), charge.getDestination(), m_services.combat.entities,
+        *m_battle.world(), m_services.combat.mod, m_services.combat.entityInfo);
     return path;
 }
 
 bool MapTapAnswers::isUnitInHex(int32_t hex, uint32_t unit) const
 {
-    return m_s.combat.positions.isEntityInHex(hex, unit);
+    return m_services.combat.positions.isEntityInHex(hex, unit);
 }
 
 bool MapTapAnswers::isJoined(uint32_t unit) const
 {
-    const auto* link = m_s.combat.entities.getComponent<components::ParentLinkComponent>(unit);
+    const auto* link = m_services.combat.entities.getComponent<components::ParentLinkComponent>(unit);
     return link != nullptr && link->parent != state::kNoEntity;
 }
 
@@ -94,10 +94,10 @@ bool MapTapAnswers::isSeen(int32_t hex) const
 int32_t MapTapAnswers::stackTop(int32_t hex, int32_t selected)
 {
     const staticmodel::Hex* at = m_battle.world()->hexAt(hex);
-    int32_t top = m_s.stacks.topOfStack(at);
+    int32_t top = m_services.stacks.topOfStack(at);
     if (top != kNoSelection && top == selected) {
-        m_s.stacks.cycle(at);
-        top = m_s.stacks.topOfStack(at);
+        m_services.stacks.cycle(at);
+        top = m_services.stacks.topOfStack(at);
     }
     return top;
 }
@@ -122,7 +122,7 @@ bool MapTapAnswers::maySelect(int32_t unit) const
     const bool playing = turn->stage == components::TurnCounterStage::Playing ||
                          turn->stage == components::TurnCounterStage::Over;
     const bool deploying = turn->stage == components::TurnCounterStage::Pregame && turn->deploymentPending == 1 &&
-                           sideOf(m_s.combat.entities, static_cast<uint32_t>(unit), side) &&
+                           sideOf(m_services.combat.entities, static_cast<uint32_t>(unit), side) &&
                            side == turn->phasingSide;
     return playing || deploying;
 }
@@ -134,7 +134,7 @@ bool MapTapAnswers::preview(const std::shared_ptr<orders::Order>& order)
 
 bool MapTapAnswers::positionOf(uint32_t entity, ax::Vec2& at) const
 {
-    const auto* position = m_s.combat.entities.getComponent<components::PositionComponent>(entity);
+    const auto* position = m_services.combat.entities.getComponent<components::PositionComponent>(entity);
     if (position == nullptr)
         return false;
     at = ax::Vec2(position->position.x, position->position.y);
@@ -144,8 +144,8 @@ bool MapTapAnswers::positionOf(uint32_t entity, ax::Vec2& at) const
 std::vector<uint32_t> MapTapAnswers::offMapUnits() const
 {
     std::vector<uint32_t> units;
-    for (uint32_t id : m_s.combat.entities.holdersInIdOrder(ComponentType::Selectable)) {
-        if (m_s.offMap.isOffMapEntity(id))
+    for (uint32_t id : m_services.combat.entities.holdersInIdOrder(ComponentType::Selectable)) {
+        if (m_services.offMap.isOffMapEntity(id))
             units.push_back(id);
     }
     return units;
@@ -196,15 +196,15 @@ bool MapPreviewAnswers::hasMap() const { return m_battle.world() != nullptr; }
 
 int32_t MapPreviewAnswers::hexOf(uint32_t entity) const
 {
-    const staticmodel::Hex* hex = m_s.combat.positions.getHex(entity);
+    const staticmodel::Hex* hex = m_services.combat.positions.getHex(entity);
     return hex != nullptr ? hex->index() : -1;
 }
 
 std::vector<const staticmodel::Hex*> MapPreviewAnswers::chargePath(uint32_t unit, int32_t destination) const
 {
     std::vector<const staticmodel::Hex*> path;
-    orders::ChargeOrder::findChargePath(path, unit, destination, m_s.combat.entities, *m_battle.world(), m_s.combat.mod,
-        m_s.combat.entityInfo);
+    orders::ChargeOrder::findChargePath(path, unit, destination, m_services.combat.entities, *m_battle.world(), m_services.combat.mod,
+        m_services.combat.entityInfo);
     return path;
 }
 

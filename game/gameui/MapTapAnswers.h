@@ -23,7 +23,7 @@ struct MapAnswerServices {
 class MapTapAnswers final : public TapPorts, public OffMapPorts {
 public:
     MapTapAnswers(const MapAnswerServices& services, BattleScope& battle, OrderPreview& preview)
-        : m_s(services), m_battle(battle), m_preview(preview)
+        : m_services(services), m_battle(battle), m_preview(preview)
     {
     }
 
@@ -45,7 +45,7 @@ public:
     std::vector<uint32_t> offMapUnits() const override;
 
 private:
-    MapAnswerServices m_s;
+    MapAnswerServices m_services;
     BattleScope& m_battle;
     OrderPreview& m_preview;
 };
@@ -56,7 +56,7 @@ class MapPreviewAnswers final : public PreviewPorts {
 public:
     MapPreviewAnswers(const MapAnswerServices& services, CameraHandler& camera, HudParts& hud,
         SelectionDisplay& display, const BattleScope& battle)
-        : m_s(services), m_camera(camera), m_hud(hud), m_display(display), m_battle(battle)
+        : m_services(services), m_camera(camera), m_hud(hud), m_display(display), m_battle(battle)
     {
     }
 
@@ -74,7 +74,7 @@ public:
     void hideOutlines() override;
 
 private:
-    MapAnswerServices m_s;
+    MapAnswerServices m_services;
     CameraHandler& m_camera;
     HudParts& m_hud;
     SelectionDisplay& m_display;

@@ -158,7 +158,7 @@ void MapTaps::tapOffMap(ax::Vec2 point)
 
 bool BattleTapAnswers::mapReady() const { return m_battle.world() != nullptr && m_display.isBuilt(); }
 
-ax::Vec2 BattleTapAnswers::mapPoint(ax::Vec2 layerPoint) const { return art::mapPosition(m_s.combat.mod, layerPoint); }
+ax::Vec2 BattleTapAnswers::mapPoint(ax::Vec2 layerPoint) const { return art::mapPosition(m_services.combat.mod, layerPoint); }
 
 int32_t BattleTapAnswers::hexAtPoint(ax::Vec2 point) const
 {
@@ -166,7 +166,7 @@ int32_t BattleTapAnswers::hexAtPoint(ax::Vec2 point) const
     return hex != nullptr ? hex->index() : -1;
 }
 
-bool BattleTapAnswers::analysisEnabled() const { return m_s.config.getBool("combat-analysis-enabled"); }
+bool BattleTapAnswers::analysisEnabled() const { return m_services.config.getBool("combat-analysis-enabled"); }
 
 bool BattleTapAnswers::pregame() const
 {
@@ -176,8 +176,8 @@ bool BattleTapAnswers::pregame() const
 
 bool BattleTapAnswers::deselectsAfterIssue(const orders::Order& order) const
 {
-    return order.deselectsAfterIssue(m_s.combat.entities, m_s.combat.combat, *m_battle.world(), m_s.combat.entityInfo,
-        m_s.moves, m_s.combat.mod);
+    return order.deselectsAfterIssue(m_services.combat.entities, m_services.combat.combat, *m_battle.world(), m_services.combat.entityInfo,
+        m_services.moves, m_services.combat.mod);
 }
 
 void BattleTapAnswers::issue(const std::shared_ptr<orders::Order>& order)
@@ -192,23 +192,23 @@ std::set<int32_t> BattleTapAnswers::sightHexes(int32_t hex) const
     if (m_battle.turnCounter() == nullptr || world == nullptr || world->hexAt(hex) == nullptr)
         return {};
     // The eye the fog of war gives a unit standing there, so the outline shows what a unit would reveal.
-    const gamerules::SightQuery sight(m_s.combat.mod, *world, m_s.combat.entities, m_s.combat.positions);
-    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*world, m_s.combat.entities, hex));
+    const gamerules::SightQuery sight(m_services.combat.mod, *world, m_services.combat.entities, m_services.combat.positions);
+    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*world, m_services.combat.entities, hex));
     return {seen.begin(), seen.end()};
 }
 
-bool BattleTapAnswers::viewsTakeTap(ax::Vec2 point) { return m_s.facing.mapTouched(point) || m_s.plan.mapTouched(point); }
+bool BattleTapAnswers::viewsTakeTap(ax::Vec2 point) { return m_services.facing.mapTouched(point) || m_services.plan.mapTouched(point); }
 
 bool BattleTapAnswers::analysisTakesTap(ax::Vec2 layerPoint)
 {
     const BoundHud* b = m_hud.bound();
     if (b == nullptr || !b->combatAnalysis || !b->combatAnalysis->handleTap(layerPoint))
         return false;
-    m_s.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
+    m_services.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
     return true;
 }
 
-void BattleTapAnswers::beginFacing(int32_t unit) { m_s.facing.beginFacingDrag(unit); }
+void BattleTapAnswers::beginFacing(int32_t unit) { m_services.facing.beginFacingDrag(unit); }
 
 void BattleTapAnswers::showTerrain(int32_t hex) { m_hud.terrainView().update(static_cast<uint32_t>(hex)); }
 

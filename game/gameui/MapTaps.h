@@ -124,7 +124,7 @@ class BattleTapAnswers final : public MapTapPorts {
 public:
     BattleTapAnswers(const TapAnswerServices& services, const BattleScope& battle, const HudParts& hud,
         SelectionDisplay& display)
-        : m_s(services), m_battle(battle), m_hud(hud), m_display(display)
+        : m_services(services), m_battle(battle), m_hud(hud), m_display(display)
     {
     }
 
@@ -147,7 +147,7 @@ public:
     void showSightRing(int32_t hex) override;
 
 private:
-    TapAnswerServices m_s;
+    TapAnswerServices m_services;
     const BattleScope& m_battle;
     const HudParts& m_hud;
     SelectionDisplay& m_display;

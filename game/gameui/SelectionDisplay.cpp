@@ -36,7 +36,7 @@ constexpr int kFacingReach = 12;
 
 SelectionDisplay::SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode,
     const PulseValue& pulse)
-    : m_s(services), m_overlayNode(overlayNode), m_pulse(pulse),
+    : m_services(services), m_overlayNode(overlayNode), m_pulse(pulse),
       m_unitQueries(std::make_unique<LogicUnitQueries>(services.combat.entityInfo, services.combat.combat))
 {
 }
@@ -48,7 +48,7 @@ void SelectionDisplay::addRequiredResources(std::set<std::string>& names)
     names.insert("core-ingame-la8.plist"); // the selection rings
     AttackOutcomeMarkers::addRequiredResources(names);
     if (!m_fog)
-        m_fog = std::make_unique<FogOverlay>(*m_s.layers[4], m_s.combat.mod, m_s.shaders, m_s.mapFrames, m_s.animations);
+        m_fog = std::make_unique<FogOverlay>(*m_services.layers[4], m_services.combat.mod, m_services.shaders, m_services.mapFrames, m_services.animations);
     m_fog->addRequiredResources(names);
     names.insert("core-ingame-alpha.plist"); // the hex highlight, outline and arrows
 }
@@ -64,40 +64,40 @@ void SelectionDisplay::setPossibleOrders(const orders::PossibleOrders* orders)
 void SelectionDisplay::scenarioLoaded(const staticmodel::World& world)
 {
     m_world = &world;
-    ax::Node& layer1 = *m_s.layers[0];
-    ax::Node& layer6 = *m_s.layers[5];
+    ax::Node& layer1 = *m_services.layers[0];
+    ax::Node& layer6 = *m_services.layers[5];
     if (!m_ringA) {
-        m_ringA = std::make_unique<SelectionRing>(m_s.combat.mod, m_s.combat.entities, layer1, layer6, m_pulse, m_s.mapFrames, m_s.offMap);
-        m_ringB = std::make_unique<SelectionRing>(m_s.combat.mod, m_s.combat.entities, layer1, layer6, m_pulse, m_s.mapFrames, m_s.offMap);
+        m_ringA = std::make_unique<SelectionRing>(m_services.combat.mod, m_services.combat.entities, layer1, layer6, m_pulse, m_services.mapFrames, m_services.offMap);
+        m_ringB = std::make_unique<SelectionRing>(m_services.combat.mod, m_services.combat.entities, layer1, layer6, m_pulse, m_services.mapFrames, m_services.offMap);
     }
     if (!m_hexHighlight) {
         try {
-            m_hexHighlight = std::make_unique<HexHighlight>(m_overlayNode, m_s.combat.mod, m_s.shaders, m_pulse, m_s.mapFrames,
-                m_s.combat.positions);
+            m_hexHighlight = std::make_unique<HexHighlight>(m_overlayNode, m_services.combat.mod, m_services.shaders, m_pulse, m_services.mapFrames,
+                m_services.combat.positions);
         } catch (const std::exception& error) {
             logger_log(LOGGER_ERROR, "InGameUI: no hex highlight: %s", error.what());
         }
     }
     if (!m_outline)
-        m_outline = std::make_unique<art::HexOutlineOverlay>(m_overlayNode, m_s.combat.mod, m_s.mapFrames);
+        m_outline = std::make_unique<art::HexOutlineOverlay>(m_overlayNode, m_services.combat.mod, m_services.mapFrames);
     m_outline->setWorld(m_world);
     if (m_hexHighlight) {
         m_hexHighlight->setWorld(m_world);
         if (!m_joinHighlight)
-            m_joinHighlight = std::make_unique<JoinHighlight>(layer6, m_s.combat.mod, m_pulse, m_s.mapFrames, m_s.combat.entities,
+            m_joinHighlight = std::make_unique<JoinHighlight>(layer6, m_services.combat.mod, m_pulse, m_services.mapFrames, m_services.combat.entities,
                 m_hexHighlight->getFlatState());
     }
     if (!m_fog)
-        m_fog = std::make_unique<FogOverlay>(*m_s.layers[4], m_s.combat.mod, m_s.shaders, m_s.mapFrames, m_s.animations);
+        m_fog = std::make_unique<FogOverlay>(*m_services.layers[4], m_services.combat.mod, m_services.shaders, m_services.mapFrames, m_services.animations);
     m_fog->setWorld(m_world);
     if (!m_outcomeMarkers)
-        m_outcomeMarkers = std::make_unique<AttackOutcomeMarkers>(m_s.combat, *m_s.layers[3], m_s.mapFrames);
+        m_outcomeMarkers = std::make_unique<AttackOutcomeMarkers>(m_services.combat, *m_services.layers[3], m_services.mapFrames);
     m_outcomeMarkers->setWorld(m_world);
     if (!m_moveArrows)
-        m_moveArrows = std::make_unique<MoveArrows>(m_s.combat.mod, *m_s.layers[1], *m_s.layers[2], m_s.mapFrames, m_s.shaders);
+        m_moveArrows = std::make_unique<MoveArrows>(m_services.combat.mod, *m_services.layers[1], *m_services.layers[2], m_services.mapFrames, m_services.shaders);
     if (!m_offScreenArrows)
-        m_offScreenArrows = std::make_unique<OffScreenArrows>(m_s.combat.mod, m_s.combat.entities, m_s.camera, m_pulse,
-            m_s.mapFrames, *m_s.layers[4], m_s.shaders, m_s.players, *m_unitQueries);
+        m_offScreenArrows = std::make_unique<OffScreenArrows>(m_services.combat.mod, m_services.combat.entities, m_services.camera, m_pulse,
+            m_services.mapFrames, *m_services.layers[4], m_services.shaders, m_services.players, *m_unitQueries);
     m_offScreenArrows->setWorld(m_world);
 }
 
@@ -283,11 +283,11 @@ void SelectionDisplay::highlightUnits(const std::set<uint32_t>& ready)
     std::set<int32_t> hexes;
     std::set<uint32_t> marked;
     for (uint32_t id : ready) {
-        const auto* link = m_s.combat.entities.getComponent<components::ParentLinkComponent>(id);
+        const auto* link = m_services.combat.entities.getComponent<components::ParentLinkComponent>(id);
         if (link != nullptr && link->parent != state::kNoEntity)
             continue;
         std::set<int32_t> occupied;
-        if (m_s.combat.positions.getOccupiedHexes(id, occupied) && !occupied.empty())
+        if (m_services.combat.positions.getOccupiedHexes(id, occupied) && !occupied.empty())
             hexes.insert(occupied.begin(), occupied.end());
         else
             marked.insert(id);
@@ -310,10 +310,10 @@ void SelectionDisplay::showFacingSectors(int32_t unit, ax::Vec2 direction)
     std::set<int32_t> flank;
     std::set<int32_t> rear;
     const auto* position =
-        unit != kNoSelection ? m_s.combat.entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(unit)) : nullptr;
+        unit != kNoSelection ? m_services.combat.entities.getComponent<components::PositionComponent>(static_cast<uint32_t>(unit)) : nullptr;
     const float length = direction.length();
     if (position != nullptr && length > 0.0f) {
-        const bool wide = spansNeighbours(m_s.combat.entities, static_cast<uint32_t>(unit));
+        const bool wide = spansNeighbours(m_services.combat.entities, static_cast<uint32_t>(unit));
         const ax::Vec2 facing = direction / length;
         const ax::Vec2 centre(position->position.x, position->position.y);
         const staticmodel::Hex* origin = m_world->hexAtPoint(centre);

@@ -102,7 +102,7 @@ public:
     bool isBuilt() const { return m_ringA != nullptr; }
 
 private:
-    SelectionDisplayServices m_s;
+    SelectionDisplayServices m_services;
     ax::Node& m_overlayNode;
     const PulseValue& m_pulse;
     // What the off-screen arrows ask of a unit.

@@ -1,10 +1,10 @@
 #include "gameui/SideColumn.h"
 
 #include "core/Config.h"
+#include "gameui/BoundHud.h"
 #include "gameui/CombatServices.h"
 #include "gameui/DeploymentView.h"
 #include "gameui/EventLogView.h"
-#include "gameui/HudParts.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SidePointPanels.h"
 #include "gameui/TerrainView.h"
@@ -20,14 +20,14 @@ constexpr uint32_t kNoHex = 0xFFFFFFFFu; // "none" to the terrain view
 
 } // namespace
 
-SideColumn::SideColumn(const SideColumnServices& services) : m_s(services)
+SideColumn::SideColumn(const SideColumnServices& services) : m_services(services)
 {
-    const staticmodel::Mod& mod = m_s.combat.mod;
-    m_terrainView = std::make_unique<TerrainView>(mod.getBlockCapitalUnitStats(), m_s.config,
-        mod.showNormalTerrainValues(), mod, m_s.blueprintHelp, m_s.mapFrames);
+    const staticmodel::Mod& mod = m_services.combat.mod;
+    m_terrainView = std::make_unique<TerrainView>(mod.getBlockCapitalUnitStats(), m_services.config,
+        mod.showNormalTerrainValues(), mod, m_services.blueprintHelp, m_services.mapFrames);
 }
 
-SideColumn::~SideColumn() { m_s.eventLog.unbindControls(); }
+SideColumn::~SideColumn() { m_services.eventLog.unbindControls(); }
 
 void SideColumn::addRequiredResources(std::set<std::string>& names) const
 {
@@ -36,9 +36,9 @@ void SideColumn::addRequiredResources(std::set<std::string>& names) const
 
 void SideColumn::bindScenarioPanels(BoundHud& b, ax::Node* root)
 {
-    const CombatServices& c = m_s.combat;
+    const CombatServices& c = m_services.combat;
     b.scenarioInfo = std::make_unique<ScenarioInfoPanel>(c.mod, c.entities, root,
-        m_s.config.getString("last-loaded-scenario"), c.mod.getCampaignList());
+        m_services.config.getString("last-loaded-scenario"), c.mod.getCampaignList());
     b.scenarioInfo->refresh();
     b.sidePanels = std::make_unique<SidePointPanels>(c.entities, root);
     b.sidePanels->refresh();
@@ -47,15 +47,15 @@ void SideColumn::bindScenarioPanels(BoundHud& b, ax::Node* root)
 void SideColumn::bindLogAndTerrain(ax::Node* root, wincontrollers::TooltipCollection* tooltips,
     const staticmodel::World* world)
 {
-    const staticview::WorldRepresentation* representation = m_s.worldRepresentation();
+    const staticview::WorldRepresentation* representation = m_services.worldRepresentation();
     if (tooltips != nullptr && world != nullptr && representation != nullptr)
-        m_terrainView->bind(*world, *representation, root, m_s.combat.entities, m_s.combat.positions);
-    m_s.eventLog.bindControls(root, world);
+        m_terrainView->bind(*world, *representation, root, m_services.combat.entities, m_services.combat.positions);
+    m_services.eventLog.bindControls(root, world);
 }
 
 void SideColumn::placeUnderTop(const BoundHud& b)
 {
-    placeBelow(m_s.deployment.isPanelVisible() ? m_s.deployment.panelBottom()
+    placeBelow(m_services.deployment.isPanelVisible() ? m_services.deployment.panelBottom()
                : b.scenarioInfo                ? b.scenarioInfo->getBottomEdge()
                                                : 0.0f);
 }
@@ -63,8 +63,8 @@ void SideColumn::placeUnderTop(const BoundHud& b)
 void SideColumn::unbind(BoundHud* b)
 {
     m_terrainView->unbind();
-    m_s.eventLog.unbindControls();
-    m_s.deployment.unbind();
+    m_services.eventLog.unbindControls();
+    m_services.deployment.unbind();
     if (b != nullptr && b->scenarioInfo)
         b->scenarioInfo->reset();
 }
@@ -73,8 +73,8 @@ void SideColumn::placeBelow(float extent)
 {
     // Without the panel above, the log keeps its place in the layout.
     if (extent > 0.0f)
-        m_s.eventLog.placeBelow(extent - kSidePanelGap);
-    const float logBottom = m_s.eventLog.getPanelY();
+        m_services.eventLog.placeBelow(extent - kSidePanelGap);
+    const float logBottom = m_services.eventLog.getPanelY();
     if (logBottom > 0.0f)
         m_terrainView->placeBelow(logBottom - kSidePanelGap);
 }
@@ -82,8 +82,8 @@ void SideColumn::placeBelow(float extent)
 void SideColumn::showSelection(int32_t entity)
 {
     const uint32_t id = static_cast<uint32_t>(entity); // -1: none
-    m_s.deployment.onEntitySelected(id);
-    const staticmodel::Hex* hex = entity >= 0 ? m_s.combat.positions.getHex(id) : nullptr;
+    m_services.deployment.onEntitySelected(id);
+    const staticmodel::Hex* hex = entity >= 0 ? m_services.combat.positions.getHex(id) : nullptr;
     m_terrainView->update(hex != nullptr ? static_cast<uint32_t>(hex->index()) : kNoHex);
 }
 

@@ -68,7 +68,7 @@ public:
     TerrainView& terrainView() const { return *m_terrainView; }
 
 private:
-    SideColumnServices m_s;
+    SideColumnServices m_services;
     std::unique_ptr<TerrainView> m_terrainView;
 };
 

@@ -5,7 +5,6 @@
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
 #include "gameui/PanelPorts.h"
-#include "gameui/SpaceStatViews.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
 #include "ui/Button.h"
@@ -16,7 +15,7 @@
 namespace gameui {
 
 SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel,
-    const art::Frames& frames, int32_t index, bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner,
+    const art::Frames& frames, int32_t index, bool blockCapitals, WeaponChoicePort& hud, WeaponTabPort& owner,
     wincontrollers::TooltipCollection& tooltips, OverlayLayout layout)
     : m_hud(hud)
     , m_frames(frames)

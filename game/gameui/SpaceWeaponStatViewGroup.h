@@ -3,7 +3,8 @@
 // destroyed and selected), a "destroyed" overlay and the statistics panel of the chosen tab's
 // weapon. Choosing a tab makes that weapon the HUD's chosen weapon. With the mod's
 // "showAllWeaponsInGroup" the block has this one group, which fills up to three panels ("weapon"
-// + 0, 1, 2) at once and has no touch area. Owned by `SpaceStatViews`.
+// + 0, 1, 2) at once and has no touch area. Owned by the Space statistics block
+// (gameui/SpaceStatViews.h), which its tabs answer to.
 #pragma once
 
 #include "base/Vec2.h"
@@ -19,7 +20,6 @@
 
 namespace gameui {
 
-class SpaceStatViews;
 class WeaponChoicePort;
 
 // The layout of "map-overlay" the block sits in: the full one, or a per-device compact variant,
@@ -30,10 +30,19 @@ enum class GroupFire { Unfired, Fired };
 // Whether the group is the one chosen on the HUD: its panel is then highlighted.
 enum class GroupChoice { Unchosen, Chosen };
 
+// A tab touched on a group's panel goes to the block that owns the group.
+class WeaponTabPort {
+public:
+    virtual void selectWeaponTab(uint32_t group, uint32_t tab) = 0;
+
+protected:
+    ~WeaponTabPort() = default;
+};
+
 class SpaceWeaponStatViewGroup {
 public:
     SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel, const art::Frames& frames, int32_t index,
-        bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner, wincontrollers::TooltipCollection& tooltips,
+        bool blockCapitals, WeaponChoicePort& hud, WeaponTabPort& owner, wincontrollers::TooltipCollection& tooltips,
         OverlayLayout layout);
     ~SpaceWeaponStatViewGroup();
     SpaceWeaponStatViewGroup(const SpaceWeaponStatViewGroup&) = delete;
@@ -66,7 +75,7 @@ private:
 
     WeaponChoicePort& m_hud;
     const art::Frames& m_frames;
-    SpaceStatViews& m_owner;
+    WeaponTabPort& m_owner;
     int32_t m_index;
     int32_t m_selectedTab = 0;
     SpaceWeaponStatView m_ownPanel;

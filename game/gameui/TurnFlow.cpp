@@ -3,6 +3,7 @@
 #include "components/TurnCounterComponent.h"
 #include "gameui/ActionFollowUp.h"
 #include "gameui/ActionPointsView.h"
+#include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/CombatServices.h"
 #include "gameui/EndTurnButton.h"
@@ -29,11 +30,11 @@
 namespace gameui {
 
 TurnFlow::TurnFlow(const TurnFlowServices& services, TurnPorts& ports, SelectionControl& selection, PulseValue& pulse)
-    : m_s(services), m_ports(ports), m_selection(selection), m_pulse(pulse)
+    : m_services(services), m_ports(ports), m_selection(selection), m_pulse(pulse)
 {
 }
 
-TurnFlow::~TurnFlow() { m_s.timer.cancelOwner(this); }
+TurnFlow::~TurnFlow() { m_services.timer.cancelOwner(this); }
 
 void TurnFlow::actionCompleted()
 {
@@ -41,7 +42,7 @@ void TurnFlow::actionCompleted()
         followAction();
     m_ports.refreshPanels();
     if (m_ports.hasEndTurnButton())
-        m_s.timer.addFrameTimer(1, [this] { m_ports.continueEndTurn(); }, this);
+        m_services.timer.addFrameTimer(1, [this] { m_ports.continueEndTurn(); }, this);
 }
 
 void TurnFlow::followAction()
@@ -57,7 +58,7 @@ void TurnFlow::followAction()
         m_selection.refreshObserverLabel();
         m_pulse.reset();
         m_ports.logSequenceSummary();
-    } else if (!m_ports.unitExists(static_cast<uint32_t>(selected))) {
+    } else if (!m_services.queries.exists(static_cast<uint32_t>(selected))) {
         m_selection.clearSelection(-1);
         m_pulse.reset();
     } else if (m_ports.continueAttackSequence(static_cast<uint32_t>(selected))) {
@@ -91,7 +92,7 @@ void TurnFlow::gameOver()
         return;
     }
     std::string error;
-    if (!m_s.commands.runText("autosave();", error))
+    if (!m_services.commands.runText("autosave();", error))
         logger_log(LOGGER_WARNING, "InGameUI: autosave failed: %s", error.c_str());
     scheduleObjectives();
 }
@@ -130,14 +131,14 @@ void TurnFlow::showObjectivesAtStart()
 void TurnFlow::cancelObjectives()
 {
     if (m_objectivesTimer != -1) {
-        m_s.timer.cancel(m_objectivesTimer);
+        m_services.timer.cancel(m_objectivesTimer);
         m_objectivesTimer = -1;
     }
 }
 
 void TurnFlow::scheduleObjectives()
 {
-    m_objectivesTimer = m_s.timer.addFrameTimerCommand(
+    m_objectivesTimer = m_services.timer.addFrameTimerCommand(
         kObjectivesDelayFrames, std::string("showWindow(\"") + staticmodel::window::kObjectives + "\");", this);
 }
 
@@ -157,53 +158,51 @@ std::set<uint32_t> BattleTurnAnswers::readyUnits() const { return m_battle.ready
 
 void BattleTurnAnswers::updateOrders() { m_battle.possibleOrders()->update(); }
 
-bool BattleTurnAnswers::unitExists(uint32_t unit) const { return m_s.combat.entities.exists(unit); }
-
 bool BattleTurnAnswers::issuePlannedAttacks()
 {
-    return gameui::issuePlannedAttacks(*m_battle.possibleOrders(), {m_s.combat, m_s.replay, m_s.log});
+    return gameui::issuePlannedAttacks(*m_battle.possibleOrders(), {m_services.combat, m_services.replay, m_services.log});
 }
 
 bool BattleTurnAnswers::continueAttackSequence(uint32_t unit)
 {
-    return gameui::continueAttackSequence(*m_battle.possibleOrders(), {m_s.combat, m_s.replay, m_s.log},
+    return gameui::continueAttackSequence(*m_battle.possibleOrders(), {m_services.combat, m_services.replay, m_services.log},
         m_battle.world(), unit);
 }
 
 bool BattleTurnAnswers::keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const
 {
-    return gameui::keepsSelection(*m_battle.possibleOrders(), m_s.combat.entities, unit, ready);
+    return gameui::keepsSelection(*m_battle.possibleOrders(), m_services.combat.entities, unit, ready);
 }
 
-void BattleTurnAnswers::logSequenceSummary() { m_s.log.logAttackSequenceSummary(localSide()); }
+void BattleTurnAnswers::logSequenceSummary() { m_services.log.logAttackSequenceSummary(localSide()); }
 
-uint32_t BattleTurnAnswers::localPlayer() const { return m_s.players.getLocalPlayer(); }
+uint32_t BattleTurnAnswers::localPlayer() const { return m_services.players.getLocalPlayer(); }
 
-bool BattleTurnAnswers::isNetworkGame() const { return m_s.players.isNetworkGame(); }
+bool BattleTurnAnswers::isNetworkGame() const { return m_services.players.isNetworkGame(); }
 
-bool BattleTurnAnswers::replaying() const { return m_s.replay.getReplayMode() != 0; }
+bool BattleTurnAnswers::replaying() const { return m_services.replay.getReplayMode() != 0; }
 
-int32_t BattleTurnAnswers::stepCount() const { return m_s.replay.getStepCount(); }
+int32_t BattleTurnAnswers::stepCount() const { return m_services.replay.getStepCount(); }
 
-bool BattleTurnAnswers::launchedForChallenge() const { return m_s.launcher.isLaunchedForChallenge(); }
+bool BattleTurnAnswers::launchedForChallenge() const { return m_services.launcher.isLaunchedForChallenge(); }
 
 void BattleTurnAnswers::playSound(const std::string& name)
 {
-    if (m_s.sounds != nullptr)
-        m_s.sounds->playSound(name);
+    if (m_services.sounds != nullptr)
+        m_services.sounds->playSound(name);
 }
 
-void BattleTurnAnswers::showWindow(const std::string& name) { m_s.windows.showWindow(name); }
+void BattleTurnAnswers::showWindow(const std::string& name) { m_services.windows.showWindow(name); }
 
 void BattleTurnAnswers::offerObjectivesContinue()
 {
-    if (auto* controller = m_s.windows.getController<wincontrollers::ObjectivesController>("objectives"))
+    if (auto* controller = m_services.windows.getController<wincontrollers::ObjectivesController>("objectives"))
         controller->showContinueButton();
 }
 
 void BattleTurnAnswers::refreshPanels()
 {
-    m_s.actionPoints.refresh();
+    m_services.actionPoints.refresh();
     if (BoundHud* b = m_hud.bound())
         SideColumn::refresh(*b);
 }

@@ -33,7 +33,6 @@ public:
     virtual std::set<uint32_t> readyUnits() const = 0;
     // The orders of every unit worked out anew.
     virtual void updateOrders() = 0;
-    virtual bool unitExists(uint32_t unit) const = 0;
 
     // ---- What follows an action (gameui/ActionFollowUp.h) ----
     // The planned attacks due this turn; true when one was issued.
@@ -76,6 +75,8 @@ struct TurnFlowServices {
     // Runs the autosave.
     scripting::CommandManager& commands;
     scripting::Timer& timer;
+    // Whether the selected unit is still there after an action.
+    const BattleQueries& queries;
 };
 
 class TurnFlow {
@@ -112,7 +113,7 @@ private:
     void followAction();
     void scheduleObjectives();
 
-    TurnFlowServices m_s;
+    TurnFlowServices m_services;
     TurnPorts& m_ports;
     SelectionControl& m_selection;
     PulseValue& m_pulse;
@@ -137,7 +138,7 @@ struct TurnAnswerServices {
 class BattleTurnAnswers final : public TurnPorts {
 public:
     BattleTurnAnswers(const TurnAnswerServices& services, BattleScope& battle, HudParts& hud)
-        : m_s(services), m_battle(battle), m_hud(hud)
+        : m_services(services), m_battle(battle), m_hud(hud)
     {
     }
 
@@ -147,7 +148,6 @@ public:
     uint32_t localSide() const override;
     std::set<uint32_t> readyUnits() const override;
     void updateOrders() override;
-    bool unitExists(uint32_t unit) const override;
     bool issuePlannedAttacks() override;
     bool continueAttackSequence(uint32_t unit) override;
     bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const override;
@@ -167,7 +167,7 @@ public:
     void enableEndTurn() override;
 
 private:
-    TurnAnswerServices m_s;
+    TurnAnswerServices m_services;
     BattleScope& m_battle;
     HudParts& m_hud;
 };

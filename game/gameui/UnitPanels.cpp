@@ -1,10 +1,10 @@
 #include "gameui/UnitPanels.h"
 
 #include "gameui/ActionPointsView.h"
+#include "gameui/BoundHud.h"
 #include "gameui/CombatServices.h"
 #include "gameui/FacingView.h"
 #include "gameui/FullWeaponsView.h"
-#include "gameui/HudParts.h"
 #include "gameui/MiniWeaponsView.h"
 #include "gameui/ModernUnitPanel.h"
 #include "gameui/SelectedUnitPanel.h"
@@ -19,45 +19,45 @@
 namespace gameui {
 
 UnitPanels::UnitPanels(const UnitPanelsServices& services, InGameUIHud& hud, WeaponChoicePort& weapons)
-    : m_s(services), m_hud(hud), m_weapons(weapons)
+    : m_services(services), m_hud(hud), m_weapons(weapons)
 {
 }
 
 void UnitPanels::bindSelectedUnitPanel(BoundHud& b, ax::Node* root)
 {
-    b.selectedUnitPanel = std::make_unique<SelectedUnitPanel>(root, m_s.combat.positions, m_hud);
+    b.selectedUnitPanel = std::make_unique<SelectedUnitPanel>(root, m_services.combat.positions, m_hud);
 }
 
 void UnitPanels::bindPanels(BoundHud& b, wincontrollers::MapOverlayController& overlay)
 {
-    const CombatServices& c = m_s.combat;
+    const CombatServices& c = m_services.combat;
     ax::Node* root = overlay.getRootNode();
     wincontrollers::TooltipCollection* tooltips = overlay.tooltips.get();
     if (c.mod.getEra() == staticmodel::Era::Space && tooltips != nullptr) {
-        b.spaceStats = std::make_unique<SpaceStatViews>(c.mod, *root, c.entities, m_s.hudFrames, c.combat,
-            c.entityInfo, m_s.commands, m_weapons, *tooltips,
-            overlay.isVariant() ? OverlayLayout::Compact : OverlayLayout::Full, m_s.helpImages);
+        b.spaceStats = std::make_unique<SpaceStatViews>(c.mod, *root, c.entities, m_services.hudFrames, c.combat,
+            c.entityInfo, m_services.commands, m_weapons, *tooltips,
+            overlay.isVariant() ? OverlayLayout::Compact : OverlayLayout::Full, m_services.helpImages);
     }
-    m_s.facing.bindControls(root);
-    m_s.actionPoints.bindControls(root);
+    m_services.facing.bindControls(root);
+    m_services.actionPoints.bindControls(root);
 }
 
 void UnitPanels::bindWeaponsAndUnit(BoundHud& b, ax::Node* root)
 {
-    const CombatServices& c = m_s.combat;
+    const CombatServices& c = m_services.combat;
     const std::string& art = c.mod.getRdns();
-    b.miniWeapons = std::make_unique<MiniWeaponsView>(root, c.combat, art, m_s.limitedInformation);
+    b.miniWeapons = std::make_unique<MiniWeaponsView>(root, c.combat, art, m_services.limitedInformation);
     b.fullWeapons = std::make_unique<FullWeaponsView>(root, c.combat, c.entities, *b.miniWeapons, art,
-        m_s.limitedInformation);
-    if (const staticview::WorldRepresentation* representation = m_s.worldRepresentation())
-        b.unitPanel = std::make_unique<ModernUnitPanel>(root, m_s.hudFrames, c.entities, c.mod, c.positions,
-            *representation, m_s.helpImages);
+        m_services.limitedInformation);
+    if (const staticview::WorldRepresentation* representation = m_services.worldRepresentation())
+        b.unitPanel = std::make_unique<ModernUnitPanel>(root, m_services.hudFrames, c.entities, c.mod, c.positions,
+            *representation, m_services.helpImages);
 }
 
 void UnitPanels::unbind(BoundHud* b)
 {
-    m_s.facing.clearControls();
-    m_s.actionPoints.clearControls();
+    m_services.facing.clearControls();
+    m_services.actionPoints.clearControls();
     if (b != nullptr && b->selectedUnitPanel)
         b->selectedUnitPanel->reset();
 }
@@ -72,7 +72,7 @@ void UnitPanels::showSelection(const BoundHud* b, int32_t entity, const staticmo
     }
     if (b != nullptr && b->selectedUnitPanel)
         b->selectedUnitPanel->setSelectedEntity(id);
-    m_s.facing.refreshTurnButtons();
+    m_services.facing.refreshTurnButtons();
     if (b == nullptr)
         return;
     if (b->fullWeapons)
@@ -85,10 +85,10 @@ void UnitPanels::showNoSelection(const BoundHud* b)
 {
     if (b != nullptr && b->selectedUnitPanel)
         b->selectedUnitPanel->setSelectedEntity(state::kNoEntity);
-    m_s.facing.beginFacingDrag(-1);
+    m_services.facing.beginFacingDrag(-1);
     if (b != nullptr && b->spaceStats)
         b->spaceStats->refresh(state::kNoEntity, 0, nullptr, false);
-    m_s.facing.refreshTurnButtons();
+    m_services.facing.refreshTurnButtons();
     if (b == nullptr)
         return;
     if (b->miniWeapons)

@@ -59,7 +59,7 @@ public:
     static void showFullWeapons(BoundHud& bound, bool shown);
 
 private:
-    UnitPanelsServices m_s;
+    UnitPanelsServices m_services;
     InGameUIHud& m_hud;
     WeaponChoicePort& m_weapons;
 };

@@ -8,6 +8,7 @@
 
 #include "components/PlanComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gameui/BattleQueries.h"
 #include "gameui/CargoButtons.h"
 #include "gameui/CombatServices.h"
 #include "gameui/FormationButtons.h"
@@ -26,8 +27,9 @@ namespace gameui {
 
 using orders::OrderType;
 
-UnitSelection::UnitSelection(SelectionPorts& ports, const UnitHexQueries& map, OrderPreview& preview)
-    : m_ports(ports), m_map(map), m_preview(preview)
+UnitSelection::UnitSelection(
+    SelectionPorts& ports, const UnitHexQueries& map, const BattleQueries& queries, OrderPreview& preview)
+    : m_ports(ports), m_map(map), m_queries(queries), m_preview(preview)
 {
 }
 
@@ -38,8 +40,8 @@ int32_t UnitSelection::selectedPhasingUnit() const
     const int32_t selected = selectedEntity();
     if (selected == kNoSelection)
         return -1;
-    const std::optional<uint32_t> phasing = m_ports.phasingSide();
-    if (phasing && m_ports.sideOf(selected) != phasing)
+    const std::optional<uint32_t> phasing = m_queries.phasingSide();
+    if (phasing && m_queries.sideOf(selected) != phasing)
         return -1;
     return selected;
 }
@@ -58,7 +60,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     m_ports.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
-    const bool hasPlan = entity != kNoSelection && m_ports.hasPlan(entity);
+    const bool hasPlan = entity != kNoSelection && m_queries.hasPlan(entity);
     m_ports.selectPlan(entity, hasPlan);
     bool meleeLike = false;
     bool rangedLike = false;
@@ -91,15 +93,15 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     }
     const bool autoWeapon = m_ports.autoSelectsRangedWeapon();
     if (entity != kNoSelection && (autoWeapon || rangedWeapon != nullptr))
-        m_offers.setRange(m_ports.rangeOf(static_cast<uint32_t>(entity), autoWeapon ? nullptr : rangedWeapon));
+        m_offers.setRange(m_queries.rangeOf(static_cast<uint32_t>(entity), autoWeapon ? nullptr : rangedWeapon));
     m_ports.showOutlines(m_offers.rangeHexes());
     if (mode == SelectMode::AfterAction)
         m_ports.hideOutcomeMarkers();
     else
         m_ports.showOutcomes(m_offers.hexOrders(), m_offers.offMapTargets());
     m_ports.showRing(entity);
-    const std::optional<uint32_t> phasingSide = m_ports.phasingSide();
-    const bool phasing = entity != kNoSelection && phasingSide && m_ports.sideOf(entity) == phasingSide;
+    const std::optional<uint32_t> phasingSide = m_queries.phasingSide();
+    const bool phasing = entity != kNoSelection && phasingSide && m_queries.sideOf(entity) == phasingSide;
     m_ports.showSelection(entity, rangedWeapon, phasing, meleeLike);
     m_ports.announceSelection(entity);
 }
@@ -180,40 +182,16 @@ const orders::PossibleOrderList& BattleSelectionAnswers::unitOrders() const
 
 std::set<uint32_t> BattleSelectionAnswers::readyUnits() const { return m_battle.readyUnits(orders::PlannedUnits::Leave); }
 
-std::optional<uint32_t> BattleSelectionAnswers::phasingSide() const
-{
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    return turn != nullptr ? std::optional<uint32_t>(turn->phasingSide) : std::nullopt;
-}
-
-std::optional<uint32_t> BattleSelectionAnswers::sideOf(int32_t unit) const
-{
-    uint32_t side = 0;
-    return gameui::sideOf(m_s.combat.entities, unit, side) ? std::optional<uint32_t>(side) : std::nullopt;
-}
-
-bool BattleSelectionAnswers::hasPlan(int32_t unit) const
-{
-    return m_s.combat.entities.getComponent<components::PlanComponent>(static_cast<uint32_t>(unit)) != nullptr;
-}
-
-bool BattleSelectionAnswers::autoSelectsRangedWeapon() const { return m_s.combat.mod.autoSelectRangedWeapon(); }
-
-std::set<int32_t> BattleSelectionAnswers::rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const
-{
-    if (m_battle.world() == nullptr)
-        return {};
-    return rangeHexesOf(m_s.combat, *m_battle.world(), unit, only);
-}
+bool BattleSelectionAnswers::autoSelectsRangedWeapon() const { return m_services.combat.mod.autoSelectRangedWeapon(); }
 
 void BattleSelectionAnswers::selectPlan(int32_t unit, bool hasPlan)
 {
-    m_s.plan.select(hasPlan, unit != kNoSelection ? static_cast<uint32_t>(unit) : state::kNoEntity);
+    m_services.plan.select(hasPlan, unit != kNoSelection ? static_cast<uint32_t>(unit) : state::kNoEntity);
 }
 
 void BattleSelectionAnswers::announceSelection(int32_t entity)
 {
-    m_s.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
+    m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
 }
 
 bool BattleSelectionAnswers::hasUnitButtons() const
@@ -239,7 +217,7 @@ void BattleSelectionAnswers::refreshUnitButtons(int32_t entity) { m_hud.refreshU
 
 void BattleSelectionAnswers::chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike)
 {
-    gameui::chooseStartingWeapon(*m_hud.bound(), m_s.combat, m_s.players, unit, meleeLike, rangedLike);
+    gameui::chooseStartingWeapon(*m_hud.bound(), m_services.combat, m_services.players, unit, meleeLike, rangedLike);
 }
 
 void BattleSelectionAnswers::preferOfferedWeapon(const orders::PossibleOrderList& orders)
@@ -249,7 +227,7 @@ void BattleSelectionAnswers::preferOfferedWeapon(const orders::PossibleOrderList
 
 HexOrderChoices BattleSelectionAnswers::hexOrderChoices(bool loadModeArmed) const
 {
-    return gameui::hexOrderChoices(*m_hud.bound(), m_s.combat.mod, loadModeArmed);
+    return gameui::hexOrderChoices(*m_hud.bound(), m_services.combat.mod, loadModeArmed);
 }
 
 const staticmodel::RangedWeaponSpec* BattleSelectionAnswers::selectedRangedWeapon() const

@@ -37,15 +37,8 @@ public:
     virtual std::set<uint32_t> readyUnits() const = 0;
 
     // ---- The battle ----
-    // The turn's phasing side; none without a turn counter.
-    virtual std::optional<uint32_t> phasingSide() const = 0;
-    // The unit's side; none when it has no allegiance.
-    virtual std::optional<uint32_t> sideOf(int32_t unit) const = 0;
-    virtual bool hasPlan(int32_t unit) const = 0;
     // The mod chooses the ranged weapon itself: the range outlined is of all the unit's weapons.
     virtual bool autoSelectsRangedWeapon() const = 0;
-    // The band the unit's ranged weapons (only `only`, when given) reach; empty without a map.
-    virtual std::set<int32_t> rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const = 0;
     // The plan view follows the unit (-1: none) when it has a plan.
     virtual void selectPlan(int32_t unit, bool hasPlan) = 0;
     // The game's EntitySelected event.
@@ -95,8 +88,8 @@ protected:
 
 class UnitSelection final : public SelectionControl {
 public:
-    // `map` answers the sorting of the orders by hex.
-    UnitSelection(SelectionPorts& ports, const UnitHexQueries& map, OrderPreview& preview);
+    // `map` answers the sorting of the orders by hex; `queries` the sides, plans and ranges.
+    UnitSelection(SelectionPorts& ports, const UnitHexQueries& map, const BattleQueries& queries, OrderPreview& preview);
 
     // ---- SelectionControl ----
     int32_t selectedEntity() const override;
@@ -129,6 +122,7 @@ public:
 private:
     SelectionPorts& m_ports;
     const UnitHexQueries& m_map;
+    const BattleQueries& m_queries;
     OrderPreview& m_preview;
     SelectionOffers m_offers;
 };
@@ -148,7 +142,7 @@ class BattleSelectionAnswers final : public SelectionPorts {
 public:
     BattleSelectionAnswers(const SelectionAnswerServices& services, const BattleScope& battle, HudParts& hud,
         SelectionDisplay& display)
-        : m_s(services), m_battle(battle), m_hud(hud), m_display(display)
+        : m_services(services), m_battle(battle), m_hud(hud), m_display(display)
     {
     }
 
@@ -158,11 +152,7 @@ public:
     void clearOrderSelection() override;
     const orders::PossibleOrderList& unitOrders() const override;
     std::set<uint32_t> readyUnits() const override;
-    std::optional<uint32_t> phasingSide() const override;
-    std::optional<uint32_t> sideOf(int32_t unit) const override;
-    bool hasPlan(int32_t unit) const override;
     bool autoSelectsRangedWeapon() const override;
-    std::set<int32_t> rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const override;
     void selectPlan(int32_t unit, bool hasPlan) override;
     void announceSelection(int32_t entity) override;
     bool hasUnitButtons() const override;
@@ -190,7 +180,7 @@ public:
     void highlightUnits(const std::set<uint32_t>& ready) override;
 
 private:
-    SelectionAnswerServices m_s;
+    SelectionAnswerServices m_services;
     const BattleScope& m_battle;
     HudParts& m_hud;
     SelectionDisplay& m_display;

@@ -1,5 +1,5 @@
-// The battle screen's commands through fake ports, run as scripts run them: what each asks of the
-// selection, the orders, the battle, the HUD and the session, in order.
+// The battle screen's commands through fake ports over a small store, run as scripts run them: what
+// each asks of the selection, the orders, the battle, the HUD and the session, in order.
 #include "gameui/BattleCommands.h"
 
 #include "components/TurnCounterComponent.h"
@@ -9,6 +9,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "QueriesFixture.h"
 #include "SelectionFakes.h"
 #include "support/LogCapture.h"
 
@@ -28,6 +29,7 @@ using gameui_test::moveOf;
 using gameui_test::shotOf;
 
 constexpr uint32_t kOwnSide = 1;
+constexpr uint32_t kEnemySide = 2;
 constexpr uint32_t kLocalPlayer = 1;
 constexpr int32_t kUnit = 1;
 constexpr uint32_t kEnemy = 30;
@@ -67,21 +69,7 @@ struct Ports final : gameui::CommandPorts {
     }
 
     // ---- The battle ----
-    bool hasMap() const override { return map; }
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
-    bool unitExists(uint32_t unit) const override { return unit < 100; }
-    int32_t hexOf(uint32_t unit) const override
-    {
-        const auto found = hexes.find(unit);
-        return found != hexes.end() ? found->second : -1;
-    }
-    // The hexes lie on one line.
-    int32_t hexDistance(int32_t from, int32_t to) const override { return std::abs(from - to); }
-    std::vector<uint32_t> unitsAgainst(uint32_t side) const override
-    {
-        return side == kOwnSide ? enemies : std::vector<uint32_t>{};
-    }
-    bool awaitsDeployment(uint32_t unit) const override { return undeployed.count(unit) != 0; }
     void moveCameraTo(uint32_t unit) override { calls.push_back("camera " + std::to_string(unit)); }
     void hideArrows() override { calls.push_back("hide arrows"); }
     bool facingDragged() const override { return facing; }
@@ -146,12 +134,8 @@ struct Ports final : gameui::CommandPorts {
     orders::PossibleOrderList possible;
     std::set<uint32_t> ready;
     std::vector<std::shared_ptr<orders::Order>> issued;
-    bool map = true;
     bool hasTurn = true;
     components::TurnCounterComponent turn;
-    std::map<uint32_t, int32_t> hexes;
-    std::vector<uint32_t> enemies;
-    std::set<uint32_t> undeployed;
     bool facing = false;
     bool deploymentDone = true;
     bool analysis = true;
@@ -160,7 +144,10 @@ struct Ports final : gameui::CommandPorts {
     bool rangedChosen = true;
 };
 
-struct Commands {
+// The battle's store: the own units and the enemies, where the tests place them; unit 7 exists.
+struct Commands : gameui_test::QueriesFixture {
+    Commands() { battle.add<components::AllegianceComponent>(7).side = kOwnSide; }
+
     void run(const std::string& script)
     {
         std::string error;
@@ -168,11 +155,11 @@ struct Commands {
     }
 
     Calls calls;
-    scripting::QueryManager queries;
-    scripting::ScriptMethodFactory factory{queries};
+    scripting::QueryManager scriptQueries;
+    scripting::ScriptMethodFactory factory{scriptQueries};
     scripting::CommandManager manager{factory};
     Ports ports{calls};
-    gameui::BattleCommands commands{manager, ports};
+    gameui::BattleCommands commands{manager, ports, queries};
 };
 
 TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
@@ -271,8 +258,9 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
 
 TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
 {
-    // Units 1, 2, 3 and 4 on hexes 2, 10, 5 and 9; enemies on hexes 7 and 20; unit 5 off the hexes.
-    // Nearest first, ties by hex: 3 (2 from an enemy), 4 (2), 2 (3), 1 (5).
+    // Units 1, 2, 3 and 4 on hexes 5, 3, 2 and 12; enemies on hexes 0 and 29 and one off the
+    // hexes; unit 5 off the hexes. Nearest first, ties by hex: 3 (2 from the enemy on 0), 4 (2),
+    // 2 (3), 1 (4 from the one on 29).
     const struct {
         const char* name;
         int32_t selected;
@@ -291,11 +279,17 @@ TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
         SCOPED_TRACE(c.name);
         Commands t;
         t.ports.ready = {1, 2, 3, 4, 5};
-        t.ports.hexes = {{1, 2}, {2, 10}, {3, 5}, {4, 9}, {30, 7}, {31, 20}, {32, -1}};
-        t.ports.enemies = {30, 31, 32};
+        const std::pair<uint32_t, int> own[] = {{1, 5}, {2, 3}, {3, 2}, {4, 12}};
+        for (const auto& [unit, hex] : own)
+            t.place(unit, hex, kOwnSide);
+        t.place(30, 0, kEnemySide);
+        t.place(31, 29, kEnemySide);
+        t.placeOffMap(32, kEnemySide);
+        t.placeOffMap(5, kOwnSide);
         t.ports.selected = c.selected;
         t.ports.orders = c.orders;
-        t.ports.map = c.map;
+        if (!c.map)
+            t.queries.setWorld(nullptr);
         t.run("selectNextEntity();");
         EXPECT_EQ(t.calls, c.calls);
     }
@@ -314,7 +308,8 @@ TEST(BattleCommands, TheUnitsInTurnSkipThoseStillToDeployAndWrapBothWays)
         SCOPED_TRACE(std::to_string(c.selected) + (c.direction != 0 ? " forward" : " back"));
         Commands t;
         t.ports.ready = {1, 2, 3, 4};
-        t.ports.undeployed = {2};
+        t.battle.add<components::DeploymentComponent>(2).deployed = false;
+        t.battle.add<components::DeploymentComponent>(3).deployed = true;
         t.ports.selected = c.selected;
         t.run("selectNextEntitySequential(" + std::to_string(c.direction) + ");");
         const std::string picked = std::to_string(c.picked);
@@ -399,7 +394,9 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
         Commands t;
         t.ports.possible = c.possible;
         t.ports.phasing = c.phasing;
-        t.ports.hexes = {{1, 2}, {2, 10}}; // unit 5 stands off the hexes
+        t.place(1, 2, kOwnSide);
+        t.place(2, 10, kOwnSide);
+        t.placeOffMap(5, kOwnSide);
         t.run(c.script);
         EXPECT_EQ(t.calls, c.calls);
     }
@@ -412,8 +409,9 @@ TEST(BattleCommands, TheCommandsGoWithTheirOwner)
     scripting::CommandManager manager{factory};
     Calls calls;
     Ports ports{calls};
+    gameui_test::QueriesFixture battle;
     {
-        gameui::BattleCommands commands{manager, ports};
+        gameui::BattleCommands commands{manager, ports, battle.queries};
         std::string error;
         EXPECT_TRUE(manager.runText("showMainMenu();", error));
     }

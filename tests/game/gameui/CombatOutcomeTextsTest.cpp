@@ -8,6 +8,7 @@
 #include "gameui/CombatOutcomeTexts.h"
 #include "gameui/PanelText.h"
 #include "logic/BehaviourQueries.h"
+#include "orders/OrderType.h"
 #include "staticmodel/WeaponSpec.h"
 #include "support/LogCapture.h"
 

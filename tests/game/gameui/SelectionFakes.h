@@ -102,7 +102,11 @@ struct RecordingSelection final : gameui::SelectionControl {
 
 inline const staticmodel::RangedWeaponSpec& musket()
 {
-    static const staticmodel::RangedWeaponSpec spec;
+    static const staticmodel::RangedWeaponSpec spec = [] {
+        staticmodel::RangedWeaponSpec musket;
+        musket.maximumRange = 1; // the hexes around its unit
+        return musket;
+    }();
     return spec;
 }
 

@@ -11,6 +11,7 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "staticmodel/WindowNames.h"
+#include "QueriesFixture.h"
 #include "SelectionFakes.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,6 @@ struct Ports final : gameui::TurnPorts {
     uint32_t localSide() const override { return kLocalSide; }
     std::set<uint32_t> readyUnits() const override { return ready; }
     void updateOrders() override { calls.push_back("update orders"); }
-    bool unitExists(uint32_t unit) const override { return unit == static_cast<uint32_t>(kUnit) && unitAlive; }
     bool issuePlannedAttacks() override
     {
         // A planned attack leaves its unit unable to act again.
@@ -70,7 +70,6 @@ struct Ports final : gameui::TurnPorts {
     bool hasTurn = true;
     bool local = true;
     std::set<uint32_t> ready{static_cast<uint32_t>(kUnit), 6};
-    bool unitAlive = true;
     bool planned = false;
     bool sequenceGoesOn = false;
     bool keeps = false;
@@ -82,9 +81,11 @@ struct Ports final : gameui::TurnPorts {
     bool endTurn = false;
 };
 
-struct Turns {
+// The selected unit stands in the battle's store.
+struct Turns : gameui_test::QueriesFixture {
     Turns()
     {
+        place(kUnit, 14, kLocalSide);
         selection.selected = kUnit;
         commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
         commands.registerCommand("showWindow", [this](const std::string& name) { calls.push_back("timer shows " + name); },
@@ -112,14 +113,14 @@ struct Turns {
     size_t count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
 
     Calls calls;
-    scripting::QueryManager queries;
-    scripting::ScriptMethodFactory factory{queries};
+    scripting::QueryManager scriptQueries;
+    scripting::ScriptMethodFactory factory{scriptQueries};
     scripting::CommandManager commands{factory};
     scripting::Timer timer{commands};
     gameui::PulseValue pulse;
     Ports ports{calls};
     gameui_test::RecordingSelection selection{calls};
-    gameui::TurnFlow flow{{commands, timer}, ports, selection, pulse};
+    gameui::TurnFlow flow{{commands, timer, queries}, ports, selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
@@ -151,7 +152,8 @@ TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
         t.ports.local = c.local;
         t.ports.planned = c.planned;
         t.selection.selected = c.selected;
-        t.ports.unitAlive = c.alive;
+        if (!c.alive)
+            t.battle.entities.destroyEntity(kUnit, 0);
         t.ports.sequenceGoesOn = c.sequence;
         t.ports.keeps = c.keeps;
         t.flow.actionCompleted();

@@ -1,8 +1,11 @@
-// The selection through fake ports: what selecting a unit, an enemy, a unit with a plan or nothing
+// The selection through fake ports over a small store: what selecting a unit, an enemy, a unit with a plan or nothing
 // asks of the battle, the HUD and the map's display, in order, and the orders it leaves on offer.
 #include "gameui/UnitSelection.h"
 
+#include "QueriesFixture.h"
 #include "SelectionFakes.h"
+#include "components/RangedWeaponComponent.h"
+#include "staticmodel/WeaponSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,17 @@ constexpr int32_t kUnit = 1;    // of the phasing side, on hex 2
 constexpr int32_t kPlanned = 3; // of the phasing side, with a plan
 constexpr int32_t kEnemy = 30;  // on hex 7
 constexpr int32_t kOffMap = 50; // off the hexes
+
+// The unit's other weapon besides the musket, reaching a ring further.
+const staticmodel::RangedWeaponSpec& gun()
+{
+    static const staticmodel::RangedWeaponSpec spec = [] {
+        staticmodel::RangedWeaponSpec gun;
+        gun.maximumRange = 2;
+        return gun;
+    }();
+    return spec;
+}
 
 struct Ports final : gameui::SelectionPorts {
     explicit Ports(Calls& calls) : calls(calls) {}
@@ -47,19 +61,7 @@ struct Ports final : gameui::SelectionPorts {
         return found != ordersOf.end() ? found->second : none;
     }
     std::set<uint32_t> readyUnits() const override { return ready; }
-    std::optional<uint32_t> phasingSide() const override { return phasing; }
-    std::optional<uint32_t> sideOf(int32_t unit) const override
-    {
-        if (unit == kEnemy)
-            return kEnemySide;
-        return unit >= 0 && unit < 10 ? std::optional<uint32_t>(kOwnSide) : std::nullopt;
-    }
-    bool hasPlan(int32_t unit) const override { return unit == kPlanned; }
     bool autoSelectsRangedWeapon() const override { return autoWeapon; }
-    std::set<int32_t> rangeOf(uint32_t, const staticmodel::RangedWeaponSpec* only) const override
-    {
-        return only != nullptr ? std::set<int32_t>{6, 7} : std::set<int32_t>{5, 6, 7, 8};
-    }
     void selectPlan(int32_t unit, bool hasPlan) override
     {
         calls.push_back("plan " + std::to_string(unit) + (hasPlan ? " shown" : " hidden"));
@@ -123,7 +125,6 @@ struct Ports final : gameui::SelectionPorts {
     int32_t selected = -1;
     std::map<int32_t, orders::PossibleOrderList> ordersOf;
     std::set<uint32_t> ready{static_cast<uint32_t>(kUnit), 2};
-    std::optional<uint32_t> phasing = kOwnSide;
     bool autoWeapon = false;
     bool loadArmed = false;
     mutable std::optional<bool> sortedWithLoadMode;
@@ -140,19 +141,51 @@ struct Map final : gameui::UnitHexQueries {
     void addNeighbours(int32_t, std::set<int32_t>&) const override {}
 };
 
-struct Selection {
+// The units in the battle's store (6 x 5 hexes, hex = row * 6 + column): the unit on hex 2 with both
+// weapons, the enemy on hex 7 with the musket, the unit with a plan off the hexes; unit 50 has no
+// side. The own side is phasing.
+struct Selection : gameui_test::QueriesFixture {
     Selection()
     {
+        place(kUnit, 2, kOwnSide);
+        arm(kUnit, {&gameui_test::musket(), &gun()});
+        place(kEnemy, 7, kEnemySide);
+        arm(kEnemy, {&gameui_test::musket()});
+        battle.add<components::AllegianceComponent>(kPlanned).side = kOwnSide;
+        battle.add<components::PlanComponent>(kPlanned);
+        setPhasing(kOwnSide);
         ports.ordersOf[kUnit] = {moveOf(kUnit, 3), shotOf(kUnit, kEnemy), shotOf(kUnit, kOffMap)};
         ports.ordersOf[kPlanned] = {moveOf(kPlanned, 4)};
     }
 
+    void arm(uint32_t unit, std::initializer_list<const staticmodel::RangedWeaponSpec*> weapons)
+    {
+        auto& mounts = battle.add<components::RangedWeaponComponent>(unit);
+        for (const staticmodel::RangedWeaponSpec* weapon : weapons) {
+            components::RangedWeaponLink link;
+            link.weapon = weapon;
+            mounts.links.push_back(link);
+        }
+    }
+    // The turn counter's phasing side; none: no turn counter.
+    void setPhasing(std::optional<uint32_t> side)
+    {
+        if (!side) {
+            battle.entities.removeComponent(kTurnCounter, components::ComponentType::TurnCounter);
+            return;
+        }
+        if (battle.get<components::TurnCounterComponent>(kTurnCounter) == nullptr)
+            battle.turnCounter(false);
+        battle.get<components::TurnCounterComponent>(kTurnCounter)->phasingSide = *side;
+    }
+
+    static constexpr uint32_t kTurnCounter = 9000; // where the fixture keeps it
     Calls calls;
     Ports ports{calls};
     Map map;
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane};
-    gameui::UnitSelection selection{ports, map, preview};
+    gameui::UnitSelection selection{ports, map, queries, preview};
 };
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
@@ -162,6 +195,10 @@ TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
         const std::string u = std::to_string(unit);
         return Calls{"hide arrows", "unit choices " + u, "hide pane", "orders select " + u, "unit buttons " + u};
     };
+    // The musket reaches the hexes around hex 2; with the gun the mod's own choice reaches a ring
+    // further. The enemy's musket reaches those around hex 7; the unit off the hexes reaches none.
+    const std::string kMusketRange = "{1,3,8,9}";
+    const std::string kBothRange = "{0,1,3,4,7,8,9,10,13,14,15}";
     const auto calls = [&](int32_t unit, Calls tail) {
         Calls all = opening(unit);
         all.insert(all.end(), tail.begin(), tail.end());
@@ -178,38 +215,38 @@ TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
     } cases[] = {
         {"a unit of the phasing side", kUnit, SelectMode::Fresh, kOwnSide, false,
             calls(kUnit, {"plan 1 hidden", "starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
-                "outline {6,7}", "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
+                "outline " + kMusketRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
             {3, 7}},
         {"the weapon kept", kUnit, SelectMode::KeepWeapon, kOwnSide, false,
-            calls(kUnit, {"plan 1 hidden", "hex orders {3,7}", "off-map targets {50}", "outline {6,7}",
+            calls(kUnit, {"plan 1 hidden", "hex orders {3,7}", "off-map targets {50}", "outline " + kMusketRange,
                 "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
             {3, 7}},
         {"after its action the outcome markers go", kUnit, SelectMode::AfterAction, kOwnSide, false,
             calls(kUnit, {"plan 1 hidden", "starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
-                "outline {6,7}", "hide outcomes", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
+                "outline " + kMusketRange, "hide outcomes", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
             {3, 7}},
         {"the mod choosing weapons outlines every weapon's range", kUnit, SelectMode::Fresh, kOwnSide, true,
             calls(kUnit, {"plan 1 hidden", "starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
-                "outline {5,6,7,8}", "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing",
+                "outline " + kBothRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing",
                 "announce 1"}),
             {3, 7}},
         {"without a turn counter no unit is phasing", kUnit, SelectMode::Fresh, std::nullopt, false,
             calls(kUnit, {"plan 1 hidden", "starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
-                "outline {6,7}", "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon", "announce 1"}),
+                "outline " + kMusketRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon", "announce 1"}),
             {3, 7}},
         {"an enemy offers nothing: the ready units show", kEnemy, SelectMode::Fresh, kOwnSide, false,
-            calls(kEnemy, {"plan 30 hidden", "starting weapon 30", "highlight {1,2}", "outline {6,7}",
+            calls(kEnemy, {"plan 30 hidden", "starting weapon 30", "highlight {1,2}", "outline {0,1,6,8,12,13}",
                 "outcomes {} {}", "ring 30", "HUD shows 30 with its weapon", "announce 30"}),
             {}},
         {"a unit with a plan shows the plan, not its orders", kPlanned, SelectMode::Fresh, kOwnSide, false,
-            calls(kPlanned, {"plan 3 shown", "starting weapon 3", "highlight {1,2}", "outline {6,7}",
+            calls(kPlanned, {"plan 3 shown", "starting weapon 3", "highlight {1,2}", "outline {}",
                 "outcomes {} {}", "ring 3", "HUD shows 3 with its weapon phasing", "announce 3"}),
             {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Selection s;
-        s.ports.phasing = c.phasing;
+        s.setPhasing(c.phasing);
         s.ports.autoWeapon = c.autoWeapon;
         s.selection.selectEntity(c.unit, c.mode);
         EXPECT_EQ(s.calls, c.calls);
@@ -309,7 +346,7 @@ TEST(UnitSelection, TheSelectedUnitActsOnlyWhenItBelongsToThePhasingSide)
         SCOPED_TRACE(c.name);
         Selection s;
         s.ports.selected = c.selected;
-        s.ports.phasing = c.phasing;
+        s.setPhasing(c.phasing);
         EXPECT_EQ(s.selection.selectedPhasingUnit(), c.expected);
     }
 }

@@ -1,0 +1,74 @@
+#include "gameui/BattleQueries.h"
+
+#include "components/DeploymentComponent.h"
+#include "components/PlanComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "gameui/CombatServices.h"
+#include "gameui/HudSupport.h"
+#include "gameui/SelectionOrders.h"
+#include "logic/PositionInfo.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
+
+namespace gameui {
+
+using components::ComponentType;
+
+bool BattleQueries::exists(uint32_t unit) const { return m_combat.entities.exists(unit); }
+
+int32_t BattleQueries::hexOf(uint32_t unit) const
+{
+    const staticmodel::Hex* hex = m_combat.positions.getHex(unit);
+    return hex != nullptr ? hex->index() : -1;
+}
+
+int32_t BattleQueries::hexDistance(int32_t from, int32_t to) const
+{
+    return m_world->hexAt(from)->distanceTo(*m_world->hexAt(to));
+}
+
+std::vector<uint32_t> BattleQueries::unitsAgainst(uint32_t side) const
+{
+    std::vector<uint32_t> units;
+    for (uint32_t id : m_combat.entities.holdersInIdOrder(ComponentType::HitPoints)) {
+        uint32_t other = 0;
+        if (gameui::sideOf(m_combat.entities, id, other) && other != side)
+            units.push_back(id);
+    }
+    return units;
+}
+
+bool BattleQueries::awaitsDeployment(uint32_t unit) const
+{
+    const auto* deployment = m_combat.entities.getComponent<components::DeploymentComponent>(unit);
+    return deployment != nullptr && !deployment->deployed;
+}
+
+std::optional<uint32_t> BattleQueries::sideOf(int32_t unit) const
+{
+    uint32_t side = 0;
+    return gameui::sideOf(m_combat.entities, unit, side) ? std::optional<uint32_t>(side) : std::nullopt;
+}
+
+std::optional<uint32_t> BattleQueries::phasingSide() const
+{
+    const uint32_t id = m_combat.entities.firstHolder(ComponentType::TurnCounter);
+    const auto* turn =
+        id == state::kNoEntity ? nullptr : m_combat.entities.getComponent<components::TurnCounterComponent>(id);
+    return turn != nullptr ? std::optional<uint32_t>(turn->phasingSide) : std::nullopt;
+}
+
+bool BattleQueries::hasPlan(int32_t unit) const
+{
+    return m_combat.entities.getComponent<components::PlanComponent>(static_cast<uint32_t>(unit)) != nullptr;
+}
+
+std::set<int32_t> BattleQueries::rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const
+{
+    if (m_world == nullptr)
+        return {};
+    return rangeHexesOf(m_combat, *m_world, unit, only);
+}
+
+} // namespace gameui

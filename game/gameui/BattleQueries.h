@@ -1,0 +1,50 @@
+// The read-only questions the battle screen's parts ask of the battle: where a unit stands, how far
+// apart two hexes are, whether a unit exists, still waits to be deployed or has a plan, its side,
+// the phasing side, the units against a side and a unit's range. Answered from the entity store and
+// the rules; the hexes from the world the battle scope lends while a battle is loaded. Main thread
+// only.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace gameui {
+
+class BattleQueries {
+public:
+    explicit BattleQueries(const CombatServices& combat) : m_combat(combat) {}
+    BattleQueries(const BattleQueries&) = delete;
+    BattleQueries& operator=(const BattleQueries&) = delete;
+
+    // The battle's world; null while no battle is loaded.
+    void setWorld(const staticmodel::World* world) { m_world = world; }
+    bool hasMap() const { return m_world != nullptr; }
+
+    bool exists(uint32_t unit) const;
+    // The unit's hex; -1 off the hexes.
+    int32_t hexOf(uint32_t unit) const;
+    // Hexes apart; only with a map, between hexes of it.
+    int32_t hexDistance(int32_t from, int32_t to) const;
+    // The units with hit points of every side but `side`, in id order.
+    std::vector<uint32_t> unitsAgainst(uint32_t side) const;
+    // Whether the unit still waits to be deployed.
+    bool awaitsDeployment(uint32_t unit) const;
+    // The unit's side; none without an allegiance (or for -1).
+    std::optional<uint32_t> sideOf(int32_t unit) const;
+    // The turn counter's phasing side; none without a turn counter.
+    std::optional<uint32_t> phasingSide() const;
+    bool hasPlan(int32_t unit) const;
+    // The hexes within reach of the unit's ranged weapons, or of `only` when given; none without a
+    // map.
+    std::set<int32_t> rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const;
+
+private:
+    const CombatServices& m_combat;
+    const staticmodel::World* m_world = nullptr;
+};
+
+} // namespace gameui

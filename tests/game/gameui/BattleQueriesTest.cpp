@@ -1,0 +1,122 @@
+// The battle's read-only questions over a small store on the Napoleonic test mod's 6 x 5 map
+// (hex = row * 6 + column, odd rows half a column to the left): where units stand, hexes apart,
+// sides, deployment, plans and ranges, and what each answers without a map or a turn counter.
+#include "gameui/BattleQueries.h"
+
+#include "QueriesFixture.h"
+#include "staticmodel/WeaponSpec.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace battle_queries_test {
+
+struct Queries : gameui_test::QueriesFixture {
+    Queries()
+    {
+        battle.unit(1, 14, 1, 4); // the centre, with a musket (1 to 2 hexes)
+        battle.rangedWeapon(1, "musket");
+        battle.unit(2, 0, 2, 4);
+        battle.unit(3, 29, 2, 4);
+        battle.unit(4, 5, 1, 4);
+        // An enemy without hit points, and a unit of nobody's with them.
+        battle.add<components::AllegianceComponent>(5).side = 2;
+        battle.add<components::HitPointsComponent>(6);
+        battle.add<components::DeploymentComponent>(2).deployed = false;
+        battle.add<components::DeploymentComponent>(3).deployed = true;
+        battle.add<components::PlanComponent>(4);
+    }
+};
+
+TEST(BattleQueries, HexesAndTheirDistancesFollowTheGrid)
+{
+    Queries q;
+    const struct {
+        uint32_t unit;
+        int32_t hex;
+    } places[] = {{1, 14}, {2, 0}, {3, 29}, {5, -1}, {77, -1}};
+    for (const auto& p : places)
+        EXPECT_EQ(q.queries.hexOf(p.unit), p.hex) << "unit " << p.unit;
+
+    const struct {
+        int32_t from;
+        int32_t to;
+        int32_t distance;
+    } distances[] = {
+        {14, 14, 0}, {0, 5, 5}, {5, 0, 5}, {0, 6, 1}, {0, 7, 1}, {0, 12, 2}, {0, 29, 7}, {29, 0, 7}, {14, 3, 2},
+    };
+    for (const auto& d : distances)
+        EXPECT_EQ(q.queries.hexDistance(d.from, d.to), d.distance) << d.from << " to " << d.to;
+}
+
+TEST(BattleQueries, UnitsSidesDeploymentAndPlans)
+{
+    Queries q;
+    const struct {
+        int32_t unit;
+        bool exists;
+        std::optional<uint32_t> side;
+        bool awaitsDeployment;
+        bool hasPlan;
+    } cases[] = {
+        {1, true, 1, false, false},
+        {2, true, 2, true, false},
+        {3, true, 2, false, false},
+        {4, true, 1, false, true},
+        {6, true, std::nullopt, false, false},
+        {77, false, std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("unit " + std::to_string(c.unit));
+        const auto unit = static_cast<uint32_t>(c.unit);
+        EXPECT_EQ(q.queries.exists(unit), c.exists);
+        EXPECT_EQ(q.queries.sideOf(c.unit), c.side);
+        EXPECT_EQ(q.queries.awaitsDeployment(unit), c.awaitsDeployment);
+        EXPECT_EQ(q.queries.hasPlan(c.unit), c.hasPlan);
+    }
+    EXPECT_EQ(q.queries.sideOf(-1), std::nullopt) << "no selection has no side";
+
+    // Units with hit points of the other sides, in id order: not the enemy without hit points, and
+    // not the one of nobody's.
+    EXPECT_EQ(q.queries.unitsAgainst(1), (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(q.queries.unitsAgainst(2), (std::vector<uint32_t>{1, 4}));
+    EXPECT_EQ(q.queries.unitsAgainst(9), (std::vector<uint32_t>{1, 2, 3, 4}));
+}
+
+TEST(BattleQueries, ThePhasingSideIsTheTurnCountersAndNoneWithoutOne)
+{
+    Queries q;
+    EXPECT_EQ(q.queries.phasingSide(), std::nullopt);
+    q.battle.turnCounter(false);
+    q.battle.get<components::TurnCounterComponent>(9000)->phasingSide = 2;
+    EXPECT_EQ(q.queries.phasingSide(), std::optional<uint32_t>(2));
+}
+
+TEST(BattleQueries, TheRangeIsTheBandTheWeaponsReachAndNothingWithoutAMap)
+{
+    Queries q;
+    const std::set<int32_t> range = q.queries.rangeOf(1, nullptr);
+    const struct {
+        int32_t hex;
+        bool inRange;
+    } hexes[] = {{14, false}, {15, true}, {16, true}, {17, false}, {8, true}, {3, true}, {2, true}, {0, false},
+        {26, true}, {29, false}};
+    for (const auto& h : hexes)
+        EXPECT_EQ(range.count(h.hex) != 0, h.inRange) << "hex " << h.hex;
+    EXPECT_EQ(range.size(), 18u) << "the six around the unit and the twelve beyond them";
+    EXPECT_EQ(q.queries.rangeOf(1, q.battle.weapons.get("musket")), range) << "the musket alone reaches as far";
+    staticmodel::RangedWeaponSpec cannon;
+    cannon.maximumRange = 5;
+    EXPECT_TRUE(q.queries.rangeOf(1, &cannon).empty()) << "a weapon the unit lacks";
+    EXPECT_TRUE(q.queries.rangeOf(2, nullptr).empty()) << "a unit without ranged weapons";
+
+    EXPECT_TRUE(q.queries.hasMap());
+    q.queries.setWorld(nullptr);
+    EXPECT_FALSE(q.queries.hasMap());
+    EXPECT_TRUE(q.queries.rangeOf(1, nullptr).empty());
+}
+
+} // namespace battle_queries_test

@@ -1,0 +1,33 @@
+// A small store on the Napoleonic test mod's 6 x 5 map (hex = row * 6 + column, odd rows half a
+// column to the left) with the battle's read-only questions over it, the world lent: for the parts
+// that ask where units stand, their sides and plans.
+#pragma once
+
+#include "components/DeploymentComponent.h"
+#include "components/PlanComponent.h"
+#include "game/combat/CombatFixture.h"
+#include "gameui/BattleQueries.h"
+#include "gameui/CombatServices.h"
+
+#include <cstdint>
+
+namespace gameui_test {
+
+struct QueriesFixture {
+    QueriesFixture() { queries.setWorld(battle.world.get()); }
+
+    // A unit of `side` on `hex`.
+    void place(uint32_t id, int hex, uint32_t side) { battle.unit(id, hex, side, 4); }
+    // A unit of `side` off the hexes.
+    void placeOffMap(uint32_t id, uint32_t side)
+    {
+        battle.add<components::AllegianceComponent>(id).side = side;
+        battle.add<components::HitPointsComponent>(id).c = 4;
+    }
+
+    vdl::test::CombatBattle battle{"napoleonic"};
+    gameui::CombatServices services{battle.mod(), battle.entities, battle.positions, battle.combat, battle.entityInfo};
+    gameui::BattleQueries queries{services};
+};
+
+} // namespace gameui_test
