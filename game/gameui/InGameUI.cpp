@@ -69,7 +69,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
       m_panes(std::make_unique<CombatPanes>(CombatPanesServices{m_s.combat, m_s.config, m_s.camera, m_s.hudFrames,
           m_s.rangedAnalysis, m_s.closeAnalysis})),
       m_column(std::make_unique<SideColumn>(SideColumnServices{m_s.combat, m_s.config, m_s.mapFrames,
-          m_s.blueprintHelp, m_s.eventLog, m_s.deployment, m_s.worldRepresentation})),
+          m_s.blueprintHelp, m_s.eventLog, m_s.deployment, m_s.worldRepresentation, m_s.players})),
       m_panels(std::make_unique<UnitPanels>(UnitPanelsServices{m_s.combat, m_s.commands, m_s.hudFrames, m_s.facing,
           m_s.actionPoints, m_s.helpImages, m_s.limitedInformation, m_s.worldRepresentation}, *this, *this)),
       m_hud(m_s.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels})
