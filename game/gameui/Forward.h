@@ -45,6 +45,7 @@ class TankCombat;
 } // namespace combat
 namespace core {
 class PlayerManager;
+class PlayerRoster;
 } // namespace core
 namespace gameui {
 

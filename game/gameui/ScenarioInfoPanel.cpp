@@ -6,6 +6,7 @@
 #include "components/ObjectiveComponent.h"
 #include "components/SideComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "core/PlayerRoster.h"
 #include "menuui/UILookup.h"
 #include "state/EntityManager.h"
 #include "state/TurnCounter.h"
@@ -152,10 +153,22 @@ void ScenarioInfoPanel::refreshObjectives()
         return;
     // A computer's turn keeps the objectives of the side shown before it, but their marks follow
     // the state: a battle that ends in the computer's turn marks them then.
+    const auto computer = [&](uint32_t side) {
+        return m_players != nullptr ? m_players->isAI(side) : m_aiSides.count(side) != 0;
+    };
     uint32_t side = counter->phasingSide;
-    if (m_aiSides.count(side) != 0) {
-        if (!m_shownSide)
-            return;
+    if (computer(side)) {
+        // Before any of the person's turns, the first side no computer plays.
+        if (!m_shownSide || computer(*m_shownSide)) {
+            m_shownSide.reset();
+            for (const state::EntityID id : m_entities.holdersInIdOrder(components::ComponentType::Side))
+                if (!computer(id)) {
+                    m_shownSide = id;
+                    break;
+                }
+            if (!m_shownSide)
+                return;
+        }
         side = *m_shownSide;
     }
     m_shownSide = side;
@@ -195,9 +208,16 @@ void ScenarioInfoPanel::refreshObjectives()
     m_controls.objectiveList->jumpToBottom();
 }
 
+void ScenarioInfoPanel::followPlayers(const core::PlayerRoster& players)
+{
+    m_players = &players;
+    refreshObjectives();
+}
+
 void ScenarioInfoPanel::reset()
 {
     m_controls = {};
+    m_players = nullptr;
     m_aiSides.clear();
 }
 

@@ -32,6 +32,10 @@ public:
     // Forgets the looked-up controls (but the victory-point panel and its side controls) and the
     // computer sides, before the in-game UI deletes the panel.
     void reset();
+    // The players of the battle as it is played answer which sides the computer plays, in place of
+    // the scenario file's list: a new game may give the person either side. Shows the objectives
+    // again by that answer.
+    void followPlayers(const core::PlayerRoster& players);
     bool isVictoryPointsPanel(const ax::Node* node) const;
     // The bottom edge of the victory-point panel when shown, else of the general panel, else 0.
     float getBottomEdge() const;
@@ -57,6 +61,7 @@ private:
     };
     Controls m_controls;
     std::set<uint32_t> m_aiSides;
+    const core::PlayerRoster* m_players = nullptr;
     // The side whose objectives the list shows.
     std::optional<uint32_t> m_shownSide;
     ax::ui::ImageView* m_victoryPointsPanel = nullptr;

@@ -39,6 +39,7 @@ void SideColumn::bindScenarioPanels(BoundHud& b, ax::Node* root)
     const CombatServices& c = m_services.combat;
     b.scenarioInfo = std::make_unique<ScenarioInfoPanel>(c.mod, c.entities, root,
         m_services.config.getString("last-loaded-scenario"), c.mod.getCampaignList());
+    b.scenarioInfo->followPlayers(m_services.players);
     b.scenarioInfo->refresh();
     b.sidePanels = std::make_unique<SidePointPanels>(c.entities, root);
     b.sidePanels->refresh();

@@ -29,6 +29,8 @@ struct SideColumnServices {
     DeploymentView& deployment;
     // The map art of the loaded battle; null outside one.
     std::function<const staticview::WorldRepresentation*()> worldRepresentation;
+    // Who plays each side: the objectives shown are a person's, never the computer's.
+    const core::PlayerRoster& players;
 };
 
 class SideColumn {

@@ -603,4 +603,9 @@ namespace screenwalk {
 
 TEST_F(ScreenWalkTest, EveryEndOfANewGameLeadsOverUsableScreensToTheStartMenu) { walkFromEveryEnd(Kind::NewGame); }
 
+TEST_F(ScreenWalkTest, EveryEndOfACampaignBattleLeadsOverUsableScreensToTheStartMenu)
+{
+    walkFromEveryEnd(Kind::Campaign);
+}
+
 } // namespace screenwalk

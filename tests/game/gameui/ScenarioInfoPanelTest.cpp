@@ -9,6 +9,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "core/PlayerRoster.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "state/EntityManager.h"
@@ -254,6 +255,42 @@ TEST(ScenarioInfoPanelTest, TheBottomEdgeIsTheVictoryPointPanelsWhileShown)
     EXPECT_FLOAT_EQ(panel->getBottomEdge(), general->getBottomBoundary());
     EXPECT_TRUE(panel->isVictoryPointsPanel(points));
     EXPECT_FALSE(panel->isVictoryPointsPanel(nullptr));
+}
+
+// A new game lets the person play either side: the players of the battle, not the scenario file's
+// computer sides (here side 1), decide whose objectives are shown, in either side's turn and from
+// the start, whichever side moves first.
+TEST(ScenarioInfoPanelTest, TheObjectivesShownAreThoseOfTheSideThePersonPlays)
+{
+    struct Case {
+        uint32_t computer;
+        uint32_t movesFirst;
+        const char* persons;
+    };
+    const Case cases[] = {
+        {1, 0, "Hold the farm"},
+        {0, 0, "Their own aim"},
+        {0, 1, "Their own aim"},
+        {1, 1, "Hold the farm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("the computer plays side " + std::to_string(c.computer) + ", side " +
+            std::to_string(c.movesFirst) + " moves first");
+        Scenario s;
+        s.objective(10, 0, "Hold the farm");
+        s.objective(12, 1, "Their own aim");
+        s.counter->phasingSide = c.movesFirst;
+        core::PlayerRoster players;
+        players.setPlayers({{c.computer, 1}}, {}, "");
+        auto panel = s.panel();
+        panel->followPlayers(players);
+        EXPECT_EQ(s.rows(), std::vector<std::string>{c.persons});
+        for (const uint32_t phasing : {1u - c.movesFirst, c.movesFirst}) {
+            s.counter->phasingSide = phasing;
+            panel->refresh();
+            EXPECT_EQ(s.rows(), std::vector<std::string>{c.persons}) << "in the turn of side " << phasing;
+        }
+    }
 }
 
 } // namespace scenario_info_panel_test
