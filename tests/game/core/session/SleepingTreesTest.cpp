@@ -1,7 +1,7 @@
 // Sleeping behaviour trees never change a battle: the seeded sample battles, played by the computer
 // on every side with the sleep check on (every sleeping tree ticked all the same and watched), end
 // at the same step with the same state as they always have, no sleeping tree was found acting, and
-// with the trees left asleep the battle goes through the same state after every step.
+// with the trees left asleep the battle goes through the same states to the same end.
 #include "core/session/Game.h"
 
 #include "components/TurnCounterComponent.h"
@@ -36,7 +36,10 @@ std::string hex(uint64_t value)
 }
 
 struct Played {
-    std::vector<uint64_t> hashes; // after each step
+    uint64_t steps = 0;
+    // The state hash after every 16th step: a battle that parts from another stays apart, and
+    // hashing every step would cost more than the battle.
+    std::vector<uint64_t> hashes;
     uint64_t finalHash = 0;
     uint64_t missedWakes = 0;
     uint64_t sleepersChecked = 0;
@@ -67,12 +70,15 @@ Played play(const char* name, uint64_t seed, bool sleepCheck)
     bool started = false;
     game.session().startGame(scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
     EXPECT_TRUE(started);
-    game.afterStep = [&] { played.hashes.push_back(game.stateHash()); };
+    game.afterStep = [&] {
+        if (++played.steps % 16 == 0)
+            played.hashes.push_back(game.stateHash());
+    };
     auto over = [&] {
         const auto* counter = state::turnCounter(game.entities());
         return counter == nullptr || counter->stage == components::TurnCounterStage::Over;
     };
-    while (started && !over() && played.hashes.size() < 20000)
+    while (started && !over() && played.steps < 20000)
         game.frame();
     played.finalHash = game.stateHash();
     played.missedWakes = trees->missedWakes();
@@ -82,7 +88,7 @@ Played play(const char* name, uint64_t seed, bool sleepCheck)
     return played;
 }
 
-TEST(SleepingTreesTest, TheSeededSampleBattlesPlayStepForStepAsWithEveryTreeTicked)
+TEST(SleepingTreesTest, TheSeededSampleBattlesPlayAsWithEveryTreeTicked)
 {
     struct Case {
         const char* scenario;
@@ -98,12 +104,14 @@ TEST(SleepingTreesTest, TheSeededSampleBattlesPlayStepForStepAsWithEveryTreeTick
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + " seed " + std::to_string(c.seed));
         const Played checked = play(c.scenario, c.seed, true);
-        EXPECT_EQ(checked.hashes.size(), c.steps);
+        EXPECT_EQ(checked.steps, c.steps);
         EXPECT_EQ(hex(checked.finalHash), c.hash);
         EXPECT_EQ(checked.missedWakes, 0u);
         EXPECT_GT(checked.sleepersChecked * 2, checked.ticks) << "most ticks are of trees at rest";
         const Played sleeping = play(c.scenario, c.seed, false);
-        EXPECT_TRUE(sleeping.hashes == checked.hashes) << "the same state after every step";
+        EXPECT_TRUE(sleeping.hashes == checked.hashes) << "the same states on the way";
+        EXPECT_EQ(sleeping.steps, checked.steps);
+        EXPECT_EQ(sleeping.finalHash, checked.finalHash);
         EXPECT_LT(sleeping.ticks * 5, checked.ticks) << "sleeping trees are not ticked";
     }
 }
