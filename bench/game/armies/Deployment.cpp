@@ -59,7 +59,8 @@ std::string makeRoot()
         " actions = { victory(1); }\n}\n");
     writeText(scenario / "state.json", "{\"title\":\"Wide\",\"world\":\"world.json\",\"script\":\"main.script\","
         "\"originalstate\":\"data/bench/wide/state.json\",\"entities\":[1,{\"Side\":{\"code\":\"gb\",\"al\":\"A\"}},"
-        "2,{\"Side\":{\"code\":\"fr\",\"al\":\"B\"}},{\"TurnCounter\":{\"gt\":1,\"ps\":1,\"fs\":1}},{\"ScriptUI\":{}},"
+        "2,{\"Side\":{\"code\":\"fr\",\"al\":\"B\"}},{\"TurnCounter\":{\"gt\":1,\"ps\":1,\"fs\":1},"
+        "\"BehaviourTree\":{\"t\":\"turn-counter\"}},{\"ScriptUI\":{}},"
         "{\"ActionPoints\":{\"i\":6,\"s\":1},\"Allegiance\":{\"s\":1}},{\"ActionPoints\":{\"i\":6,\"s\":2},\"Allegiance\":{\"s\":2}}]}");
 
     const char* const blueprints[] = {"gb-line-infantry", "gb-rifles", "gb-light-dragoons", "gb-foot-artillery"};
