@@ -12,6 +12,7 @@
 #include "base/Node.h"
 #include "menuui/UILookup.h"
 #include "replay/GameLog.h"
+#include "components/Blueprint.h"
 #include "components/PlanComponent.h"
 #include "core/Config.h"
 #include "gameui/CombatAnalysis.h"
@@ -24,6 +25,7 @@
 #include "state/SaveFiles.h"
 #include "support/LogCapture.h"
 #include "scripting/EventData.h"
+#include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
 #include "combat/EventReport.h"
 #include "components/DeploymentComponent.h"
@@ -384,6 +386,50 @@ TEST_F(BattleScreenTest, TheEventLogNamesTheSideThatRollsItsActionPoints)
         EXPECT_EQ(line.find("warning"), std::string::npos) << line;
 }
 
+// Ligny as a person reaches it (the battles of 1815, its briefing, Play), played by Prussia, the
+// side that moves second: a mouse click and a finger tap on any of Prussia's units select it and
+// the header names it, for every kind of unit Prussia fields.
+TEST_F(BattleScreenTest, LignysSecondSidePlayerSelectsEachOfHisUnitsByClickOrTap)
+{
+    run("showWindow(\"scenario-menu-battles-of-1815\");");
+    run("chooseStandaloneScenario(\"data-packs/core/scenarios/standard/ligny/state.json\");");
+    run("playScenario();");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay"); })) << "the battle's own window";
+    run("objectivesContinue();");
+    const uint32_t local = game().players().getLocalPlayer();
+    ASSERT_TRUE(runUntil([&] {
+        return turn().stage == components::TurnCounterStage::Playing && turn().phasingSide == local &&
+               turn().pendingEntities.empty() && ui().possibleOrders() != nullptr;
+    })) << "Prussia's first turn, after France's";
+    ASSERT_NE(turn().firstSide, local) << "Prussia moves second";
+    auto* overlay = windows().getController<wincontrollers::MapOverlayController>("map-overlay");
+    ASSERT_NE(overlay, nullptr);
+    auto* header = dynamic_cast<ax::ui::Text*>(menuui::findChildByName(overlay->getRootNode(), "selectedEntityName"));
+    ASSERT_NE(header, nullptr);
+    // One unit of each blueprint Prussia fields.
+    std::map<std::string, uint32_t> kinds;
+    for (uint32_t id : game().entities().holdersInIdOrder(components::ComponentType::Allegiance)) {
+        const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(id);
+        const components::Blueprint* blueprint = game().entities().getBlueprint(id);
+        if (allegiance->side == local && blueprint != nullptr && hexOf(id) >= 0)
+            kinds.emplace(blueprint->name(), id);
+    }
+    ASSERT_GE(kinds.size(), 4u) << "line and light infantry, cavalry, guns and a general";
+    for (const gameui::TouchSource source : {gameui::TouchSource::MouseClick, gameui::TouchSource::Finger}) {
+        for (const auto& [kind, unit] : kinds) {
+            SCOPED_TRACE(kind + (source == gameui::TouchSource::MouseClick ? " clicked" : " tapped"));
+            ui().clearSelection(-1);
+            tapHex(hexOf(unit), source);
+            programscene::runFrames(1);
+            EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(unit));
+            const auto* selectable = game().entities().getComponent<components::SelectableComponent>(unit);
+            ASSERT_NE(selectable, nullptr);
+            EXPECT_NE(vdl::utils::toLowerAscii(header->getString()).find(vdl::utils::toLowerAscii(selectable->name)),
+                std::string::npos) << header->getString();
+        }
+    }
+}
+
 TEST_F(BattleScreenPlay, UnitTabsSelectTheUnitsOfTheSelectedStack)
 {
     place(kSecondLine, hexOf(kLineInfantry));
@@ -609,3 +655,4 @@ TEST_F(BattleScreenPlay, APlanEntryWithoutAWeaponLeavesThePossibleOrdersDeselect
 }
 
 } // namespace battlescreen
+

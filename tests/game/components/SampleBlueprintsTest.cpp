@@ -5,9 +5,11 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 
 #include "components/ComponentFactorySet.h"
+#include "components/HitPointsComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "components/SelectableComponent.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
@@ -130,6 +132,30 @@ TEST(SampleBlueprintsTest, EveryRangedUnitCanFireInTheFormationItStartsIn)
         }
     }
     EXPECT_GE(ranged, 8u);
+}
+
+// A unit its side's player cannot select is lost to him: taps find nothing on its hex and the header
+// cannot name it. Every blueprint a scenario or an army places as a unit (one that takes hits) is
+// selectable under a name, the plain ones that sides without blueprints of their own field too.
+TEST(SampleBlueprintsTest, EveryUnitCanBeSelectedUnderAName)
+{
+    SampleMod mod;
+    size_t units = 0;
+    for (const char* folder : {"", "variants/"}) {
+        for (const std::string& name : namesIn(folder)) {
+            const Blueprint* blueprint = mod.blueprints.findBlueprint(name);
+            ASSERT_NE(blueprint, nullptr) << name;
+            if (blueprint->component<HitPointsComponent>() == nullptr)
+                continue;
+            ++units;
+            const auto* selectable = blueprint->component<SelectableComponent>();
+            if (selectable == nullptr)
+                ADD_FAILURE() << name << " cannot be selected";
+            else
+                EXPECT_FALSE(selectable->name.empty()) << name;
+        }
+    }
+    EXPECT_GE(units, 20u);
 }
 
 } // namespace
