@@ -1,4 +1,4 @@
-#include "gameui/AttackOutcomeMarkers.h"
+#include "gameui/combat/AttackOutcomeMarkers.h"
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
@@ -8,7 +8,7 @@
 #include "combat/RangedCombat.h"
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
-#include "gameui/PanelText.h"
+#include "gameui/panels/PanelText.h"
 #include "logic/CombatInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"

@@ -6,7 +6,7 @@
 // unused, never destroyed while the markers live.
 #pragma once
 
-#include "gameui/CombatServices.h"
+#include "gameui/combat/CombatServices.h"
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"

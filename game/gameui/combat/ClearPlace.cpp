@@ -1,4 +1,4 @@
-#include "gameui/ClearPlace.h"
+#include "gameui/combat/ClearPlace.h"
 
 #include "base/Node.h"
 #include "ui/Text.h"

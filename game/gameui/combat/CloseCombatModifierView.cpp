@@ -1,7 +1,7 @@
-#include "gameui/CloseCombatModifierView.h"
+#include "gameui/combat/CloseCombatModifierView.h"
 
 #include "combat/CloseCombat.h"
-#include "gameui/PanelText.h"
+#include "gameui/panels/PanelText.h"
 
 namespace gameui {
 

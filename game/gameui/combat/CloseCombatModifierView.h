@@ -3,10 +3,10 @@
 // per attack as a bar, a two-line summary beside the panel and the modifier column above.
 #pragma once
 
-#include "gameui/CloseCombatModifiersColumn.h"
+#include "gameui/combat/CloseCombatModifiersColumn.h"
 #include "gameui/Forward.h"
-#include "gameui/ModifierView.h"
-#include "gameui/OddsPanel.h"
+#include "gameui/combat/ModifierView.h"
+#include "gameui/combat/OddsPanel.h"
 
 namespace gameui {
 

@@ -1,9 +1,9 @@
-#include "gameui/CloseCombatModifiersColumn.h"
+#include "gameui/combat/CloseCombatModifiersColumn.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
 #include "combat/CloseCombat.h"
-#include "gameui/PanelText.h"
+#include "gameui/panels/PanelText.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/TroopType.h"

@@ -6,10 +6,10 @@
 // Two settings drive them: "combat-analysis-enabled" and "combat-analysis-show-text".
 #pragma once
 
-#include "gameui/CloseCombatModifierView.h"
-#include "gameui/CombatServices.h"
-#include "gameui/ModifierView.h"
-#include "gameui/PanelPorts.h"
+#include "gameui/combat/CloseCombatModifierView.h"
+#include "gameui/combat/CombatServices.h"
+#include "gameui/combat/ModifierView.h"
+#include "gameui/panels/PanelPorts.h"
 
 #include "base/Rect.h"
 #include "base/Vec2.h"

@@ -1,11 +1,11 @@
-#include "gameui/CombatOutcomeTexts.h"
+#include "gameui/combat/CombatOutcomeTexts.h"
 
 #include "combat/CombatContext.h"
 #include "combat/SpaceCloseCombat.h"
 #include "combat/SpaceCombat.h"
 #include "components/ComponentType.h"
 #include "components/HitPointsComponent.h"
-#include "gameui/PanelText.h"
+#include "gameui/panels/PanelText.h"
 #include "logic/EntityInfo.h"
 #include "orders/OrderType.h"
 #include "state/EntityManager.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/ShootingModifierViews.h"
+#include "gameui/combat/ShootingModifierViews.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "gameui/CombatServices.h"
+#include "gameui/combat/CombatServices.h"
 
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"

@@ -1,4 +1,4 @@
-#include "gameui/ModifierColumn.h"
+#include "gameui/combat/ModifierColumn.h"
 
 #include "2d/DrawNode.h"
 #include "2d/Sprite.h"

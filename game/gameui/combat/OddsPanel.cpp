@@ -1,9 +1,9 @@
-#include "gameui/OddsPanel.h"
+#include "gameui/combat/OddsPanel.h"
 
 #include "2d/DrawNode.h"
 #include "2d/Sprite.h"
 #include "art/Frames.h"
-#include "gameui/ModifierColumn.h"
+#include "gameui/combat/ModifierColumn.h"
 #include "menuui/UILookup.h"
 #include "ui/Text.h"
 #include "utils/Log.h"

@@ -1,4 +1,4 @@
-#include "gameui/OrderPreview.h"
+#include "gameui/combat/OrderPreview.h"
 
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"

@@ -5,7 +5,7 @@
 // UI and keeps nothing of the order itself: the pane holds it.
 #pragma once
 
-#include "gameui/HexOrderSorting.h"
+#include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>

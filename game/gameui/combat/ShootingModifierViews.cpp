@@ -1,10 +1,10 @@
-#include "gameui/ShootingModifierViews.h"
+#include "gameui/combat/ShootingModifierViews.h"
 
 #include "combat/EraFactory.h"
 #include "combat/NapoleonicCombat.h"
 #include "combat/TankCombat.h"
-#include "gameui/CloseCombatModifierView.h"
-#include "gameui/PanelText.h"
+#include "gameui/combat/CloseCombatModifierView.h"
+#include "gameui/panels/PanelText.h"
 #include "utils/Log.h"
 
 namespace gameui {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/ModifierView.h"
-#include "gameui/OddsPanel.h"
-#include "gameui/ShootingModifiersColumns.h"
+#include "gameui/combat/ModifierView.h"
+#include "gameui/combat/OddsPanel.h"
+#include "gameui/combat/ShootingModifiersColumns.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "gameui/ShootingModifiersColumns.h"
+#include "gameui/combat/ShootingModifiersColumns.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -8,7 +8,7 @@
 #include "components/Blueprint.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/RangedWeaponComponent.h"
-#include "gameui/PanelText.h"
+#include "gameui/panels/PanelText.h"
 #include "logic/EntityInfo.h"
 #include "menuui/UILookup.h"
 #include "state/EntityManager.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/ModifierColumn.h"
+#include "gameui/combat/ModifierColumn.h"
 
 namespace gameui {
 

@@ -1,4 +1,4 @@
-#include "gameui/ActionPointsView.h"
+#include "gameui/hud/ActionPointsView.h"
 
 #include "components/ActionPointsComponent.h"
 #include "components/TurnCounterComponent.h"

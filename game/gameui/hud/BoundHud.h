@@ -1,5 +1,5 @@
 // What one binding of the window "map-overlay"'s controls builds for the HUD, kept in one record
-// that goes when the controls are unbound (gameui/HudParts.h binds it through its pieces), so
+// that goes when the controls are unbound (gameui/hud/HudParts.h binds it through its pieces), so
 // nothing outlives the controls it points at. Main thread only.
 #pragma once
 

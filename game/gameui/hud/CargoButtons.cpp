@@ -1,4 +1,4 @@
-#include "gameui/CargoButtons.h"
+#include "gameui/hud/CargoButtons.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -6,8 +6,8 @@
 #include "components/ChildLinksComponent.h"
 #include "components/MovementAbility.h"
 #include "components/ParentLinkComponent.h"
-#include "gameui/HudPorts.h"
-#include "gameui/HudSupport.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/HudSupport.h"
 #include "logic/EntityInfo.h"
 #include "menuui/UILookup.h"
 #include "orders/LoadOrder.h"

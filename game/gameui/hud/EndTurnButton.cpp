@@ -1,10 +1,10 @@
-#include "gameui/EndTurnButton.h"
+#include "gameui/hud/EndTurnButton.h"
 
 #include "2d/Sprite.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
-#include "gameui/HudPorts.h"
-#include "gameui/HudSupport.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/HudSupport.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/WindowNames.h"

@@ -1,4 +1,4 @@
-#include "gameui/FormationButtons.h"
+#include "gameui/hud/FormationButtons.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -6,8 +6,8 @@
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
-#include "gameui/HudPorts.h"
-#include "gameui/HudSupport.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/HudSupport.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"

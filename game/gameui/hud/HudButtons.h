@@ -6,7 +6,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/HudPorts.h"
+#include "gameui/hud/HudPorts.h"
 
 #include <cstdint>
 #include <set>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/HudPorts.h"
-#include "gameui/NotificationView.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/NotificationView.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,16 +1,16 @@
 // The HUD over the battle map: the buttons, panels and labels of the window "map-overlay" with
 // the objects that drive them, in five pieces, each built over the services it uses: the labels
-// that live as long as the battle screen (gameui/HudLabels.h), the buttons (gameui/HudButtons.h),
-// the attack's preview panes (gameui/CombatPanes.h), the side column (gameui/SideColumn.h) and the
-// selected unit's panels (gameui/UnitPanels.h). What a binding of the window's controls builds
+// that live as long as the battle screen (gameui/hud/HudLabels.h), the buttons (gameui/hud/HudButtons.h),
+// the attack's preview panes (gameui/combat/CombatPanes.h), the side column (gameui/panels/SideColumn.h) and the
+// selected unit's panels (gameui/panels/UnitPanels.h). What a binding of the window's controls builds
 // lives in one `BoundHud` and goes when it is unbound, so nothing outlives the controls it points
 // at. The in-game UI decides what they show; this class binds the pieces in turn, and says what
 // the selection shows across them. Main thread only.
 #pragma once
 
-#include "gameui/BoundHud.h"
+#include "gameui/hud/BoundHud.h"
 #include "gameui/Forward.h"
-#include "gameui/PanelPorts.h"
+#include "gameui/panels/PanelPorts.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>

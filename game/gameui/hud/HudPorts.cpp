@@ -1,4 +1,4 @@
-#include "gameui/HudPorts.h"
+#include "gameui/hud/HudPorts.h"
 
 #include "components/MovementAbility.h"
 #include "menuui/WindowController.h"

@@ -1,10 +1,10 @@
-#include "gameui/HudSupport.h"
+#include "gameui/hud/HudSupport.h"
 
 #include "components/ObstructionComponent.h"
 #include "components/RangedWeaponComponent.h"
 
-#include "gameui/HudPorts.h"
-#include "gameui/PulseValue.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/PulseValue.h"
 
 #include "base/Node.h"
 #include "2d/SpriteFrameCache.h"

@@ -1,4 +1,4 @@
-#include "gameui/JoinButtons.h"
+#include "gameui/hud/JoinButtons.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -13,8 +13,8 @@
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gameui/HudPorts.h"
-#include "gameui/HudSupport.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/HudSupport.h"
 #include "logic/PositionInfo.h"
 #include "menuui/TooltipCollection.h"
 #include "menuui/UILookup.h"

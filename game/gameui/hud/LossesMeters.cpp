@@ -1,4 +1,4 @@
-#include "gameui/LossesMeters.h"
+#include "gameui/hud/LossesMeters.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -7,8 +7,8 @@
 #include "base/Director.h"
 #include "base/GLView.h"
 #include "components/SideComponent.h"
-#include "gameui/HudPorts.h"
-#include "gameui/PanelText.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/panels/PanelText.h"
 #include "logic/EntityInfo.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"

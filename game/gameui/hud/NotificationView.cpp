@@ -1,4 +1,4 @@
-#include "gameui/NotificationView.h"
+#include "gameui/hud/NotificationView.h"
 
 #include "ui/Text.h"
 #include "utils/Strings.h"

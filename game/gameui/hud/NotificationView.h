@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/PanelPorts.h"
+#include "gameui/panels/PanelPorts.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "gameui/ObserverLabel.h"
+#include "gameui/hud/ObserverLabel.h"
 
 #include "base/Node.h"
 #include "components/ActionPointsComponent.h"
@@ -6,9 +6,9 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerRoster.h"
-#include "gameui/EndTurnButton.h"
-#include "gameui/HudPorts.h"
-#include "gameui/OffMapButtons.h"
+#include "gameui/hud/EndTurnButton.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/OffMapButtons.h"
 #include "logic/EntityInfo.h"
 #include "menuui/UILookup.h"
 #include "orders/OrderRecorder.h"

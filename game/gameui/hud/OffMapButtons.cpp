@@ -1,4 +1,4 @@
-#include "gameui/OffMapButtons.h"
+#include "gameui/hud/OffMapButtons.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
@@ -9,8 +9,8 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gameui/HudPorts.h"
-#include "gameui/HudSupport.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/HudSupport.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "menuui/TooltipCollection.h"

@@ -1,4 +1,4 @@
-#include "gameui/PerformanceMonitor.h"
+#include "gameui/hud/PerformanceMonitor.h"
 
 #include "core/Config.h"
 #include "ui/UIClock.h"

@@ -1,4 +1,4 @@
-#include "gameui/PulseValue.h"
+#include "gameui/hud/PulseValue.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "gameui/SelectedUnitInfo.h"
+#include "gameui/hud/SelectedUnitInfo.h"
 
-#include "gameui/PanelPorts.h"
+#include "gameui/panels/PanelPorts.h"
 #include "scripting/CommandManager.h"
 #include "ui/Button.h"
 

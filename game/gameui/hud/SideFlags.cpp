@@ -1,4 +1,4 @@
-#include "gameui/SideFlags.h"
+#include "gameui/hud/SideFlags.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"

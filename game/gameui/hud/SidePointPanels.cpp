@@ -1,4 +1,4 @@
-#include "gameui/SidePointPanels.h"
+#include "gameui/hud/SidePointPanels.h"
 
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"

@@ -1,4 +1,4 @@
-#include "gameui/SpriteButton.h"
+#include "gameui/hud/SpriteButton.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"

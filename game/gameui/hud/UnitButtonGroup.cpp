@@ -2,11 +2,11 @@
 // to right); a control drawn at another's place (a highlight over its button, a label over its
 // backing) goes with that one. Only the shown controls take room: they close up along their row,
 // and an empty row gives its height away, so the block is no larger than what it shows.
-#include "gameui/UnitButtonGroup.h"
+#include "gameui/hud/UnitButtonGroup.h"
 
 #include "base/Director.h"
 #include "base/Node.h"
-#include "gameui/ClearPlace.h"
+#include "gameui/combat/ClearPlace.h"
 #include "menuui/UILookup.h"
 
 #include <algorithm>

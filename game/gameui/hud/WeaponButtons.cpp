@@ -1,4 +1,4 @@
-#include "gameui/WeaponButtons.h"
+#include "gameui/hud/WeaponButtons.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -8,8 +8,8 @@
 #include "components/MobilityComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/RangedWeaponComponent.h"
-#include "gameui/HudPorts.h"
-#include "gameui/HudSupport.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/HudSupport.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "menuui/TooltipCollection.h"

@@ -3,7 +3,7 @@
 // centre between the map's bounds (widened to the combat extent) pulled in by half a view and
 // pushed out by the mod's borders; when the view is wider than that range the centre stays
 // between the two limits.
-#include "gameui/CameraHandler.h"
+#include "gameui/input/CameraHandler.h"
 
 #include "art/MapLayout.h"
 #include "components/AllegianceComponent.h"
@@ -11,8 +11,8 @@
 #include "components/ComponentType.h"
 #include "components/PositionComponent.h"
 #include "core/PlayerRoster.h"
-#include "gameui/BattleInputPorts.h"
-#include "gameui/InputHandler.h"
+#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/InputHandler.h"
 #include "scripting/CommandManager.h"
 #include "staticmodel/MapGrid.h"
 #include "state/EntityManager.h"

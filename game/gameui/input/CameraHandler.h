@@ -6,7 +6,7 @@
 // handler, which the composition hands over once both exist. Main thread only.
 #pragma once
 
-#include "gameui/BattleInputPorts.h"
+#include "gameui/input/BattleInputPorts.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"

@@ -1,7 +1,7 @@
-#include "gameui/HexOrderSorting.h"
+#include "gameui/input/HexOrderSorting.h"
 
 #include "components/MovementAbility.h"
-#include "gameui/HudPorts.h"
+#include "gameui/hud/HudPorts.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/DeploymentOrder.h"

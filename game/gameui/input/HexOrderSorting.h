@@ -13,7 +13,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/HudPorts.h"
+#include "gameui/hud/HudPorts.h"
 #include "orders/Order.h"
 #include "orders/PossibleOrder.h"
 #include "staticmodel/Forward.h"

@@ -1,6 +1,6 @@
-#include "gameui/InGameKeyBindings.h"
+#include "gameui/input/InGameKeyBindings.h"
 
-#include "gameui/BattleInputPorts.h"
+#include "gameui/input/BattleInputPorts.h"
 #include "staticmodel/Mod.h"
 
 namespace gameui {

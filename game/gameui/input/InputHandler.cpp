@@ -3,7 +3,7 @@
 // below 1). A zoom is clamped to the levels' range, snapped to a level within 1 %, kept at or
 // above the in-game UI's minimum and quantised to floor(z h) / h with h half a hex width in
 // pixels, so that hex art lands on whole pixels; camera positions are whole zoomed pixels.
-#include "gameui/InputHandler.h"
+#include "gameui/input/InputHandler.h"
 
 #include "base/Camera.h"
 #include "base/Director.h"
@@ -17,8 +17,8 @@
 #include "base/Scheduler.h"
 #include "base/Touch.h"
 #include "core/Config.h"
-#include "gameui/BattleInputPorts.h"
-#include "gameui/PerformanceMonitor.h"
+#include "gameui/input/BattleInputPorts.h"
+#include "gameui/hud/PerformanceMonitor.h"
 #include "menuui/WheelAmount.h"
 #include "staticmodel/HexMetrics.h"
 #include "staticmodel/Mod.h"

@@ -13,7 +13,7 @@
 // Main thread only.
 #pragma once
 
-#include "gameui/BattleInputPorts.h"
+#include "gameui/input/BattleInputPorts.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"

@@ -1,13 +1,13 @@
 // The battle map and the in-game UI answering what the sorting of a unit's orders by hex, the
-// resolution of a tap and the order preview ask (gameui/HexOrderSorting.h, gameui/TapResolution.h,
-// gameui/OrderPreview.h): where units stand, which span their neighbours, which hexes the local
+// resolution of a tap and the order preview ask (gameui/input/HexOrderSorting.h, gameui/input/TapResolution.h,
+// gameui/combat/OrderPreview.h): where units stand, which span their neighbours, which hexes the local
 // player sees, the stack's top unit, the turn's leave to select, the units off the map, and the
 // combat analysis's preview drawn on the map.
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/OrderPreview.h"
-#include "gameui/TapResolution.h"
+#include "gameui/combat/OrderPreview.h"
+#include "gameui/input/TapResolution.h"
 
 namespace gameui {
 

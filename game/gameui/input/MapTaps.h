@@ -1,6 +1,6 @@
 // A tap on the battle map carried out: the facing and plan views take it first, then the combat
 // analysis's views; on a hex it is resolved against the selected unit's orders
-// (gameui/TapResolution.h) and the order issued, previewed or offered, or a unit selected or
+// (gameui/input/TapResolution.h) and the order issued, previewed or offered, or a unit selected or
 // turned; off the hexes it fires at an off-map target or selects an off-map unit within reach. A
 // long press (or a mouse click) on a hex that gives nothing outlines what can be seen from it.
 // It asks the battle, the HUD and the map through `MapTapPorts` (the in-game UI's are
@@ -9,10 +9,10 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/HexOrderSorting.h"
+#include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
 
-#include "gameui/BattleInputPorts.h"
+#include "gameui/input/BattleInputPorts.h"
 
 #include "base/Vec2.h"
 

@@ -1,11 +1,11 @@
 // The selected unit's orders on offer and what the last taps left: the orders by hex, the charges
 // offered for the next tap to choose from, the attacks on targets off the hexes, the outlined range
-// and the last move a tap issued. Owned by the selection (gameui/UnitSelection.h), which lends it
+// and the last move a tap issued. Owned by the selection (gameui/input/UnitSelection.h), which lends it
 // to the map's taps; cleared with the scenario. Main thread only.
 #pragma once
 
-#include "gameui/HexOrderSorting.h"
-#include "gameui/OrderPreview.h"
+#include "gameui/input/HexOrderSorting.h"
+#include "gameui/combat/OrderPreview.h"
 
 #include <cstdint>
 #include <map>

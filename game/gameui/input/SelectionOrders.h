@@ -1,11 +1,11 @@
 // What a newly selected unit is offered: the weapon it starts with, the player's choices on the
-// HUD that sort its orders by hex (gameui/HexOrderSorting.h), and the band of hexes its ranged
+// HUD that sort its orders by hex (gameui/input/HexOrderSorting.h), and the band of hexes its ranged
 // weapons reach, outlined on the map. The two rules on their own are pure; the rest reads the
 // bound HUD and the battle's services.
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/HexOrderSorting.h"
+#include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "gameui/StackManager.h"
+#include "gameui/input/StackManager.h"
 
 #include "components/ComponentType.h"
 #include "components/ParentLinkComponent.h"

@@ -1,4 +1,4 @@
-#include "gameui/TapResolution.h"
+#include "gameui/input/TapResolution.h"
 
 #include "gameui/Forward.h"
 

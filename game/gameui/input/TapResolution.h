@@ -15,7 +15,7 @@
 // a long press or a mouse click starts turning it when it may face.
 #pragma once
 
-#include "gameui/HexOrderSorting.h"
+#include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
 
 #include "base/Vec2.h"

@@ -2,21 +2,21 @@
 //
 // The selected unit is the possible orders' selected entity. Selecting a unit sorts its possible
 // orders into the hex-to-order map of the offers; a tap on a hex is resolved against that map
-// (gameui/MapTaps.h). The maps are ordered containers, so which entry a tap takes never depends on
+// (gameui/input/MapTaps.h). The maps are ordered containers, so which entry a tap takes never depends on
 // hash order.
-#include "gameui/UnitSelection.h"
+#include "gameui/input/UnitSelection.h"
 
 #include "components/PlanComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/BattleQueries.h"
-#include "gameui/CargoButtons.h"
-#include "gameui/CombatServices.h"
-#include "gameui/FormationButtons.h"
-#include "gameui/HudParts.h"
-#include "gameui/HudSupport.h"
-#include "gameui/SelectionDisplay.h"
-#include "gameui/SelectionOrders.h"
-#include "gameui/WeaponButtons.h"
+#include "gameui/hud/CargoButtons.h"
+#include "gameui/combat/CombatServices.h"
+#include "gameui/hud/FormationButtons.h"
+#include "gameui/hud/HudParts.h"
+#include "gameui/hud/HudSupport.h"
+#include "gameui/overlays/SelectionDisplay.h"
+#include "gameui/input/SelectionOrders.h"
+#include "gameui/hud/WeaponButtons.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"

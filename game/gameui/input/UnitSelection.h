@@ -1,16 +1,16 @@
 // The battle screen's selection: the selected unit (the possible orders' selected entity), its
-// orders sorted by hex (gameui/HexOrderSorting.h) and offered on the map, its range outlined, the
+// orders sorted by hex (gameui/input/HexOrderSorting.h) and offered on the map, its range outlined, the
 // HUD following it, and the previewed order drawn. Owns the orders on offer
-// (gameui/SelectionOffers.h). It asks the battle, the HUD and the map through `SelectionPorts`
+// (gameui/input/SelectionOffers.h). It asks the battle, the HUD and the map through `SelectionPorts`
 // (the in-game UI's are `BattleSelectionAnswers`), so it is built and tested without them. Lives
 // as long as the in-game UI. Main thread only.
 #pragma once
 
 #include "gameui/BattleScope.h"
 #include "gameui/Forward.h"
-#include "gameui/HexOrderSorting.h"
-#include "gameui/OrderPreview.h"
-#include "gameui/SelectionOffers.h"
+#include "gameui/input/HexOrderSorting.h"
+#include "gameui/combat/OrderPreview.h"
+#include "gameui/input/SelectionOffers.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>
@@ -52,7 +52,7 @@ public:
     virtual bool loadModeArmed() const = 0;
     // The buttons that follow the selected unit (-1: none).
     virtual void refreshUnitButtons(int32_t entity) = 0;
-    // The unit's weapon, chosen from what its attacks are (gameui/SelectionOrders.h).
+    // The unit's weapon, chosen from what its attacks are (gameui/input/SelectionOrders.h).
     virtual void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) = 0;
     // A chosen ranged weapon the orders do not offer gives way to one they do (the Space panels).
     virtual void preferOfferedWeapon(const orders::PossibleOrderList& orders) = 0;

@@ -1,4 +1,4 @@
-#include "gameui/FacingView.h"
+#include "gameui/overlays/FacingView.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -9,9 +9,9 @@
 #include "components/FacingComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
-#include "gameui/HudPorts.h"
-#include "gameui/HudSupport.h"
-#include "gameui/SpriteButton.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/HudSupport.h"
+#include "gameui/hud/SpriteButton.h"
 #include "logic/CombatInfo.h"
 #include "menuui/UILookup.h"
 #include "orders/FaceOrder.h"

@@ -3,7 +3,7 @@
 // with as few tiles as possible: 4 x 4 blocks at row and column multiples of 4, then 2 x 2 blocks,
 // then single tiles. The border ring (rows -1 and R, columns -1 and C, corners listed twice) is
 // drawn whenever something of the map is visible.
-#include "gameui/FogOverlay.h"
+#include "gameui/overlays/FogOverlay.h"
 #include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
@@ -12,7 +12,7 @@
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
 #include "base/Director.h"
-#include "gameui/InputHandler.h"
+#include "gameui/input/InputHandler.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "renderer/backend/Program.h"

@@ -10,7 +10,7 @@
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
-#include "gameui/OverlaySupport.h"
+#include "gameui/overlays/OverlaySupport.h"
 
 #include <cstdint>
 #include <random>

@@ -4,15 +4,15 @@
 // attacks red, attack hexes pale blue, out-of-arc shots orange; loads, joins, rallies and
 // deployments white with the no-shoot frame. The attack sets are drawn last, each in ascending
 // hex order, so that they lie over the moves.
-#include "gameui/HexHighlight.h"
+#include "gameui/overlays/HexHighlight.h"
 #include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
 #include "base/Director.h"
-#include "gameui/InputHandler.h"
-#include "gameui/PulseValue.h"
+#include "gameui/input/InputHandler.h"
+#include "gameui/hud/PulseValue.h"
 #include "orders/OrderType.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"

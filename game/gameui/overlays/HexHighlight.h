@@ -9,7 +9,7 @@
 
 #include "base/Color3B.h"
 #include "base/Vec2.h"
-#include "gameui/OverlaySupport.h"
+#include "gameui/overlays/OverlaySupport.h"
 
 #include <cstdint>
 #include <memory>

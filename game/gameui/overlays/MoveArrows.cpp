@@ -3,14 +3,14 @@
 // 2, each turned for its direction; the first hex piece 3; the last hex one end piece per target
 // (4 straight, 5 or its mirror "5-f" turning, 2 sharp). A side look-up of -1 (hexes that are not
 // neighbours) matches no case and leaves the hex without a piece.
-#include "gameui/MoveArrows.h"
+#include "gameui/overlays/MoveArrows.h"
 #include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
 #include "base/Mat4.h"
-#include "gameui/InputHandler.h"
-#include "gameui/OverlaySupport.h"
+#include "gameui/input/InputHandler.h"
+#include "gameui/overlays/OverlaySupport.h"
 #include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramState.h"
 #include "staticmodel/Hex.h"

@@ -7,7 +7,7 @@
 
 #include "base/RefPtr.h"
 #include "base/Vec3.h"
-#include "gameui/OverlaySupport.h"
+#include "gameui/overlays/OverlaySupport.h"
 
 #include <cstdint>
 #include <map>

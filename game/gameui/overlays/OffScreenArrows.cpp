@@ -2,7 +2,7 @@
 // or a ranged weapon, no parent, not yet fired) on a hex of the map, kept sorted by distance to
 // the view centre, at most 50. One of them on screen hides the arrow. The arrow sits on a blend of
 // a circle and the view's inner box around the centre, in the direction of the target.
-#include "gameui/OffScreenArrows.h"
+#include "gameui/overlays/OffScreenArrows.h"
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
@@ -13,10 +13,10 @@
 #include "components/ParentLinkComponent.h"
 #include "components/PositionComponent.h"
 #include "core/PlayerRoster.h"
-#include "gameui/CameraHandler.h"
-#include "gameui/InputHandler.h"
-#include "gameui/OverlaySupport.h"
-#include "gameui/PulseValue.h"
+#include "gameui/input/CameraHandler.h"
+#include "gameui/input/InputHandler.h"
+#include "gameui/overlays/OverlaySupport.h"
+#include "gameui/hud/PulseValue.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "renderer/backend/Program.h"

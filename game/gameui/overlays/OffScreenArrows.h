@@ -6,7 +6,7 @@
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
-#include "gameui/OverlaySupport.h"
+#include "gameui/overlays/OverlaySupport.h"
 
 #include <cstdint>
 

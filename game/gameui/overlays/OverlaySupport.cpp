@@ -1,4 +1,4 @@
-#include "gameui/OverlaySupport.h"
+#include "gameui/overlays/OverlaySupport.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"

@@ -1,4 +1,4 @@
-#include "gameui/RadarDot.h"
+#include "gameui/overlays/RadarDot.h"
 #include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
@@ -9,8 +9,8 @@
 #include "components/ComponentType.h"
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
-#include "gameui/InputHandler.h"
-#include "gameui/OverlaySupport.h"
+#include "gameui/input/InputHandler.h"
+#include "gameui/overlays/OverlaySupport.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"

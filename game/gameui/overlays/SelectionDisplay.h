@@ -8,7 +8,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/HexOrderSorting.h"
+#include "gameui/input/HexOrderSorting.h"
 
 #include "base/Vec2.h"
 

@@ -1,4 +1,4 @@
-#include "gameui/SelectionRing.h"
+#include "gameui/overlays/SelectionRing.h"
 #include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
@@ -7,9 +7,9 @@
 #include "components/AllegianceComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
-#include "gameui/InputHandler.h"
-#include "gameui/OverlaySupport.h"
-#include "gameui/PulseValue.h"
+#include "gameui/input/InputHandler.h"
+#include "gameui/overlays/OverlaySupport.h"
+#include "gameui/hud/PulseValue.h"
 #include "orders/OffMapEntities.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/Hex.h"

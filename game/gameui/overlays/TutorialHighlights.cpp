@@ -1,4 +1,4 @@
-#include "gameui/TutorialHighlights.h"
+#include "gameui/overlays/TutorialHighlights.h"
 
 #include "menuui/UILookup.h"
 

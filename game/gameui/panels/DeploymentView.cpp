@@ -2,7 +2,7 @@
 // the list opens: the units of the local phasing side that may deploy now (and have no arrival
 // point of their own) are grouped by blueprint name, so the entries come in name order. Entry 0 is
 // the layout's "deploymentLine0"; the others are built like it from its capturedGeometry geometry.
-#include "gameui/DeploymentView.h"
+#include "gameui/panels/DeploymentView.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
@@ -11,8 +11,8 @@
 #include "components/SelectableComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerRoster.h"
-#include "gameui/HudPorts.h"
-#include "gameui/PanelPorts.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/panels/PanelPorts.h"
 #include "orders/OrderType.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"

@@ -4,7 +4,7 @@
 // columns at the first effective range, about every third of the armoured table and its end) and
 // the close-combat row, pair two short rows of one column count onto one line, stack the rows from
 // the top, and hand the list to the compact panel. Rows and columns only ever grow.
-#include "gameui/FullWeaponsView.h"
+#include "gameui/panels/FullWeaponsView.h"
 
 #include "components/CloseWeaponComponent.h"
 #include "components/RangedWeaponComponent.h"

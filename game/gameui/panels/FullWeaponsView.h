@@ -9,7 +9,7 @@
 
 #include "base/Vec2.h"
 #include "gameui/Forward.h"
-#include "gameui/MiniWeaponsView.h"
+#include "gameui/panels/MiniWeaponsView.h"
 
 #include "base/Vec2.h"
 

@@ -1,4 +1,4 @@
-#include "gameui/HelpUnitImages.h"
+#include "gameui/panels/HelpUnitImages.h"
 
 #include "2d/SpriteFrameCache.h"
 #include "components/Blueprint.h"

@@ -1,4 +1,4 @@
-#include "gameui/MiniWeaponsView.h"
+#include "gameui/panels/MiniWeaponsView.h"
 
 #include "2d/SpriteFrameCache.h"
 #include "gamerules/LimitedInformation.h"

@@ -1,4 +1,4 @@
-#include "gameui/ModernUnitPanel.h"
+#include "gameui/panels/ModernUnitPanel.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
@@ -7,7 +7,7 @@
 #include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
-#include "gameui/HelpUnitImages.h"
+#include "gameui/panels/HelpUnitImages.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
 #include "state/EntityManager.h"

@@ -1,4 +1,4 @@
-#include "gameui/PanelStrings.h"
+#include "gameui/panels/PanelStrings.h"
 
 #include "utils/MessageCatalogue.h"
 

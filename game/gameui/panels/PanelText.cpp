@@ -1,4 +1,4 @@
-#include "gameui/PanelText.h"
+#include "gameui/panels/PanelText.h"
 
 #include <cmath>
 #include <cstdarg>

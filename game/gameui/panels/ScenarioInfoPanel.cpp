@@ -1,4 +1,4 @@
-#include "gameui/ScenarioInfoPanel.h"
+#include "gameui/panels/ScenarioInfoPanel.h"
 
 #include "2d/SpriteFrameCache.h"
 #include "components/AllegianceComponent.h"

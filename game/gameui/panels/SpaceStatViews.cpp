@@ -4,7 +4,7 @@
 // panel), the close weapon when the unit can charge, the select buttons on a new unit, the picture
 // and the panel backgrounds. Tab choices run with `m_busy` set, so the HUD's own refresh in answer
 // to the new weapon leaves the panels alone.
-#include "gameui/SpaceStatViews.h"
+#include "gameui/panels/SpaceStatViews.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -20,10 +20,10 @@
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "gameui/HelpUnitImages.h"
-#include "gameui/PanelStrings.h"
-#include "gameui/PanelPorts.h"
-#include "gameui/SpaceWeaponStatViewGroup.h"
+#include "gameui/panels/HelpUnitImages.h"
+#include "gameui/panels/PanelStrings.h"
+#include "gameui/panels/PanelPorts.h"
+#include "gameui/panels/SpaceWeaponStatViewGroup.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "menuui/UILookup.h"

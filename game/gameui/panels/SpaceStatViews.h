@@ -8,9 +8,9 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/SpaceWeaponStatView.h"
-#include "gameui/SpaceWeaponStatViewGroup.h"
-#include "gameui/StatView.h"
+#include "gameui/panels/SpaceWeaponStatView.h"
+#include "gameui/panels/SpaceWeaponStatViewGroup.h"
+#include "gameui/panels/StatView.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "gameui/SpaceWeaponStatView.h"
+#include "gameui/panels/SpaceWeaponStatView.h"
 
-#include "gameui/PanelStrings.h"
+#include "gameui/panels/PanelStrings.h"
 
 #include "components/RangedWeaponComponent.h"
 #include "logic/CombatInfo.h"

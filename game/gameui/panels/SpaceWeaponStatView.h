@@ -7,7 +7,7 @@
 
 #include "base/Vec2.h"
 #include "gameui/Forward.h"
-#include "gameui/StatView.h"
+#include "gameui/panels/StatView.h"
 
 #include "base/Vec2.h"
 

@@ -1,10 +1,10 @@
-#include "gameui/SpaceWeaponStatViewGroup.h"
+#include "gameui/panels/SpaceWeaponStatViewGroup.h"
 
 #include "base/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
-#include "gameui/PanelPorts.h"
+#include "gameui/panels/PanelPorts.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
 #include "ui/Button.h"

@@ -4,12 +4,12 @@
 // weapon. Choosing a tab makes that weapon the HUD's chosen weapon. With the mod's
 // "showAllWeaponsInGroup" the block has this one group, which fills up to three panels ("weapon"
 // + 0, 1, 2) at once and has no touch area. Owned by the Space statistics block
-// (gameui/SpaceStatViews.h), which its tabs answer to.
+// (gameui/panels/SpaceStatViews.h), which its tabs answer to.
 #pragma once
 
 #include "base/Vec2.h"
 #include "gameui/Forward.h"
-#include "gameui/SpaceWeaponStatView.h"
+#include "gameui/panels/SpaceWeaponStatView.h"
 #include "logic/CombatInfo.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "gameui/StatView.h"
+#include "gameui/panels/StatView.h"
 
-#include "gameui/PanelStrings.h"
+#include "gameui/panels/PanelStrings.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"

@@ -3,10 +3,10 @@
 // replaced by a hex-terrain side type (a stream, a ditch) on an open hex, then by the help name
 // and values of a non-selectable object on the hex (latest id wins). The side section shows the
 // first other hex-side terrain on any side, with its edge tiles placed where the map draws them.
-#include "gameui/TerrainView.h"
+#include "gameui/panels/TerrainView.h"
 
-#include "gameui/HudSupport.h"
-#include "gameui/PanelStrings.h"
+#include "gameui/hud/HudSupport.h"
+#include "gameui/panels/PanelStrings.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"

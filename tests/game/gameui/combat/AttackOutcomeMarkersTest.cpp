@@ -2,11 +2,11 @@
 // gets, the loss bars' fill and place, the percentage labels, and the pools that are reused.
 #include "2d/FontAtlasCache.h"
 #include "2d/Label.h"
-#include "PanelFixture.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "components/ObstructionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "game/combat/CombatFixture.h"
-#include "gameui/AttackOutcomeMarkers.h"
+#include "gameui/combat/AttackOutcomeMarkers.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/RangedAttackOrder.h"

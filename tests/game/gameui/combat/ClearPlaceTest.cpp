@@ -1,5 +1,5 @@
 // The nearest place where a box stands clear of others and on the screen.
-#include "gameui/ClearPlace.h"
+#include "gameui/combat/ClearPlace.h"
 
 #include "base/Node.h"
 #include "ui/Text.h"

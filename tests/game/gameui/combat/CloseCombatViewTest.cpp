@@ -1,10 +1,10 @@
 // The close-combat odds view and its modifier column over panels built in code: the rows the
 // column lists and where it lays them, the tally marks, the chance bar and the summary.
 #include "2d/DrawNode.h"
-#include "CombatFakes.h"
-#include "PanelFixture.h"
+#include "game/gameui/combat/CombatFakes.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "gameui/CloseCombatModifierView.h"
+#include "gameui/combat/CloseCombatModifierView.h"
 #include "orders/MeleeOrder.h"
 #include "support/LogCapture.h"
 #include "utils/MessageCatalogue.h"

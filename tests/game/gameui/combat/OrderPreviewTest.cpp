@@ -1,6 +1,6 @@
 // The order shown before it is issued: which record the map shows for it and what the map draws of
 // each kind, through fake ports that record their calls.
-#include "gameui/OrderPreview.h"
+#include "gameui/combat/OrderPreview.h"
 
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"

@@ -1,14 +1,14 @@
 // The shooting odds views and their modifier columns, over panels built in code and combats of the
 // Napoleonic test mod (and tank evaluations written by hand): the shooter's rows, the target's
 // "None", the tank column's percentages and penalties, and the summaries of both families.
-#include "PanelFixture.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "combat/EraFactory.h"
 #include "combat/NapoleonicCombat.h"
 #include "combat/TankCombat.h"
 #include "components/MobilityComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "game/combat/CombatFixture.h"
-#include "gameui/ShootingModifierViews.h"
+#include "gameui/combat/ShootingModifierViews.h"
 #include "orders/RangedAttackOrder.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModifierEntry.h"

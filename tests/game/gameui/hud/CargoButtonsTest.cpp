@@ -1,9 +1,9 @@
 // The cargo buttons over a transport and its passengers (the selected one marked, an empty place
 // kept, more passengers than buttons, an index past them), load and unload with the selection
 // that follows, and the load-into-transport mode kept or dropped.
-#include "gameui/CargoButtons.h"
+#include "gameui/hud/CargoButtons.h"
 
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "orders/LoadOrder.h"

@@ -1,9 +1,9 @@
 // The end-turn and objectives buttons: confirmation on and off, highlighted or not; the last of
 // two EndTurn entries; two aircraft flying their end-of-turn rings before the turn ends; the
 // saved X after hiding twice; the pulse on the highlights and the deployment start.
-#include "gameui/EndTurnButton.h"
+#include "gameui/hud/EndTurnButton.h"
 
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "orders/SideOrders.h"
 
 #include <gtest/gtest.h>

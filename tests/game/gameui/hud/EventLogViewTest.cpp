@@ -2,7 +2,7 @@
 // for the controls, the growth of the scroll view past 260 points, the turn, action-point and
 // fatigue lines, the mouse wheel, and the probable outcome of a Space attack order.
 #include "2d/FontAtlasCache.h"
-#include "PanelFixture.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "combat/EventReport.h"
 #include "components/ChildLinksComponent.h"
 #include "components/SelectableComponent.h"
@@ -11,9 +11,9 @@
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "game/combat/CombatFixture.h"
-#include "gameui/CombatOutcomeTexts.h"
-#include "gameui/CombatServices.h"
-#include "gameui/EventLogView.h"
+#include "gameui/combat/CombatOutcomeTexts.h"
+#include "gameui/combat/CombatServices.h"
+#include "gameui/hud/EventLogView.h"
 #include "orders/RangedAttackOrder.h"
 #include "platform/FileUtils.h"
 #include "scripting/EventManager.h"

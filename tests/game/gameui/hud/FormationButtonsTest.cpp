@@ -1,9 +1,9 @@
 // The formation button's picture after the unit's formation layout or interpenetration type and
 // its Morph order; the leader buttons' merge and select pictures, the merge mode and the choice of
 // the next unit in the hex.
-#include "gameui/FormationButtons.h"
+#include "gameui/hud/FormationButtons.h"
 
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "components/ChildLinksComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/ObstructionComponent.h"

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "2d/Sprite.h"
-#include "OverlayFixture.h"
+#include "game/gameui/overlays/OverlayFixture.h"
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
 #include "game/orders/OrdersFixture.h"
-#include "gameui/HudPorts.h"
+#include "gameui/hud/HudPorts.h"
 #include "menuui/TooltipCollection.h"
 #include "orders/Order.h"
 #include "scripting/CommandManager.h"

@@ -1,14 +1,14 @@
 // The HUD's name line, phasing flag, side point bars and action-point pips over a small battle:
 // the label's texts in their order of precedence, capitals, a missing flag frame kept, points
 // capped, a side with no panel skipped, and pips with silver ones and missing places.
-#include "gameui/ActionPointsView.h"
-#include "gameui/EndTurnButton.h"
-#include "gameui/ObserverLabel.h"
-#include "gameui/OffMapButtons.h"
-#include "gameui/SideFlags.h"
-#include "gameui/SidePointPanels.h"
+#include "gameui/hud/ActionPointsView.h"
+#include "gameui/hud/EndTurnButton.h"
+#include "gameui/hud/ObserverLabel.h"
+#include "gameui/hud/OffMapButtons.h"
+#include "gameui/hud/SideFlags.h"
+#include "gameui/hud/SidePointPanels.h"
 
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "components/SelectableComponent.h"
 #include "staticmodel/SideSpec.h"
 #include "support/LogCapture.h"

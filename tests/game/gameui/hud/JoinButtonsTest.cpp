@@ -1,9 +1,9 @@
 // The join buttons (a lone leader, a leader beside artillery, a unit beside a leader attached
 // elsewhere or without a troop type, unjoining), the join highlight's pool, the rally button and
 // the force-march button for unmoved infantry of the phasing side.
-#include "gameui/JoinButtons.h"
+#include "gameui/hud/JoinButtons.h"
 
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "components/ActionPointsComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"

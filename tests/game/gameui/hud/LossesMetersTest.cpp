@@ -1,13 +1,13 @@
 // The losses meters: the lost share of each side, the break-point marker, which side each meter
 // shows (the player's first, then every other side once), the straight meters' layout direction,
 // and the curved meters' fans.
-#include "HudFixture.h"
-#include "PanelFixture.h"
+#include "game/gameui/hud/HudFixture.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "components/BlueprintManager.h"
 #include "components/EntityFactory.h"
 #include "components/SideComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "gameui/LossesMeters.h"
+#include "gameui/hud/LossesMeters.h"
 #include "logic/PositionInfo.h"
 #include "logic/QueryServices.h"
 #include "platform/FileUtils.h"

@@ -1,7 +1,7 @@
 // The notification view: how long messages stay, duplicates, the wrap at five points a character
 // (and a word too wide for the control), waiting while unbound and the "clearLog" and "." commands.
-#include "InputFakes.h"
-#include "gameui/NotificationView.h"
+#include "game/gameui/input/InputFakes.h"
+#include "gameui/hud/NotificationView.h"
 #include "ui/Text.h"
 
 #include <gtest/gtest.h>

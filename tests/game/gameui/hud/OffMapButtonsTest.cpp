@@ -1,9 +1,9 @@
 // The off-map support button and the attack-hex button: ready support units in the store's order,
 // the picture after the first one, hidden after firing, on another side's turn and shown after a
 // spawn; the attack-hex title and the armed mode kept or dropped.
-#include "gameui/OffMapButtons.h"
+#include "gameui/hud/OffMapButtons.h"
 
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/DeploymentComponent.h"
 #include "components/MobilityComponent.h"

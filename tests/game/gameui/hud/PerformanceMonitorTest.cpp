@@ -1,6 +1,6 @@
 // The performance monitor on a clock of the test's own: a line of means every 240 frames, the AI
 // mean over the frames that thought only, and nothing recorded while "show-fps" is off.
-#include "gameui/PerformanceMonitor.h"
+#include "gameui/hud/PerformanceMonitor.h"
 
 #include "core/Config.h"
 #include "support/LogCapture.h"

@@ -1,5 +1,5 @@
 // The shared pulse: its wrap, its range and its reset decide every pulsing highlight's opacity.
-#include "gameui/PulseValue.h"
+#include "gameui/hud/PulseValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Sprite buttons on a map layer: the hit box with its edges, the command a tap runs, the pressed
 // frame swapped once per crossing, and a button whose sprite could not be made.
-#include "gameui/SpriteButton.h"
+#include "gameui/hud/SpriteButton.h"
 
 #include "2d/Sprite.h"
-#include "OverlayFixture.h"
+#include "game/gameui/overlays/OverlayFixture.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"

@@ -1,10 +1,10 @@
 // The selected unit's order buttons and weapon label, moved as one block beside the unit: never
 // over the unit, the hexes it acts on or the HUD, over the player's other units only when nothing
 // else is left, and in the layout's arrangement.
-#include "gameui/UnitButtonGroup.h"
+#include "gameui/hud/UnitButtonGroup.h"
 
-#include "PanelFixture.h"
-#include "gameui/ClearPlace.h"
+#include "game/gameui/panels/PanelFixture.h"
+#include "gameui/combat/ClearPlace.h"
 #include "ui/Button.h"
 #include "ui/Layout.h"
 

@@ -1,9 +1,9 @@
 // The weapon buttons: the order of the list (a carried unit's weapon, the unit's own slots, the
 // close weapon), weapons that cannot hit or have no profile for the formation left out, the close
 // weapon after a move, the choice clamped and stepped, and the info label for a single weapon.
-#include "gameui/WeaponButtons.h"
+#include "gameui/hud/WeaponButtons.h"
 
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/MobilityComponent.h"

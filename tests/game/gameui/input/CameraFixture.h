@@ -3,15 +3,15 @@
 // sample mod's spacing).
 #pragma once
 
-#include "InputFakes.h"
+#include "game/gameui/input/InputFakes.h"
 #include "components/CameraComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
 #include "game/logic/BattleFixture.h"
-#include "gameui/CameraHandler.h"
-#include "gameui/InputHandler.h"
-#include "gameui/PerformanceMonitor.h"
+#include "gameui/input/CameraHandler.h"
+#include "gameui/input/InputHandler.h"
+#include "gameui/hud/PerformanceMonitor.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"

@@ -2,9 +2,9 @@
 // view (zoom 1, the sample mod's spacing): clamping on a map narrower than the view, the viewing
 // side's fallback, the eased 40-frame scroll and its jump when the viewer changes, the keyboard
 // pan's cap, and the zoom commands' refusal of bad values.
-#include "gameui/CameraHandler.h"
+#include "gameui/input/CameraHandler.h"
 
-#include "CameraFixture.h"
+#include "game/gameui/input/CameraFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

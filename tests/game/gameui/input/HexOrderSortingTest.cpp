@@ -1,6 +1,6 @@
 // The sorting of a unit's possible orders by hex: which orders each hex offers under each merge
 // mode, weapon choice and attack-hex button state, and which attacks count as negligible.
-#include "gameui/HexOrderSorting.h"
+#include "gameui/input/HexOrderSorting.h"
 
 #include "components/MovementAbility.h"
 #include "orders/AttackHexOrder.h"

@@ -1,6 +1,6 @@
 // The default in-game key bindings: the era decides which rows exist, and the settings screen
 // finds rows by their exact label.
-#include "gameui/InGameKeyBindings.h"
+#include "gameui/input/InGameKeyBindings.h"
 
 #include "game/components/ComponentCases.h"
 #include "game/staticmodel/StaticModelFixtures.h"

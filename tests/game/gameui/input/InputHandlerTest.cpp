@@ -2,14 +2,14 @@
 // pixels wide: zoom steps of 1/24): zoom levels, long presses, the moved flag, drags a window
 // takes, zoom snapping and limits, the wheel with and without Shift, the right mouse button as a
 // tap, and what a load in progress switches off. The interface clock is the test's own.
-#include "gameui/InputHandler.h"
+#include "gameui/input/InputHandler.h"
 
-#include "InputFakes.h"
+#include "game/gameui/input/InputFakes.h"
 #include "base/EventMouse.h"
 #include "base/Touch.h"
 #include "core/Config.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "gameui/PerformanceMonitor.h"
+#include "gameui/hud/PerformanceMonitor.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

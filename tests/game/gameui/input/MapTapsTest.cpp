@@ -1,11 +1,11 @@
 // The map's taps through fake ports: which taps are taken, and what a tap on a hex or off the
 // hexes issues, selects, offers and shows, told by the calls the taps make on the battle, the
 // views, the HUD, the display and the selection, in order, and by the offers they leave.
-#include "gameui/MapTaps.h"
+#include "gameui/input/MapTaps.h"
 
-#include "gameui/SelectionOffers.h"
-#include "gameui/TapResolution.h"
-#include "SelectionFakes.h"
+#include "gameui/input/SelectionOffers.h"
+#include "gameui/input/TapResolution.h"
+#include "game/gameui/input/SelectionFakes.h"
 
 #include <gtest/gtest.h>
 

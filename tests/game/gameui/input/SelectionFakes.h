@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gameui/BattleScope.h"
-#include "gameui/OrderPreview.h"
+#include "gameui/combat/OrderPreview.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"

@@ -1,7 +1,7 @@
 // The orders on offer: what each way of dropping them takes and what it leaves. A selection made
 // while a tap offers charges must leave the charges for the next tap; a finished tap drops them with
 // the unit's orders.
-#include "gameui/SelectionOffers.h"
+#include "gameui/input/SelectionOffers.h"
 
 #include "orders/MoveOrder.h"
 #include "orders/PossibleOrder.h"

@@ -1,6 +1,6 @@
 // What a newly selected unit starts with: the weapon chosen for it and the band its ranged weapons
 // reach, outlined on the map.
-#include "gameui/SelectionOrders.h"
+#include "gameui/input/SelectionOrders.h"
 
 #include "game/logic/BattleFixture.h"
 #include "staticmodel/Hex.h"

@@ -1,6 +1,6 @@
 // The stack manager: which unit of a shared hex is on top as the player cycles, after units
 // leave, and that inner units never take part.
-#include "gameui/StackManager.h"
+#include "gameui/input/StackManager.h"
 
 #include "components/ParentLinkComponent.h"
 #include "components/SelectableComponent.h"

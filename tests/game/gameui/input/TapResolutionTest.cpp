@@ -1,6 +1,6 @@
 // What a tap on a hex resolves to: the order issued or previewed, the charges offered, the unit
 // selected or turned, or nothing, from the in-game UI's order maps and the answers of the map.
-#include "gameui/TapResolution.h"
+#include "gameui/input/TapResolution.h"
 
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"

@@ -1,9 +1,9 @@
 // The selection through fake ports over a small store: what selecting a unit, an enemy, a unit with a plan or nothing
 // asks of the battle, the HUD and the map's display, in order, and the orders it leaves on offer.
-#include "gameui/UnitSelection.h"
+#include "gameui/input/UnitSelection.h"
 
-#include "QueriesFixture.h"
-#include "SelectionFakes.h"
+#include "game/gameui/QueriesFixture.h"
+#include "game/gameui/input/SelectionFakes.h"
 #include "components/RangedWeaponComponent.h"
 #include "staticmodel/WeaponSpec.h"
 

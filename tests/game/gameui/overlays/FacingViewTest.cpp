@@ -1,14 +1,14 @@
 // The facing view: "faceSnapping" snapped to multiples of the step and refused for 0 or a value
 // that is not finite; the drag arrow, a tap on the unit keeping the drag, another side's unit
 // getting no order; the turn buttons from the layout or as sprite buttons with their offsets.
-#include "gameui/FacingView.h"
+#include "gameui/overlays/FacingView.h"
 
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BehaviourTreeIdentity.h"
 #include "components/FacingComponent.h"
 #include "components/ObstructionComponent.h"
-#include "gameui/SpriteButton.h"
+#include "gameui/hud/SpriteButton.h"
 #include "orders/FaceOrder.h"
 #include "staticmodel/Hex.h"
 #include "support/LogCapture.h"

@@ -1,10 +1,10 @@
 // The fog over the sample art: blocks on a flat map, edge tiles shaped by the hidden neighbours,
 // the map edge counting as seen, single tiles only where hills make the fog stand at heights.
-#include "gameui/FogOverlay.h"
+#include "gameui/overlays/FogOverlay.h"
 #include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
-#include "OverlayFixture.h"
+#include "game/gameui/overlays/OverlayFixture.h"
 #include "art/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "game/components/ComponentCases.h"

@@ -1,12 +1,12 @@
 // The hex highlight over the sample art: height sprites on hexes with a lower neighbour with the
 // mask of their level sides, flat ones elsewhere, the first order of a hex deciding its look, and
 // the pulse reaching every program state.
-#include "gameui/HexHighlight.h"
+#include "gameui/overlays/HexHighlight.h"
 #include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
-#include "OverlayFixture.h"
+#include "game/gameui/overlays/OverlayFixture.h"
 #include "game/components/ComponentCases.h"
 #include "orders/ChargeOrder.h"
 #include "orders/LoadOrder.h"

@@ -1,10 +1,10 @@
 // Move-path arrows: which piece each hex of a path gets, at one common height, and what a path
 // without a target or with a gap gets.
-#include "gameui/MoveArrows.h"
+#include "gameui/overlays/MoveArrows.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
-#include "OverlayFixture.h"
+#include "game/gameui/overlays/OverlayFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "staticmodel/Hex.h"

@@ -1,10 +1,10 @@
 // The off-screen arrow: hidden during another side's turn and while one own unit is on screen,
 // and pointing at the first of equally distant units.
-#include "gameui/OffScreenArrows.h"
+#include "gameui/overlays/OffScreenArrows.h"
 
 #include "2d/Sprite.h"
-#include "CameraFixture.h"
-#include "OverlayFixture.h"
+#include "game/gameui/input/CameraFixture.h"
+#include "game/gameui/overlays/OverlayFixture.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/ParentLinkComponent.h"

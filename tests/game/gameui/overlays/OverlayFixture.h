@@ -4,10 +4,10 @@
 #pragma once
 
 #include "2d/SpriteFrameCache.h"
-#include "InputFakes.h"
+#include "game/gameui/input/InputFakes.h"
 #include "art/Frames.h"
 #include "game/logic/BattleFixture.h"
-#include "gameui/PulseValue.h"
+#include "gameui/hud/PulseValue.h"
 #include "platform/FileUtils.h"
 #include "renderer/backend/DriverBase.h"
 #include "renderer/backend/ProgramState.h"

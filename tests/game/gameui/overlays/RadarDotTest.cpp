@@ -1,8 +1,8 @@
 // Radar dots over unseen enemy units on worlds whose base terrain animates the fog.
-#include "gameui/RadarDot.h"
+#include "gameui/overlays/RadarDot.h"
 
 #include "2d/Sprite.h"
-#include "OverlayFixture.h"
+#include "game/gameui/overlays/OverlayFixture.h"
 #include "art/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "components/MobilityComponent.h"

@@ -1,11 +1,11 @@
 // Selection rings: following a unit onto the off-map layer, the side colours, the large ring only
 // where the mod has one, and a hidden ring left alone.
-#include "gameui/SelectionRing.h"
+#include "gameui/overlays/SelectionRing.h"
 #include "art/MapLayout.h"
 
 #include "2d/Sprite.h"
-#include "OverlayFixture.h"
-#include "gameui/OverlaySupport.h"
+#include "game/gameui/overlays/OverlayFixture.h"
+#include "gameui/overlays/OverlaySupport.h"
 #include "components/ObstructionComponent.h"
 #include "orders/OffMapEntities.h"
 

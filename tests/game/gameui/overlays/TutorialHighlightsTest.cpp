@@ -1,6 +1,6 @@
 // The tutorial highlight names: the fixed set and the sprites an overlay holds of them.
-#include "PanelFixture.h"
-#include "gameui/TutorialHighlights.h"
+#include "game/gameui/panels/PanelFixture.h"
+#include "gameui/overlays/TutorialHighlights.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

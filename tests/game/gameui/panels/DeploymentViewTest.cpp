@@ -1,13 +1,13 @@
 // The deployment list over a small battle: entries in blueprint-name order with their counts,
 // costs and names, who is listed before and during the battle, the end of deployment (a unit that
 // must deploy blocks it; EndPhase before EndTurn), the reinforcement button and entry touches.
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "menuui/UILookup.h"
 #include "components/Blueprint.h"
 #include "components/DeploymentComponent.h"
 #include "components/SelectableComponent.h"
-#include "gameui/DeploymentView.h"
-#include "gameui/PanelPorts.h"
+#include "gameui/panels/DeploymentView.h"
+#include "gameui/panels/PanelPorts.h"
 #include "orders/SideOrders.h"
 #include "scripting/EventData.h"
 #include "support/LogCapture.h"

@@ -2,10 +2,10 @@
 // chain, and each sheet loaded once per battle. The sheets are written into a private folder on
 // the search path, drawing on a small test texture.
 #include "2d/SpriteFrameCache.h"
-#include "InputFakes.h"
-#include "PanelFixture.h"
+#include "game/gameui/input/InputFakes.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "components/Blueprint.h"
-#include "gameui/HelpUnitImages.h"
+#include "gameui/panels/HelpUnitImages.h"
 #include "platform/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

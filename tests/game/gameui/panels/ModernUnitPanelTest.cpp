@@ -1,14 +1,14 @@
 // The modern unit panel: armour figures, the movement line, the side flag and its fallback, the
 // terrain picture, fitting to the name label, and an incomplete layout that never changes.
-#include "InputFakes.h"
-#include "PanelFixture.h"
+#include "game/gameui/input/InputFakes.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "components/AllegianceComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "gameui/HelpUnitImages.h"
-#include "gameui/ModernUnitPanel.h"
+#include "gameui/panels/HelpUnitImages.h"
+#include "gameui/panels/ModernUnitPanel.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
 #include "state/EntityManager.h"

@@ -6,7 +6,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
-#include "InputFakes.h"
+#include "game/gameui/input/InputFakes.h"
 #include "art/Frames.h"
 #include "renderer/Texture2D.h"
 #include "ui/Layout.h"

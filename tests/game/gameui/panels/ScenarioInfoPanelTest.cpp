@@ -1,8 +1,8 @@
 // The scenario information panel: its side controls, the objective rows as objectives come and
 // go (and during computer turns), the flags' fallback code, the victory-point totals with their
 // truncation, the title and the general panel during deployment.
-#include "InputFakes.h"
-#include "PanelFixture.h"
+#include "game/gameui/input/InputFakes.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "components/AllegianceComponent.h"
 #include "components/ControlPointComponent.h"
 #include "components/ObjectiveComponent.h"
@@ -11,7 +11,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "core/PlayerRoster.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "gameui/ScenarioInfoPanel.h"
+#include "gameui/panels/ScenarioInfoPanel.h"
 #include "state/EntityManager.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

@@ -1,13 +1,13 @@
 // The selected-unit panel's tab choice over the stack of the selected unit's hex (leader, line
 // unit, artillery) and the information button's visibility rule with its command.
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "menuui/UILookup.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/QualityComponent.h"
-#include "gameui/PanelPorts.h"
-#include "gameui/SelectedUnitInfo.h"
-#include "gameui/SelectedUnitPanel.h"
+#include "gameui/panels/PanelPorts.h"
+#include "gameui/hud/SelectedUnitInfo.h"
+#include "gameui/panels/SelectedUnitPanel.h"
 
 #include <gtest/gtest.h>
 

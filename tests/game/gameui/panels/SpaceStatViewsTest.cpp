@@ -2,8 +2,8 @@
 // added: bars and their fall-backs, the unit rows (armour, transport, victory points, quality,
 // type), the weapon panels (ammunition, tabs, the preferred weapon), the close weapon, the
 // commands "weaponTab" and "weaponGroup", and the missing-component warnings.
-#include "InputFakes.h"
-#include "PanelFixture.h"
+#include "game/gameui/input/InputFakes.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
@@ -17,10 +17,10 @@
 #include "components/VictoryPointsComponent.h"
 #include "game/orders/OrdersFixture.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "gameui/HelpUnitImages.h"
-#include "gameui/PanelPorts.h"
-#include "gameui/SpaceStatViews.h"
-#include "gameui/SpaceWeaponStatViewGroup.h"
+#include "gameui/panels/HelpUnitImages.h"
+#include "gameui/panels/PanelPorts.h"
+#include "gameui/panels/SpaceStatViews.h"
+#include "gameui/panels/SpaceWeaponStatViewGroup.h"
 #include "logic/QueryServices.h"
 #include "menuui/TooltipCollection.h"
 #include "menuui/UILookup.h"

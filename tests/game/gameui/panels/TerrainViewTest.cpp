@@ -1,7 +1,7 @@
 // The terrain panel's facts over hexes of a small map of the sample mod (ground, secondary
 // terrain, hex-side terrains), the neutral values, capitals, the side section and the setting that
 // swaps the two panel states.
-#include "HudFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "menuui/UILookup.h"
 #include "components/BridgeComponent.h"
 #include "components/Blueprint.h"
@@ -9,7 +9,7 @@
 #include "components/ObstructionComponent.h"
 #include "components/StaticDrawComponent.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "gameui/TerrainView.h"
+#include "gameui/panels/TerrainView.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Hex.h"

@@ -1,13 +1,13 @@
 // The weapons panels over units with weapons made in code: range columns, the primary weapon,
 // indirect twins, the close-combat row, short rows sharing a line, ammunition icons (never for an
 // enemy under limited information) and the compact panel listing the same weapons.
-#include "HudFixture.h"
-#include "PanelFixture.h"
+#include "game/gameui/hud/HudFixture.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "gamerules/LimitedInformation.h"
-#include "gameui/FullWeaponsView.h"
-#include "gameui/MiniWeaponsView.h"
+#include "gameui/panels/FullWeaponsView.h"
+#include "gameui/panels/MiniWeaponsView.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/WeaponSpec.h"
 #include "platform/FileUtils.h"
