@@ -6,8 +6,8 @@
 // windows; the session reaches the in-game UI through the window shell.
 #pragma once
 
-#include "gameui/BattleInputPorts.h"
-#include "gameui/CombatServices.h"
+#include "gameui/input/BattleInputPorts.h"
+#include "gameui/combat/CombatServices.h"
 #include "gameui/Forward.h"
 
 #include <memory>

@@ -195,8 +195,9 @@ function(_vandrel_test_pch)
     <functional> <map> <memory> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
 endfunction()
 
-# vandrel_test(<name> [PER_CASE] [SHARDS n] [COST seconds] [FILES files...] DEPENDS libs...)
-# One GoogleTest program from the .cpp files of the calling test folder, registered as one CTest
+# vandrel_test(<name> [PER_CASE] [RECURSE] [SHARDS n] [COST seconds] [FILES files...] DEPENDS libs...)
+# One GoogleTest program from the .cpp files of the calling test folder (and its subfolders with
+# RECURSE, for a library whose folder has subfolders of its own), registered as one CTest
 # test (or `n` tests that each run a GoogleTest shard of it). A folder whose cases are too many for
 # one program splits them by what they check: a program with FILES takes those files, and the
 # folder's program without FILES, named last, takes every file the others did not (so a new test
@@ -207,7 +208,7 @@ endfunction()
 # state behind. PER_CASE keeps one process per case for a program whose cases still depend on
 # running alone.
 function(vandrel_test name)
-  cmake_parse_arguments(ARG "PER_CASE" "SHARDS;COST" "DEPENDS;FILES" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE;RECURSE" "SHARDS;COST" "DEPENDS;FILES" ${ARGN})
   get_directory_property(claimed VANDREL_TEST_CLAIMED)
   if(ARG_FILES)
     set(sources "")
@@ -220,7 +221,11 @@ function(vandrel_test name)
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY VANDREL_TEST_CLAIMED ${sources})
   else()
-    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    if(ARG_RECURSE)
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    else()
+      file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    endif()
     if(claimed)
       list(REMOVE_ITEM sources ${claimed})
     endif()

@@ -9,7 +9,7 @@
 
 #include "gameui/BattleScope.h"
 #include "gameui/Forward.h"
-#include "gameui/HexOrderSorting.h"
+#include "gameui/input/HexOrderSorting.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,7 @@ namespace gameui {
 // What the commands ask of the selection, the battle, the HUD and the session.
 class CommandPorts {
 public:
-    // ---- The selection (gameui/UnitSelection.h) ----
+    // ---- The selection (gameui/input/UnitSelection.h) ----
     // -1: none.
     virtual int32_t selectedEntity() const = 0;
     virtual void selectEntity(int32_t entity, SelectMode mode) = 0;

@@ -1,9 +1,9 @@
 // The battle screen's coordinator. One instance lives as long as the battle screen: it joins the
 // parts that show and change the battle: what one scenario lends the screen (gameui/BattleScope.h),
-// the selection (gameui/UnitSelection.h), the turns (gameui/TurnFlow.h), the taps on the map
-// (gameui/MapTaps.h), the preview of an order (gameui/OrderPreview.h), the HUD over the map
-// (gameui/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
-// map's display of the selection (gameui/SelectionDisplay.h) and the battle screen's script
+// the selection (gameui/input/UnitSelection.h), the turns (gameui/TurnFlow.h), the taps on the map
+// (gameui/input/MapTaps.h), the preview of an order (gameui/combat/OrderPreview.h), the HUD over the map
+// (gameui/hud/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
+// map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
 // commands (gameui/BattleCommands.h). It changes the battle only through the local player's
 // possible orders (`orders::PossibleOrders::issueOrder`).
 //
@@ -11,22 +11,22 @@
 // Main thread only.
 #pragma once
 
-#include "gameui/BattleInputPorts.h"
+#include "gameui/input/BattleInputPorts.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
-#include "gameui/CombatServices.h"
+#include "gameui/combat/CombatServices.h"
 #include "gameui/Forward.h"
-#include "gameui/HexOrderSorting.h"
-#include "gameui/OrderPreview.h"
-#include "gameui/HudParts.h"
-#include "gameui/SideColumn.h"
-#include "gameui/HudPorts.h"
+#include "gameui/input/HexOrderSorting.h"
+#include "gameui/combat/OrderPreview.h"
+#include "gameui/hud/HudParts.h"
+#include "gameui/panels/SideColumn.h"
+#include "gameui/hud/HudPorts.h"
 #include "gameui/InGameUIServices.h"
-#include "gameui/NotificationView.h"
-#include "gameui/PanelPorts.h"
-#include "gameui/PulseValue.h"
-#include "gameui/SelectionDisplay.h"
-#include "gameui/UnitSelection.h"
+#include "gameui/hud/NotificationView.h"
+#include "gameui/panels/PanelPorts.h"
+#include "gameui/hud/PulseValue.h"
+#include "gameui/overlays/SelectionDisplay.h"
+#include "gameui/input/UnitSelection.h"
 #include "systems/ReplayServices.h"
 #include "utils/ScopedLink.h"
 #include "wincontrollers/MapOverlayController.h"
@@ -118,7 +118,7 @@ public:
     void refreshStatus() override { refreshObserverLabel(); }
     void showMessageThenRun(const std::string& text, const std::string& command) override;
 
-    // ---- SelectionControl (the selection's, gameui/UnitSelection.h) ----
+    // ---- SelectionControl (the selection's, gameui/input/UnitSelection.h) ----
     // Selects the unit and shows its orders.
     void selectEntity(int32_t entity, SelectMode mode) override;
     void clearPreviews() override { m_preview->clear(); }

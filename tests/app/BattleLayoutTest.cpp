@@ -7,8 +7,8 @@
 
 #include "BattleScreen.h"
 #include "base/Director.h"
-#include "gameui/EventLogView.h"
-#include "gameui/InputHandler.h"
+#include "gameui/hud/EventLogView.h"
+#include "gameui/input/InputHandler.h"
 #include "platform/DesktopInput.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/HexMetrics.h"

@@ -12,7 +12,7 @@
 #include "base/Director.h"
 #include "base/GLView.h"
 #include "components/AllegianceComponent.h"
-#include "gameui/InputHandler.h"
+#include "gameui/input/InputHandler.h"
 #include "menuui/WindowController.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"

@@ -3,7 +3,7 @@
 #include "BattleScreenFixture.h"
 
 #include "components/CameraComponent.h"
-#include "gameui/CameraHandler.h"
+#include "gameui/input/CameraHandler.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "BattleScreenFixture.h"
 
 #include "core/Config.h"
-#include "gameui/EventLogView.h"
+#include "gameui/hud/EventLogView.h"
 #include "platform/DesktopInput.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"

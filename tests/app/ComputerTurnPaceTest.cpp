@@ -4,7 +4,7 @@
 #include "BattleScreenFixture.h"
 
 #include "combat/EventReport.h"
-#include "gameui/EventLogView.h"
+#include "gameui/hud/EventLogView.h"
 #include "core/session/SpeedController.h"
 #include "systems/PresentationSystems.h"
 

@@ -8,7 +8,7 @@
 
 #include "2d/Sprite.h"
 #include "components/FacingComponent.h"
-#include "gameui/SelectionRing.h"
+#include "gameui/overlays/SelectionRing.h"
 #include "orders/PossibleOrders.h"
 #include "core/session/MapPresentation.h"
 #include "state/StateBuilder.h"

@@ -7,7 +7,7 @@
 #include "app/DrawnPoints.h"
 
 #include "2d/Sprite.h"
-#include "gameui/EventLogView.h"
+#include "gameui/hud/EventLogView.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"

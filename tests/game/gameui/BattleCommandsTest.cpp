@@ -9,8 +9,8 @@
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
-#include "QueriesFixture.h"
-#include "SelectionFakes.h"
+#include "game/gameui/QueriesFixture.h"
+#include "game/gameui/input/SelectionFakes.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

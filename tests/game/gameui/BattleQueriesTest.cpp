@@ -3,7 +3,7 @@
 // sides, deployment, plans and ranges, and what each answers without a map or a turn counter.
 #include "gameui/BattleQueries.h"
 
-#include "QueriesFixture.h"
+#include "game/gameui/QueriesFixture.h"
 #include "staticmodel/WeaponSpec.h"
 
 #include <gtest/gtest.h>

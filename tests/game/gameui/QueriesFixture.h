@@ -7,7 +7,7 @@
 #include "components/PlanComponent.h"
 #include "game/combat/CombatFixture.h"
 #include "gameui/BattleQueries.h"
-#include "gameui/CombatServices.h"
+#include "gameui/combat/CombatServices.h"
 
 #include <cstdint>
 

@@ -5,14 +5,14 @@
 
 #include "components/TurnCounterComponent.h"
 #include "gameui/BattleScope.h"
-#include "gameui/PulseValue.h"
+#include "gameui/hud/PulseValue.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "staticmodel/WindowNames.h"
-#include "QueriesFixture.h"
-#include "SelectionFakes.h"
+#include "game/gameui/QueriesFixture.h"
+#include "game/gameui/input/SelectionFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,42 @@
+// The close-combat odds view: one panel of the map overlay beside the attacker or the defender of
+// a proposed melee or charge, showing that side's attacks as tally marks, its chance of success
+// per attack as a bar, a two-line summary beside the panel and the modifier column above.
+#pragma once
+
+#include "gameui/combat/CloseCombatModifiersColumn.h"
+#include "gameui/Forward.h"
+#include "gameui/combat/ModifierView.h"
+#include "gameui/combat/OddsPanel.h"
+
+namespace gameui {
+
+class CloseCombatModifierView final : public ModifierView {
+public:
+    // `root` is the layout panel ("panelAttackerClose" or "panelDefenderClose"), hidden here.
+    CloseCombatModifierView(ax::Node* root, art::Frames& frames, bool attacker, const staticmodel::TroopList& troopList,
+        const staticmodel::Mod& mod);
+
+    // Fills the view from `combat` and shows it; the order and the world are not read.
+    void show(const orders::Order& order, const combat::CloseCombat& combat, const staticmodel::World* world,
+        bool textsOnLeft);
+    void hide() { m_panel.hide(); }
+    void setTextVisible(bool visible) { m_panel.setTextVisible(visible, m_column); }
+
+    ax::Node* getRoot() const override { return m_panel.root(); }
+    bool isAttacker() const override { return m_attacker; }
+    float getContentWidth() const override { return m_panel.contentWidth(m_column); }
+
+    const OddsPanel& panel() const { return m_panel; }
+    const CloseCombatModifiersColumn& column() const { return m_column; }
+
+private:
+    bool m_attacker;
+    CloseCombatModifiersColumn m_column;
+    OddsPanel m_panel;
+};
+
+// The summary of an odds view in the Napoleonic manner: "1 attack, with" or "%i attacks, each
+// with", a line break and "%.0f%% chance of success", each format translated first.
+std::string attacksSummary(int count, float chance);
+
+} // namespace gameui

@@ -1,0 +1,67 @@
+#include "gameui/combat/OrderPreview.h"
+
+#include "orders/ChargeOrder.h"
+#include "orders/MeleeOrder.h"
+#include "orders/RangedAttackOrder.h"
+#include "state/EntityManager.h"
+
+namespace gameui {
+
+using orders::OrderType;
+
+std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order,
+    const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets)
+{
+    for (const auto& [hex, entry] : hexOrders) {
+        if (entry->order == order)
+            return entry;
+    }
+    for (const auto& [target, entry] : offMapTargets) {
+        if (entry->order == order)
+            return entry;
+    }
+    if (order->getType() == OrderType::RangedAttack)
+        return std::make_shared<orders::PossibleRangedAttack>(order, 1.0f, 1.0f, false);
+    return std::make_shared<orders::PossibleOrder>(order);
+}
+
+void OrderPreview::clear()
+{
+    m_ports.hidePane();
+    m_ports.fitCamera();
+}
+
+void OrderPreview::draw(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets)
+{
+    std::shared_ptr<orders::Order> order = m_ports.paneOrder();
+    if (!order || !m_ports.hasMap())
+        return;
+    uint32_t target = state::kNoEntity;
+    if (order->getType() == OrderType::RangedAttack) {
+        target = static_cast<const orders::RangedAttackOrder&>(*order).getTarget();
+        m_ports.hideArrows();
+    } else {
+        int32_t destination = -1;
+        if (order->getType() == OrderType::Charge) {
+            target = static_cast<const orders::ChargeOrder&>(*order).getTarget();
+            destination = static_cast<const orders::ChargeOrder&>(*order).getDestination();
+        } else if (order->getType() == OrderType::Melee) {
+            // A melee strikes from where the unit stands.
+            target = static_cast<const orders::MeleeOrder&>(*order).getTarget();
+            destination = m_ports.hexOf(order->getEntity());
+        }
+        const std::vector<const staticmodel::Hex*> path = m_ports.chargePath(order->getEntity(), destination);
+        if (!path.empty())
+            m_ports.drawPath(path, target != state::kNoEntity ? m_ports.hexOf(target) : -1);
+    }
+    const int32_t targetHex = target != state::kNoEntity ? m_ports.hexOf(target) : -1;
+    if (targetHex >= 0) {
+        HexOrderMap shown;
+        shown.emplace(targetHex, recordFor(order, hexOrders, offMapTargets));
+        m_ports.drawHexOrders(shown);
+    }
+    m_ports.hideOutlines();
+    m_ports.fitCamera();
+}
+
+} // namespace gameui

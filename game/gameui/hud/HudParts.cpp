@@ -1,0 +1,202 @@
+// The HUD's pieces bound to "map-overlay" in turn. A binding finds the window's controls by name
+// (menuui/UILookup) and builds the pieces' parts over them into one `BoundHud`; unbinding lets
+// each part drop its controls and destroys them together, in the order their references need.
+#include "gameui/hud/HudParts.h"
+
+#include "gameui/hud/CargoButtons.h"
+#include "gameui/combat/CombatAnalysis.h"
+#include "gameui/combat/CombatPanes.h"
+#include "gameui/hud/EndTurnButton.h"
+#include "gameui/hud/FormationButtons.h"
+#include "gameui/panels/FullWeaponsView.h"
+#include "gameui/hud/HudButtons.h"
+#include "gameui/hud/HudLabels.h"
+#include "gameui/hud/JoinButtons.h"
+#include "gameui/hud/LossesMeters.h"
+#include "gameui/panels/MiniWeaponsView.h"
+#include "gameui/panels/ModernUnitPanel.h"
+#include "gameui/hud/ObserverLabel.h"
+#include "gameui/hud/OffMapButtons.h"
+#include "gameui/panels/ScenarioInfoPanel.h"
+#include "gameui/panels/SelectedUnitPanel.h"
+#include "gameui/panels/SideColumn.h"
+#include "gameui/hud/SidePointPanels.h"
+#include "gameui/panels/SpaceStatViews.h"
+#include "gameui/hud/UnitButtonGroup.h"
+#include "gameui/panels/UnitPanels.h"
+#include "gameui/hud/WeaponButtons.h"
+#include "menuui/UILookup.h"
+#include "menuui/WindowManager.h"
+#include "wincontrollers/MapOverlayController.h"
+
+#include "base/Node.h"
+
+namespace gameui {
+
+namespace {
+
+constexpr const char* kMapOverlay = "map-overlay";
+
+} // namespace
+
+HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces) : m_windows(windows), m_pieces(pieces) {}
+
+HudParts::~HudParts() = default;
+
+void HudParts::addRequiredResources(std::set<std::string>& names) const
+{
+    m_pieces.labels.addRequiredResources(names);
+    m_pieces.buttons.addRequiredResources(names);
+    m_pieces.column.addRequiredResources(names);
+}
+
+void HudParts::setPossibleOrders(HudOrders* orders)
+{
+    m_pieces.labels.setPossibleOrders(orders);
+    if (m_bound)
+        HudButtons::setPossibleOrders(*m_bound, orders);
+}
+
+void HudParts::setWorld(const staticmodel::World* world) { m_pieces.labels.setWorld(world); }
+
+void HudParts::refreshObserverLabel() { m_pieces.labels.refreshObserverLabel(); }
+
+wincontrollers::MapOverlayController* HudParts::overlay() const
+{
+    return m_windows.getController<wincontrollers::MapOverlayController>(kMapOverlay);
+}
+
+// ================================================================================================
+// Binding
+// ================================================================================================
+
+void HudParts::bindButtons(wincontrollers::MapOverlayController& overlay, const staticmodel::World* world,
+    HudOrders* orders, HexHighlight* highlight)
+{
+    if (m_bound)
+        unbind();
+    m_bound = std::make_unique<BoundHud>();
+    BoundHud& b = *m_bound;
+    ax::Node* root = overlay.getRootNode();
+    wincontrollers::TooltipCollection* tooltips = overlay.tooltips.get();
+    m_pieces.labels.bindControls(root, tooltips);
+    m_pieces.buttons.bindTurnButtons(b, root);
+    m_pieces.labels.setEndTurnButton(b.endTurnButton.get());
+    m_pieces.panes.bind(b, root, world, m_endTurnPort, m_pieces.labels.observerLabel());
+    m_pieces.buttons.bindToggle(b, root, m_pieces.labels.notifications());
+    m_pieces.buttons.bindUnitButtons(b, root, tooltips, world, highlight, orders);
+    m_pieces.panels.bindSelectedUnitPanel(b, root);
+    m_pieces.column.bindScenarioPanels(b, root);
+    refreshObserverLabel();
+}
+
+void HudParts::bindPanels(wincontrollers::MapOverlayController& overlay, const staticmodel::World* world)
+{
+    if (!m_bound)
+        return;
+    BoundHud& b = *m_bound;
+    ax::Node* root = overlay.getRootNode();
+    m_pieces.panels.bindPanels(b, overlay);
+    m_pieces.column.bindLogAndTerrain(root, overlay.tooltips.get(), world);
+    m_pieces.buttons.bindPulsingSprites(b, root);
+    m_pieces.panels.bindWeaponsAndUnit(b, root);
+    m_pieces.column.placeUnderTop(b);
+}
+
+void HudParts::unbind()
+{
+    m_pieces.labels.unbind();
+    m_pieces.panels.unbind(m_bound.get());
+    m_pieces.column.unbind(m_bound.get());
+    if (BoundHud* b = m_bound.get()) {
+        if (b->joinButtons)
+            b->joinButtons->clearControls();
+        if (b->rallyButton)
+            b->rallyButton->clearControls();
+        if (b->forceMarchButton)
+            b->forceMarchButton->clearControls();
+    }
+    m_bound.reset();
+}
+
+// ================================================================================================
+// The frame and placing
+// ================================================================================================
+
+void HudParts::update(const PulseValue& pulse)
+{
+    m_pieces.labels.updatePulse();
+    if (m_bound)
+        HudButtons::update(*m_bound, pulse);
+}
+
+void HudParts::placeSidePanels(float extent) { m_pieces.column.placeBelow(extent); }
+
+void HudParts::showFullWeapons(bool shown)
+{
+    if (m_bound)
+        UnitPanels::showFullWeapons(*m_bound, shown);
+}
+
+void HudParts::EndTurnPort::show(bool onScreen)
+{
+    if (owner.m_bound && owner.m_bound->endTurnButton)
+        owner.m_bound->endTurnButton->show(onScreen);
+}
+
+// ================================================================================================
+// What the selection shows
+// ================================================================================================
+
+void HudParts::refreshUnitButtons(int32_t entity)
+{
+    if (m_bound)
+        HudButtons::refreshUnitButtons(*m_bound, entity);
+}
+
+void HudParts::showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown)
+{
+    if (overlay == nullptr || !overlay->isVariant())
+        return;
+    if (ax::Node* back = menuui::findChildByName(overlay->getRootNode(), "panelBack"))
+        back->setVisible(shown);
+}
+
+void HudParts::showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
+    bool meleeLike, wincontrollers::MapOverlayController* overlay)
+{
+    BoundHud* b = m_bound.get();
+    refreshObserverLabel();
+    m_pieces.labels.showSelection(entity);
+    m_pieces.panels.showSelection(b, entity, rangedWeapon, phasing, meleeLike);
+    m_pieces.column.showSelection(entity);
+    showBackPanel(overlay, true);
+    if (b != nullptr && b->attackHexButton)
+        b->attackHexButton->refresh(entity);
+}
+
+void HudParts::showNoSelection(int32_t leftOut, wincontrollers::MapOverlayController* overlay)
+{
+    BoundHud* b = m_bound.get();
+    m_pieces.labels.showNoSelection(leftOut);
+    if (b != nullptr)
+        HudButtons::clearUnitButtons(*b);
+    m_pieces.panels.showNoSelection(b);
+    m_pieces.column.showNoSelection();
+    showBackPanel(overlay, false);
+    if (b != nullptr && b->attackHexButton)
+        b->attackHexButton->refresh(-1);
+}
+
+// ---- The parts ----
+
+NotificationView& HudParts::notifications() { return m_pieces.labels.notifications(); }
+const NotificationView& HudParts::notifications() const { return m_pieces.labels.notifications(); }
+ObserverLabel& HudParts::observerLabel() const { return m_pieces.labels.observerLabel(); }
+FormationButton& HudParts::formationButton() const { return m_pieces.labels.formationButton(); }
+SelectOffMapButton& HudParts::offMapButton() const { return m_pieces.labels.offMapButton(); }
+SideFlags& HudParts::sideFlags() const { return m_pieces.labels.sideFlags(); }
+SelectedUnitInfo& HudParts::selectedUnitInfo() const { return m_pieces.labels.selectedUnitInfo(); }
+TerrainView& HudParts::terrainView() const { return m_pieces.column.terrainView(); }
+
+} // namespace gameui

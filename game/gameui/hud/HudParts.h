@@ -1,0 +1,125 @@
+// The HUD over the battle map: the buttons, panels and labels of the window "map-overlay" with
+// the objects that drive them, in five pieces, each built over the services it uses: the labels
+// that live as long as the battle screen (gameui/hud/HudLabels.h), the buttons (gameui/hud/HudButtons.h),
+// the attack's preview panes (gameui/combat/CombatPanes.h), the side column (gameui/panels/SideColumn.h) and the
+// selected unit's panels (gameui/panels/UnitPanels.h). What a binding of the window's controls builds
+// lives in one `BoundHud` and goes when it is unbound, so nothing outlives the controls it points
+// at. The in-game UI decides what they show; this class binds the pieces in turn, and says what
+// the selection shows across them. Main thread only.
+#pragma once
+
+#include "gameui/hud/BoundHud.h"
+#include "gameui/Forward.h"
+#include "gameui/panels/PanelPorts.h"
+#include "staticmodel/Forward.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace wincontrollers {
+class MapOverlayController;
+}
+
+namespace gameui {
+
+class CombatPanes;
+class FormationButton;
+class HexHighlight;
+class HudButtons;
+class HudLabels;
+class HudOrders;
+class NotificationView;
+class ObserverLabel;
+class SelectOffMapButton;
+class SelectedUnitInfo;
+class SideColumn;
+class SideFlags;
+class TerrainView;
+class UnitPanels;
+
+class HudParts {
+public:
+    // The pieces, made by the in-game UI before this and outliving it.
+    struct Pieces {
+        HudLabels& labels;
+        HudButtons& buttons;
+        CombatPanes& panes;
+        SideColumn& column;
+        UnitPanels& panels;
+    };
+
+    HudParts(menuui::WindowManager& windows, const Pieces& pieces);
+    ~HudParts();
+    HudParts(const HudParts&) = delete;
+    HudParts& operator=(const HudParts&) = delete;
+
+    // The HUD's sheets.
+    void addRequiredResources(std::set<std::string>& names) const;
+
+    // ---- Binding (the in-game UI selects nothing between the two halves) ----
+    // Drops any earlier binding, then binds the buttons, the combat analysis and the labels.
+    void bindButtons(wincontrollers::MapOverlayController& overlay, const staticmodel::World* world,
+        HudOrders* orders, HexHighlight* highlight);
+    // Binds the panels, the pulsing highlights and the weapons and unit panels, and places the
+    // side column.
+    void bindPanels(wincontrollers::MapOverlayController& overlay, const staticmodel::World* world);
+    // Drops everything bound to the window's controls.
+    void unbind();
+    // The bound parts; null while "map-overlay" is not bound.
+    BoundHud* bound() const { return m_bound.get(); }
+    // The window's controller; null when the window manager has none.
+    wincontrollers::MapOverlayController* overlay() const;
+
+    // ---- Per battle ----
+    // The local player's orders (null: none) for every part that reads them: those that live with
+    // the battle screen and, while bound, those built over the window's controls.
+    void setPossibleOrders(HudOrders* orders);
+    void setWorld(const staticmodel::World* world);
+    void refreshObserverLabel();
+    // The pulses of the frame.
+    void update(const PulseValue& pulse);
+
+    // ---- What the selection shows ----
+    // The buttons that follow the selected unit (-1: none), as the selection changes.
+    void refreshUnitButtons(int32_t entity);
+    // The buttons and panels of the selected unit: `rangedWeapon` chosen, `phasing` when it belongs
+    // to the phasing side, `meleeLike` when its orders include a charge or melee.
+    void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing, bool meleeLike,
+        wincontrollers::MapOverlayController* overlay);
+    // The buttons and panels without a selected unit; the off-map button leaves out `leftOut`.
+    void showNoSelection(int32_t leftOut, wincontrollers::MapOverlayController* overlay);
+    // The event log with its top at `extent` (when above 0), the terrain view under the log.
+    void placeSidePanels(float extent);
+    void showFullWeapons(bool shown);
+
+    // ---- The parts ----
+    NotificationView& notifications();
+    const NotificationView& notifications() const;
+    ObserverLabel& observerLabel() const;
+    FormationButton& formationButton() const;
+    SelectOffMapButton& offMapButton() const;
+    SideFlags& sideFlags() const;
+    SelectedUnitInfo& selectedUnitInfo() const;
+    TerrainView& terrainView() const;
+
+private:
+    // The end-turn button as the combat analysis moves it.
+    struct EndTurnPort final : EndTurnButtonPort {
+        explicit EndTurnPort(HudParts& owner) : owner(owner) {}
+        void show(bool onScreen) override;
+        HudParts& owner;
+    };
+
+    // The compact layouts' back panel shows with a selection.
+    void showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown);
+
+    menuui::WindowManager& m_windows;
+    Pieces m_pieces;
+    EndTurnPort m_endTurnPort{*this};
+    std::unique_ptr<BoundHud> m_bound;
+};
+
+} // namespace gameui

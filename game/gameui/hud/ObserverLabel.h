@@ -1,0 +1,49 @@
+// The one line of the HUD's "selectedEntityName": the selected unit's name, a hint about whose
+// turn it is, or "Observing a game" when the local user plays no side. On the local side's turn
+// it also tells the end-turn button whether every unit has used its orders, and the off-map
+// button whether it may be offered.
+#pragma once
+
+#include "gameui/Forward.h"
+#include "gameui/panels/PanelPorts.h"
+
+#include <string>
+
+namespace gameui {
+
+class EndTurnButton;
+class HudOrders;
+class HudWindows;
+class SelectOffMapButton;
+
+class ObserverLabel final : public NameLabelPort {
+public:
+    ObserverLabel(HudWindows& windows, const state::EntityManager& entities, const staticmodel::Mod& mod,
+        const logic::EntityInfo& entityInfo, const orders::OrderRecorder& replay, const core::PlayerRoster& players);
+
+    // Null when the local user has no side.
+    void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
+    void setEndTurnButton(EndTurnButton* button) { m_endTurnButton = button; }
+    void setOffMapButton(SelectOffMapButton* button) { m_offMapButton = button; }
+
+    void refresh();
+    // "selectedEntityNameBackground" of the open "map-overlay".
+    void setBackgroundVisible(bool visible) override;
+
+private:
+    // The text of a refresh with a local side; false when nothing is to change.
+    bool describe(std::string& text);
+
+    const staticmodel::Mod& m_mod;
+    HudWindows& m_windows;
+    const state::EntityManager& m_entities;
+    const logic::EntityInfo& m_entityInfo;
+    const orders::OrderRecorder& m_replay;
+    const core::PlayerRoster& m_players;
+    EndTurnButton* m_endTurnButton = nullptr;
+    SelectOffMapButton* m_offMapButton = nullptr;
+    HudOrders* m_orders = nullptr;
+    std::string m_lastName;
+};
+
+} // namespace gameui

@@ -1,0 +1,125 @@
+// The battle camera's bookkeeping: one view centre per side, kept in the game state (the Position
+// of each side's Camera entity, map units), clamped to the map and the mod's camera borders. It
+// answers whether a map point is on screen, pans by the keyboard, scrolls smoothly to a point for
+// the order dispatcher (orders::CameraControl) and registers the zoom commands "setZoom",
+// "changeZoom", "zoomIn" and "zoomOut". Zooming and placing the map camera go through the input
+// handler, which the composition hands over once both exist. Main thread only.
+#pragma once
+
+#include "gameui/input/BattleInputPorts.h"
+#include "gameui/Forward.h"
+
+#include "base/Vec2.h"
+#include "base/Vec3.h"
+#include "orders/CameraControl.h"
+#include "staticmodel/Mod.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace gameui {
+
+class CameraHandler final : public orders::CameraControl, public MapCamera {
+public:
+    // Registers the zoom commands (empty help text, this handler as owner).
+    CameraHandler(const staticmodel::Mod& mod, state::EntityManager& entities, const core::PlayerRoster& players,
+        const MapKeys& keys, scripting::CommandManager& commands);
+    ~CameraHandler();
+    CameraHandler(const CameraHandler&) = delete;
+    CameraHandler& operator=(const CameraHandler&) = delete;
+
+    void setInputHandler(InputHandler* handler) { m_inputHandler = handler; }
+    // Where the sound listener goes (x, y, 6 above the local player's view centre); none: unused.
+    void setListener(std::function<void(ax::Vec3)> listener) { m_listener = std::move(listener); }
+    // Told after the view moved (storePosition); none: nobody. Whoever sets it clears it before it goes.
+    void setViewMoved(std::function<void()> viewMoved) { m_viewMoved = std::move(viewMoved); }
+
+    // ---- Per scenario ----
+    // The loaded map's grid (null: none); the next applyCameraEntities clamps every camera.
+    void setGrid(const staticmodel::MapGrid* grid);
+    void requestClamp() { m_clampPending = true; }
+    // The clamp's x range reaches at least from minX to maxX.
+    void setExtentX(float minX, float maxX);
+    // Clamps the cameras when asked, and places the map camera on the viewing side's.
+    void applyCameraEntities();
+    // Per frame: a running scroll, else the keyboard pan.
+    void update();
+
+    // ---- Camera arithmetic (MapCamera; zoomed points, the view in points) ----
+    void clampPosition(ax::Vec2& position, ax::Vec2 viewport) override;
+    // The local player's cameras get the view centre of `position`; returns it in map units.
+    ax::Vec2 storePosition(ax::Vec2 position) override;
+    // The zoom at which the whole map and its borders fill the viewport; 0 without a map.
+    float minimumZoom(ax::Vec2 viewport) const override;
+    // After a zoom: the view centre that keeps `anchor` (visible units, y from the top) in place.
+    void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor) override;
+    float getZoom() const;
+
+    // ---- Views ----
+    // The viewing side's view centre (map units); (0, 0) without a camera entity.
+    ax::Vec2 currentPosition() const;
+    int32_t cameraEntityForViewer() const;
+    // The local player, or the phasing side when there is none; kNoPlayer without either.
+    uint32_t viewingSide() const;
+
+    // ---- orders::CameraControl ----
+    bool isPointVisible(ax::Vec2 point) const override;
+    ax::Vec2 fitPointsInView(const std::vector<ax::Vec2>& points, float margin) const override
+    {
+        return fitPosition(points, margin);
+    }
+    void startPan(uint32_t side, ax::Vec2 position) override { scrollTo(static_cast<int32_t>(side), position); }
+    bool isPanning() const override { return isScrolling(); }
+
+    // The nearest view centre that shows every point at least `margin` inside the view.
+    ax::Vec2 fitPosition(const std::vector<ax::Vec2>& points, float margin) const;
+    void scrollTo(int32_t side, ax::Vec2 target);
+    bool isScrolling() const { return m_scrollSide != -1; }
+
+    // ---- Conversions through the input handler (unchanged without one) ----
+    ax::Vec2 mapToScreen(ax::Vec2 point) const;
+    ax::Vec2 mapSizeToScreen(ax::Vec2 size) const;
+    ax::Vec2 screenToMap(ax::Vec2 point) const;
+    // The view's size in map units.
+    ax::Vec2 viewSizeInMapUnits() const;
+    ax::Vec2 panVelocity() const { return m_panVelocity; }
+
+private:
+    // Map units to the camera's zoomed points (map points x zoom), and back.
+    ax::Vec2 toZoomed(ax::Vec2 mapUnits) const;
+    ax::Vec2 fromZoomed(ax::Vec2 zoomed) const;
+    ax::Vec2 viewport() const;
+    // Clamps a view centre in map units for a view of `view` map units.
+    ax::Vec2 clampCentre(ax::Vec2 centre, ax::Vec2 view) const;
+    std::vector<uint32_t> cameraEntities() const;
+    uint32_t cameraSide(uint32_t id) const;
+    ax::Vec2 positionOf(uint32_t id) const;
+    void setPositionOf(uint32_t id, ax::Vec2 centre, bool zeroZ);
+    int32_t cameraEntityFor(uint32_t side) const;
+    void updateListener();
+    void placeCamera(ax::Vec2 centre);
+    // Zoom commands refuse 0, negative and non-finite values.
+    bool acceptsZoom(const char* command, float value) const;
+
+    const staticmodel::Mod& m_mod;
+    const core::PlayerRoster& m_players;
+    const staticmodel::MapGrid* m_grid = nullptr;
+    state::EntityManager& m_entities;
+    const MapKeys& m_keys;
+    bool m_clampPending = false;
+    InputHandler* m_inputHandler = nullptr;
+    std::function<void(ax::Vec3)> m_listener;
+    std::function<void()> m_viewMoved;
+    scripting::CommandManager& m_commands;
+    float m_extentMinX = 0.0f;
+    float m_extentMaxX = 0.0f;
+    ax::Vec2 m_panVelocity;
+    int32_t m_scrollSide = -1;
+    ax::Vec2 m_scrollStart;
+    ax::Vec2 m_scrollTarget;
+    float m_scrollProgress = 0.0f;
+    staticmodel::CameraMapBorders m_borders;
+};
+
+} // namespace gameui

@@ -1,0 +1,124 @@
+#include "gameui/input/SelectionOrders.h"
+
+#include "gameui/hud/FormationButtons.h"
+#include "gameui/hud/HudParts.h"
+#include "gameui/hud/HudSupport.h"
+#include "gameui/hud/OffMapButtons.h"
+#include "gameui/combat/CombatServices.h"
+#include "gameui/panels/SpaceStatViews.h"
+#include "gameui/hud/WeaponButtons.h"
+#include "logic/CombatInfo.h"
+#include "logic/PositionInfo.h"
+#include "orders/RangedAttackOrder.h"
+#include "core/session/PlayerManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/WeaponSpec.h"
+#include "staticmodel/World.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace gameui {
+
+using components::ComponentType;
+
+int32_t startingWeapon(const WeaponStart& start)
+{
+    if (start.rangedLike && !start.meleeLike && !start.groupChosen)
+        return start.rangedChosen ? -1 : start.firstRanged;
+    if (start.meleeLike && !start.rangedLike && !start.closeWaits && !start.closeChosen)
+        return start.firstClose;
+    return -1;
+}
+
+std::set<int32_t> hexesInRange(const staticmodel::World& world, const staticmodel::Hex& origin,
+    const std::vector<const staticmodel::RangedWeaponSpec*>& weapons, const staticmodel::RangedWeaponSpec* only)
+{
+    int32_t reach = 0;
+    int32_t nearest = INT_MAX;
+    for (const staticmodel::RangedWeaponSpec* spec : weapons) {
+        if (spec == nullptr || (only != nullptr && spec != only))
+            continue;
+        reach = std::max(reach, spec->maximumRange);
+        nearest = std::min(nearest, spec->minimumRange);
+    }
+    std::set<int32_t> hexes;
+    if (reach <= 0)
+        return hexes;
+    for (int32_t i = 0; i < world.hexCount(); ++i) {
+        const int distance = origin.distanceTo(*world.hexAt(i));
+        if (distance > 0 && distance <= reach && distance >= nearest)
+            hexes.insert(i);
+    }
+    return hexes;
+}
+
+std::set<int32_t> rangeHexesOf(const CombatServices& combat, const staticmodel::World& world, uint32_t unit,
+    const staticmodel::RangedWeaponSpec* only)
+{
+    const staticmodel::Hex* origin = combat.positions.getHex(unit);
+    if (origin == nullptr)
+        return {};
+    std::vector<logic::WeaponHolder> holders;
+    combat.combat.getRangedWeapons(unit, holders);
+    return hexesInRange(world, *origin, rangedWeaponsOf(holders), only);
+}
+
+void chooseStartingWeapon(BoundHud& hud, const CombatServices& combat, const core::PlayerManager& players,
+    int32_t unit, bool meleeLike, bool rangedLike)
+{
+    WeaponButtons& weapons = *hud.weaponButtons;
+    WeaponStart start;
+    start.meleeLike = meleeLike;
+    start.rangedLike = rangedLike;
+    start.groupChosen = hud.spaceStats && hud.spaceStats->wasWeaponGroupChosen();
+    start.rangedChosen = weapons.selectedRangedWeapon() != nullptr;
+    start.firstRanged = weapons.firstRangedWeaponIndex();
+    start.closeChosen = weapons.selectedCloseWeapon() != nullptr;
+    start.firstClose = weapons.firstCloseWeaponIndex();
+    if (meleeLike && !rangedLike && staticmodel::usesAncientTroops(combat.mod.getEra())) {
+        std::vector<uint32_t> around;
+        combat.positions.findEntitiesAroundHex(combat.positions.getHex(static_cast<uint32_t>(unit)),
+            components::componentBit(ComponentType::Allegiance) | components::componentBit(ComponentType::AncientDefence),
+            around);
+        start.closeWaits = std::none_of(around.begin(), around.end(), [&](uint32_t other) {
+            uint32_t side = 0;
+            return sideOf(combat.entities, other, side) && side != players.getLocalPlayer();
+        });
+    }
+    const int32_t index = startingWeapon(start);
+    if (index >= 0)
+        weapons.selectIndex(index);
+}
+
+void preferOfferedWeapon(BoundHud& hud, const orders::PossibleOrderList& orders)
+{
+    if (!hud.spaceStats || hud.spaceStats->wasWeaponGroupChosen())
+        return;
+    std::set<const staticmodel::RangedWeaponSpec*> offered;
+    for (const auto& entry : orders) {
+        if (typeOf(entry) == orders::OrderType::RangedAttack)
+            offered.insert(static_cast<const orders::RangedAttackOrder&>(*entry->order).getWeapon());
+    }
+    if (offered.count(hud.weaponButtons->selectedRangedWeapon()) == 0)
+        hud.weaponButtons->preferWeaponIn(offered);
+}
+
+HexOrderChoices hexOrderChoices(const BoundHud& hud, const staticmodel::Mod& mod, bool loadModeArmed)
+{
+    HexOrderChoices choices;
+    choices.mergeMode = hud.leaderButtons->mode();
+    choices.actionPoints = mod.usesActionPoints();
+    choices.loadModeArmed = loadModeArmed;
+    choices.closeWeaponChosen = hud.weaponButtons->selectedCloseWeapon() != nullptr;
+    choices.rangedWeapon = hud.weaponButtons->selectedRangedWeapon();
+    choices.autoSelectRangedWeapon = mod.autoSelectRangedWeapon();
+    choices.attackHexButton = !hud.attackHexButton             ? AttackHexButtonState::Absent
+                              : hud.attackHexButton->isArmed() ? AttackHexButtonState::Armed
+                                                               : AttackHexButtonState::Idle;
+    return choices;
+}
+
+} // namespace gameui

@@ -1,0 +1,123 @@
+// What the map shows of the selection and its orders: the selection rings, the hex highlight with
+// each hex's orders, the range and sight outline, the highlight of units off the hexes, the fog,
+// the outcome markers over attackable units, the move and charge arrows and the arrows pointing
+// at units off screen. The overlays are built when the first battle loads and kept for the
+// process (their nodes hang in the map layers, which live as long); each battle lends them its
+// world, and its close takes it back. An overlay whose art is missing is left out, with the error
+// in the log, and the selection shows without it. Main thread only.
+#pragma once
+
+#include "gameui/Forward.h"
+#include "gameui/input/HexOrderSorting.h"
+
+#include "base/Vec2.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gameui {
+
+class AttackOutcomeMarkers;
+class FogOverlay;
+class HexHighlight;
+class JoinHighlight;
+class LogicUnitQueries;
+class MoveArrows;
+class OffScreenArrows;
+class SelectionRing;
+
+// What the map's display of the selection draws with.
+struct SelectionDisplayServices {
+    // The mod, the entity store and the queries over it.
+    const CombatServices& combat;
+    core::PlayerManager& players;
+    systems::OffMapEntitySystem& offMap;
+    CameraHandler& camera;
+    vdl::utils::ShaderManager& shaders;
+    art::Frames& mapFrames;
+    art::FrameAnimationManager& animations;
+    // The map layers, as the in-game UI has them.
+    std::array<ax::Node*, 6> layers;
+};
+
+class SelectionDisplay {
+public:
+    // `overlayNode` (held by the first screen layer) carries the hex highlight and the outline.
+    SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse);
+    ~SelectionDisplay();
+    SelectionDisplay(const SelectionDisplay&) = delete;
+    SelectionDisplay& operator=(const SelectionDisplay&) = delete;
+
+    // ---- Per battle ----
+    // The overlays' sheets; the fog is built here when the first battle asks.
+    void addRequiredResources(std::set<std::string>& names);
+    // Builds what is missing and lends the overlays the world.
+    void scenarioLoaded(const staticmodel::World& world);
+    // The rings tell the local player's units (null: no local player) from the others.
+    void setPossibleOrders(const orders::PossibleOrders* orders);
+    void scenarioClosed();
+    void update(float dt);
+
+    // ---- Orders and ranges ----
+    void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra);
+    void showOutlines(const std::set<int32_t>& hexes);
+    // The expected outcomes over the targets of the hex's and the off-map attacks.
+    void showOutcomes(const HexOrderMap& hexOrders,
+        const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets);
+    void hideOutcomeMarkers();
+    // The charge or move path with its targets.
+    void showPath(const std::vector<const staticmodel::Hex*>& path, const std::map<int32_t, const staticmodel::Hex*>& targets);
+    void hideArrows();
+    // Off-map targets marked as attackable (none: hidden).
+    void showOffMapTargets(const std::set<uint32_t>& targets);
+
+    // ---- Units ----
+    // The ring round the selected unit (-1: hidden).
+    void showRing(int32_t entity);
+    // The ring round a hex looked at with a long press.
+    void showSightRing(int32_t hex);
+    void hideRings();
+    void hideSecondRing();
+    // The units that may still act: their hexes, or a mark for those off the hexes.
+    void highlightUnits(const std::set<uint32_t>& ready);
+    bool canHighlightUnits() const { return m_hexHighlight && m_joinHighlight; }
+    void highlightHexes(const std::set<int32_t>& hexes);
+    // The hexes in front of, beside and behind `unit` facing `direction` (within 12 hexes).
+    void showFacingSectors(int32_t unit, ax::Vec2 direction);
+    void clearFacingSectors();
+    void showVisibility(const std::vector<bool>& visible);
+
+    // ---- The overlays (null before the first battle, or when their art is missing) ----
+    HexHighlight* hexHighlight() const { return m_hexHighlight.get(); }
+    art::HexOutlineOverlay* outline() const { return m_outline.get(); }
+    MoveArrows* moveArrows() const { return m_moveArrows.get(); }
+    SelectionRing* ringA() const { return m_ringA.get(); }
+    SelectionRing* ringB() const { return m_ringB.get(); }
+    FogOverlay* fog() const { return m_fog.get(); }
+    bool isBuilt() const { return m_ringA != nullptr; }
+
+private:
+    SelectionDisplayServices m_services;
+    ax::Node& m_overlayNode;
+    const PulseValue& m_pulse;
+    // What the off-screen arrows ask of a unit.
+    std::unique_ptr<LogicUnitQueries> m_unitQueries;
+    const staticmodel::World* m_world = nullptr;
+
+    std::unique_ptr<SelectionRing> m_ringA;
+    std::unique_ptr<SelectionRing> m_ringB;
+    std::unique_ptr<HexHighlight> m_hexHighlight;
+    std::unique_ptr<JoinHighlight> m_joinHighlight;
+    std::unique_ptr<art::HexOutlineOverlay> m_outline;
+    std::unique_ptr<FogOverlay> m_fog;
+    std::unique_ptr<AttackOutcomeMarkers> m_outcomeMarkers;
+    std::unique_ptr<MoveArrows> m_moveArrows;
+    std::unique_ptr<OffScreenArrows> m_offScreenArrows;
+};
+
+} // namespace gameui

@@ -1,0 +1,172 @@
+// The HUD buttons over a small battle built in code: a running view with the sample art's HUD
+// sheets, the orders' battle with its query services, a command manager, a root node standing for
+// the "map-overlay" window, and recording fakes of the in-game UI, the windows and the local
+// player's possible orders.
+#pragma once
+
+#include "2d/Sprite.h"
+#include "game/gameui/overlays/OverlayFixture.h"
+#include "core/Config.h"
+#include "core/PlayerRoster.h"
+#include "game/orders/OrdersFixture.h"
+#include "gameui/hud/HudPorts.h"
+#include "menuui/TooltipCollection.h"
+#include "orders/Order.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Text.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gameui_test {
+
+struct FakeInGameUI final : gameui::InGameUIHud {
+    void selectEntityById(int32_t entity) override { calls.push_back("select " + std::to_string(entity)); }
+    void clearSelection(int32_t entity) override { calls.push_back("clear " + std::to_string(entity)); }
+    void prepareEndTurn() override { calls.push_back("prepareEndTurn"); }
+    void highlightFacingHexes(ax::Vec2 facing) override
+    {
+        calls.push_back("facing hexes");
+        facings.push_back(facing);
+    }
+    void clearFacingHexes() override { calls.push_back("clear facing hexes"); }
+
+    std::vector<std::string> calls;
+    std::vector<ax::Vec2> facings;
+};
+
+struct FakeWindows final : gameui::HudWindows {
+    void showWindow(const std::string& name) override { calls.push_back("show " + name); }
+    void closeWindow(const std::string& name) override { calls.push_back("close " + name); }
+    void setControlText(const std::string& window, const std::string& control, const std::string& text) override
+    {
+        calls.push_back(window + "/" + control + " = " + text);
+        lastText = text;
+    }
+    ax::Node* windowRoot(const std::string& name) override { return name == "map-overlay" ? root : nullptr; }
+
+    std::vector<std::string> calls;
+    std::string lastText;
+    ax::Node* root = nullptr;
+};
+
+// Possible orders given as a list; issued orders are kept. The end-of-turn moves are `ringMoves`
+// aircraft still to fly their rings, one issued per call.
+struct FakeOrders final : gameui::HudOrders {
+    uint32_t side() const override { return sideIndex; }
+    int32_t selectedEntity() const override { return selected; }
+    const orders::PossibleOrderList& getOrders() const override { return list; }
+    bool canFace() const override { return face; }
+    void issue(std::shared_ptr<orders::Order> order) override
+    {
+        journal.push_back("issue " + order->describe());
+        issued.push_back(std::move(order));
+    }
+    void selectEntity(int32_t entity) override
+    {
+        selected = entity;
+        journal.push_back("select " + std::to_string(entity));
+    }
+    bool allUnitsDone(bool& onlyOffMapLeft) override
+    {
+        onlyOffMapLeft = offMapOnly;
+        return done;
+    }
+    void setEndOfTurnMovesMode(bool on) override { mode = on; }
+    bool endOfTurnMovesMode() const override { return mode; }
+    bool issueNextEndOfTurnMove() override
+    {
+        if (ringMoves == 0)
+            return false;
+        journal.push_back("ring move " + std::to_string(ringMoves--));
+        return true;
+    }
+    template <typename Order, typename... Args>
+    void add(Args&&... args)
+    {
+        list.push_back(std::make_shared<orders::PossibleOrder>(std::make_shared<Order>(std::forward<Args>(args)...)));
+    }
+
+    uint32_t sideIndex = 1;
+    int32_t selected = -1;
+    orders::PossibleOrderList list;
+    bool face = false;
+    bool done = false;
+    bool offMapOnly = false;
+    bool mode = false;
+    int ringMoves = 0;
+    std::vector<std::shared_ptr<orders::Order>> issued;
+    std::vector<std::string> journal;
+};
+
+struct Hud {
+    static constexpr uint32_t kBlue = 1;
+    static constexpr uint32_t kRed = 2;
+
+    explicit Hud(int cols = 8, int rows = 8, const std::map<int, std::string>& hexes = {}, const std::string& extra = "")
+        : view(1024.0f, 768.0f)
+        , frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f)
+        , fixture(cols, rows, {kBlue, kRed}, hexes, extra)
+    {
+        root = ax::Node::create();
+        view.scene->addChild(root);
+        windows.root = root;
+        orders.sideIndex = kBlue;
+    }
+    const staticmodel::Mod& mod() { return fixture.mod(); }
+    state::EntityManager& entities() { return fixture.battle.entities; }
+    components::TurnCounterComponent& turn() { return fixture.turn(); }
+
+    template <typename W>
+    W* add(const std::string& name, ax::Node* parent = nullptr)
+    {
+        W* widget = W::create();
+        widget->setName(name);
+        (parent != nullptr ? parent : root)->addChild(widget);
+        return widget;
+    }
+    ax::Sprite* addSprite(const std::string& name, ax::Node* parent = nullptr)
+    {
+        ax::Sprite* sprite = ax::Sprite::create();
+        sprite->setName(name);
+        (parent != nullptr ? parent : root)->addChild(sprite);
+        return sprite;
+    }
+
+    RunningView view;
+    SampleArt art;
+    art::Frames frames;
+    gameui::PulseValue pulse;
+    vdl::test::OrdersBattle fixture;
+    scripting::QueryManager queries;
+    scripting::ScriptMethodFactory factory{queries};
+    scripting::CommandManager commands{factory};
+    core::Config config;
+    core::PlayerRoster players;
+    FakeInGameUI inGameUI;
+    FakeWindows windows;
+    FakeOrders orders;
+    ax::Node* root = nullptr; // held by the scene
+};
+
+// Changes a value the mod read, through its accessor: every fixture reads a mod of its own, so
+// nothing outlives the test.
+template <typename T>
+void setModValue(const T& accessorResult, T value)
+{
+    const_cast<T&>(accessorResult) = value;
+}
+
+// Runs a command text, failing the test when it does not parse.
+inline void run(scripting::CommandManager& commands, const std::string& text)
+{
+    std::string error;
+    EXPECT_TRUE(commands.runText(text, error)) << text << ": " << error;
+}
+
+} // namespace gameui_test

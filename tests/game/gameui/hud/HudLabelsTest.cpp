@@ -1,0 +1,391 @@
+// The HUD's name line, phasing flag, side point bars and action-point pips over a small battle:
+// the label's texts in their order of precedence, capitals, a missing flag frame kept, points
+// capped, a side with no panel skipped, and pips with silver ones and missing places.
+#include "gameui/hud/ActionPointsView.h"
+#include "gameui/hud/EndTurnButton.h"
+#include "gameui/hud/ObserverLabel.h"
+#include "gameui/hud/OffMapButtons.h"
+#include "gameui/hud/SideFlags.h"
+#include "gameui/hud/SidePointPanels.h"
+
+#include "game/gameui/hud/HudFixture.h"
+#include "components/SelectableComponent.h"
+#include "staticmodel/SideSpec.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace hud_labels_test {
+
+using namespace gameui_test;
+
+// The label with an end-turn button and an off-map button to tell.
+struct Label : Hud {
+    Label()
+    {
+        button = add<ax::ui::Button>("endTurnButton");
+        highlight = addSprite("endTurnButtonHighlight");
+        endTurn = std::make_unique<gameui::EndTurnButton>(*button, *highlight, pulse, commands, config, windows,
+            entities(), inGameUI);
+        offMapButton = add<ax::ui::Button>("selectOffMapButton");
+        offMapHighlight = addSprite("selectOffMapButtonHighlight");
+        offMap.bindControls(offMapButton, offMapHighlight, nullptr);
+        label.setPossibleOrders(&orders);
+        label.setEndTurnButton(endTurn.get());
+        label.setOffMapButton(&offMap);
+    }
+    std::string refreshed()
+    {
+        windows.lastText = "(unchanged)";
+        label.refresh();
+        return windows.lastText;
+    }
+
+    ax::ui::Button* button;
+    ax::Sprite* highlight;
+    std::unique_ptr<gameui::EndTurnButton> endTurn;
+    ax::ui::Button* offMapButton;
+    ax::Sprite* offMapHighlight;
+    gameui::SelectOffMapButton offMap{entities(), fixture.info, fixture.combat, fixture.events, mod(), pulse};
+    vdl::test::Listeners recorder; // the replay mode the label reads
+    gameui::ObserverLabel label{windows, entities(), mod(), fixture.info, recorder, players};
+};
+
+TEST(ObserverLabelTest, WithoutALocalSideItReadsObservingAGameWhateverElseHolds)
+{
+    Label l;
+    l.label.setPossibleOrders(nullptr);
+    l.label.setEndTurnButton(nullptr);
+    l.turn().stage = components::TurnCounterStage::Over;
+    EXPECT_EQ(l.refreshed(), "Observing a game");
+    EXPECT_EQ(l.windows.calls.back(), "map-overlay/selectedEntityName = Observing a game");
+}
+
+TEST(ObserverLabelTest, TextsInTheirOrderOfPrecedence)
+{
+    struct Case {
+        const char* name;
+        uint32_t phasing;
+        components::TurnCounterStage stage;
+        int32_t replay;
+        bool acting; // an action under way
+        bool done;
+        const char* text;
+        int32_t actionPoints = -1; // the side's points; -1 none kept
+    };
+    using Stage = components::TurnCounterStage;
+    const Case cases[] = {
+        {"our turn, units left", Label::kBlue, Stage::Playing, 0, false, false, "Tap a unit to select it."},
+        {"our turn, all done", Label::kBlue, Stage::Playing, 0, false, true, "You have moved all your units."},
+        {"our turn, all done, points left", Label::kBlue, Stage::Playing, 0, false, true,
+            "You have moved all your units.", 2},
+        {"our turn, the points spent", Label::kBlue, Stage::Playing, 0, false, true,
+            "You have used all your action points.", 0},
+        {"their turn", Label::kRed, Stage::Playing, 0, false, false, "Your enemy is playing..."},
+        {"game over beats their turn", Label::kRed, Stage::Over, 0, false, false, "The game is over."},
+        {"replaying", Label::kBlue, Stage::Playing, 1, false, false, "Replay in progress..."},
+        {"an action keeps the last name", Label::kBlue, Stage::Playing, 0, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        Label l;
+        if (c.actionPoints >= 0)
+            l.fixture.actionPoints(Label::kBlue, static_cast<uint32_t>(c.actionPoints));
+        l.turn().phasingSide = c.phasing;
+        l.turn().stage = c.stage;
+        l.recorder.replayMode = c.replay;
+        if (c.acting)
+            l.turn().pendingEntities.insert(40);
+        l.orders.done = c.done;
+        EXPECT_EQ(l.refreshed(), c.text) << c.name;
+        EXPECT_EQ(l.endTurn->isHighlighted(), c.phasing == Label::kBlue && c.done) << c.name;
+    }
+}
+
+TEST(ObserverLabelTest, ASelectedUnitIsNamedAndKeptWhileItActs)
+{
+    Label l;
+    l.fixture.unit(10, 3, Label::kBlue);
+    l.fixture.battle.add<components::SelectableComponent>(10).name = "2nd Foot";
+    l.orders.selected = 10;
+    EXPECT_EQ(l.refreshed(), "2nd Foot") << "the full display name without a blueprint is the Selectable name";
+    l.orders.selected = -1;
+    l.turn().pendingEntities.insert(10);
+    EXPECT_EQ(l.refreshed(), "2nd Foot");
+}
+
+TEST(ObserverLabelTest, BlockCapitalsWriteTheNameInCapitals)
+{
+    Label l;
+    setModValue(l.mod().getBlockCapitalUnitStats(), true);
+    l.fixture.unit(10, 3, Label::kBlue);
+    l.fixture.battle.add<components::SelectableComponent>(10).name = "2nd Foot";
+    l.orders.selected = 10;
+    EXPECT_EQ(l.refreshed(), "2ND FOOT");
+}
+
+TEST(ObserverLabelTest, NoChangeWithoutTheLocalSidesRecordOrAnEndTurnButton)
+{
+    {
+        Label l;
+        l.label.setEndTurnButton(nullptr);
+        EXPECT_EQ(l.refreshed(), "(unchanged)");
+    }
+    Label l;
+    l.orders.sideIndex = 7; // no Side entity
+    EXPECT_EQ(l.refreshed(), "(unchanged)");
+}
+
+TEST(ObserverLabelTest, TheOffMapButtonIsMarkedWhenOnlyOffMapUnitsAreLeft)
+{
+    Label l;
+    l.orders.offMapOnly = true;
+    l.refreshed();
+    EXPECT_TRUE(l.offMapHighlight->isVisible());
+    l.orders.offMapOnly = false;
+    l.refreshed();
+    EXPECT_FALSE(l.offMapHighlight->isVisible());
+    l.orders.offMapOnly = true;
+    l.turn().stage = components::TurnCounterStage::Over;
+    l.refreshed();
+    EXPECT_FALSE(l.offMapHighlight->isVisible()) << "not once the game is over";
+}
+
+TEST(ObserverLabelTest, TheNameBackgroundIsShownAndHiddenInTheOpenWindow)
+{
+    Label l;
+    ax::ui::ImageView* background = l.add<ax::ui::ImageView>("selectedEntityNameBackground");
+    l.label.setBackgroundVisible(false);
+    EXPECT_FALSE(background->isVisible());
+    l.label.setBackgroundVisible(true);
+    EXPECT_TRUE(background->isVisible());
+    l.windows.root = nullptr; // the window is closed
+    l.label.setBackgroundVisible(false);
+    EXPECT_TRUE(background->isVisible());
+}
+
+// ---- The phasing side's flag ----
+
+struct Flags : Hud {
+    Flags()
+    {
+        france.code = "fr";
+        prussia.code = "pr";
+        missing.code = "xx";
+        entities().getComponent<components::SideComponent>(kBlue)->sideSpec = &france;
+        entities().getComponent<components::SideComponent>(kRed)->sideSpec = &prussia;
+    }
+    staticmodel::SideSpec france, prussia, missing;
+    gameui::SideFlags flags{entities(), frames, mod()};
+};
+
+TEST(SideFlagsTest, TheSpriteTakesThePhasingSidesFlagAndAMissingFrameKeepsThePreviousOne)
+{
+    Flags f;
+    ax::Sprite* icon = f.addSprite("phasingPlayerIcon");
+    f.flags.bindControls(f.root);
+    ax::SpriteFrame* french = ax::SpriteFrameCache::getInstance()->getSpriteFrameByName("core-ingame/flag-fr.png");
+    ASSERT_NE(french, nullptr);
+    EXPECT_EQ(icon->getSpriteFrame(), french);
+    f.turn().phasingSide = Flags::kRed;
+    f.flags.refresh();
+    EXPECT_EQ(icon->getSpriteFrame(), ax::SpriteFrameCache::getInstance()->getSpriteFrameByName("core-ingame/flag-pr.png"));
+
+    f.entities().getComponent<components::SideComponent>(Flags::kRed)->sideSpec = &f.missing;
+    vdl::test::LogCapture log;
+    f.flags.refresh();
+    EXPECT_EQ(log.count("warning: Missing frame 'core-ingame/flag-xx.png'"), 1u);
+    EXPECT_EQ(icon->getSpriteFrame(), ax::SpriteFrameCache::getInstance()->getSpriteFrameByName("core-ingame/flag-pr.png"));
+}
+
+TEST(SideFlagsTest, AnImageViewLoadsTheFrameAndALayoutWithoutTheControlOnlyLooksItUp)
+{
+    Flags f;
+    auto* image = f.add<ax::ui::ImageView>("phasingPlayerIcon");
+    f.flags.bindControls(f.root);
+    EXPECT_EQ(image->getImageFileName(), "core-ingame/flag-fr.png");
+    f.flags.clear();
+    f.turn().phasingSide = Flags::kRed;
+    f.flags.refresh();
+    EXPECT_EQ(image->getImageFileName(), "core-ingame/flag-fr.png");
+
+    std::set<std::string> resources;
+    f.flags.addRequiredResources(resources);
+    EXPECT_EQ(resources, (std::set<std::string>{"core-ingame/core-ingame.plist"}));
+}
+
+// ---- Side point bars ----
+
+struct Points : Hud {
+    components::ActionPointsComponent& side(uint32_t index, uint32_t sp, uint32_t spt, staticmodel::SideSpec* nation)
+    {
+        auto& record = fixture.actionPoints(kBlue + index, 0, 900 + index * 10);
+        record.side = index;
+        record.scenarioPoints = sp;
+        record.scenarioPointsMax = spt;
+        entities().getComponent<components::AllegianceComponent>(900 + index * 10 + kBlue + index)->sideSpec = nation;
+        return record;
+    }
+    staticmodel::SideSpec france{"fr", "France", "", ""};
+};
+
+TEST(SidePointPanelsTest, EachSideShowsItsBarWithPointsCappedAtTheTotal)
+{
+    Points p;
+    auto* sp0 = p.add<ax::ui::ImageView>("sp0");
+    auto* sp1 = p.add<ax::ui::ImageView>("sp1");
+    p.side(0, 3, 4, &p.france);
+    p.side(1, 9, 4, &p.france);
+    gameui::SidePointPanels panels(p.entities(), p.root);
+    panels.refresh();
+    EXPECT_EQ(sp0->getImageFileName(), "core-ingame/vp-4-France-3.png");
+    EXPECT_EQ(sp1->getImageFileName(), "core-ingame/vp-4-France-4.png") << "9 of 4 shows the full bar";
+}
+
+TEST(SidePointPanelsTest, SidesWithoutANameOrWithoutAPanelAreSkipped)
+{
+    Points p;
+    auto* sp0 = p.add<ax::ui::ImageView>("sp0");
+    p.side(0, 3, 4, nullptr);
+    p.side(1, 2, 4, &p.france); // the layout has no "sp1"
+    gameui::SidePointPanels panels(p.entities(), p.root);
+    EXPECT_EQ(panels.panelCount(), 1u);
+    vdl::test::LogCapture log;
+    panels.refresh();
+    EXPECT_EQ(sp0->getImageFileName(), "");
+    EXPECT_EQ(log.warnings(), 1);
+    EXPECT_TRUE(log.contains("no points panel for side index 1"));
+}
+
+// A battle whose sides keep no special points (no "spt", as the sample battles) names its nations
+// on the points entities for the event log: no bar is drawn and nothing is warned, whether or not
+// the side's index has a panel.
+TEST(SidePointPanelsTest, NamedSidesWithoutSpecialPointsShowNoBarAndWarnNothing)
+{
+    Points p;
+    auto* sp0 = p.add<ax::ui::ImageView>("sp0");
+    auto* sp1 = p.add<ax::ui::ImageView>("sp1");
+    p.side(1, 0, 0, &p.france);
+    p.side(2, 0, 0, &p.france); // the layout has no "sp2"
+    gameui::SidePointPanels panels(p.entities(), p.root);
+    vdl::test::LogCapture log;
+    panels.refresh();
+    EXPECT_EQ(sp0->getImageFileName(), "");
+    EXPECT_EQ(sp1->getImageFileName(), "");
+    EXPECT_EQ(log.warnings(), 0) << "no missing bar picture, no missing panel";
+}
+
+// ---- Action-point pips ----
+
+struct Pips : Hud {
+    // "actionPoints" with the pips named, in order.
+    std::vector<ax::ui::ImageView*> layout(std::vector<int> numbers)
+    {
+        auto* container = add<ax::ui::ImageView>("actionPoints");
+        std::vector<ax::ui::ImageView*> pips;
+        for (int n : numbers)
+            pips.push_back(add<ax::ui::ImageView>("ap" + std::to_string(n), container));
+        return pips;
+    }
+    // The pips as text: "s" silver, "g" gold, "." hidden.
+    static std::string look(const std::vector<ax::ui::ImageView*>& pips)
+    {
+        std::string text;
+        for (const auto* pip : pips)
+            text += !pip->isVisible() ? '.' : pip->getImageFileName() == "core-ingame/ap-silver.png" ? 's' : 'g';
+        return text;
+    }
+    gameui::ActionPointsView view{entities(), mod()};
+};
+
+TEST(ActionPointsViewTest, PipsForThePhasingSide)
+{
+    struct Case {
+        uint32_t p, i, l;
+        const char* look;
+    };
+    for (const Case& c : {Case{3, 5, 3, "ssg...."}, Case{3, 2, 5, "ggg...."}, Case{7, 0, 0, "ggggggg"},
+             Case{9, 0, 0, "ggggggggg"}, Case{9, 8, 0, "ssssssssg"}, Case{0, 5, 0, "......."}}) {
+        Pips p;
+        p.layout({0, 1, 2, 3, 4, 5, 6});
+        auto& points = p.fixture.actionPoints(Pips::kBlue, c.p);
+        points.income = c.i;
+        points.incomeLost = c.l;
+        p.view.bindControls(p.root);
+        EXPECT_EQ(Pips::look(p.view.pips()), c.look) << c.p << " " << c.i << " " << c.l;
+    }
+}
+
+// Every point has its pip, and the pips of a row longer than the layout's stay apart and inside
+// the container; when the points fall back, the layout's pips stand where it put them.
+TEST(ActionPointsViewTest, MorePointsThanTheLayoutsPipsFitTheRowInTheContainer)
+{
+    Pips p;
+    const auto pips = p.layout({0, 1, 2, 3, 4, 5, 6});
+    auto* container = pips[0]->getParent();
+    static_cast<ax::ui::Widget*>(container)->setIgnoreSize(false);
+    container->setContentSize(ax::Size(160, 24));
+    for (size_t k = 0; k < pips.size(); ++k) {
+        pips[k]->setAnchorPoint(ax::Vec2::ZERO); // as the layout has them
+        pips[k]->setIgnoreSize(false);
+        pips[k]->setContentSize(ax::Size(20, 20));
+        pips[k]->setPosition(4.0f + 22.0f * static_cast<float>(k), 2.0f);
+    }
+    p.fixture.actionPoints(Pips::kBlue, 12);
+    p.view.bindControls(p.root);
+    const auto& row = p.view.pips();
+    ASSERT_EQ(row.size(), 12u);
+    EXPECT_EQ(Pips::look(row), std::string(12, 'g'));
+    // Where a pip is drawn: its place and the layout's size at its scale (the test's frames have
+    // none of their own).
+    const auto boxOf = [](const ax::ui::ImageView* pip) {
+        return ax::Rect(pip->getPosition(), ax::Size(20, 20) * pip->getScaleX());
+    };
+    for (size_t k = 0; k < row.size(); ++k) {
+        const ax::Rect box = boxOf(row[k]);
+        EXPECT_EQ(row[k]->getParent(), container);
+        EXPECT_GE(box.getMinX(), 0.0f) << k;
+        EXPECT_LE(box.getMaxX(), 160.0f) << k;
+        EXPECT_GE(box.getMinY(), 0.0f) << k;
+        EXPECT_LE(box.getMaxY(), 24.0f) << k;
+        if (k > 0)
+            EXPECT_LE(boxOf(row[k - 1]).getMaxX(), box.getMinX()) << k;
+    }
+
+    p.fixture.battle.entities.getSideActionPoints(Pips::kBlue)->points = 3;
+    p.view.refresh();
+    EXPECT_EQ(Pips::look(row), "ggg.........");
+    for (size_t k = 0; k < pips.size(); ++k) {
+        EXPECT_FLOAT_EQ(pips[k]->getPositionX(), 4.0f + 22.0f * static_cast<float>(k));
+        EXPECT_FLOAT_EQ(pips[k]->getScaleX(), 1.0f);
+    }
+}
+
+TEST(ActionPointsViewTest, AMissingPipMovesTheLaterOnesDownOnePlace)
+{
+    Pips p;
+    const auto pips = p.layout({0, 1, 2, 4, 5, 6});
+    p.fixture.actionPoints(Pips::kBlue, 4);
+    p.view.bindControls(p.root);
+    ASSERT_EQ(p.view.pips().size(), 6u);
+    EXPECT_EQ(Pips::look(pips), "gggg..") << "the fourth point is drawn on ap4";
+}
+
+TEST(ActionPointsViewTest, WithoutTheContainerNothingIsBoundAndRefreshesDoNothing)
+{
+    Pips p;
+    auto* stray = p.add<ax::ui::ImageView>("ap0");
+    p.fixture.actionPoints(Pips::kBlue, 4);
+    p.view.bindControls(p.root);
+    EXPECT_TRUE(p.view.pips().empty());
+    p.view.refresh();
+    EXPECT_EQ(stray->getImageFileName(), "");
+
+    const auto pips = p.layout({0, 1});
+    p.view.bindControls(p.root);
+    p.view.clearControls();
+    p.fixture.battle.entities.getSideActionPoints(Pips::kBlue)->points = 0;
+    p.view.refresh();
+    EXPECT_EQ(Pips::look(pips), "gg") << "cleared controls are left alone";
+}
+
+} // namespace hud_labels_test

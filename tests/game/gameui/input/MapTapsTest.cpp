@@ -1,0 +1,337 @@
+// The map's taps through fake ports: which taps are taken, and what a tap on a hex or off the
+// hexes issues, selects, offers and shows, told by the calls the taps make on the battle, the
+// views, the HUD, the display and the selection, in order, and by the offers they leave.
+#include "gameui/input/MapTaps.h"
+
+#include "gameui/input/SelectionOffers.h"
+#include "gameui/input/TapResolution.h"
+#include "game/gameui/input/SelectionFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace map_taps_test {
+
+using gameui_test::Calls;
+using gameui_test::chargeOf;
+using gameui_test::listed;
+using gameui_test::meleeOf;
+using gameui_test::moveOf;
+using gameui_test::shotOf;
+
+constexpr uint32_t kUnit = 1;         // the selected unit, on hex 2
+constexpr uint32_t kFriend = 40;      // tops the stack on hex 5
+constexpr uint32_t kEnemy = 30;       // stands on hex 7
+constexpr uint32_t kOffMapUnit = 50;  // off the hexes at (15, 0)
+constexpr uint32_t kOffMapEnemy = 51; // off the hexes at (25, 0)
+
+// The map's points (map units, a hex about one wide): hex n spans x from n to n + 1 below x = 10;
+// beyond lie no hexes.
+ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
+
+struct Ports final : gameui::MapTapPorts {
+    explicit Ports(Calls& calls) : calls(calls) {}
+
+    bool mapReady() const override { return ready; }
+    ax::Vec2 mapPoint(ax::Vec2 layerPoint) const override { return layerPoint; }
+    int32_t hexAtPoint(ax::Vec2 point) const override
+    {
+        return point.x >= 0.0f && point.x < 10.0f ? static_cast<int32_t>(point.x) : -1;
+    }
+    bool analysisEnabled() const override { return false; }
+    bool pregame() const override { return inPregame; }
+    bool deselectsAfterIssue(const orders::Order&) const override { return deselects; }
+    void issue(const std::shared_ptr<orders::Order>& order) override
+    {
+        calls.push_back("issue");
+        issued.push_back(order);
+    }
+    std::set<int32_t> sightHexes(int32_t hex) const override { return {hex, hex + 1}; }
+    bool viewsTakeTap(ax::Vec2) override { return viewsTake; }
+    bool analysisTakesTap(ax::Vec2) override { return analysisTakes; }
+    void beginFacing(int32_t unit) override { calls.push_back("face " + std::to_string(unit)); }
+    void showTerrain(int32_t hex) override { calls.push_back("terrain " + std::to_string(hex)); }
+    void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attacked) override
+    {
+        calls.push_back("path of " + std::to_string(path.size()) + " to " + listed(attacked));
+    }
+    void showHexOrders(const gameui::HexOrderMap& orders) override
+    {
+        calls.push_back("hex orders " + gameui_test::keysOf(orders));
+    }
+    void hideOutcomeMarkers() override { calls.push_back("hide outcomes"); }
+    void showOutlines(const std::set<int32_t>& hexes) override { calls.push_back("outline " + listed(hexes)); }
+    void showSightRing(int32_t hex) override { calls.push_back("sight ring " + std::to_string(hex)); }
+
+    Calls& calls;
+    bool ready = true;
+    bool inPregame = false;
+    bool deselects = false;
+    bool viewsTake = false;
+    bool analysisTakes = false;
+    std::vector<std::shared_ptr<orders::Order>> issued;
+};
+
+// The units on the map as the resolution of a tap asks after them.
+struct Map final : gameui::TapPorts, gameui::OffMapPorts {
+    int32_t hexOf(uint32_t) const override { return -1; }
+    bool spansNeighbours(uint32_t) const override { return false; }
+    void addNeighbours(int32_t, std::set<int32_t>&) const override {}
+    int32_t spanningUnitHex(int32_t) const override { return -1; }
+    bool isWalking(uint32_t unit) const override { return walking && unit == kUnit; }
+    std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override
+    {
+        // One step per hex from the unit's hex stands in for the route.
+        return std::vector<const staticmodel::Hex*>(static_cast<size_t>(std::abs(charge.getDestination() - 2) + 1));
+    }
+    bool isUnitInHex(int32_t hex, uint32_t unit) const override { return hex == 7 && unit == kEnemy; }
+    bool isJoined(uint32_t) const override { return false; }
+    bool isSeen(int32_t) const override { return true; }
+    int32_t stackTop(int32_t hex, int32_t) override { return hex == 5 ? static_cast<int32_t>(kFriend) : -1; }
+    bool selectToFace(int32_t) override { return mayFace; }
+    bool maySelect(int32_t) const override { return true; }
+    bool preview(const std::shared_ptr<orders::Order>& order) override { return analysis.showInPane(order); }
+
+    bool positionOf(uint32_t entity, ax::Vec2& at) const override
+    {
+        if (entity != kOffMapUnit && entity != kOffMapEnemy)
+            return false;
+        at = entity == kOffMapUnit ? ax::Vec2(15.0f, 0.0f) : ax::Vec2(25.0f, 0.0f);
+        return true;
+    }
+    std::vector<uint32_t> offMapUnits() const override { return {kOffMapUnit}; }
+
+    explicit Map(gameui::PreviewPorts& analysis) : analysis(analysis) {}
+    gameui::PreviewPorts& analysis;
+    bool walking = false;
+    bool mayFace = true;
+};
+
+struct Taps {
+    Taps() { selection.selected = static_cast<int32_t>(kUnit); }
+
+    void tap(ax::Vec2 point, float held = 0.1f, gameui::TouchSource source = gameui::TouchSource::Finger,
+        gameui::TouchMotion motion = gameui::TouchMotion::Stayed)
+    {
+        taps.mapTouched(point, motion, source, held);
+    }
+
+    Calls calls;
+    Ports ports{calls};
+    gameui_test::RecordingPreview pane{calls};
+    Map map{pane};
+    gameui::OrderPreview preview{pane};
+    gameui_test::RecordingSelection selection{calls};
+    gameui::SelectionOffers offers;
+    gameui::MapTaps taps{ports, map, map, preview, selection, offers};
+};
+
+TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
+{
+    const struct {
+        const char* name;
+        bool ready;
+        bool pane;
+        gameui::TouchMotion motion;
+        bool viewsTake;
+        bool analysisTakes;
+        bool issues;
+    } cases[] = {
+        {"every part is there", true, true, gameui::TouchMotion::Stayed, false, false, true},
+        {"no battle map or display yet", false, true, gameui::TouchMotion::Stayed, false, false, false},
+        {"a layout without a pane for previews", true, false, gameui::TouchMotion::Stayed, false, false, false},
+        {"the touch dragged the map", true, true, gameui::TouchMotion::Moved, false, false, false},
+        {"the facing or plan view took it", true, true, gameui::TouchMotion::Stayed, true, false, false},
+        {"the combat analysis's views took it", true, true, gameui::TouchMotion::Stayed, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Taps t;
+        t.ports.ready = c.ready;
+        t.pane.pane = c.pane;
+        t.ports.viewsTake = c.viewsTake;
+        t.ports.analysisTakes = c.analysisTakes;
+        t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
+        t.tap(onHex(3), 0.1f, gameui::TouchSource::Finger, c.motion);
+        EXPECT_EQ(t.ports.issued.size(), c.issues ? 1u : 0u);
+        if (!c.issues) {
+            EXPECT_EQ(t.calls, Calls{});
+            EXPECT_EQ(t.offers.hexOrders().size(), 1u) << "the orders stay on offer";
+        }
+    }
+}
+
+TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothingLeft)
+{
+    const auto walk = moveOf(kUnit, 3);
+    const auto strike = meleeOf(kUnit, kEnemy);
+    const struct {
+        const char* name;
+        std::shared_ptr<orders::PossibleOrder> order;
+        int32_t hex;
+        bool deselects;
+        bool pregame;
+        Calls calls;
+        int32_t walking; // the unit whose walk is remembered
+    } cases[] = {
+        {"a move, the unit acts on", walk, 3, false, false,
+            {"issue", "clear previews", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
+        {"a move that leaves the unit nothing", walk, 3, true, false,
+            {"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"},
+            static_cast<int32_t>(kUnit)},
+        {"the deployment keeps its unit selected", walk, 3, true, true,
+            {"issue", "clear previews", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
+        {"a melee remembers no walk", strike, 7, true, false,
+            {"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Taps t;
+        t.ports.deselects = c.deselects;
+        t.ports.inPregame = c.pregame;
+        t.offers.offer({{c.hex, c.order}, {9, moveOf(kUnit, 9)}}, {});
+        t.offers.setRange({4, 5});
+        t.offers.walk(static_cast<int32_t>(kUnit), 8); // an earlier walk
+        t.tap(onHex(c.hex));
+        EXPECT_EQ(t.calls, c.calls);
+        ASSERT_EQ(t.ports.issued.size(), 1u);
+        EXPECT_EQ(t.ports.issued[0], c.order->order);
+        EXPECT_TRUE(t.offers.hexOrders().empty());
+        EXPECT_TRUE(t.offers.rangeHexes().empty());
+        EXPECT_EQ(t.offers.walkingUnit(), c.walking);
+        EXPECT_EQ(t.offers.walkDestination(), c.walking >= 0 ? c.hex : -1);
+    }
+}
+
+TEST(MapTaps, ATapThatGivesNothingDropsTheSelectionAndShowsTheHexALongPressWhatItSees)
+{
+    const Calls dropped{"hex orders {}", "hide outcomes", "clear -1", "highlight -1", "refresh label", "terrain 4"};
+    const auto then = [&](Calls tail) {
+        Calls calls = dropped;
+        calls.insert(calls.end(), tail.begin(), tail.end());
+        return calls;
+    };
+    const struct {
+        const char* name;
+        float held;
+        gameui::TouchSource source;
+        Calls calls;
+    } cases[] = {
+        {"a short tap", 0.1f, gameui::TouchSource::Finger, then({"outline {}"})},
+        {"held just short of a long press", 0.49f, gameui::TouchSource::Finger, then({"outline {}"})},
+        {"a long press", 0.5f, gameui::TouchSource::Finger, then({"outline {4,5}", "sight ring 4"})},
+        {"a mouse click", 0.0f, gameui::TouchSource::MouseClick, then({"outline {4,5}", "sight ring 4"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Taps t;
+        t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
+        t.offers.setRange({8, 9});
+        t.tap(onHex(4), c.held, c.source);
+        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_TRUE(t.offers.hexOrders().empty());
+        EXPECT_TRUE(t.ports.issued.empty());
+    }
+}
+
+TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
+{
+    const struct {
+        const char* name;
+        float held;
+        bool mayFace;
+        Calls calls;
+    } cases[] = {
+        {"a short tap selects", 0.1f, true, {"select 40"}},
+        {"a long press turns", 1.0f, true, {"select 40", "face 40"}},
+        {"a unit that may not face stays as it is", 1.0f, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Taps t;
+        t.map.mayFace = c.mayFace;
+        t.tap(onHex(5), c.held);
+        EXPECT_EQ(t.calls, c.calls);
+    }
+}
+
+TEST(MapTaps, ASecondTapOnTheHexTheUnitWalksToOnlyForgetsTheWalk)
+{
+    Taps t;
+    t.map.walking = true;
+    t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
+    t.offers.walk(static_cast<int32_t>(kUnit), 3);
+    t.tap(onHex(3));
+    EXPECT_EQ(t.calls, Calls{});
+    EXPECT_TRUE(t.ports.issued.empty());
+    EXPECT_EQ(t.offers.walkingUnit(), -1);
+    EXPECT_EQ(t.offers.hexOrders().size(), 1u);
+}
+
+TEST(MapTaps, AnOrderTheAnalysisTakesIsDrawnNotIssued)
+{
+    Taps t;
+    t.pane.takes = true;
+    const auto shot = shotOf(kUnit, kEnemy);
+    t.offers.offer({{7, shot}}, {});
+    t.tap(onHex(7));
+    EXPECT_TRUE(t.ports.issued.empty());
+    EXPECT_EQ(t.pane.shown, shot->order);
+    EXPECT_EQ(t.calls, Calls{"preview hides outlines"});
+    EXPECT_EQ(t.offers.hexOrders().size(), 1u) << "the orders stay on offer for the confirmation";
+}
+
+TEST(MapTaps, ChargesIntoSeveralHexesAreOfferedAndTheNextTapOnOneOfThemIssuesItsCharge)
+{
+    Taps t;
+    t.ports.deselects = true;
+    // Two charges that end on hex 6, into hexes 7 and 8, entered where the sorting enters them.
+    const auto intoSeven = chargeOf(kUnit, 6, 7, kEnemy);
+    const auto intoEight = chargeOf(kUnit, 6, 8, 31);
+    t.offers.offer({{6, intoSeven}, {6, intoEight}, {7, intoSeven}, {8, intoEight}}, {});
+    t.tap(onHex(6));
+    EXPECT_EQ(t.calls, (Calls{"path of 5 to {7,8}", "hex orders {7,8}"}));
+    EXPECT_TRUE(t.offers.choiceOffered());
+    EXPECT_EQ(t.offers.chargeChoices().size(), 2u);
+    EXPECT_TRUE(t.ports.issued.empty());
+
+    t.calls.clear();
+    t.tap(onHex(8));
+    ASSERT_EQ(t.ports.issued.size(), 1u);
+    EXPECT_EQ(t.ports.issued[0], intoEight->order);
+    EXPECT_EQ(t.calls, (Calls{"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"}));
+    EXPECT_TRUE(t.offers.chargeChoices().empty());
+}
+
+TEST(MapTaps, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
+{
+    const auto shot = shotOf(kUnit, kOffMapEnemy);
+    const struct {
+        const char* name;
+        ax::Vec2 point;
+        bool deselects;
+        Calls calls;
+        bool issues;
+    } cases[] = {
+        {"on the target, the unit acts on", {25.0f, 0.0f}, false, {"issue", "clear previews"}, true},
+        {"beside the target, the unit is done", {25.3f, 0.2f}, true, {"issue", "clear previews", "clear 1"}, true},
+        {"on the off-map unit", {15.0f, 0.0f}, false, {"select 50"}, false},
+        {"far from both", {40.0f, 0.0f}, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Taps t;
+        t.ports.deselects = c.deselects;
+        t.offers.offer({{3, moveOf(kUnit, 3)}}, {{kOffMapEnemy, shot}});
+        t.offers.walk(static_cast<int32_t>(kUnit), 3);
+        t.tap(c.point);
+        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.ports.issued, c.issues ? std::vector<std::shared_ptr<orders::Order>>{shot->order}
+                                           : std::vector<std::shared_ptr<orders::Order>>{});
+        EXPECT_EQ(t.offers.hexOrders().empty(), c.issues) << "a shot drops the orders on offer";
+        EXPECT_EQ(t.offers.walkingUnit(), c.issues ? -1 : static_cast<int32_t>(kUnit));
+    }
+}
+
+} // namespace map_taps_test
