@@ -23,6 +23,7 @@
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
 #include "state/SaveFiles.h"
+#include "state/StateBuilder.h"
 #include "support/LogCapture.h"
 #include "scripting/EventData.h"
 #include "components/SelectableComponent.h"
@@ -428,6 +429,27 @@ TEST_F(BattleScreenTest, LignysSecondSidePlayerSelectsEachOfHisUnitsByClickOrTap
                 std::string::npos) << header->getString();
         }
     }
+}
+
+// A battle whose state the reader refuses leads back to the window the start came from, with the
+// reason in the message window over it, as the scenario choices start their battles.
+TEST_F(BattleScreenTest, ARefusedBattleStartTellsWhyOverTheStartMenu)
+{
+    vdl::test::LogCapture log(LOGGER_WARNING);
+    windows().closeAllWindows();
+    menuui::WindowManager& shown = windows();
+    game().session().startGame("data/data-packs/core/scenarios/standard/none/state.json", "", state::StartOptions(),
+        [&shown](bool ok) { shown.showWindowUnlessLoaded("start-menu", ok); });
+    programscene::runFrames(2);
+    EXPECT_FALSE(game().session().isScenarioLoaded());
+    EXPECT_TRUE(windows().isOpen("start-menu"));
+    ASSERT_TRUE(windows().isOpen("message"));
+    wincontrollers::WindowController* message = windows().controllerOf("message");
+    EXPECT_EQ(windows().topmostController(), message) << "the reason is read before the menu";
+    const ax::ui::Text* text = menuui::findChildText(message->getRootNode(), "titleLabel");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(),
+        "The battle could not be started.\nCan't open 'data/data-packs/core/scenarios/standard/none/state.json'");
 }
 
 TEST_F(BattleScreenPlay, UnitTabsSelectTheUnitsOfTheSelectedStack)

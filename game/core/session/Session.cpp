@@ -35,6 +35,7 @@
 #include "utils/Files.h"
 #include "utils/FirstProblem.h"
 #include "utils/Log.h"
+#include "utils/MessageCatalogue.h"
 #include "utils/NestedJsonReader.h"
 #include "utils/Strings.h"
 
@@ -238,6 +239,7 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     m_turnUploaded = false;
     forgetEndingText();
     m_closedBy.clear();
+    m_loadProblem.clear();
     m_callback = std::move(callback);
     logger_log(LOGGER_INFO, "Starting game: %s", scenarioPath.c_str());
     m_deps.builder.setMode(state::StateLoadMode::ScenarioStart, nullptr, std::string());
@@ -368,6 +370,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
             logger_log(LOGGER_WARNING, "Saved game load failed");
             finishSavedGameLoad(false);
         } else {
+            m_loadProblem = problem.text();
             logger_log(LOGGER_WARNING, "Start game failed");
             finishGameStart(false);
         }
@@ -453,6 +456,11 @@ void Session::finishGameStart(bool ok)
     }
     m_loadState = LoadState::Idle;
     callBack(ok);
+    // Over whatever window the refusal led back to, so the person learns why.
+    if (!ok) {
+        const std::string refused = vdl::utils::translate("The battle could not be started.");
+        m_deps.shell.showMessage(m_loadProblem.empty() ? refused : refused + "\n" + m_loadProblem, std::string());
+    }
 }
 
 void Session::finishSavedGameLoad(bool ok)

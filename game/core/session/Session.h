@@ -114,6 +114,8 @@ public:
     // the die from the clock.
     void setDieSeed(std::optional<uint64_t> seed);
 
+    // A scenario the reader refuses is answered false, and then the message window shows "The
+    // battle could not be started." with the first problem its reading logged.
     void startGame(const std::string& scenarioPath, const std::string& campaignId, const state::StartOptions& options,
         CompletionCallback callback) override;
     void startGameCommand(const std::string& scenarioPath);
@@ -197,8 +199,8 @@ private:
     bool m_pendingAutosave = false;
     std::string m_endingText;
     std::string m_closedBy;
-    std::string m_loadName;    // the saved game loaded last, and the first problem its load logged
-    std::string m_loadProblem;
+    std::string m_loadName;    // the saved game loaded last
+    std::string m_loadProblem; // the first problem the last load or battle start logged
     // The scripts' "log" commands run before the battle began.
     uint64_t m_logsBeforeBattle = 0;
     std::vector<PendingChange> m_pendingChanges;

@@ -39,8 +39,18 @@ void ActionPointsView::refresh()
         return;
     const auto* turn = m_entities.getComponent<components::TurnCounterComponent>(
         m_entities.firstHolder(components::ComponentType::TurnCounter));
-    if (turn != nullptr)
-        showSide(turn->phasingSide);
+    if (turn == nullptr)
+        return;
+    // A finished battle keeps the pips its last turn ended with: the rules may roll points for a
+    // turn after the end, which nobody plays. What was shown in play counts only from the same
+    // game turn, so a battle loaded already finished shows its own state.
+    if (turn->stage == components::TurnCounterStage::Over && m_lastShown && m_lastShown->gameTurn == turn->gameTurn) {
+        showPoints(*m_lastShown);
+        return;
+    }
+    const std::optional<Shown> shown = showSide(turn->phasingSide, turn->gameTurn);
+    if (turn->stage != components::TurnCounterStage::Over)
+        m_lastShown = shown;
 }
 
 void ActionPointsView::clearControls()
@@ -91,19 +101,26 @@ void ActionPointsView::fitRow(size_t count)
     }
 }
 
-void ActionPointsView::showSide(uint32_t side)
+std::optional<ActionPointsView::Shown> ActionPointsView::showSide(uint32_t side, int32_t gameTurn)
 {
     const components::ActionPointsComponent* points = m_entities.getSideActionPoints(side);
     if (points == nullptr)
-        return;
+        return std::nullopt;
     const uint32_t silver = points->income > points->incomeLost ? points->income - points->incomeLost : 0;
-    fitRow(points->points);
+    const Shown shown{gameTurn, points->points, silver};
+    showPoints(shown);
+    return shown;
+}
+
+void ActionPointsView::showPoints(const Shown& shown)
+{
+    fitRow(shown.points);
     for (size_t k = 0; k < m_pips.size(); ++k) {
-        const bool shown = k < points->points;
-        if (shown)
-            m_pips[k]->loadImage(k < silver ? "core-ingame/ap-silver.png" : "core-ingame/ap.png",
+        const bool visible = k < shown.points;
+        if (visible)
+            m_pips[k]->loadImage(k < shown.silver ? "core-ingame/ap-silver.png" : "core-ingame/ap.png",
                 ax::ui::Widget::TextureResType::PLIST);
-        m_pips[k]->setVisible(shown);
+        m_pips[k]->setVisible(visible);
     }
 }
 

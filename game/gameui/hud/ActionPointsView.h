@@ -2,7 +2,7 @@
 // inside it. A side with more points than the layout has pips gets a pip for each further point,
 // made like the last one, and the row narrows to stay inside the container. Refreshed by the
 // in-game UI after each completed action and by the order dispatcher after every dispatched order
-// (when points are charged).
+// (when points are charged). A finished battle keeps the row its last turn ended with.
 #pragma once
 
 #include "gameui/Forward.h"
@@ -11,6 +11,7 @@
 #include "orders/ActionPointsDisplay.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace gameui {
@@ -29,7 +30,14 @@ public:
     const std::vector<ax::ui::ImageView*>& pips() const { return m_pips; }
 
 private:
-    void showSide(uint32_t side);
+    // What a row shows: the points and how many of them are silver (the side's income).
+    struct Shown {
+        int32_t gameTurn;
+        uint32_t points, silver;
+    };
+    // The side's points, as shown; none when the side has no points.
+    std::optional<Shown> showSide(uint32_t side, int32_t gameTurn);
+    void showPoints(const Shown& shown);
     // Makes pips up to `count` and places the row: the layout's own places while they hold it,
     // else evenly from the first pip at its spacing, narrowed to the container's width.
     void fitRow(size_t count);
@@ -46,6 +54,8 @@ private:
     std::vector<Place> m_places;
     ax::Size m_pipSize; // the last pip's, as laid out
     size_t m_layoutPips = 0;
+    // The row last shown while the battle was in play.
+    std::optional<Shown> m_lastShown;
 };
 
 } // namespace gameui

@@ -440,7 +440,8 @@ void EventLogView::logActionPointRoll(uint32_t carried, uint32_t rolled)
 {
     const state::EntityManager& entities = m_services.entities;
     const components::TurnCounterComponent* counter = state::turnCounter(entities);
-    if (counter == nullptr)
+    // Points the rules roll after the battle's end are for a turn nobody plays.
+    if (counter == nullptr || counter->stage == components::TurnCounterStage::Over)
         return;
     std::string sideName;
     for (const state::EntityID id : entities.holdersInIdOrder(components::ComponentType::Allegiance)) {

@@ -187,7 +187,7 @@ void LeaderButtons::refresh(int32_t entity)
     const bool bothHidden = !m_mergeButton->isVisible() && !m_selectButton->isVisible();
     if (bothHidden && m_entityInfo.anyArtilleryVariantExists())
         artilleryStep(entity, local);
-    if (!(leader && (m_mergeButton->isVisible() || m_selectButton->isVisible())) && entity != kNoSelection)
+    if (ours && !(leader && (m_mergeButton->isVisible() || m_selectButton->isVisible())))
         permanentMergeStep(id, category);
     if (m_candidateMode == MergeMode::Off)
         m_mode = MergeMode::Off;

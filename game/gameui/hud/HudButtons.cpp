@@ -140,6 +140,10 @@ void HudButtons::setPossibleOrders(BoundHud& b, HudOrders* orders)
         b.loadButton->setPossibleOrders(orders);
     if (b.joinButtons)
         b.joinButtons->setPossibleOrders(orders);
+    if (b.rallyButton)
+        b.rallyButton->setPossibleOrders(orders);
+    if (b.forceMarchButton)
+        b.forceMarchButton->setPossibleOrders(orders);
     if (b.endTurnButton)
         b.endTurnButton->setPossibleOrders(orders);
     if (b.attackHexButton)

@@ -243,7 +243,9 @@ void RallyButton::refresh(int32_t entity)
     if (m_button == nullptr)
         return;
     m_button->setVisible(false);
-    if (entity != -1 && isLeader(m_entities, entity)) {
+    uint32_t side = 0;
+    if (entity != -1 && m_orders != nullptr && sideOf(m_entities, entity, side) && side == m_orders->side() &&
+        isLeader(m_entities, entity)) {
         m_button->setVisible(true);
         m_button->loadNormalImage("core-ingame/button-rally.png", kJoinImageType);
     }
@@ -279,6 +281,8 @@ void ForceMarchButton::refresh(int32_t entity)
                 componentBit(ComponentType::NapoleonicDefence) | componentBit(ComponentType::MoralePoints)))
         return;
     const uint32_t side = m_entities.getComponent<components::AllegianceComponent>(id)->side;
+    if (m_orders == nullptr || side != m_orders->side())
+        return;
     const auto* turn = m_entities.getComponent<components::TurnCounterComponent>(
         m_entities.firstHolder(ComponentType::TurnCounter));
     if (turn != nullptr &&

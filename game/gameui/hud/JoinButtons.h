@@ -75,7 +75,9 @@ public:
     RallyButton(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root,
         logic::PositionInfo& positions, const staticmodel::World* world, HexHighlight* hexHighlight);
 
-    // Shown for a leader.
+    // The person's orders: their side's leaders show the button (null: none does).
+    void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
+    // Shown for a leader of the person's side.
     void refresh(int32_t entity);
     void setPressed(bool pressed);
     void clearControls() { m_button = nullptr; }
@@ -87,13 +89,17 @@ private:
     const staticmodel::World* m_world;
     HexHighlight* m_hexHighlight;
     ax::ui::Button* m_button;
+    HudOrders* m_orders = nullptr;
 };
 
 class ForceMarchButton {
 public:
     ForceMarchButton(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root);
 
-    // Shown for unmoved infantry of the phasing side with action points; pressed while `fm`.
+    // The person's orders: only their side's units are offered the march (null: none is).
+    void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
+    // Shown for unmoved infantry of the person's side, phasing and with action points; pressed
+    // while `fm`.
     void refresh(int32_t entity);
     void clearControls() { m_button = nullptr; }
 
@@ -101,6 +107,7 @@ private:
     const staticmodel::Mod& m_mod;
     const state::EntityManager& m_entities;
     ax::ui::Button* m_button;
+    HudOrders* m_orders = nullptr;
     bool m_pressedShown = false;
 };
 

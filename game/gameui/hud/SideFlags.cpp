@@ -50,7 +50,13 @@ void SideFlags::refresh()
         m_entities.firstHolder(components::ComponentType::TurnCounter));
     if (turn == nullptr)
         return;
-    const auto* side = m_entities.getComponent<components::SideComponent>(turn->phasingSide);
+    // A finished battle keeps the flag of the side whose turn it ended in (see ActionPointsView).
+    const bool kept = turn->stage == components::TurnCounterStage::Over && m_lastShown &&
+                      m_lastShown->gameTurn == turn->gameTurn;
+    const uint32_t shownSide = kept ? m_lastShown->side : turn->phasingSide;
+    if (turn->stage != components::TurnCounterStage::Over)
+        m_lastShown = LastShown{turn->gameTurn, turn->phasingSide};
+    const auto* side = m_entities.getComponent<components::SideComponent>(shownSide);
     if (side == nullptr)
         return;
     const std::string name =

@@ -4,6 +4,8 @@
 
 #include "gameui/Forward.h"
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -21,7 +23,7 @@ public:
     void setPossibleOrders(HudOrders* orders);
     // Both controls and the possible orders are forgotten.
     void clear();
-    // The phasing side's flag; a missing frame ("Missing frame '%s'") keeps the previous one.
+    // The phasing side's flag, or in a finished battle the flag of the turn it ended in; a missing frame ("Missing frame '%s'") keeps the previous one.
     void refresh();
 
 private:
@@ -34,6 +36,12 @@ private:
         ax::ui::ImageView* iconImage = nullptr;
     } m_controls;
     HudOrders* m_orders = nullptr;
+    // The side and game turn last shown while the battle was in play.
+    struct LastShown {
+        int32_t gameTurn;
+        uint32_t side;
+    };
+    std::optional<LastShown> m_lastShown;
 };
 
 } // namespace gameui

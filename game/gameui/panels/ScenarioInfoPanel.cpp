@@ -204,8 +204,10 @@ void ScenarioInfoPanel::refreshObjectives()
         for (size_t i = items; i-- > std::max<size_t>(objectives.size(), 1);)
             m_controls.objectiveList->removeItem(static_cast<int64_t>(i));
     }
-    m_controls.objectiveList->runLayout();
-    m_controls.objectiveList->jumpToBottom();
+    // Rows kept from the last refresh may have grown as their texts wrapped: the list lays them
+    // out again before it opens at its first row.
+    m_controls.objectiveList->requestLayout();
+    m_controls.objectiveList->jumpToTop();
 }
 
 void ScenarioInfoPanel::followPlayers(const core::PlayerRoster& players)

@@ -256,6 +256,9 @@ TEST(EventLogViewTest, ActionPointRollsNameTheSideWhenTheyCan)
         l.battle.get<components::AllegianceComponent>(7)->sideSpec = c.spec;
         l.log.actionPointsDetermined(3, 4);
         EXPECT_EQ(l.log.lines(), (std::vector<std::string>{gameui::EventLogView::kStarLine, c.text, " "}));
+        l.battle.get<components::TurnCounterComponent>(100)->stage = components::TurnCounterStage::Over;
+        l.log.actionPointsDetermined(2, 5);
+        EXPECT_EQ(l.log.lines().size(), 3u) << "a roll after the battle's end is for no turn played";
     }
 }
 

@@ -5,14 +5,18 @@
 
 #include "game/gameui/hud/HudFixture.h"
 #include "components/ChildLinksComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/QualityComponent.h"
 #include "components/SelectableComponent.h"
+#include "logic/QueryServices.h"
 #include "orders/UnitOrders.h"
 #include "staticmodel/FormationLayout.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "support/LogCapture.h"
+#include "game/staticmodel/StaticModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +221,52 @@ TEST(LeaderButtonsTest, ALeaderWithoutQualityIsNoLeaderAndNoMergeIsOfferedAtTheD
     EXPECT_EQ(l.leaders->candidateMode(), gameui::MergeMode::Off);
     l.leaders->toggleMerge();
     EXPECT_EQ(l.leaders->mode(), gameui::MergeMode::Off);
+}
+
+// A unit below its kind's merge limit offers a permanent merge to the person's own side only: a
+// unit they cannot order shows no Merge button and arms no merge mode.
+TEST(LeaderButtonsTest, APermanentMergeIsOfferedOnlyForTheOwnSidesUnits)
+{
+    struct Case {
+        uint32_t side;
+        NapoleonicTroopType type;
+        const char* look;
+        gameui::MergeMode mode;
+    };
+    // A mod with the sample's merge limits.
+    const vdl::test::ModText text(R"({
+  "hexterrains": [{"tilename": "open"}, {"tilename": "beach"}, {"tilename": "water"}, {"tilename": "x"},
+    {"tilename": "y"}],
+  "interpenetrationtypes": {"foot": {"moving": ["foot"], "movingNoStop": []}},
+  "secondaryhexterrains": {}, "hexsideterrains": {}, "hillheight": 0.5, "physicsgroundscale": 1,
+  "accelerationduetogravity": 9.8, "generaluifont": "ui.ttf", "hitpointsfont": "hp.ttf", "hitpointsfontsize": 15,
+  "era": "Napoleonic",
+  "campaigns": [], "achievements": {"aiUnitsDestroyed": [], "aiDestroyedNoLoss": [], "completedScenariosHard": []},
+  "rdns": "org.example.test", "hudWindows": [], "maxMergeHPInfantry": 12, "maxMergeHPCavalry": 8
+})");
+    const Case cases[] = {
+        {Leaders::kBlue, NapoleonicTroopType::LightCavalry, "button-formation-merge-cavalry.png", gameui::MergeMode::PermanentMerge},
+        {Leaders::kBlue, NapoleonicTroopType::Infantry, "button-formation-merge-infantry.png", gameui::MergeMode::PermanentMerge},
+        {Leaders::kRed, NapoleonicTroopType::LightCavalry, "hidden", gameui::MergeMode::Off},
+        {Leaders::kRed, NapoleonicTroopType::Infantry, "hidden", gameui::MergeMode::Off},
+    };
+    for (const Case& c : cases) {
+        vdl::test::ModFixture limits(text.path());
+        Leaders l;
+        auto& f = l.fixture;
+        logic::QueryServices rules{f.battle.entities, f.battle.positions, f.blueprints, limits.mod, f.events, &f.records};
+        rules.scenarioLoaded(*f.battle.world);
+        gameui::LeaderButtons leaders(limits.mod, l.entities(), l.root, f.battle.positions, rules.entityInfo);
+        leaders.setPossibleOrders(&l.orders);
+        l.unit(10, 27, c.side, false, c.type);
+        f.battle.add<components::MobilityComponent>(10);
+        f.battle.add<components::HitPointsComponent>(10).c = 4;
+        f.battle.add<components::ChildLinksComponent>(10);
+        leaders.refresh(10);
+        EXPECT_EQ(l.look(l.merge), c.look) << c.side << " " << static_cast<int>(c.type);
+        leaders.toggleMerge();
+        EXPECT_EQ(leaders.mode(), c.mode) << c.side << " " << static_cast<int>(c.type);
+    }
 }
 
 TEST(LeaderButtonsTest, WithoutPossibleOrdersOrAButtonNothingChanges)

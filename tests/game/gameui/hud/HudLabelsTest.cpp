@@ -213,6 +213,36 @@ TEST(SideFlagsTest, AnImageViewLoadsTheFrameAndALayoutWithoutTheControlOnlyLooks
     EXPECT_EQ(resources, (std::set<std::string>{"core-ingame/core-ingame.plist"}));
 }
 
+// A finished battle shows the flag of the turn it ended in, also when its window is bound again,
+// whatever the rules moved on to after the end; a battle loaded finished (another game turn) and a
+// battle in play show the phasing side.
+TEST(SideFlagsTest, AFinishedBattleKeepsTheFlagOfTheTurnItEndedIn)
+{
+    Flags f;
+    ax::Sprite* icon = f.addSprite("phasingPlayerIcon");
+    f.turn().stage = components::TurnCounterStage::Playing;
+    f.turn().gameTurn = 8;
+    f.flags.bindControls(f.root);
+    auto* cache = ax::SpriteFrameCache::getInstance();
+    ASSERT_EQ(icon->getSpriteFrame(), cache->getSpriteFrameByName("core-ingame/flag-fr.png"));
+
+    f.turn().stage = components::TurnCounterStage::Over;
+    f.turn().phasingSide = Flags::kRed;
+    f.flags.refresh();
+    EXPECT_EQ(icon->getSpriteFrame(), cache->getSpriteFrameByName("core-ingame/flag-fr.png"));
+    f.flags.clear();
+    f.flags.bindControls(f.root);
+    EXPECT_EQ(icon->getSpriteFrame(), cache->getSpriteFrameByName("core-ingame/flag-fr.png"));
+
+    f.turn().gameTurn = 3;
+    f.flags.refresh();
+    EXPECT_EQ(icon->getSpriteFrame(), cache->getSpriteFrameByName("core-ingame/flag-pr.png"));
+    f.turn().gameTurn = 8;
+    f.turn().stage = components::TurnCounterStage::Playing;
+    f.flags.refresh();
+    EXPECT_EQ(icon->getSpriteFrame(), cache->getSpriteFrameByName("core-ingame/flag-pr.png"));
+}
+
 // ---- Side point bars ----
 
 struct Points : Hud {
@@ -313,6 +343,40 @@ TEST(ActionPointsViewTest, PipsForThePhasingSide)
         p.view.bindControls(p.root);
         EXPECT_EQ(Pips::look(p.view.pips()), c.look) << c.p << " " << c.i << " " << c.l;
     }
+}
+
+// Points rolled after the end, for either side, leave the row the last turn ended with, also
+// when the window is bound again; another game turn (a battle loaded finished) and play again
+// show the phasing side's points.
+TEST(ActionPointsViewTest, AFinishedBattleKeepsThePipsItsLastTurnEndedWith)
+{
+    Pips p;
+    p.layout({0, 1, 2, 3, 4, 5, 6});
+    auto& blue = p.fixture.actionPoints(Pips::kBlue, 2);
+    auto& red = p.fixture.actionPoints(Pips::kRed, 6);
+    p.turn().stage = components::TurnCounterStage::Playing;
+    p.turn().gameTurn = 8;
+    p.turn().phasingSide = Pips::kBlue;
+    p.view.bindControls(p.root);
+    ASSERT_EQ(Pips::look(p.view.pips()), "gg.....");
+
+    p.turn().stage = components::TurnCounterStage::Over;
+    blue.points = 5;
+    p.view.refresh();
+    EXPECT_EQ(Pips::look(p.view.pips()), "gg.....");
+    p.turn().phasingSide = Pips::kRed;
+    p.view.clearControls();
+    p.view.bindControls(p.root);
+    EXPECT_EQ(Pips::look(p.view.pips()), "gg.....");
+
+    p.turn().gameTurn = 9;
+    p.view.refresh();
+    EXPECT_EQ(Pips::look(p.view.pips()), "gggggg.");
+    p.turn().gameTurn = 8;
+    p.turn().stage = components::TurnCounterStage::Playing;
+    red.points = 1;
+    p.view.refresh();
+    EXPECT_EQ(Pips::look(p.view.pips()), "g......");
 }
 
 // Every point has its pip, and the pips of a row longer than the layout's stay apart and inside

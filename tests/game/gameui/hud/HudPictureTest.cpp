@@ -129,6 +129,7 @@ TEST(HudPictureTest, TheButtonsRefreshedForALeaderMatchTheReferencePicture)
     formation.setPossibleOrders(&h.orders);
     leaders.setPossibleOrders(&h.orders);
     join.setPossibleOrders(&h.orders);
+    rally.setPossibleOrders(&h.orders);
     weaponButtons.setPossibleOrders(&h.orders);
 
     flags.bindControls(h.root);

@@ -5,6 +5,7 @@
 
 #include "game/gameui/hud/HudFixture.h"
 #include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/MobilityComponent.h"
@@ -203,6 +204,7 @@ TEST(RallyButtonTest, ShownForLeadersPressedOnDemand)
     Join j;
     auto* rally = j.add<ax::ui::Button>("rallyButton");
     gameui::RallyButton button(j.mod(), j.entities(), j.root, j.fixture.battle.positions, nullptr, nullptr);
+    button.setPossibleOrders(&j.orders);
     EXPECT_FALSE(rally->isVisible());
     j.leader(10, 27);
     j.unit(11, 27, NapoleonicTroopType::Infantry);
@@ -216,8 +218,32 @@ TEST(RallyButtonTest, ShownForLeadersPressedOnDemand)
     EXPECT_FALSE(rally->isVisible());
 }
 
+// The person is offered Rally only for a leader they may order: not for the other side's, nor
+// without their orders.
+TEST(RallyButtonTest, HiddenForALeaderThePersonCannotOrder)
+{
+    Join j;
+    auto* rally = j.add<ax::ui::Button>("rallyButton");
+    gameui::RallyButton button(j.mod(), j.entities(), j.root, j.fixture.battle.positions, nullptr, nullptr);
+    j.leader(10, 27);
+    j.leader(12, 30, Join::kRed);
+    button.setPossibleOrders(&j.orders);
+    button.refresh(12);
+    EXPECT_FALSE(rally->isVisible());
+    button.refresh(10);
+    EXPECT_TRUE(rally->isVisible());
+    button.setPossibleOrders(nullptr);
+    button.refresh(10);
+    EXPECT_FALSE(rally->isVisible());
+}
+
 struct ForceMarch : Hud {
-    ForceMarch() { fixture.actionPoints(kBlue, 2); }
+    ForceMarch()
+    {
+        fixture.actionPoints(kBlue, 2);
+        fixture.actionPoints(kRed, 2);
+        forceMarch.setPossibleOrders(&orders);
+    }
     uint32_t infantry(uint32_t id, NapoleonicTroopType type = NapoleonicTroopType::Infantry)
     {
         fixture.unit(id, 27, kBlue);
@@ -242,6 +268,13 @@ TEST(ForceMarchButtonTest, OfferedOnlyForUnmovedInfantryOfThePhasingSideWithActi
         {"cavalry", [](ForceMarch& f) { f.entities().getComponent<components::NapoleonicDefenceComponent>(10)->tt = NapoleonicTroopType::LightCavalry; }, false},
         {"moved", [](ForceMarch& f) { f.entities().getComponent<components::MobilityComponent>(10)->moved = components::MovedThisTurn::Normal; }, false},
         {"another side phasing", [](ForceMarch& f) { f.turn().phasingSide = ForceMarch::kRed; }, false},
+        {"the other side's unit, phasing",
+            [](ForceMarch& f) {
+                f.turn().phasingSide = ForceMarch::kRed;
+                f.entities().getComponent<components::AllegianceComponent>(10)->side = ForceMarch::kRed;
+            },
+            false},
+        {"no orders of the person's", [](ForceMarch& f) { f.forceMarch.setPossibleOrders(nullptr); }, false},
         {"no points left", [](ForceMarch& f) { f.entities().getSideActionPoints(ForceMarch::kBlue)->points = 0; }, false},
         {"deploying",
             [](ForceMarch& f) {

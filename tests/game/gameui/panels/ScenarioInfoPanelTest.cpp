@@ -153,6 +153,35 @@ TEST(ScenarioInfoPanelTest, ObjectiveRowsFollowThePhasingSidesObjectives)
     EXPECT_EQ(s.rows(), (std::vector<std::string>{"Retreat in order", "Save the guns"}));
 }
 
+// A list longer than its view opens at its top with its rows laid out as they now wrap, also when
+// a refresh only makes the rows it has taller: the first row stands under the view's top edge.
+TEST(ScenarioInfoPanelTest, TheObjectivesOpenAtTheTopOfTheirLaidOutRows)
+{
+    Scenario s;
+    for (uint32_t n = 0; n < 8; ++n)
+        s.objective(10 + n, 0, "Hold");
+    s.layout(2);
+    // A margin above and below each text, so every row has a height of its own.
+    s.list->getItem(0)->getChildByName("txtObj")->setPositionY(6.0f);
+    gameui::ScenarioInfoPanel panel(s.mod.mod, s.entities, s.panels.root(), s.scenarioPath, s.mod.mod.getCampaignList());
+    const auto expectTopShown = [&](const char* when) {
+        const ax::Size inner = s.list->getInnerContainerSize();
+        ASSERT_GT(inner.height, s.list->getContentSize().height) << when << ": the rows overflow the view";
+        EXPECT_FLOAT_EQ(s.list->getInnerContainerPosition().y, s.list->getContentSize().height - inner.height) << when;
+        EXPECT_FLOAT_EQ(s.list->getItem(0)->getBoundingBox().getMaxY(), inner.height) << when;
+        float rows = 0.0f;
+        for (ax::ui::Widget* row : s.list->getItems())
+            rows += row->getContentSize().height;
+        EXPECT_FLOAT_EQ(inner.height, rows) << when << ": the container holds the rows as they are now";
+    };
+    expectTopShown("opened");
+    for (uint32_t n = 0; n < 8; ++n)
+        s.entities.getComponent<components::ObjectiveComponent>(10 + n)->text =
+            "Hold the farm at the crossroads until the last hour of the day, whatever comes down the road";
+    panel.refresh();
+    expectTopShown("refreshed with longer texts");
+}
+
 TEST(ScenarioInfoPanelTest, AComputerTurnKeepsTheLastHumanSidesRows)
 {
     Scenario s;
