@@ -6,6 +6,7 @@
 #include "state/EntityManager.h"
 #include "ui/ImageView.h"
 
+#include <algorithm>
 #include <string>
 
 namespace gameui {
@@ -114,9 +115,10 @@ std::optional<ActionPointsView::Shown> ActionPointsView::showSide(uint32_t side,
 
 void ActionPointsView::showPoints(const Shown& shown)
 {
-    fitRow(shown.points);
+    const uint32_t count = std::min(shown.points, kMostPips);
+    fitRow(count);
     for (size_t k = 0; k < m_pips.size(); ++k) {
-        const bool visible = k < shown.points;
+        const bool visible = k < count;
         if (visible)
             m_pips[k]->loadImage(k < shown.silver ? "core-ingame/ap-silver.png" : "core-ingame/ap.png",
                 ax::ui::Widget::TextureResType::PLIST);

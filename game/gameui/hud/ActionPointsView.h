@@ -20,6 +20,9 @@ class ActionPointsView final : public orders::ActionPointsDisplay {
 public:
     // The pips a layout names.
     static constexpr int kLayoutPips = 7;
+    // A row never grows past this many pips: points a saved game or a script sets beyond it would
+    // otherwise make a widget each, and narrowed that far a pip is too small to count anyway.
+    static constexpr uint32_t kMostPips = 64;
 
     ActionPointsView(const state::EntityManager& entities, const staticmodel::Mod& mod);
 

@@ -424,6 +424,17 @@ TEST(ActionPointsViewTest, MorePointsThanTheLayoutsPipsFitTheRowInTheContainer)
     }
 }
 
+// Points far past any battle's (from a saved game or a script) draw a bounded row, not a widget each.
+TEST(ActionPointsViewTest, PointsWithoutBoundDrawTheLongestRowOnly)
+{
+    Pips p;
+    p.layout({0, 1, 2, 3, 4, 5, 6});
+    p.fixture.actionPoints(Pips::kBlue, 0xFFFFFFFEu);
+    p.view.bindControls(p.root);
+    EXPECT_EQ(p.view.pips().size(), gameui::ActionPointsView::kMostPips);
+    EXPECT_EQ(Pips::look(p.view.pips()), std::string(gameui::ActionPointsView::kMostPips, 'g'));
+}
+
 TEST(ActionPointsViewTest, AMissingPipMovesTheLaterOnesDownOnePlace)
 {
     Pips p;
