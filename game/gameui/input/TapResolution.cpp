@@ -139,10 +139,11 @@ TapOutcome resolveTap(const TapState& state, TapPorts& ports)
         const int32_t top = ports.isSeen(hex) ? ports.stackTop(hex, state.selected) : -1;
         if (top == kNoSelection) {
             out.action = out.offer ? TapAction::OfferCharges : TapAction::Deselect;
-        } else if (state.longPress) {
+        } else if (state.longPress && ports.selectToFace(top)) {
             out.unit = top;
-            out.action = ports.selectToFace(top) ? TapAction::Face : TapAction::None;
+            out.action = TapAction::Face;
         } else {
+            // A long press on a unit that may not face yet (an action under way) still selects it.
             out.unit = top;
             out.action = ports.maySelect(top) ? TapAction::Select : TapAction::None;
         }

@@ -12,7 +12,7 @@
 // unit, else a direct-fire attack on the hex when the hex offers nothing else; and when charges from
 // the hex lead into two or more hexes, the player is offered the choice. Without an order the tap
 // selects the top unit of a hex the player sees (the next one when the top is already selected);
-// a long press or a mouse click starts turning it when it may face.
+// a long press or a mouse click also starts turning it when it may face.
 #pragma once
 
 #include "gameui/input/HexOrderSorting.h"

@@ -240,18 +240,23 @@ TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
     const struct {
         const char* name;
         float held;
+        gameui::TouchSource source;
         bool mayFace;
         Calls calls;
     } cases[] = {
-        {"a short tap selects", 0.1f, true, {"select 40"}},
-        {"a long press turns", 1.0f, true, {"select 40", "face 40"}},
-        {"a unit that may not face stays as it is", 1.0f, false, {}},
+        {"a short tap selects", 0.1f, gameui::TouchSource::Finger, true, {"select 40"}},
+        {"a long press turns", 1.0f, gameui::TouchSource::Finger, true, {"select 40", "face 40"}},
+        {"a unit that may not face is selected", 1.0f, gameui::TouchSource::Finger, false, {"select 40"}},
+        {"a mouse click turns", 0.0f, gameui::TouchSource::MouseClick, true, {"select 40", "face 40"}},
+        // The turn's first frames, its opening action under way: the click is not lost.
+        {"a mouse click on a unit that may not face yet selects it", 0.0f, gameui::TouchSource::MouseClick, false,
+            {"select 40"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Taps t;
         t.map.mayFace = c.mayFace;
-        t.tap(onHex(5), c.held);
+        t.tap(onHex(5), c.held, c.source);
         EXPECT_EQ(t.calls, c.calls);
     }
 }

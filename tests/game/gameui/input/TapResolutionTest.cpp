@@ -153,7 +153,8 @@ TEST(TapResolution, AHexWithoutAnOrderSelectsOrTurnsItsTopUnit)
         {"a tap selects the top unit", 2, false, true, true, TapAction::Select, 40},
         {"not while the turn forbids it", 2, false, true, false, TapAction::None, 40},
         {"a long press turns it", 2, true, true, true, TapAction::Face, 40},
-        {"a long press on a unit that may not face", 2, true, false, true, TapAction::None, 40},
+        {"a long press on a unit that may not face selects it", 2, true, false, true, TapAction::Select, 40},
+        {"a long press while the turn forbids selecting", 2, true, false, false, TapAction::None, 40},
         {"an empty hex the player sees", 4, false, true, true, TapAction::Deselect, -1},
         {"a hex out of sight hides its units", 5, false, true, true, TapAction::Deselect, -1},
     };
