@@ -10,6 +10,7 @@
 #include "gameui/input/CameraHandler.h"
 #include "gameui/combat/ClearPlace.h"
 #include "gameui/combat/CombatOutcomeTexts.h"
+#include "gameui/hud/HudSupport.h"
 #include "gameui/panels/PanelText.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
@@ -233,8 +234,15 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     const std::vector<ax::Rect> units = unitBoxes();
     taken.insert(taken.end(), units.begin(), units.end());
     const ax::Size screen = ax::Director::getInstance()->getVisibleSize();
-    const ax::Vec2 clear = nearestClearPosition({viewX, viewY}, drawnExtent(*root),
-        ax::Rect(0.0f, 0.0f, screen.width, screen.height), taken);
+    const ax::Rect area(0.0f, 0.0f, screen.width, screen.height);
+    const ax::Rect extent = drawnExtent(*root);
+    // Clear of the attacker's other units as well where there is room: a view over one of them
+    // would take the tap that selects it.
+    std::vector<ax::Rect> takenWithOwn = taken;
+    const std::vector<ax::Rect> own = ownUnitBoxes();
+    takenWithOwn.insert(takenWithOwn.end(), own.begin(), own.end());
+    const std::optional<ax::Vec2> clearOfOwn = clearPositionNear({viewX, viewY}, extent, area, takenWithOwn);
+    const ax::Vec2 clear = clearOfOwn ? *clearOfOwn : nearestClearPosition({viewX, viewY}, extent, area, taken);
     viewX = clear.x;
     viewY = clear.y;
     root->setPosition(viewX, viewY);
@@ -262,12 +270,32 @@ std::vector<ax::Rect> CombatAnalysis::unitBoxes() const
     std::vector<ax::Rect> boxes;
     if (m_order == nullptr)
         return boxes;
-    for (const uint32_t entity : {m_order->getEntity(), attackTarget(*m_order)}) {
-        const ax::Vec2 s = screenOf(entity);
-        const ax::Vec2 size = hexScreenSize();
-        boxes.emplace_back(s.x - size.x * 0.5f, s.y - size.y * 0.5f, size.x, size.y);
+    for (const uint32_t entity : {m_order->getEntity(), attackTarget(*m_order)})
+        boxes.push_back(hexBox(entity));
+    return boxes;
+}
+
+std::vector<ax::Rect> CombatAnalysis::ownUnitBoxes() const
+{
+    std::vector<ax::Rect> boxes;
+    uint32_t side = 0;
+    if (m_order == nullptr || !sideOf(m_services.entities, m_order->getEntity(), side))
+        return boxes;
+    const uint32_t target = attackTarget(*m_order);
+    for (const uint32_t id : m_services.entities.holdersInIdOrder(components::ComponentType::HitPoints)) {
+        uint32_t other = 0;
+        if (id != m_order->getEntity() && id != target && sideOf(m_services.entities, id, other) && other == side &&
+            m_services.positions.getHex(id) != nullptr)
+            boxes.push_back(hexBox(id));
     }
     return boxes;
+}
+
+ax::Rect CombatAnalysis::hexBox(uint32_t entity) const
+{
+    const ax::Vec2 s = screenOf(entity);
+    const ax::Vec2 size = hexScreenSize();
+    return {s.x - size.x * 0.5f, s.y - size.y * 0.5f, size.x, size.y};
 }
 
 void CombatAnalysis::hide()

@@ -79,6 +79,9 @@ private:
     ax::Vec2 hexScreenSize() const;
     // The boxes of the hexes drawn under the shown order's attacker and target.
     std::vector<ax::Rect> unitBoxes() const;
+    // The boxes of the hexes under the attacker's side's other units on the map.
+    std::vector<ax::Rect> ownUnitBoxes() const;
+    ax::Rect hexBox(uint32_t entity) const;
     bool onMap(ax::Vec2 p) const;
     bool tapped(const ModifierView* shooting, const ModifierView* close, ax::Vec2 screen) const;
     bool hasCloseViews() const { return m_attackerClose != nullptr && m_defenderClose != nullptr; }

@@ -375,6 +375,60 @@ TEST(CombatAnalysis, TheViewsKeepClearOfBothUnitsSoTheSecondTapOnTheTargetFires)
     }
 }
 
+// Where the target's view is wanted beside it stands another unit of the attacker's side: the view
+// goes where it covers none of the attacker's units, so a tap on that unit selects it. An enemy
+// there is no reason to move.
+TEST(CombatAnalysis, TheViewsKeepClearOfTheAttackersOtherUnitsWhereThereIsRoom)
+{
+    for (const uint32_t side : {0u, 1u}) {
+        SCOPED_TRACE(side == 0 ? "the attacker's side" : "the enemy's");
+        Analysis a;
+        // On the small map, so that the target's view is wanted over its hexes.
+        a.placeAt(1, a.battle.world->hexAt(12)->centre());
+        a.placeAt(2, a.battle.world->hexAt(14)->centre());
+        ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+        const ax::Node* view = a.panel("panelDefender");
+        const auto boxOf = [](const ax::Node* v) {
+            const ax::Rect drawn = gameui::drawnExtent(*v);
+            return ax::Rect(v->getPosition() + drawn.origin, drawn.size);
+        };
+        const ax::Rect wanted = boxOf(view);
+        a.analysis->hide();
+
+        // Another unit on a hex of the map under the view's wanted place.
+        const std::array<int32_t, 2> hex = a.mod.mod.getHexSize();
+        const auto hexBox = [&](const staticmodel::Hex& h) {
+            const ax::Vec2 at = a.camera.mapToScreen(art::layerPosition(a.mod.mod, h.centre()));
+            return ax::Rect(at.x - static_cast<float>(hex[0]) * 0.5f, at.y - static_cast<float>(hex[1]) * 0.5f,
+                static_cast<float>(hex[0]), static_cast<float>(hex[1]));
+        };
+        const auto overlap = [](const ax::Rect& p, const ax::Rect& q) {
+            return p.getMinX() < q.getMaxX() && q.getMinX() < p.getMaxX() && p.getMinY() < q.getMaxY() &&
+                q.getMinY() < p.getMaxY();
+        };
+        const staticmodel::Hex* under = nullptr;
+        for (int32_t i = 0; i < a.battle.world->hexCount() && under == nullptr; ++i) {
+            const staticmodel::Hex* h = a.battle.world->hexAt(i);
+            if (i != 12 && i != 14 && overlap(hexBox(*h), wanted))
+                under = h;
+        }
+        ASSERT_NE(under, nullptr) << "a hex of the map lies under the view's wanted place";
+        a.line(3, under->index(), side);
+        a.placeAt(3, under->centre());
+        ASSERT_TRUE(a.analysis->showOrder(a.volley()));
+        const ax::Rect placed = boxOf(view);
+        const bool over = overlap(placed, hexBox(*under));
+        if (side == 0) {
+            EXPECT_FALSE(over) << "the view at " << placed.getMinX() << "," << placed.getMinY();
+            EXPECT_FALSE(a.analysis->handleTap(art::layerPosition(a.mod.mod, under->centre())))
+                << "the tap on the own unit is the unit's";
+        } else {
+            EXPECT_TRUE(over);
+            EXPECT_EQ(placed.origin, wanted.origin) << "an enemy under the view moves it nowhere";
+        }
+    }
+}
+
 // ---- The text panel and the toggle ----
 
 TEST(CombatAnalysisPanel, ShowsAttacksWhileHidingTheNameLine)
