@@ -17,6 +17,12 @@ using components::ComponentType;
 
 bool BattleQueries::exists(uint32_t unit) const { return m_combat.entities.exists(unit); }
 
+bool BattleQueries::isSelectable(int32_t unit) const
+{
+    return unit != -1 && m_combat.entities.hasComponents(static_cast<uint32_t>(unit),
+                             components::componentBit(ComponentType::Selectable));
+}
+
 int32_t BattleQueries::hexOf(uint32_t unit) const
 {
     const staticmodel::Hex* hex = m_combat.positions.getHex(unit);

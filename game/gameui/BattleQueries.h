@@ -25,6 +25,8 @@ public:
     bool hasMap() const { return m_world != nullptr; }
 
     bool exists(uint32_t unit) const;
+    // Whether the entity may be the selection (it has a Selectable component); never -1.
+    bool isSelectable(int32_t unit) const;
     // The unit's hex; -1 off the hexes.
     int32_t hexOf(uint32_t unit) const;
     // Hexes apart; only with a map, between hexes of it.

@@ -50,6 +50,10 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
 {
     if (!m_ports.hasOrders() || !m_preview.available() || !m_ports.hasUnitButtons() || !m_ports.displayBuilt())
         return;
+    // What a tap or the next-unit key never offers (no Selectable component, as a mod or a saved
+    // game may give) is no selection: the header would name nothing while it stood selected.
+    if (entity != kNoSelection && !m_queries.isSelectable(entity))
+        entity = kNoSelection;
     m_ports.hideArrows();
     m_ports.refreshUnitChoices(entity);
     // Read before the load button follows the new selection, which may disarm it.

@@ -5,6 +5,7 @@
 
 #include "components/DeploymentComponent.h"
 #include "components/PlanComponent.h"
+#include "components/SelectableComponent.h"
 #include "game/combat/CombatFixture.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/combat/CombatServices.h"
@@ -17,10 +18,15 @@ struct QueriesFixture {
     QueriesFixture() { queries.setWorld(battle.world.get()); }
 
     // A unit of `side` on `hex`.
-    void place(uint32_t id, int hex, uint32_t side) { battle.unit(id, hex, side, 4); }
+    void place(uint32_t id, int hex, uint32_t side)
+    {
+        battle.unit(id, hex, side, 4);
+        battle.add<components::SelectableComponent>(id);
+    }
     // A unit of `side` off the hexes.
     void placeOffMap(uint32_t id, uint32_t side)
     {
+        battle.add<components::SelectableComponent>(id);
         battle.add<components::AllegianceComponent>(id).side = side;
         battle.add<components::HitPointsComponent>(id).c = 4;
     }

@@ -152,6 +152,7 @@ struct Selection : gameui_test::QueriesFixture {
         place(kEnemy, 7, kEnemySide);
         arm(kEnemy, {&gameui_test::musket()});
         battle.add<components::AllegianceComponent>(kPlanned).side = kOwnSide;
+        battle.add<components::SelectableComponent>(kPlanned);
         battle.add<components::PlanComponent>(kPlanned);
         setPhasing(kOwnSide);
         ports.ordersOf[kUnit] = {moveOf(kUnit, 3), shotOf(kUnit, kEnemy), shotOf(kUnit, kOffMap)};
@@ -304,6 +305,30 @@ TEST(UnitSelection, TheOrdersAreSortedWithTheLoadModeArmedBeforeTheButtonsFollow
     s.ports.loadArmed = true;
     s.selection.selectEntity(kUnit, SelectMode::Fresh);
     EXPECT_EQ(s.ports.sortedWithLoadMode, std::optional<bool>(true));
+}
+
+// A unit without a Selectable component (a mod's or a saved game's) is never the selection: selecting
+// it deselects, so the header never names nothing while a unit stands selected.
+TEST(UnitSelection, AUnitThatIsNotSelectableIsNoSelection)
+{
+    constexpr int32_t kUnnamed = 4; // of the phasing side, on hex 4, with orders
+    for (const int32_t before : {-1, kUnit}) {
+        SCOPED_TRACE(before);
+        Selection deselected;
+        deselected.selection.selectEntity(before, SelectMode::Fresh);
+        deselected.calls.clear();
+        deselected.selection.selectEntity(-1, SelectMode::Fresh);
+
+        Selection s;
+        s.battle.unit(kUnnamed, 4, kOwnSide, 4);
+        s.ports.ordersOf[kUnnamed] = {moveOf(kUnnamed, 5)};
+        s.selection.selectEntity(before, SelectMode::Fresh);
+        s.calls.clear();
+        s.selection.selectEntity(kUnnamed, SelectMode::Fresh);
+        EXPECT_EQ(s.selection.selectedEntity(), -1);
+        EXPECT_EQ(s.calls, deselected.calls) << "as selecting nothing";
+        EXPECT_TRUE(s.selection.offers().hexOrders().empty());
+    }
 }
 
 TEST(UnitSelection, DeselectingDropsTheOffersAndShowsTheReadyUnitsButTheOneLeftOut)
