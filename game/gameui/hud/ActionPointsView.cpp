@@ -43,13 +43,11 @@ void ActionPointsView::refresh()
     if (turn == nullptr)
         return;
     // A finished battle keeps the pips its last turn ended with: the rules may roll points for a
-    // turn after the end, which nobody plays. What was shown in play counts only from the same
-    // game turn, so a battle loaded already finished shows its own state.
-    if (turn->stage == components::TurnCounterStage::Over && m_lastShown && m_lastShown->gameTurn == turn->gameTurn) {
-        showPoints(*m_lastShown);
-        return;
-    }
-    const std::optional<Shown> shown = showSide(turn->phasingSide, turn->gameTurn);
+    // turn after the end, which nobody plays.
+    const bool kept = m_finished.keeps(m_entities, *turn);
+    const std::optional<Shown> shown = kept && m_lastShown ? m_lastShown : pointsOf(turn->phasingSide);
+    if (shown)
+        showPoints(*shown);
     if (turn->stage != components::TurnCounterStage::Over)
         m_lastShown = shown;
 }
@@ -102,15 +100,13 @@ void ActionPointsView::fitRow(size_t count)
     }
 }
 
-std::optional<ActionPointsView::Shown> ActionPointsView::showSide(uint32_t side, int32_t gameTurn)
+std::optional<ActionPointsView::Shown> ActionPointsView::pointsOf(uint32_t side) const
 {
     const components::ActionPointsComponent* points = m_entities.getSideActionPoints(side);
     if (points == nullptr)
         return std::nullopt;
     const uint32_t silver = points->income > points->incomeLost ? points->income - points->incomeLost : 0;
-    const Shown shown{gameTurn, points->points, silver};
-    showPoints(shown);
-    return shown;
+    return Shown{points->points, silver};
 }
 
 void ActionPointsView::showPoints(const Shown& shown)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "gameui/hud/FinishedTurn.h"
 
 #include "base/Size.h"
 #include "orders/ActionPointsDisplay.h"
@@ -35,11 +36,10 @@ public:
 private:
     // What a row shows: the points and how many of them are silver (the side's income).
     struct Shown {
-        int32_t gameTurn;
         uint32_t points, silver;
     };
-    // The side's points, as shown; none when the side has no points.
-    std::optional<Shown> showSide(uint32_t side, int32_t gameTurn);
+    // The side's points, as a row shows them; none when the side has no points.
+    std::optional<Shown> pointsOf(uint32_t side) const;
     void showPoints(const Shown& shown);
     // Makes pips up to `count` and places the row: the layout's own places while they hold it,
     // else evenly from the first pip at its spacing, narrowed to the container's width.
@@ -57,8 +57,8 @@ private:
     std::vector<Place> m_places;
     ax::Size m_pipSize; // the last pip's, as laid out
     size_t m_layoutPips = 0;
-    // The row last shown while the battle was in play.
-    std::optional<Shown> m_lastShown;
+    FinishedTurn m_finished;
+    std::optional<Shown> m_lastShown; // the row last shown while the battle was in play
 };
 
 } // namespace gameui

@@ -50,12 +50,11 @@ void SideFlags::refresh()
         m_entities.firstHolder(components::ComponentType::TurnCounter));
     if (turn == nullptr)
         return;
-    // A finished battle keeps the flag of the side whose turn it ended in (see ActionPointsView).
-    const bool kept = turn->stage == components::TurnCounterStage::Over && m_lastShown &&
-                      m_lastShown->gameTurn == turn->gameTurn;
-    const uint32_t shownSide = kept ? m_lastShown->side : turn->phasingSide;
+    // A finished battle keeps the flag of the side whose turn it ended in.
+    const bool kept = m_finished.keeps(m_entities, *turn) && m_lastSide;
+    const uint32_t shownSide = kept ? *m_lastSide : turn->phasingSide;
     if (turn->stage != components::TurnCounterStage::Over)
-        m_lastShown = LastShown{turn->gameTurn, turn->phasingSide};
+        m_lastSide = turn->phasingSide;
     const auto* side = m_entities.getComponent<components::SideComponent>(shownSide);
     if (side == nullptr)
         return;

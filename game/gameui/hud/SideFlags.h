@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "gameui/hud/FinishedTurn.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,12 +37,8 @@ private:
         ax::ui::ImageView* iconImage = nullptr;
     } m_controls;
     HudOrders* m_orders = nullptr;
-    // The side and game turn last shown while the battle was in play.
-    struct LastShown {
-        int32_t gameTurn;
-        uint32_t side;
-    };
-    std::optional<LastShown> m_lastShown;
+    FinishedTurn m_finished;
+    std::optional<uint32_t> m_lastSide; // the side last shown while the battle was in play
 };
 
 } // namespace gameui

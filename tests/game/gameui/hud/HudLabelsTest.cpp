@@ -243,6 +243,51 @@ TEST(SideFlagsTest, AFinishedBattleKeepsTheFlagOfTheTurnItEndedIn)
     EXPECT_EQ(icon->getSpriteFrame(), cache->getSpriteFrameByName("core-ingame/flag-pr.png"));
 }
 
+// Which turn a finished battle ended in, told by the game turn and the phasing side: the turn last
+// shown in play, or the one the end moved the counter on to; any other finished counter is a battle
+// loaded finished and shows its own phasing side.
+TEST(SideFlagsTest, AFinishedBattleIsToldByItsGameTurnAndPhasingSide)
+{
+    struct Turn {
+        int32_t gameTurn;
+        uint32_t side;
+    };
+    const struct {
+        const char* name;
+        std::vector<Turn> played; // in play, in order
+        Turn over;
+        const char* flag;
+    } cases[] = {
+        {"ended in the turn shown", {{8, Flags::kBlue}}, {8, Flags::kBlue}, "fr"},
+        {"ended as the next side's turn began", {{8, Flags::kBlue}}, {8, Flags::kRed}, "fr"},
+        {"ended as the next game turn began", {{8, Flags::kRed}}, {9, Flags::kBlue}, "pr"},
+        {"ended in a later side-turn of the game turn", {{8, Flags::kBlue}, {8, Flags::kRed}}, {8, Flags::kRed}, "pr"},
+        {"loaded finished in the same game turn", {{8, Flags::kRed}}, {8, Flags::kBlue}, "fr"},
+        {"loaded finished two game turns on", {{8, Flags::kRed}}, {10, Flags::kBlue}, "fr"},
+        {"loaded finished in an earlier game turn", {{8, Flags::kBlue}}, {3, Flags::kRed}, "pr"},
+    };
+    auto* cache = ax::SpriteFrameCache::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Flags f;
+        ax::Sprite* icon = f.addSprite("phasingPlayerIcon");
+        f.turn().firstSide = Flags::kBlue;
+        f.turn().stage = components::TurnCounterStage::Playing;
+        f.flags.bindControls(f.root);
+        for (const Turn& t : c.played) {
+            f.turn().gameTurn = t.gameTurn;
+            f.turn().phasingSide = t.side;
+            f.flags.refresh();
+        }
+        f.turn().stage = components::TurnCounterStage::Over;
+        f.turn().gameTurn = c.over.gameTurn;
+        f.turn().phasingSide = c.over.side;
+        f.flags.refresh();
+        const std::string frame = std::string("core-ingame/flag-") + c.flag + ".png";
+        EXPECT_EQ(icon->getSpriteFrame(), cache->getSpriteFrameByName(frame));
+    }
+}
+
 // ---- Side point bars ----
 
 struct Points : Hud {
@@ -377,6 +422,40 @@ TEST(ActionPointsViewTest, AFinishedBattleKeepsThePipsItsLastTurnEndedWith)
     red.points = 1;
     p.view.refresh();
     EXPECT_EQ(Pips::look(p.view.pips()), "g......");
+}
+
+// The row kept for a battle that ended as the next game turn began, and a battle loaded finished in
+// the game turn that ended showing its own phasing side's points.
+TEST(ActionPointsViewTest, AFinishedBattleIsToldByItsGameTurnAndPhasingSide)
+{
+    const struct {
+        const char* name;
+        int32_t overTurn;
+        const char* look;
+    } cases[] = {
+        {"ended as the next game turn began", 9, "gggggg."},
+        {"loaded finished in the same game turn", 8, "ggggg.."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pips p;
+        p.layout({0, 1, 2, 3, 4, 5, 6});
+        auto& blue = p.fixture.actionPoints(Pips::kBlue, 2);
+        p.fixture.actionPoints(Pips::kRed, 6);
+        p.turn().firstSide = Pips::kBlue;
+        p.turn().stage = components::TurnCounterStage::Playing;
+        p.turn().gameTurn = 8;
+        p.turn().phasingSide = Pips::kRed;
+        p.view.bindControls(p.root);
+        ASSERT_EQ(Pips::look(p.view.pips()), "gggggg.");
+
+        p.turn().stage = components::TurnCounterStage::Over;
+        p.turn().gameTurn = c.overTurn;
+        p.turn().phasingSide = Pips::kBlue;
+        blue.points = 5;
+        p.view.refresh();
+        EXPECT_EQ(Pips::look(p.view.pips()), c.look);
+    }
 }
 
 // Every point has its pip, and the pips of a row longer than the layout's stay apart and inside
