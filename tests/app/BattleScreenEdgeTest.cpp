@@ -418,9 +418,9 @@ TEST_F(BattleScreenEdges, TheOpponentsTurnClearsTheSelectionAndHidesTheEndTurnBu
     EXPECT_LT(endTurn->getPositionX(), shownX) << "moved off the screen";
 }
 
-// A long press on an own unit selects it to choose its facing only when it may still change its
-// facing; on a unit that has fired it leaves the selection as it was.
-TEST_F(BattleScreenEdges, ALongPressOnAUnitThatCannotTurnLeavesTheSelection)
+// A long press on an own unit selects it, and starts choosing its facing only when it may still
+// change its facing: a unit that has fired is selected all the same.
+TEST_F(BattleScreenEdges, ALongPressOnAUnitThatCannotTurnSelectsIt)
 {
     game().config().setBool("combat-analysis-enabled", false);
     const int32_t target = emptyHexAhead(kBritishLine, 2);
@@ -434,7 +434,8 @@ TEST_F(BattleScreenEdges, ALongPressOnAUnitThatCannotTurnLeavesTheSelection)
         int32_t selected;
     };
     // The selected unit stands far from both, clear of its own facing controls.
-    for (const Case& c : {Case{kBritishLine, static_cast<int32_t>(kFarLine)}, Case{kGuards, static_cast<int32_t>(kGuards)}}) {
+    for (const Case& c :
+        {Case{kBritishLine, static_cast<int32_t>(kBritishLine)}, Case{kGuards, static_cast<int32_t>(kGuards)}}) {
         SCOPED_TRACE(c.pressed);
         run("selectEntity(" + std::to_string(kFarLine) + ");");
         ui().mapTouched(hexPoint(hexOf(c.pressed)), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
