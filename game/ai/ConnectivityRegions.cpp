@@ -1,29 +1,29 @@
-// The fill: take the first hex without a region where the mover may stand, search everything it
-// reaches on pool nodes, give all of it the next region number, and go on from there.
+// The fill: take the first hex without a region where the mover may stand, flood everything it
+// reaches (over the steps the long-distance searches take: any the ability does not forbid, never
+// into the area), give all of it the next region number, and go on from there. A region holds
+// only which hexes were reached, so a plain flood answers what a search of the whole region
+// would, without costs or nodes.
 #include "ai/ConnectivityRegions.h"
 
-#include "gamerules/LongDistancePaths.h"
 #include "components/MovementAbility.h"
 #include "staticmodel/Area.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
-
-#include <unordered_map>
 
 namespace ai {
 
 ConnectivityRegions::ConnectivityRegions(const gamerules::MovementAbility& ability,
                                          const staticmodel::InterpenetrationType* type,
                                          const staticmodel::Area* area, const staticmodel::World& world,
-                                         gamerules::LongDistanceHexPathPool& pool)
-    : m_pool(&pool)
+                                         gamerules::LongDistanceHexPathPool& /*pool*/)
 {
     const int32_t n = world.hexCount();
     m_regions.assign(static_cast<std::size_t>(n), -1);
     if (n == 0) {
         return;
     }
-    const gamerules::PathSearchSpec spec{&ability, 1.0f, &world, type, area, false};
-    std::unordered_map<int32_t, int64_t> reached;
+    std::vector<uint8_t> reached;
+    std::vector<const staticmodel::Hex*> open;
     int32_t nextRegion = 0;
     int32_t scanStart = 0;
     int32_t assigned = 0;
@@ -39,15 +39,29 @@ ConnectivityRegions::ConnectivityRegions(const gamerules::MovementAbility& abili
         // A fill started inside the avoided area would join everything around it into one region.
         const bool avoided = area != nullptr && area->contains(j);
         if (access != gamerules::StepAccess::Forbidden && access != gamerules::StepAccess::CannotStop && !avoided) {
+            // Every hex the fill reaches joins the new region, even one an earlier fill numbered:
+            // the steps are one-way where hex sides differ.
             m_regions[static_cast<std::size_t>(j)] = nextRegion;
-            pool.acquire();
-            reached.clear();
-            gamerules::searchRegion(reached, world, *world.hexAt(j), spec, pool);
-            for (const auto& entry : reached) {
-                m_regions[static_cast<std::size_t>(entry.first)] = nextRegion;
+            reached.assign(static_cast<std::size_t>(n), 0);
+            reached[static_cast<std::size_t>(j)] = 1;
+            open.assign(1, world.hexAt(j));
+            while (!open.empty()) {
+                const staticmodel::Hex& hex = *open.back();
+                open.pop_back();
+                for (int side = 0; side < 6; ++side) {
+                    const staticmodel::Hex* next = hex.neighbour(side);
+                    if (next == nullptr || reached[static_cast<std::size_t>(next->index())] != 0 ||
+                        ability.checkHex(type, hex.index(), next->index(), world, false, nullptr) ==
+                            gamerules::StepAccess::Forbidden ||
+                        (area != nullptr && area->contains(next->index()))) {
+                        continue;
+                    }
+                    reached[static_cast<std::size_t>(next->index())] = 1;
+                    m_regions[static_cast<std::size_t>(next->index())] = nextRegion;
+                    ++assigned;
+                    open.push_back(next);
+                }
             }
-            pool.release();
-            assigned += static_cast<int32_t>(reached.size());
             ++nextRegion;
         } else {
             scanStart = j + 1;

@@ -16,6 +16,7 @@ namespace ai {
 class ConnectivityRegions {
 public:
     // Flood-fills `world` for a mover with `ability` and `type`, never entering `area` (when given).
+    // The long-distance pool is left alone: the fill keeps only which hexes it reached.
     ConnectivityRegions(const gamerules::MovementAbility& ability, const staticmodel::InterpenetrationType* type,
                         const staticmodel::Area* area, const staticmodel::World& world,
                         gamerules::LongDistanceHexPathPool& pool);
@@ -28,7 +29,6 @@ public:
 
 private:
     std::vector<int32_t> m_regions; // by hex index, -1 = in no region
-    gamerules::LongDistanceHexPathPool* m_pool;
 };
 
 } // namespace ai

@@ -1,5 +1,6 @@
 // Best-first search. The goal is tested when a node is generated, not when it is taken from the
-// open list, so the first route found is returned; nodes stay in the pool until it is released.
+// open list, so the first route found is returned. The search's nodes are its own; the route it
+// returns is copied into the pool and stays there until the pool is released.
 #include "ai/PathFinder.h"
 
 #include "components/MovementAbility.h"
@@ -15,12 +16,11 @@ namespace ai {
 int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, bool& noPath, bool markOnPush,
                              const staticmodel::Hex& startHex, const gamerules::PathSearchSpec& spec)
 {
-    const int64_t start = m_pool->allocateRoot(startHex, spec);
     noPath = false;
     const staticmodel::Hex* goal = world.hexAt(goalHex);
     if (goal == &startHex) {
         // Already there: a route of no steps.
-        return start;
+        return m_pool->allocateRoot(startHex, spec);
     }
     const bool shared = m_sharedStart == &startHex && m_sharedSpec == &spec;
     const auto sharedReaches = [&] {
@@ -39,9 +39,11 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     if (!shared) {
         m_access.assign(static_cast<std::size_t>(world.hexCount()) * 6, kUnknownAccess);
     }
+    int8_t* const answers = shared ? m_sharedAccess.data() : m_access.data();
+    uint8_t* const visited = m_visited.data();
     std::size_t visitedCount = 0;
     auto visit = [&](const staticmodel::Hex& hex) {
-        uint8_t& mark = m_visited[static_cast<std::size_t>(hex.index())];
+        uint8_t& mark = visited[static_cast<std::size_t>(hex.index())];
         visitedCount += mark == 0 ? 1 : 0;
         mark = 1;
     };
@@ -54,31 +56,44 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     const int32_t hexCount = world.hexCount();
     bool reachabilityKnown = (shared && m_sharedFlooded) || hexCount >= kMaxQueuedPaths;
     int32_t count = 0;
+    m_nodes.clear();
+    m_nodes.push_back(SearchNode{-1, 0.0f, &startHex});
     m_open.clear();
-    m_open.push(start);
-    const staticmodel::Hex* popped = nullptr;
-    for (int64_t e = m_open.pop(popped); e >= 0; e = m_open.pop(popped)) {
-        const staticmodel::Hex& hex = *popped;
+    m_open.push(OpenNode{0.0f, 0});
+    OpenNode top{};
+    while (m_open.pop(top)) {
+        // A copy: queuing the neighbours may move the node list.
+        const SearchNode e = m_nodes[top.node];
+        const staticmodel::Hex& hex = *e.hex;
         visit(hex);
+        int8_t* const known = answers + static_cast<std::size_t>(hex.index()) * 6;
         for (int side = 0; side < 6; ++side) {
             const staticmodel::Hex* next = hex.neighbour(side);
-            if (next == nullptr || m_visited[static_cast<std::size_t>(next->index())] != 0) {
+            if (next == nullptr || visited[static_cast<std::size_t>(next->index())] != 0) {
                 continue;
             }
             if (count > kMaxQueuedPaths) {
                 logger_log(2, "PathFinder: Gave up due to trying more than %d paths.", kMaxQueuedPaths);
                 return -1;
             }
-            const int32_t heuristic = goal != nullptr ? goal->distanceTo(*next) : 0;
-            const int64_t r = gamerules::expandPathNodeWithAccess(e, *next, access(hex, side, *next, world, spec),
-                                                                  heuristic, e, *m_pool);
-            if (r < 0) {
+            if (known[side] == kUnknownAccess) {
+                known[side] = static_cast<int8_t>(spec.movementAbility->checkHex(
+                    spec.interpenetrationType, hex.index(), next->index(), world, spec.traverse, nullptr));
+            }
+            // The step as the pool's expandPathNodeWithAccess takes it: refused when forbidden or
+            // into the area kept out of, else one more, or the end-step cost where the unit must stop.
+            const auto access = static_cast<gamerules::StepAccess>(known[side]);
+            if (access == gamerules::StepAccess::Forbidden ||
+                (spec.area != nullptr && spec.area->contains(next->index()))) {
                 continue;
             }
+            const float cost = e.cost + (access == gamerules::StepAccess::MustStop ? spec.endStepCost : 1.0f);
             if (next == goal) {
-                return r;
+                return keepRoute(static_cast<int32_t>(top.node), *next, cost, goal, spec);
             }
-            m_open.push(r);
+            const int32_t heuristic = goal != nullptr ? goal->distanceTo(*next) : 0;
+            m_nodes.push_back(SearchNode{static_cast<int32_t>(top.node), cost, next});
+            m_open.push(OpenNode{cost + static_cast<float>(heuristic), static_cast<uint32_t>(m_nodes.size() - 1)});
             ++count;
             if (markOnPush) {
                 visit(*next);
@@ -109,6 +124,27 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     logger_log(2, " No path found, visited %lu hexes, found %d paths.", static_cast<unsigned long>(visitedCount),
                count);
     return -1;
+}
+
+int64_t PathFinder::keepRoute(int32_t from, const staticmodel::Hex& hex, float cost, const staticmodel::Hex* goal,
+                              const gamerules::PathSearchSpec& spec)
+{
+    // Each node as the search made it: its cost, and its estimate (cost plus the distance to the goal).
+    const auto estimate = [&](const staticmodel::Hex& at, float atCost) {
+        return atCost + static_cast<float>(goal->distanceTo(at));
+    };
+    m_route.clear();
+    for (int32_t i = from; i >= 0; i = m_nodes[static_cast<std::size_t>(i)].parent) {
+        m_route.push_back(i);
+    }
+    int64_t parent = -1;
+    for (auto i = m_route.rbegin(); i != m_route.rend(); ++i) {
+        const SearchNode& node = m_nodes[static_cast<std::size_t>(*i)];
+        parent = node.parent < 0 ? m_pool->allocateRoot(*node.hex, spec)
+                                 : m_pool->allocateChild(*node.hex, spec, parent, node.cost,
+                                                         estimate(*node.hex, node.cost));
+    }
+    return m_pool->allocateChild(hex, spec, parent, cost, estimate(hex, cost));
 }
 
 void PathFinder::beginRoutesFrom(const staticmodel::Hex& start, const staticmodel::World& world,

@@ -1,8 +1,8 @@
 // The computer player's long-distance route search: can a unit of a given movement class get from
 // one hex to another, and at what movement cost. Best first by cost so far plus the hex distance
-// to the goal, on nodes of the shared long-distance pool. One instance serves every computer player
-// and order filter; callers bracket a search and the reading of its nodes with acquirePool and
-// releasePool.
+// to the goal; the route found is returned as nodes of the shared long-distance pool. One instance
+// serves every computer player and order filter; callers bracket a search and the reading of its
+// nodes with acquirePool and releasePool.
 #pragma once
 
 #include "gamerules/LongDistancePaths.h"
@@ -17,7 +17,7 @@ public:
     // More queued nodes than this and a search gives up (without reporting "no path").
     static constexpr int32_t kMaxQueuedPaths = 50000;
 
-    explicit PathFinder(gamerules::LongDistanceHexPathPool& pool) : m_open(pool), m_pool(&pool) {}
+    explicit PathFinder(gamerules::LongDistanceHexPathPool& pool) : m_pool(&pool) {}
 
     void acquirePool() { m_pool->acquire(); }
     void releasePool() { m_pool->release(); }
@@ -42,6 +42,23 @@ public:
     void endRoutes();
 
 private:
+    // A node of the running search, and its entry in the open list. The search keeps its nodes to
+    // itself and puts only the route it returns into the pool: a search generates thousands of
+    // nodes for a route of a few dozen hexes.
+    struct SearchNode {
+        int32_t parent; // -1 for the start
+        float cost;
+        const staticmodel::Hex* hex;
+    };
+    struct OpenNode {
+        float estimate;
+        uint32_t node; // index in m_nodes
+    };
+
+    // The route ending in the step from search node `from` into `hex` (at `cost`), copied into the
+    // pool start first; returns the pool index of its last node.
+    int64_t keepRoute(int32_t from, const staticmodel::Hex& hex, float cost, const staticmodel::Hex* goal,
+                      const gamerules::PathSearchSpec& spec);
     // The ability's answer for the step from `hex` across `side` into `next`, asked once per search.
     gamerules::StepAccess access(const staticmodel::Hex& hex, int side, const staticmodel::Hex& next,
                                  const staticmodel::World& world, const gamerules::PathSearchSpec& spec);
@@ -50,7 +67,9 @@ private:
     bool canReach(const staticmodel::Hex& start, const staticmodel::Hex* goal, const staticmodel::World& world,
                   const gamerules::PathSearchSpec& spec, std::size_t& reached);
 
-    gamerules::PathHeap m_open;
+    gamerules::EstimateHeap<OpenNode> m_open;
+    std::vector<SearchNode> m_nodes;
+    std::vector<int32_t> m_route; // keepRoute's chain, reused
     gamerules::LongDistanceHexPathPool* m_pool;
     static constexpr int8_t kUnknownAccess = -1;
 

@@ -50,19 +50,7 @@ int64_t LongDistanceHexPathPool::allocateChild(const staticmodel::Hex& hex, cons
 void PathHeap::push(int64_t index)
 {
     const HexPathNode& node = m_pool->nodes()[static_cast<std::size_t>(index)];
-    const Item item{node.estimate, static_cast<uint32_t>(index), node.hex};
-    std::size_t child = m_items.size();
-    m_items.push_back(item);
-    // Sift up through a hole: the same moves as swapping the new item upwards.
-    while (child > 0) {
-        const std::size_t parent = (child - 1) / 2;
-        if (!(item.estimate < m_items[parent].estimate)) {
-            break;
-        }
-        m_items[child] = m_items[parent];
-        child = parent;
-    }
-    m_items[child] = item;
+    m_heap.push(Item{node.estimate, static_cast<uint32_t>(index), node.hex});
 }
 
 int64_t PathHeap::pop()
@@ -73,43 +61,13 @@ int64_t PathHeap::pop()
 
 int64_t PathHeap::pop(const staticmodel::Hex*& hex)
 {
-    if (m_items.empty()) {
+    Item top{};
+    if (!m_heap.pop(top)) {
         hex = nullptr;
         return -1;
     }
-    const int64_t root = static_cast<int64_t>(m_items.front().index);
-    hex = m_items.front().hex;
-    const Item moving = m_items.back();
-    m_items.pop_back();
-    const std::size_t size = m_items.size();
-    if (size == 0) {
-        return root;
-    }
-    // Sift down: the moving item sinks along the path of smaller children (the right child only
-    // when strictly lower) while the child is strictly lower than it. Along that path the
-    // estimates never decrease, so the same place is found by moving the whole path up one level
-    // and then walking back up from the leaf while the item is not lower than the path's entry
-    // there. The last item of a search's heap nearly always sinks to the bottom, so this saves a
-    // comparison with it, and its poorly predicted branch, at every level.
-    std::size_t hole = 0;
-    for (std::size_t left = 1; left < size; left = 2 * hole + 1) {
-        std::size_t child = left;
-        if (left + 1 < size && m_items[left + 1].estimate < m_items[left].estimate) {
-            child = left + 1;
-        }
-        m_items[hole] = m_items[child];
-        hole = child;
-    }
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (m_items[parent].estimate < moving.estimate) {
-            break;
-        }
-        m_items[hole] = m_items[parent];
-        hole = parent;
-    }
-    m_items[hole] = moving;
-    return root;
+    hex = top.hex;
+    return static_cast<int64_t>(top.index);
 }
 
 int64_t expandPathNode(int64_t node, const staticmodel::Hex& neighbour, int32_t heuristic, int64_t parent,

@@ -5,7 +5,9 @@
 
 #include "staticmodel/Forward.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -62,18 +64,102 @@ private:
     bool m_inUse = false;
 };
 
-// A min-heap of pool node indices ordered by the nodes' estimate.
+// A min-heap of items ordered by their `estimate` member, in exactly the order of the plain binary
+// heap: push sifts up while strictly lower than the parent; pop moves the last item to the root and
+// sifts it down, taking the right child only when strictly lower than the left and only while the
+// child is strictly lower. Which of several equal estimates comes out first decides which of equal
+// routes a search finds, so every open list of the searches keeps to this one order.
+template <class Item>
+class EstimateHeap {
+public:
+    EstimateHeap() { clear(); }
+
+    void clear()
+    {
+        m_items.assign(1, sentinel());
+        m_size = 0;
+    }
+    std::size_t size() const { return m_size; }
+
+    void push(const Item& item)
+    {
+        std::size_t child = m_size++;
+        m_items.push_back(sentinel());
+        // Sift up through a hole: the same moves as swapping the new item upwards.
+        while (child > 0) {
+            const std::size_t parent = (child - 1) / 2;
+            if (!(item.estimate < m_items[parent].estimate)) {
+                break;
+            }
+            m_items[child] = m_items[parent];
+            child = parent;
+        }
+        m_items[child] = item;
+    }
+
+    // The item with the smallest estimate into `top`; false when empty.
+    bool pop(Item& top)
+    {
+        if (m_size == 0) {
+            return false;
+        }
+        top = m_items[0];
+        const std::size_t size = --m_size;
+        const Item moving = m_items[size];
+        m_items.pop_back();
+        m_items[size] = sentinel();
+        if (size == 0) {
+            return true;
+        }
+        // Sift down: the moving item sinks along the path of smaller children while the child is
+        // strictly lower than it. Along that path the estimates never decrease, so the same place
+        // is found by moving the whole path up one level and then walking back up from the leaf
+        // while the item is not lower than the path's entry there. The last item of a search's
+        // heap nearly always sinks to the bottom, so this saves a comparison with it, and its
+        // poorly predicted branch, at every level. A lone left child is weighed against the
+        // sentinel after the last item, which is never lower, so it is taken as the rule says.
+        std::size_t hole = 0;
+        for (std::size_t left = 1; left < size; left = 2 * hole + 1) {
+            const std::size_t child = left + (m_items[left + 1].estimate < m_items[left].estimate ? 1 : 0);
+            m_items[hole] = m_items[child];
+            hole = child;
+        }
+        while (hole > 0) {
+            const std::size_t parent = (hole - 1) / 2;
+            if (m_items[parent].estimate < moving.estimate) {
+                break;
+            }
+            m_items[hole] = m_items[parent];
+            hole = parent;
+        }
+        m_items[hole] = moving;
+        return true;
+    }
+
+private:
+    static Item sentinel()
+    {
+        Item item{};
+        item.estimate = std::numeric_limits<float>::infinity();
+        return item;
+    }
+
+    std::vector<Item> m_items; // the heap's m_size items, then the sentinel
+    std::size_t m_size = 0;
+};
+
+// A min-heap of pool node indices ordered by the nodes' estimate (an EstimateHeap).
 class PathHeap {
 public:
     explicit PathHeap(const LongDistanceHexPathPool& pool) : m_pool(&pool) {}
 
-    void clear() { m_items.clear(); }
+    void clear() { m_heap.clear(); }
     void push(int64_t index);
     // The index with the smallest estimate, or -1 when empty.
     int64_t pop();
     // The same, also giving the node's hex (null when empty).
     int64_t pop(const staticmodel::Hex*& hex);
-    std::size_t size() const { return m_items.size(); }
+    std::size_t size() const { return m_heap.size(); }
 
 private:
     // The estimate and the hex travel with the index: neither changes while the pool is held, and
@@ -84,7 +170,7 @@ private:
         const staticmodel::Hex* hex;
     };
 
-    std::vector<Item> m_items;
+    EstimateHeap<Item> m_heap;
     const LongDistanceHexPathPool* m_pool;
 };
 

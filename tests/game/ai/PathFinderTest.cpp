@@ -2,11 +2,20 @@
 
 #include "FakeMovement.h"
 #include "game/logic/BattleFixture.h"
+#include "game/logic/GeneratedWorld.h"
+#include "game/logic/RulesFixture.h"
+#include "staticmodel/World.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -253,6 +262,186 @@ TEST(PathFinderTest, SearchesSharingAStartAskTheAbilityOncePerStep)
     EXPECT_GT(afterElsewhere, asked);
     searchAll();
     EXPECT_EQ(map.land.hexChecks, afterElsewhere);
+}
+
+// The search as the rules word it: every node in the pool, the pool's heap as the open list, an
+// ordered set of visited hexes and the pool's own step (which asks the ability itself).
+int64_t plainSearch(gamerules::LongDistanceHexPathPool& pool, int32_t goalHex, const staticmodel::World& world,
+                    bool markOnPush, const staticmodel::Hex& start, const gamerules::PathSearchSpec& spec)
+{
+    const int64_t root = pool.allocateRoot(start, spec);
+    const staticmodel::Hex* goal = world.hexAt(goalHex);
+    if (goal == &start) {
+        return root;
+    }
+    std::set<const staticmodel::Hex*> visited;
+    gamerules::PathHeap open(pool);
+    open.push(root);
+    int32_t count = 0;
+    const staticmodel::Hex* hex = nullptr;
+    for (int64_t e = open.pop(hex); e >= 0; e = open.pop(hex)) {
+        visited.insert(hex);
+        for (int side = 0; side < 6; ++side) {
+            const staticmodel::Hex* next = hex->neighbour(side);
+            if (next == nullptr || visited.count(next) != 0) {
+                continue;
+            }
+            if (count > ai::PathFinder::kMaxQueuedPaths) {
+                return -1;
+            }
+            const int64_t r = gamerules::expandPathNode(e, *next, goal->distanceTo(*next), e, pool);
+            if (r < 0) {
+                continue;
+            }
+            if (next == goal) {
+                return r;
+            }
+            open.push(r);
+            ++count;
+            if (markOnPush) {
+                visited.insert(next);
+            }
+        }
+    }
+    return -1;
+}
+
+// The hexes any route from `start` can reach: a plain flood over the steps the ability allows and
+// the area does not refuse.
+std::set<int32_t> reachableFrom(const staticmodel::Hex& start, const gamerules::PathSearchSpec& spec)
+{
+    std::set<int32_t> reached{start.index()};
+    std::vector<const staticmodel::Hex*> open{&start};
+    while (!open.empty()) {
+        const staticmodel::Hex& hex = *open.back();
+        open.pop_back();
+        for (int side = 0; side < 6; ++side) {
+            const staticmodel::Hex* next = hex.neighbour(side);
+            if (next == nullptr || reached.count(next->index()) != 0 ||
+                spec.movementAbility->checkHex(spec.interpenetrationType, hex.index(), next->index(), *spec.world,
+                                               spec.traverse, nullptr) == gamerules::StepAccess::Forbidden ||
+                (spec.area != nullptr && spec.area->contains(next->index()))) {
+                continue;
+            }
+            reached.insert(next->index());
+            open.push_back(next);
+        }
+    }
+    return reached;
+}
+
+// A route as its nodes tell it, goal first: hex, cost and estimate of each.
+std::vector<std::tuple<int32_t, float, float>> routeOf(const std::vector<gamerules::HexPathNode>& nodes, int64_t node)
+{
+    std::vector<std::tuple<int32_t, float, float>> route;
+    for (int64_t i = node; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent) {
+        const gamerules::HexPathNode& step = nodes[static_cast<std::size_t>(i)];
+        route.emplace_back(step.hex->index(), step.cost, step.estimate);
+    }
+    return route;
+}
+
+std::string resourceText(const std::string& relativePath)
+{
+    const char* root = std::getenv("VANDREL_RESOURCE_DIR");
+    std::ifstream in(std::string(root != nullptr ? root : ".") + "/" + relativePath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The finder keeps its own nodes and open list and copies only the route it returns into the pool:
+// on the sample battle's map, the rules' test map (water, a bridge, woods, marsh, a stream, walls)
+// and a generated map with every kind of hex side, under the real land movement rule, each route
+// from many starts to many goals (hexes, costs and estimates of every node) is the one the plain
+// search finds, searched one by one and sharing a start, with and without marking on push, with
+// must-stop costs, a large mover and an area kept out of. A goal no route reaches (where the plain
+// search would run on to its queue limit) is not reached either.
+TEST(PathFinderTest, RoutesAreThoseOfThePlainSearch)
+{
+    struct MapCase {
+        const char* name;
+        std::string text;
+    };
+    const MapCase maps[] = {
+        {"sample battle", resourceText("data/data-packs/core/scenarios/standard/quatre-bras/world.json")},
+        {"rules map", vdl::test::testDataText("rules-map/world.json")},
+        {"generated 40 x 30", vdl::test::generatedWorldText(40, 30, 7)},
+    };
+    struct SpecCase {
+        const char* name;
+        const char* type; // interpenetration type, none when empty
+        float endStepCost;
+        bool traverse;
+        bool avoidFirstArea;
+    };
+    const SpecCase specs[] = {
+        {"infantry", "infantry", 4.0f, false, false},
+        {"cavalry, a must-stop step costs little", "cavalry", 1.0f, false, false},
+        {"artillery, a large mover", "artillery", 6.0f, true, false},
+        {"no type, kept out of an area", "", 3.0f, false, true},
+    };
+    for (const MapCase& m : maps) {
+        SCOPED_TRACE(m.name);
+        vdl::test::RulesBattle battle(m.text);
+        ASSERT_TRUE(battle.world);
+        const staticmodel::World& world = *battle.world;
+        gamerules::LongDistanceHexPathPool pool;
+        gamerules::LongDistanceHexPathPool plainPool;
+        ai::PathFinder finder(pool);
+        std::mt19937 random(5);
+        const auto someHex = [&] { return static_cast<int32_t>(random() % static_cast<uint32_t>(world.hexCount())); };
+        int compared = 0;
+        for (const SpecCase& c : specs) {
+            SCOPED_TRACE(c.name);
+            gamerules::PathSearchSpec spec;
+            spec.movementAbility = &battle.land;
+            spec.world = &world;
+            spec.endStepCost = c.endStepCost;
+            spec.interpenetrationType = *c.type != 0 ? battle.type(c.type) : nullptr;
+            spec.traverse = c.traverse;
+            std::vector<const staticmodel::Area*> areas;
+            world.areasWithPrefix("", areas);
+            if (c.avoidFirstArea && !areas.empty()) {
+                spec.area = areas.front();
+            }
+            for (const bool shared : {false, true}) {
+                for (const bool markOnPush : {false, true}) {
+                    for (int s = 0; s < 3; ++s) {
+                        const staticmodel::Hex& start = *world.hexAt(someHex());
+                        const std::set<int32_t> reachable = reachableFrom(start, spec);
+                        std::optional<ai::ScopedRoutesFrom> routes;
+                        if (shared) {
+                            routes.emplace(finder, start, world, spec);
+                        }
+                        for (int g = 0; g < 15; ++g) {
+                            const int32_t goal = g == 0 ? start.index() : someHex();
+                            SCOPED_TRACE(testing::Message() << "from " << start.index() << " to " << goal
+                                                            << (shared ? ", shared" : "")
+                                                            << (markOnPush ? ", marking on push" : ""));
+                            finder.acquirePool();
+                            bool noPath = false;
+                            const int64_t node = finder.findPath(goal, world, noPath, markOnPush, start, spec);
+                            if (reachable.count(goal) == 0) {
+                                EXPECT_EQ(node, -1);
+                                EXPECT_TRUE(noPath) << "the reachable region exhausted";
+                            } else {
+                                plainPool.acquire();
+                                const int64_t expected = plainSearch(plainPool, goal, world, markOnPush, start, spec);
+                                ASSERT_GE(expected, 0);
+                                ASSERT_GE(node, 0);
+                                EXPECT_EQ(routeOf(finder.nodes(), node), routeOf(plainPool.nodes(), expected));
+                                ++compared;
+                                plainPool.release();
+                            }
+                            finder.releasePool();
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_GT(compared, 200) << "most goals are reached";
+    }
 }
 
 } // namespace
