@@ -40,6 +40,9 @@ public:
     virtual const Children* children() const { return nullptr; }
     virtual NodeType type() const = 0;
     virtual void addEventTypes(EventTypeSet& types) const {}
+    // The event types `onEvent` may act on, heard whenever the tree hears them: the node's own
+    // unless it acts on more.
+    virtual void addHandledEventTypes(EventTypeSet& types) const { addEventTypes(types); }
     virtual NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const = 0;
     uint32_t nodeId() const { return m_nodeId; }

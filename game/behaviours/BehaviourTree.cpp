@@ -15,6 +15,19 @@ void gatherEventTypes(const BehaviourNode& node, EventTypeSet& types)
     }
 }
 
+void gatherHandlers(const BehaviourNode& node, std::array<std::vector<const BehaviourNode*>, EventTypeSet().size()>& handlers)
+{
+    EventTypeSet handled;
+    node.addHandledEventTypes(handled);
+    for (size_t type = 0; type < handled.size(); ++type)
+        if (handled.test(type))
+            handlers[type].push_back(&node);
+    if (const auto* children = node.children()) {
+        for (const auto& child : *children)
+            gatherHandlers(*child, handlers);
+    }
+}
+
 } // namespace
 
 BehaviourTree::BehaviourTree(std::unique_ptr<BehaviourNode> root, std::unique_ptr<BehaviourNode> arrival, std::string name)
@@ -25,6 +38,7 @@ BehaviourTree::BehaviourTree(std::unique_ptr<BehaviourNode> root, std::unique_pt
 {
     if (m_root) {
         gatherEventTypes(*m_root, m_eventTypes);
+        gatherHandlers(*m_root, m_handlers);
         m_root->collectNodeTypes(m_nodeTypes);
     }
 }
@@ -43,8 +57,11 @@ bool BehaviourTree::hasNodeType(NodeType type) const
 void BehaviourTree::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
     BehaviourContext& context, uint32_t entity) const
 {
-    if (m_root && listensTo(static_cast<uint32_t>(event.id())))
-        m_root->onEvent(event, tree, context, entity);
+    const auto type = static_cast<uint32_t>(event.id());
+    if (!listensTo(type))
+        return;
+    for (const BehaviourNode* node : m_handlers[type])
+        node->onEvent(event, tree, context, entity);
 }
 
 } // namespace behaviours

@@ -6,8 +6,10 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/BehaviourTreeIdentity.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace behaviours {
 
@@ -30,7 +32,8 @@ public:
     // False for 44 (the count) and above.
     bool hasNodeType(NodeType type) const;
     bool hasNodeType(uint32_t type) const { return hasNodeType(static_cast<NodeType>(type)); }
-    // Forwards the event to the root when the tree listens to its type.
+    // Hands the event, when the tree listens to its type, to the nodes that act on that type in
+    // the order the root's tree would forward it to them.
     void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
         BehaviourContext& context, uint32_t entity) const;
     // Whether the root's tree has a "HaveOrder" condition on the order type.
@@ -41,6 +44,8 @@ private:
     std::unique_ptr<BehaviourNode> m_arrival;
     EventTypeSet m_eventTypes;
     NodeTypeSet m_nodeTypes;
+    // For each event type, its handling nodes in depth-first order, children in order.
+    std::array<std::vector<const BehaviourNode*>, EventTypeSet().size()> m_handlers;
 };
 
 // The tree a BehaviourTree component holds (the component sees only its identity), or null.

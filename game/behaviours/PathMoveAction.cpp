@@ -457,21 +457,26 @@ void PathMoveAction::onEvent(const scripting::EventData& event, components::Beha
     BehaviourContext& context, uint32_t entity) const
 {
     auto& entities = context.entities;
+    // The data is looked at read-only first: a handler that changes nothing leaves a sleeping tree
+    // asleep.
+    const components::BehaviourTreeComponent& seen = tree;
     if (event.id() == EventTypeId::Fire) {
-        auto* data = findDataByType<PathMoveActionData>(tree, NodeType::PathMove);
-        if (data == nullptr || data->watchers.empty())
+        const auto* watching = findDataByType<PathMoveActionData>(seen, NodeType::PathMove);
+        if (watching == nullptr || watching->watchers.empty())
             return;
         // A figure's shot is its unit's; a unit carried aboard something fires on its own account.
-        const uint32_t shooter = event.unsignedAt(0);
-        data->watchers.erase(context.entityInfo.getOuterEntity(shooter));
+        const uint32_t shooter = context.entityInfo.getOuterEntity(event.unsignedAt(0));
+        if (watching->watchers.count(shooter) != 0)
+            findDataByType<PathMoveActionData>(tree, NodeType::PathMove)->watchers.erase(shooter);
         return;
     }
     if (event.id() != EventTypeId::LeadershipTest || event.unsignedAt(0) != entity || event.signedAt(1) != 1 ||
         event.signedAt(2) != 1)
         return;
-    auto* data = findDataByType<PathMoveActionData>(tree, NodeType::PathMove);
-    if (data == nullptr || data->nodeId != static_cast<int32_t>(nodeId()))
+    const auto* moving = findDataByType<PathMoveActionData>(seen, NodeType::PathMove);
+    if (moving == nullptr || moving->nodeId != static_cast<int32_t>(nodeId()))
         return;
+    auto* data = findDataByType<PathMoveActionData>(tree, NodeType::PathMove);
 
     // Back from the end of the move to the first hex free of other living non-leader obstructions.
     auto occupied = [&](int32_t hex) {

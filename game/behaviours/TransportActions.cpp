@@ -320,6 +320,11 @@ void RemoveByAirAction::addEventTypes(EventTypeSet& types) const
         types.set(static_cast<size_t>(EventTypeId::AirSupportDeparture));
 }
 
+void RemoveByAirAction::addHandledEventTypes(EventTypeSet& types) const
+{
+    types.set(static_cast<size_t>(EventTypeId::AirSupportDeparture));
+}
+
 void RemoveByAirAction::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,
     BehaviourContext&, uint32_t entity) const
 {
@@ -385,10 +390,11 @@ void CrashAction::onEvent(const scripting::EventData& event, components::Behavio
     }
     if (event.id() == EventTypeId::Hit && event.unsignedAt(1) == entity) {
         // shooterID victimID weaponSpec type flankAttack indirectFire x y z primaryHitEvent deltaStrength
-        auto* data = findDataByType<CrashActionData>(tree, NodeType::Crash);
+        const components::BehaviourTreeComponent& seen = tree;
         const auto* hitPoints = entities.getComponent<components::HitPointsComponent>(entity);
-        if (!immobilised || hitPoints == nullptr || hitPoints->c == 0 || data == nullptr)
-            return;
+        if (!immobilised || hitPoints == nullptr || hitPoints->c == 0 || findDataByType<CrashActionData>(seen, NodeType::Crash) == nullptr)
+            return; // nothing written: a sleeping tree stays asleep
+        auto* data = findDataByType<CrashActionData>(tree, NodeType::Crash);
         data->attacker = event.unsignedAt(0);
         data->weapon = m_services.weapons.getForDisplay(event.text());
     }

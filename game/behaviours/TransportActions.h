@@ -61,6 +61,8 @@ public:
     }
     NodeType type() const override { return NodeType::RemoveByAir; }
     void addEventTypes(EventTypeSet& types) const override;
+    // A departure is acted on whenever the tree hears one, with air support or without.
+    void addHandledEventTypes(EventTypeSet& types) const override;
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
     void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& tree,

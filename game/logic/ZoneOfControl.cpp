@@ -9,6 +9,8 @@
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
 
+#include <algorithm>
+
 namespace logic {
 
 using components::ComponentType;
@@ -48,9 +50,9 @@ bool ZoneOfControl::exertsZone(uint32_t id, int32_t& hexIndex) const
 
 void ZoneOfControl::rebuild()
 {
-    m_zone.clear();
-    m_occupied.clear();
-    // Both results are sets, so the store's undefined iteration order cannot change them.
+    m_marks.assign(static_cast<size_t>(std::max(m_world.hexCount(), 0)), 0);
+    auto mark = [&](const staticmodel::Hex& hex, Mark what) { m_marks[static_cast<size_t>(hex.index())] |= what; };
+    // The marks are the same whatever order the store hands the units over in.
     for (const auto& entry : m_entities.componentsOfType(ComponentType::HitPoints)) {
         const uint32_t id = entry.first;
         int32_t hexIndex = -1;
@@ -59,7 +61,7 @@ void ZoneOfControl::rebuild()
         const staticmodel::Hex* hex = m_world.hexAt(hexIndex);
         if (hex == nullptr)
             continue;
-        m_occupied.insert(hexIndex);
+        mark(*hex, kOccupied);
         const auto* obstruction = m_entities.getComponent<components::ObstructionComponent>(id);
         const bool occupiesNeighbours = obstruction != nullptr && obstruction->occupiedSides != 0;
         for (int side = 0; side < 6; ++side) {
@@ -67,15 +69,23 @@ void ZoneOfControl::rebuild()
             if (neighbour == nullptr)
                 continue;
             if (!occupiesNeighbours) {
-                m_zone.insert(neighbour->index());
+                mark(*neighbour, kZone);
                 continue;
             }
-            m_occupied.insert(neighbour->index());
+            mark(*neighbour, kOccupied);
             for (int outward : {side, (side + 1) % 6}) {
                 if (const staticmodel::Hex* ring = neighbour->neighbour(outward))
-                    m_zone.insert(ring->index());
+                    mark(*ring, kZone);
             }
         }
+    }
+    m_zone.clear();
+    m_occupied.clear();
+    for (size_t index = 0; index < m_marks.size(); ++index) {
+        if ((m_marks[index] & kZone) != 0)
+            m_zone.push_back(static_cast<int32_t>(index));
+        if ((m_marks[index] & kOccupied) != 0)
+            m_occupied.push_back(static_cast<int32_t>(index));
     }
 }
 
@@ -89,7 +99,7 @@ bool ZoneOfControl::containsVisibleTo(int32_t hexIndex, uint32_t viewingSide) co
         return false;
     for (int side = 0; side < 6; ++side) {
         const staticmodel::Hex* neighbour = hex->neighbour(side);
-        if (neighbour == nullptr || m_occupied.count(neighbour->index()) == 0)
+        if (neighbour == nullptr || !marked(neighbour->index(), kOccupied))
             continue;
         const auto flag = static_cast<size_t>(neighbour->index());
         if (flag < viewer->hexVisibility.size() && viewer->hexVisibility[flag])

@@ -3,7 +3,8 @@
 //
 // Candidates come holder by holder, weapon by weapon, and for one weapon in identifier order of
 // the entities with hit points. The unit's own components are looked up once before the loops,
-// and one line-of-sight rule is taken from the pool per weapon entry.
+// what judging a target reads from the target alone once per side for all the units asked about
+// in one go, and one line-of-sight rule is taken from the pool per weapon entry.
 #include "orders/CandidateGenerators.h"
 
 #include "components/ActionPointsComponent.h"
@@ -74,6 +75,24 @@ bool movementAllows(const components::MobilityComponent* mobility, float moveAnd
     return mobility->moved == MovedThisTurn::No;
 }
 
+// An entity a unit of `side` might shoot at, with what judging it reads from the target alone.
+// Entities that no weapon of the side may shoot at (friends, those without a defence, unseen
+// ones, those carried inside another) are left out of the list.
+struct RangedTarget {
+    uint32_t id = kNoEntity;
+    const staticmodel::Hex* hex = nullptr; // null off the map
+    int32_t level = 0;
+    const components::SpaceDefenceComponent* spaceDefence = nullptr;
+};
+
+// The targets of one side, in identifier order of the entities with hit points. Nothing a unit
+// does is read here, so one list serves every unit of the side while the game stands still.
+struct RangedTargets {
+    uint32_t side = kNoEntity;
+    bool read = false;
+    std::vector<RangedTarget> list;
+};
+
 // What the unit brings to every weapon entry, worked out once before its entries are tried.
 struct RangedShooter {
     uint32_t unit = kNoEntity;
@@ -102,7 +121,7 @@ struct RangedShooter {
     int32_t rangeCap = 2147483647;
     bool treeTakes = false;
     bool fireTeams = false;
-    std::vector<state::EntityID> targets;
+    const std::vector<RangedTarget>* targets = nullptr;
 };
 
 // One weapon entry of one holder, as its targets are judged.
@@ -239,9 +258,43 @@ bool readRangedSurroundings(RangedShooter& shooter, const OrderServices& service
     return true;
 }
 
+// The entities a unit of the shooter's side might shoot at: enemies (or entities of no side) with
+// a defence, seen by the side or flying where it sees them and carried by nothing, and off-map
+// enemies that are firing themselves.
+void readRangedTargets(const RangedShooter& shooter, const OrderServices& services, RangedTargets& targets)
+{
+    const state::EntityManager& entities = services.entities;
+    const uint32_t side = shooter.side;
+    targets.side = side;
+    targets.read = true;
+    targets.list.clear();
+    if (shooter.sideComponent == nullptr)
+        return; // such a unit fires at nothing
+    for (const uint32_t id : entities.holdersInIdOrder(ComponentType::HitPoints)) {
+        if (!hasCombatDefence(entities, id))
+            continue; // no combat rules would resolve the shot
+        if (sideOf(entities, id) == side && entities.hasComponents(id, bit(ComponentType::Allegiance)))
+            continue;
+        RangedTarget target;
+        target.id = id;
+        target.hex = services.positions.getHexAndHeight(id, target.level);
+        if (target.hex == nullptr) {
+            if (services.offMap == nullptr || !services.offMap->isOffMapEntity(id) || !services.combat.hasActiveRangedWeapon(id))
+                continue;
+        } else {
+            if (!sees(*shooter.sideComponent, target.hex->index()) && !services.vision.canSideSeeAirborne(side, id))
+                continue;
+            if (const auto* parent = entities.getComponent<components::ParentLinkComponent>(id); parent != nullptr && parent->parent != kNoEntity)
+                continue;
+        }
+        target.spaceDefence = entities.getComponent<components::SpaceDefenceComponent>(id);
+        targets.list.push_back(target);
+    }
+}
+
 // Whether `target` is an enemy the entry may shoot at (in range, seen, no friend under the blast),
 // and if so whether only outside the unit's arc.
-RangedTargetVerdict judgeRangedTarget(const RangedShooter& shooter, const RangedEntry& entry, uint32_t target,
+RangedTargetVerdict judgeRangedTarget(const RangedShooter& shooter, const RangedEntry& entry, const RangedTarget& target,
     gamerules::LineOfSightRule& rule, const OrderServices& services)
 {
     const uint32_t unit = shooter.unit;
@@ -263,27 +316,16 @@ RangedTargetVerdict judgeRangedTarget(const RangedShooter& shooter, const Ranged
     const state::EntityManager& entities = services.entities;
     const logic::EntityInfo& info = services.entityInfo;
 
-    if (!hasCombatDefence(entities, target))
-        return RangedTargetVerdict::Skip; // no combat rules would resolve the shot
-    if (const auto* defence = entities.getComponent<components::SpaceDefenceComponent>(target);
+    if (const auto* defence = target.spaceDefence;
         defence != nullptr && defence->oaa && !(weapon->antiAircraftEffectiveness >= 1 && !weapon->antiAircraftNonPhasingOnly))
         return RangedTargetVerdict::Skip;
-    int32_t targetLevel = 0;
-    const staticmodel::Hex* targetHex = services.positions.getHexAndHeight(target, targetLevel);
-    const bool enemy = sideOf(entities, target) != side || !entities.hasComponents(target, bit(ComponentType::Allegiance));
-    if (targetHex == nullptr) {
-        if (weapon->indirectFire == IndirectFireMode::OverEverything && services.offMap != nullptr &&
-            services.offMap->isOffMapEntity(target) && enemy && services.combat.hasActiveRangedWeapon(target))
-            return RangedTargetVerdict::InArc;
+    const int32_t targetLevel = target.level;
+    const staticmodel::Hex* targetHex = target.hex;
+    if (targetHex == nullptr) // off the map and firing: only fire over everything reaches it
+        return weapon->indirectFire == IndirectFireMode::OverEverything ? RangedTargetVerdict::InArc : RangedTargetVerdict::Skip;
+    if (forcedTarget != kNoEntity && target.id != forcedTarget)
         return RangedTargetVerdict::Skip;
-    }
-    if (!sees(*shooter.sideComponent, targetHex->index()) && !services.vision.canSideSeeAirborne(side, target))
-        return RangedTargetVerdict::Skip;
-    if (const auto* parent = entities.getComponent<components::ParentLinkComponent>(target); parent != nullptr && parent->parent != kNoEntity)
-        return RangedTargetVerdict::Skip;
-    if (forcedTarget != kNoEntity && target != forcedTarget)
-        return RangedTargetVerdict::Skip;
-    if (weapon->targetAirOnly && !services.positions.isAboveGround(target))
+    if (weapon->targetAirOnly && !services.positions.isAboveGround(target.id))
         return RangedTargetVerdict::Skip;
     bool outOfArc = false;
     bool seen = false;
@@ -315,7 +357,7 @@ RangedTargetVerdict judgeRangedTarget(const RangedShooter& shooter, const Ranged
             seen = !observerRule || services.combat.canSideObserveHex(side, targetHex->index());
         } else {
             const auto* own = entities.getComponent<components::PositionComponent>(unit);
-            const auto* other = entities.getComponent<components::PositionComponent>(target);
+            const auto* other = entities.getComponent<components::PositionComponent>(target.id);
             if (own == nullptr || other == nullptr)
                 return RangedTargetVerdict::Skip;
             const float dx = other->position.x - own->position.x;
@@ -331,7 +373,7 @@ RangedTargetVerdict judgeRangedTarget(const RangedShooter& shooter, const Ranged
                 seen = services.combat.canSideObserveHex(side, targetHex->index());
         }
     }
-    if (!seen || !enemy)
+    if (!seen)
         return RangedTargetVerdict::Skip;
     if (blast > 0) {
         bool friendNear = false;
@@ -346,9 +388,13 @@ RangedTargetVerdict judgeRangedTarget(const RangedShooter& shooter, const Ranged
     return outOfArc ? RangedTargetVerdict::OutOfArc : RangedTargetVerdict::InArc;
 }
 
+// Whether the candidates stop at the first one with an expected result above nothing.
+enum class RangedCandidates { All, FirstUseful };
+
 // The candidates of one weapon entry of one holder, when the entry may fire: one per target.
-void addWeaponEntryAttacks(const RangedShooter& shooter, uint32_t holderId, const components::RangedWeaponComponent* weapons,
-    size_t index, const OrderServices& services, PossibleOrderList& out)
+// True when `wanted` is FirstUseful and such a candidate was added.
+bool addWeaponEntryAttacks(const RangedShooter& shooter, uint32_t holderId, const components::RangedWeaponComponent* weapons,
+    size_t index, const OrderServices& services, PossibleOrderList& out, RangedCandidates wanted)
 {
     const uint32_t unit = shooter.unit;
     const Era era = shooter.era;
@@ -368,9 +414,9 @@ void addWeaponEntryAttacks(const RangedShooter& shooter, uint32_t holderId, cons
     const components::RangedWeaponLink& link = weapons->links[index];
     const staticmodel::RangedWeaponSpec* weapon = link.weapon;
     if (weapon == nullptr || (groupForced && link.g != forcedGroup))
-        return;
+        return false;
     if (weapon->maxAmmoLevel > 0 && weapon->noFireWithoutAmmo && inventoryCount(inventory, ammunitionName(*weapon)) < 1)
-        return;
+        return false;
     auto unitsBlock = gamerules::lowSightBlocksFor(weapon->indirectFire);
     if (unitsBlock == gamerules::LowSightBlocks::Counted && (era == Era::Space || era == Era::Modern) &&
         sightBlock != nullptr && sightBlock->value >= 1)
@@ -395,28 +441,32 @@ void addWeaponEntryAttacks(const RangedShooter& shooter, uint32_t holderId, cons
         (napoleonic == nullptr || napoleonic->tt != components::NapoleonicTroopType::Infantry ||
             weapon->rangedProfileFor(static_cast<int32_t>(napoleonic->f)) != nullptr);
     if (!qualifies)
-        return;
+        return false;
 
     const RangedEntry entry{holderId, index, weapon, arc, useFacing, markOnly, weapon->minimumRange,
         std::min(weapon->maximumRange, shooter.rangeCap), era == Era::Modern ? staticmodel::blastRadius(weapon->blast) : 0};
     gamerules::ScopedLineOfSightRule rule(mod, services.world, entities, services.positions, unitsBlock, gamerules::Smoke::Ignored);
-    for (const uint32_t target : shooter.targets) {
+    for (const RangedTarget& target : *shooter.targets) {
         const RangedTargetVerdict verdict = judgeRangedTarget(shooter, entry, target, *rule, services);
         if (verdict == RangedTargetVerdict::Skip)
             continue;
         float chance = 1.0f;
         const float expected = services.combatFactory != nullptr
-            ? services.combatFactory->evaluateRangedAttack(unit, holderId, target, weapon, static_cast<int32_t>(index), chance)
+            ? services.combatFactory->evaluateRangedAttack(unit, holderId, target.id, weapon, static_cast<int32_t>(index), chance)
             : 0.0f;
         out.push_back(std::make_shared<PossibleRangedAttack>(
-            std::make_shared<RangedAttackOrder>(unit, holderId, target, static_cast<int32_t>(index), weapon),
+            std::make_shared<RangedAttackOrder>(unit, holderId, target.id, static_cast<int32_t>(index), weapon),
             expected, chance, verdict == RangedTargetVerdict::OutOfArc));
+        if (wanted == RangedCandidates::FirstUseful && expected > kEpsilon)
+            return true;
     }
+    return false;
 }
 
-} // namespace
-
-void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, PossibleOrderList& out)
+// The unit's candidates, judged against `targets` when they were read for its side (read afresh
+// into them otherwise).
+void addRangedAttacks(uint32_t unit, const OrderServices& services, RangedTargets& targets, PossibleOrderList& out,
+    RangedCandidates wanted)
 {
     const components::RangedWeaponComponent* ownWeapons = rangedAttackerWeapons(unit, services);
     if (ownWeapons == nullptr)
@@ -441,10 +491,21 @@ void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, Poss
 
     shooter.treeTakes = shooter.tree != nullptr && services.behaviours.treeHandlesOrder(shooter.tree->tree, OrderType::RangedAttack);
     shooter.fireTeams = mod.usesFireTeamCombat();
-    shooter.targets = entities.holdersInIdOrder(ComponentType::HitPoints);
+    if (!targets.read || targets.side != shooter.side)
+        readRangedTargets(shooter, services, targets);
+    shooter.targets = &targets.list;
     for (const auto& [holderId, weapons] : shooter.holders)
         for (size_t index = 0; index < weapons->links.size(); ++index)
-            addWeaponEntryAttacks(shooter, holderId, weapons, index, services, out);
+            if (addWeaponEntryAttacks(shooter, holderId, weapons, index, services, out, wanted))
+                return;
+}
+
+} // namespace
+
+void addPossibleRangedAttacks(uint32_t unit, const OrderServices& services, PossibleOrderList& out)
+{
+    RangedTargets targets;
+    addRangedAttacks(unit, services, targets, out, RangedCandidates::All);
 }
 
 void findUnitsWithRangedTargets(std::set<uint32_t>& units, const OrderServices& services)
@@ -454,6 +515,8 @@ void findUnitsWithRangedTargets(std::set<uint32_t>& units, const OrderServices& 
     if (counter == nullptr || counter->ceasefire)
         return;
     PossibleOrderList scratch;
+    // Nothing changes while the units are looked at: the targets are read once for them all.
+    RangedTargets targets;
     for (const uint32_t id : entities.holdersInIdOrder(ComponentType::BehaviourTree)) {
         const components::RangedWeaponComponent* weapons = services.combat.getRangedWeaponComponent(id);
         if (weapons == nullptr || weapons->links.empty())
@@ -475,13 +538,9 @@ void findUnitsWithRangedTargets(std::set<uint32_t>& units, const OrderServices& 
         if (const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id); allegiance != nullptr && allegiance->side != counter->phasingSide)
             continue;
         scratch.clear();
-        addPossibleRangedAttacks(id, services, scratch);
-        for (const auto& candidate : scratch) {
-            if (static_cast<const PossibleRangedAttack&>(*candidate).expectedResult > kEpsilon) {
-                units.insert(id);
-                break;
-            }
-        }
+        addRangedAttacks(id, services, targets, scratch, RangedCandidates::FirstUseful);
+        if (!scratch.empty() && static_cast<const PossibleRangedAttack&>(*scratch.back()).expectedResult > kEpsilon)
+            units.insert(id);
     }
 }
 

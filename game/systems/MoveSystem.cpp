@@ -86,6 +86,13 @@ bool isAir(const components::MobilityComponent* mobility)
     return mobility != nullptr && mobility->abilityKind() == gamerules::MovementAbilityType::Air;
 }
 
+// Neither moving nor pushed (either zero of a float counts).
+bool atRest(const components::MoveComponent& move)
+{
+    return move.velocity.x == 0.0f && move.velocity.y == 0.0f && move.velocity.z == 0.0f && move.acceleration.x == 0.0f &&
+        move.acceleration.y == 0.0f && move.acceleration.z == 0.0f;
+}
+
 } // namespace
 
 MoveSystem::MoveSystem(state::EntityManager& entities, const staticmodel::Mod& mod, BehaviourTreeSystem& behaviourTrees,
@@ -362,6 +369,13 @@ void MoveSystem::integrate(float dt, bool instant)
     bool moved = false;
     for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::Move)) {
         auto* move = m_entities.getComponent<components::MoveComponent>(id);
+        // A unit standing still with nothing pushing it and nowhere to go stays where it is; the
+        // step below would only make its velocity's zero the plain one. Aircraft take that step,
+        // which keeps them bobbing.
+        if (atRest(*move) && m_endPoints.count(id) == 0 && !isAir(m_entities.getComponent<components::MobilityComponent>(id))) {
+            move->velocity = ax::Vec3{};
+            continue;
+        }
         auto* position = m_entities.getComponent<components::PositionComponent>(id);
         float maxSpeed = effectiveMaxSpeed(*move);
         float maxAcceleration = effectiveMaxAcceleration(*move);

@@ -215,6 +215,40 @@ TEST(PathMoveEventsTest, AFailedLeadershipTestTurnsBackToTheFirstFreeHex)
     }
 }
 
+// An event the node only looks at leaves a sleeping tree asleep; one it acts on wakes it.
+TEST(PathMoveEventsTest, OnlyAnEventThatChangesTheMoveWakesASleepingTree)
+{
+    struct Case {
+        const char* why;
+        EventData event;
+        uint32_t ownNode; // the node id the move's data names
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"a watcher fired", EventData::make(EventTypeId::Fire, uint32_t{50}, uint32_t{7}, uint32_t{0}, std::string("musket")), 0, true},
+        {"a unit that is no watcher fired", EventData::make(EventTypeId::Fire, uint32_t{51}, uint32_t{7}, uint32_t{0}, std::string("musket")),
+            0, false},
+        {"its leadership test failed", EventData::make(EventTypeId::LeadershipTest, Walker::kUnit, int32_t{1}, int32_t{1}), 0, true},
+        {"its leadership test failed, the move another node's",
+            EventData::make(EventTypeId::LeadershipTest, Walker::kUnit, int32_t{1}, int32_t{1}), 9, false},
+        {"its leadership test passed", EventData::make(EventTypeId::LeadershipTest, Walker::kUnit, int32_t{1}, int32_t{0}), 0, false},
+        {"another unit's leadership test failed", EventData::make(EventTypeId::LeadershipTest, uint32_t{2}, int32_t{1}, int32_t{1}), 0,
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionBattle battle;
+        Walker walker(battle);
+        walker.data->route = std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{41, 42});
+        walker.data->nodeId = static_cast<int32_t>(c.ownNode);
+        walker.data->watchers = {{50, 3}};
+        walker.tree->asleep = true;
+        walker.node.onEvent(c.event, *walker.tree, battle.context, Walker::kUnit);
+        EXPECT_EQ(!walker.tree->asleep, c.wakes);
+        EXPECT_EQ(walker.data->watchers.empty(), c.wakes);
+    }
+}
+
 TEST(PathMoveEventsTest, EnteringAMinefieldSetsItOffOnceAndASweeperClearsItNextTick)
 {
     constexpr state::EntityID kMines = 60;

@@ -1,14 +1,18 @@
 #include "BehaviourFixture.h"
 
+#include "behaviours/BehaviourTree.h"
 #include "behaviours/Composites.h"
 #include "behaviours/Conditions.h"
 #include "behaviours/NodeDataAccess.h"
 #include "orders/MoveOrder.h"
 #include "orders/RallyOrder.h"
+#include "scripting/EventData.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
+#include <vector>
 
 namespace behaviours {
 namespace {
@@ -297,6 +301,79 @@ TEST(NodeTypeNames, TableAndUnknown)
     EXPECT_TRUE(findNodeType("OverwatchFire", type));
     EXPECT_EQ(type, NodeType::OverwatchFire);
     EXPECT_FALSE(findNodeType("overwatchfire", type));
+}
+
+
+// A leaf that acts on the event types it is given (and declares only `declared` of them) by
+// writing its id into a journal.
+class HearingLeaf final : public BehaviourNode {
+public:
+    HearingLeaf(uint32_t id, std::vector<std::string>& journal, EventTypeSet handled, EventTypeSet declared)
+        : BehaviourNode(id), m_journal(journal), m_handled(handled), m_declared(declared)
+    {
+    }
+    NodeType type() const override { return NodeType::Rally; }
+    NodeResult tick(components::BehaviourTreeComponent&, BehaviourContext&, uint32_t, float) const override { return F; }
+    void addEventTypes(EventTypeSet& types) const override { types |= m_declared; }
+    void addHandledEventTypes(EventTypeSet& types) const override { types |= m_handled; }
+    void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent&, BehaviourContext&, uint32_t) const override
+    {
+        if (m_handled.test(static_cast<size_t>(event.id())))
+            m_journal.push_back(std::to_string(nodeId()));
+    }
+
+private:
+    std::vector<std::string>& m_journal;
+    EventTypeSet m_handled;
+    EventTypeSet m_declared;
+};
+
+// An event goes only to the nodes that act on its type, in the order the composites forward it,
+// and only while some node of the tree declares the type.
+TEST_F(SelectorTest, AnEventReachesTheNodesThatActOnItInTheOrderTheCompositesForwardIt)
+{
+    using scripting::EventTypeId;
+    auto types = [](std::initializer_list<EventTypeId> ids) {
+        EventTypeSet set;
+        for (const EventTypeId id : ids)
+            set.set(static_cast<size_t>(id));
+        return set;
+    };
+    const EventTypeSet hitMiss = types({EventTypeId::Hit, EventTypeId::Miss});
+    std::vector<std::string> journal;
+    // 1 {2 (Hit), 3 {4 (Hit, Miss), 5 (Miss)}, 6 (Hit; acts on Miss undeclared), 7 (Fire; acts on it undeclared)}
+    auto root = std::make_unique<PrioritySelector>(1);
+    root->addChild(std::make_unique<HearingLeaf>(2, journal, types({EventTypeId::Hit}), types({EventTypeId::Hit})));
+    auto inner = std::make_unique<SequenceSelector>(3, false);
+    inner->addChild(std::make_unique<HearingLeaf>(4, journal, hitMiss, hitMiss));
+    inner->addChild(std::make_unique<HearingLeaf>(5, journal, types({EventTypeId::Miss}), types({EventTypeId::Miss})));
+    root->addChild(std::move(inner));
+    root->addChild(std::make_unique<HearingLeaf>(6, journal, hitMiss, types({EventTypeId::Hit})));
+    root->addChild(std::make_unique<HearingLeaf>(7, journal, types({EventTypeId::Fire}), EventTypeSet()));
+    const BehaviourNode& top = *root;
+    const BehaviourTree tree(std::move(root), nullptr, "hearing");
+    struct Case {
+        EventTypeId event;
+        std::vector<std::string> reached;
+    };
+    const Case cases[] = {
+        {EventTypeId::Hit, {"2", "4", "6"}},
+        {EventTypeId::Miss, {"4", "5", "6"}},
+        {EventTypeId::Fire, {}}, // no node declares it: the tree does not listen
+        {EventTypeId::CloseCombat, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.event));
+        const scripting::EventData event(c.event);
+        journal.clear();
+        tree.onEvent(event, component, battle.context, unit);
+        EXPECT_EQ(journal, c.reached);
+        // As the root forwards it through every composite, when the tree listens.
+        journal.clear();
+        if (tree.listensTo(static_cast<uint32_t>(c.event)))
+            top.onEvent(event, component, battle.context, unit);
+        EXPECT_EQ(journal, c.reached);
+    }
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -19,15 +21,24 @@ using vdl::test::kBlue;
 using vdl::test::kRed;
 constexpr int kCentre = 24; // row 3, column 3 of a 7 x 7 map
 
-// The hexes exactly `steps` from `hex`.
-std::set<int32_t> hexesAt(const staticmodel::World& world, int hex, int steps)
+// The hexes exactly `steps` from `hex`, ascending.
+std::vector<int32_t> hexesAt(const staticmodel::World& world, int hex, int steps)
 {
-    std::set<int32_t> found;
+    std::vector<int32_t> found;
     for (int i = 0; i < world.hexCount(); ++i) {
         if (world.hexAt(hex)->distanceTo(*world.hexAt(i)) == steps)
-            found.insert(i);
+            found.push_back(i);
     }
     return found;
+}
+
+// `a` and `b` together, ascending, each hex once.
+std::vector<int32_t> joined(std::vector<int32_t> a, const std::vector<int32_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    return a;
 }
 
 struct ZoneBattle : vdl::test::Battle {
@@ -53,12 +64,12 @@ TEST(ZoneOfControlTest, AUnitHoldsItsHexAndZonesItsNeighbours)
     EXPECT_TRUE(zone.zone().empty()) << "nothing before the first rebuild";
     zone.rebuild();
 
-    std::set<int32_t> expected = hexesAt(*battle.world, kCentre, 1);
-    expected.merge(hexesAt(*battle.world, 0, 1));
-    EXPECT_EQ(zone.zone(), expected);
-    EXPECT_EQ(zone.occupied(), (std::set<int32_t>{0, kCentre}));
+    EXPECT_EQ(zone.zone(), joined(hexesAt(*battle.world, kCentre, 1), hexesAt(*battle.world, 0, 1)));
+    EXPECT_EQ(zone.occupied(), (std::vector<int32_t>{0, kCentre}));
     EXPECT_TRUE(zone.contains(kCentre + 1));
     EXPECT_FALSE(zone.contains(kCentre));
+    EXPECT_FALSE(zone.contains(-1));
+    EXPECT_FALSE(zone.contains(battle.world->hexCount())) << "off the map";
 
     logic::ZoneOfControl red(*battle.world, kRed, battle.entities);
     red.rebuild();
@@ -75,15 +86,13 @@ TEST(ZoneOfControlTest, AnObstructionThatOccupiesItsSidesZonesTheRingOfTwelve)
 
     EXPECT_EQ(zone.zone(), hexesAt(*battle.world, kCentre, 2));
     EXPECT_EQ(zone.zone().size(), 12u);
-    std::set<int32_t> occupied = hexesAt(*battle.world, kCentre, 1);
-    occupied.insert(kCentre);
-    EXPECT_EQ(zone.occupied(), occupied);
+    EXPECT_EQ(zone.occupied(), joined(hexesAt(*battle.world, kCentre, 1), {kCentre}));
 
     // Without occupied sides the Obstruction changes nothing.
     battle.entities.getComponent<components::ObstructionComponent>(5)->occupiedSides = 0;
     zone.rebuild();
     EXPECT_EQ(zone.zone(), hexesAt(*battle.world, kCentre, 1));
-    EXPECT_EQ(zone.occupied(), (std::set<int32_t>{kCentre}));
+    EXPECT_EQ(zone.occupied(), (std::vector<int32_t>{kCentre}));
 }
 
 TEST(ZoneOfControlTest, OnlyUnitsOnTheGroundWithHitPointsAndTheFlagExertAZone)
@@ -116,7 +125,7 @@ TEST(ZoneOfControlTest, OnlyUnitsOnTheGroundWithHitPointsAndTheFlagExertAZone)
         logic::ZoneOfControl zone(*battle.world, kBlue, battle.entities);
         zone.rebuild();
         EXPECT_EQ(zone.contains(kCentre), c.exerts);
-        EXPECT_EQ(zone.occupied().count(kCentre + 1) != 0, c.exerts);
+        EXPECT_EQ(std::count(zone.occupied().begin(), zone.occupied().end(), kCentre + 1) != 0, c.exerts);
     }
 }
 

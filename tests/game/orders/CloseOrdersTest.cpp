@@ -538,6 +538,55 @@ TEST(RangedTargets, ThePhasingSidesUnitsWithAShotWorthTaking)
     }
 }
 
+// The targets are read once for all the units asked about: each unit still finds its own enemies,
+// and what the side may not shoot at stays out for every unit. Blue 10 has red 21 in range, blue
+// 11 has red 22 (a unit without a ranged weapon) in range; neither is in range of the other.
+TEST(RangedTargets, EachUnitOfTheSideIsJudgedAgainstItsOwnTargets)
+{
+    struct Case {
+        const char* what;
+        void (*change)(ShootingBattle&);
+        std::set<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"each with its own enemy", [](ShootingBattle&) {}, {10, 11}},
+        {"the second one's enemy out of its range", [](ShootingBattle& b) { b.moveTo(22, 4); }, {10}},
+        {"the second one's enemy unseen by blue",
+            [](ShootingBattle& b) { b.get<components::SideComponent>(kBlue)->hexVisibility[24] = false; }, {10}},
+        {"the first one's enemy unseen by blue",
+            [](ShootingBattle& b) { b.get<components::SideComponent>(kBlue)->hexVisibility[16] = false; }, {11}},
+        {"the second one's enemy carried inside another",
+            [](ShootingBattle& b) { b.add<components::ParentLinkComponent>(22).parent = 21; }, {10}},
+        {"the second one's enemy gone over to blue",
+            [](ShootingBattle& b) { b.get<components::AllegianceComponent>(22)->side = kBlue; }, {10}},
+        {"the first one fired already",
+            [](ShootingBattle& b) { b.get<components::RangedWeaponComponent>(10)->links[0].fired = true; }, {11}},
+        {"red phasing", [](ShootingBattle& b) { b.get<components::TurnCounterComponent>(kCounter)->phasingSide = kRed; }, {21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShootingBattle battle;
+        battle.shooter(10, 14, kBlue);
+        battle.shooter(11, 26, kBlue);
+        battle.shooter(21, 16, kRed);
+        battle.fighter(22, 24, kRed);
+        c.change(battle);
+        EXPECT_EQ(battle.withTargets(), c.expected);
+        // The same answer as each unit's own candidates give.
+        std::set<uint32_t> oneByOne;
+        for (const uint32_t id : {10u, 11u, 21u}) {
+            if (battle.get<components::AllegianceComponent>(id)->side != battle.get<components::TurnCounterComponent>(kCounter)->phasingSide)
+                continue;
+            PossibleOrderList out;
+            addPossibleRangedAttacks(id, battle.shootingServices(), out);
+            for (const auto& candidate : out)
+                if (static_cast<const PossibleRangedAttack&>(*candidate).expectedResult > 0.0f)
+                    oneByOne.insert(id);
+        }
+        EXPECT_EQ(oneByOne, c.expected);
+    }
+}
+
 TEST(RangedTargets, ActivityStateFreshPartlyUsedOrFinished)
 {
     ShootingBattle battle;

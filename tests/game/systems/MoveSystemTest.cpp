@@ -91,6 +91,42 @@ TEST_F(MoveSystemTest, AUnitThatOvershootsItsStopPointIsPutBackOnIt)
     EXPECT_EQ(move.stoppedMoving().size(), 1u);
 }
 
+// A unit at rest stays where it is, its velocity the plain zero; a push or a stop point still
+// moves it.
+TEST_F(MoveSystemTest, AUnitAtRestStaysPutUnlessPushedOrGivenAStopPoint)
+{
+    struct Case {
+        const char* why;
+        ax::Vec3 acceleration;
+        bool stopPoint; // a move request at no speed that ends half a unit to the east
+        float x;        // where it is after the step
+        size_t started;
+    };
+    const Case cases[] = {
+        {"standing still", {0.0f, -0.0f, 0.0f}, false, 2.0f, 0},
+        {"pushed east", {6.0f, 0.0f, 0.0f}, false, 2.0f + 6.0f * kStep * kStep, 1},
+        {"told to stop half a unit east", {0.0f, 0.0f, 0.0f}, true, 2.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        unit(10, {2.0f, 4.0f}, 3.0f);
+        motion(10).velocity = ax::Vec3{-0.0f, 0.0f, -0.0f};
+        motion(10).acceleration = c.acceleration;
+        if (c.stopPoint)
+            trees.requests().moveRequests.append(behaviours::MoveRequest{10, 0.0f, 1.0f, 1, 2.5f, 4.0f});
+        const size_t startedBefore = move.startedMoving().size();
+        move.update(false, kStep);
+        EXPECT_FLOAT_EQ(where(10).x, c.x);
+        EXPECT_FLOAT_EQ(where(10).y, 4.0f);
+        EXPECT_EQ(move.startedMoving().size() - startedBefore, c.started);
+        if (c.started == 0) {
+            EXPECT_FALSE(std::signbit(motion(10).velocity.x) || std::signbit(motion(10).velocity.z)) << "the plain zero";
+            EXPECT_EQ(motion(10).velocity.x, 0.0f);
+        }
+        battle.entities.destroyEntity(10, systems::kRemovedByScript);
+    }
+}
+
 TEST_F(MoveSystemTest, OutsideTheMapTheVelocityIsSetWithoutAcceleration)
 {
     struct Case {
