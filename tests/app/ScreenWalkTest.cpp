@@ -10,6 +10,7 @@
 
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
+#include "2d/SpriteFrameCache.h"
 #include "platform/DirectorCaller.h"
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/InputQueue.h"
@@ -54,6 +55,9 @@ protected:
     }
     void SetUp() override
     {
+        // Each test is a fresh run of the program: no frame an earlier test of this process loaded
+        // may stand in for the art its first battle must load itself.
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
         ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
         ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
         controller = std::make_unique<AppController>(application);
@@ -69,6 +73,7 @@ protected:
         ax::DirectorCaller::getInstance()->stopMainLoop();
         // The director is not ended here, which would empty its caches: the briefing's bitmap font.
         ax::FontFNT::purgeCachedData();
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
 
     menuui::WindowManager& windows() { return application.windows()->manager(); }
@@ -86,7 +91,7 @@ protected:
     bool viewPointOf(const std::string& window, const std::string& name, ax::Vec2& point)
     {
         wincontrollers::WindowController* controller = windows().controllerOf(window);
-        ax::Node* node = controller != nullptr ? menuui::findChildByName(controller->getRootNode(), name) : nullptr;
+        ax::Node* node = controller != nullptr ? drawnpoints::findShown(controller->getRootNode(), name) : nullptr;
         if (node == nullptr || node->getParent() == nullptr)
             return false;
         const ax::Rect box = node->getBoundingBox();
@@ -173,7 +178,8 @@ protected:
             through({{"start-menu", "armiesButton"}, {"armies-list", "newArmyButton"}, {"new-army", "selectArmyButton"},
                 {"edit-army", "saveArmyButton"}});
             ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
-            through({{"armies-list", "useArmyButton"}, {"armies-play", "playAIButton"},
+            // The word that the army is saved stands over the list and takes the taps until closed.
+            through({{"message", "okButton"}, {"armies-list", "useArmyButton"}, {"armies-play", "playAIButton"},
                 {"choose-ai-army", "selectArmyButton"}, {"choose-army-builder-scenario", "confirmButton"},
                 {"choose-map", "confirmButton"}});
             break;
@@ -227,6 +233,20 @@ protected:
         const int32_t next = ui.selectedEntity();
         ASSERT_NE(next, gameui::kNoSelection);
         EXPECT_GE(game().positions().getHexIndex(static_cast<uint32_t>(next)), 0) << "unit " << next;
+    }
+    // A battle is drawn only once it is under way: an army's deployment is ended by its button, as
+    // the person ends it, and the computer's side deploys in turn.
+    void playToTheFirstTurn()
+    {
+        ASSERT_TRUE(runUntil([&] { return localSideActs(); }));
+        const auto playing = [&] {
+            const auto* turn = state::turnCounter(game().entities());
+            return turn != nullptr && turn->stage == components::TurnCounterStage::Playing;
+        };
+        if (!playing()) {
+            tap("map-overlay", "endDeploymentButton");
+            ASSERT_TRUE(runUntil(playing)) << "the deployment ended";
+        }
     }
     // Ends the loaded battle as the outcome says, by the commands a scenario's script runs, and
     // follows the objectives window to the score window.
@@ -310,6 +330,8 @@ protected:
             startBattle(kind);
             if (outcome == Outcome::Victory)
                 expectCountersDrawnWhereATapSelectsThem();
+            else if (outcome == Outcome::Draw)
+                playToTheFirstTurn();
             endBattle(outcome);
             const std::string score = scoreWindow(outcome);
             expectUsable("the score window");
@@ -606,6 +628,17 @@ TEST_F(ScreenWalkTest, EveryEndOfANewGameLeadsOverUsableScreensToTheStartMenu) {
 TEST_F(ScreenWalkTest, EveryEndOfACampaignBattleLeadsOverUsableScreensToTheStartMenu)
 {
     walkFromEveryEnd(Kind::Campaign);
+}
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+TEST_F(ScreenWalkTest, EveryEndOfAQuickBattleLeadsOverUsableScreensToTheStartMenu) { walkFromEveryEnd(Kind::QuickBattle); }
+
+TEST_F(ScreenWalkTest, EveryEndOfAnArmyBuilderBattleLeadsOverUsableScreensToTheStartMenu)
+{
+    walkFromEveryEnd(Kind::ArmyBuilder);
 }
 
 } // namespace screenwalk
