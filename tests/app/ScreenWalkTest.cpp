@@ -18,6 +18,7 @@
 #include "2d/Sprite.h"
 #include "components/AllegianceComponent.h"
 #include "components/FacingComponent.h"
+#include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
 #include "logic/PositionInfo.h"
@@ -29,6 +30,7 @@
 #include "state/SaveFiles.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
+#include "staticmodel/SideSpec.h"
 #include "support/ScopedEnvironment.h"
 #include "systems/PresentationSystems.h"
 #include "support/TempFolder.h"
@@ -109,6 +111,28 @@ protected:
         ASSERT_TRUE(viewPointOf(window, name, point)) << window << ": no control '" << name << "'";
         tapAt(point);
     }
+    // A finger's tap on the shown text that reads `words` in the open window `window` (a list's row,
+    // found by what the person reads on it).
+    void tapText(const std::string& window, const std::string& words)
+    {
+        wincontrollers::WindowController* owner = windows().controllerOf(window);
+        ASSERT_NE(owner, nullptr) << window;
+        std::function<ax::ui::Text*(ax::Node*)> find = [&](ax::Node* node) -> ax::ui::Text* {
+            if (!node->isVisible())
+                return nullptr;
+            if (auto* text = dynamic_cast<ax::ui::Text*>(node); text != nullptr && text->getString() == words)
+                return text;
+            for (ax::Node* child : node->getChildren())
+                if (ax::ui::Text* found = find(child))
+                    return found;
+            return nullptr;
+        };
+        ax::ui::Text* text = find(owner->getRootNode());
+        ASSERT_NE(text, nullptr) << window << ": no text '" << words << "' on the screen";
+        const ax::Vec2 pixel = drawnpoints::drawnPixel(*text, nullptr) /
+                               ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
+        tapAt(pixel);
+    }
     // A finger's tap at a point of the view (points, y downwards), then a few frames.
     void tapAt(ax::Vec2 point)
     {
@@ -175,16 +199,38 @@ protected:
                 {"scenario-briefing", "playButton"}});
             break;
         case Kind::ArmyBuilder:
-            through({{"start-menu", "armiesButton"}, {"armies-list", "newArmyButton"}, {"new-army", "selectArmyButton"},
-                {"edit-army", "saveArmyButton"}});
+            // France's army of 100 points against Britain's, in a meeting engagement.
+            through({{"start-menu", "armiesButton"}, {"armies-list", "newArmyButton"}});
+            tapText("new-army", "France");
+            tapText("new-army", "100");
+            through({{"new-army", "selectArmyButton"}, {"edit-army", "saveArmyButton"}});
             ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
             // The word that the army is saved stands over the list and takes the taps until closed.
-            through({{"message", "okButton"}, {"armies-list", "useArmyButton"}, {"armies-play", "playAIButton"},
-                {"choose-ai-army", "selectArmyButton"}, {"choose-army-builder-scenario", "confirmButton"},
-                {"choose-map", "confirmButton"}});
+            through({{"message", "okButton"}});
+            {
+                auto* points = dynamic_cast<ax::ui::Text*>(
+                    drawnpoints::findShown(windows().controllerOf("armies-list")->getRootNode(), "armyPointsText"));
+                ASSERT_NE(points, nullptr);
+                EXPECT_TRUE(std::string(points->getString()).ends_with("/100")) << points->getString();
+            }
+            through({{"armies-list", "useArmyButton"}, {"armies-play", "playAIButton"}});
+            tapText("choose-ai-army", "Britain");
+            through({{"choose-ai-army", "selectArmyButton"}});
+            tapText("choose-army-builder-scenario", "Meeting Engagement");
+            through({{"choose-army-builder-scenario", "confirmButton"}, {"choose-map", "confirmButton"}});
             break;
         }
         ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
+        if (kind == Kind::ArmyBuilder) {
+            EXPECT_NE(game().session().getScenarioPath().find("meeting-engagement"), std::string::npos)
+                << game().session().getScenarioPath();
+            const uint32_t local = game().players().getLocalPlayer();
+            for (const uint32_t side : game().entities().holdersInIdOrder(components::ComponentType::Side)) {
+                const auto* spec = game().entities().getComponent<components::SideComponent>(side)->sideSpec;
+                ASSERT_NE(spec, nullptr) << "side " << side;
+                EXPECT_EQ(spec->displayName, side == local ? "France" : "Britain") << "side " << side;
+            }
+        }
         // The objectives open over the map, but not before an army's deployment.
         if (kind != Kind::ArmyBuilder) {
             ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }));
