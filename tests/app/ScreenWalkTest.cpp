@@ -49,6 +49,9 @@ namespace screenwalk {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
+// The kinds of battle a person starts from the start menu.
+enum class Kind { NewGame, QuickBattle, Campaign, ArmyBuilder };
+
 class ScreenWalkTest : public ::testing::Test {
 protected:
     ScreenWalkTest()
@@ -170,12 +173,12 @@ protected:
 
 
     // ---- The ends of a battle and the ways home from them ----
-    enum class Kind { NewGame, QuickBattle, Campaign, ArmyBuilder };
     enum class Outcome { Victory, Defeat, Draw };
 
     // Starts a battle of the kind by the taps a person makes from the start menu, and waits for its
-    // window.
-    void startBattle(Kind kind)
+    // window; `scenario` is the button of the quick battle's or the campaign's scenario (Ligny's and
+    // Quatre Bras's when none is named).
+    void startBattle(Kind kind, const char* scenario = nullptr)
     {
         ASSERT_TRUE(windows().isOpen("start-menu"));
         const auto through = [&](std::vector<std::pair<const char*, const char*>> taps) {
@@ -190,12 +193,13 @@ protected:
             through({{"start-menu", "newGameButton"}, {"new-game", "check-standard-ai"}, {"new-game", "playButton"}});
             break;
         case Kind::QuickBattle:
-            through({{"start-menu", "quickBattleButton"}, {"scenario-menu-battles-of-1815", "lignyButton"},
+            through({{"start-menu", "quickBattleButton"}, {"scenario-menu-battles-of-1815", scenario != nullptr ? scenario : "lignyButton"},
                 {"scenario-briefing", "playButton"}});
             break;
         case Kind::Campaign:
             through({{"start-menu", "campaignButton"}, {"choose-campaign", "playButton"},
-                {"campaign-menu-1815", "scenarioButton1"}, {"choose-difficulty-level", "standardButton"},
+                {"campaign-menu-1815", scenario != nullptr ? scenario : "scenarioButton1"},
+                {"choose-difficulty-level", "standardButton"},
                 {"scenario-briefing", "playButton"}});
             break;
         case Kind::ArmyBuilder:
@@ -686,5 +690,45 @@ TEST_F(ScreenWalkTest, EveryEndOfAnArmyBuilderBattleLeadsOverUsableScreensToTheS
 {
     walkFromEveryEnd(Kind::ArmyBuilder);
 }
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+// Each kind of battle, and each scenario a kind offers, as the first battle of a fresh run of the
+// program (the fixture's own): its counters are drawn where a tap selects them, the art of its units
+// loaded by its own start, not left by an earlier battle.
+struct FirstBattle {
+    const char* name;
+    Kind kind;
+    const char* scenario;
+    const char* path;
+};
+
+void PrintTo(const FirstBattle& battle, std::ostream* out) { *out << battle.name; }
+
+// The campaign's later battles open as its earlier ones are won: a fresh run plays its first.
+class FirstBattleOfARunTest : public ScreenWalkTest, public ::testing::WithParamInterface<FirstBattle> {
+protected:
+    void playFirst()
+    {
+        const FirstBattle& battle = GetParam();
+        startBattle(battle.kind, battle.scenario);
+        ASSERT_TRUE(game().session().isScenarioLoaded());
+        EXPECT_NE(game().session().getScenarioPath().find(battle.path), std::string::npos)
+            << game().session().getScenarioPath();
+        expectCountersDrawnWhereATapSelectsThem();
+    }
+};
+
+TEST_P(FirstBattleOfARunTest, ShowsThePlayersCountersWhereATapSelectsThem) { playFirst(); }
+
+INSTANTIATE_TEST_SUITE_P(EachKind, FirstBattleOfARunTest,
+    ::testing::Values(FirstBattle{"NewGame", Kind::NewGame, nullptr, "standard/quatre-bras/"},
+        FirstBattle{"QuickBattleQuatreBras", Kind::QuickBattle, "quatreBrasButton", "standard/quatre-bras/"},
+        FirstBattle{"QuickBattleLigny", Kind::QuickBattle, "lignyButton", "standard/ligny/"},
+        FirstBattle{"CampaignQuatreBras", Kind::Campaign, "scenarioButton1", "standard/quatre-bras/"},
+        FirstBattle{"ArmyBuilder", Kind::ArmyBuilder, nullptr, "meeting-engagement/crossroads/"}),
+    [](const ::testing::TestParamInfo<FirstBattle>& info) { return std::string(info.param.name); });
 
 } // namespace screenwalk
