@@ -27,6 +27,7 @@
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
 #include "core/session/Game.h"
+#include "core/session/Session.h"
 #include "state/SaveFiles.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
@@ -40,7 +41,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -689,6 +693,75 @@ TEST_F(ScreenWalkTest, EveryEndOfAQuickBattleLeadsOverUsableScreensToTheStartMen
 TEST_F(ScreenWalkTest, EveryEndOfAnArmyBuilderBattleLeadsOverUsableScreensToTheStartMenu)
 {
     walkFromEveryEnd(Kind::ArmyBuilder);
+}
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+// A path that leaves its folder is refused with the reason in the program's message window, and
+// once the person closes it the screen under it takes their touches: a scenario the console names
+// outside data/, a saved game named outside its folder, and a battle resumed whose saved game names
+// a scenario or a map outside their folders.
+TEST_F(ScreenWalkTest, APathLeavingItsFolderIsRefusedWithTheReasonOverAUsableScreen)
+{
+    startQuatreBras();
+    press("autosave();");
+    ASSERT_TRUE(runUntil([] { return state::savedGameExists(state::autosaveFileName()); }));
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "quitButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    const std::string autosave = state::savedGamePath(state::autosaveFileName());
+    std::stringstream whole;
+    whole << std::ifstream(autosave).rdbuf();
+    const std::string saved = whole.str();
+    const auto replaced = [&](const char* pattern, const char* by) {
+        return std::regex_replace(saved, std::regex(pattern), by, std::regex_constants::format_first_only);
+    };
+    struct Case {
+        const char* what;
+        const char* command; // run from the console; none: the person taps Resume
+        std::string autosave;
+        const char* firstLine;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a scenario climbing out of data/", "startGame(\"data/../../etc/passwd\");", saved, core::Session::kStartRefused,
+            "The scenario 'data/../../etc/passwd' is not a file under data/."},
+        {"a scenario by an absolute path", "startGame(\"/etc/passwd\");", saved, core::Session::kStartRefused,
+            "The scenario '/etc/passwd' is not a file under data/."},
+        {"a saved game named outside its folder", "loadGame(\"../config\");", saved, core::Session::kLoadRefused,
+            "The saved game '../config' is not a file of the saved-games folder."},
+        {"a resumed battle's scenario outside data/", nullptr,
+            replaced(R"re("originalstate"\s*:\s*"data/)re", R"("originalstate": "../../)"), core::Session::kLoadRefused,
+            "original state path '../../"},
+        {"a resumed battle's map outside its scenario's folder", nullptr,
+            replaced(R"re("world"\s*:\s*"[^"]*")re", R"("world": "../../../../etc/hosts")"), core::Session::kLoadRefused,
+            "world file '../../../../etc/hosts' is outside the scenario folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.command == nullptr)
+            ASSERT_NE(c.autosave, saved) << "the saved game names its scenario and map as the case expects";
+        std::ofstream(autosave, std::ios::trunc) << c.autosave;
+        ASSERT_TRUE(windows().isOpen("start-menu"));
+        if (c.command != nullptr)
+            press(c.command);
+        else
+            tap("start-menu", "resumeGameButton");
+        EXPECT_FALSE(game().session().isScenarioLoaded());
+        ASSERT_TRUE(windows().isOpen("message")) << "the person is told";
+        EXPECT_EQ(windows().currentWindow(), "message") << "over the screen the refusal led back to";
+        const ax::ui::Text* label = menuui::findChildText(windows().controllerOf("message")->getRootNode(), "titleLabel");
+        ASSERT_NE(label, nullptr);
+        const std::string said = label->getString();
+        EXPECT_TRUE(said.starts_with(std::string(c.firstLine) + "\n")) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        tap("message", "okButton");
+        EXPECT_FALSE(windows().isOpen("message"));
+        EXPECT_TRUE(windows().isOpen("start-menu"));
+        expectUsable("the screen under the refusal");
+    }
 }
 
 } // namespace screenwalk

@@ -216,17 +216,13 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     }
     // Scenario names reach here from the command line and from scripts: only files under data/.
     if (!isSafeScenarioPath(scenarioPath)) {
-        logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': not a file under data/", scenarioPath.c_str());
-        if (callback)
-            callback(false);
+        refuseStart(scenarioPath, "is not a file under data/", callback);
         return;
     }
     const std::string fullPath = vdl::utils::getExecutableDirectory() + scenarioPath;
     // The name stays under data/, and so must the file it leads to through any link.
     if (vdl::utils::fileExists(fullPath) && !vdl::utils::resolvesInside(fullPath, vdl::utils::getExecutableDirectory() + "data")) {
-        logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': it leads outside data/", scenarioPath.c_str());
-        if (callback)
-            callback(false);
+        refuseStart(scenarioPath, "leads outside data/", callback);
         return;
     }
     const size_t slash = fullPath.rfind('/');
@@ -273,16 +269,12 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
         return;
     }
     if (!isSafeSaveName(name)) {
-        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
-        if (callback)
-            callback(false);
+        refuseLoad(name, "is not a file of the saved-games folder", callback);
         return;
     }
     if (vdl::utils::fileExists(state::savedGamePath(name)) &&
         !vdl::utils::resolvesInside(state::savedGamePath(name), state::savedGamesFolder())) {
-        logger_log(LOGGER_WARNING, "Session: refusing saved game '%s': it leads outside the saved-games folder", name.c_str());
-        if (callback)
-            callback(false);
+        refuseLoad(name, "leads outside the saved-games folder", callback);
         return;
     }
     dropPendingSaves("the game was replaced");
@@ -310,6 +302,25 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
     if (m_deps.armies)
         m_deps.armies->setSaveName(name);
     load(path, name);
+}
+
+void Session::refuseStart(const std::string& path, const char* why, CompletionCallback& callback)
+{
+    logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': it %s", path.c_str(), why);
+    if (callback)
+        callback(false);
+    // Over whatever window the refusal led back to, as a start the reader refused.
+    m_deps.shell.showMessage(std::string(vdl::utils::translate(kStartRefused)) + "\nThe scenario '" + path + "' " + why + ".",
+        std::string());
+}
+
+void Session::refuseLoad(const std::string& name, const char* why, CompletionCallback& callback)
+{
+    logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': it %s", name.c_str(), why);
+    if (callback)
+        callback(false);
+    m_deps.shell.showMessage(std::string(vdl::utils::translate(kLoadRefused)) + "\nThe saved game '" + name + "' " + why + ".",
+        std::string());
 }
 
 void Session::forgetEndingText()
@@ -458,7 +469,7 @@ void Session::finishGameStart(bool ok)
     callBack(ok);
     // Over whatever window the refusal led back to, so the person learns why.
     if (!ok) {
-        const std::string refused = vdl::utils::translate("The battle could not be started.");
+        const std::string refused = vdl::utils::translate(kStartRefused);
         m_deps.shell.showMessage(m_loadProblem.empty() ? refused : refused + "\n" + m_loadProblem, std::string());
     }
 }
@@ -502,6 +513,11 @@ void Session::finishSavedGameLoad(bool ok)
     m_loadState = LoadState::Idle;
     m_computerMemory.SetNull();
     callBack(ok);
+    // Over whatever window the refusal led back to, so the person learns why.
+    if (!ok) {
+        const std::string refused = vdl::utils::translate(kLoadRefused);
+        m_deps.shell.showMessage(m_loadProblem.empty() ? refused : refused + "\n" + m_loadProblem, std::string());
+    }
 }
 
 void Session::closeScenario()
@@ -560,7 +576,8 @@ void Session::resumeGame()
 void Session::loadGame(const std::string& name)
 {
     if (!isSafeSaveName(name)) {
-        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        CompletionCallback none;
+        refuseLoad(name, "is not a file of the saved-games folder", none);
         return;
     }
     const std::string file = vdl::utils::endsWith(name, ".json") || vdl::utils::endsWith(name, ".bin") ? name : name + ".json";
