@@ -391,19 +391,17 @@ protected:
             expectUsable("the score window");
             escape();
             EXPECT_TRUE(windows().isOpen(score)) << "escape leaves the result on screen";
-            if (outcome != Outcome::Defeat) {
-                // The finished battle's map, and back to the result by the map's menu (its button
-                // or escape).
-                tap(score, "viewMapButton");
-                ASSERT_TRUE(windows().isOpen("map-overlay"));
-                EXPECT_FALSE(windows().isOpen(score));
-                expectUsable("the finished battle's map");
-                if (outcome == Outcome::Victory)
-                    escape();
-                else
-                    tap("map-overlay", "mainMenuButton");
-                ASSERT_TRUE(windows().isOpen(score)) << "the map's menu leads back to the result";
-            }
+            // The finished battle's map, and back to the result by the map's menu (its button or
+            // escape).
+            tap(score, "viewMapButton");
+            ASSERT_TRUE(windows().isOpen("map-overlay"));
+            EXPECT_FALSE(windows().isOpen(score));
+            expectUsable("the finished battle's map");
+            if (outcome == Outcome::Victory)
+                escape();
+            else
+                tap("map-overlay", "mainMenuButton");
+            ASSERT_TRUE(windows().isOpen(score)) << "the map's menu leads back to the result";
             tap(score, "continueButton");
             EXPECT_FALSE(game().session().isScenarioLoaded());
             backToTheStartMenu(outcome == Outcome::Defeat);

@@ -216,13 +216,13 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     }
     // Scenario names reach here from the command line and from scripts: only files under data/.
     if (!isSafeScenarioPath(scenarioPath)) {
-        refuseStart(scenarioPath, "is not a file under data/", callback);
+        refusePath(Refused::Scenario, scenarioPath, "is not a file under data/", callback);
         return;
     }
     const std::string fullPath = vdl::utils::getExecutableDirectory() + scenarioPath;
     // The name stays under data/, and so must the file it leads to through any link.
     if (vdl::utils::fileExists(fullPath) && !vdl::utils::resolvesInside(fullPath, vdl::utils::getExecutableDirectory() + "data")) {
-        refuseStart(scenarioPath, "leads outside data/", callback);
+        refusePath(Refused::Scenario, scenarioPath, "leads outside data/", callback);
         return;
     }
     const size_t slash = fullPath.rfind('/');
@@ -269,12 +269,12 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
         return;
     }
     if (!isSafeSaveName(name)) {
-        refuseLoad(name, "is not a file of the saved-games folder", callback);
+        refusePath(Refused::SavedGame, name, "is not a file of the saved-games folder", callback);
         return;
     }
     if (vdl::utils::fileExists(state::savedGamePath(name)) &&
         !vdl::utils::resolvesInside(state::savedGamePath(name), state::savedGamesFolder())) {
-        refuseLoad(name, "leads outside the saved-games folder", callback);
+        refusePath(Refused::SavedGame, name, "leads outside the saved-games folder", callback);
         return;
     }
     dropPendingSaves("the game was replaced");
@@ -304,23 +304,23 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
     load(path, name);
 }
 
-void Session::refuseStart(const std::string& path, const char* why, CompletionCallback& callback)
+void Session::refusePath(Refused kind, const std::string& path, const char* why, CompletionCallback& callback)
 {
-    logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': it %s", path.c_str(), why);
+    const bool scenario = kind == Refused::Scenario;
+    logger_log(LOGGER_WARNING, "Session: refusing %s '%s': it %s", scenario ? "scenario path" : "saved-game name",
+        path.c_str(), why);
     if (callback)
         callback(false);
-    // Over whatever window the refusal led back to, as a start the reader refused.
-    m_deps.shell.showMessage(std::string(vdl::utils::translate(kStartRefused)) + "\nThe scenario '" + path + "' " + why + ".",
+    // Over whatever window the refusal led back to, as a start or load the reader refused.
+    m_deps.shell.showMessage(std::string(vdl::utils::translate(scenario ? kStartRefused : kLoadRefused)) +
+            (scenario ? "\nThe scenario '" : "\nThe saved game '") + path + "' " + why + ".",
         std::string());
 }
 
-void Session::refuseLoad(const std::string& name, const char* why, CompletionCallback& callback)
+void Session::tellRefusal(const char* heading)
 {
-    logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': it %s", name.c_str(), why);
-    if (callback)
-        callback(false);
-    m_deps.shell.showMessage(std::string(vdl::utils::translate(kLoadRefused)) + "\nThe saved game '" + name + "' " + why + ".",
-        std::string());
+    const std::string refused = vdl::utils::translate(heading);
+    m_deps.shell.showMessage(m_loadProblem.empty() ? refused : refused + "\n" + m_loadProblem, std::string());
 }
 
 void Session::forgetEndingText()
@@ -468,10 +468,8 @@ void Session::finishGameStart(bool ok)
     m_loadState = LoadState::Idle;
     callBack(ok);
     // Over whatever window the refusal led back to, so the person learns why.
-    if (!ok) {
-        const std::string refused = vdl::utils::translate(kStartRefused);
-        m_deps.shell.showMessage(m_loadProblem.empty() ? refused : refused + "\n" + m_loadProblem, std::string());
-    }
+    if (!ok)
+        tellRefusal(kStartRefused);
 }
 
 void Session::finishSavedGameLoad(bool ok)
@@ -514,10 +512,8 @@ void Session::finishSavedGameLoad(bool ok)
     m_computerMemory.SetNull();
     callBack(ok);
     // Over whatever window the refusal led back to, so the person learns why.
-    if (!ok) {
-        const std::string refused = vdl::utils::translate(kLoadRefused);
-        m_deps.shell.showMessage(m_loadProblem.empty() ? refused : refused + "\n" + m_loadProblem, std::string());
-    }
+    if (!ok)
+        tellRefusal(kLoadRefused);
 }
 
 void Session::closeScenario()
@@ -577,7 +573,7 @@ void Session::loadGame(const std::string& name)
 {
     if (!isSafeSaveName(name)) {
         CompletionCallback none;
-        refuseLoad(name, "is not a file of the saved-games folder", none);
+        refusePath(Refused::SavedGame, name, "is not a file of the saved-games folder", none);
         return;
     }
     const std::string file = vdl::utils::endsWith(name, ".json") || vdl::utils::endsWith(name, ".bin") ? name : name + ".json";

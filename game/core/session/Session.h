@@ -176,8 +176,10 @@ private:
     bool load(const std::string& fullPath, const std::string& displayName);
     void scenarioLoaded();
     // A path refused before any reading: logged, answered false, and the reason shown.
-    void refuseStart(const std::string& path, const char* why, CompletionCallback& callback);
-    void refuseLoad(const std::string& name, const char* why, CompletionCallback& callback);
+    enum class Refused { Scenario, SavedGame };
+    void refusePath(Refused kind, const std::string& path, const char* why, CompletionCallback& callback);
+    // The message window's heading over the first problem the failed reading logged.
+    void tellRefusal(const char* heading);
     void finishGameStart(bool ok);
     void finishSavedGameLoad(bool ok);
     void callBack(bool ok);
