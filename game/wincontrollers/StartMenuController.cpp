@@ -127,13 +127,9 @@ void StartMenuController::startMenuResume()
     const char* autosave = state::autosaveFileName();
     if (state::savedGameExists(autosave)) {
         menuui::WindowManager& windows = m_windows;
-        // The menu may be gone when a refusal comes back: only the window manager is kept.
-        m_game.loadSavedGame(autosave, [&windows](bool ok) {
-            if (ok)
-                return;
-            windows.showWindow(staticmodel::window::kStartMenu);
-            MessageController::showMessage(windows, kResumeFailed);
-        });
+        // The menu may be gone when a refusal comes back: only the window manager is kept. The
+        // session tells why over it; the file stays.
+        m_game.loadSavedGame(autosave, [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });
         return;
     }
     if (!state::campaignExists(autosave))

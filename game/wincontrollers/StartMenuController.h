@@ -21,8 +21,6 @@ class StartMenuController final : public WindowController {
 public:
     // What the news button says when this build names no web site.
     static constexpr const char* kNoNewsSite = "No news site is configured for this build.";
-    // Told when Resume's saved game is refused (damaged, or naming what it may not); the file stays.
-    static constexpr const char* kResumeFailed = "The saved game could not be loaded.";
 
     // `music` may be null (no audio).
     StartMenuController(ax::Node* root, core::Session& game, scripting::CommandManager& commands,

@@ -10,6 +10,7 @@
 
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
+#include "2d/SpriteFrameCache.h"
 #include "platform/DirectorCaller.h"
 #include "platform/linux/appstate/AppState.h"
 #include "platform/linux/view/InputQueue.h"
@@ -17,6 +18,7 @@
 #include "2d/Sprite.h"
 #include "components/AllegianceComponent.h"
 #include "components/FacingComponent.h"
+#include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
 #include "logic/PositionInfo.h"
@@ -25,9 +27,11 @@
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
 #include "core/session/Game.h"
+#include "core/session/Session.h"
 #include "state/SaveFiles.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
+#include "staticmodel/SideSpec.h"
 #include "support/ScopedEnvironment.h"
 #include "systems/PresentationSystems.h"
 #include "support/TempFolder.h"
@@ -37,7 +41,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +52,9 @@ namespace screenwalk {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+
+// The kinds of battle a person starts from the start menu.
+enum class Kind { NewGame, QuickBattle, Campaign, ArmyBuilder };
 
 class ScreenWalkTest : public ::testing::Test {
 protected:
@@ -54,6 +64,9 @@ protected:
     }
     void SetUp() override
     {
+        // Each test is a fresh run of the program: no frame an earlier test of this process loaded
+        // may stand in for the art its first battle must load itself.
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
         ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
         ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
         controller = std::make_unique<AppController>(application);
@@ -69,6 +82,7 @@ protected:
         ax::DirectorCaller::getInstance()->stopMainLoop();
         // The director is not ended here, which would empty its caches: the briefing's bitmap font.
         ax::FontFNT::purgeCachedData();
+        ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
     }
 
     menuui::WindowManager& windows() { return application.windows()->manager(); }
@@ -86,7 +100,7 @@ protected:
     bool viewPointOf(const std::string& window, const std::string& name, ax::Vec2& point)
     {
         wincontrollers::WindowController* controller = windows().controllerOf(window);
-        ax::Node* node = controller != nullptr ? menuui::findChildByName(controller->getRootNode(), name) : nullptr;
+        ax::Node* node = controller != nullptr ? drawnpoints::findShown(controller->getRootNode(), name) : nullptr;
         if (node == nullptr || node->getParent() == nullptr)
             return false;
         const ax::Rect box = node->getBoundingBox();
@@ -103,6 +117,28 @@ protected:
         ax::Vec2 point;
         ASSERT_TRUE(viewPointOf(window, name, point)) << window << ": no control '" << name << "'";
         tapAt(point);
+    }
+    // A finger's tap on the shown text that reads `words` in the open window `window` (a list's row,
+    // found by what the person reads on it).
+    void tapText(const std::string& window, const std::string& words)
+    {
+        wincontrollers::WindowController* owner = windows().controllerOf(window);
+        ASSERT_NE(owner, nullptr) << window;
+        std::function<ax::ui::Text*(ax::Node*)> find = [&](ax::Node* node) -> ax::ui::Text* {
+            if (!node->isVisible())
+                return nullptr;
+            if (auto* text = dynamic_cast<ax::ui::Text*>(node); text != nullptr && text->getString() == words)
+                return text;
+            for (ax::Node* child : node->getChildren())
+                if (ax::ui::Text* found = find(child))
+                    return found;
+            return nullptr;
+        };
+        ax::ui::Text* text = find(owner->getRootNode());
+        ASSERT_NE(text, nullptr) << window << ": no text '" << words << "' on the screen";
+        const ax::Vec2 pixel = drawnpoints::drawnPixel(*text, nullptr) /
+                               ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
+        tapAt(pixel);
     }
     // A finger's tap at a point of the view (points, y downwards), then a few frames.
     void tapAt(ax::Vec2 point)
@@ -141,12 +177,12 @@ protected:
 
 
     // ---- The ends of a battle and the ways home from them ----
-    enum class Kind { NewGame, QuickBattle, Campaign, ArmyBuilder };
     enum class Outcome { Victory, Defeat, Draw };
 
     // Starts a battle of the kind by the taps a person makes from the start menu, and waits for its
-    // window.
-    void startBattle(Kind kind)
+    // window; `scenario` is the button of the quick battle's or the campaign's scenario (Ligny's and
+    // Quatre Bras's when none is named).
+    void startBattle(Kind kind, const char* scenario = nullptr)
     {
         ASSERT_TRUE(windows().isOpen("start-menu"));
         const auto through = [&](std::vector<std::pair<const char*, const char*>> taps) {
@@ -161,24 +197,48 @@ protected:
             through({{"start-menu", "newGameButton"}, {"new-game", "check-standard-ai"}, {"new-game", "playButton"}});
             break;
         case Kind::QuickBattle:
-            through({{"start-menu", "quickBattleButton"}, {"scenario-menu-battles-of-1815", "lignyButton"},
+            through({{"start-menu", "quickBattleButton"}, {"scenario-menu-battles-of-1815", scenario != nullptr ? scenario : "lignyButton"},
                 {"scenario-briefing", "playButton"}});
             break;
         case Kind::Campaign:
             through({{"start-menu", "campaignButton"}, {"choose-campaign", "playButton"},
-                {"campaign-menu-1815", "scenarioButton1"}, {"choose-difficulty-level", "standardButton"},
+                {"campaign-menu-1815", scenario != nullptr ? scenario : "scenarioButton1"},
+                {"choose-difficulty-level", "standardButton"},
                 {"scenario-briefing", "playButton"}});
             break;
         case Kind::ArmyBuilder:
-            through({{"start-menu", "armiesButton"}, {"armies-list", "newArmyButton"}, {"new-army", "selectArmyButton"},
-                {"edit-army", "saveArmyButton"}});
+            // France's army of 100 points against Britain's, in a meeting engagement.
+            through({{"start-menu", "armiesButton"}, {"armies-list", "newArmyButton"}});
+            tapText("new-army", "France");
+            tapText("new-army", "100");
+            through({{"new-army", "selectArmyButton"}, {"edit-army", "saveArmyButton"}});
             ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
-            through({{"armies-list", "useArmyButton"}, {"armies-play", "playAIButton"},
-                {"choose-ai-army", "selectArmyButton"}, {"choose-army-builder-scenario", "confirmButton"},
-                {"choose-map", "confirmButton"}});
+            // The word that the army is saved stands over the list and takes the taps until closed.
+            through({{"message", "okButton"}});
+            {
+                auto* points = dynamic_cast<ax::ui::Text*>(
+                    drawnpoints::findShown(windows().controllerOf("armies-list")->getRootNode(), "armyPointsText"));
+                ASSERT_NE(points, nullptr);
+                EXPECT_TRUE(std::string(points->getString()).ends_with("/100")) << points->getString();
+            }
+            through({{"armies-list", "useArmyButton"}, {"armies-play", "playAIButton"}});
+            tapText("choose-ai-army", "Britain");
+            through({{"choose-ai-army", "selectArmyButton"}});
+            tapText("choose-army-builder-scenario", "Meeting Engagement");
+            through({{"choose-army-builder-scenario", "confirmButton"}, {"choose-map", "confirmButton"}});
             break;
         }
         ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
+        if (kind == Kind::ArmyBuilder) {
+            EXPECT_NE(game().session().getScenarioPath().find("meeting-engagement"), std::string::npos)
+                << game().session().getScenarioPath();
+            const uint32_t local = game().players().getLocalPlayer();
+            for (const uint32_t side : game().entities().holdersInIdOrder(components::ComponentType::Side)) {
+                const auto* spec = game().entities().getComponent<components::SideComponent>(side)->sideSpec;
+                ASSERT_NE(spec, nullptr) << "side " << side;
+                EXPECT_EQ(spec->displayName, side == local ? "France" : "Britain") << "side " << side;
+            }
+        }
         // The objectives open over the map, but not before an army's deployment.
         if (kind != Kind::ArmyBuilder) {
             ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }));
@@ -227,6 +287,20 @@ protected:
         const int32_t next = ui.selectedEntity();
         ASSERT_NE(next, gameui::kNoSelection);
         EXPECT_GE(game().positions().getHexIndex(static_cast<uint32_t>(next)), 0) << "unit " << next;
+    }
+    // A battle is drawn only once it is under way: an army's deployment is ended by its button, as
+    // the person ends it, and the computer's side deploys in turn.
+    void playToTheFirstTurn()
+    {
+        ASSERT_TRUE(runUntil([&] { return localSideActs(); }));
+        const auto playing = [&] {
+            const auto* turn = state::turnCounter(game().entities());
+            return turn != nullptr && turn->stage == components::TurnCounterStage::Playing;
+        };
+        if (!playing()) {
+            tap("map-overlay", "endDeploymentButton");
+            ASSERT_TRUE(runUntil(playing)) << "the deployment ended";
+        }
     }
     // Ends the loaded battle as the outcome says, by the commands a scenario's script runs, and
     // follows the objectives window to the score window.
@@ -310,24 +384,24 @@ protected:
             startBattle(kind);
             if (outcome == Outcome::Victory)
                 expectCountersDrawnWhereATapSelectsThem();
+            else if (outcome == Outcome::Draw)
+                playToTheFirstTurn();
             endBattle(outcome);
             const std::string score = scoreWindow(outcome);
             expectUsable("the score window");
             escape();
             EXPECT_TRUE(windows().isOpen(score)) << "escape leaves the result on screen";
-            if (outcome != Outcome::Defeat) {
-                // The finished battle's map, and back to the result by the map's menu (its button
-                // or escape).
-                tap(score, "viewMapButton");
-                ASSERT_TRUE(windows().isOpen("map-overlay"));
-                EXPECT_FALSE(windows().isOpen(score));
-                expectUsable("the finished battle's map");
-                if (outcome == Outcome::Victory)
-                    escape();
-                else
-                    tap("map-overlay", "mainMenuButton");
-                ASSERT_TRUE(windows().isOpen(score)) << "the map's menu leads back to the result";
-            }
+            // The finished battle's map, and back to the result by the map's menu (its button or
+            // escape).
+            tap(score, "viewMapButton");
+            ASSERT_TRUE(windows().isOpen("map-overlay"));
+            EXPECT_FALSE(windows().isOpen(score));
+            expectUsable("the finished battle's map");
+            if (outcome == Outcome::Victory)
+                escape();
+            else
+                tap("map-overlay", "mainMenuButton");
+            ASSERT_TRUE(windows().isOpen(score)) << "the map's menu leads back to the result";
             tap(score, "continueButton");
             EXPECT_FALSE(game().session().isScenarioLoaded());
             backToTheStartMenu(outcome == Outcome::Defeat);
@@ -607,5 +681,125 @@ TEST_F(ScreenWalkTest, EveryEndOfACampaignBattleLeadsOverUsableScreensToTheStart
 {
     walkFromEveryEnd(Kind::Campaign);
 }
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+TEST_F(ScreenWalkTest, EveryEndOfAQuickBattleLeadsOverUsableScreensToTheStartMenu) { walkFromEveryEnd(Kind::QuickBattle); }
+
+TEST_F(ScreenWalkTest, EveryEndOfAnArmyBuilderBattleLeadsOverUsableScreensToTheStartMenu)
+{
+    walkFromEveryEnd(Kind::ArmyBuilder);
+}
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+// A path that leaves its folder is refused with the reason in the program's message window, and
+// once the person closes it the screen under it takes their touches: a scenario the console names
+// outside data/, a saved game named outside its folder, and a battle resumed whose saved game names
+// a scenario or a map outside their folders.
+TEST_F(ScreenWalkTest, APathLeavingItsFolderIsRefusedWithTheReasonOverAUsableScreen)
+{
+    startQuatreBras();
+    press("autosave();");
+    ASSERT_TRUE(runUntil([] { return state::savedGameExists(state::autosaveFileName()); }));
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "quitButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    const std::string autosave = state::savedGamePath(state::autosaveFileName());
+    std::stringstream whole;
+    whole << std::ifstream(autosave).rdbuf();
+    const std::string saved = whole.str();
+    const auto replaced = [&](const char* pattern, const char* by) {
+        return std::regex_replace(saved, std::regex(pattern), by, std::regex_constants::format_first_only);
+    };
+    struct Case {
+        const char* what;
+        const char* command; // run from the console; none: the person taps Resume
+        std::string autosave;
+        const char* firstLine;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a scenario climbing out of data/", "startGame(\"data/../../etc/passwd\");", saved, core::Session::kStartRefused,
+            "The scenario 'data/../../etc/passwd' is not a file under data/."},
+        {"a scenario by an absolute path", "startGame(\"/etc/passwd\");", saved, core::Session::kStartRefused,
+            "The scenario '/etc/passwd' is not a file under data/."},
+        {"a saved game named outside its folder", "loadGame(\"../config\");", saved, core::Session::kLoadRefused,
+            "The saved game '../config' is not a file of the saved-games folder."},
+        {"a resumed battle's scenario outside data/", nullptr,
+            replaced(R"re("originalstate"\s*:\s*"data/)re", R"("originalstate": "../../)"), core::Session::kLoadRefused,
+            "original state path '../../"},
+        {"a resumed battle's map outside its scenario's folder", nullptr,
+            replaced(R"re("world"\s*:\s*"[^"]*")re", R"("world": "../../../../etc/hosts")"), core::Session::kLoadRefused,
+            "world file '../../../../etc/hosts' is outside the scenario folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.command == nullptr)
+            ASSERT_NE(c.autosave, saved) << "the saved game names its scenario and map as the case expects";
+        std::ofstream(autosave, std::ios::trunc) << c.autosave;
+        ASSERT_TRUE(windows().isOpen("start-menu"));
+        if (c.command != nullptr)
+            press(c.command);
+        else
+            tap("start-menu", "resumeGameButton");
+        EXPECT_FALSE(game().session().isScenarioLoaded());
+        ASSERT_TRUE(windows().isOpen("message")) << "the person is told";
+        EXPECT_EQ(windows().currentWindow(), "message") << "over the screen the refusal led back to";
+        const ax::ui::Text* label = menuui::findChildText(windows().controllerOf("message")->getRootNode(), "titleLabel");
+        ASSERT_NE(label, nullptr);
+        const std::string said = label->getString();
+        EXPECT_TRUE(said.starts_with(std::string(c.firstLine) + "\n")) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        tap("message", "okButton");
+        EXPECT_FALSE(windows().isOpen("message"));
+        EXPECT_TRUE(windows().isOpen("start-menu"));
+        expectUsable("the screen under the refusal");
+    }
+}
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+// Each kind of battle, and each scenario a kind offers, as the first battle of a fresh run of the
+// program (the fixture's own): its counters are drawn where a tap selects them, the art of its units
+// loaded by its own start, not left by an earlier battle.
+struct FirstBattle {
+    const char* name;
+    Kind kind;
+    const char* scenario;
+    const char* path;
+};
+
+void PrintTo(const FirstBattle& battle, std::ostream* out) { *out << battle.name; }
+
+// The campaign's later battles open as its earlier ones are won: a fresh run plays its first.
+class FirstBattleOfARunTest : public ScreenWalkTest, public ::testing::WithParamInterface<FirstBattle> {
+protected:
+    void playFirst()
+    {
+        const FirstBattle& battle = GetParam();
+        startBattle(battle.kind, battle.scenario);
+        ASSERT_TRUE(game().session().isScenarioLoaded());
+        EXPECT_NE(game().session().getScenarioPath().find(battle.path), std::string::npos)
+            << game().session().getScenarioPath();
+        expectCountersDrawnWhereATapSelectsThem();
+    }
+};
+
+TEST_P(FirstBattleOfARunTest, ShowsThePlayersCountersWhereATapSelectsThem) { playFirst(); }
+
+INSTANTIATE_TEST_SUITE_P(EachKind, FirstBattleOfARunTest,
+    ::testing::Values(FirstBattle{"NewGame", Kind::NewGame, nullptr, "standard/quatre-bras/"},
+        FirstBattle{"QuickBattleQuatreBras", Kind::QuickBattle, "quatreBrasButton", "standard/quatre-bras/"},
+        FirstBattle{"QuickBattleLigny", Kind::QuickBattle, "lignyButton", "standard/ligny/"},
+        FirstBattle{"CampaignQuatreBras", Kind::Campaign, "scenarioButton1", "standard/quatre-bras/"},
+        FirstBattle{"ArmyBuilder", Kind::ArmyBuilder, nullptr, "meeting-engagement/crossroads/"}),
+    [](const ::testing::TestParamInfo<FirstBattle>& info) { return std::string(info.param.name); });
 
 } // namespace screenwalk

@@ -216,17 +216,13 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     }
     // Scenario names reach here from the command line and from scripts: only files under data/.
     if (!isSafeScenarioPath(scenarioPath)) {
-        logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': not a file under data/", scenarioPath.c_str());
-        if (callback)
-            callback(false);
+        refusePath(Refused::Scenario, scenarioPath, "is not a file under data/", callback);
         return;
     }
     const std::string fullPath = vdl::utils::getExecutableDirectory() + scenarioPath;
     // The name stays under data/, and so must the file it leads to through any link.
     if (vdl::utils::fileExists(fullPath) && !vdl::utils::resolvesInside(fullPath, vdl::utils::getExecutableDirectory() + "data")) {
-        logger_log(LOGGER_WARNING, "Session: refusing scenario path '%s': it leads outside data/", scenarioPath.c_str());
-        if (callback)
-            callback(false);
+        refusePath(Refused::Scenario, scenarioPath, "leads outside data/", callback);
         return;
     }
     const size_t slash = fullPath.rfind('/');
@@ -273,16 +269,12 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
         return;
     }
     if (!isSafeSaveName(name)) {
-        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
-        if (callback)
-            callback(false);
+        refusePath(Refused::SavedGame, name, "is not a file of the saved-games folder", callback);
         return;
     }
     if (vdl::utils::fileExists(state::savedGamePath(name)) &&
         !vdl::utils::resolvesInside(state::savedGamePath(name), state::savedGamesFolder())) {
-        logger_log(LOGGER_WARNING, "Session: refusing saved game '%s': it leads outside the saved-games folder", name.c_str());
-        if (callback)
-            callback(false);
+        refusePath(Refused::SavedGame, name, "leads outside the saved-games folder", callback);
         return;
     }
     dropPendingSaves("the game was replaced");
@@ -310,6 +302,25 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
     if (m_deps.armies)
         m_deps.armies->setSaveName(name);
     load(path, name);
+}
+
+void Session::refusePath(Refused kind, const std::string& path, const char* why, CompletionCallback& callback)
+{
+    const bool scenario = kind == Refused::Scenario;
+    logger_log(LOGGER_WARNING, "Session: refusing %s '%s': it %s", scenario ? "scenario path" : "saved-game name",
+        path.c_str(), why);
+    if (callback)
+        callback(false);
+    // Over whatever window the refusal led back to, as a start or load the reader refused.
+    m_deps.shell.showMessage(std::string(vdl::utils::translate(scenario ? kStartRefused : kLoadRefused)) +
+            (scenario ? "\nThe scenario '" : "\nThe saved game '") + path + "' " + why + ".",
+        std::string());
+}
+
+void Session::tellRefusal(const char* heading)
+{
+    const std::string refused = vdl::utils::translate(heading);
+    m_deps.shell.showMessage(m_loadProblem.empty() ? refused : refused + "\n" + m_loadProblem, std::string());
 }
 
 void Session::forgetEndingText()
@@ -457,10 +468,8 @@ void Session::finishGameStart(bool ok)
     m_loadState = LoadState::Idle;
     callBack(ok);
     // Over whatever window the refusal led back to, so the person learns why.
-    if (!ok) {
-        const std::string refused = vdl::utils::translate("The battle could not be started.");
-        m_deps.shell.showMessage(m_loadProblem.empty() ? refused : refused + "\n" + m_loadProblem, std::string());
-    }
+    if (!ok)
+        tellRefusal(kStartRefused);
 }
 
 void Session::finishSavedGameLoad(bool ok)
@@ -502,6 +511,9 @@ void Session::finishSavedGameLoad(bool ok)
     m_loadState = LoadState::Idle;
     m_computerMemory.SetNull();
     callBack(ok);
+    // Over whatever window the refusal led back to, so the person learns why.
+    if (!ok)
+        tellRefusal(kLoadRefused);
 }
 
 void Session::closeScenario()
@@ -560,7 +572,8 @@ void Session::resumeGame()
 void Session::loadGame(const std::string& name)
 {
     if (!isSafeSaveName(name)) {
-        logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
+        CompletionCallback none;
+        refusePath(Refused::SavedGame, name, "is not a file of the saved-games folder", none);
         return;
     }
     const std::string file = vdl::utils::endsWith(name, ".json") || vdl::utils::endsWith(name, ".bin") ? name : name + ".json";

@@ -76,6 +76,10 @@ class Session final : public systems::GameLoader, public net::GameStarter {
 public:
     enum class LoadState : int32_t { Idle = 0, StartingGame = 1, LoadingSavedGame = 2, ReloadingState = 3 };
     using CompletionCallback = std::function<void(bool)>;
+    // The first line of the message window over a refused battle start or saved-game load; the
+    // reason follows on the next.
+    static constexpr const char* kStartRefused = "The battle could not be started.";
+    static constexpr const char* kLoadRefused = "The saved game could not be loaded.";
 
     struct Deps {
         state::StateBuilder& builder;
@@ -114,11 +118,14 @@ public:
     // the die from the clock.
     void setDieSeed(std::optional<uint64_t> seed);
 
-    // A scenario the reader refuses is answered false, and then the message window shows "The
-    // battle could not be started." with the first problem its reading logged.
+    // A scenario the reader refuses, or whose path leaves data/, is answered false, and then the
+    // message window shows "The battle could not be started." with the reason.
     void startGame(const std::string& scenarioPath, const std::string& campaignId, const state::StartOptions& options,
         CompletionCallback callback) override;
     void startGameCommand(const std::string& scenarioPath);
+    // A saved game that cannot be loaded (its name leaves the saved-games folder, or its reading
+    // fails) is answered false, and then the message window shows "The saved game could not be
+    // loaded." with the reason.
     void loadSavedGame(const std::string& name, CompletionCallback callback);
     void closeScenario();
     void closeGame();
@@ -168,6 +175,11 @@ public:
 private:
     bool load(const std::string& fullPath, const std::string& displayName);
     void scenarioLoaded();
+    // A path refused before any reading: logged, answered false, and the reason shown.
+    enum class Refused { Scenario, SavedGame };
+    void refusePath(Refused kind, const std::string& path, const char* why, CompletionCallback& callback);
+    // The message window's heading over the first problem the failed reading logged.
+    void tellRefusal(const char* heading);
     void finishGameStart(bool ok);
     void finishSavedGameLoad(bool ok);
     void callBack(bool ok);

@@ -11,6 +11,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "ProgramWindows.h"
+#include "../DrawnPoints.h"
 #include "../FrameDrawing.h"
 
 #include "2d/FontAtlasCache.h"
@@ -173,20 +174,6 @@ private:
     pid_t m_pid = -1;
 };
 
-// The first node named `name` under `root` that is shown (it and every parent visible): rows
-// built from a hidden template share its name.
-ax::Node* findShown(ax::Node* root, const std::string& name)
-{
-    if (root == nullptr || !root->isVisible())
-        return nullptr;
-    if (root->getName() == name)
-        return root;
-    for (ax::Node* child : root->getChildren())
-        if (ax::Node* found = findShown(child, name))
-            return found;
-    return nullptr;
-}
-
 class WindowWalkTest : public ::testing::Test {
 protected:
     WindowWalkTest()
@@ -253,7 +240,7 @@ protected:
     bool pointOf(const std::string& window, const std::string& name, int& x, int& y)
     {
         wincontrollers::WindowController* owner = windows().controllerOf(window);
-        ax::Node* node = owner != nullptr ? findShown(owner->getRootNode(), name) : nullptr;
+        ax::Node* node = owner != nullptr ? drawnpoints::findShown(owner->getRootNode(), name) : nullptr;
         if (node == nullptr || node->getParent() == nullptr)
             return false;
         const ax::Rect box = node->getBoundingBox();

@@ -162,6 +162,7 @@ protected:
         ax::FileUtils::getInstance()->addSearchPath(folder.file("layouts/"), ax::FileUtils::SearchPathPosition::Front);
 
         core::GameOptions options;
+        options.shell = sessionShell;
         options.settingsFolder = folder.path();
         options.logFilePath = folder.file("gamelog.json");
         game = std::make_unique<core::Game>(options);
@@ -246,6 +247,8 @@ protected:
     ax::Scene* gameScene = nullptr;
     ax::Node* menuLayer = nullptr;
     ax::Node* hudLayer = nullptr;
+    // The shell the game's session talks to, set before SetUp (null: the headless one).
+    core::SessionShell* sessionShell = nullptr;
     std::unique_ptr<core::Game> game;
     menuui::KeyMap keyNames;
     vdl::utils::ShaderManager shaders;

@@ -33,16 +33,30 @@ struct ControllerCloser {
 template <typename T>
 using Opened = std::unique_ptr<T, ControllerCloser>;
 
+// The session's messages (a refused start or load, with the reason) shown in the message window,
+// as the program's shell shows them, once the program's controllers are in use.
+class MessageShell final : public core::SessionShell {
+public:
+    void showMessage(const std::string& text, const std::string&) override
+    {
+        if (windows != nullptr)
+            wincontrollers::MessageController::showMessage(*windows, text);
+    }
+    menuui::WindowManager* windows = nullptr;
+};
+
 class ControllerScene : public menuui::test::WindowScene {
 protected:
     void SetUp() override
     {
+        sessionShell = &messages;
         WindowScene::SetUp();
         root = ax::Node::create();
         root->retain();
     }
     void TearDown() override
     {
+        messages.windows = nullptr;
         windows.reset();
         screens.reset();
         root->release();
@@ -58,6 +72,7 @@ protected:
         factory.make = [this](const std::string& name, ax::Node* node) {
             return screens->createController(name, node, false, false);
         };
+        messages.windows = windows.get();
         ax::FileUtils::getInstance()->addSearchPath(folder.path(), ax::FileUtils::SearchPathPosition::Front);
     }
     // A scenario state file "data/<path>" under the test's folder.
@@ -92,6 +107,7 @@ protected:
 
     ax::Node* root = nullptr;
     std::unique_ptr<wincontrollers::WindowControllerFactory> screens;
+    MessageShell messages;
 };
 
 } // namespace wincontrollerstest

@@ -155,7 +155,9 @@ TEST_F(StartMenuControllerTest, AResumeRefusedSaysSoAndKeepsTheAutosave)
         ASSERT_TRUE(windows->isOpen("message")) << "the player is told";
         const ax::ui::Text* label = menuui::findChildText(windows->controllerOf("message")->getRootNode(), "titleLabel");
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->getString(), StartMenuController::kResumeFailed);
+        const std::string said = label->getString();
+        EXPECT_TRUE(said.starts_with(std::string(core::Session::kLoadRefused) + "\n")) << said;
+        EXPECT_GT(said.size(), std::string(core::Session::kLoadRefused).size() + 1) << "with the reason";
         EXPECT_EQ(vdl::utils::readTextFile(path), damaged) << "the autosave is kept as it was";
         windows->closeWindow("message");
         windows->closeWindow("start-menu");
