@@ -507,8 +507,9 @@ void CombinedNewGameController::selectScenario(uint32_t row)
             }
         }
         if (m_playsFirst0 != nullptr && m_playsFirst1 != nullptr) {
-            m_playsFirst0->setVisible(details.phasingSide() == 0);
-            m_playsFirst1->setVisible(details.phasingSide() == 1);
+            // The phasing side is the entity id of a side, not its place on the screen.
+            m_playsFirst0->setVisible(sides.size() >= 1 && details.phasingSide() == sides[0]);
+            m_playsFirst1->setVisible(sides.size() >= 2 && details.phasingSide() == sides[1]);
         }
         selectSide(0);
     }

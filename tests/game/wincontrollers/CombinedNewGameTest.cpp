@@ -7,6 +7,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/ScenarioPackList.h"
+#include "state/EntityManager.h"
 #include "ui/ImageView.h"
 
 #include "ControllerScene.h"
@@ -119,6 +120,27 @@ TEST_F(CombinedNewGameTest, TheChosenSideIsPlayedWithItsOwnBriefing)
     EXPECT_TRUE(run("selectSide(1); play();"));
     ASSERT_TRUE(game->session().isScenarioLoaded());
     EXPECT_EQ(game->players().getLocalPlayer(), sides[1]);
+}
+
+// "Moves first" stands by the side whose turn the battle opens with, for every scenario of the pack.
+TEST_F(CombinedNewGameTest, MovesFirstStandsByTheSideThatOpensTheBattle)
+{
+    open();
+    for (size_t row = 0; row < pack->scenarioCount(); ++row) {
+        const staticmodel::ScenarioDetails details(pack->scenarioPath(row), game->mod().getCampaignList());
+        const std::vector<uint32_t>& sides = details.sideEntityIds();
+        ASSERT_GE(sides.size(), 2u) << row;
+        EXPECT_TRUE(run("selectScenario(" + std::to_string(row) + ");"));
+        for (size_t k = 0; k < 2; ++k) {
+            const ax::ui::Text* label = menuui::findChildText(root, "label-plays-first-" + std::to_string(k));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->isVisible(), sides[k] == details.phasingSide()) << "scenario " << row << ", side " << k;
+        }
+    }
+    EXPECT_TRUE(run("selectScenario(0); play();"));
+    ASSERT_TRUE(game->session().isScenarioLoaded());
+    const staticmodel::ScenarioDetails first(pack->scenarioPath(0), game->mod().getCampaignList());
+    EXPECT_EQ(game->entities().phasingSide(), first.phasingSide()) << "the battle opens with the side shown";
 }
 
 // The rows' titles are in the mod's general font, whose name already holds its folder, and the
