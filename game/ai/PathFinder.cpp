@@ -10,6 +10,7 @@
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ai {
 
@@ -56,6 +57,14 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     const int32_t hexCount = world.hexCount();
     bool reachabilityKnown = (shared && m_sharedFlooded) || hexCount >= kMaxQueuedPaths;
     int32_t count = 0;
+    // The goal's axial coordinates, as Hex::distanceTo computes them, read once for every estimate.
+    const int32_t goalQ = goal != nullptr ? goal->col() - ((goal->row() + 1) >> 1) : 0;
+    const int32_t goalR = goal != nullptr ? goal->row() : 0;
+    const auto distanceToGoal = [&](const staticmodel::Hex& at) {
+        const int32_t dq = at.col() - ((at.row() + 1) >> 1) - goalQ;
+        const int32_t dr = at.row() - goalR;
+        return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
+    };
     m_nodes.clear();
     m_nodes.push_back(SearchNode{-1, 0.0f, &startHex});
     m_open.clear();
@@ -91,7 +100,7 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
             if (next == goal) {
                 return keepRoute(static_cast<int32_t>(top.node), *next, cost, goal, spec);
             }
-            const int32_t heuristic = goal != nullptr ? goal->distanceTo(*next) : 0;
+            const int32_t heuristic = goal != nullptr ? distanceToGoal(*next) : 0;
             m_nodes.push_back(SearchNode{static_cast<int32_t>(top.node), cost, next});
             m_open.push(OpenNode{cost + static_cast<float>(heuristic), static_cast<uint32_t>(m_nodes.size() - 1)});
             ++count;
