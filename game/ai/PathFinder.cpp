@@ -10,6 +10,7 @@
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ai {
 
@@ -56,14 +57,27 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
     const int32_t hexCount = world.hexCount();
     bool reachabilityKnown = (shared && m_sharedFlooded) || hexCount >= kMaxQueuedPaths;
     int32_t count = 0;
-    m_nodes.clear();
-    m_nodes.push_back(SearchNode{-1, 0.0f, &startHex});
+    // The goal's axial coordinates, as Hex::distanceTo computes them, read once for every estimate.
+    const int32_t goalQ = goal != nullptr ? goal->col() - ((goal->row() + 1) >> 1) : 0;
+    const int32_t goalR = goal != nullptr ? goal->row() : 0;
+    const auto distanceToGoal = [&](const staticmodel::Hex& at) {
+        const int32_t dq = at.col() - ((at.row() + 1) >> 1) - goalQ;
+        const int32_t dr = at.row() - goalR;
+        return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
+    };
+    // Room for every node the search may queue, sized once: the start, then node `count` + 1 for
+    // each queued step, and at most kMaxQueuedPaths + 1 steps are queued.
+    if (m_nodes.size() < static_cast<std::size_t>(kMaxQueuedPaths) + 2) {
+        m_nodes.resize(static_cast<std::size_t>(kMaxQueuedPaths) + 2);
+    }
+    SearchNode* const nodes = m_nodes.data();
+    nodes[0] = SearchNode{-1, 0.0f, &startHex};
     m_open.clear();
     m_open.push(OpenNode{0.0f, 0});
     OpenNode top{};
     while (m_open.pop(top)) {
-        // A copy: queuing the neighbours may move the node list.
-        const SearchNode e = m_nodes[top.node];
+        // A copy, read once for the six steps.
+        const SearchNode e = nodes[top.node];
         const staticmodel::Hex& hex = *e.hex;
         visit(hex);
         int8_t* const known = answers + static_cast<std::size_t>(hex.index()) * 6;
@@ -91,9 +105,10 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
             if (next == goal) {
                 return keepRoute(static_cast<int32_t>(top.node), *next, cost, goal, spec);
             }
-            const int32_t heuristic = goal != nullptr ? goal->distanceTo(*next) : 0;
-            m_nodes.push_back(SearchNode{static_cast<int32_t>(top.node), cost, next});
-            m_open.push(OpenNode{cost + static_cast<float>(heuristic), static_cast<uint32_t>(m_nodes.size() - 1)});
+            const int32_t heuristic = goal != nullptr ? distanceToGoal(*next) : 0;
+            const auto node = static_cast<uint32_t>(count) + 1;
+            nodes[node] = SearchNode{static_cast<int32_t>(top.node), cost, next};
+            m_open.push(OpenNode{cost + static_cast<float>(heuristic), node});
             ++count;
             if (markOnPush) {
                 visit(*next);
