@@ -76,6 +76,14 @@ std::set<uint32_t> BattleScope::readyUnits(orders::PlannedUnits planned) const
     return ready;
 }
 
+uint32_t BattleScope::localSide() const { return m_possibleOrders->side(); }
+
+void BattleScope::updateOrders()
+{
+    if (m_possibleOrders != nullptr)
+        m_possibleOrders->update();
+}
+
 components::TurnCounterComponent* BattleScope::turnCounter() const
 {
     const uint32_t id = m_services.entities.firstHolder(components::ComponentType::TurnCounter);

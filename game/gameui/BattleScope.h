@@ -8,16 +8,13 @@
 // closes, so nothing keeps a pointer into a closed battle. Main thread only.
 #pragma once
 
+#include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
-
-namespace orders {
-enum class PlannedUnits;
-}
 
 namespace gameui {
 
@@ -63,7 +60,8 @@ struct BattleScopeServices {
     HelpUnitImages& helpImages;
 };
 
-class BattleScope {
+// Answers the turns' questions on the battle's turn and the local player's orders.
+class BattleScope final : public TurnStatePort {
 public:
     // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
@@ -77,7 +75,7 @@ public:
     // After a state written back into the running scenario.
     void reload();
     // A turn starts: the orders go to the turn's local player and the selection is dropped.
-    void beginTurn();
+    void beginTurn() override;
     // The scenario closes (its window's controls already gone).
     void close();
     // The world and the local player's orders (null: none) to every part that keeps them.
@@ -87,10 +85,11 @@ public:
     orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
     // The adapter over `possibleOrders()` the HUD reads; null with it.
     LocalPossibleOrders* orders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
-    components::TurnCounterComponent* turnCounter() const;
-    // The local player's units that can still act, those with a plan as `planned` says; none
-    // without a local player.
-    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const;
+    components::TurnCounterComponent* turnCounter() const override;
+    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override;
+    bool hasLocalPlayer() const override { return m_possibleOrders != nullptr; }
+    uint32_t localSide() const override;
+    void updateOrders() override;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 

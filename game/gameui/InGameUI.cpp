@@ -8,6 +8,8 @@
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
+#include "gameui/ActionFollowUp.h"
+#include "gameui/hud/ActionPointsView.h"
 #include "gameui/BattleCommands.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/hud/CargoButtons.h"
@@ -102,11 +104,12 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{.combat = m_services.combat,
         .players = m_services.players, .events = m_services.events, .plan = m_services.plan}, *m_battle, m_hud, *m_display);
     m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, *m_mapAnswers, m_queries, *m_preview);
-    m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{.combat = m_services.combat, .players = m_services.players,
-        .windows = m_services.windows, .launcher = m_services.launcher, .replay = m_services.replay, .log = m_services.log,
-        .actionPoints = m_services.actionPoints, .sounds = m_services.sounds}, *m_battle, m_hud);
+    m_followUp = std::make_unique<ActionFollowUp>(
+        FollowUpServices{.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}, *m_battle);
     m_turns = std::make_unique<TurnFlow>(
-        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries}, *m_turnAnswers,
+        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
+        TurnRoles{.battle = *m_battle, .followUp = *m_followUp, .session = m_session, .sounds = m_session,
+            .windows = m_windows, .objectives = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
     m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{.combat = m_services.combat, .moves = m_services.moves,
         .config = m_services.config, .camera = m_services.camera, .facing = m_services.facing, .plan = m_services.plan}, *m_battle, m_hud,

@@ -14,6 +14,7 @@
 #include "gameui/input/BattleInputPorts.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
+#include "gameui/BattleSession.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
@@ -44,8 +45,8 @@ namespace gameui {
 
 class BattleCommandAnswers;
 class BattleSelectionAnswers;
+class ActionFollowUp;
 class BattleTapAnswers;
-class BattleTurnAnswers;
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class EndTurnButton;
@@ -177,6 +178,10 @@ private:
     // The battle's read-only questions, lent the world by the battle scope.
     BattleQueries m_queries{m_services.combat};
     PulseValue m_pulse;
+    // The session and the windows as the parts ask them.
+    BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
+        .launcher = m_services.launcher, .sounds = m_services.sounds}};
+    ManagedHudWindows m_windows{m_services.windows};
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;
     std::unique_ptr<HudButtons> m_buttons;
@@ -196,7 +201,7 @@ private:
     // the display for them.
     std::unique_ptr<BattleSelectionAnswers> m_selectionAnswers;
     std::unique_ptr<UnitSelection> m_selection;
-    std::unique_ptr<BattleTurnAnswers> m_turnAnswers;
+    std::unique_ptr<ActionFollowUp> m_followUp;
     std::unique_ptr<TurnFlow> m_turns;
     std::unique_ptr<BattleTapAnswers> m_tapAnswers;
     std::unique_ptr<MapTaps> m_taps;

@@ -138,6 +138,32 @@ void HudParts::showFullWeapons(bool shown)
         UnitPanels::showFullWeapons(*m_bound, shown);
 }
 
+void HudParts::refreshSidePanels()
+{
+    if (m_bound)
+        SideColumn::refresh(*m_bound);
+}
+
+void HudParts::refreshScenarioInfo()
+{
+    if (m_bound && m_bound->scenarioInfo)
+        m_bound->scenarioInfo->refresh();
+}
+
+bool HudParts::hasEndTurnButton() const { return m_bound && m_bound->endTurnButton; }
+
+void HudParts::continueEndTurn()
+{
+    if (m_bound && m_bound->endTurnButton)
+        m_bound->endTurnButton->continueEndTurn();
+}
+
+void HudParts::enableEndTurn()
+{
+    if (m_bound && m_bound->endTurnButton)
+        m_bound->endTurnButton->setEnabled(true);
+}
+
 void HudParts::EndTurnPort::show(bool onScreen)
 {
     if (owner.m_bound && owner.m_bound->endTurnButton)

@@ -8,6 +8,7 @@
 // the selection shows across them. Main thread only.
 #pragma once
 
+#include "gameui/BattlePorts.h"
 #include "gameui/hud/BoundHud.h"
 #include "gameui/Forward.h"
 #include "gameui/panels/PanelPorts.h"
@@ -40,7 +41,7 @@ class SideFlags;
 class TerrainView;
 class UnitPanels;
 
-class HudParts {
+class HudParts final : public TurnHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -94,6 +95,13 @@ public:
     // The event log with its top at `extent` (when above 0), the terrain view under the log.
     void placeSidePanels(float extent);
     void showFullWeapons(bool shown);
+
+    // ---- What the turns ask ----
+    void refreshSidePanels() override;
+    void refreshScenarioInfo() override;
+    bool hasEndTurnButton() const override;
+    void continueEndTurn() override;
+    void enableEndTurn() override;
 
     // ---- The parts ----
     NotificationView& notifications();
