@@ -7,6 +7,7 @@
 #include "gameui/hud/HudSupport.h"
 #include "gameui/input/SelectionOrders.h"
 #include "logic/PositionInfo.h"
+#include "orders/ChargeOrder.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -27,6 +28,15 @@ int32_t BattleQueries::hexOf(uint32_t unit) const
 {
     const staticmodel::Hex* hex = m_combat.positions.getHex(unit);
     return hex != nullptr ? hex->index() : -1;
+}
+
+std::vector<const staticmodel::Hex*> BattleQueries::chargePath(uint32_t unit, int32_t destination) const
+{
+    std::vector<const staticmodel::Hex*> path;
+    if (m_world != nullptr)
+        orders::ChargeOrder::findChargePath(path, unit, destination, m_combat.entities, *m_world, m_combat.mod,
+            m_combat.entityInfo);
+    return path;
 }
 
 int32_t BattleQueries::hexDistance(int32_t from, int32_t to) const

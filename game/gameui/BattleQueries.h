@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "gameui/combat/PreviewPorts.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,8 @@
 
 namespace gameui {
 
-class BattleQueries {
+// Answers the order preview's questions on the map (`PreviewMapQueries`).
+class BattleQueries final : public PreviewMapQueries {
 public:
     explicit BattleQueries(const CombatServices& combat) : m_combat(combat) {}
     BattleQueries(const BattleQueries&) = delete;
@@ -22,13 +24,15 @@ public:
 
     // The battle's world; null while no battle is loaded.
     void setWorld(const staticmodel::World* world) { m_world = world; }
-    bool hasMap() const { return m_world != nullptr; }
+    bool hasMap() const override { return m_world != nullptr; }
 
     bool exists(uint32_t unit) const;
     // Whether the entity may be the selection (it has a Selectable component); never -1.
     bool isSelectable(int32_t unit) const;
     // The unit's hex; -1 off the hexes.
-    int32_t hexOf(uint32_t unit) const;
+    int32_t hexOf(uint32_t unit) const override;
+    // The path a charge of `unit` into `destination` takes; empty when it has none or without a map.
+    std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const override;
     // Hexes apart; only with a map, between hexes of it.
     int32_t hexDistance(int32_t from, int32_t to) const;
     // The units with hit points of every side but `side`, in id order.

@@ -98,8 +98,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
         .helpImages = m_services.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
     const MapAnswerServices mapServices{.combat = m_services.combat, .stacks = m_services.stacks, .offMap = m_services.offMap};
-    m_previewAnswers = std::make_unique<MapPreviewAnswers>(mapServices, m_services.camera, m_hud, *m_display, *m_battle);
-    m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
+    m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_mapAnswers = std::make_unique<MapTapAnswers>(mapServices, *m_battle, *m_preview);
     m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{.combat = m_services.combat,
         .players = m_services.players, .events = m_services.events, .plan = m_services.plan}, *m_battle, m_hud, *m_display);

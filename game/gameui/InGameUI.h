@@ -193,7 +193,6 @@ private:
     std::unique_ptr<RadarDot> m_radarDot;
     std::unique_ptr<SelectionDisplay> m_display;
     std::unique_ptr<BattleScope> m_battle;
-    std::unique_ptr<MapPreviewAnswers> m_previewAnswers;
     std::unique_ptr<OrderPreview> m_preview;
     // The map's answers to the sorting of orders by hex and to the resolution of taps.
     std::unique_ptr<MapTapAnswers> m_mapAnswers;

@@ -164,6 +164,38 @@ void HudParts::enableEndTurn()
         m_bound->endTurnButton->setEnabled(true);
 }
 
+bool HudParts::hasPane() const { return m_bound && (m_bound->combatAnalysis || m_bound->combatPanel); }
+
+std::shared_ptr<orders::Order> HudParts::paneOrder() const
+{
+    if (m_bound && m_bound->combatAnalysis)
+        return m_bound->combatAnalysis->getOrder();
+    return m_bound && m_bound->combatPanel ? m_bound->combatPanel->getOrder() : nullptr;
+}
+
+bool HudParts::showInPane(const std::shared_ptr<orders::Order>& order)
+{
+    if (m_bound && m_bound->combatAnalysis)
+        return m_bound->combatAnalysis->showOrder(order);
+    return m_bound && m_bound->combatPanel && m_bound->combatPanel->showOrder(order);
+}
+
+void HudParts::hidePane()
+{
+    if (!m_bound)
+        return;
+    if (m_bound->combatAnalysis)
+        m_bound->combatAnalysis->hide();
+    if (m_bound->combatPanel)
+        m_bound->combatPanel->hide();
+}
+
+void HudParts::fitCamera()
+{
+    if (m_bound)
+        m_pieces.panes.fitCamera(*m_bound);
+}
+
 void HudParts::EndTurnPort::show(bool onScreen)
 {
     if (owner.m_bound && owner.m_bound->endTurnButton)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "gameui/BattlePorts.h"
+#include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
 #include "gameui/Forward.h"
 #include "gameui/panels/PanelPorts.h"
@@ -41,7 +42,7 @@ class SideFlags;
 class TerrainView;
 class UnitPanels;
 
-class HudParts final : public TurnHudPort {
+class HudParts final : public TurnHudPort, public PreviewPanePort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -102,6 +103,13 @@ public:
     bool hasEndTurnButton() const override;
     void continueEndTurn() override;
     void enableEndTurn() override;
+
+    // ---- The order preview's pane: the combat analysis's views, else the text panel ----
+    bool hasPane() const override;
+    std::shared_ptr<orders::Order> paneOrder() const override;
+    bool showInPane(const std::shared_ptr<orders::Order>& order) override;
+    void hidePane() override;
+    void fitCamera() override;
 
     // ---- The parts ----
     NotificationView& notifications();

@@ -7,11 +7,8 @@
 #include "components/TurnCounterComponent.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/BattleScope.h"
-#include "gameui/input/CameraHandler.h"
-#include "gameui/combat/CombatAnalysis.h"
-#include "gameui/hud/HudParts.h"
+#include "gameui/combat/OrderPreview.h"
 #include "gameui/combat/CombatServices.h"
-#include "gameui/overlays/SelectionDisplay.h"
 #include "gameui/input/StackManager.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
@@ -150,76 +147,5 @@ std::vector<uint32_t> MapTapAnswers::offMapUnits() const
     }
     return units;
 }
-
-// ---- MapPreviewAnswers ----
-
-bool MapPreviewAnswers::hasPane() const
-{
-    const BoundHud* b = m_hud.bound();
-    return b != nullptr && (b->combatAnalysis || b->combatPanel);
-}
-
-std::shared_ptr<orders::Order> MapPreviewAnswers::paneOrder() const
-{
-    const BoundHud* b = m_hud.bound();
-    if (b != nullptr && b->combatAnalysis)
-        return b->combatAnalysis->getOrder();
-    return b != nullptr && b->combatPanel ? b->combatPanel->getOrder() : nullptr;
-}
-
-bool MapPreviewAnswers::showInPane(const std::shared_ptr<orders::Order>& order)
-{
-    const BoundHud* b = m_hud.bound();
-    if (b != nullptr && b->combatAnalysis)
-        return b->combatAnalysis->showOrder(order);
-    return b != nullptr && b->combatPanel && b->combatPanel->showOrder(order);
-}
-
-void MapPreviewAnswers::hidePane()
-{
-    if (const BoundHud* b = m_hud.bound()) {
-        if (b->combatAnalysis)
-            b->combatAnalysis->hide();
-        if (b->combatPanel)
-            b->combatPanel->hide();
-    }
-}
-
-void MapPreviewAnswers::fitCamera()
-{
-    const BoundHud* b = m_hud.bound();
-    if (b != nullptr && b->combatAnalysis)
-        m_camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
-}
-
-bool MapPreviewAnswers::hasMap() const { return m_battle.world() != nullptr; }
-
-int32_t MapPreviewAnswers::hexOf(uint32_t entity) const
-{
-    const staticmodel::Hex* hex = m_services.combat.positions.getHex(entity);
-    return hex != nullptr ? hex->index() : -1;
-}
-
-std::vector<const staticmodel::Hex*> MapPreviewAnswers::chargePath(uint32_t unit, int32_t destination) const
-{
-    std::vector<const staticmodel::Hex*> path;
-    orders::ChargeOrder::findChargePath(path, unit, destination, m_services.combat.entities, *m_battle.world(), m_services.combat.mod,
-        m_services.combat.entityInfo);
-    return path;
-}
-
-void MapPreviewAnswers::drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex)
-{
-    std::map<int32_t, const staticmodel::Hex*> targets;
-    if (targetHex >= 0)
-        targets[targetHex] = m_battle.world()->hexAt(targetHex);
-    m_display.showPath(path, targets);
-}
-
-void MapPreviewAnswers::hideArrows() { m_display.hideArrows(); }
-
-void MapPreviewAnswers::drawHexOrders(const HexOrderMap& orders) { m_display.showHexOrders(orders, {}); }
-
-void MapPreviewAnswers::hideOutlines() { m_display.showOutlines({}); }
 
 } // namespace gameui

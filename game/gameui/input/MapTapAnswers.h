@@ -1,12 +1,10 @@
-// The battle map and the in-game UI answering what the sorting of a unit's orders by hex, the
-// resolution of a tap and the order preview ask (gameui/input/HexOrderSorting.h, gameui/input/TapResolution.h,
-// gameui/combat/OrderPreview.h): where units stand, which span their neighbours, which hexes the local
-// player sees, the stack's top unit, the turn's leave to select, the units off the map, and the
-// combat analysis's preview drawn on the map.
+// The battle map and the in-game UI answering what the sorting of a unit's orders by hex and the
+// resolution of a tap ask (gameui/input/HexOrderSorting.h, gameui/input/TapResolution.h): where
+// units stand, which span their neighbours, which hexes the local player sees, the stack's top
+// unit, the turn's leave to select and the units off the map.
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/combat/OrderPreview.h"
 #include "gameui/input/TapResolution.h"
 
 namespace gameui {
@@ -48,37 +46,6 @@ private:
     MapAnswerServices m_services;
     BattleScope& m_battle;
     OrderPreview& m_preview;
-};
-
-// The combat analysis's views (or the text panel) of the bound HUD, the selection's display and
-// the camera showing a previewed order. Lives as long as the in-game UI.
-class MapPreviewAnswers final : public PreviewPorts {
-public:
-    MapPreviewAnswers(const MapAnswerServices& services, CameraHandler& camera, HudParts& hud,
-        SelectionDisplay& display, const BattleScope& battle)
-        : m_services(services), m_camera(camera), m_hud(hud), m_display(display), m_battle(battle)
-    {
-    }
-
-    bool hasPane() const override;
-    std::shared_ptr<orders::Order> paneOrder() const override;
-    bool showInPane(const std::shared_ptr<orders::Order>& order) override;
-    void hidePane() override;
-    void fitCamera() override;
-    bool hasMap() const override;
-    int32_t hexOf(uint32_t entity) const override;
-    std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const override;
-    void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) override;
-    void hideArrows() override;
-    void drawHexOrders(const HexOrderMap& orders) override;
-    void hideOutlines() override;
-
-private:
-    MapAnswerServices m_services;
-    CameraHandler& m_camera;
-    HudParts& m_hud;
-    SelectionDisplay& m_display;
-    const BattleScope& m_battle;
 };
 
 } // namespace gameui

@@ -215,6 +215,14 @@ void SelectionDisplay::showPath(const std::vector<const staticmodel::Hex*>& path
     }
 }
 
+void SelectionDisplay::drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex)
+{
+    std::map<int32_t, const staticmodel::Hex*> targets;
+    if (targetHex >= 0 && m_world != nullptr)
+        targets[targetHex] = m_world->hexAt(targetHex);
+    showPath(path, targets);
+}
+
 void SelectionDisplay::hideArrows()
 {
     if (m_moveArrows)

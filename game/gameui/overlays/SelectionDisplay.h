@@ -8,6 +8,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
 
 #include "base/Vec2.h"
@@ -45,7 +46,8 @@ struct SelectionDisplayServices {
     std::array<ax::Node*, 6> layers;
 };
 
-class SelectionDisplay {
+// Draws a previewed order for the order preview (`PreviewDrawingPort`).
+class SelectionDisplay final : public PreviewDrawingPort {
 public:
     // `overlayNode` (held by the first screen layer) carries the hex highlight and the outline.
     SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse);
@@ -72,7 +74,12 @@ public:
     void hideOutcomeMarkers();
     // The charge or move path with its targets.
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::map<int32_t, const staticmodel::Hex*>& targets);
-    void hideArrows();
+    void hideArrows() override;
+    // A previewed order: its path with the target's hex marked (-1: none), its target's record,
+    // and no outline.
+    void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) override;
+    void drawHexOrders(const HexOrderMap& orders) override { showHexOrders(orders, {}); }
+    void hideOutlines() override { showOutlines({}); }
     // Off-map targets marked as attackable (none: hidden).
     void showOffMapTargets(const std::set<uint32_t>& targets);
 

@@ -117,6 +117,7 @@ TEST(BattleQueries, TheRangeIsTheBandTheWeaponsReachAndNothingWithoutAMap)
     q.queries.setWorld(nullptr);
     EXPECT_FALSE(q.queries.hasMap());
     EXPECT_TRUE(q.queries.rangeOf(1, nullptr).empty());
+    EXPECT_TRUE(q.queries.chargePath(1, 15).empty()) << "no charge path without a map";
 }
 
 } // namespace battle_queries_test

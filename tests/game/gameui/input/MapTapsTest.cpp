@@ -102,8 +102,8 @@ struct Map final : gameui::TapPorts, gameui::OffMapPorts {
     }
     std::vector<uint32_t> offMapUnits() const override { return {kOffMapUnit}; }
 
-    explicit Map(gameui::PreviewPorts& analysis) : analysis(analysis) {}
-    gameui::PreviewPorts& analysis;
+    explicit Map(gameui::PreviewPanePort& analysis) : analysis(analysis) {}
+    gameui::PreviewPanePort& analysis;
     bool walking = false;
     bool mayFace = true;
 };
@@ -121,7 +121,7 @@ struct Taps {
     Ports ports{calls};
     gameui_test::RecordingPreview pane{calls};
     Map map{pane};
-    gameui::OrderPreview preview{pane};
+    gameui::OrderPreview preview{pane, pane, pane};
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
     gameui::MapTaps taps{ports, map, map, preview, selection, offers};
