@@ -1,13 +1,18 @@
 #include "gameui/BattleQueries.h"
 
+#include "behaviours/PathMoveAction.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/DeploymentComponent.h"
+#include "components/ParentLinkComponent.h"
 #include "components/PlanComponent.h"
+#include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/input/SelectionOrders.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
+#include "orders/OffMapEntities.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -28,6 +33,72 @@ int32_t BattleQueries::hexOf(uint32_t unit) const
 {
     const staticmodel::Hex* hex = m_combat.positions.getHex(unit);
     return hex != nullptr ? hex->index() : -1;
+}
+
+bool BattleQueries::spansNeighbours(uint32_t unit) const { return gameui::spansNeighbours(m_combat.entities, unit); }
+
+void BattleQueries::addNeighbours(int32_t hex, std::set<int32_t>& out) const
+{
+    const staticmodel::Hex* at = m_world != nullptr ? m_world->hexAt(hex) : nullptr;
+    if (at == nullptr)
+        return;
+    for (int side = 0; side < 6; ++side) {
+        if (const staticmodel::Hex* next = at->neighbour(side))
+            out.insert(next->index());
+    }
+}
+
+int32_t BattleQueries::spanningUnitHex(int32_t hex) const
+{
+    if (m_world == nullptr)
+        return -1;
+    std::vector<uint32_t> inHex;
+    m_combat.positions.findEntitiesInHexOf(m_world->hexAt(hex), components::componentBit(components::ComponentType::Obstruction),
+        inHex);
+    for (uint32_t id : inHex) {
+        if (gameui::spansNeighbours(m_combat.entities, id))
+            return hexOf(id);
+    }
+    return -1;
+}
+
+bool BattleQueries::isWalking(uint32_t unit) const
+{
+    return behaviours::PathMoveAction::hasPath(m_combat.entities.getComponent<components::BehaviourTreeComponent>(unit));
+}
+
+std::vector<const staticmodel::Hex*> BattleQueries::chargePath(const orders::ChargeOrder& charge) const
+{
+    return chargePath(charge.getEntity(), charge.getDestination());
+}
+
+bool BattleQueries::isUnitInHex(int32_t hex, uint32_t unit) const { return m_combat.positions.isEntityInHex(hex, unit); }
+
+bool BattleQueries::isJoined(uint32_t unit) const
+{
+    const auto* link = m_combat.entities.getComponent<components::ParentLinkComponent>(unit);
+    return link != nullptr && link->parent != state::kNoEntity;
+}
+
+bool BattleQueries::positionOf(uint32_t entity, ax::Vec2& at) const
+{
+    const auto* position = m_combat.entities.getComponent<components::PositionComponent>(entity);
+    if (position == nullptr)
+        return false;
+    at = ax::Vec2(position->position.x, position->position.y);
+    return true;
+}
+
+std::vector<uint32_t> BattleQueries::offMapUnits() const
+{
+    std::vector<uint32_t> units;
+    if (m_offMap == nullptr)
+        return units;
+    for (uint32_t id : m_combat.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
+        if (m_offMap->isOffMapEntity(id))
+            units.push_back(id);
+    }
+    return units;
 }
 
 std::vector<const staticmodel::Hex*> BattleQueries::chargePath(uint32_t unit, int32_t destination) const

@@ -7,18 +7,28 @@
 
 #include "gameui/Forward.h"
 #include "gameui/combat/PreviewPorts.h"
+#include "gameui/input/TapResolution.h"
 
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
 
+namespace orders {
+class OffMapEntities;
+}
+
 namespace gameui {
 
-// Answers the order preview's questions on the map (`PreviewMapQueries`).
-class BattleQueries final : public PreviewMapQueries {
+// Answers the read-only questions of the order preview (`PreviewMapQueries`), of a tap on the map
+// (`TapMapQueries`, with the sorting's `UnitHexQueries`) and of a tap off it (`OffMapQueries`).
+class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public OffMapQueries {
 public:
-    explicit BattleQueries(const CombatServices& combat) : m_combat(combat) {}
+    // `offMap` tells the units off the map (null: none is).
+    explicit BattleQueries(const CombatServices& combat, const orders::OffMapEntities* offMap = nullptr)
+        : m_combat(combat), m_offMap(offMap)
+    {
+    }
     BattleQueries(const BattleQueries&) = delete;
     BattleQueries& operator=(const BattleQueries&) = delete;
 
@@ -48,8 +58,25 @@ public:
     // map.
     std::set<int32_t> rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const;
 
+    // ---- Where units stand, for a tap and the sorting of orders by hex ----
+    bool spansNeighbours(uint32_t unit) const override;
+    // Nothing without a map or off it.
+    void addNeighbours(int32_t hex, std::set<int32_t>& out) const override;
+    // -1 without a map.
+    int32_t spanningUnitHex(int32_t hex) const override;
+    bool isWalking(uint32_t unit) const override;
+    // Empty without a map.
+    std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override;
+    bool isUnitInHex(int32_t hex, uint32_t unit) const override;
+    bool isJoined(uint32_t unit) const override;
+
+    // ---- Units off the map ----
+    bool positionOf(uint32_t entity, ax::Vec2& at) const override;
+    std::vector<uint32_t> offMapUnits() const override;
+
 private:
     const CombatServices& m_combat;
+    const orders::OffMapEntities* m_offMap;
     const staticmodel::World* m_world = nullptr;
 };
 

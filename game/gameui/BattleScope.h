@@ -10,6 +10,7 @@
 
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
+#include "gameui/input/TapResolution.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,10 +59,13 @@ struct BattleScopeServices {
     DeploymentView& deployment;
     systems::PlanViewSystem& plan;
     HelpUnitImages& helpImages;
+    // The hexes' stacks a tap turns.
+    StackManager& stacks;
 };
 
-// Answers the turns' questions on the battle's turn and the local player's orders.
-class BattleScope final : public TurnStatePort {
+// Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`)
+// and a tap's on the local player's sight and orders and the hexes' stacks (`TapBattlePort`).
+class BattleScope final : public TurnStatePort, public TapBattlePort {
 public:
     // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
@@ -90,6 +94,13 @@ public:
     bool hasLocalPlayer() const override { return m_possibleOrders != nullptr; }
     uint32_t localSide() const override;
     void updateOrders() override;
+    // False without a local player.
+    bool isSeen(int32_t hex) const override;
+    // -1 without a map.
+    int32_t stackTop(int32_t hex, int32_t selected) override;
+    // False without a local player.
+    bool selectToFace(int32_t unit) override;
+    bool maySelect(int32_t unit) const override;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 

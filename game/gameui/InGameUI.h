@@ -52,7 +52,6 @@ class CombatAnalysisPanel;
 class EndTurnButton;
 class FullWeaponsView;
 class LossesMeterCollection;
-class MapTapAnswers;
 class MiniWeaponsView;
 class MoveArrows;
 class RadarDot;
@@ -176,7 +175,7 @@ private:
 
     InGameUIServices m_services;
     // The battle's read-only questions, lent the world by the battle scope.
-    BattleQueries m_queries{m_services.combat};
+    BattleQueries m_queries;
     PulseValue m_pulse;
     // The session and the windows as the parts ask them.
     BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
@@ -194,8 +193,6 @@ private:
     std::unique_ptr<SelectionDisplay> m_display;
     std::unique_ptr<BattleScope> m_battle;
     std::unique_ptr<OrderPreview> m_preview;
-    // The map's answers to the sorting of orders by hex and to the resolution of taps.
-    std::unique_ptr<MapTapAnswers> m_mapAnswers;
     // Each part asks through its own ports; the in-game UI's answers hold the battle, the HUD and
     // the display for them.
     std::unique_ptr<BattleSelectionAnswers> m_selectionAnswers;

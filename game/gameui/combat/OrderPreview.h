@@ -8,6 +8,7 @@
 
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
+#include "gameui/input/TapResolution.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ using OffMapTargetMap = std::map<uint32_t, std::shared_ptr<orders::PossibleOrder
 std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order,
     const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets);
 
-class OrderPreview {
+// Previews a tap's order (`TapPreviewPort`).
+class OrderPreview final : public TapPreviewPort {
 public:
     OrderPreview(PreviewPanePort& pane, const PreviewMapQueries& map, PreviewDrawingPort& drawing)
         : m_pane(pane), m_map(map), m_drawing(drawing)
@@ -37,7 +39,7 @@ public:
     // The previewed order; null: none.
     std::shared_ptr<orders::Order> order() const { return m_pane.paneOrder(); }
     // The pane shows `order`; false when it refuses or there is none.
-    bool preview(const std::shared_ptr<orders::Order>& order) { return m_pane.showInPane(order); }
+    bool preview(const std::shared_ptr<orders::Order>& order) override { return m_pane.showInPane(order); }
     void clear();
     // Draws the previewed order on the map, its target's record taken from the selected unit's
     // orders.

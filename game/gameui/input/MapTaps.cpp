@@ -34,9 +34,9 @@ constexpr float kLongPress = 0.5f;
 
 } // namespace
 
-MapTaps::MapTaps(MapTapPorts& ports, TapPorts& tapAnswers, OffMapPorts& offMapAnswers, OrderPreview& preview,
+MapTaps::MapTaps(MapTapPorts& ports, const TapRoles& taps, const OffMapQueries& offMap, OrderPreview& preview,
     SelectionControl& selection, SelectionOffers& offers)
-    : m_ports(ports), m_tapAnswers(tapAnswers), m_offMapAnswers(offMapAnswers), m_preview(preview),
+    : m_ports(ports), m_taps(taps), m_offMap(offMap), m_preview(preview),
       m_selection(selection), m_offers(offers)
 {
 }
@@ -58,7 +58,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     const TapState state{tapped, press == Press::Long, m_offers.hexOrders(), m_offers.chargeChoices(),
         m_preview.order(), m_ports.analysisEnabled(), m_selection.selectedEntity(), m_offers.walkingUnit(),
         m_offers.walkDestination()};
-    const TapOutcome outcome = resolveTap(state, m_tapAnswers);
+    const TapOutcome outcome = resolveTap(state, m_taps);
     if (outcome.walkRepeated) {
         m_offers.forgetWalk();
         return;
@@ -136,7 +136,7 @@ void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
 
 void MapTaps::tapOffMap(ax::Vec2 point)
 {
-    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), m_offMapAnswers);
+    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), m_offMap);
     if (!tap.attack) {
         if (tap.unit != kNoSelection)
             m_selection.selectEntity(tap.unit, SelectMode::Fresh);

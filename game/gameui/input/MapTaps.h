@@ -10,6 +10,7 @@
 
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
+#include "gameui/input/TapResolution.h"
 #include "staticmodel/Forward.h"
 
 #include "gameui/input/BattleInputPorts.h"
@@ -23,9 +24,6 @@
 
 namespace gameui {
 
-struct ChargeOffer;
-class OffMapPorts;
-class TapPorts;
 
 // What the taps ask of the battle, the views over the map, the HUD and the map's display.
 class MapTapPorts {
@@ -74,8 +72,8 @@ protected:
 
 class MapTaps {
 public:
-    // `tapAnswers` and `offMapAnswers` answer the resolution of taps on and off the hexes.
-    MapTaps(MapTapPorts& ports, TapPorts& tapAnswers, OffMapPorts& offMapAnswers, OrderPreview& preview,
+    // `taps` and `offMap` answer the resolution of taps on and off the hexes.
+    MapTaps(MapTapPorts& ports, const TapRoles& taps, const OffMapQueries& offMap, OrderPreview& preview,
         SelectionControl& selection, SelectionOffers& offers);
 
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
@@ -100,8 +98,8 @@ private:
     void tapOffMap(ax::Vec2 point);
 
     MapTapPorts& m_ports;
-    TapPorts& m_tapAnswers;
-    OffMapPorts& m_offMapAnswers;
+    TapRoles m_taps;
+    const OffMapQueries& m_offMap;
     OrderPreview& m_preview;
     SelectionControl& m_selection;
     SelectionOffers& m_offers;

@@ -74,7 +74,7 @@ struct Ports final : gameui::MapTapPorts {
 };
 
 // The units on the map as the resolution of a tap asks after them.
-struct Map final : gameui::TapPorts, gameui::OffMapPorts {
+struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPreviewPort, gameui::OffMapQueries {
     int32_t hexOf(uint32_t) const override { return -1; }
     bool spansNeighbours(uint32_t) const override { return false; }
     void addNeighbours(int32_t, std::set<int32_t>&) const override {}
@@ -124,7 +124,7 @@ struct Taps {
     gameui::OrderPreview preview{pane, pane, pane};
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
-    gameui::MapTaps taps{ports, map, map, preview, selection, offers};
+    gameui::MapTaps taps{ports, {map, map, map}, map, preview, selection, offers};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
