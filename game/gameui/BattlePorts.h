@@ -1,9 +1,9 @@
 // What the battle screen's parts ask of the battle, the session and the HUD, each a small role
 // answered by the object that holds what it asks: the battle's turn and the local player's orders
 // by `BattleScope`, the session's players, replay and launcher and the sound player by
-// `BattleSession` (gameui/BattleSession.h, as those live below gameui and cannot implement a
-// gameui role), the end-turn button and the side panels by `HudParts`. Askers take only the
-// roles they use; their tests hand in fakes.
+// `BattleSession` (gameui/BattleSession.h, as those and the settings live below gameui and cannot
+// implement a gameui role), the end-turn button and the side panels by `HudParts`. Askers take
+// only the roles they use; their tests hand in fakes.
 #pragma once
 
 #include "gameui/Forward.h"
@@ -62,6 +62,16 @@ public:
 
 protected:
     ~SoundPort() = default;
+};
+
+// The player's settings. Answered by `BattleSession`.
+class SettingsPort {
+public:
+    // Whether the combat analysis may show attacks (the "combat-analysis-enabled" setting).
+    virtual bool analysisEnabled() const = 0;
+
+protected:
+    ~SettingsPort() = default;
 };
 
 // The objectives window. Answered by `ManagedHudWindows` (gameui/hud/HudPorts.h).

@@ -1,5 +1,6 @@
 #include "gameui/BattleQueries.h"
 
+#include "art/MapLayout.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/DeploymentComponent.h"
@@ -7,6 +8,7 @@
 #include "components/PlanComponent.h"
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gamerules/SightQuery.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/input/SelectionOrders.h"
@@ -78,6 +80,31 @@ bool BattleQueries::isJoined(uint32_t unit) const
 {
     const auto* link = m_combat.entities.getComponent<components::ParentLinkComponent>(unit);
     return link != nullptr && link->parent != state::kNoEntity;
+}
+
+ax::Vec2 BattleQueries::mapPoint(ax::Vec2 layerPoint) const { return art::mapPosition(m_combat.mod, layerPoint); }
+
+int32_t BattleQueries::hexAtPoint(ax::Vec2 point) const
+{
+    const staticmodel::Hex* hex = m_world != nullptr ? m_world->hexAtPoint(point) : nullptr;
+    return hex != nullptr ? hex->index() : -1;
+}
+
+bool BattleQueries::deselectsAfterIssue(const orders::Order& order) const
+{
+    if (m_world == nullptr || m_moves == nullptr)
+        return false;
+    return order.deselectsAfterIssue(m_combat.entities, m_combat.combat, *m_world, m_combat.entityInfo, *m_moves, m_combat.mod);
+}
+
+std::set<int32_t> BattleQueries::sightHexes(int32_t hex) const
+{
+    if (!phasingSide() || m_world == nullptr || m_world->hexAt(hex) == nullptr)
+        return {};
+    // The eye the fog of war gives a unit standing there, so the outline shows what a unit would reveal.
+    const gamerules::SightQuery sight(m_combat.mod, *m_world, m_combat.entities, m_combat.positions);
+    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*m_world, m_combat.entities, hex));
+    return {seen.begin(), seen.end()};
 }
 
 bool BattleQueries::positionOf(uint32_t entity, ax::Vec2& at) const

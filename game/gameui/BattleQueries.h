@@ -7,6 +7,7 @@
 
 #include "gameui/Forward.h"
 #include "gameui/combat/PreviewPorts.h"
+#include "gameui/input/MapTaps.h"
 #include "gameui/input/TapResolution.h"
 
 #include <cstdint>
@@ -21,12 +22,15 @@ class OffMapEntities;
 namespace gameui {
 
 // Answers the read-only questions of the order preview (`PreviewMapQueries`), of a tap on the map
-// (`TapMapQueries`, with the sorting's `UnitHexQueries`) and of a tap off it (`OffMapQueries`).
-class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public OffMapQueries {
+// (`TapMapQueries`, with the sorting's `UnitHexQueries`, and `MapTapQueries`) and of a tap off it
+// (`OffMapQueries`).
+class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries, public OffMapQueries {
 public:
-    // `offMap` tells the units off the map (null: none is).
-    explicit BattleQueries(const CombatServices& combat, const orders::OffMapEntities* offMap = nullptr)
-        : m_combat(combat), m_offMap(offMap)
+    // `offMap` tells the units off the map (null: none is); `moves` what a move leaves a unit (null:
+    // an issued order never drops the selection).
+    explicit BattleQueries(const CombatServices& combat, const orders::OffMapEntities* offMap = nullptr,
+        const logic::MoveInfo* moves = nullptr)
+        : m_combat(combat), m_offMap(offMap), m_moves(moves)
     {
     }
     BattleQueries(const BattleQueries&) = delete;
@@ -70,6 +74,13 @@ public:
     bool isUnitInHex(int32_t hex, uint32_t unit) const override;
     bool isJoined(uint32_t unit) const override;
 
+    // ---- A tap's point, the selection after an order, and a hex's sight ----
+    ax::Vec2 mapPoint(ax::Vec2 layerPoint) const override;
+    int32_t hexAtPoint(ax::Vec2 point) const override;
+    // False without a map.
+    bool deselectsAfterIssue(const orders::Order& order) const override;
+    std::set<int32_t> sightHexes(int32_t hex) const override;
+
     // ---- Units off the map ----
     bool positionOf(uint32_t entity, ax::Vec2& at) const override;
     std::vector<uint32_t> offMapUnits() const override;
@@ -77,6 +88,7 @@ public:
 private:
     const CombatServices& m_combat;
     const orders::OffMapEntities* m_offMap;
+    const logic::MoveInfo* m_moves;
     const staticmodel::World* m_world = nullptr;
 };
 

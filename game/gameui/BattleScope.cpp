@@ -122,6 +122,20 @@ bool BattleScope::maySelect(int32_t unit) const
     return playing || deploying;
 }
 
+bool BattleScope::mapReady() const { return m_world != nullptr && m_display.isBuilt(); }
+
+bool BattleScope::pregame() const
+{
+    const components::TurnCounterComponent* turn = turnCounter();
+    return turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
+}
+
+void BattleScope::issue(const std::shared_ptr<orders::Order>& order)
+{
+    if (m_possibleOrders != nullptr)
+        m_possibleOrders->issueOrder(order, {});
+}
+
 uint32_t BattleScope::localSide() const { return m_possibleOrders->side(); }
 
 void BattleScope::updateOrders()

@@ -10,6 +10,7 @@
 
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
+#include "gameui/input/MapTaps.h"
 #include "gameui/input/TapResolution.h"
 
 #include <cstdint>
@@ -64,8 +65,9 @@ struct BattleScopeServices {
 };
 
 // Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`)
-// and a tap's on the local player's sight and orders and the hexes' stacks (`TapBattlePort`).
-class BattleScope final : public TurnStatePort, public TapBattlePort {
+// and a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
+// (`TapBattlePort`, `MapTapBattlePort`).
+class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort {
 public:
     // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
@@ -101,6 +103,9 @@ public:
     // False without a local player.
     bool selectToFace(int32_t unit) override;
     bool maySelect(int32_t unit) const override;
+    bool mapReady() const override;
+    bool pregame() const override;
+    void issue(const std::shared_ptr<orders::Order>& order) override;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 

@@ -1,5 +1,6 @@
 #include "gameui/BattleSession.h"
 
+#include "core/Config.h"
 #include "core/session/PlayerManager.h"
 #include "net/launcher/LauncherHandler.h"
 #include "sound/SoundPlayer.h"
@@ -22,5 +23,7 @@ void BattleSession::playSound(const std::string& name)
     if (m_services.sounds != nullptr)
         m_services.sounds->playSound(name);
 }
+
+bool BattleSession::analysisEnabled() const { return m_services.config.getBool("combat-analysis-enabled"); }
 
 } // namespace gameui

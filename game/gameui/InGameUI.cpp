@@ -24,6 +24,7 @@
 #include "gameui/hud/HudLabels.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/input/MapTaps.h"
+#include "gameui/input/MapViews.h"
 #include "gameui/panels/ModernUnitPanel.h"
 #include "gameui/overlays/RadarDot.h"
 #include "gameui/panels/ScenarioInfoPanel.h"
@@ -63,7 +64,8 @@ using orders::OrderType;
 
 InGameUI::InGameUI(const InGameUIServices& services)
     : m_services(services),
-      m_queries(m_services.combat, &m_services.offMap),
+      m_queries(m_services.combat, &m_services.offMap, &m_services.moves),
+      m_views(m_services.facing, m_services.plan),
       // Each part is handed the services it uses.
       m_labels(std::make_unique<HudLabels>(HudLabelsServices{.combat = m_services.combat, .players = m_services.players,
           .replay = m_services.replay, .commands = m_services.commands, .events = m_services.events, .windows = m_services.windows,
@@ -109,10 +111,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
         TurnRoles{.battle = *m_battle, .followUp = *m_followUp, .session = m_session, .sounds = m_session,
             .windows = m_windows, .objectives = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
-    m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{.combat = m_services.combat, .moves = m_services.moves,
-        .config = m_services.config, .camera = m_services.camera, .facing = m_services.facing, .plan = m_services.plan}, *m_battle, m_hud,
-        *m_display);
-    m_taps = std::make_unique<MapTaps>(*m_tapAnswers,
+    m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_session,
+        .views = m_views, .hud = m_hud, .drawing = *m_display},
         TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
         m_selection->offers());
     m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{.combat = m_services.combat,

@@ -15,6 +15,7 @@
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/BattleSession.h"
+#include "gameui/input/MapViews.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
@@ -46,7 +47,6 @@ namespace gameui {
 class BattleCommandAnswers;
 class BattleSelectionAnswers;
 class ActionFollowUp;
-class BattleTapAnswers;
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class EndTurnButton;
@@ -179,8 +179,10 @@ private:
     PulseValue m_pulse;
     // The session and the windows as the parts ask them.
     BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
-        .launcher = m_services.launcher, .sounds = m_services.sounds}};
+        .launcher = m_services.launcher, .config = m_services.config, .sounds = m_services.sounds}};
     ManagedHudWindows m_windows{m_services.windows};
+    // The facing and plan views as the taps ask them.
+    MapViews m_views;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;
     std::unique_ptr<HudButtons> m_buttons;
@@ -199,7 +201,6 @@ private:
     std::unique_ptr<UnitSelection> m_selection;
     std::unique_ptr<ActionFollowUp> m_followUp;
     std::unique_ptr<TurnFlow> m_turns;
-    std::unique_ptr<BattleTapAnswers> m_tapAnswers;
     std::unique_ptr<MapTaps> m_taps;
     std::unique_ptr<BattleCommandAnswers> m_commandAnswers;
     std::unique_ptr<BattleCommands> m_commands;

@@ -22,6 +22,7 @@
 #include "gameui/panels/SideColumn.h"
 #include "gameui/hud/SidePointPanels.h"
 #include "gameui/panels/SpaceStatViews.h"
+#include "gameui/panels/TerrainView.h"
 #include "gameui/hud/UnitButtonGroup.h"
 #include "gameui/panels/UnitPanels.h"
 #include "gameui/hud/WeaponButtons.h"
@@ -195,6 +196,16 @@ void HudParts::fitCamera()
     if (m_bound)
         m_pieces.panes.fitCamera(*m_bound);
 }
+
+bool HudParts::analysisTakesTap(ax::Vec2 layerPoint)
+{
+    if (!m_bound || !m_bound->combatAnalysis || !m_bound->combatAnalysis->handleTap(layerPoint))
+        return false;
+    m_pieces.panes.fitCamera(*m_bound);
+    return true;
+}
+
+void HudParts::showTerrain(int32_t hex) { terrainView().update(static_cast<uint32_t>(hex)); }
 
 void HudParts::EndTurnPort::show(bool onScreen)
 {

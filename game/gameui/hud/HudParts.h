@@ -11,6 +11,7 @@
 #include "gameui/BattlePorts.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
+#include "gameui/input/MapTaps.h"
 #include "gameui/Forward.h"
 #include "gameui/panels/PanelPorts.h"
 #include "staticmodel/Forward.h"
@@ -42,7 +43,7 @@ class SideFlags;
 class TerrainView;
 class UnitPanels;
 
-class HudParts final : public TurnHudPort, public PreviewPanePort {
+class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -110,6 +111,10 @@ public:
     bool showInPane(const std::shared_ptr<orders::Order>& order) override;
     void hidePane() override;
     void fitCamera() override;
+
+    // ---- What a tap asks ----
+    bool analysisTakesTap(ax::Vec2 layerPoint) override;
+    void showTerrain(int32_t hex) override;
 
     // ---- The parts ----
     NotificationView& notifications();

@@ -5,6 +5,7 @@
 
 #include "components/ObstructionComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "game/gameui/QueriesFixture.h"
 #include "orders/OffMapEntities.h"
 #include "staticmodel/WeaponSpec.h"
@@ -125,6 +126,23 @@ TEST(BattleQueries, TheRangeIsTheBandTheWeaponsReachAndNothingWithoutAMap)
     q.queries.addNeighbours(14, around);
     EXPECT_TRUE(around.empty()) << "no neighbours without a map";
     EXPECT_EQ(q.queries.spanningUnitHex(14), -1);
+    EXPECT_EQ(q.queries.hexAtPoint(q.battle.world->hexAt(14)->centre()), -1);
+}
+
+// A tap's point reaches the hex drawn there; a hex's sight needs a turn (the sight range is the
+// turn's) and a hex of the map.
+TEST(BattleQueries, TappedHexesAndTheirSight)
+{
+    Queries q;
+    for (int32_t hex : {0, 14, 29})
+        EXPECT_EQ(q.queries.hexAtPoint(q.battle.world->hexAt(hex)->centre()), hex);
+    EXPECT_EQ(q.queries.hexAtPoint(ax::Vec2(-500.0f, -500.0f)), -1) << "off the hexes";
+
+    EXPECT_TRUE(q.queries.sightHexes(14).empty()) << "no turn counter";
+    q.battle.add<components::TurnCounterComponent>(99);
+    const std::set<int32_t> seen = q.queries.sightHexes(14);
+    EXPECT_TRUE(seen.count(14) != 0) << "a unit sees its own hex";
+    EXPECT_TRUE(q.queries.sightHexes(300).empty()) << "a hex off the map";
 }
 
 // Where a tap reaches: the hexes around a hex (each one apart, fewer at the map's edge), the unit

@@ -30,7 +30,9 @@ constexpr uint32_t kOffMapEnemy = 51; // off the hexes at (25, 0)
 // beyond lie no hexes.
 ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 
-struct Ports final : gameui::MapTapPorts {
+// Answers every role the taps ask besides the resolution's.
+struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::SettingsPort, gameui::MapViewsPort,
+                     gameui::TapHudPort, gameui::TapDrawingPort {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     bool mapReady() const override { return ready; }
@@ -124,7 +126,7 @@ struct Taps {
     gameui::OrderPreview preview{pane, pane, pane};
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
-    gameui::MapTaps taps{ports, {map, map, map}, map, preview, selection, offers};
+    gameui::MapTaps taps{{ports, ports, ports, ports, ports, ports}, {map, map, map}, map, preview, selection, offers};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
