@@ -4,8 +4,10 @@
 // (gameui/input/MapTaps.h), the preview of an order (gameui/combat/OrderPreview.h), the HUD over the map
 // (gameui/hud/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
 // map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
-// commands (gameui/BattleCommands.h). It changes the battle only through the local player's
-// possible orders (`orders::PossibleOrders::issueOrder`).
+// commands (gameui/BattleCommands.h). The turns, the taps and the preview ask small roles that the
+// part owning what is asked implements (the scope, the queries, the HUD, the display, the
+// preview); `BattleSession` and `MapViews` answer for what lives below gameui. It changes the
+// battle only through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //
 // Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
 // Main thread only.
@@ -195,8 +197,8 @@ private:
     std::unique_ptr<SelectionDisplay> m_display;
     std::unique_ptr<BattleScope> m_battle;
     std::unique_ptr<OrderPreview> m_preview;
-    // Each part asks through its own ports; the in-game UI's answers hold the battle, the HUD and
-    // the display for them.
+    // The selection and the commands ask through their own ports, which the in-game UI's answers
+    // fill from the battle, the HUD and the display.
     std::unique_ptr<BattleSelectionAnswers> m_selectionAnswers;
     std::unique_ptr<UnitSelection> m_selection;
     std::unique_ptr<ActionFollowUp> m_followUp;
