@@ -7,7 +7,7 @@
 
 #include "gameui/Forward.h"
 #include "gameui/combat/PreviewPorts.h"
-#include "gameui/input/MapTaps.h"
+#include "gameui/input/MapTapRoles.h"
 #include "gameui/input/TapResolution.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
-#include "gameui/input/MapTaps.h"
+#include "gameui/input/MapTapRoles.h"
 #include "gameui/input/TapResolution.h"
 
 #include <cstdint>

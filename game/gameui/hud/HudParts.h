@@ -11,7 +11,7 @@
 #include "gameui/BattlePorts.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
-#include "gameui/input/MapTaps.h"
+#include "gameui/input/MapTapRoles.h"
 #include "gameui/Forward.h"
 #include "gameui/panels/PanelPorts.h"
 #include "staticmodel/Forward.h"

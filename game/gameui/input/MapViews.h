@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/input/MapTaps.h"
+#include "gameui/input/MapTapRoles.h"
 
 namespace gameui {
 

@@ -10,7 +10,7 @@
 #include "gameui/Forward.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
-#include "gameui/input/MapTaps.h"
+#include "gameui/input/MapTapRoles.h"
 
 #include "base/Vec2.h"
 
