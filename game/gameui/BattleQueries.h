@@ -6,29 +6,47 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "gameui/combat/PreviewPorts.h"
+#include "gameui/input/MapTapRoles.h"
+#include "gameui/input/TapResolution.h"
 
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
 
+namespace orders {
+class OffMapEntities;
+}
+
 namespace gameui {
 
-class BattleQueries {
+// Answers the read-only questions of the order preview (`PreviewMapQueries`), of a tap on the map
+// (`TapMapQueries`, with the sorting's `UnitHexQueries`, and `MapTapQueries`) and of a tap off it
+// (`OffMapQueries`).
+class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries, public OffMapQueries {
 public:
-    explicit BattleQueries(const CombatServices& combat) : m_combat(combat) {}
+    // `offMap` tells the units off the map (null: none is); `moves` what a move leaves a unit (null:
+    // an issued order never drops the selection).
+    explicit BattleQueries(const CombatServices& combat, const orders::OffMapEntities* offMap = nullptr,
+        const logic::MoveInfo* moves = nullptr)
+        : m_combat(combat), m_offMap(offMap), m_moves(moves)
+    {
+    }
     BattleQueries(const BattleQueries&) = delete;
     BattleQueries& operator=(const BattleQueries&) = delete;
 
     // The battle's world; null while no battle is loaded.
     void setWorld(const staticmodel::World* world) { m_world = world; }
-    bool hasMap() const { return m_world != nullptr; }
+    bool hasMap() const override { return m_world != nullptr; }
 
     bool exists(uint32_t unit) const;
     // Whether the entity may be the selection (it has a Selectable component); never -1.
     bool isSelectable(int32_t unit) const;
     // The unit's hex; -1 off the hexes.
-    int32_t hexOf(uint32_t unit) const;
+    int32_t hexOf(uint32_t unit) const override;
+    // The path a charge of `unit` into `destination` takes; empty when it has none or without a map.
+    std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const override;
     // Hexes apart; only with a map, between hexes of it.
     int32_t hexDistance(int32_t from, int32_t to) const;
     // The units with hit points of every side but `side`, in id order.
@@ -44,8 +62,33 @@ public:
     // map.
     std::set<int32_t> rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const;
 
+    // ---- Where units stand, for a tap and the sorting of orders by hex ----
+    bool spansNeighbours(uint32_t unit) const override;
+    // Nothing without a map or off it.
+    void addNeighbours(int32_t hex, std::set<int32_t>& out) const override;
+    // -1 without a map.
+    int32_t spanningUnitHex(int32_t hex) const override;
+    bool isWalking(uint32_t unit) const override;
+    // Empty without a map.
+    std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override;
+    bool isUnitInHex(int32_t hex, uint32_t unit) const override;
+    bool isJoined(uint32_t unit) const override;
+
+    // ---- A tap's point, the selection after an order, and a hex's sight ----
+    ax::Vec2 mapPoint(ax::Vec2 layerPoint) const override;
+    int32_t hexAtPoint(ax::Vec2 point) const override;
+    // False without a map.
+    bool deselectsAfterIssue(const orders::Order& order) const override;
+    std::set<int32_t> sightHexes(int32_t hex) const override;
+
+    // ---- Units off the map ----
+    bool positionOf(uint32_t entity, ax::Vec2& at) const override;
+    std::vector<uint32_t> offMapUnits() const override;
+
 private:
     const CombatServices& m_combat;
+    const orders::OffMapEntities* m_offMap;
+    const logic::MoveInfo* m_moves;
     const staticmodel::World* m_world = nullptr;
 };
 

@@ -15,6 +15,8 @@
 #include "gameui/panels/ScenarioInfoPanel.h"
 #include "gameui/overlays/SelectionDisplay.h"
 #include "gameui/overlays/SelectionRing.h"
+#include "gameui/input/StackManager.h"
+#include "gameui/hud/HudSupport.h"
 #include "gameui/hud/SidePointPanels.h"
 #include "orders/PossibleOrders.h"
 #include "core/session/PlayerManager.h"
@@ -74,6 +76,72 @@ std::set<uint32_t> BattleScope::readyUnits(orders::PlannedUnits planned) const
     if (m_possibleOrders != nullptr)
         m_possibleOrders->collectActiveUnits(ready, orders::ActiveScope::Strict, planned);
     return ready;
+}
+
+bool BattleScope::isSeen(int32_t hex) const
+{
+    const std::vector<bool>* visible = localVisibility();
+    return visible != nullptr && hex >= 0 && static_cast<size_t>(hex) < visible->size() && (*visible)[static_cast<size_t>(hex)];
+}
+
+int32_t BattleScope::stackTop(int32_t hex, int32_t selected)
+{
+    const staticmodel::Hex* at = m_world != nullptr ? m_world->hexAt(hex) : nullptr;
+    if (at == nullptr)
+        return -1;
+    int32_t top = m_services.stacks.topOfStack(at);
+    if (top != -1 && top == selected) {
+        m_services.stacks.cycle(at);
+        top = m_services.stacks.topOfStack(at);
+    }
+    return top;
+}
+
+bool BattleScope::selectToFace(int32_t unit)
+{
+    if (m_possibleOrders == nullptr)
+        return false;
+    const int32_t remembered = m_possibleOrders->selectedEntity();
+    m_possibleOrders->selectEntity(unit);
+    if (m_possibleOrders->canFace())
+        return true;
+    m_possibleOrders->selectEntity(remembered);
+    return false;
+}
+
+bool BattleScope::maySelect(int32_t unit) const
+{
+    const components::TurnCounterComponent* turn = turnCounter();
+    if (turn == nullptr)
+        return false;
+    uint32_t side = 0;
+    const bool playing = turn->stage == components::TurnCounterStage::Playing ||
+                         turn->stage == components::TurnCounterStage::Over;
+    const bool deploying = turn->stage == components::TurnCounterStage::Pregame && turn->deploymentPending == 1 &&
+                           sideOf(m_services.entities, static_cast<uint32_t>(unit), side) && side == turn->phasingSide;
+    return playing || deploying;
+}
+
+bool BattleScope::mapReady() const { return m_world != nullptr && m_display.isBuilt(); }
+
+bool BattleScope::pregame() const
+{
+    const components::TurnCounterComponent* turn = turnCounter();
+    return turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
+}
+
+void BattleScope::issue(const std::shared_ptr<orders::Order>& order)
+{
+    if (m_possibleOrders != nullptr)
+        m_possibleOrders->issueOrder(order, {});
+}
+
+uint32_t BattleScope::localSide() const { return m_possibleOrders->side(); }
+
+void BattleScope::updateOrders()
+{
+    if (m_possibleOrders != nullptr)
+        m_possibleOrders->update();
 }
 
 components::TurnCounterComponent* BattleScope::turnCounter() const

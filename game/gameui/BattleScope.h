@@ -8,16 +8,15 @@
 // closes, so nothing keeps a pointer into a closed battle. Main thread only.
 #pragma once
 
+#include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
+#include "gameui/input/MapTapRoles.h"
+#include "gameui/input/TapResolution.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
-
-namespace orders {
-enum class PlannedUnits;
-}
 
 namespace gameui {
 
@@ -61,9 +60,14 @@ struct BattleScopeServices {
     DeploymentView& deployment;
     systems::PlanViewSystem& plan;
     HelpUnitImages& helpImages;
+    // The hexes' stacks a tap turns.
+    StackManager& stacks;
 };
 
-class BattleScope {
+// Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`)
+// and a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
+// (`TapBattlePort`, `MapTapBattlePort`).
+class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort {
 public:
     // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
@@ -77,7 +81,7 @@ public:
     // After a state written back into the running scenario.
     void reload();
     // A turn starts: the orders go to the turn's local player and the selection is dropped.
-    void beginTurn();
+    void beginTurn() override;
     // The scenario closes (its window's controls already gone).
     void close();
     // The world and the local player's orders (null: none) to every part that keeps them.
@@ -87,10 +91,21 @@ public:
     orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
     // The adapter over `possibleOrders()` the HUD reads; null with it.
     LocalPossibleOrders* orders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
-    components::TurnCounterComponent* turnCounter() const;
-    // The local player's units that can still act, those with a plan as `planned` says; none
-    // without a local player.
-    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const;
+    components::TurnCounterComponent* turnCounter() const override;
+    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override;
+    bool hasLocalPlayer() const override { return m_possibleOrders != nullptr; }
+    uint32_t localSide() const override;
+    void updateOrders() override;
+    // False without a local player.
+    bool isSeen(int32_t hex) const override;
+    // -1 without a map.
+    int32_t stackTop(int32_t hex, int32_t selected) override;
+    // False without a local player.
+    bool selectToFace(int32_t unit) override;
+    bool maySelect(int32_t unit) const override;
+    bool mapReady() const override;
+    bool pregame() const override;
+    void issue(const std::shared_ptr<orders::Order>& order) override;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 

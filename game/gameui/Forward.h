@@ -72,7 +72,6 @@ struct InGameUIServices;
 class InputHandler;
 class MapCamera;
 class MapKeys;
-class MapPreviewAnswers;
 class MapTaps;
 class MapWindows;
 class OrderPreview;

@@ -8,6 +8,8 @@
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
+#include "gameui/ActionFollowUp.h"
+#include "gameui/hud/ActionPointsView.h"
 #include "gameui/BattleCommands.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/hud/CargoButtons.h"
@@ -21,8 +23,8 @@
 #include "gameui/hud/HudButtons.h"
 #include "gameui/hud/HudLabels.h"
 #include "gameui/hud/HudSupport.h"
-#include "gameui/input/MapTapAnswers.h"
 #include "gameui/input/MapTaps.h"
+#include "gameui/input/MapViews.h"
 #include "gameui/panels/ModernUnitPanel.h"
 #include "gameui/overlays/RadarDot.h"
 #include "gameui/panels/ScenarioInfoPanel.h"
@@ -45,6 +47,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/Mod.h"
 #include "core/session/PlayerManager.h"
+#include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "systems/ReplaySystem.h"
 #include "ui/ImageView.h"
@@ -61,6 +64,8 @@ using orders::OrderType;
 
 InGameUI::InGameUI(const InGameUIServices& services)
     : m_services(services),
+      m_queries(m_services.combat, &m_services.offMap, &m_services.moves),
+      m_views(m_services.facing, m_services.plan),
       // Each part is handed the services it uses.
       m_labels(std::make_unique<HudLabels>(HudLabelsServices{.combat = m_services.combat, .players = m_services.players,
           .replay = m_services.replay, .commands = m_services.commands, .events = m_services.events, .windows = m_services.windows,
@@ -94,24 +99,21 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
-        .helpImages = m_services.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
-    const MapAnswerServices mapServices{.combat = m_services.combat, .stacks = m_services.stacks, .offMap = m_services.offMap};
-    m_previewAnswers = std::make_unique<MapPreviewAnswers>(mapServices, m_services.camera, m_hud, *m_display, *m_battle);
-    m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
-    m_mapAnswers = std::make_unique<MapTapAnswers>(mapServices, *m_battle, *m_preview);
+        .helpImages = m_services.helpImages, .stacks = m_services.stacks}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
+    m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{.combat = m_services.combat,
         .players = m_services.players, .events = m_services.events, .plan = m_services.plan}, *m_battle, m_hud, *m_display);
-    m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, *m_mapAnswers, m_queries, *m_preview);
-    m_turnAnswers = std::make_unique<BattleTurnAnswers>(TurnAnswerServices{.combat = m_services.combat, .players = m_services.players,
-        .windows = m_services.windows, .launcher = m_services.launcher, .replay = m_services.replay, .log = m_services.log,
-        .actionPoints = m_services.actionPoints, .sounds = m_services.sounds}, *m_battle, m_hud);
+    m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, m_queries, m_queries, *m_preview);
+    m_followUp = std::make_unique<ActionFollowUp>(
+        FollowUpServices{.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}, *m_battle);
     m_turns = std::make_unique<TurnFlow>(
-        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries}, *m_turnAnswers,
+        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
+        TurnRoles{.battle = *m_battle, .followUp = *m_followUp, .session = m_session, .sounds = m_session,
+            .windows = m_windows, .objectives = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
-    m_tapAnswers = std::make_unique<BattleTapAnswers>(TapAnswerServices{.combat = m_services.combat, .moves = m_services.moves,
-        .config = m_services.config, .camera = m_services.camera, .facing = m_services.facing, .plan = m_services.plan}, *m_battle, m_hud,
-        *m_display);
-    m_taps = std::make_unique<MapTaps>(*m_tapAnswers, *m_mapAnswers, *m_mapAnswers, *m_preview, *m_selection,
+    m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_session,
+        .views = m_views, .hud = m_hud, .drawing = *m_display},
+        TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
         m_selection->offers());
     m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{.combat = m_services.combat,
         .players = m_services.players, .events = m_services.events, .config = m_services.config, .windows = m_services.windows,

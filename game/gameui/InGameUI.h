@@ -4,8 +4,10 @@
 // (gameui/input/MapTaps.h), the preview of an order (gameui/combat/OrderPreview.h), the HUD over the map
 // (gameui/hud/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
 // map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
-// commands (gameui/BattleCommands.h). It changes the battle only through the local player's
-// possible orders (`orders::PossibleOrders::issueOrder`).
+// commands (gameui/BattleCommands.h). The turns, the taps and the preview ask small roles that the
+// part owning what is asked implements (the scope, the queries, the HUD, the display, the
+// preview); `BattleSession` and `MapViews` answer for what lives below gameui. It changes the
+// battle only through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //
 // Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
 // Main thread only.
@@ -14,6 +16,8 @@
 #include "gameui/input/BattleInputPorts.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
+#include "gameui/BattleSession.h"
+#include "gameui/input/MapViews.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
@@ -44,14 +48,12 @@ namespace gameui {
 
 class BattleCommandAnswers;
 class BattleSelectionAnswers;
-class BattleTapAnswers;
-class BattleTurnAnswers;
+class ActionFollowUp;
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class EndTurnButton;
 class FullWeaponsView;
 class LossesMeterCollection;
-class MapTapAnswers;
 class MiniWeaponsView;
 class MoveArrows;
 class RadarDot;
@@ -175,8 +177,14 @@ private:
 
     InGameUIServices m_services;
     // The battle's read-only questions, lent the world by the battle scope.
-    BattleQueries m_queries{m_services.combat};
+    BattleQueries m_queries;
     PulseValue m_pulse;
+    // The session and the windows as the parts ask them.
+    BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
+        .launcher = m_services.launcher, .config = m_services.config, .sounds = m_services.sounds}};
+    ManagedHudWindows m_windows{m_services.windows};
+    // The facing and plan views as the taps ask them.
+    MapViews m_views;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;
     std::unique_ptr<HudButtons> m_buttons;
@@ -188,17 +196,13 @@ private:
     std::unique_ptr<RadarDot> m_radarDot;
     std::unique_ptr<SelectionDisplay> m_display;
     std::unique_ptr<BattleScope> m_battle;
-    std::unique_ptr<MapPreviewAnswers> m_previewAnswers;
     std::unique_ptr<OrderPreview> m_preview;
-    // The map's answers to the sorting of orders by hex and to the resolution of taps.
-    std::unique_ptr<MapTapAnswers> m_mapAnswers;
-    // Each part asks through its own ports; the in-game UI's answers hold the battle, the HUD and
-    // the display for them.
+    // The selection and the commands ask through their own ports, which the in-game UI's answers
+    // fill from the battle, the HUD and the display.
     std::unique_ptr<BattleSelectionAnswers> m_selectionAnswers;
     std::unique_ptr<UnitSelection> m_selection;
-    std::unique_ptr<BattleTurnAnswers> m_turnAnswers;
+    std::unique_ptr<ActionFollowUp> m_followUp;
     std::unique_ptr<TurnFlow> m_turns;
-    std::unique_ptr<BattleTapAnswers> m_tapAnswers;
     std::unique_ptr<MapTaps> m_taps;
     std::unique_ptr<BattleCommandAnswers> m_commandAnswers;
     std::unique_ptr<BattleCommands> m_commands;

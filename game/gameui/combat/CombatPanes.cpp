@@ -5,6 +5,7 @@
 #include "gameui/combat/CloseCombatModifierView.h"
 #include "gameui/combat/CombatAnalysis.h"
 #include "gameui/combat/CombatServices.h"
+#include "gameui/input/CameraHandler.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/Mod.h"
@@ -16,6 +17,12 @@
 #include "base/Node.h"
 
 namespace gameui {
+
+void CombatPanes::fitCamera(const BoundHud& bound)
+{
+    if (bound.combatAnalysis)
+        m_services.camera.setExtentX(bound.combatAnalysis->leftExtent(), bound.combatAnalysis->rightExtent());
+}
 
 CombatPanes::CombatPanes(const CombatPanesServices& services) : m_services(services)
 {

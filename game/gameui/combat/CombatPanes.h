@@ -35,6 +35,8 @@ public:
 
     // Builds the pane below the root into `bound` (nothing without a world). The analysis moves
     // the bound end-turn button out of its way; the text panel writes beside the name `label`.
+    // The camera's horizontal extent follows the bound analysis's views (nothing without them).
+    void fitCamera(const BoundHud& bound);
     void bind(BoundHud& bound, ax::Node* root, const staticmodel::World* world, EndTurnButtonPort& endTurn,
         NameLabelPort& label);
 

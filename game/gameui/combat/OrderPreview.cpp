@@ -27,19 +27,19 @@ std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::O
 
 void OrderPreview::clear()
 {
-    m_ports.hidePane();
-    m_ports.fitCamera();
+    m_pane.hidePane();
+    m_pane.fitCamera();
 }
 
 void OrderPreview::draw(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets)
 {
-    std::shared_ptr<orders::Order> order = m_ports.paneOrder();
-    if (!order || !m_ports.hasMap())
+    std::shared_ptr<orders::Order> order = m_pane.paneOrder();
+    if (!order || !m_map.hasMap())
         return;
     uint32_t target = state::kNoEntity;
     if (order->getType() == OrderType::RangedAttack) {
         target = static_cast<const orders::RangedAttackOrder&>(*order).getTarget();
-        m_ports.hideArrows();
+        m_drawing.hideArrows();
     } else {
         int32_t destination = -1;
         if (order->getType() == OrderType::Charge) {
@@ -48,20 +48,20 @@ void OrderPreview::draw(const HexOrderMap& hexOrders, const OffMapTargetMap& off
         } else if (order->getType() == OrderType::Melee) {
             // A melee strikes from where the unit stands.
             target = static_cast<const orders::MeleeOrder&>(*order).getTarget();
-            destination = m_ports.hexOf(order->getEntity());
+            destination = m_map.hexOf(order->getEntity());
         }
-        const std::vector<const staticmodel::Hex*> path = m_ports.chargePath(order->getEntity(), destination);
+        const std::vector<const staticmodel::Hex*> path = m_map.chargePath(order->getEntity(), destination);
         if (!path.empty())
-            m_ports.drawPath(path, target != state::kNoEntity ? m_ports.hexOf(target) : -1);
+            m_drawing.drawPath(path, target != state::kNoEntity ? m_map.hexOf(target) : -1);
     }
-    const int32_t targetHex = target != state::kNoEntity ? m_ports.hexOf(target) : -1;
+    const int32_t targetHex = target != state::kNoEntity ? m_map.hexOf(target) : -1;
     if (targetHex >= 0) {
         HexOrderMap shown;
         shown.emplace(targetHex, recordFor(order, hexOrders, offMapTargets));
-        m_ports.drawHexOrders(shown);
+        m_drawing.drawHexOrders(shown);
     }
-    m_ports.hideOutlines();
-    m_ports.fitCamera();
+    m_drawing.hideOutlines();
+    m_pane.fitCamera();
 }
 
 } // namespace gameui

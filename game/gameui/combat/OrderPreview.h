@@ -2,10 +2,13 @@
 // layouts without them, the text panel does), and the map draws it: a ranged attack marks its
 // target's hex; a charge or melee draws the path to where it strikes and marks its target's hex.
 // The camera keeps clear of the analysis's views whenever they change. Lives as long as the in-game
-// UI and keeps nothing of the order itself: the pane holds it.
+// UI and keeps nothing of the order itself: the pane holds it. It asks the pane, the map and the
+// map's drawing through their roles (gameui/combat/PreviewPorts.h).
 #pragma once
 
+#include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
+#include "gameui/input/TapResolution.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>
@@ -23,52 +26,29 @@ using OffMapTargetMap = std::map<uint32_t, std::shared_ptr<orders::PossibleOrder
 std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order,
     const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets);
 
-// Where the preview is shown and drawn.
-class PreviewPorts {
+// Previews a tap's order (`TapPreviewPort`).
+class OrderPreview final : public TapPreviewPort {
 public:
-    // ---- The pane: the combat analysis's views, else the text panel ----
-    virtual bool hasPane() const = 0;
-    // The order the pane shows; null: none.
-    virtual std::shared_ptr<orders::Order> paneOrder() const = 0;
-    // False when the pane refuses the order or there is none.
-    virtual bool showInPane(const std::shared_ptr<orders::Order>& order) = 0;
-    virtual void hidePane() = 0;
-    // The camera's horizontal extent follows the analysis's views (nothing without them).
-    virtual void fitCamera() = 0;
-
-    // ---- The map ----
-    virtual bool hasMap() const = 0;
-    // The unit's hex; -1 when it stands off the hexes.
-    virtual int32_t hexOf(uint32_t entity) const = 0;
-    // The path a charge of `unit` into `destination` takes (empty: none).
-    virtual std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const = 0;
-    // The path with the target's hex marked (-1: none).
-    virtual void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) = 0;
-    virtual void hideArrows() = 0;
-    virtual void drawHexOrders(const HexOrderMap& orders) = 0;
-    virtual void hideOutlines() = 0;
-
-protected:
-    ~PreviewPorts() = default;
-};
-
-class OrderPreview {
-public:
-    explicit OrderPreview(PreviewPorts& ports) : m_ports(ports) {}
+    OrderPreview(PreviewPanePort& pane, const PreviewMapQueries& map, PreviewDrawingPort& drawing)
+        : m_pane(pane), m_map(map), m_drawing(drawing)
+    {
+    }
 
     // Whether the layout has a pane to preview orders in.
-    bool available() const { return m_ports.hasPane(); }
+    bool available() const { return m_pane.hasPane(); }
     // The previewed order; null: none.
-    std::shared_ptr<orders::Order> order() const { return m_ports.paneOrder(); }
+    std::shared_ptr<orders::Order> order() const { return m_pane.paneOrder(); }
     // The pane shows `order`; false when it refuses or there is none.
-    bool preview(const std::shared_ptr<orders::Order>& order) { return m_ports.showInPane(order); }
+    bool preview(const std::shared_ptr<orders::Order>& order) override { return m_pane.showInPane(order); }
     void clear();
     // Draws the previewed order on the map, its target's record taken from the selected unit's
     // orders.
     void draw(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets);
 
 private:
-    PreviewPorts& m_ports;
+    PreviewPanePort& m_pane;
+    const PreviewMapQueries& m_map;
+    PreviewDrawingPort& m_drawing;
 };
 
 } // namespace gameui

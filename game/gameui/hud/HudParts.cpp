@@ -22,6 +22,7 @@
 #include "gameui/panels/SideColumn.h"
 #include "gameui/hud/SidePointPanels.h"
 #include "gameui/panels/SpaceStatViews.h"
+#include "gameui/panels/TerrainView.h"
 #include "gameui/hud/UnitButtonGroup.h"
 #include "gameui/panels/UnitPanels.h"
 #include "gameui/hud/WeaponButtons.h"
@@ -137,6 +138,74 @@ void HudParts::showFullWeapons(bool shown)
     if (m_bound)
         UnitPanels::showFullWeapons(*m_bound, shown);
 }
+
+void HudParts::refreshSidePanels()
+{
+    if (m_bound)
+        SideColumn::refresh(*m_bound);
+}
+
+void HudParts::refreshScenarioInfo()
+{
+    if (m_bound && m_bound->scenarioInfo)
+        m_bound->scenarioInfo->refresh();
+}
+
+bool HudParts::hasEndTurnButton() const { return m_bound && m_bound->endTurnButton; }
+
+void HudParts::continueEndTurn()
+{
+    if (m_bound && m_bound->endTurnButton)
+        m_bound->endTurnButton->continueEndTurn();
+}
+
+void HudParts::enableEndTurn()
+{
+    if (m_bound && m_bound->endTurnButton)
+        m_bound->endTurnButton->setEnabled(true);
+}
+
+bool HudParts::hasPane() const { return m_bound && (m_bound->combatAnalysis || m_bound->combatPanel); }
+
+std::shared_ptr<orders::Order> HudParts::paneOrder() const
+{
+    if (m_bound && m_bound->combatAnalysis)
+        return m_bound->combatAnalysis->getOrder();
+    return m_bound && m_bound->combatPanel ? m_bound->combatPanel->getOrder() : nullptr;
+}
+
+bool HudParts::showInPane(const std::shared_ptr<orders::Order>& order)
+{
+    if (m_bound && m_bound->combatAnalysis)
+        return m_bound->combatAnalysis->showOrder(order);
+    return m_bound && m_bound->combatPanel && m_bound->combatPanel->showOrder(order);
+}
+
+void HudParts::hidePane()
+{
+    if (!m_bound)
+        return;
+    if (m_bound->combatAnalysis)
+        m_bound->combatAnalysis->hide();
+    if (m_bound->combatPanel)
+        m_bound->combatPanel->hide();
+}
+
+void HudParts::fitCamera()
+{
+    if (m_bound)
+        m_pieces.panes.fitCamera(*m_bound);
+}
+
+bool HudParts::analysisTakesTap(ax::Vec2 layerPoint)
+{
+    if (!m_bound || !m_bound->combatAnalysis || !m_bound->combatAnalysis->handleTap(layerPoint))
+        return false;
+    m_pieces.panes.fitCamera(*m_bound);
+    return true;
+}
+
+void HudParts::showTerrain(int32_t hex) { terrainView().update(static_cast<uint32_t>(hex)); }
 
 void HudParts::EndTurnPort::show(bool onScreen)
 {

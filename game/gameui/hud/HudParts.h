@@ -8,7 +8,10 @@
 // the selection shows across them. Main thread only.
 #pragma once
 
+#include "gameui/BattlePorts.h"
+#include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
+#include "gameui/input/MapTapRoles.h"
 #include "gameui/Forward.h"
 #include "gameui/panels/PanelPorts.h"
 #include "staticmodel/Forward.h"
@@ -40,7 +43,7 @@ class SideFlags;
 class TerrainView;
 class UnitPanels;
 
-class HudParts {
+class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -94,6 +97,24 @@ public:
     // The event log with its top at `extent` (when above 0), the terrain view under the log.
     void placeSidePanels(float extent);
     void showFullWeapons(bool shown);
+
+    // ---- What the turns ask ----
+    void refreshSidePanels() override;
+    void refreshScenarioInfo() override;
+    bool hasEndTurnButton() const override;
+    void continueEndTurn() override;
+    void enableEndTurn() override;
+
+    // ---- The order preview's pane: the combat analysis's views, else the text panel ----
+    bool hasPane() const override;
+    std::shared_ptr<orders::Order> paneOrder() const override;
+    bool showInPane(const std::shared_ptr<orders::Order>& order) override;
+    void hidePane() override;
+    void fitCamera() override;
+
+    // ---- What a tap asks ----
+    bool analysisTakesTap(ax::Vec2 layerPoint) override;
+    void showTerrain(int32_t hex) override;
 
     // ---- The parts ----
     NotificationView& notifications();

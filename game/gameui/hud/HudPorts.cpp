@@ -4,6 +4,7 @@
 #include "menuui/WindowController.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
+#include "wincontrollers/ObjectivesController.h"
 
 namespace gameui {
 
@@ -35,6 +36,12 @@ ax::Node* ManagedHudWindows::windowRoot(const std::string& name)
 {
     wincontrollers::WindowController* controller = m_windows.controllerOf(name);
     return controller != nullptr ? controller->getRootNode() : nullptr;
+}
+
+void ManagedHudWindows::offerObjectivesContinue()
+{
+    if (auto* controller = m_windows.getController<wincontrollers::ObjectivesController>("objectives"))
+        controller->showContinueButton();
 }
 
 } // namespace gameui

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gamerules/Forward.h"
+#include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
@@ -114,8 +115,8 @@ private:
     orders::PossibleOrders* m_orders;
 };
 
-// The window manager as the HUD uses it.
-class ManagedHudWindows final : public HudWindows {
+// The window manager as the HUD and the turns use it.
+class ManagedHudWindows final : public HudWindows, public ObjectivesWindowPort {
 public:
     explicit ManagedHudWindows(menuui::WindowManager& windows) : m_windows(windows) {}
 
@@ -123,6 +124,7 @@ public:
     void closeWindow(const std::string& name) override;
     void setControlText(const std::string& window, const std::string& control, const std::string& text) override;
     ax::Node* windowRoot(const std::string& name) override;
+    void offerObjectivesContinue() override;
 
 private:
     menuui::WindowManager& m_windows;

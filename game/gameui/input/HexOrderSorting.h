@@ -43,7 +43,7 @@ float expectedResultOf(const orders::PossibleOrder& entry);
 bool isOutOfArc(const orders::PossibleOrder& entry);
 inline orders::OrderType typeOf(const std::shared_ptr<orders::PossibleOrder>& entry) { return entry->order->getType(); }
 
-// What the sorting asks of the map and the units.
+// What the sorting asks of the map and the units. Answered by `BattleQueries`.
 class UnitHexQueries {
 public:
     // The hex the unit stands on; -1 when it is off the map or unknown.

@@ -34,31 +34,31 @@ constexpr float kLongPress = 0.5f;
 
 } // namespace
 
-MapTaps::MapTaps(MapTapPorts& ports, TapPorts& tapAnswers, OffMapPorts& offMapAnswers, OrderPreview& preview,
+MapTaps::MapTaps(const MapTapRoles& roles, const TapRoles& taps, const OffMapQueries& offMap, OrderPreview& preview,
     SelectionControl& selection, SelectionOffers& offers)
-    : m_ports(ports), m_tapAnswers(tapAnswers), m_offMapAnswers(offMapAnswers), m_preview(preview),
+    : m_roles(roles), m_taps(taps), m_offMap(offMap), m_preview(preview),
       m_selection(selection), m_offers(offers)
 {
 }
 
 void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held)
 {
-    if (!m_ports.mapReady() || !m_preview.available() || motion == TouchMotion::Moved)
+    if (!m_roles.battle.mapReady() || !m_preview.available() || motion == TouchMotion::Moved)
         return;
-    const ax::Vec2 point = m_ports.mapPoint(layerPoint);
-    if (m_ports.viewsTakeTap(point) || m_ports.analysisTakesTap(layerPoint))
+    const ax::Vec2 point = m_roles.map.mapPoint(layerPoint);
+    if (m_roles.views.viewsTakeTap(point) || m_roles.hud.analysisTakesTap(layerPoint))
         return;
     m_offers.beginTap();
-    const int32_t tapped = m_ports.hexAtPoint(point);
+    const int32_t tapped = m_roles.map.hexAtPoint(point);
     if (tapped < 0) {
         tapOffMap(point);
         return;
     }
     const Press press = held >= kLongPress || source == TouchSource::MouseClick ? Press::Long : Press::Short;
     const TapState state{tapped, press == Press::Long, m_offers.hexOrders(), m_offers.chargeChoices(),
-        m_preview.order(), m_ports.analysisEnabled(), m_selection.selectedEntity(), m_offers.walkingUnit(),
+        m_preview.order(), m_roles.settings.analysisEnabled(), m_selection.selectedEntity(), m_offers.walkingUnit(),
         m_offers.walkDestination()};
-    const TapOutcome outcome = resolveTap(state, m_tapAnswers);
+    const TapOutcome outcome = resolveTap(state, m_taps);
     if (outcome.walkRepeated) {
         m_offers.forgetWalk();
         return;
@@ -79,7 +79,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
         return;
     case TapAction::Face:
         m_selection.selectEntity(outcome.unit, SelectMode::Fresh);
-        m_ports.beginFacing(outcome.unit);
+        m_roles.views.beginFacing(outcome.unit);
         return;
     case TapAction::Preview:
         m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets());
@@ -87,12 +87,12 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     case TapAction::Issue: break;
     }
     const std::shared_ptr<orders::Order>& chosen = outcome.order;
-    const bool dropping = m_ports.deselectsAfterIssue(*chosen);
+    const bool dropping = m_roles.map.deselectsAfterIssue(*chosen);
     if (chosen->getType() == OrderType::Move)
         m_offers.walk(static_cast<int32_t>(chosen->getEntity()), outcome.hex);
     else
         m_offers.forgetWalk();
-    m_ports.issue(chosen);
+    m_roles.battle.issue(chosen);
     m_selection.clearPreviews();
     resetTap(dropping ? TapEnd::IssuedDropping : TapEnd::IssuedKeeping,
         dropping ? static_cast<int32_t>(chosen->getEntity()) : -1, outcome.hex, press);
@@ -101,11 +101,11 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
 void MapTaps::showOffer(const ChargeOffer& offer)
 {
     m_offers.offerCharges(offer.charges);
-    m_ports.showPath(offer.path, offer.attackedHexes);
+    m_roles.drawing.showPath(offer.path, offer.attackedHexes);
     HexOrderMap offered;
     for (const auto& [attacked, charge] : m_offers.chargeChoices())
         offered.emplace(attacked, recordFor(charge, m_offers.hexOrders(), m_offers.offMapTargets()));
-    m_ports.showHexOrders(offered);
+    m_roles.drawing.showHexOrders(offered);
 }
 
 void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
@@ -113,119 +113,43 @@ void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
     if (m_offers.choiceOffered())
         return; // the choice of charges stays on offer until the next tap
     m_offers.dropOrders();
-    m_ports.showHexOrders(m_offers.hexOrders());
+    m_roles.drawing.showHexOrders(m_offers.hexOrders());
     m_offers.dropRange();
-    m_ports.hideOutcomeMarkers();
-    if (end == TapEnd::GaveNothing || (end == TapEnd::IssuedDropping && !m_ports.pregame()))
+    m_roles.drawing.hideOutcomeMarkers();
+    if (end == TapEnd::GaveNothing || (end == TapEnd::IssuedDropping && !m_roles.battle.pregame()))
         m_selection.clearSelection(leftOut);
     if (end != TapEnd::GaveNothing) {
-        m_ports.showOutlines(m_offers.rangeHexes());
+        m_roles.drawing.showOutlines(m_offers.rangeHexes());
         return;
     }
     m_selection.highlightReadyUnits(-1);
     m_selection.refreshObserverLabel();
     if (hex >= 0)
-        m_ports.showTerrain(hex);
+        m_roles.hud.showTerrain(hex);
     if (hex >= 0 && press == Press::Long) {
-        m_ports.showOutlines(m_ports.sightHexes(hex));
-        m_ports.showSightRing(hex);
+        m_roles.drawing.showOutlines(m_roles.map.sightHexes(hex));
+        m_roles.drawing.showSightRing(hex);
     } else {
-        m_ports.showOutlines(m_offers.rangeHexes());
+        m_roles.drawing.showOutlines(m_offers.rangeHexes());
     }
 }
 
 void MapTaps::tapOffMap(ax::Vec2 point)
 {
-    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), m_offMapAnswers);
+    const OffMapTap tap = resolveOffMapTap(point, m_offers.offMapTargets(), m_offMap);
     if (!tap.attack) {
         if (tap.unit != kNoSelection)
             m_selection.selectEntity(tap.unit, SelectMode::Fresh);
         return;
     }
     const std::shared_ptr<orders::Order> order = tap.attack;
-    const bool dropping = m_ports.deselectsAfterIssue(*order);
+    const bool dropping = m_roles.map.deselectsAfterIssue(*order);
     m_offers.forgetWalk();
-    m_ports.issue(order);
+    m_roles.battle.issue(order);
     m_selection.clearPreviews();
     m_offers.dropOrders();
     if (dropping)
         m_selection.clearSelection(static_cast<int32_t>(order->getEntity()));
 }
-
-// ================================================================================================
-// BattleTapAnswers
-// ================================================================================================
-
-bool BattleTapAnswers::mapReady() const { return m_battle.world() != nullptr && m_display.isBuilt(); }
-
-ax::Vec2 BattleTapAnswers::mapPoint(ax::Vec2 layerPoint) const { return art::mapPosition(m_services.combat.mod, layerPoint); }
-
-int32_t BattleTapAnswers::hexAtPoint(ax::Vec2 point) const
-{
-    const staticmodel::Hex* hex = m_battle.world() != nullptr ? m_battle.world()->hexAtPoint(point) : nullptr;
-    return hex != nullptr ? hex->index() : -1;
-}
-
-bool BattleTapAnswers::analysisEnabled() const { return m_services.config.getBool("combat-analysis-enabled"); }
-
-bool BattleTapAnswers::pregame() const
-{
-    const components::TurnCounterComponent* turn = m_battle.turnCounter();
-    return turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
-}
-
-bool BattleTapAnswers::deselectsAfterIssue(const orders::Order& order) const
-{
-    return order.deselectsAfterIssue(m_services.combat.entities, m_services.combat.combat, *m_battle.world(), m_services.combat.entityInfo,
-        m_services.moves, m_services.combat.mod);
-}
-
-void BattleTapAnswers::issue(const std::shared_ptr<orders::Order>& order)
-{
-    if (orders::PossibleOrders* possible = m_battle.possibleOrders())
-        possible->issueOrder(order, {});
-}
-
-std::set<int32_t> BattleTapAnswers::sightHexes(int32_t hex) const
-{
-    const staticmodel::World* world = m_battle.world();
-    if (m_battle.turnCounter() == nullptr || world == nullptr || world->hexAt(hex) == nullptr)
-        return {};
-    // The eye the fog of war gives a unit standing there, so the outline shows what a unit would reveal.
-    const gamerules::SightQuery sight(m_services.combat.mod, *world, m_services.combat.entities, m_services.combat.positions);
-    const std::vector<int32_t> seen = sight.hexesSeen(gamerules::eyeOnHex(*world, m_services.combat.entities, hex));
-    return {seen.begin(), seen.end()};
-}
-
-bool BattleTapAnswers::viewsTakeTap(ax::Vec2 point) { return m_services.facing.mapTouched(point) || m_services.plan.mapTouched(point); }
-
-bool BattleTapAnswers::analysisTakesTap(ax::Vec2 layerPoint)
-{
-    const BoundHud* b = m_hud.bound();
-    if (b == nullptr || !b->combatAnalysis || !b->combatAnalysis->handleTap(layerPoint))
-        return false;
-    m_services.camera.setExtentX(b->combatAnalysis->leftExtent(), b->combatAnalysis->rightExtent());
-    return true;
-}
-
-void BattleTapAnswers::beginFacing(int32_t unit) { m_services.facing.beginFacingDrag(unit); }
-
-void BattleTapAnswers::showTerrain(int32_t hex) { m_hud.terrainView().update(static_cast<uint32_t>(hex)); }
-
-void BattleTapAnswers::showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes)
-{
-    std::map<int32_t, const staticmodel::Hex*> targets;
-    for (int32_t attacked : attackedHexes)
-        targets[attacked] = m_battle.world()->hexAt(attacked);
-    m_display.showPath(path, targets);
-}
-
-void BattleTapAnswers::showHexOrders(const HexOrderMap& orders) { m_display.showHexOrders(orders, {}); }
-
-void BattleTapAnswers::hideOutcomeMarkers() { m_display.hideOutcomeMarkers(); }
-
-void BattleTapAnswers::showOutlines(const std::set<int32_t>& hexes) { m_display.showOutlines(hexes); }
-
-void BattleTapAnswers::showSightRing(int32_t hex) { m_display.showSightRing(hex); }
 
 } // namespace gameui

@@ -3,13 +3,15 @@
 // (gameui/input/TapResolution.h) and the order issued, previewed or offered, or a unit selected or
 // turned; off the hexes it fires at an off-map target or selects an off-map unit within reach. A
 // long press (or a mouse click) on a hex that gives nothing outlines what can be seen from it.
-// It asks the battle, the HUD and the map through `MapTapPorts` (the in-game UI's are
-// `BattleTapAnswers`), so it is built and tested without them. Lives as long as the in-game UI.
+// It asks the battle, the views over the map, the HUD and the map's display through their roles
+// (`MapTapRoles`), so it is built and tested without them. Lives as long as the in-game UI.
 // Main thread only.
 #pragma once
 
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
+#include "gameui/input/MapTapRoles.h"
+#include "gameui/input/TapResolution.h"
 #include "staticmodel/Forward.h"
 
 #include "gameui/input/BattleInputPorts.h"
@@ -23,59 +25,11 @@
 
 namespace gameui {
 
-struct ChargeOffer;
-class OffMapPorts;
-class TapPorts;
-
-// What the taps ask of the battle, the views over the map, the HUD and the map's display.
-class MapTapPorts {
-public:
-    // ---- The battle ----
-    // Taps are taken only while a battle's map is loaded and the selection's display is built.
-    virtual bool mapReady() const = 0;
-    // The map point under `layerPoint` (the map layers' points).
-    virtual ax::Vec2 mapPoint(ax::Vec2 layerPoint) const = 0;
-    // The hex at the map point; -1 off the hexes.
-    virtual int32_t hexAtPoint(ax::Vec2 point) const = 0;
-    // Whether the combat analysis may show attacks (the "combat-analysis-enabled" setting).
-    virtual bool analysisEnabled() const = 0;
-    // The battle is in its pregame (the deployment).
-    virtual bool pregame() const = 0;
-    // Whether its unit has nothing left to show once `order` is issued, so the selection goes.
-    virtual bool deselectsAfterIssue(const orders::Order& order) const = 0;
-    // Issued through the local player's possible orders (nothing without them).
-    virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
-    // The hexes within the turn's sight range that a unit standing on `hex` would see.
-    virtual std::set<int32_t> sightHexes(int32_t hex) const = 0;
-
-    // ---- The views over the map ----
-    // The facing view, then the plan view; true when one took the tap at the map point.
-    virtual bool viewsTakeTap(ax::Vec2 point) = 0;
-    // The combat analysis's views; true when they took it (the camera then keeps clear of them).
-    virtual bool analysisTakesTap(ax::Vec2 layerPoint) = 0;
-    // The unit starts turning.
-    virtual void beginFacing(int32_t unit) = 0;
-
-    // ---- The HUD ----
-    virtual void showTerrain(int32_t hex) = 0;
-
-    // ---- The map's display of the selection ----
-    // The charge path with its attacked hexes marked.
-    virtual void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes) = 0;
-    virtual void showHexOrders(const HexOrderMap& orders) = 0;
-    virtual void hideOutcomeMarkers() = 0;
-    virtual void showOutlines(const std::set<int32_t>& hexes) = 0;
-    // The ring round a hex looked at with a long press.
-    virtual void showSightRing(int32_t hex) = 0;
-
-protected:
-    ~MapTapPorts() = default;
-};
 
 class MapTaps {
 public:
-    // `tapAnswers` and `offMapAnswers` answer the resolution of taps on and off the hexes.
-    MapTaps(MapTapPorts& ports, TapPorts& tapAnswers, OffMapPorts& offMapAnswers, OrderPreview& preview,
+    // `taps` and `offMap` answer the resolution of taps on and off the hexes.
+    MapTaps(const MapTapRoles& roles, const TapRoles& taps, const OffMapQueries& offMap, OrderPreview& preview,
         SelectionControl& selection, SelectionOffers& offers);
 
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
@@ -99,58 +53,12 @@ private:
     void resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press);
     void tapOffMap(ax::Vec2 point);
 
-    MapTapPorts& m_ports;
-    TapPorts& m_tapAnswers;
-    OffMapPorts& m_offMapAnswers;
+    MapTapRoles m_roles;
+    TapRoles m_taps;
+    const OffMapQueries& m_offMap;
     OrderPreview& m_preview;
     SelectionControl& m_selection;
     SelectionOffers& m_offers;
-};
-
-// What the in-game UI's tap ports work with.
-struct TapAnswerServices {
-    // The mod, the entity store and the queries over it.
-    const CombatServices& combat;
-    logic::MoveInfo& moves;
-    core::Config& config;
-    CameraHandler& camera;
-    FacingView& facing;
-    systems::PlanViewSystem& plan;
-};
-
-// The battle, the views over the map, the bound HUD and the selection's display answering the
-// taps. Lives as long as the in-game UI.
-class BattleTapAnswers final : public MapTapPorts {
-public:
-    BattleTapAnswers(const TapAnswerServices& services, const BattleScope& battle, const HudParts& hud,
-        SelectionDisplay& display)
-        : m_services(services), m_battle(battle), m_hud(hud), m_display(display)
-    {
-    }
-
-    bool mapReady() const override;
-    ax::Vec2 mapPoint(ax::Vec2 layerPoint) const override;
-    int32_t hexAtPoint(ax::Vec2 point) const override;
-    bool analysisEnabled() const override;
-    bool pregame() const override;
-    bool deselectsAfterIssue(const orders::Order& order) const override;
-    void issue(const std::shared_ptr<orders::Order>& order) override;
-    std::set<int32_t> sightHexes(int32_t hex) const override;
-    bool viewsTakeTap(ax::Vec2 point) override;
-    bool analysisTakesTap(ax::Vec2 layerPoint) override;
-    void beginFacing(int32_t unit) override;
-    void showTerrain(int32_t hex) override;
-    void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes) override;
-    void showHexOrders(const HexOrderMap& orders) override;
-    void hideOutcomeMarkers() override;
-    void showOutlines(const std::set<int32_t>& hexes) override;
-    void showSightRing(int32_t hex) override;
-
-private:
-    TapAnswerServices m_services;
-    const BattleScope& m_battle;
-    const HudParts& m_hud;
-    SelectionDisplay& m_display;
 };
 
 } // namespace gameui

@@ -51,7 +51,7 @@ std::vector<std::shared_ptr<orders::PossibleOrder>> candidatesAt(const HexOrderM
 
 // Orders of mixed kinds on one hex: the order a tap there gives, or a charge offer into `out`.
 std::shared_ptr<orders::Order> chooseAmongMixed(const std::vector<std::shared_ptr<orders::PossibleOrder>>& candidates,
-    int32_t hex, TapPorts& ports, TapOutcome& out)
+    int32_t hex, const TapMapQueries& map, TapOutcome& out)
 {
     std::shared_ptr<orders::Order> chosen;
     ChargeOffer offer;
@@ -62,17 +62,17 @@ std::shared_ptr<orders::Order> chooseAmongMixed(const std::vector<std::shared_pt
         const orders::Order& order = *candidate->order;
         if (order.getType() == OrderType::Charge) {
             const auto& charge = static_cast<const orders::ChargeOrder&>(order);
-            std::vector<const staticmodel::Hex*> path = ports.chargePath(charge);
+            std::vector<const staticmodel::Hex*> path = map.chargePath(charge);
             if (charge.getDestination() == hex) {
                 offer.path = std::move(path);
                 offer.attackedHexes.insert(charge.getTargetHex());
                 offer.charges[charge.getTargetHex()] = candidate->order;
-            } else if (ports.isUnitInHex(hex, charge.getTarget()) && path.size() < shortest) {
+            } else if (map.isUnitInHex(hex, charge.getTarget()) && path.size() < shortest) {
                 chosen = candidate->order;
                 shortest = path.size();
             }
         } else if (order.getType() == OrderType::Melee) {
-            if (!ports.isJoined(static_cast<const orders::MeleeOrder&>(order).getTarget())) {
+            if (!map.isJoined(static_cast<const orders::MeleeOrder&>(order).getTarget())) {
                 offer.attackedHexes.insert(hex);
                 chosen = candidate->order;
             }
@@ -96,17 +96,17 @@ std::shared_ptr<orders::Order> chooseAmongMixed(const std::vector<std::shared_pt
 
 } // namespace
 
-TapOutcome resolveTap(const TapState& state, TapPorts& ports)
+TapOutcome resolveTap(const TapState& state, const TapRoles& roles)
 {
     TapOutcome out;
     int32_t hex = state.hex;
     const bool choosingCharge = !state.chargeChoices.empty();
-    const int32_t spanningHex = ports.spanningUnitHex(hex);
-    if (spanningHex >= 0 && !choosingCharge && !offersOwnOrder(state.hexOrders, hex, ports))
+    const int32_t spanningHex = roles.map.spanningUnitHex(hex);
+    if (spanningHex >= 0 && !choosingCharge && !offersOwnOrder(state.hexOrders, hex, roles.map))
         hex = spanningHex;
     out.hex = hex;
     if (state.walkDestination == hex && state.walkingUnit >= 0 &&
-        ports.isWalking(static_cast<uint32_t>(state.walkingUnit))) {
+        roles.map.isWalking(static_cast<uint32_t>(state.walkingUnit))) {
         out.walkRepeated = true;
         return out;
     }
@@ -132,25 +132,25 @@ TapOutcome resolveTap(const TapState& state, TapPorts& ports)
             chosen = found != state.hexOrders.end() ? found->second->order : nullptr;
         }
     } else if (!candidates.empty() && !previewedAmong) {
-        chosen = chooseAmongMixed(candidates, hex, ports, out);
+        chosen = chooseAmongMixed(candidates, hex, roles.map, out);
     }
 
     if (!chosen) {
-        const int32_t top = ports.isSeen(hex) ? ports.stackTop(hex, state.selected) : -1;
+        const int32_t top = roles.battle.isSeen(hex) ? roles.battle.stackTop(hex, state.selected) : -1;
         if (top == kNoSelection) {
             out.action = out.offer ? TapAction::OfferCharges : TapAction::Deselect;
-        } else if (state.longPress && ports.selectToFace(top)) {
+        } else if (state.longPress && roles.battle.selectToFace(top)) {
             out.unit = top;
             out.action = TapAction::Face;
         } else {
             // A long press on a unit that may not face yet (an action under way) still selects it.
             out.unit = top;
-            out.action = ports.maySelect(top) ? TapAction::Select : TapAction::None;
+            out.action = roles.battle.maySelect(top) ? TapAction::Select : TapAction::None;
         }
         return out;
     }
     out.order = chosen;
-    if (ports.preview(chosen))
+    if (roles.preview.preview(chosen))
         out.action = TapAction::Preview;
     else if (state.previewed && !state.previewed->equals(*chosen))
         out.action = TapAction::Deselect;
@@ -160,15 +160,15 @@ TapOutcome resolveTap(const TapState& state, TapPorts& ports)
 }
 
 OffMapTap resolveOffMapTap(ax::Vec2 point,
-    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapPorts& ports)
+    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapQueries& units)
 {
     ax::Vec2 at;
     for (const auto& [target, entry] : offMapTargets) {
-        if (typeOf(entry) == OrderType::RangedAttack && ports.positionOf(target, at) && at.distance(point) < kOffMapReach)
+        if (typeOf(entry) == OrderType::RangedAttack && units.positionOf(target, at) && at.distance(point) < kOffMapReach)
             return {entry->order, -1};
     }
-    for (uint32_t unit : ports.offMapUnits()) {
-        if (ports.positionOf(unit, at) && at.distance(point) < kOffMapReach)
+    for (uint32_t unit : units.offMapUnits()) {
+        if (units.positionOf(unit, at) && at.distance(point) < kOffMapReach)
             return {nullptr, static_cast<int32_t>(unit)};
     }
     return {};

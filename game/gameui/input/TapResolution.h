@@ -1,7 +1,7 @@
 // What a tap on a hex of the map means: issue an order, preview it under the combat analysis,
 // offer a choice of charges, select the unit on top of the hex's stack, start turning it, or
 // nothing. The resolution reads the in-game UI's order maps and asks the map and the HUD a few
-// questions through `TapPorts`; the in-game UI then carries out the outcome.
+// questions through their roles (`TapRoles`); the in-game UI then carries out the outcome.
 //
 // A tap beside a unit whose obstruction spans the hexes around it reaches that unit, unless the
 // tapped hex offers a move, a charge or a shot at something else. A second tap on the hex a unit
@@ -79,8 +79,8 @@ struct TapState {
     int32_t walkDestination = -1;
 };
 
-// What the resolution asks of the map and the HUD.
-class TapPorts : public UnitHexQueries {
+// What a tap asks of the map's units, read-only. Answered by `BattleQueries`.
+class TapMapQueries : public UnitHexQueries {
 public:
     // The hex of the first unit in `hex` whose obstruction spans the hexes around it; -1: none.
     virtual int32_t spanningUnitHex(int32_t hex) const = 0;
@@ -90,6 +90,15 @@ public:
     virtual bool isUnitInHex(int32_t hex, uint32_t unit) const = 0;
     // Whether the unit is joined to another (a leader or attached artillery).
     virtual bool isJoined(uint32_t unit) const = 0;
+
+protected:
+    ~TapMapQueries() = default;
+};
+
+// What a tap asks of the battle's turn, the local player's sight and orders and the hexes'
+// stacks. Answered by `BattleScope`.
+class TapBattlePort {
+public:
     virtual bool isSeen(int32_t hex) const = 0;
     // The top unit of the hex's stack (-1: none); when that is `selected`, the stack turns first.
     virtual int32_t stackTop(int32_t hex, int32_t selected) = 0;
@@ -98,14 +107,29 @@ public:
     virtual bool selectToFace(int32_t unit) = 0;
     // Whether the turn lets the player select the unit (playing, or deploying its own side).
     virtual bool maySelect(int32_t unit) const = 0;
+
+protected:
+    ~TapBattlePort() = default;
+};
+
+// Where a tap's order is previewed. Answered by `OrderPreview`.
+class TapPreviewPort {
+public:
     // Shows the order under the combat analysis; false when it refuses.
     virtual bool preview(const std::shared_ptr<orders::Order>& order) = 0;
 
 protected:
-    ~TapPorts() = default;
+    ~TapPreviewPort() = default;
 };
 
-TapOutcome resolveTap(const TapState& state, TapPorts& ports);
+// Who a tap asks.
+struct TapRoles {
+    const TapMapQueries& map;
+    TapBattlePort& battle;
+    TapPreviewPort& preview;
+};
+
+TapOutcome resolveTap(const TapState& state, const TapRoles& roles);
 
 // ---- Taps off the hexes ----
 
@@ -119,7 +143,8 @@ struct OffMapTap {
     int32_t unit = -1;                     // the unit to select; -1: none
 };
 
-class OffMapPorts {
+// What a tap off the hexes asks of the units, read-only. Answered by `BattleQueries`.
+class OffMapQueries {
 public:
     // The unit's position in map units; false when it has none.
     virtual bool positionOf(uint32_t entity, ax::Vec2& at) const = 0;
@@ -127,10 +152,10 @@ public:
     virtual std::vector<uint32_t> offMapUnits() const = 0;
 
 protected:
-    ~OffMapPorts() = default;
+    ~OffMapQueries() = default;
 };
 
 OffMapTap resolveOffMapTap(ax::Vec2 point,
-    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapPorts& ports);
+    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapQueries& units);
 
 } // namespace gameui

@@ -215,6 +215,22 @@ void SelectionDisplay::showPath(const std::vector<const staticmodel::Hex*>& path
     }
 }
 
+void SelectionDisplay::showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes)
+{
+    std::map<int32_t, const staticmodel::Hex*> targets;
+    for (int32_t attacked : attackedHexes)
+        targets[attacked] = m_world != nullptr ? m_world->hexAt(attacked) : nullptr;
+    showPath(path, targets);
+}
+
+void SelectionDisplay::drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex)
+{
+    std::map<int32_t, const staticmodel::Hex*> targets;
+    if (targetHex >= 0 && m_world != nullptr)
+        targets[targetHex] = m_world->hexAt(targetHex);
+    showPath(path, targets);
+}
+
 void SelectionDisplay::hideArrows()
 {
     if (m_moveArrows)

@@ -8,7 +8,9 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
+#include "gameui/input/MapTapRoles.h"
 
 #include "base/Vec2.h"
 
@@ -45,7 +47,9 @@ struct SelectionDisplayServices {
     std::array<ax::Node*, 6> layers;
 };
 
-class SelectionDisplay {
+// Draws a previewed order for the order preview (`PreviewDrawingPort`) and what a tap offers for
+// the taps (`TapDrawingPort`).
+class SelectionDisplay final : public PreviewDrawingPort, public TapDrawingPort {
 public:
     // `overlayNode` (held by the first screen layer) carries the hex highlight and the outline.
     SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse);
@@ -65,14 +69,22 @@ public:
 
     // ---- Orders and ranges ----
     void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra);
-    void showOutlines(const std::set<int32_t>& hexes);
+    void showOutlines(const std::set<int32_t>& hexes) override;
+    void showHexOrders(const HexOrderMap& orders) override { showHexOrders(orders, {}); }
     // The expected outcomes over the targets of the hex's and the off-map attacks.
     void showOutcomes(const HexOrderMap& hexOrders,
         const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets);
-    void hideOutcomeMarkers();
+    void hideOutcomeMarkers() override;
     // The charge or move path with its targets.
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::map<int32_t, const staticmodel::Hex*>& targets);
-    void hideArrows();
+    void hideArrows() override;
+    // The charge path with its attacked hexes marked.
+    void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes) override;
+    // A previewed order: its path with the target's hex marked (-1: none), its target's record,
+    // and no outline.
+    void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) override;
+    void drawHexOrders(const HexOrderMap& orders) override { showHexOrders(orders, {}); }
+    void hideOutlines() override { showOutlines({}); }
     // Off-map targets marked as attackable (none: hidden).
     void showOffMapTargets(const std::set<uint32_t>& targets);
 
@@ -80,7 +92,7 @@ public:
     // The ring round the selected unit (-1: hidden).
     void showRing(int32_t entity);
     // The ring round a hex looked at with a long press.
-    void showSightRing(int32_t hex);
+    void showSightRing(int32_t hex) override;
     void hideRings();
     void hideSecondRing();
     // The units that may still act: their hexes, or a mark for those off the hexes.

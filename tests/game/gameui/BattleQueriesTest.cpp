@@ -3,7 +3,11 @@
 // sides, deployment, plans and ranges, and what each answers without a map or a turn counter.
 #include "gameui/BattleQueries.h"
 
+#include "components/ObstructionComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "game/gameui/QueriesFixture.h"
+#include "orders/OffMapEntities.h"
 #include "staticmodel/WeaponSpec.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +121,87 @@ TEST(BattleQueries, TheRangeIsTheBandTheWeaponsReachAndNothingWithoutAMap)
     q.queries.setWorld(nullptr);
     EXPECT_FALSE(q.queries.hasMap());
     EXPECT_TRUE(q.queries.rangeOf(1, nullptr).empty());
+    EXPECT_TRUE(q.queries.chargePath(1, 15).empty()) << "no charge path without a map";
+    std::set<int32_t> around;
+    q.queries.addNeighbours(14, around);
+    EXPECT_TRUE(around.empty()) << "no neighbours without a map";
+    EXPECT_EQ(q.queries.spanningUnitHex(14), -1);
+    EXPECT_EQ(q.queries.hexAtPoint(q.battle.world->hexAt(14)->centre()), -1);
+}
+
+// A tap's point reaches the hex drawn there; a hex's sight needs a turn (the sight range is the
+// turn's) and a hex of the map.
+TEST(BattleQueries, TappedHexesAndTheirSight)
+{
+    Queries q;
+    for (int32_t hex : {0, 14, 29})
+        EXPECT_EQ(q.queries.hexAtPoint(q.battle.world->hexAt(hex)->centre()), hex);
+    EXPECT_EQ(q.queries.hexAtPoint(ax::Vec2(-500.0f, -500.0f)), -1) << "off the hexes";
+
+    EXPECT_TRUE(q.queries.sightHexes(14).empty()) << "no turn counter";
+    q.battle.add<components::TurnCounterComponent>(99);
+    const std::set<int32_t> seen = q.queries.sightHexes(14);
+    EXPECT_TRUE(seen.count(14) != 0) << "a unit sees its own hex";
+    EXPECT_TRUE(q.queries.sightHexes(300).empty()) << "a hex off the map";
+}
+
+// Where a tap reaches: the hexes around a hex (each one apart, fewer at the map's edge), the unit
+// whose obstruction spans its neighbours, who stands in a hex and who is joined.
+TEST(BattleQueries, NeighboursSpanningUnitsAndJoinedUnits)
+{
+    Queries q;
+    const struct {
+        int32_t hex;
+        size_t count;
+    } hexes[] = {{14, 6}, {0, 3}, {29, 2}, {6, 3}};
+    for (const auto& h : hexes) {
+        std::set<int32_t> around;
+        q.queries.addNeighbours(h.hex, around);
+        EXPECT_EQ(around.size(), h.count) << "around " << h.hex;
+        for (int32_t next : around)
+            EXPECT_EQ(q.queries.hexDistance(h.hex, next), 1) << next << " around " << h.hex;
+    }
+
+    q.battle.unit(7, 20, 2, 4);
+    q.battle.add<components::ObstructionComponent>(7).occupiedSides = 1;
+    q.battle.add<components::ObstructionComponent>(2); // occupies only its own hex
+    q.battle.add<components::ParentLinkComponent>(4).parent = 1;
+    q.battle.add<components::ParentLinkComponent>(3).parent = state::kNoEntity;
+    q.battle.positions.markDirty();
+    EXPECT_TRUE(q.queries.spansNeighbours(7));
+    EXPECT_FALSE(q.queries.spansNeighbours(2));
+    EXPECT_EQ(q.queries.spanningUnitHex(20), 20);
+    EXPECT_EQ(q.queries.spanningUnitHex(0), -1) << "unit 2 spans nothing";
+    EXPECT_EQ(q.queries.spanningUnitHex(14), -1) << "unit 1 has no obstruction";
+    EXPECT_TRUE(q.queries.isUnitInHex(14, 1));
+    EXPECT_FALSE(q.queries.isUnitInHex(15, 1));
+    EXPECT_TRUE(q.queries.isJoined(4));
+    EXPECT_FALSE(q.queries.isJoined(3)) << "a link to no entity joins nothing";
+    EXPECT_FALSE(q.queries.isJoined(1));
+    EXPECT_FALSE(q.queries.isWalking(1));
+}
+
+// The units off the map are the selectable ones the off-map entities name, in id order; a unit's
+// position is its map point, and none without a position.
+TEST(BattleQueries, OffMapUnitsAndPositions)
+{
+    struct OffMap final : orders::OffMapEntities {
+        bool isOffMapEntity(uint32_t entity) const override { return entity == 12 || entity == 10 || entity == 11; }
+    } offMap;
+    Queries q;
+    q.placeOffMap(12, 1);
+    q.placeOffMap(10, 2);
+    q.battle.add<components::HitPointsComponent>(11); // off the map but not selectable
+    EXPECT_TRUE(q.queries.offMapUnits().empty()) << "nothing is off the map without the off-map entities";
+    gameui::BattleQueries withOffMap{q.services, &offMap};
+    EXPECT_EQ(withOffMap.offMapUnits(), (std::vector<uint32_t>{10, 12}));
+
+    ax::Vec2 at;
+    ASSERT_TRUE(q.queries.positionOf(1, at));
+    const ax::Vec2 centre = q.battle.world->hexAt(14)->centre();
+    EXPECT_FLOAT_EQ(at.x, centre.x);
+    EXPECT_FLOAT_EQ(at.y, centre.y);
+    EXPECT_FALSE(q.queries.positionOf(12, at)) << "an off-map unit without a position record";
 }
 
 } // namespace battle_queries_test

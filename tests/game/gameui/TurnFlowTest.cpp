@@ -4,6 +4,10 @@
 #include "gameui/TurnFlow.h"
 
 #include "components/TurnCounterComponent.h"
+#include "gameui/ActionFollowUp.h"
+#include "gameui/hud/HudPorts.h"
+#include "orders/ActionPointsDisplay.h"
+#include "orders/PossibleOrders.h"
 #include "gameui/BattleScope.h"
 #include "gameui/hud/PulseValue.h"
 #include "scripting/CommandManager.h"
@@ -29,14 +33,21 @@ constexpr uint32_t kLocalSide = 1;
 constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
 
-struct Ports final : gameui::TurnPorts {
+// Answers every role the turns ask.
+struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::SessionPort, gameui::SoundPort,
+                     gameui::HudWindows, gameui::ObjectivesWindowPort, gameui::TurnHudPort,
+                     orders::ActionPointsDisplay {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
     void beginTurn() override { calls.push_back("begin turn"); }
     bool hasLocalPlayer() const override { return local; }
     uint32_t localSide() const override { return kLocalSide; }
-    std::set<uint32_t> readyUnits() const override { return ready; }
+    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
+    {
+        // The units with a plan still count as able to act.
+        return planned == orders::PlannedUnits::Leave ? ready : std::set<uint32_t>{};
+    }
     void updateOrders() override { calls.push_back("update orders"); }
     bool issuePlannedAttacks() override
     {
@@ -58,8 +69,12 @@ struct Ports final : gameui::TurnPorts {
     bool launchedForChallenge() const override { return launcher; }
     void playSound(const std::string& name) override { calls.push_back("sound " + name); }
     void showWindow(const std::string& name) override { calls.push_back("show " + name); }
+    void closeWindow(const std::string& name) override { calls.push_back("close " + name); }
+    void setControlText(const std::string&, const std::string&, const std::string&) override {}
+    ax::Node* windowRoot(const std::string&) override { return nullptr; }
     void offerObjectivesContinue() override { calls.push_back("offer continue"); }
-    void refreshPanels() override { calls.push_back("refresh panels"); }
+    void refresh() override { calls.push_back("refresh action points"); }
+    void refreshSidePanels() override { calls.push_back("refresh panels"); }
     void refreshScenarioInfo() override { calls.push_back("refresh scenario"); }
     bool hasEndTurnButton() const override { return endTurn; }
     void continueEndTurn() override { calls.push_back("continue end turn"); }
@@ -120,7 +135,7 @@ struct Turns : gameui_test::QueriesFixture {
     gameui::PulseValue pulse;
     Ports ports{calls};
     gameui_test::RecordingSelection selection{calls};
-    gameui::TurnFlow flow{{commands, timer, queries}, ports, selection, pulse};
+    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports, ports, ports, ports}, selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
@@ -136,15 +151,15 @@ TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
         Calls calls;
         bool pulseReset;
     } cases[] = {
-        {"no local player", false, false, kUnit, true, false, false, {"refresh panels"}, false},
-        {"a planned attack fired", true, true, kUnit, true, true, true, {"refresh panels"}, false},
+        {"no local player", false, false, kUnit, true, false, false, {"refresh action points", "refresh panels"}, false},
+        {"a planned attack fired", true, true, kUnit, true, true, true, {"refresh action points", "refresh panels"}, false},
         {"nothing selected", true, false, -1, true, false, false,
-            {"update orders", "highlight -1", "refresh label", "sequence summary", "refresh panels"}, true},
-        {"the unit is gone", true, false, kUnit, false, true, true, {"clear -1", "refresh panels"}, true},
+            {"update orders", "highlight -1", "refresh label", "sequence summary", "refresh action points", "refresh panels"}, true},
+        {"the unit is gone", true, false, kUnit, false, true, true, {"clear -1", "refresh action points", "refresh panels"}, true},
         {"its attack sequence goes on", true, false, kUnit, true, true, true,
-            {"select 5 after action", "refresh panels"}, false},
-        {"it has more to do", true, false, kUnit, true, false, true, {"select 5", "refresh panels"}, false},
-        {"it has nothing left", true, false, kUnit, true, false, false, {"clear -1", "refresh panels"}, false},
+            {"select 5 after action", "refresh action points", "refresh panels"}, false},
+        {"it has more to do", true, false, kUnit, true, false, true, {"select 5", "refresh action points", "refresh panels"}, false},
+        {"it has nothing left", true, false, kUnit, true, false, false, {"clear -1", "refresh action points", "refresh panels"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

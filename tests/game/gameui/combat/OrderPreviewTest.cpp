@@ -26,7 +26,8 @@ std::shared_ptr<orders::Order> shotAt(uint32_t target)
     return std::make_shared<orders::RangedAttackOrder>(kUnit, kUnit, target, 0, &gun);
 }
 
-struct Ports final : gameui::PreviewPorts {
+// Answers the pane, the map and the drawing.
+struct Ports final : gameui::PreviewPanePort, gameui::PreviewMapQueries, gameui::PreviewDrawingPort {
     bool hasPane() const override { return pane; }
     std::shared_ptr<orders::Order> paneOrder() const override { return shown; }
     bool showInPane(const std::shared_ptr<orders::Order>& order) override
@@ -120,7 +121,7 @@ TEST(OrderPreview, EachKindOfOrderIsDrawnToWhereItStrikes)
     };
     for (const auto& c : cases) {
         Ports ports;
-        gameui::OrderPreview preview(ports);
+        gameui::OrderPreview preview(ports, ports, ports);
         ASSERT_TRUE(preview.preview(c.order)) << c.why;
         EXPECT_EQ(preview.order(), c.order) << c.why;
         preview.draw({}, {});
@@ -132,7 +133,7 @@ TEST(OrderPreview, EachKindOfOrderIsDrawnToWhereItStrikes)
 TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
 {
     Ports ports;
-    gameui::OrderPreview preview(ports);
+    gameui::OrderPreview preview(ports, ports, ports);
     preview.draw({}, {});
     EXPECT_TRUE(ports.calls.empty()) << "no order previewed";
 
@@ -156,7 +157,7 @@ TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
 TEST(OrderPreview, TheMarkedTargetShowsTheUnitsOwnRecord)
 {
     Ports ports;
-    gameui::OrderPreview preview(ports);
+    gameui::OrderPreview preview(ports, ports, ports);
     const auto offered = std::make_shared<orders::PossibleRangedAttack>(shotAt(kEnemy), 3.0f, 0.5f, false);
     ASSERT_TRUE(preview.preview(offered->order));
     preview.draw({{12, offered}}, {});

@@ -30,7 +30,9 @@ constexpr uint32_t kOffMapEnemy = 51; // off the hexes at (25, 0)
 // beyond lie no hexes.
 ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 
-struct Ports final : gameui::MapTapPorts {
+// Answers every role the taps ask besides the resolution's.
+struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::SettingsPort, gameui::MapViewsPort,
+                     gameui::TapHudPort, gameui::TapDrawingPort {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     bool mapReady() const override { return ready; }
@@ -74,7 +76,7 @@ struct Ports final : gameui::MapTapPorts {
 };
 
 // The units on the map as the resolution of a tap asks after them.
-struct Map final : gameui::TapPorts, gameui::OffMapPorts {
+struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPreviewPort, gameui::OffMapQueries {
     int32_t hexOf(uint32_t) const override { return -1; }
     bool spansNeighbours(uint32_t) const override { return false; }
     void addNeighbours(int32_t, std::set<int32_t>&) const override {}
@@ -102,8 +104,8 @@ struct Map final : gameui::TapPorts, gameui::OffMapPorts {
     }
     std::vector<uint32_t> offMapUnits() const override { return {kOffMapUnit}; }
 
-    explicit Map(gameui::PreviewPorts& analysis) : analysis(analysis) {}
-    gameui::PreviewPorts& analysis;
+    explicit Map(gameui::PreviewPanePort& analysis) : analysis(analysis) {}
+    gameui::PreviewPanePort& analysis;
     bool walking = false;
     bool mayFace = true;
 };
@@ -121,10 +123,10 @@ struct Taps {
     Ports ports{calls};
     gameui_test::RecordingPreview pane{calls};
     Map map{pane};
-    gameui::OrderPreview preview{pane};
+    gameui::OrderPreview preview{pane, pane, pane};
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
-    gameui::MapTaps taps{ports, map, map, preview, selection, offers};
+    gameui::MapTaps taps{{ports, ports, ports, ports, ports, ports}, {map, map, map}, map, preview, selection, offers};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)

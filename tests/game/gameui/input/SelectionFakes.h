@@ -41,7 +41,7 @@ std::string keysOf(const Map& map)
 }
 
 // The pane holds one order (null: none) and takes every order it is shown while `takes`.
-struct RecordingPreview final : gameui::PreviewPorts {
+struct RecordingPreview final : gameui::PreviewPanePort, gameui::PreviewMapQueries, gameui::PreviewDrawingPort {
     explicit RecordingPreview(Calls& calls) : calls(calls) {}
 
     bool hasPane() const override { return pane; }

@@ -26,7 +26,8 @@ constexpr uint32_t kEnemy = 30;       // stands on hex 7
 constexpr uint32_t kJoinedEnemy = 31; // a leader joined to kEnemy, on hex 7
 constexpr uint32_t kBigEnemy = 32;    // stands on hex 8 and spans its neighbours
 
-struct Ports final : gameui::TapPorts {
+// Answers the map's, the battle's and the preview's part of a tap.
+struct Ports final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPreviewPort {
     int32_t hexOf(uint32_t) const override { return -1; }
     bool spansNeighbours(uint32_t entity) const override { return entity == kBigEnemy; }
     void addNeighbours(int32_t, std::set<int32_t>&) const override {}
@@ -112,7 +113,7 @@ struct Tap {
             state.walkingUnit = static_cast<int32_t>(kUnit);
             state.walkDestination = hex;
         }
-        return gameui::resolveTap(state, ports);
+        return gameui::resolveTap(state, {ports, ports, ports});
     }
 };
 
@@ -281,7 +282,7 @@ namespace tap_resolution_test {
 
 // Off the map: the targets stand at x = 0 (kEnemy, shot at) and x = 1 (kBigEnemy, only charged);
 // the off-map units 40 and 41 stand at x = 3 and x = 3.5, 50 at x = 6 has no position record.
-struct OffMap final : gameui::OffMapPorts {
+struct OffMap final : gameui::OffMapQueries {
     bool positionOf(uint32_t entity, ax::Vec2& at) const override
     {
         const std::map<uint32_t, float> xs{{kEnemy, 0.0f}, {kBigEnemy, 1.0f}, {40, 3.0f}, {41, 3.5f}};

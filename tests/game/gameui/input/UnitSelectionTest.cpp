@@ -185,7 +185,7 @@ struct Selection : gameui_test::QueriesFixture {
     Ports ports{calls};
     Map map;
     gameui_test::RecordingPreview pane{calls};
-    gameui::OrderPreview preview{pane};
+    gameui::OrderPreview preview{pane, pane, pane};
     gameui::UnitSelection selection{ports, map, queries, preview};
 };
 

@@ -1,0 +1,103 @@
+// What the battle screen's parts ask of the battle, the session and the HUD, each a small role
+// answered by the object that holds what it asks: the battle's turn and the local player's orders
+// by `BattleScope`, the session's players, replay and launcher and the sound player by
+// `BattleSession` (gameui/BattleSession.h, as those and the settings live below gameui and cannot
+// implement a gameui role), the end-turn button and the side panels by `HudParts`. Askers take
+// only the roles they use; their tests hand in fakes.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace orders {
+enum class PlannedUnits;
+}
+
+namespace gameui {
+
+// The battle's turn and the local player's orders. Answered by `BattleScope`.
+class TurnStatePort {
+public:
+    // Null while the battle has none.
+    virtual const components::TurnCounterComponent* turnCounter() const = 0;
+    // A turn starts: the orders go to the turn's local player and the selection is dropped.
+    virtual void beginTurn() = 0;
+    // False without a local player (an observer, the computer's turn).
+    virtual bool hasLocalPlayer() const = 0;
+    // The local player's side; only with a local player.
+    virtual uint32_t localSide() const = 0;
+    // The local player's units that can still act, those with a plan as `planned` says; none
+    // without a local player.
+    virtual std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const = 0;
+    // The orders of every unit worked out anew; nothing without a local player.
+    virtual void updateOrders() = 0;
+
+protected:
+    ~TurnStatePort() = default;
+};
+
+// The session's players, replay and launcher. Answered by `BattleSession`.
+class SessionPort {
+public:
+    virtual uint32_t localPlayer() const = 0;
+    virtual bool isNetworkGame() const = 0;
+    // Whether a remote player's turn is being replayed.
+    virtual bool replaying() const = 0;
+    // The replay system's current step count: how far the steps taken in, local and remote, reach.
+    virtual int32_t stepCount() const = 0;
+    // Whether an external launcher started the game for a challenge and waits for its return.
+    virtual bool launchedForChallenge() const = 0;
+
+protected:
+    ~SessionPort() = default;
+};
+
+// The battle's sounds. Answered by `BattleSession`; silent without a sound player.
+class SoundPort {
+public:
+    virtual void playSound(const std::string& name) = 0;
+
+protected:
+    ~SoundPort() = default;
+};
+
+// The player's settings. Answered by `BattleSession`.
+class SettingsPort {
+public:
+    // Whether the combat analysis may show attacks (the "combat-analysis-enabled" setting).
+    virtual bool analysisEnabled() const = 0;
+
+protected:
+    ~SettingsPort() = default;
+};
+
+// The objectives window. Answered by `ManagedHudWindows` (gameui/hud/HudPorts.h).
+class ObjectivesWindowPort {
+public:
+    // The window, when open, offers to continue rather than to go back.
+    virtual void offerObjectivesContinue() = 0;
+
+protected:
+    ~ObjectivesWindowPort() = default;
+};
+
+// The bound HUD's parts that follow the turns; each does nothing while "map-overlay" is not
+// bound. Answered by `HudParts`.
+class TurnHudPort {
+public:
+    // The side point panels and losses, after an action.
+    virtual void refreshSidePanels() = 0;
+    virtual void refreshScenarioInfo() = 0;
+    virtual bool hasEndTurnButton() const = 0;
+    // The end-turn button goes on with its pending end-of-turn moves.
+    virtual void continueEndTurn() = 0;
+    virtual void enableEndTurn() = 0;
+
+protected:
+    ~TurnHudPort() = default;
+};
+
+} // namespace gameui

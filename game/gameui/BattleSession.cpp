@@ -1,0 +1,29 @@
+#include "gameui/BattleSession.h"
+
+#include "core/Config.h"
+#include "core/session/PlayerManager.h"
+#include "net/launcher/LauncherHandler.h"
+#include "sound/SoundPlayer.h"
+#include "systems/ReplaySystem.h"
+
+namespace gameui {
+
+uint32_t BattleSession::localPlayer() const { return m_services.players.getLocalPlayer(); }
+
+bool BattleSession::isNetworkGame() const { return m_services.players.isNetworkGame(); }
+
+bool BattleSession::replaying() const { return m_services.replay.getReplayMode() != 0; }
+
+int32_t BattleSession::stepCount() const { return m_services.replay.getStepCount(); }
+
+bool BattleSession::launchedForChallenge() const { return m_services.launcher.isLaunchedForChallenge(); }
+
+void BattleSession::playSound(const std::string& name)
+{
+    if (m_services.sounds != nullptr)
+        m_services.sounds->playSound(name);
+}
+
+bool BattleSession::analysisEnabled() const { return m_services.config.getBool("combat-analysis-enabled"); }
+
+} // namespace gameui

@@ -1,0 +1,57 @@
+// What the order preview (gameui/combat/OrderPreview.h) asks, each a small role answered by the
+// object that holds it: the pane by the HUD (`HudParts`: the bound combat analysis's views, else
+// the text panel), the map's questions by `BattleQueries`, the drawing by `SelectionDisplay`.
+#pragma once
+
+#include "gameui/input/HexOrderSorting.h"
+#include "staticmodel/Forward.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gameui {
+
+// Where a previewed order is shown: the combat analysis's views, else the text panel.
+class PreviewPanePort {
+public:
+    virtual bool hasPane() const = 0;
+    // The order the pane shows; null: none.
+    virtual std::shared_ptr<orders::Order> paneOrder() const = 0;
+    // False when the pane refuses the order or there is none.
+    virtual bool showInPane(const std::shared_ptr<orders::Order>& order) = 0;
+    virtual void hidePane() = 0;
+    // The camera's horizontal extent follows the analysis's views (nothing without them).
+    virtual void fitCamera() = 0;
+
+protected:
+    ~PreviewPanePort() = default;
+};
+
+// Where a previewed order's units stand and strike from.
+class PreviewMapQueries {
+public:
+    virtual bool hasMap() const = 0;
+    // The unit's hex; -1 when it stands off the hexes.
+    virtual int32_t hexOf(uint32_t entity) const = 0;
+    // The path a charge of `unit` into `destination` takes (empty: none, or no map).
+    virtual std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const = 0;
+
+protected:
+    ~PreviewMapQueries() = default;
+};
+
+// The map's drawing of a previewed order.
+class PreviewDrawingPort {
+public:
+    // The path with the target's hex marked (-1: none).
+    virtual void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) = 0;
+    virtual void hideArrows() = 0;
+    virtual void drawHexOrders(const HexOrderMap& orders) = 0;
+    virtual void hideOutlines() = 0;
+
+protected:
+    ~PreviewDrawingPort() = default;
+};
+
+} // namespace gameui

@@ -1,0 +1,102 @@
+// What a tap on the battle map (gameui/input/MapTaps.h) asks, each a small role answered by the
+// object that holds it: the map's units and the rules by `BattleQueries`, the loaded battle by
+// `BattleScope`, the settings by `BattleSession`, the facing and plan views by `MapViews`, the HUD
+// by `HudParts` and the map's display by `SelectionDisplay`.
+#pragma once
+
+#include "gameui/BattlePorts.h"
+#include "gameui/Forward.h"
+#include "gameui/input/HexOrderSorting.h"
+#include "staticmodel/Forward.h"
+
+#include "base/Vec2.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace gameui {
+
+// What the taps ask of the map's units and the rules, read-only. Answered by `BattleQueries`.
+class MapTapQueries {
+public:
+    // The map point under `layerPoint` (the map layers' points).
+    virtual ax::Vec2 mapPoint(ax::Vec2 layerPoint) const = 0;
+    // The hex at the map point; -1 off the hexes or without a map.
+    virtual int32_t hexAtPoint(ax::Vec2 point) const = 0;
+    // Whether its unit has nothing left to show once `order` is issued, so the selection goes.
+    virtual bool deselectsAfterIssue(const orders::Order& order) const = 0;
+    // The hexes within the turn's sight range that a unit standing on `hex` would see; none
+    // without a turn or a map.
+    virtual std::set<int32_t> sightHexes(int32_t hex) const = 0;
+
+protected:
+    ~MapTapQueries() = default;
+};
+
+// What the taps ask of the loaded battle. Answered by `BattleScope`.
+class MapTapBattlePort {
+public:
+    // Taps are taken only while a battle's map is loaded and the selection's display is built.
+    virtual bool mapReady() const = 0;
+    // The battle is in its pregame (the deployment).
+    virtual bool pregame() const = 0;
+    // Issued through the local player's possible orders (nothing without them).
+    virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
+
+protected:
+    ~MapTapBattlePort() = default;
+};
+
+// The views over the map that take a tap first. Answered by `MapViews`, as the plan view lives
+// below gameui.
+class MapViewsPort {
+public:
+    // The facing view, then the plan view; true when one took the tap at the map point.
+    virtual bool viewsTakeTap(ax::Vec2 point) = 0;
+    // The unit starts turning on the facing view.
+    virtual void beginFacing(int32_t unit) = 0;
+
+protected:
+    ~MapViewsPort() = default;
+};
+
+// The HUD's part in a tap. Answered by `HudParts`.
+class TapHudPort {
+public:
+    // The combat analysis's views; true when they took it (the camera then keeps clear of them).
+    virtual bool analysisTakesTap(ax::Vec2 layerPoint) = 0;
+    virtual void showTerrain(int32_t hex) = 0;
+
+protected:
+    ~TapHudPort() = default;
+};
+
+// The map's display of what a tap offers. Answered by `SelectionDisplay`.
+class TapDrawingPort {
+public:
+    // The charge path with its attacked hexes marked.
+    virtual void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes) = 0;
+    virtual void showHexOrders(const HexOrderMap& orders) = 0;
+    virtual void hideOutcomeMarkers() = 0;
+    virtual void showOutlines(const std::set<int32_t>& hexes) = 0;
+    // The ring round a hex looked at with a long press.
+    virtual void showSightRing(int32_t hex) = 0;
+
+protected:
+    ~TapDrawingPort() = default;
+};
+
+// Who the taps ask, each for what it holds.
+struct MapTapRoles {
+    const MapTapQueries& map;
+    MapTapBattlePort& battle;
+    // The "combat-analysis-enabled" setting (`BattleSession`).
+    const SettingsPort& settings;
+    MapViewsPort& views;
+    TapHudPort& hud;
+    TapDrawingPort& drawing;
+};
+
+} // namespace gameui
