@@ -61,6 +61,8 @@ struct BattleScopeServices {
     DeploymentView& deployment;
     systems::PlanViewSystem& plan;
     HelpUnitImages& helpImages;
+    // Tells the units that still wait to arrive, which are not offered as ready.
+    const systems::OffMapEntitySystem& offMap;
 };
 
 class BattleScope {
@@ -88,8 +90,8 @@ public:
     // The adapter over `possibleOrders()` the HUD reads; null with it.
     LocalPossibleOrders* orders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
     components::TurnCounterComponent* turnCounter() const;
-    // The local player's units that can still act, those with a plan as `planned` says; none
-    // without a local player.
+    // The local player's units that can still act, those with a plan as `planned` says, leaving
+    // out those still waiting to arrive; none without a local player.
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;

@@ -94,7 +94,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
-        .helpImages = m_services.helpImages}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
+        .helpImages = m_services.helpImages, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
     const MapAnswerServices mapServices{.combat = m_services.combat, .stacks = m_services.stacks, .offMap = m_services.offMap};
     m_previewAnswers = std::make_unique<MapPreviewAnswers>(mapServices, m_services.camera, m_hud, *m_display, *m_battle);
     m_preview = std::make_unique<OrderPreview>(*m_previewAnswers);
@@ -364,6 +364,7 @@ void InGameUI::showMessageThenRun(const std::string& text, const std::string& co
 const NotificationView& InGameUI::notifications() const { return m_hud.notifications(); }
 
 const HexHighlight* InGameUI::hexHighlight() const { return m_display->hexHighlight(); }
+const JoinHighlight* InGameUI::joinHighlight() const { return m_display->joinHighlight(); }
 const art::HexOutlineOverlay* InGameUI::outline() const { return m_display->outline(); }
 const MoveArrows* InGameUI::moveArrows() const { return m_display->moveArrows(); }
 const SelectionRing* InGameUI::ringA() const { return m_display->ringA(); }
