@@ -311,8 +311,9 @@ protected:
             EXPECT_TRUE(counter == nullptr || !counter->isVisible()) << "no counter drawn before it arrives";
             const ax::Vec3& at = game().entities().getComponent<components::PositionComponent>(unit)->position;
             const ax::Vec2 where = art::layerPosition(game().mod(), {at.x, at.y});
-            ASSERT_NE(ui.joinHighlight(), nullptr);
-            for (const ax::Sprite* mark : ui.joinHighlight()->markers())
+            const gameui::JoinHighlight* marks = ui.joinHighlight();
+            EXPECT_NE(marks, nullptr) << "the sample art has the ready units' mark";
+            for (const ax::Sprite* mark : marks != nullptr ? marks->markers() : std::vector<ax::Sprite*>{})
                 EXPECT_FALSE(mark->isVisible() && mark->getPosition() == where) << "nor marked as ready";
         }
         return waiting;
