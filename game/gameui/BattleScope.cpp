@@ -22,6 +22,7 @@
 #include "core/session/PlayerManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
+#include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 
 #include "2d/Sprite.h"
@@ -75,6 +76,7 @@ std::set<uint32_t> BattleScope::readyUnits(orders::PlannedUnits planned) const
     std::set<uint32_t> ready;
     if (m_possibleOrders != nullptr)
         m_possibleOrders->collectActiveUnits(ready, orders::ActiveScope::Strict, planned);
+    std::erase_if(ready, [&](uint32_t unit) { return m_services.offMap.awaitsArrival(unit); });
     return ready;
 }
 

@@ -62,6 +62,8 @@ struct BattleScopeServices {
     HelpUnitImages& helpImages;
     // The hexes' stacks a tap turns.
     StackManager& stacks;
+    // Tells the units that still wait to arrive, which are not offered as ready.
+    const systems::OffMapEntitySystem& offMap;
 };
 
 // Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`)
@@ -92,6 +94,8 @@ public:
     // The adapter over `possibleOrders()` the HUD reads; null with it.
     LocalPossibleOrders* orders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
     components::TurnCounterComponent* turnCounter() const override;
+    // The local player's units that can still act, those with a plan as `planned` says, leaving
+    // out those still waiting to arrive; none without a local player.
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override;
     bool hasLocalPlayer() const override { return m_possibleOrders != nullptr; }
     uint32_t localSide() const override;

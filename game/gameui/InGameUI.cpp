@@ -99,7 +99,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
-        .helpImages = m_services.helpImages, .stacks = m_services.stacks}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
+        .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{.combat = m_services.combat,
         .players = m_services.players, .events = m_services.events, .plan = m_services.plan}, *m_battle, m_hud, *m_display);
@@ -366,6 +366,7 @@ void InGameUI::showMessageThenRun(const std::string& text, const std::string& co
 const NotificationView& InGameUI::notifications() const { return m_hud.notifications(); }
 
 const HexHighlight* InGameUI::hexHighlight() const { return m_display->hexHighlight(); }
+const JoinHighlight* InGameUI::joinHighlight() const { return m_display->joinHighlight(); }
 const art::HexOutlineOverlay* InGameUI::outline() const { return m_display->outline(); }
 const MoveArrows* InGameUI::moveArrows() const { return m_display->moveArrows(); }
 const SelectionRing* InGameUI::ringA() const { return m_display->ringA(); }

@@ -149,6 +149,7 @@ public:
     std::shared_ptr<orders::Order> previewedOrder() const { return m_preview->order(); }
     int32_t objectivesTimer() const;
     const HexHighlight* hexHighlight() const;
+    const JoinHighlight* joinHighlight() const;
     const art::HexOutlineOverlay* outline() const;
     const MoveArrows* moveArrows() const;
     const SelectionRing* ringA() const;

@@ -2,6 +2,7 @@
 
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
+#include "components/DeploymentComponent.h"
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
@@ -91,6 +92,13 @@ bool OffMapEntitySystem::isOffMapFor(uint32_t entity, uint32_t side) const
     if (allegiance != nullptr && allegiance->side == side)
         return true;
     return hasActiveRangedWeapon(entity);
+}
+
+bool OffMapEntitySystem::awaitsArrival(uint32_t entity) const
+{
+    const auto* deployment = m_entities.getComponent<components::DeploymentComponent>(entity);
+    return deployment != nullptr && !deployment->deployed && m_offMap.count(entity) == 0
+        && m_positions.getHexIndex(entity) < 0;
 }
 
 void OffMapEntitySystem::assignHomeEdges()

@@ -35,6 +35,9 @@ public:
     bool isOffMapEntity(uint32_t entity) const override { return m_offMap.count(entity) != 0; }
     // The entities lined up off the map, ascending.
     const std::set<uint32_t>& offMapEntities() const { return m_offMap; }
+    // Whether `entity` still waits to arrive: its Deployment has not put it on the map, it stands
+    // on no hex and is not lined up here. Until it arrives it is neither drawn nor offered.
+    bool awaitsArrival(uint32_t entity) const;
 
     // ---- Handlers (public for tests) ----
     // The side whose units stand furthest north (largest mean y) gets North, every other South;

@@ -1,5 +1,7 @@
 #include "systems/PresentationSystems.h"
 
+#include "systems/OffMapEntitySystem.h"
+
 #include "2d/DrawNode.h"
 #include "2d/Label.h"
 #include "art/FrameAnimation.h"
@@ -238,8 +240,9 @@ void DrawSystem::update(bool /*moreStepsThisFrame*/, float dt)
             continue;
         const auto* facing = m_entities.getComponent<components::FacingComponent>(id);
         const ax::Vec2* direction = facing ? &facing->direction : nullptr;
+        const bool waiting = m_arrivals != nullptr && m_arrivals->awaitsArrival(id);
         ax::Sprite* sprite = m_sprites.place(id, position->position, direction, draw->model->getStandingFrames(),
-            !draw->hidden);
+            !draw->hidden && !waiting);
         // Game time runs ten units to the second; frames thirty to the second.
         if (ax::SpriteFrame* frame = actionFrame(id, *draw, position->position, direction, dt * 0.1f))
             sprite->setSpriteFrame(frame);
@@ -288,7 +291,9 @@ void SymbolDrawSystem::place()
         const auto* facing = m_entities->getComponent<components::FacingComponent>(id);
         const art::FrameAnimation* standing =
             m_animations != nullptr && !symbol->symbol.empty() ? m_animations->get(symbol->symbol + "/stand/") : nullptr;
-        ax::Sprite* sprite = m_sprites.place(id, position->position, facing ? &facing->direction : nullptr, standing, true);
+        const bool waiting = m_arrivals != nullptr && m_arrivals->awaitsArrival(id);
+        ax::Sprite* sprite =
+            m_sprites.place(id, position->position, facing ? &facing->direction : nullptr, standing, !waiting);
         sprite->setColor(sideColour(id));
         // A destroyed unit's copy fades as its remnant does: it is no longer a unit on the map.
         const auto* remnant = m_entities->getComponent<components::RemnantComponent>(id);
@@ -596,6 +601,8 @@ void StatsDrawSystem::draw(bool always)
         if (position == nullptr || std::max(points.c, points.f) == 0)
             continue;
         if (const auto* model = m_entities->getComponent<components::ModelDrawComponent>(id); model && model->hidden)
+            continue;
+        if (m_arrivals != nullptr && m_arrivals->awaitsArrival(id))
             continue;
         m_next.push_back(Shown{id, ax::Vec2(position->position.x, position->position.y), points.c, points.f});
     }

@@ -56,6 +56,7 @@ namespace systems {
 
 class BehaviourTreeSystem;
 class MoveSystem;
+class OffMapEntitySystem;
 
 // The sprites of units in one layer, one per entity: the standing frame nearest the unit's facing
 // (frames go round anticlockwise from the map's +x direction), placed by the tile set's spacing,
@@ -105,6 +106,8 @@ public:
     // frames, each once for the unit's facing; a unit that moved since the last step walks. Only
     // what is drawn changes.
     void playActions(scripting::EventManager& events);
+    // Units that still wait to arrive (as `arrivals` tells) are not drawn until they arrive.
+    void setArrivals(const OffMapEntitySystem& arrivals) { m_arrivals = &arrivals; }
     ~DrawSystem() override;
     // The sprite of `entity`; null when it has none.
     ax::Sprite* spriteOf(uint32_t entity) const { return m_sprites.spriteOf(entity); }
@@ -155,6 +158,7 @@ public:
 
 private:
     const state::EntityManager& m_entities;
+    const OffMapEntitySystem* m_arrivals = nullptr;
     BehaviourTreeSystem* m_behaviourTrees = nullptr;
     MoveSystem* m_moves = nullptr;
     // An action animation under way: its kind and the seconds it has played.
@@ -188,6 +192,8 @@ public:
     StatsDrawSystem& operator=(const StatsDrawSystem&) = delete;
 
     void setDrawing(ax::Node& layer, const art::Frames& frames, const staticmodel::Mod& mod);
+    // Units that still wait to arrive (as `arrivals` tells) get no bar until they arrive.
+    void setArrivals(const OffMapEntitySystem& arrivals) { m_arrivals = &arrivals; }
     // Lays every figure out again at once (after the map's zoom changed).
     void zoomChanged();
     // The bars drawn, one per unit shown.
@@ -207,6 +213,7 @@ private:
     void draw(bool always);
 
     const state::EntityManager* m_entities = nullptr;
+    const OffMapEntitySystem* m_arrivals = nullptr;
     const art::Frames* m_frames = nullptr;
     const staticmodel::Mod* m_mod = nullptr;
     ax::DrawNode* m_node = nullptr; // retained, in the layer
@@ -232,6 +239,8 @@ public:
         m_mod = &mod;
     }
     ax::Sprite* spriteOf(uint32_t entity) const { return m_sprites.spriteOf(entity); }
+    // Units that still wait to arrive (as `arrivals` tells) show no symbol until they arrive.
+    void setArrivals(const OffMapEntitySystem& arrivals) { m_arrivals = &arrivals; }
     // Lays every symbol out again at once (after the map's zoom changed).
     void zoomChanged() { place(); }
 
@@ -249,6 +258,7 @@ private:
     ax::Color3B sideColour(uint32_t entity) const;
 
     const state::EntityManager* m_entities = nullptr;
+    const OffMapEntitySystem* m_arrivals = nullptr;
     art::FrameAnimationManager* m_animations = nullptr;
     const staticmodel::Mod* m_mod = nullptr;
     UnitSprites m_sprites;

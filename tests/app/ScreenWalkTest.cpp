@@ -16,11 +16,14 @@
 #include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/Screen.h"
 #include "2d/Sprite.h"
+#include "art/MapLayout.h"
 #include "components/AllegianceComponent.h"
 #include "components/FacingComponent.h"
+#include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
+#include "gameui/hud/JoinButtons.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
 #include "ui/Button.h"
@@ -33,6 +36,7 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/SideSpec.h"
 #include "support/ScopedEnvironment.h"
+#include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "support/TempFolder.h"
 #include "wincontrollers/ScenarioBriefingController.h"
@@ -287,6 +291,32 @@ protected:
         const int32_t next = ui.selectedEntity();
         ASSERT_NE(next, gameui::kNoSelection);
         EXPECT_GE(game().positions().getHexIndex(static_cast<uint32_t>(next)), 0) << "unit " << next;
+    }
+    // The local side's units that still wait to arrive: no counter of theirs is drawn (it would
+    // stand off the map's edge) and no ready unit's mark stands where they wait. How many there are.
+    int expectWaitingUnitsUnseen()
+    {
+        const uint32_t local = game().players().getLocalPlayer();
+        gameui::InGameUI& ui = application.windows()->battle().inGameUI();
+        ui.highlightReadyUnits(-1);
+        programscene::runFrames(1);
+        int waiting = 0;
+        for (const uint32_t unit : game().entities().holdersInIdOrder(components::ComponentType::SymbolDraw)) {
+            const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(unit);
+            if (allegiance == nullptr || allegiance->side != local || !game().offMap().awaitsArrival(unit))
+                continue;
+            SCOPED_TRACE("unit " + std::to_string(unit));
+            ++waiting;
+            const ax::Sprite* counter = game().symbols().spriteOf(unit);
+            EXPECT_TRUE(counter == nullptr || !counter->isVisible()) << "no counter drawn before it arrives";
+            const ax::Vec3& at = game().entities().getComponent<components::PositionComponent>(unit)->position;
+            const ax::Vec2 where = art::layerPosition(game().mod(), {at.x, at.y});
+            const gameui::JoinHighlight* marks = ui.joinHighlight();
+            EXPECT_NE(marks, nullptr) << "the sample art has the ready units' mark";
+            for (const ax::Sprite* mark : marks != nullptr ? marks->markers() : std::vector<ax::Sprite*>{})
+                EXPECT_FALSE(mark->isVisible() && mark->getPosition() == where) << "nor marked as ready";
+        }
+        return waiting;
     }
     // A battle is drawn only once it is under way: an army's deployment is ended by its button, as
     // the person ends it, and the computer's side deploys in turn.
@@ -789,6 +819,13 @@ protected:
         EXPECT_NE(game().session().getScenarioPath().find(battle.path), std::string::npos)
             << game().session().getScenarioPath();
         expectCountersDrawnWhereATapSelectsThem();
+        expectWaitingUnitsUnseen();
+        playToTheFirstTurn();
+        ASSERT_TRUE(runUntil([&] { return localSideActs(); }, 2400)) << "the local side's first turn";
+        programscene::runFrames(3);
+        const int waiting = expectWaitingUnitsUnseen();
+        if (battle.kind == Kind::ArmyBuilder)
+            EXPECT_GT(waiting, 0) << "the meeting engagement's reserves wait off the map";
     }
 };
 

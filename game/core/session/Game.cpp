@@ -437,6 +437,9 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
         draw.playActions(events);
         symbols.setDrawing(presentation.layer(11), presentation.mapFrames(), game.m_mod, presentation.animations());
         stats.setDrawing(presentation.layer(8), presentation.mapFrames(), game.m_mod);
+        draw.setArrivals(offMap);
+        symbols.setArrivals(offMap);
+        stats.setArrivals(offMap);
         emitters.setDrawing(presentation.particles(), presentation.particleSystems());
         // The floating costs over the units and their symbols (L12).
         floating.setDrawing(presentation.layer(12), entities);

@@ -106,6 +106,8 @@ public:
 
     // ---- The overlays (null before the first battle, or when their art is missing) ----
     HexHighlight* hexHighlight() const { return m_hexHighlight.get(); }
+    // The marks of ready units off the hexes.
+    const JoinHighlight* joinHighlight() const { return m_joinHighlight.get(); }
     art::HexOutlineOverlay* outline() const { return m_outline.get(); }
     MoveArrows* moveArrows() const { return m_moveArrows.get(); }
     SelectionRing* ringA() const { return m_ringA.get(); }

@@ -1,5 +1,6 @@
 #include "game/systems/SystemsFixture.h"
 
+#include "components/DeploymentComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SelectableComponent.h"
 #include "staticmodel/WeaponSpec.h"
@@ -105,6 +106,61 @@ TEST_F(OffMapTest, ADeployedGunLeavesTheLineAtTheNextTurn)
     EXPECT_FALSE(asked.isOffMapEntity(31));
 }
 
+// A unit waits to arrive while its Deployment has not put it on the map and it stands on no hex;
+// a gun the system lines up beyond the edge stays a unit on show, and a unit placed before the
+// battle, though not yet deployed, stands on its hex. Once it arrives it waits no more.
+TEST_F(OffMapTest, AUnitWaitsToArriveOnlyOffTheHexesBeforeItsDeployment)
+{
+    battle.entities.getComponent<components::SideComponent>(kBlue)->homeEdge = components::HomeEdge::North;
+    const auto deployment = [&](uint32_t id, bool deployed) {
+        auto& made = battle.add<components::DeploymentComponent>(id);
+        made.deployed = deployed;
+        made.area = vdl::utils::StringPool::intern("north-road");
+    };
+    const auto offTheMap = [&](uint32_t id) {
+        battle.add<components::PositionComponent>(id).position = ax::Vec3{-2.0f, 0.0f, 0.0f};
+        battle.add<components::AllegianceComponent>(id).side = kBlue;
+        battle.add<components::SelectableComponent>(id);
+    };
+    struct Case {
+        const char* what;
+        uint32_t id;
+        bool waits;
+    };
+    unit(1, 10, kBlue);
+    unit(2, 11, kBlue);
+    deployment(2, false);
+    offTheMap(3);
+    deployment(3, false);
+    offTheMap(4);
+    deployment(4, true);
+    offTheMap(5);
+    gun(6, kBlue);
+    deployment(6, false);
+    gun(7, kBlue);
+    offMap.scenarioLoaded(*battle.world);
+    const Case cases[] = {
+        {"on a hex", 1, false},
+        {"placed on a hex before the battle, not yet deployed", 2, false},
+        {"off the hexes, not yet deployed", 3, true},
+        {"off the hexes, deployed", 4, false},
+        {"off the hexes without a deployment", 5, false},
+        {"a gun lined up beyond the edge, not yet deployed", 6, false},
+        {"a gun lined up beyond the edge", 7, false},
+        {"no such entity", 99, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(offMap.awaitsArrival(c.id), c.waits) << c.what;
+    ASSERT_TRUE(offMap.isOffMapEntity(6)) << "the waiting gun is lined up";
+
+    // It arrives as the deployment rules bring it: on its hex, deployed.
+    const staticmodel::Hex* hex = battle.world->hexAt(12);
+    battle.entities.getComponent<components::PositionComponent>(3)->position = ax::Vec3{hex->centre().x, hex->centre().y, 0.0f};
+    battle.entities.getComponent<components::DeploymentComponent>(3)->deployed = true;
+    battle.positions.markDirty();
+    EXPECT_FALSE(offMap.awaitsArrival(3));
+}
+
 class HiddenOffMapTest : public OffMapTest {
 protected:
     HiddenOffMapTest() : OffMapTest({}) {}
@@ -119,6 +175,9 @@ TEST_F(HiddenOffMapTest, WithoutShowingOffMapArtilleryNothingIsLinedUp)
     EXPECT_FALSE(offMap.isOffMapFor(31, kBlue));
     EXPECT_FALSE(offMap.isOffMapEntity(31));
     EXPECT_FLOAT_EQ(where(31).x, -50.0f);
+    // Nothing lined up: a gun that waits to arrive is as any unit that waits.
+    battle.add<components::DeploymentComponent>(31).deployed = false;
+    EXPECT_TRUE(offMap.awaitsArrival(31));
 }
 
 } // namespace off_map_entity_system_test

@@ -40,6 +40,8 @@
 #include "components/SideComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/SymbolDrawComponent.h"
+#include "components/DeploymentComponent.h"
+#include "systems/OffMapEntitySystem.h"
 #include "components/MoveComponent.h"
 #include "components/ProjectileComponent.h"
 #include "base/Director.h"
@@ -921,6 +923,59 @@ TEST(StatsDrawSystemTest, OneStrengthBarPerUnitRedrawnWhenSomethingChanged)
     stats.scenarioClosed();
     EXPECT_EQ(stats.barCount(), 0u);
     EXPECT_TRUE(node->getVertices().empty());
+    layer->release();
+    ax::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A unit that waits to arrive off the hexes shows neither its symbol nor its strength bar, while
+// the unit on the map shows both; once it arrives on its hex it is drawn there.
+TEST(SymbolDrawSystemTest, AUnitWaitingToArriveIsDrawnOnlyOnceItArrives)
+{
+    vdl::test::SystemsBattle battle{4, 4};
+    InfantrySymbolFrames art;
+    systems::OffMapEntitySystem offMap{battle.entities, battle.events, battle.positions, battle.mod()};
+    offMap.scenarioLoaded(*battle.world);
+    // 1 on a hex; 2 waiting at the map's left, its deployment not yet made.
+    for (uint32_t id : {1u, 2u}) {
+        battle.add<components::SymbolDrawComponent>(id).symbol = "infantry";
+        auto& points = battle.add<components::HitPointsComponent>(id);
+        points.c = points.f = 4;
+    }
+    battle.unitAt(1, 5, 1);
+    battle.add<components::PositionComponent>(2).position = ax::Vec3(-2.0f, 0.0f, 0.0f);
+    auto& deployment = battle.add<components::DeploymentComponent>(2);
+    deployment.area = vdl::utils::StringPool::intern("south-road");
+
+    systems::SymbolDrawSystem symbols(battle.entities);
+    systems::StatsDrawSystem stats(battle.entities);
+    symbols.setArrivals(offMap);
+    stats.setArrivals(offMap);
+    ax::Node* layer = ax::Node::create();
+    layer->retain();
+    const art::Frames frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f);
+    symbols.setDrawing(*layer, frames, battle.mod(), art.animations);
+    stats.setDrawing(*layer, frames, battle.mod());
+    const auto shown = [&](uint32_t id) { return symbols.spriteOf(id) != nullptr && symbols.spriteOf(id)->isVisible(); };
+
+    symbols.update(false, 0.1f);
+    stats.update(false, 0.1f);
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(2)) << "no symbol off the map's edge";
+    EXPECT_EQ(stats.barCount(), 1u) << "no strength bar for the waiting unit";
+
+    // It arrives as the deployment rules bring it: on a hex of the map, deployed.
+    const ax::Vec2 at = battle.world->hexAt(6)->centre();
+    battle.entities.getComponent<components::PositionComponent>(2)->position = ax::Vec3(at.x, at.y, 0.0f);
+    deployment.deployed = true;
+    battle.positions.markDirty();
+    symbols.update(false, 0.1f);
+    stats.update(false, 0.1f);
+    EXPECT_TRUE(shown(2));
+    EXPECT_EQ(symbols.spriteOf(2)->getPosition(), art::layerPosition(battle.mod(), at));
+    EXPECT_EQ(stats.barCount(), 2u);
+
+    symbols.scenarioClosed();
+    stats.scenarioClosed();
     layer->release();
     ax::PoolManager::getInstance()->getCurrentPool()->clear();
 }
