@@ -21,8 +21,9 @@ namespace behaviours {
 class EventLogNotes {
 public:
     virtual ~EventLogNotes() = default;
-    // The base and the roll of an action-point determination.
-    virtual void actionPointsDetermined(int32_t base, int32_t roll) = 0;
+    // The base and the roll of `side`'s action-point determination, which need not be the
+    // phasing side's (the first side's points are rolled as the game starts).
+    virtual void actionPointsDetermined(uint32_t side, int32_t base, int32_t roll) = 0;
     // The outcome of a force-march roll order of the unit.
     virtual void forceMarchRolled(uint32_t unit, int32_t roll, bool granted) = 0;
     // The roll after a force march.

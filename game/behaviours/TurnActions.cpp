@@ -672,7 +672,7 @@ bool PointsDeterminationAction::determine(BehaviourContext& context, uint32_t si
         points->points = static_cast<uint32_t>(total);
         logger_log(LOGGER_INFO, "Side %u, Rolled: %d, Available Action Points: %d", phasingSide, roll, total);
         if (m_services.eventLog != nullptr)
-            m_services.eventLog->actionPointsDetermined(base, roll);
+            m_services.eventLog->actionPointsDetermined(side, base, roll);
     }
     return found;
 }

@@ -141,10 +141,10 @@ public:
         if (m_outcomes != nullptr)
             m_outcomes->describeOrderOutcome(order);
     }
-    void actionPointsDetermined(int32_t base, int32_t roll) override
+    void actionPointsDetermined(uint32_t side, int32_t base, int32_t roll) override
     {
         if (m_notes != nullptr)
-            m_notes->actionPointsDetermined(base, roll);
+            m_notes->actionPointsDetermined(side, base, roll);
     }
     void forceMarchRolled(uint32_t unit, int32_t roll, bool granted) override
     {

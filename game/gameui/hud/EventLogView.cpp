@@ -436,7 +436,7 @@ void EventLogView::describeOrderOutcome(const orders::Order& order)
         addLine(piece, false);
 }
 
-void EventLogView::logActionPointRoll(uint32_t carried, uint32_t rolled)
+void EventLogView::logActionPointRoll(uint32_t side, uint32_t carried, uint32_t rolled)
 {
     const state::EntityManager& entities = m_services.entities;
     const components::TurnCounterComponent* counter = state::turnCounter(entities);
@@ -446,13 +446,13 @@ void EventLogView::logActionPointRoll(uint32_t carried, uint32_t rolled)
     std::string sideName;
     for (const state::EntityID id : entities.holdersInIdOrder(components::ComponentType::Allegiance)) {
         const auto* allegiance = entities.getComponent<components::AllegianceComponent>(id);
-        if (allegiance->side == counter->phasingSide && allegiance->sideSpec != nullptr) {
+        if (allegiance->side == side && allegiance->sideSpec != nullptr) {
             sideName = allegiance->sideSpec->collective;
             break;
         }
     }
     const std::string text = sideName.empty()
-        ? formatTranslated("Side {} rolls {} AP for a total {}AP for turn {}.", counter->phasingSide, rolled,
+        ? formatTranslated("Side {} rolls {} AP for a total {}AP for turn {}.", side, rolled,
               carried + rolled, counter->gameTurn)
         : formatTranslated("The {} roll {} AP for a total {}AP for turn {}.", sideName, rolled, carried + rolled,
               counter->gameTurn);
@@ -492,9 +492,9 @@ void EventLogView::logTurnStart()
     addLine(formatTranslated("Turn {}, {}", counter->gameTurn, side->sideSpec->displayName), false);
 }
 
-void EventLogView::actionPointsDetermined(int32_t base, int32_t roll)
+void EventLogView::actionPointsDetermined(uint32_t side, int32_t base, int32_t roll)
 {
-    logActionPointRoll(static_cast<uint32_t>(std::max(base, 0)), static_cast<uint32_t>(std::max(roll, 0)));
+    logActionPointRoll(side, static_cast<uint32_t>(std::max(base, 0)), static_cast<uint32_t>(std::max(roll, 0)));
 }
 
 void EventLogView::forceMarchRolled(uint32_t, int32_t, bool) {}

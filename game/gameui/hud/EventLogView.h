@@ -54,7 +54,7 @@ public:
     void addLine(const std::string& text, bool bold);
     // A notification: each piece between newlines as a bold line; "clearLog" adds nothing.
     void addText(const std::string& message);
-    void logActionPointRoll(uint32_t carried, uint32_t rolled);
+    void logActionPointRoll(uint32_t side, uint32_t carried, uint32_t rolled);
     void logPostMarchFatigue(uint32_t unit, int32_t roll);
     void logTurnStart();
     void onEventReport(const combat::EventReport& report);
@@ -69,7 +69,7 @@ public:
     // orders::OrderOutcomeView
     void describeOrderOutcome(const orders::Order& order) override;
     // behaviours::EventLogNotes
-    void actionPointsDetermined(int32_t base, int32_t roll) override;
+    void actionPointsDetermined(uint32_t side, int32_t base, int32_t roll) override;
     // A force-march roll gives no line.
     void forceMarchRolled(uint32_t unit, int32_t roll, bool granted) override;
     void postForceMarchRolled(uint32_t unit, int32_t roll) override;

@@ -138,7 +138,7 @@ TEST_F(ComposedGameTest, AddingReservesReachesTheArmyDeployer)
 // What an event log set on the game hears: the dispatched orders and the action-point rolls.
 struct RecordingEventLog final : orders::OrderOutcomeView, behaviours::EventLogNotes {
     void describeOrderOutcome(const orders::Order&) override { ++orders; }
-    void actionPointsDetermined(int32_t, int32_t) override { ++rolls; }
+    void actionPointsDetermined(uint32_t, int32_t, int32_t) override { ++rolls; }
     void forceMarchRolled(uint32_t, int32_t, bool) override {}
     void postForceMarchRolled(uint32_t, int32_t) override {}
     int orders = 0;

@@ -249,15 +249,18 @@ TEST(EventLogViewTest, ActionPointRollsNameTheSideWhenTheyCan)
     for (const Case& c : cases) {
         Log l;
         l.bind();
-        l.log.actionPointsDetermined(3, 4);
+        l.log.actionPointsDetermined(1, 3, 4);
         EXPECT_TRUE(l.log.lines().empty()) << "no turn counter";
-        l.turn(1, 2);
+        // Side 2 is phasing, as when the first side's points are rolled at the game's start.
+        l.turn(2, 2);
         l.battle.add<components::AllegianceComponent>(7).side = 1;
         l.battle.get<components::AllegianceComponent>(7)->sideSpec = c.spec;
-        l.log.actionPointsDetermined(3, 4);
-        EXPECT_EQ(l.log.lines(), (std::vector<std::string>{gameui::EventLogView::kStarLine, c.text, " "}));
+        l.battle.add<components::AllegianceComponent>(8).side = 2;
+        l.log.actionPointsDetermined(1, 3, 4);
+        EXPECT_EQ(l.log.lines(), (std::vector<std::string>{gameui::EventLogView::kStarLine, c.text, " "}))
+            << "the roll is named by the side it is for, not the phasing side";
         l.battle.get<components::TurnCounterComponent>(100)->stage = components::TurnCounterStage::Over;
-        l.log.actionPointsDetermined(2, 5);
+        l.log.actionPointsDetermined(1, 2, 5);
         EXPECT_EQ(l.log.lines().size(), 3u) << "a roll after the battle's end is for no turn played";
     }
 }
