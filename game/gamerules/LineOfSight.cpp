@@ -105,11 +105,11 @@ constexpr float kCornerDy[6] = {kTwoThirds, kOneThird, -kOneThird, -kTwoThirds, 
 // for the whole walk instead of at every corner.
 class LineSides {
 public:
-    LineSides(ax::Vec2 s, ax::Vec2 e) : m_s(s), m_line{e.x - s.x, e.y - s.y} {}
+    LineSides(ax::Vec2 s, ax::Vec2 e) : m_origin(s), m_line{e.x - s.x, e.y - s.y} {}
 
     int of(ax::Vec2 p) const
     {
-        const float c = m_line.x * (p.y - m_s.y) - m_line.y * (p.x - m_s.x);
+        const float c = m_line.x * (p.y - m_origin.y) - m_line.y * (p.x - m_origin.x);
         if (std::fabs(c) <= 1.1920929e-7f)
             return 2;
         return c > 0 ? 1 : 0;
@@ -140,7 +140,7 @@ public:
     }
 
 private:
-    ax::Vec2 m_s;
+    ax::Vec2 m_origin;
     ax::Vec2 m_line;
 };
 
@@ -175,9 +175,9 @@ public:
         : m_cols(world.grid().cols())
         , m_rows(world.grid().rows())
         , m_count(world.hexCount())
-        , m_s(centreAt(start))
-        , m_e(centreAt(target))
-        , m_line(m_s, m_e)
+        , m_fromCentre(centreAt(start))
+        , m_toCentre(centreAt(target))
+        , m_line(m_fromCentre, m_toCentre)
         , m_cur(start)
     {
         if (isHex(start)) {
@@ -187,8 +187,8 @@ public:
             m_cur = -1;
         }
         int sector = 0;
-        if (!sectorFromEstimate(m_s.y - m_e.y, m_e.x - m_s.x, m_seam, sector)) {
-            const float angle = std::atan2(m_s.y - m_e.y, m_e.x - m_s.x);
+        if (!sectorFromEstimate(m_fromCentre.y - m_toCentre.y, m_toCentre.x - m_fromCentre.x, m_seam, sector)) {
+            const float angle = std::atan2(m_fromCentre.y - m_toCentre.y, m_toCentre.x - m_fromCentre.x);
             const float d = static_cast<float>(static_cast<double>(angle * 180.0f) / std::numbers::pi);
             const float w = std::trunc(d + 450.0f) / 60.0f;
             float a = std::round(w);
@@ -317,8 +317,8 @@ private:
         const int64_t dB = 3 * (target / m_cols) - startB;
         // Float error of the corner test, generously: about 2e-7 of the coordinates' size times the
         // line's length, for each of a dozen roundings.
-        const float size = std::max({std::fabs(m_s.x), std::fabs(m_s.y), std::fabs(m_e.x), std::fabs(m_e.y)}) + 2.0f;
-        const float length = std::fabs(m_e.x - m_s.x) + std::fabs(m_e.y - m_s.y) + 2.0f;
+        const float size = std::max({std::fabs(m_fromCentre.x), std::fabs(m_fromCentre.y), std::fabs(m_toCentre.x), std::fabs(m_toCentre.y)}) + 2.0f;
+        const float length = std::fabs(m_toCentre.x - m_fromCentre.x) + std::fabs(m_toCentre.y - m_fromCentre.y) + 2.0f;
         if (2e-6f * size * length > 0.06f)
             return; // too big a map for the margin: the float test alone
         m_lattice = true;
@@ -364,7 +364,7 @@ private:
                 side = m_line.crossedSide(hexCentre(m_col, m_row), m_sides);
             }
             if (side < 0)
-                side = crossedSide(hexCentre(m_col, m_row), m_sides, m_s, m_e, true);
+                side = crossedSide(hexCentre(m_col, m_row), m_sides, m_fromCentre, m_toCentre, true);
             if (side >= 0) {
                 h = neighbourOf(m_col, m_row, side, m_col, m_row);
                 m_centreNumber += m_stepOffset[side];
@@ -377,8 +377,8 @@ private:
     int32_t m_cols;
     int32_t m_rows;
     int32_t m_count;
-    ax::Vec2 m_s;
-    ax::Vec2 m_e;
+    ax::Vec2 m_fromCentre;
+    ax::Vec2 m_toCentre;
     LineSides m_line;
     bool m_seam = false;
     // Seam walk: the line runs along the seam between the neighbours on `m_seamSide` and on the
