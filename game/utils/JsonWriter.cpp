@@ -146,7 +146,9 @@ public:
         } else {
             char* out = os_->room(value.size() + 2);
             *out++ = '"';
-            std::memcpy(out, value.data(), value.size());
+            // An empty view may hold no pointer at all, which memcpy must not be given.
+            if (!value.empty())
+                std::memcpy(out, value.data(), value.size());
             out += value.size();
             *out++ = '"';
             os_->advance(out);

@@ -113,6 +113,18 @@ TEST(JsonWriterTest, WritesStringsAndNumbersByteForByteAsRapidJson)
     EXPECT_EQ(ours.text(), std::string(buffer.GetString(), buffer.GetSize()));
 }
 
+TEST(JsonWriterTest, WritesAnEmptyViewThatHoldsNoPointer)
+{
+    // A member that names nothing (a unit without a behaviour tree) reaches the writer as a default
+    // view, whose pointer is null.
+    JsonWriter writer;
+    writer.startObject();
+    writer.key(std::string_view{});
+    writer.string(std::string_view{});
+    writer.endObject();
+    EXPECT_EQ(writer.text(), R"({"":""})");
+}
+
 TEST(JsonWriterTest, HandsOverItsTextAndStartsAgain)
 {
     JsonWriter writer;
