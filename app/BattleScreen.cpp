@@ -36,13 +36,12 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
 {
     core::MapPresentation& map = game.presentation();
     // The map draws through a camera of its own, below the windows' default camera.
-    m_mapCamera = ax::Camera::create();
-    m_mapCamera->retain();
+    m_mapCamera = ax::RefPtr<ax::Camera>(ax::Camera::create());
     m_mapCamera->setCameraFlag(ax::CameraFlag::USER1);
     m_mapCamera->setDepth(-1);
     // The input handler makes its position the middle of the view.
     if (ax::Scene* scene = map.scene())
-        scene->addChild(m_mapCamera);
+        scene->addChild(m_mapCamera.get());
     m_monitor = std::make_unique<vdl::utils::PerformanceMonitor>(game.config());
     m_combat = std::make_unique<gameui::CombatServices>(gameui::CombatServices{game.mod(), game.entities(),
         game.positions(), game.combat(), game.entityInfo(), &game.turnRecords(), &game.treeQueries()});
@@ -102,26 +101,20 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     m_inGameUI = std::make_unique<gameui::InGameUI>(services);
     m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, *m_camera, *this, *this, *m_mapCamera,
         map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
-    m_camera->setInputHandler(m_input.get());
-    game.setActionPointsDisplay(m_actionPoints.get());
-    game.setReplayPresenter(m_inGameUI.get());
+    m_inputLink.emplace([this](gameui::InputHandler* input) { m_camera->setInputHandler(input); }, *m_input);
+    m_actionPointsLink.emplace([&game](gameui::ActionPointsView* view) { game.setActionPointsDisplay(view); },
+        *m_actionPoints);
+    m_replayLink.emplace([&game](gameui::InGameUI* ui) { game.setReplayPresenter(ui); }, *m_inGameUI);
     // The screen's event log shows the battle's orders and rule notes.
-    game.setEventLog(m_eventLog.get(), m_eventLog.get());
+    m_eventLogLink.emplace([&game](gameui::EventLogView* log) { game.setEventLog(log, log); }, *m_eventLog);
 }
 
 BattleScreen::~BattleScreen()
 {
-    m_game.setEventLog(nullptr, nullptr);
-    m_game.setReplayPresenter(nullptr);
-    m_game.setActionPointsDisplay(nullptr);
-    m_camera->setInputHandler(nullptr);
-    m_input.reset();
-    m_inGameUI.reset();
-    m_deployment.reset();
-    m_eventLog.reset();
+    // The parts go in the reverse of their making, each link before what it joins; the map's camera
+    // leaves the scene now and is released last.
     if (m_mapCamera->getParent() != nullptr)
         m_mapCamera->removeFromParent();
-    m_mapCamera->release();
 }
 
 bool BattleScreen::isKeyDown(ax::EventKeyboard::KeyCode key) const { return m_keys.isKeyHeld(static_cast<int32_t>(key)); }

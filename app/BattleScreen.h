@@ -9,8 +9,12 @@
 #include "gameui/input/BattleInputPorts.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/Forward.h"
+#include "utils/ScopedLink.h"
+
+#include "base/RefPtr.h"
 
 #include <memory>
+#include <optional>
 
 namespace core {
 class Game;
@@ -54,7 +58,7 @@ private:
     core::Game& m_game;
     menuui::WindowManager& m_windows;
     menuui::KeyHandler& m_keys;
-    ax::Camera* m_mapCamera = nullptr; // retained
+    ax::RefPtr<ax::Camera> m_mapCamera; // made first, released last: the input handler moves it
     std::unique_ptr<vdl::utils::PerformanceMonitor> m_monitor;
     std::unique_ptr<gameui::CombatServices> m_combat;
     std::unique_ptr<gameui::CameraHandler> m_camera;
@@ -68,4 +72,10 @@ private:
     std::unique_ptr<gameui::HelpUnitImages> m_helpImages;
     std::unique_ptr<gameui::InGameUI> m_inGameUI;
     std::unique_ptr<gameui::InputHandler> m_input;
+    // What the screen lends the camera handler and the game (which outlives it), set once the lent
+    // parts are made.
+    std::optional<vdl::utils::ScopedLink<gameui::InputHandler>> m_inputLink;
+    std::optional<vdl::utils::ScopedLink<gameui::ActionPointsView>> m_actionPointsLink;
+    std::optional<vdl::utils::ScopedLink<gameui::InGameUI>> m_replayLink;
+    std::optional<vdl::utils::ScopedLink<gameui::EventLogView>> m_eventLogLink;
 };

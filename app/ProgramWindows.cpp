@@ -139,17 +139,13 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     , m_menuLayer(ax::Node::create())
     , m_hudLayer(ax::Node::create())
 {
-    m_menuScene->retain();
-    m_gameScene->retain();
-    m_menuLayer->retain();
-    m_hudLayer->retain();
     auto* files = ax::FileUtils::getInstance();
     const auto& given = files->getGivenSearchPaths();
     if (std::find(given.begin(), given.end(), kLayoutFolder) == given.end())
         files->addSearchPath(kLayoutFolder, ax::FileUtils::SearchPathPosition::Front);
 
-    m_menuScene->addChild(m_menuLayer);
-    m_gameScene->addChild(m_hudLayer);
+    m_menuScene->addChild(m_menuLayer.get());
+    m_gameScene->addChild(m_hudLayer.get());
     // Above the windows of either scene; the window manager moves them with the running scene.
     ax::Layer* consoleLayer = ax::Layer::create();
     consoleLayer->setVisible(false);
@@ -159,10 +155,10 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_menuScene->addChild(consoleLayer);
     m_menuScene->addChild(topLayer);
     menuui::WindowManagerServices services = menuui::gameWindowServices(game);
-    services.hudLayer = m_hudLayer;
-    services.menuLayer = m_menuLayer;
-    services.gameScene = m_gameScene;
-    services.menuScene = m_menuScene;
+    services.hudLayer = m_hudLayer.get();
+    services.menuLayer = m_menuLayer.get();
+    services.gameScene = m_gameScene.get();
+    services.menuScene = m_menuScene.get();
     services.keyNames = &m_keyNames;
     services.shaders = &m_shaders;
     ax::EventDispatcher* dispatcher = ax::Director::getInstance()->getEventDispatcher();
@@ -185,13 +181,17 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_manager->setWindowControllerFactory(*m_factory);
     m_console = std::make_unique<menuui::CommandInterface>(*consoleLayer, game.scriptMethods(), game.commands(), *m_keys,
         game.config(), m_keyNames, *vdl::utils::LogHistory::current());
-    m_manager->setOverlayLayers(consoleLayer, topLayer, m_console.get());
+    m_consoleLink.emplace([this, consoleLayer, topLayer](menuui::CommandInterface* console) {
+        // Without the console the manager keeps none of its layers either.
+        m_manager->setOverlayLayers(console != nullptr ? consoleLayer : nullptr, console != nullptr ? topLayer : nullptr,
+            console);
+    }, *m_console);
     m_mouse = std::make_unique<menuui::WindowMouseInput>(*dispatcher, *m_manager, game.config());
     m_loadScreen = std::make_unique<menuui::LoadScreen>(*m_menuScene, game.mod().getLoadProgressColour(),
         m_shell.resourceLoader());
-    m_shell.setWindows(m_manager.get());
-    m_shell.setInGameUI(&m_battle->inGameUI());
-    m_shell.setLoadScreen(m_loadScreen.get());
+    m_windowsLink.emplace([this](menuui::WindowManager* windows) { m_shell.setWindows(windows); }, *m_manager);
+    m_inGameUILink.emplace([this](gameui::InGameUI* ui) { m_shell.setInGameUI(ui); }, m_battle->inGameUI());
+    m_loadScreenLink.emplace([this](menuui::LoadScreen* screen) { m_shell.setLoadScreen(screen); }, *m_loadScreen);
     // A window resized changes the visible area: the windows and the map's view follow it.
     m_viewResized = dispatcher->addCustomEventListener(ax::Director::EVENT_PROJECTION_CHANGED, [this](ax::EventCustom*) {
         m_manager->fitWindowsToView();
@@ -204,21 +204,4 @@ ProgramWindows::~ProgramWindows()
 {
     ax::Director::getInstance()->getEventDispatcher()->removeEventListener(m_viewResized);
     m_viewResized->release();
-    m_shell.setLoadScreen(nullptr);
-    m_shell.setWindows(nullptr);
-    m_shell.setInGameUI(nullptr);
-    // The reverse of construction: whatever holds a reference goes before what it refers to.
-    m_loadScreen.reset();
-    m_mouse.reset();
-    m_manager->setOverlayLayers(nullptr, nullptr, nullptr);
-    m_console.reset();
-    m_factory.reset();
-    m_battle.reset();
-    m_inGameBindings.reset();
-    m_manager.reset();
-    m_keys.reset();
-    m_hudLayer->release();
-    m_menuLayer->release();
-    m_gameScene->release();
-    m_menuScene->release();
 }

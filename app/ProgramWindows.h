@@ -17,10 +17,14 @@
 #include "menuui/WindowManager.h"
 #include "menuui/WindowMouseInput.h"
 #include "core/session/SessionShell.h"
+#include "utils/ScopedLink.h"
 #include "utils/ShaderManager.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
+#include "base/RefPtr.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,20 +110,29 @@ private:
     WindowShell& m_shell;
     menuui::KeyMap m_keyNames;
     vdl::utils::ShaderManager m_shaders;
-    ax::Scene* m_menuScene;   // retained
-    ax::Scene* m_gameScene;   // retained
-    ax::Node* m_menuLayer;    // retained
-    ax::Node* m_hudLayer;     // retained
+    // The members go in the reverse of their order here: whatever holds a reference goes before
+    // what it refers to, each link before what it joins.
+    ax::RefPtr<ax::Scene> m_menuScene;
+    ax::RefPtr<ax::Scene> m_gameScene;
+    ax::RefPtr<ax::Node> m_menuLayer;
+    ax::RefPtr<ax::Node> m_hudLayer;
     std::unique_ptr<menuui::KeyHandler> m_keys;
-    // The battle screen's configurable keys and their bindings, built from the settings.
+    // The battle screen's configurable keys.
     std::vector<vdl::utils::ConfigurableKey> m_inGameKeys;
-    std::unique_ptr<vdl::utils::KeyDescriptions> m_inGameBindings;
     std::unique_ptr<menuui::WindowManager> m_manager;
+    // The bindings of those keys, built from the settings.
+    std::unique_ptr<vdl::utils::KeyDescriptions> m_inGameBindings;
     std::unique_ptr<BattleScreen> m_battle;
     std::unique_ptr<wincontrollers::WindowControllerFactory> m_factory;
-    std::unique_ptr<menuui::WindowMouseInput> m_mouse;
     std::unique_ptr<menuui::CommandInterface> m_console;
+    // The console and its layers, lent to the window manager.
+    std::optional<vdl::utils::ScopedLink<menuui::CommandInterface>> m_consoleLink;
+    std::unique_ptr<menuui::WindowMouseInput> m_mouse;
     // Shown while a scenario or a saved game loads, over the start-up scene.
     std::unique_ptr<menuui::LoadScreen> m_loadScreen;
+    // What the session reaches through the shell, which outlives these windows.
+    std::optional<vdl::utils::ScopedLink<gameui::InGameUI>> m_inGameUILink;
+    std::optional<vdl::utils::ScopedLink<menuui::WindowManager>> m_windowsLink;
+    std::optional<vdl::utils::ScopedLink<menuui::LoadScreen>> m_loadScreenLink;
     ax::EventListenerCustom* m_viewResized = nullptr; // retained
 };

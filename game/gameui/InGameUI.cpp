@@ -86,7 +86,12 @@ InGameUI::InGameUI(const InGameUIServices& services)
           .worldRepresentation = m_services.worldRepresentation}, *this, *this)),
       m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels}),
       m_facingLink([this](InGameUIHud* hud) { m_services.facing.setInGameUI(hud); }, *this),
-      m_deploymentLink([this](InGameUIHud* hud) { m_services.deployment.setHud(hud); }, *this)
+      m_deploymentLink([this](InGameUIHud* hud) { m_services.deployment.setHud(hud); }, *this),
+      // The camera's moves place the combat analysis's views over their units.
+      m_viewMovedLink([this](std::function<void()> moved) { m_services.camera.setViewMoved(std::move(moved)); }, [this] {
+          if (CombatAnalysis* analysis = combatAnalysis())
+              analysis->positionViews();
+      })
 {
     m_pulse.reset();
     subscribe();
@@ -120,18 +125,12 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .eventLog = m_services.eventLog,
         .log = m_services.log}, *m_battle, *m_selection, m_hud, *m_display);
     m_commands = std::make_unique<BattleCommands>(m_services.commands, *m_commandAnswers, m_queries);
-    // The camera's moves place the combat analysis's views over their units.
-    m_services.camera.setViewMoved([this] {
-        if (CombatAnalysis* analysis = combatAnalysis())
-            analysis->positionViews();
-    });
     if (m_services.mod.getEra() == staticmodel::Era::Modern)
         m_services.config.setBool("combat-analysis-enabled", false);
 }
 
 InGameUI::~InGameUI()
 {
-    m_services.camera.setViewMoved(nullptr);
     for (int event = 0; event < static_cast<int>(scripting::kEventTypeCount); ++event)
         m_services.events.unsubscribe(static_cast<scripting::EventTypeId>(event), this);
     m_services.timer.cancelOwner(this);

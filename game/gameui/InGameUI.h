@@ -220,10 +220,12 @@ private:
     UnitButtonsPlace m_unitButtonsPlace;
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
-    // The facing view and the deployment view outlive this object: they reach it (to highlight the
-    // facing hexes, to select a deployed unit) only while it lives. Made last, gone first.
+    // The facing view, the deployment view and the camera outlive this object: they reach it (to
+    // highlight the facing hexes, to select a deployed unit, to place the combat analysis's views)
+    // only while it lives. Made last, gone first.
     vdl::utils::ScopedLink<InGameUIHud> m_facingLink;
     vdl::utils::ScopedLink<InGameUIHud> m_deploymentLink;
+    vdl::utils::ScopedCallback<void()> m_viewMovedLink;
 };
 
 } // namespace gameui

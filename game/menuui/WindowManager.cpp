@@ -187,12 +187,9 @@ WindowManager::~WindowManager()
         ax::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
     if (m_services.commands != nullptr)
         m_services.commands->unregisterOwner(this);
-    // The key handler outlives us: take back the base table we own and the topmost window's table
-    // before its controller goes.
-    if (m_services.keys != nullptr) {
+    // The key handler outlives us: take back the topmost window's table before its controller goes.
+    if (m_services.keys != nullptr)
         m_services.keys->setWindowBindings(nullptr);
-        m_services.keys->setBaseBindings(nullptr);
-    }
     std::vector<std::unique_ptr<wincontrollers::WindowController>> all = std::move(m_toDelete);
     for (auto& [name, controller] : m_open)
         all.push_back(std::move(controller));
@@ -233,8 +230,11 @@ void WindowManager::setWindowControllerFactory(WindowControllerMaker& factory)
         *m_services.config, nullptr, *m_services.keyNames);
     for (const windowmanager::BaseBinding& binding : windowmanager::kBaseBindings)
         m_windowKeyBindings->setCommandBinding(binding.code, binding.command);
-    if (m_services.keys != nullptr)
-        m_services.keys->setBaseBindings(m_windowKeyBindings.get());
+    if (m_services.keys != nullptr) {
+        m_baseBindingsLink.emplace([keys = m_services.keys](vdl::utils::KeyDescriptions* bindings) {
+            keys->setBaseBindings(bindings);
+        }, *m_windowKeyBindings);
+    }
 
     if (!m_scheduled) {
         // After input (0) and the loading screen (1).

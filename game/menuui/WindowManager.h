@@ -14,6 +14,7 @@
 #include "menuui/WindowController.h"
 #include "scripting/Forward.h"
 #include "staticmodel/Forward.h"
+#include "utils/ScopedLink.h"
 
 #include "base/Vec2.h"
 
@@ -225,6 +226,8 @@ private:
     std::vector<std::unique_ptr<wincontrollers::WindowController>> m_toDelete;
     std::vector<std::unique_ptr<wincontrollers::WindowController>> m_afterTransition;
     std::unique_ptr<vdl::utils::KeyDescriptions> m_windowKeyBindings;
+    // The key handler, which outlives this manager, reads the base table only while it lives.
+    std::optional<vdl::utils::ScopedLink<vdl::utils::KeyDescriptions>> m_baseBindingsLink;
     ax::backend::ProgramState* m_highlightState = nullptr; // owned reference
     bool m_menuSceneActive = true;
     int m_hudWindowCount = 0;

@@ -89,7 +89,7 @@ CampaignSelectionMapController::CampaignSelectionMapController(ax::Node* root,
         m_popup->setVisible(false);
         commands.registerCommand("chooseSide", [this](uint32_t index) { chooseSide(index); }, "", this);
         commands.registerCommand("campaignInfo", [this] { campaignInfo(); }, "", this);
-        m_map->setTouchCallback(
+        menuui::listenToTouches(m_mapTouch, m_map,
             [this](ax::Object* sender, ax::ui::Widget::TouchEventType type) { onMapTouched(sender, static_cast<int>(type)); });
         readMasks();
     }
@@ -103,8 +103,6 @@ CampaignSelectionMapController::~CampaignSelectionMapController()
 {
     if (m_setUpTimer >= 0)
         m_timer.cancel(m_setUpTimer);
-    if (m_map != nullptr)
-        m_map->setTouchCallback(nullptr);
     if (m_overlayState != nullptr)
         m_overlayState->release();
 }

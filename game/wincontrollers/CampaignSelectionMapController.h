@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Color3B.h"
+#include "menuui/ScopedTouch.h"
 #include "menuui/WindowController.h"
 #include "staticmodel/CampaignSelectionMask.h"
 #include "wincontrollers/Forward.h"
@@ -74,6 +75,8 @@ private:
     ax::ui::Text* m_progress[2] = {nullptr, nullptr};
     ax::ui::Text* m_score[2] = {nullptr, nullptr};
     ax::backend::ProgramState* m_overlayState = nullptr;
+    // The map's callback.
+    menuui::ScopedTouch m_mapTouch;
 };
 
 } // namespace wincontrollers

@@ -12,6 +12,7 @@
 #include "platform/linux/displaylink/RunLoop.h"
 #include "platform/linux/view/Screen.h"
 #include "core/session/Game.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "wincontrollers/KeyboardSettingsController.h"
@@ -116,6 +117,22 @@ TEST_F(ProgramWindowsTest, EscapeClosesTheAboutWindow)
     EXPECT_TRUE(windows.manager().isOpen("start-menu"));
 
     controller->willTerminate();
+    ax::DirectorCaller::getInstance()->stopMainLoop();
+}
+
+// The game outlives the windows: once they are gone, what its session asks of the shell (here the
+// message that tells a refused start) is dropped, not passed on to a window manager that went.
+TEST_F(ProgramWindowsTest, TheSessionsRequestsAfterTheWindowsWentAreDropped)
+{
+    controller->willTerminate();
+    ASSERT_EQ(application->windows(), nullptr);
+    ASSERT_NE(application->game(), nullptr);
+
+    vdl::test::LogCapture log;
+    std::optional<bool> started;
+    application->game()->session().startGame("../outside.json", "", {}, [&](bool ok) { started = ok; });
+    EXPECT_EQ(started, std::optional<bool>(false));
+    EXPECT_TRUE(log.contains("Session: refusing scenario path '../outside.json'"));
     ax::DirectorCaller::getInstance()->stopMainLoop();
 }
 

@@ -102,6 +102,10 @@ InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCame
     , m_lowMemoryDefinitionOverride(lowMemoryDefinitionOverride)
     , m_monitor(monitor)
     , m_hexSpacing(usableHexSpacing(mod))
+    , m_enterLink([this](std::function<void()> entered) { m_inputRoot.setOnEnterCallback(std::move(entered)); },
+          [this] { activate(); })
+    , m_exitLink([this](std::function<void()> exited) { m_inputRoot.setOnExitCallback(std::move(exited)); },
+          [this] { deactivate(); })
 {
     using namespace input_handler;
     ax::Director* director = ax::Director::getInstance();
@@ -110,9 +114,6 @@ InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCame
     centreProjection(m_mapCamera);
 
     m_zoomLevels = buildZoomLevels(m_viewportSize, m_hexSpacing);
-
-    m_inputRoot.setOnEnterCallback([this]() { activate(); });
-    m_inputRoot.setOnExitCallback([this]() { deactivate(); });
 
     m_mouseListener = ax::EventListenerMouse::create();
     m_mouseListener->retain();
@@ -127,8 +128,6 @@ InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCame
 
 InputHandler::~InputHandler()
 {
-    m_inputRoot.setOnEnterCallback(nullptr);
-    m_inputRoot.setOnExitCallback(nullptr);
     if (ax::Director* director = ax::Director::getInstance()) {
         director->getScheduler()->unscheduleUpdate(this);
         director->getEventDispatcher()->removeEventListener(m_mouseListener);

@@ -15,6 +15,7 @@
 
 #include "gameui/input/BattleInputPorts.h"
 #include "gameui/Forward.h"
+#include "utils/ScopedLink.h"
 
 #include "base/Vec2.h"
 #include "platform/linux/touches/Multitouch.h"
@@ -132,6 +133,10 @@ private:
     ax::Vec2 m_viewportSize; // the view in points
     ax::Vec2 m_hexSpacing;
     ax::EventListenerMouse* m_mouseListener = nullptr; // retained
+    // The input root outlives this handler: it starts and stops the handler as it enters and
+    // leaves the scene only while the handler lives.
+    vdl::utils::ScopedCallback<void()> m_enterLink;
+    vdl::utils::ScopedCallback<void()> m_exitLink;
 };
 
 } // namespace gameui

@@ -90,8 +90,8 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
         m_unitImageScale = m_unitImage->getScale();
     m_unitInfoPanel = menuui::findChildImageView(&root, "selectedUnitInfo");
     m_closePanel = menuui::findChildImageView(&root, "weaponClose0");
-    if (m_closePanel != nullptr)
-        m_closePanel->setTouchCallback([this](ax::Object*, ax::ui::Widget::TouchEventType) { onCloseWeaponTouched(); });
+    menuui::listenToTouches(m_closeTouch, m_closePanel,
+        [this](ax::Object*, ax::ui::Widget::TouchEventType) { onCloseWeaponTouched(); });
     m_closeStats = std::make_unique<SpaceWeaponStatView>(mod, m_closePanel, frames, 0, m_blockCapitals, true, tooltips);
     if (m_closePanel != nullptr) {
         m_closeTab = menuui::findChildButton(m_closePanel, "weapon" + std::to_string(m_groups.size()) + "Tab0");
@@ -115,9 +115,6 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
 
 SpaceStatViews::~SpaceStatViews()
 {
-    // The panel belongs to the layout, which may outlive these views.
-    if (m_closePanel != nullptr)
-        m_closePanel->setTouchCallback(nullptr);
     if (m_bound)
         m_commands.unregisterOwner(this);
 }

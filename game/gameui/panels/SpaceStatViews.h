@@ -11,6 +11,7 @@
 #include "gameui/panels/SpaceWeaponStatView.h"
 #include "gameui/panels/SpaceWeaponStatViewGroup.h"
 #include "gameui/panels/StatView.h"
+#include "menuui/ScopedTouch.h"
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +90,8 @@ private:
     // Every control was looked up: a missing weapon-group panel stops the binding and leaves the
     // block inert (no commands, no refresh), so nothing reads the controls never bound.
     bool m_bound = false;
+    // The close-combat panel's callback.
+    menuui::ScopedTouch m_closeTouch;
 };
 
 } // namespace gameui

@@ -27,8 +27,7 @@ SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, 
 {
     m_touchPanel = mod.showAllWeaponsInGroup() ? nullptr : panel;
     m_destroyedOverlay = menuui::findChildImageView(panel, "weaponDestroyedOverlay" + std::to_string(index));
-    if (m_touchPanel != nullptr)
-        m_touchPanel->setTouchCallback([this](ax::Object*, ax::ui::Widget::TouchEventType) { onPanelTouched(); });
+    menuui::listenToTouches(m_touch, m_touchPanel, [this](ax::Object*, ax::ui::Widget::TouchEventType) { onPanelTouched(); });
     if (mod.showAllWeaponsInGroup() && panel != nullptr) {
         if (ax::Node* scene = panel->getScene()) {
             for (int j = 0; j < 3; ++j)
@@ -48,12 +47,7 @@ SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, 
     }
 }
 
-SpaceWeaponStatViewGroup::~SpaceWeaponStatViewGroup()
-{
-    // The panel belongs to the layout, which may outlive this group.
-    if (m_touchPanel != nullptr)
-        m_touchPanel->setTouchCallback(nullptr);
-}
+SpaceWeaponStatViewGroup::~SpaceWeaponStatViewGroup() = default;
 
 std::string SpaceWeaponStatViewGroup::iconKind(size_t k) const
 {

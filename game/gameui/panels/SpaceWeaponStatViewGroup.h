@@ -11,6 +11,7 @@
 #include "gameui/Forward.h"
 #include "gameui/panels/SpaceWeaponStatView.h"
 #include "logic/CombatInfo.h"
+#include "menuui/ScopedTouch.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,8 @@ private:
     bool m_fired = false;
     OverlayLayout m_layout;
     const staticmodel::Mod& m_mod;
+    // The touch panel's callback.
+    menuui::ScopedTouch m_touch;
 };
 
 } // namespace gameui

@@ -151,6 +151,16 @@ TEST_F(CampaignSelectionMapControllerTest, ATapOpensItsRegionsPopupWithEveryCamp
     EXPECT_FALSE(popup->isVisible());
 }
 
+// The window's layout may outlive its controller: a tap on the map then reaches nobody.
+TEST_F(CampaignSelectionMapControllerTest, ATapOnTheMapAfterTheControllerWentReachesNobody)
+{
+    open();
+    frame();
+    controller.reset();
+    tapMap(13, 9);
+    EXPECT_FALSE(popup->isVisible());
+}
+
 // A campaign whose scenarios lie in a folder of several levels that it shares (as the sample's
 // pack folder) is its region by its unique identifier.
 TEST_F(CampaignSelectionMapControllerTest, ACampaignInASharedPackFolderIsTheRegionOfItsIdentifier)
