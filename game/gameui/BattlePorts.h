@@ -9,12 +9,16 @@
 #include "gameui/Forward.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace orders {
 enum class PlannedUnits;
-}
+struct PossibleOrder;
+using PossibleOrderList = std::vector<std::shared_ptr<PossibleOrder>>;
+} // namespace orders
 
 namespace gameui {
 
@@ -98,6 +102,16 @@ public:
 
 protected:
     ~TurnHudPort() = default;
+};
+
+// The local player's possible orders, as the selection leaves them. Answered by `BattleScope`.
+class LocalOrdersPort {
+public:
+    // Every unit's orders, or the selected unit's while one is selected; only with a local player.
+    virtual const orders::PossibleOrderList& localOrders() const = 0;
+
+protected:
+    ~LocalOrdersPort() = default;
 };
 
 } // namespace gameui
