@@ -7,18 +7,15 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "orders/PossibleOrder.h"
 
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace orders {
 enum class PlannedUnits;
-struct PossibleOrder;
-using PossibleOrderList = std::vector<std::shared_ptr<PossibleOrder>>;
-} // namespace orders
+}
 
 namespace gameui {
 

@@ -52,7 +52,8 @@ protected:
 };
 
 // The bound weapon, leader and load buttons as the selection changes. Answered by `HudParts`;
-// only `hasUnitButtons` and `loadModeArmed` are asked while "map-overlay" is not bound.
+// `refreshUnitChoices` and `hexOrderChoices` are asked only while the weapon and leader buttons are
+// bound.
 class UnitButtonsPort {
 public:
     // The weapon and leader buttons are bound; without them nothing is selected.
