@@ -17,6 +17,7 @@
 #include "orders/OffMapEntities.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 
 namespace gameui {
@@ -184,5 +185,7 @@ std::set<int32_t> BattleQueries::rangeOf(uint32_t unit, const staticmodel::Range
         return {};
     return rangeHexesOf(m_combat, *m_world, unit, only);
 }
+
+bool BattleQueries::autoSelectsRangedWeapon() const { return m_combat.mod.autoSelectRangedWeapon(); }
 
 } // namespace gameui

@@ -1,13 +1,14 @@
 // The read-only questions the battle screen's parts ask of the battle: where a unit stands, how far
 // apart two hexes are, whether a unit exists, still waits to be deployed or has a plan, its side,
-// the phasing side, the units against a side and a unit's range. Answered from the entity store and
-// the rules; the hexes from the world the battle scope lends while a battle is loaded. Main thread
-// only.
+// the phasing side, the units against a side, a unit's range and whether the mod chooses the ranged
+// weapon itself. Answered from the mod, the entity store and the rules; the hexes from the world the
+// battle scope lends while a battle is loaded. Main thread only.
 #pragma once
 
 #include "gameui/Forward.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/MapTapRoles.h"
+#include "gameui/input/SelectionRoles.h"
 #include "gameui/input/TapResolution.h"
 
 #include <cstdint>
@@ -22,9 +23,10 @@ class OffMapEntities;
 namespace gameui {
 
 // Answers the read-only questions of the order preview (`PreviewMapQueries`), of a tap on the map
-// (`TapMapQueries`, with the sorting's `UnitHexQueries`, and `MapTapQueries`) and of a tap off it
-// (`OffMapQueries`).
-class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries, public OffMapQueries {
+// (`TapMapQueries`, with the sorting's `UnitHexQueries`, and `MapTapQueries`), of a tap off it
+// (`OffMapQueries`) and the selection's on the mod's rule on ranged weapons (`WeaponRulePort`).
+class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries, public OffMapQueries,
+                            public WeaponRulePort {
 public:
     // `offMap` tells the units off the map (null: none is); `moves` what a move leaves a unit (null:
     // an issued order never drops the selection).
@@ -84,6 +86,9 @@ public:
     // ---- Units off the map ----
     bool positionOf(uint32_t entity, ax::Vec2& at) const override;
     std::vector<uint32_t> offMapUnits() const override;
+
+    // ---- The mod's rule on ranged weapons (`WeaponRulePort`) ----
+    bool autoSelectsRangedWeapon() const override;
 
 private:
     const CombatServices& m_combat;

@@ -138,6 +138,25 @@ void BattleScope::issue(const std::shared_ptr<orders::Order>& order)
         m_possibleOrders->issueOrder(order, {});
 }
 
+const orders::PossibleOrderList& BattleScope::localOrders() const { return m_possibleOrders->getOrders(); }
+
+int32_t BattleScope::selectedInOrders() const
+{
+    return m_possibleOrders != nullptr ? m_possibleOrders->selectedEntity() : kNoSelection;
+}
+
+void BattleScope::selectInOrders(int32_t entity)
+{
+    if (m_possibleOrders != nullptr)
+        m_possibleOrders->selectEntity(entity);
+}
+
+void BattleScope::clearOrdersSelection()
+{
+    if (m_possibleOrders != nullptr)
+        m_possibleOrders->clearSelection();
+}
+
 uint32_t BattleScope::localSide() const { return m_possibleOrders->side(); }
 
 void BattleScope::updateOrders()

@@ -11,6 +11,7 @@
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
 #include "gameui/input/MapTapRoles.h"
+#include "gameui/input/SelectionRoles.h"
 #include "gameui/input/TapResolution.h"
 
 #include <cstdint>
@@ -66,10 +67,12 @@ struct BattleScopeServices {
     const systems::OffMapEntitySystem& offMap;
 };
 
-// Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`)
-// and a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
-// (`TapBattlePort`, `MapTapBattlePort`).
-class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort {
+// Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`),
+// a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
+// (`TapBattlePort`, `MapTapBattlePort`), and the selection's on the local player's orders and the
+// unit they have selected (`LocalOrdersPort`, `OrdersSelectionPort`).
+class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort,
+                          public OrdersSelectionPort {
 public:
     // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
@@ -112,6 +115,12 @@ public:
     void issue(const std::shared_ptr<orders::Order>& order) override;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
+
+    // ---- The local player's orders as the selection asks them (`LocalOrdersPort`, `OrdersSelectionPort`) ----
+    const orders::PossibleOrderList& localOrders() const override;
+    int32_t selectedInOrders() const override;
+    void selectInOrders(int32_t entity) override;
+    void clearOrdersSelection() override;
 
 private:
     // The turn's local player's possible orders, and the adapter pointed at them; true when the

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/session/PlayerManager.h"
 #include "net/launcher/LauncherHandler.h"
+#include "scripting/EventManager.h"
 #include "sound/SoundPlayer.h"
 #include "systems/ReplaySystem.h"
 
@@ -25,5 +26,10 @@ void BattleSession::playSound(const std::string& name)
 }
 
 bool BattleSession::analysisEnabled() const { return m_services.config.getBool("combat-analysis-enabled"); }
+
+void BattleSession::announceSelection(int32_t entity)
+{
+    m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
+}
 
 } // namespace gameui

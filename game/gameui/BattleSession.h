@@ -1,10 +1,12 @@
 // The session's players, replay and launcher, the sound player and the settings as the battle
-// screen asks them (gameui/BattlePorts.h): they live below gameui, so this adapter answers for
-// them. Lives as long as the in-game UI. Main thread only.
+// screen asks them (gameui/BattlePorts.h), and the game's EntitySelected event as the selection
+// fires it (`SelectionEventPort`): they live below gameui, so this adapter answers for them. Lives
+// as long as the in-game UI. Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
+#include "gameui/input/SelectionRoles.h"
 
 namespace gameui {
 
@@ -13,11 +15,12 @@ struct BattleSessionServices {
     systems::ReplaySystem& replay;
     net::LauncherHandler& launcher;
     core::Config& config;
+    scripting::EventManager& events;
     // Null: the battle plays silently.
     sound::SoundPlayer* sounds = nullptr;
 };
 
-class BattleSession final : public SessionPort, public SoundPort, public SettingsPort {
+class BattleSession final : public SessionPort, public SoundPort, public SettingsPort, public SelectionEventPort {
 public:
     explicit BattleSession(const BattleSessionServices& services) : m_services(services) {}
 
@@ -28,6 +31,9 @@ public:
     bool launchedForChallenge() const override;
     void playSound(const std::string& name) override;
     bool analysisEnabled() const override;
+
+    // ---- The selection's event (`SelectionEventPort`) ----
+    void announceSelection(int32_t entity) override;
 
 private:
     BattleSessionServices m_services;

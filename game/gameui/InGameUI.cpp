@@ -84,7 +84,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
           .hudFrames = m_services.hudFrames, .facing = m_services.facing, .actionPoints = m_services.actionPoints,
           .helpImages = m_services.helpImages, .limitedInformation = m_services.limitedInformation,
           .worldRepresentation = m_services.worldRepresentation}, *this, *this)),
-      m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels}),
+      m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels},
+          HudSelectionServices{.combat = m_services.combat, .players = m_services.players}),
       m_facingLink([this](InGameUIHud* hud) { m_services.facing.setInGameUI(hud); }, *this),
       m_deploymentLink([this](InGameUIHud* hud) { m_services.deployment.setHud(hud); }, *this),
       // The camera's moves place the combat analysis's views over their units.
@@ -106,9 +107,9 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
         .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
-    m_selectionAnswers = std::make_unique<BattleSelectionAnswers>(SelectionAnswerServices{.combat = m_services.combat,
-        .players = m_services.players, .events = m_services.events, .plan = m_services.plan}, *m_battle, m_hud, *m_display);
-    m_selection = std::make_unique<UnitSelection>(*m_selectionAnswers, m_queries, m_queries, *m_preview);
+    m_selection = std::make_unique<UnitSelection>(SelectionRoles{.turn = *m_battle, .orders = *m_battle,
+        .ordersSelection = *m_battle, .plan = m_views, .events = m_session, .buttons = m_hud, .weapons = m_hud,
+        .hud = m_hud, .offers = *m_display, .marks = *m_display, .arrows = *m_display, .rules = m_queries}, m_queries, m_queries, *m_preview);
     m_followUp = std::make_unique<ActionFollowUp>(
         FollowUpServices{.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}, *m_battle);
     m_turns = std::make_unique<TurnFlow>(

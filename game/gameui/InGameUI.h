@@ -47,7 +47,6 @@
 namespace gameui {
 
 class BattleCommandAnswers;
-class BattleSelectionAnswers;
 class ActionFollowUp;
 class CombatAnalysis;
 class CombatAnalysisPanel;
@@ -182,9 +181,10 @@ private:
     PulseValue m_pulse;
     // The session and the windows as the parts ask them.
     BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
-        .launcher = m_services.launcher, .config = m_services.config, .sounds = m_services.sounds}};
+        .launcher = m_services.launcher, .config = m_services.config, .events = m_services.events,
+        .sounds = m_services.sounds}};
     ManagedHudWindows m_windows{m_services.windows};
-    // The facing and plan views as the taps ask them.
+    // The facing and plan views as the taps and the selection ask them.
     MapViews m_views;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;
@@ -198,9 +198,7 @@ private:
     std::unique_ptr<SelectionDisplay> m_display;
     std::unique_ptr<BattleScope> m_battle;
     std::unique_ptr<OrderPreview> m_preview;
-    // The selection and the commands ask through their own ports, which the in-game UI's answers
-    // fill from the battle, the HUD and the display.
-    std::unique_ptr<BattleSelectionAnswers> m_selectionAnswers;
+    // The selection asks each part for what it holds (gameui/input/SelectionRoles.h).
     std::unique_ptr<UnitSelection> m_selection;
     std::unique_ptr<ActionFollowUp> m_followUp;
     std::unique_ptr<TurnFlow> m_turns;

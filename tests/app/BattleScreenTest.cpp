@@ -115,6 +115,42 @@ TEST_F(BattleScreenPlay, SelectingAUnitShowsItsMovesRangeAndRing)
     EXPECT_EQ(ui().ringA()->entity(), static_cast<int32_t>(kLineInfantry));
 }
 
+// A selection is announced to the game with the unit, -1 for none, and the plan view follows the
+// selected unit, showing its plan only when it has one.
+TEST_F(BattleScreenPlay, ASelectionIsAnnouncedAndThePlanViewFollowsTheUnit)
+{
+    auto plan = std::make_unique<components::PlanComponent>();
+    plan->planned.push_back({turn().gameTurn + 1, hexOf(kFrenchLine)});
+    game().entities().addComponent(std::move(plan), kSecondLine);
+    std::vector<uint32_t> announced;
+    game().events().subscribe(scripting::EventTypeId::EntitySelected, &announced,
+        [&announced](uint32_t entity) { announced.push_back(entity); });
+    const struct {
+        const char* name;
+        int32_t unit;
+        uint32_t followed;
+        bool planShown;
+    } cases[] = {
+        {"a unit without a plan", static_cast<int32_t>(kLineInfantry), kLineInfantry, false},
+        {"a unit with a plan", static_cast<int32_t>(kSecondLine), kSecondLine, true},
+        {"none", -1, 0xFFFFFFFFu, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        announced.clear();
+        ui().selectEntityById(c.unit);
+        EXPECT_EQ(ui().selectedEntity(), c.unit);
+        EXPECT_EQ(announced, std::vector<uint32_t>{static_cast<uint32_t>(c.unit)});
+        EXPECT_EQ(game().plan().selected(), c.followed);
+        EXPECT_EQ(game().plan().hasPlan(), c.planShown);
+    }
+    ui().selectEntityById(static_cast<int32_t>(kSecondLine));
+    ui().clearSelection(-1);
+    EXPECT_EQ(game().plan().selected(), 0xFFFFFFFFu) << "a cleared selection leaves the plan view on none";
+    EXPECT_FALSE(game().plan().hasPlan());
+    game().events().unsubscribe(scripting::EventTypeId::EntitySelected, &announced);
+}
+
 TEST_F(BattleScreenPlay, CommandsWithArgumentsOutOfRangeDoNothing)
 {
     for (const char* line : {"selectEntity(99999);", "unitTab(7);", "joinUnit(40);"}) {

@@ -26,6 +26,7 @@
 #include "gameui/hud/UnitButtonGroup.h"
 #include "gameui/panels/UnitPanels.h"
 #include "gameui/hud/WeaponButtons.h"
+#include "gameui/input/SelectionOrders.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
 #include "wincontrollers/MapOverlayController.h"
@@ -40,7 +41,10 @@ constexpr const char* kMapOverlay = "map-overlay";
 
 } // namespace
 
-HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces) : m_windows(windows), m_pieces(pieces) {}
+HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces, const HudSelectionServices& services)
+    : m_windows(windows), m_pieces(pieces), m_services(services)
+{
+}
 
 HudParts::~HudParts() = default;
 
@@ -217,10 +221,37 @@ void HudParts::EndTurnPort::show(bool onScreen)
 // What the selection shows
 // ================================================================================================
 
+bool HudParts::hasUnitButtons() const { return m_bound && m_bound->weaponButtons && m_bound->leaderButtons; }
+
+void HudParts::refreshUnitChoices(int32_t entity)
+{
+    m_bound->weaponButtons->refresh(entity);
+    m_bound->leaderButtons->refresh(entity);
+}
+
+bool HudParts::loadModeArmed() const { return m_bound && m_bound->loadButton && m_bound->loadButton->isLoadModeArmed(); }
+
 void HudParts::refreshUnitButtons(int32_t entity)
 {
     if (m_bound)
         HudButtons::refreshUnitButtons(*m_bound, entity);
+}
+
+HexOrderChoices HudParts::hexOrderChoices(bool loadModeArmed) const
+{
+    return gameui::hexOrderChoices(*m_bound, m_services.combat.mod, loadModeArmed);
+}
+
+void HudParts::chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike)
+{
+    gameui::chooseStartingWeapon(*m_bound, m_services.combat, m_services.players, unit, meleeLike, rangedLike);
+}
+
+void HudParts::preferOfferedWeapon(const orders::PossibleOrderList& orders) { gameui::preferOfferedWeapon(*m_bound, orders); }
+
+const staticmodel::RangedWeaponSpec* HudParts::selectedRangedWeapon() const
+{
+    return m_bound->weaponButtons->selectedRangedWeapon();
 }
 
 void HudParts::showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown)
@@ -232,27 +263,29 @@ void HudParts::showBackPanel(wincontrollers::MapOverlayController* overlay, bool
 }
 
 void HudParts::showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
-    bool meleeLike, wincontrollers::MapOverlayController* overlay)
+    bool meleeLike)
 {
+    wincontrollers::MapOverlayController* shown = overlay();
     BoundHud* b = m_bound.get();
     refreshObserverLabel();
     m_pieces.labels.showSelection(entity);
     m_pieces.panels.showSelection(b, entity, rangedWeapon, phasing, meleeLike);
     m_pieces.column.showSelection(entity);
-    showBackPanel(overlay, true);
+    showBackPanel(shown, true);
     if (b != nullptr && b->attackHexButton)
         b->attackHexButton->refresh(entity);
 }
 
-void HudParts::showNoSelection(int32_t leftOut, wincontrollers::MapOverlayController* overlay)
+void HudParts::showNoSelection(int32_t leftOut)
 {
+    wincontrollers::MapOverlayController* shown = overlay();
     BoundHud* b = m_bound.get();
     m_pieces.labels.showNoSelection(leftOut);
     if (b != nullptr)
         HudButtons::clearUnitButtons(*b);
     m_pieces.panels.showNoSelection(b);
     m_pieces.column.showNoSelection();
-    showBackPanel(overlay, false);
+    showBackPanel(shown, false);
     if (b != nullptr && b->attackHexButton)
         b->attackHexButton->refresh(-1);
 }

@@ -4,14 +4,17 @@
 // the attack's preview panes (gameui/combat/CombatPanes.h), the side column (gameui/panels/SideColumn.h) and the
 // selected unit's panels (gameui/panels/UnitPanels.h). What a binding of the window's controls builds
 // lives in one `BoundHud` and goes when it is unbound, so nothing outlives the controls it points
-// at. The in-game UI decides what they show; this class binds the pieces in turn, and says what
-// the selection shows across them. Main thread only.
+// at. The in-game UI decides what they show; this class binds the pieces in turn, and answers the
+// selection across them: the weapon, leader and load buttons following the unit, its starting
+// weapon, the choices that sort its orders, and its buttons and panels (gameui/input/SelectionRoles.h).
+// Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
 #include "gameui/input/MapTapRoles.h"
+#include "gameui/input/SelectionRoles.h"
 #include "gameui/Forward.h"
 #include "gameui/panels/PanelPorts.h"
 #include "staticmodel/Forward.h"
@@ -43,7 +46,15 @@ class SideFlags;
 class TerrainView;
 class UnitPanels;
 
-class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort {
+// What the HUD's answers to the selection read besides the bound buttons: the mod and the units
+// (the ancient troop lists' close weapon waits for an enemy around the unit), and the local player.
+struct HudSelectionServices {
+    const CombatServices& combat;
+    const core::PlayerManager& players;
+};
+
+class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort, public UnitButtonsPort,
+                       public SelectedWeaponPort, public SelectionHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -54,7 +65,7 @@ public:
         UnitPanels& panels;
     };
 
-    HudParts(menuui::WindowManager& windows, const Pieces& pieces);
+    HudParts(menuui::WindowManager& windows, const Pieces& pieces, const HudSelectionServices& services);
     ~HudParts();
     HudParts(const HudParts&) = delete;
     HudParts& operator=(const HudParts&) = delete;
@@ -81,19 +92,9 @@ public:
     // the battle screen and, while bound, those built over the window's controls.
     void setPossibleOrders(HudOrders* orders);
     void setWorld(const staticmodel::World* world);
-    void refreshObserverLabel();
     // The pulses of the frame.
     void update(const PulseValue& pulse);
 
-    // ---- What the selection shows ----
-    // The buttons that follow the selected unit (-1: none), as the selection changes.
-    void refreshUnitButtons(int32_t entity);
-    // The buttons and panels of the selected unit: `rangedWeapon` chosen, `phasing` when it belongs
-    // to the phasing side, `meleeLike` when its orders include a charge or melee.
-    void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing, bool meleeLike,
-        wincontrollers::MapOverlayController* overlay);
-    // The buttons and panels without a selected unit; the off-map button leaves out `leftOut`.
-    void showNoSelection(int32_t leftOut, wincontrollers::MapOverlayController* overlay);
     // The event log with its top at `extent` (when above 0), the terrain view under the log.
     void placeSidePanels(float extent);
     void showFullWeapons(bool shown);
@@ -126,6 +127,32 @@ public:
     SelectedUnitInfo& selectedUnitInfo() const;
     TerrainView& terrainView() const;
 
+    // ---- The buttons following the selection (`UnitButtonsPort`) ----
+    // The weapon and leader buttons are bound.
+    bool hasUnitButtons() const override;
+    // The weapon and leader buttons follow the unit (-1: none); only while they are bound.
+    void refreshUnitChoices(int32_t entity) override;
+    // False while the load button is not bound.
+    bool loadModeArmed() const override;
+    // The buttons that follow the selected unit (-1: none), as the selection changes.
+    void refreshUnitButtons(int32_t entity) override;
+    // Only while the weapon and leader buttons are bound.
+    HexOrderChoices hexOrderChoices(bool loadModeArmed) const override;
+
+    // ---- The selected unit's weapon, only while the weapon buttons are bound (`SelectedWeaponPort`) ----
+    void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) override;
+    void preferOfferedWeapon(const orders::PossibleOrderList& orders) override;
+    const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const override;
+
+    // ---- What the selection shows (`SelectionHudPort`) ----
+    // The buttons and panels of the selected unit: `rangedWeapon` chosen, `phasing` when it belongs
+    // to the phasing side, `meleeLike` when its orders include a charge or melee.
+    void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
+        bool meleeLike) override;
+    // The buttons and panels without a selected unit; the off-map button leaves out `leftOut`.
+    void showNoSelection(int32_t leftOut) override;
+    void refreshObserverLabel() override;
+
 private:
     // The end-turn button as the combat analysis moves it.
     struct EndTurnPort final : EndTurnButtonPort {
@@ -139,6 +166,7 @@ private:
 
     menuui::WindowManager& m_windows;
     Pieces m_pieces;
+    HudSelectionServices m_services;
     EndTurnPort m_endTurnPort{*this};
     std::unique_ptr<BoundHud> m_bound;
 };

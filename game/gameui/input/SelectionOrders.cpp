@@ -1,7 +1,7 @@
 #include "gameui/input/SelectionOrders.h"
 
 #include "gameui/hud/FormationButtons.h"
-#include "gameui/hud/HudParts.h"
+#include "gameui/hud/BoundHud.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/hud/OffMapButtons.h"
 #include "gameui/combat/CombatServices.h"

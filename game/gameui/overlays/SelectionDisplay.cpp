@@ -255,6 +255,8 @@ void SelectionDisplay::showRing(int32_t entity)
 {
     if (!m_ringA)
         return;
+    // The plan view's ring marks a hex of the unit selected before.
+    m_ringB->hide();
     if (entity == kNoSelection) {
         m_ringA->hide();
         return;
@@ -284,12 +286,6 @@ void SelectionDisplay::hideRings()
         m_ringA->hide();
         m_ringB->hide();
     }
-}
-
-void SelectionDisplay::hideSecondRing()
-{
-    if (m_ringB)
-        m_ringB->hide();
 }
 
 void SelectionDisplay::highlightUnits(const std::set<uint32_t>& ready)

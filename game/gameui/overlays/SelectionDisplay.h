@@ -11,6 +11,7 @@
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "gameui/input/MapTapRoles.h"
+#include "gameui/input/SelectionRoles.h"
 
 #include "base/Vec2.h"
 
@@ -47,9 +48,11 @@ struct SelectionDisplayServices {
     std::array<ax::Node*, 6> layers;
 };
 
-// Draws a previewed order for the order preview (`PreviewDrawingPort`) and what a tap offers for
-// the taps (`TapDrawingPort`).
-class SelectionDisplay final : public PreviewDrawingPort, public TapDrawingPort {
+// Draws a previewed order for the order preview (`PreviewDrawingPort`), what a tap offers for the
+// taps (`TapDrawingPort`), and the selected unit's orders, range and ring with the units that may
+// still act for the selection (`OffersDrawingPort`, `UnitMarksPort`).
+class SelectionDisplay final : public PreviewDrawingPort, public TapDrawingPort, public OffersDrawingPort,
+                               public UnitMarksPort {
 public:
     // `overlayNode` (held by the first screen layer) carries the hex highlight and the outline.
     SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse);
@@ -68,12 +71,8 @@ public:
     void update(float dt);
 
     // ---- Orders and ranges ----
-    void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra);
     void showOutlines(const std::set<int32_t>& hexes) override;
     void showHexOrders(const HexOrderMap& orders) override { showHexOrders(orders, {}); }
-    // The expected outcomes over the targets of the hex's and the off-map attacks.
-    void showOutcomes(const HexOrderMap& hexOrders,
-        const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets);
     void hideOutcomeMarkers() override;
     // The charge or move path with its targets.
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::map<int32_t, const staticmodel::Hex*>& targets);
@@ -85,19 +84,10 @@ public:
     void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) override;
     void drawHexOrders(const HexOrderMap& orders) override { showHexOrders(orders, {}); }
     void hideOutlines() override { showOutlines({}); }
-    // Off-map targets marked as attackable (none: hidden).
-    void showOffMapTargets(const std::set<uint32_t>& targets);
 
     // ---- Units ----
-    // The ring round the selected unit (-1: hidden).
-    void showRing(int32_t entity);
     // The ring round a hex looked at with a long press.
     void showSightRing(int32_t hex) override;
-    void hideRings();
-    void hideSecondRing();
-    // The units that may still act: their hexes, or a mark for those off the hexes.
-    void highlightUnits(const std::set<uint32_t>& ready);
-    bool canHighlightUnits() const { return m_hexHighlight && m_joinHighlight; }
     void highlightHexes(const std::set<int32_t>& hexes);
     // The hexes in front of, beside and behind `unit` facing `direction` (within 12 hexes).
     void showFacingSectors(int32_t unit, ax::Vec2 direction);
@@ -114,6 +104,22 @@ public:
     SelectionRing* ringB() const { return m_ringB.get(); }
     FogOverlay* fog() const { return m_fog.get(); }
     bool isBuilt() const { return m_ringA != nullptr; }
+
+    // ---- What the selection draws of its orders (`OffersDrawingPort`) ----
+    void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra) override;
+    // Off-map targets marked as attackable (none: hidden).
+    void showOffMapTargets(const std::set<uint32_t>& targets) override;
+    // The expected outcomes over the targets of the hex's and the off-map attacks.
+    void showOutcomes(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets) override;
+
+    // ---- What the selection marks of the units (`UnitMarksPort`) ----
+    bool displayBuilt() const override { return isBuilt(); }
+    // The ring round the selected unit (-1: hidden); the plan view's ring goes.
+    void showRing(int32_t entity) override;
+    void hideRings() override;
+    bool canHighlightUnits() const override { return m_hexHighlight && m_joinHighlight; }
+    // The units that may still act: their hexes, or a mark for those off the hexes.
+    void highlightUnits(const std::set<uint32_t>& ready) override;
 
 private:
     SelectionDisplayServices m_services;

@@ -1,10 +1,11 @@
-// The selection through fake ports over a small store: what selecting a unit, an enemy, a unit with a plan or nothing
+// The selection through fake roles over a small store: what selecting a unit, an enemy, a unit with a plan or nothing
 // asks of the battle, the HUD and the map's display, in order, and the orders it leaves on offer.
 #include "gameui/input/UnitSelection.h"
 
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
 #include "components/RangedWeaponComponent.h"
+#include "orders/PossibleOrders.h"
 #include "staticmodel/WeaponSpec.h"
 
 #include <gtest/gtest.h>
@@ -39,28 +40,47 @@ const staticmodel::RangedWeaponSpec& gun()
     return spec;
 }
 
-struct Ports final : gameui::SelectionPorts {
+// Every role the selection asks, recording what it is told in one list.
+struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::OrdersSelectionPort,
+                     gameui::PlanFollowPort, gameui::SelectionEventPort, gameui::UnitButtonsPort,
+                     gameui::SelectedWeaponPort, gameui::SelectionHudPort, gameui::OffersDrawingPort,
+                     gameui::UnitMarksPort, gameui::PreviewDrawingPort, gameui::WeaponRulePort {
     explicit Ports(Calls& calls) : calls(calls) {}
 
-    bool hasOrders() const override { return orders; }
-    int32_t selectedEntity() const override { return selected; }
+    // Each role answered by this one fake.
+    gameui::SelectionRoles roles()
+    {
+        return {.turn = *this, .orders = *this, .ordersSelection = *this, .plan = *this, .events = *this,
+            .buttons = *this, .weapons = *this, .hud = *this, .offers = *this, .marks = *this, .arrows = *this, .rules = *this};
+    }
+
+    const components::TurnCounterComponent* turnCounter() const override { return nullptr; }
+    void beginTurn() override {}
+    bool hasLocalPlayer() const override { return orders; }
+    uint32_t localSide() const override { return 0; }
+    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
+    {
+        EXPECT_EQ(planned, orders::PlannedUnits::Leave) << "units with a plan are not offered as ready";
+        return ready;
+    }
+    void updateOrders() override {}
+    int32_t selectedInOrders() const override { return selected; }
     void selectInOrders(int32_t entity) override
     {
         selected = entity;
         calls.push_back("orders select " + std::to_string(entity));
     }
-    void clearOrderSelection() override
+    void clearOrdersSelection() override
     {
         selected = -1;
         calls.push_back("orders clear");
     }
-    const orders::PossibleOrderList& unitOrders() const override
+    const orders::PossibleOrderList& localOrders() const override
     {
         static const orders::PossibleOrderList none;
         const auto found = ordersOf.find(selected);
         return found != ordersOf.end() ? found->second : none;
     }
-    std::set<uint32_t> readyUnits() const override { return ready; }
     bool autoSelectsRangedWeapon() const override { return autoWeapon; }
     void selectPlan(int32_t unit, bool hasPlan) override
     {
@@ -99,6 +119,9 @@ struct Ports final : gameui::SelectionPorts {
     void refreshObserverLabel() override { calls.push_back("observer label"); }
     bool displayBuilt() const override { return built; }
     void hideArrows() override { calls.push_back("hide arrows"); }
+    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override {}
+    void drawHexOrders(const gameui::HexOrderMap&) override {}
+    void hideOutlines() override {}
     void showHexOrders(const gameui::HexOrderMap& hexOrders, const std::set<int32_t>& extra) override
     {
         calls.push_back("hex orders " + keysOf(hexOrders) + (extra.empty() ? "" : " and " + listed(extra)));
@@ -186,7 +209,7 @@ struct Selection : gameui_test::QueriesFixture {
     Map map;
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
-    gameui::UnitSelection selection{ports, map, queries, preview};
+    gameui::UnitSelection selection{ports.roles(), map, queries, preview};
 };
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
