@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "orders/PossibleOrder.h"
 
 #include <cstdint>
 #include <set>
@@ -98,6 +99,16 @@ public:
 
 protected:
     ~TurnHudPort() = default;
+};
+
+// The local player's possible orders, as the selection leaves them. Answered by `BattleScope`.
+class LocalOrdersPort {
+public:
+    // Every unit's orders, or the selected unit's while one is selected; only with a local player.
+    virtual const orders::PossibleOrderList& localOrders() const = 0;
+
+protected:
+    ~LocalOrdersPort() = default;
 };
 
 } // namespace gameui

@@ -140,6 +140,8 @@ void BattleScope::issue(const std::shared_ptr<orders::Order>& order)
 
 uint32_t BattleScope::localSide() const { return m_possibleOrders->side(); }
 
+const orders::PossibleOrderList& BattleScope::localOrders() const { return m_possibleOrders->getOrders(); }
+
 void BattleScope::updateOrders()
 {
     if (m_possibleOrders != nullptr)

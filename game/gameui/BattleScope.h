@@ -68,8 +68,8 @@ struct BattleScopeServices {
 
 // Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`)
 // and a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
-// (`TapBattlePort`, `MapTapBattlePort`).
-class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort {
+// (`TapBattlePort`, `MapTapBattlePort`), and gives the local player's orders (`LocalOrdersPort`).
+class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort {
 public:
     // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
@@ -112,6 +112,9 @@ public:
     void issue(const std::shared_ptr<orders::Order>& order) override;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
+
+    // ---- The local player's orders (LocalOrdersPort) ----
+    const orders::PossibleOrderList& localOrders() const override;
 
 private:
     // The turn's local player's possible orders, and the adapter pointed at them; true when the

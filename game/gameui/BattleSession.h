@@ -1,9 +1,11 @@
 // The session's players, replay and launcher, the sound player and the settings as the battle
-// screen asks them (gameui/BattlePorts.h): they live below gameui, so this adapter answers for
-// them. Lives as long as the in-game UI. Main thread only.
+// screen asks them (gameui/BattlePorts.h), and the game's log and events as its commands ask them
+// (gameui/CommandRoles.h): they live below gameui, so this adapter answers for them. Lives as long
+// as the in-game UI. Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
+#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 
 namespace gameui {
@@ -13,11 +15,13 @@ struct BattleSessionServices {
     systems::ReplaySystem& replay;
     net::LauncherHandler& launcher;
     core::Config& config;
+    scripting::EventManager& events;
+    replay::GameLog& log;
     // Null: the battle plays silently.
     sound::SoundPlayer* sounds = nullptr;
 };
 
-class BattleSession final : public SessionPort, public SoundPort, public SettingsPort {
+class BattleSession final : public SessionPort, public SoundPort, public SettingsPort, public GameRecordPort {
 public:
     explicit BattleSession(const BattleSessionServices& services) : m_services(services) {}
 
@@ -28,6 +32,9 @@ public:
     bool launchedForChallenge() const override;
     void playSound(const std::string& name) override;
     bool analysisEnabled() const override;
+    void logNotification(const std::string& text) override;
+    void logNotificationTo(uint32_t side, const std::string& text) override;
+    void announceWeaponsViewed(uint32_t unit) override;
 
 private:
     BattleSessionServices m_services;

@@ -4,11 +4,13 @@
 // the attack's preview panes (gameui/combat/CombatPanes.h), the side column (gameui/panels/SideColumn.h) and the
 // selected unit's panels (gameui/panels/UnitPanels.h). What a binding of the window's controls builds
 // lives in one `BoundHud` and goes when it is unbound, so nothing outlives the controls it points
-// at. The in-game UI decides what they show; this class binds the pieces in turn, and says what
-// the selection shows across them. Main thread only.
+// at. The in-game UI decides what they show; this class binds the pieces in turn, says what the
+// selection shows across them, and answers what the turns, the preview, the taps and the script
+// commands ask of the bound parts. Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
+#include "gameui/CommandRoles.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
 #include "gameui/input/MapTapRoles.h"
@@ -43,7 +45,8 @@ class SideFlags;
 class TerrainView;
 class UnitPanels;
 
-class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort {
+class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort, public UnitButtonsPort,
+                       public UnitPanelPort, public DeploymentHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -96,7 +99,6 @@ public:
     void showNoSelection(int32_t leftOut, wincontrollers::MapOverlayController* overlay);
     // The event log with its top at `extent` (when above 0), the terrain view under the log.
     void placeSidePanels(float extent);
-    void showFullWeapons(bool shown);
 
     // ---- What the turns ask ----
     void refreshSidePanels() override;
@@ -125,6 +127,22 @@ public:
     SideFlags& sideFlags() const;
     SelectedUnitInfo& selectedUnitInfo() const;
     TerrainView& terrainView() const;
+
+    // ---- What the commands ask (UnitButtonsPort, UnitPanelPort, DeploymentHudPort) ----
+    int32_t nextOffMapUnit(int32_t current) const override;
+    bool toggleLeaderMerge() override;
+    bool selectNextLeader() override;
+    bool toggleLoadMode() override;
+    // Unjoins in the buttons' unjoin mode, else joins the unit of the button at `index`.
+    void joinUnit(int32_t index) override;
+    void setRallyPressed(bool pressed) override;
+    void selectUnitTab(uint32_t tab) override;
+    bool hasWeaponButtons() const override;
+    void chooseWeapon(int32_t index) override;
+    bool rangedWeaponChosen() const override;
+    // The full weapons view in place of the mini one, or back; false unless the layout has both.
+    bool showFullWeapons(bool shown) override;
+    void deploymentEnded() override;
 
 private:
     // The end-turn button as the combat analysis moves it.

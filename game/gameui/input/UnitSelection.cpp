@@ -136,7 +136,13 @@ void UnitSelection::clearSelection(int32_t entity)
 
 void UnitSelection::clearPreviews() { m_preview.clear(); }
 
-bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order) { return m_preview.preview(order); }
+bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order)
+{
+    if (!m_preview.preview(order))
+        return false;
+    m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets());
+    return true;
+}
 
 std::shared_ptr<orders::Order> UnitSelection::previewedOrder() const { return m_preview.order(); }
 
@@ -149,8 +155,6 @@ void UnitSelection::withdrawOffers()
     m_ports.hideOutcomeMarkers();
     m_ports.showOutlines(m_offers.rangeHexes());
 }
-
-void UnitSelection::showOrderPreview() { m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets()); }
 
 void UnitSelection::highlightReadyUnits(int32_t leftOut)
 {
