@@ -69,8 +69,8 @@ struct BattleScopeServices {
 
 // Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`),
 // a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
-// (`TapBattlePort`, `MapTapBattlePort`), and the selection's on the local player's orders and the
-// unit they have selected (`LocalOrdersPort`, `OrdersSelectionPort`).
+// (`TapBattlePort`, `MapTapBattlePort`), and the selection's and the commands' on the local
+// player's orders and the unit they have selected (`LocalOrdersPort`, `OrdersSelectionPort`).
 class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort,
                           public OrdersSelectionPort {
 public:

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/session/PlayerManager.h"
 #include "net/launcher/LauncherHandler.h"
+#include "replay/GameLog.h"
 #include "scripting/EventManager.h"
 #include "sound/SoundPlayer.h"
 #include "systems/ReplaySystem.h"
@@ -30,6 +31,18 @@ bool BattleSession::analysisEnabled() const { return m_services.config.getBool("
 void BattleSession::announceSelection(int32_t entity)
 {
     m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
+}
+
+void BattleSession::logNotification(const std::string& text) { m_services.log.logNotificationToAllPlayers(text); }
+
+void BattleSession::logNotificationTo(uint32_t side, const std::string& text)
+{
+    m_services.log.logNotificationToPlayer(side, text);
+}
+
+void BattleSession::announceWeaponsViewed(uint32_t unit)
+{
+    m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons, unit));
 }
 
 } // namespace gameui

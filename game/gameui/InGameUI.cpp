@@ -121,11 +121,13 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .views = m_views, .hud = m_hud, .drawing = *m_display},
         TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
         m_selection->offers());
-    m_commandAnswers = std::make_unique<BattleCommandAnswers>(CommandAnswerServices{.combat = m_services.combat,
-        .players = m_services.players, .events = m_services.events, .config = m_services.config, .windows = m_services.windows,
-        .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .eventLog = m_services.eventLog,
-        .log = m_services.log}, *m_battle, *m_selection, m_hud, *m_display);
-    m_commands = std::make_unique<BattleCommands>(m_services.commands, *m_commandAnswers, m_queries);
+    m_commands = std::make_unique<BattleCommands>(m_services.commands,
+        CommandRoles{.selection = *m_selection, .preview = *m_selection, .turn = *m_battle, .orders = *m_battle,
+            .issuer = *m_battle, .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
+            .deployment = m_services.deployment, .settings = m_session, .notifications = m_hud.notifications(),
+            .timedNotifications = m_hud.notifications(), .buttons = m_hud, .panels = m_hud, .deploymentHud = m_hud,
+            .session = m_session, .eventLog = m_services.eventLog, .record = m_session, .windows = m_windows},
+        m_queries);
     if (m_services.mod.getEra() == staticmodel::Era::Modern)
         m_services.config.setBool("combat-analysis-enabled", false);
 }
@@ -431,7 +433,7 @@ void InGameUI::selectFirstCloseWeapon()
         weapons->selectIndex(index);
 }
 
-void InGameUI::showUnitInfo(uint32_t entity) { m_commandAnswers->showUnitInfo(entity); }
+void InGameUI::showUnitInfo(uint32_t entity) { m_windows.showUnitInfo(entity); }
 
 void InGameUI::highlight(const std::set<int32_t>& hexes) { m_display->highlightHexes(hexes); }
 

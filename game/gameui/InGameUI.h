@@ -4,9 +4,10 @@
 // (gameui/input/MapTaps.h), the preview of an order (gameui/combat/OrderPreview.h), the HUD over the map
 // (gameui/hud/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
 // map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
-// commands (gameui/BattleCommands.h). The turns, the taps and the preview ask small roles that the
-// part owning what is asked implements (the scope, the queries, the HUD, the display, the
-// preview); `BattleSession` and `MapViews` answer for what lives below gameui. It changes the
+// commands (gameui/BattleCommands.h). The turns, the taps, the preview and the commands ask small
+// roles that the part owning what is asked implements (the scope, the queries, the selection, the
+// HUD, the display, the preview, the camera, the views and the windows); `BattleSession` and
+// `MapViews` answer for what lives below gameui. It changes the
 // battle only through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //
 // Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
@@ -46,7 +47,6 @@
 
 namespace gameui {
 
-class BattleCommandAnswers;
 class ActionFollowUp;
 class CombatAnalysis;
 class CombatAnalysisPanel;
@@ -182,8 +182,8 @@ private:
     // The session and the windows as the parts ask them.
     BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
         .launcher = m_services.launcher, .config = m_services.config, .events = m_services.events,
-        .sounds = m_services.sounds}};
-    ManagedHudWindows m_windows{m_services.windows};
+        .log = m_services.log, .sounds = m_services.sounds}};
+    ManagedHudWindows m_windows{m_services.windows, m_services.mod, m_services.entities};
     // The facing and plan views as the taps and the selection ask them.
     MapViews m_views;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
@@ -203,7 +203,6 @@ private:
     std::unique_ptr<ActionFollowUp> m_followUp;
     std::unique_ptr<TurnFlow> m_turns;
     std::unique_ptr<MapTaps> m_taps;
-    std::unique_ptr<BattleCommandAnswers> m_commandAnswers;
     std::unique_ptr<BattleCommands> m_commands;
     // What the unit's buttons were last placed for.
     struct UnitButtonsPlace {

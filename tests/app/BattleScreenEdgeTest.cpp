@@ -19,6 +19,7 @@
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
+#include "staticmodel/WindowNames.h"
 #include "core/session/PlayerManager.h"
 #include "core/session/Session.h"
 #include "support/LogCapture.h"
@@ -26,6 +27,7 @@
 #include "ui/Layout.h"
 #include "ui/Text.h"
 #include "wincontrollers/MapOverlayController.h"
+#include "wincontrollers/UnitInfoController.h"
 
 #include <filesystem>
 #include <fstream>
@@ -293,6 +295,40 @@ TEST_F(BattleScreenEdges, ShowMainMenuOpensTheMultiplayerVariantInANetworkGame)
         windows().closeWindow(c.opened);
         programscene::runFrames(1);
     }
+}
+
+// "showFriendlyForces" and "showEnemyForces" open "unit-info" on the first kind of the local side's
+// forces and of the others'; over a finished battle "showMainMenu" opens the objectives, whose way
+// on leads to the result, in place of the menu.
+TEST_F(BattleScreenEdges, TheForcesSummaryAndAFinishedBattlesMenu)
+{
+    const uint32_t side = game().players().getLocalPlayer();
+    const wincontrollers::UnitTypeList kinds(side, game().entities());
+    ASSERT_NE(kinds.firstOwnUnit(), static_cast<uint32_t>(-1));
+    ASSERT_NE(kinds.firstOtherUnit(), static_cast<uint32_t>(-1));
+    struct Case {
+        const char* command;
+        uint32_t shown;
+    };
+    for (const Case& c : {Case{"showFriendlyForces();", kinds.firstOwnUnit()},
+             Case{"showEnemyForces();", kinds.firstOtherUnit()}}) {
+        SCOPED_TRACE(c.command);
+        run(c.command);
+        ASSERT_TRUE(windows().isOpen("unit-info"));
+        auto* info = windows().getController<wincontrollers::UnitInfoController>("unit-info");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->currentEntity(), c.shown);
+        windows().closeWindow("unit-info");
+        programscene::runFrames(1);
+    }
+
+    turn().stage = components::TurnCounterStage::Over;
+    run("showMainMenu();");
+    EXPECT_FALSE(windows().isOpen("main-menu"));
+    bool scored = false;
+    for (const char* outcome : staticmodel::window::kOutcomes)
+        scored = scored || windows().isOpen(staticmodel::scoreScreenWindow(outcome));
+    EXPECT_TRUE(scored) << "the objectives led on to the result";
 }
 
 // In a network game the menu's resignation asks first; confirmed, it closes both windows and gives

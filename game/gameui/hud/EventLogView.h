@@ -7,6 +7,7 @@
 // game state.
 #pragma once
 
+#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
@@ -27,7 +28,7 @@ class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 struct CombatServices;
 
-class EventLogView final : public orders::OrderOutcomeView, public behaviours::EventLogNotes {
+class EventLogView final : public orders::OrderOutcomeView, public behaviours::EventLogNotes, public EventLogPort {
 public:
     // A total height above this grows the scroll view's content and jumps to its bottom.
     static constexpr float kScrollGrowThreshold = 260.0f;
@@ -52,8 +53,9 @@ public:
     static void addRequiredResources(std::set<std::string>& sheets);
 
     void addLine(const std::string& text, bool bold);
-    // A notification: each piece between newlines as a bold line; "clearLog" adds nothing.
-    void addText(const std::string& message);
+    // A notification: each piece between newlines as a bold line; "clearLog" adds nothing. The
+    // commands' `EventLogPort`.
+    void addText(const std::string& message) override;
     void logActionPointRoll(uint32_t side, uint32_t carried, uint32_t rolled);
     void logPostMarchFatigue(uint32_t unit, int32_t roll);
     void logTurnStart();

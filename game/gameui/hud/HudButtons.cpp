@@ -46,7 +46,7 @@ constexpr const char* kPulsingSprites[] = {"addReinforcementHighlight", "animate
 } // namespace
 
 HudButtons::HudButtons(const HudButtonsServices& services, PulseValue& pulse, InGameUIHud& hud)
-    : m_services(services), m_pulse(pulse), m_hud(hud), m_hudWindows(services.windows)
+    : m_services(services), m_pulse(pulse), m_hud(hud), m_hudWindows(services.windows, services.combat.mod, services.combat.entities)
 {
 }
 

@@ -16,7 +16,7 @@
 namespace gameui {
 
 HudLabels::HudLabels(const HudLabelsServices& services, PulseValue& pulse, UnitInfoPort& unitInfo)
-    : m_services(services), m_hudWindows(services.windows)
+    : m_services(services), m_hudWindows(services.windows, services.combat.mod, services.combat.entities)
 {
     const CombatServices& c = m_services.combat;
     m_observerLabel = std::make_unique<ObserverLabel>(m_hudWindows, c.entities, c.mod, c.entityInfo, m_services.replay,

@@ -137,12 +137,6 @@ void HudParts::update(const PulseValue& pulse)
 
 void HudParts::placeSidePanels(float extent) { m_pieces.column.placeBelow(extent); }
 
-void HudParts::showFullWeapons(bool shown)
-{
-    if (m_bound)
-        UnitPanels::showFullWeapons(*m_bound, shown);
-}
-
 void HudParts::refreshSidePanels()
 {
     if (m_bound)
@@ -288,6 +282,85 @@ void HudParts::showNoSelection(int32_t leftOut)
     showBackPanel(shown, false);
     if (b != nullptr && b->attackHexButton)
         b->attackHexButton->refresh(-1);
+}
+
+// ================================================================================================
+// What the commands ask
+// ================================================================================================
+
+int32_t HudParts::nextOffMapUnit(int32_t current) const { return offMapButton().nextAvailableUnit(current); }
+
+bool HudParts::toggleLeaderMerge()
+{
+    LeaderButtons* leaders = m_bound ? m_bound->leaderButtons.get() : nullptr;
+    if (leaders != nullptr)
+        leaders->toggleMerge();
+    return leaders != nullptr;
+}
+
+bool HudParts::selectNextLeader()
+{
+    LeaderButtons* leaders = m_bound ? m_bound->leaderButtons.get() : nullptr;
+    if (leaders != nullptr)
+        leaders->selectNextInHex();
+    return leaders != nullptr;
+}
+
+bool HudParts::toggleLoadMode()
+{
+    LoadIntoTransportButton* load = m_bound ? m_bound->loadButton.get() : nullptr;
+    if (load != nullptr)
+        load->toggleLoadMode();
+    return load != nullptr;
+}
+
+void HudParts::joinUnit(int32_t index)
+{
+    JoinButtons* join = m_bound ? m_bound->joinButtons.get() : nullptr;
+    if (join == nullptr)
+        return;
+    if (join->mode() == JoinButtons::Mode::Unjoin)
+        join->unjoin();
+    else
+        join->join(index);
+}
+
+void HudParts::setRallyPressed(bool pressed)
+{
+    if (m_bound && m_bound->rallyButton)
+        m_bound->rallyButton->setPressed(pressed);
+}
+
+void HudParts::selectUnitTab(uint32_t tab)
+{
+    if (m_bound && m_bound->selectedUnitPanel)
+        m_bound->selectedUnitPanel->selectTab(tab);
+}
+
+bool HudParts::hasWeaponButtons() const { return m_bound && m_bound->weaponButtons; }
+
+void HudParts::chooseWeapon(int32_t index) { m_bound->weaponButtons->selectIndex(index); }
+
+bool HudParts::rangedWeaponChosen() const { return m_bound->weaponButtons->selectedRangedWeapon() != nullptr; }
+
+bool HudParts::showFullWeapons(bool shown)
+{
+    if (!m_bound || !m_bound->miniWeapons || !m_bound->fullWeapons)
+        return false;
+    UnitPanels::showFullWeapons(*m_bound, shown);
+    return true;
+}
+
+void HudParts::deploymentEnded()
+{
+    if (!m_bound)
+        return;
+    if (m_bound->scenarioInfo) {
+        placeSidePanels(m_bound->scenarioInfo->getBottomEdge());
+        m_bound->scenarioInfo->refresh();
+    }
+    if (m_bound->endTurnButton)
+        m_bound->endTurnButton->setEnabled(true);
 }
 
 // ---- The parts ----

@@ -4,13 +4,16 @@
 // the attack's preview panes (gameui/combat/CombatPanes.h), the side column (gameui/panels/SideColumn.h) and the
 // selected unit's panels (gameui/panels/UnitPanels.h). What a binding of the window's controls builds
 // lives in one `BoundHud` and goes when it is unbound, so nothing outlives the controls it points
-// at. The in-game UI decides what they show; this class binds the pieces in turn, and answers the
-// selection across them: the weapon, leader and load buttons following the unit, its starting
-// weapon, the choices that sort its orders, and its buttons and panels (gameui/input/SelectionRoles.h).
-// Main thread only.
+// at. The in-game UI decides what they show; this class binds the pieces in turn, and answers what
+// the turns, the preview, the taps, the selection and the script commands ask of the bound parts:
+// for the selection, the weapon, leader and load buttons following the unit, its starting weapon,
+// the choices that sort its orders, and its buttons and panels (gameui/input/SelectionRoles.h); for
+// the commands, the unit's action buttons, its panel's tabs and weapons, and the end of the
+// deployment (gameui/CommandRoles.h). Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
+#include "gameui/CommandRoles.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
 #include "gameui/input/MapTapRoles.h"
@@ -54,7 +57,8 @@ struct HudSelectionServices {
 };
 
 class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort, public UnitButtonsPort,
-                       public SelectedWeaponPort, public SelectionHudPort {
+                       public SelectedWeaponPort, public SelectionHudPort, public UnitActionButtonsPort,
+                       public UnitPanelPort, public DeploymentHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -97,7 +101,6 @@ public:
 
     // The event log with its top at `extent` (when above 0), the terrain view under the log.
     void placeSidePanels(float extent);
-    void showFullWeapons(bool shown);
 
     // ---- What the turns ask ----
     void refreshSidePanels() override;
@@ -152,6 +155,22 @@ public:
     // The buttons and panels without a selected unit; the off-map button leaves out `leftOut`.
     void showNoSelection(int32_t leftOut) override;
     void refreshObserverLabel() override;
+
+    // ---- What the commands ask (`UnitActionButtonsPort`, `UnitPanelPort`, `DeploymentHudPort`) ----
+    int32_t nextOffMapUnit(int32_t current) const override;
+    bool toggleLeaderMerge() override;
+    bool selectNextLeader() override;
+    bool toggleLoadMode() override;
+    // Unjoins in the buttons' unjoin mode, else joins the unit of the button at `index`.
+    void joinUnit(int32_t index) override;
+    void setRallyPressed(bool pressed) override;
+    void selectUnitTab(uint32_t tab) override;
+    bool hasWeaponButtons() const override;
+    void chooseWeapon(int32_t index) override;
+    bool rangedWeaponChosen() const override;
+    // The full weapons view in place of the mini one, or back; false unless the layout has both.
+    bool showFullWeapons(bool shown) override;
+    void deploymentEnded() override;
 
 private:
     // The end-turn button as the combat analysis moves it.

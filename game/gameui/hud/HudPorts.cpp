@@ -4,7 +4,9 @@
 #include "menuui/WindowController.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
+#include "staticmodel/WindowNames.h"
 #include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/UnitInfoController.h"
 
 namespace gameui {
 
@@ -42,6 +44,43 @@ void ManagedHudWindows::offerObjectivesContinue()
 {
     if (auto* controller = m_windows.getController<wincontrollers::ObjectivesController>("objectives"))
         controller->showContinueButton();
+}
+
+void ManagedHudWindows::showMainMenu(bool battleOver, bool networkGame)
+{
+    // The map of a finished battle is only looked at: its menu is the way back to the result.
+    if (battleOver && !networkGame) {
+        m_windows.showWindow(staticmodel::window::kObjectives);
+        if (auto* objectives =
+                m_windows.getController<wincontrollers::ObjectivesController>(staticmodel::window::kObjectives))
+            objectives->objectivesContinue();
+        return;
+    }
+    m_windows.showWindow(staticmodel::battleMenuWindow(m_mod, networkGame));
+}
+
+void ManagedHudWindows::closeResignWindows()
+{
+    m_windows.closeWindow(staticmodel::window::kConfirmResign);
+    m_windows.closeWindow(staticmodel::battleMenuWindow(m_mod, true));
+}
+
+void ManagedHudWindows::showForces(uint32_t side, ForcesShown forces)
+{
+    // One unit of each kind of the side's, and of the others'.
+    const wincontrollers::UnitTypeList kinds(side, m_entities);
+    m_windows.showWindow(staticmodel::window::kUnitInfo);
+    auto* controller = m_windows.getController<wincontrollers::UnitInfoController>(staticmodel::window::kUnitInfo);
+    const uint32_t shown = forces == ForcesShown::Friendly ? kinds.firstOwnUnit() : kinds.firstOtherUnit();
+    if (controller != nullptr && shown != static_cast<uint32_t>(-1))
+        controller->show(shown);
+}
+
+void ManagedHudWindows::showUnitInfo(uint32_t unit)
+{
+    m_windows.showWindow(staticmodel::window::kUnitInfo);
+    if (auto* controller = m_windows.getController<wincontrollers::UnitInfoController>(staticmodel::window::kUnitInfo))
+        controller->show(unit);
 }
 
 } // namespace gameui

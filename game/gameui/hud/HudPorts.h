@@ -1,8 +1,9 @@
 // What the HUD buttons and labels ask of the layers around them, each as a small interface: the
 // in-game UI they call back, the windows they open and write into, and the local player's possible
-// orders they read and issue through. The in-game UI and the composition implement them (the
-// adapters below wrap the window manager and `orders::PossibleOrders`); tests hand in fakes, so
-// every button is built and tested without the in-game UI.
+// orders they read and issue through; and the battle's windows as the script commands ask them.
+// The in-game UI and the composition implement them (the adapters below wrap the window manager
+// and `orders::PossibleOrders`); tests hand in fakes, so every button is built and tested without
+// the in-game UI.
 #pragma once
 
 #include "gamerules/Forward.h"
@@ -115,19 +116,49 @@ private:
     orders::PossibleOrders* m_orders;
 };
 
-// The window manager as the HUD and the turns use it.
-class ManagedHudWindows final : public HudWindows, public ObjectivesWindowPort {
+// Whose units the forces summary opens on: the side's own or the others'.
+enum class ForcesShown { Friendly, Enemy };
+
+// The battle's windows as the script commands (gameui/BattleCommands.h) ask them. Answered by
+// `ManagedHudWindows`.
+class BattleWindowsPort {
 public:
-    explicit ManagedHudWindows(menuui::WindowManager& windows) : m_windows(windows) {}
+    // The battle menu (its network form in a network game); over a finished battle that is not a
+    // network game, the objectives window, whose way on leads to the result.
+    virtual void showMainMenu(bool battleOver, bool networkGame) = 0;
+    // The resignation's confirmation and the battle menu close.
+    virtual void closeResignWindows() = 0;
+    // The window "unit-info" on the first own (or other) unit kind of `side`'s forces summary.
+    virtual void showForces(uint32_t side, ForcesShown forces) = 0;
+
+protected:
+    ~BattleWindowsPort() = default;
+};
+
+// The window manager as the HUD, the turns and the commands use it; the mod names the battle menu
+// and the entity store gives the forces summary.
+class ManagedHudWindows final : public HudWindows, public ObjectivesWindowPort, public BattleWindowsPort {
+public:
+    ManagedHudWindows(menuui::WindowManager& windows, const staticmodel::Mod& mod, const state::EntityManager& entities)
+        : m_windows(windows), m_mod(mod), m_entities(entities)
+    {
+    }
 
     void showWindow(const std::string& name) override;
     void closeWindow(const std::string& name) override;
     void setControlText(const std::string& window, const std::string& control, const std::string& text) override;
     ax::Node* windowRoot(const std::string& name) override;
     void offerObjectivesContinue() override;
+    void showMainMenu(bool battleOver, bool networkGame) override;
+    void closeResignWindows() override;
+    void showForces(uint32_t side, ForcesShown forces) override;
+    // The unit's page of the window "unit-info".
+    void showUnitInfo(uint32_t unit);
 
 private:
     menuui::WindowManager& m_windows;
+    const staticmodel::Mod& m_mod;
+    const state::EntityManager& m_entities;
 };
 
 } // namespace gameui

@@ -4,6 +4,7 @@
 // in-game UI binds it to each map overlay, clears it when a scenario loads and ages it each frame.
 #pragma once
 
+#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 #include "gameui/panels/PanelPorts.h"
 
@@ -12,7 +13,7 @@
 
 namespace gameui {
 
-class NotificationView final : public NotificationPort {
+class NotificationView final : public NotificationPort, public TimedNotificationPort {
 public:
     // A message of this age or younger sent again is not shown twice.
     static constexpr float kDuplicateWindow = 0.133334f;
@@ -31,7 +32,7 @@ public:
     // Shown for 1.8 s plus 0.6 s per word (runs of characters other than space, tab and newline).
     void addMessage(const std::string& message) override;
     // "clearLog" clears the view, "." only redraws it.
-    void addTimedMessage(const std::string& message, float seconds);
+    void addTimedMessage(const std::string& message, float seconds) override;
     void clear();
     void update(float dt);
 

@@ -256,6 +256,23 @@ void CameraHandler::applyCameraEntities()
     updateListener();
 }
 
+void CameraHandler::showUnit(uint32_t side, uint32_t unit)
+{
+    const auto* unitPosition = m_entities.getComponent<components::PositionComponent>(unit);
+    if (unitPosition == nullptr)
+        return;
+    for (const uint32_t id : m_entities.holdersInIdOrder(components::ComponentType::Camera)) {
+        if (m_entities.getComponent<components::AllegianceComponent>(id) == nullptr || cameraSide(id) != side)
+            continue;
+        if (auto* position = m_entities.getComponent<components::PositionComponent>(id)) {
+            position->position = unitPosition->position;
+            requestClamp();
+            applyCameraEntities();
+        }
+        return;
+    }
+}
+
 float CameraHandler::minimumZoom(ax::Vec2 viewportPixels) const
 {
     if (m_grid == nullptr)

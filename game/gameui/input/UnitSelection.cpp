@@ -126,7 +126,13 @@ void UnitSelection::clearSelection(int32_t entity)
 
 void UnitSelection::clearPreviews() { m_preview.clear(); }
 
-bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order) { return m_preview.preview(order); }
+bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order)
+{
+    if (!m_preview.preview(order))
+        return false;
+    m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets());
+    return true;
+}
 
 std::shared_ptr<orders::Order> UnitSelection::previewedOrder() const { return m_preview.order(); }
 
@@ -139,8 +145,6 @@ void UnitSelection::withdrawOffers()
     m_roles.offers.hideOutcomeMarkers();
     m_roles.offers.showOutlines(m_offers.rangeHexes());
 }
-
-void UnitSelection::showOrderPreview() { m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets()); }
 
 void UnitSelection::highlightReadyUnits(int32_t leftOut)
 {

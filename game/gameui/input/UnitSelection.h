@@ -5,10 +5,13 @@
 // the battle scope for the local player's orders, the map's views for the plan view, the session
 // adapter for the EntitySelected event, the HUD for its buttons and panels, the selection's display
 // for the map, the battle's queries for the mod's rule on ranged weapons; so it is built and tested
-// without them. It reads the units' sides, plans and ranges from the battle's queries. Lives as long as the in-game UI. Main thread only.
+// without them. It reads the units' sides, plans and ranges from the battle's queries, and answers
+// the commands' questions on its previewed and offered orders (`SelectionPreviewPort`). Lives as
+// long as the in-game UI. Main thread only.
 #pragma once
 
 #include "gameui/BattleScope.h"
+#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "gameui/combat/OrderPreview.h"
@@ -23,7 +26,7 @@
 
 namespace gameui {
 
-class UnitSelection final : public SelectionControl {
+class UnitSelection final : public SelectionControl, public SelectionPreviewPort {
 public:
     // `map` answers the sorting of the orders by hex; `queries` the sides, plans and ranges.
     UnitSelection(const SelectionRoles& roles, const UnitHexQueries& map, const BattleQueries& queries,
@@ -40,22 +43,20 @@ public:
     void withdrawOffers() override;
     void dropOffers() override { m_offers.dropOrders(); }
 
-    // The selected unit when it belongs to the phasing side (or no turn counter exists), else -1.
-    int32_t selectedPhasingUnit() const;
-    // Offers `orders` on their hexes in place of the selected unit's (the rally button's).
-    void offerHexOrders(HexOrderMap orders);
-
-    // ---- The previewed order ----
-    // The combat analysis, or the text panel of layouts without odds views, shows `order`; false
-    // when it refuses or neither exists.
-    bool previewOrder(const std::shared_ptr<orders::Order>& order);
-    // Draws the order the combat analysis (or its text panel) has just started to show.
-    void showOrderPreview();
-    // Null: none.
-    std::shared_ptr<orders::Order> previewedOrder() const;
-
     SelectionOffers& offers() { return m_offers; }
     const SelectionOffers& offers() const { return m_offers; }
+
+    // ---- What the commands ask (SelectionPreviewPort) ----
+    // The selected unit when it belongs to the phasing side (or no turn counter exists), else -1.
+    int32_t selectedPhasingUnit() const override;
+    // Null: none.
+    std::shared_ptr<orders::Order> previewedOrder() const override;
+    // The combat analysis, or the text panel of layouts without odds views, shows `order` and the
+    // map draws it; false when it refuses or neither exists.
+    bool previewOrder(const std::shared_ptr<orders::Order>& order) override;
+    const HexOrderMap& offeredHexOrders() const override { return m_offers.hexOrders(); }
+    // Offers `orders` on their hexes in place of the selected unit's (the rally button's).
+    void offerHexOrders(HexOrderMap orders) override;
 
 private:
     SelectionRoles m_roles;

@@ -5,6 +5,7 @@
 // buttons and the key bindings run with 60 and -60. Map points given here are in map units.
 #pragma once
 
+#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
@@ -20,7 +21,7 @@ class HudOrders;
 class InGameUIHud;
 class SpriteButton;
 
-class FacingView {
+class FacingView final : public FacingDragPort {
 public:
     // Registers "faceSnapping".
     FacingView(const state::EntityManager& entities, const art::Frames& frames, ax::Node& arrowParent,
@@ -41,7 +42,9 @@ public:
 
     // Starts showing the drag arrow for the unit (-1 ends the drag display).
     void beginFacingDrag(int32_t entity);
-    bool isDragging() const { return m_dragEntity != -1; }
+    // The commands' `FacingDragPort`: whether a drag runs, and its end with no order.
+    bool isDragging() const override { return m_dragEntity != -1; }
+    void stopDragging() override { beginFacingDrag(-1); }
     // The arrow follows the point; the sprite buttons follow the hover.
     void dragTo(ax::Vec2 point);
     // Ends a drag away from the unit with a Face order and taps the sprite buttons; true when

@@ -6,6 +6,7 @@
 // the player then gives on the map. Made once for the process; bound with the map overlay.
 #pragma once
 
+#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class HexHighlightPort;
 class HudOrders;
 class InGameUIHud;
 
-class DeploymentView {
+class DeploymentView final : public DeploymentPort {
 public:
     // One list entry: the units of one blueprint name, in identifier order.
     struct DeploymentGroup {
@@ -46,7 +47,7 @@ public:
     // The HUD's sheet and the sheet of the entries' pictures ("<folder>/<folder>.plist").
     void addRequiredResources(std::set<std::string>& sheets) const;
 
-    // ---- Calls ----
+    // ---- Calls (the last three: the commands', `DeploymentPort`) ----
     // The units waiting for the local phasing side, grouped by blueprint name.
     Groups buildGroups() const;
     void rebuildList();
@@ -56,11 +57,11 @@ public:
     // At every selection; a deselection hides the panel and the reinforcement button.
     void onEntitySelected(uint32_t entity);
     // The HUD's "addReinforcement": opens or closes the list while units wait.
-    void toggleReinforcements();
+    void toggleReinforcements() override;
     // False while a unit that must deploy is still off the map.
-    bool canEndDeployment() const;
+    bool canEndDeployment() const override;
     // Issues the end of the phase (or of the turn) for the local side.
-    void endDeployment();
+    void endDeployment() override;
     void onEntryTouched(ax::ui::Widget* sender, int32_t touchType);
 
     bool isPanelVisible() const { return m_panelShown; }

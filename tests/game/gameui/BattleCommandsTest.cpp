@@ -1,6 +1,12 @@
 // The battle screen's commands through fake ports over a small store, run as scripts run them: what
-// each asks of the selection, the orders, the battle, the HUD and the session, in order.
+// each asks of the selection, the orders, the battle, the HUD, the session and the windows, in order.
 #include "gameui/BattleCommands.h"
+
+#include "gameui/combat/PreviewPorts.h"
+#include "gameui/hud/HudPorts.h"
+#include "gameui/input/MapTapRoles.h"
+#include "gameui/panels/PanelPorts.h"
+#include "orders/PossibleOrders.h"
 
 #include "components/TurnCounterComponent.h"
 #include "orders/ForceMarchRollOrder.h"
@@ -35,8 +41,35 @@ constexpr int32_t kUnit = 1;
 constexpr uint32_t kEnemy = 30;
 constexpr uint32_t kOffMapUnit = 50;
 
-struct Ports final : gameui::CommandPorts {
+// Every role the commands ask, recording what they are told; one fake stands for all their owners.
+struct Ports final : gameui::SelectionControl,
+                     gameui::SelectionPreviewPort,
+                     gameui::TurnStatePort,
+                     gameui::LocalOrdersPort,
+                     gameui::MapTapBattlePort,
+                     gameui::UnitCameraPort,
+                     gameui::PreviewDrawingPort,
+                     gameui::FacingDragPort,
+                     gameui::DeploymentPort,
+                     gameui::SettingsPort,
+                     gameui::NotificationPort,
+                     gameui::TimedNotificationPort,
+                     gameui::UnitActionButtonsPort,
+                     gameui::UnitPanelPort,
+                     gameui::DeploymentHudPort,
+                     gameui::SessionPort,
+                     gameui::EventLogPort,
+                     gameui::GameRecordPort,
+                     gameui::BattleWindowsPort {
     explicit Ports(Calls& calls) : calls(calls) {}
+
+    gameui::CommandRoles roles()
+    {
+        return {.selection = *this, .preview = *this, .turn = *this, .orders = *this, .issuer = *this, .camera = *this,
+            .drawing = *this, .facing = *this, .deployment = *this, .settings = *this, .notifications = *this,
+            .timedNotifications = *this, .buttons = *this, .panels = *this, .deploymentHud = *this, .session = *this,
+            .eventLog = *this, .record = *this, .windows = *this};
+    }
 
     // ---- The selection ----
     int32_t selectedEntity() const override { return selected; }
@@ -45,9 +78,13 @@ struct Ports final : gameui::CommandPorts {
         calls.push_back("select " + std::to_string(entity) + gameui_test::modeName(mode));
     }
     void clearSelection(int32_t leftOut) override { calls.push_back("clear " + std::to_string(leftOut)); }
+    void clearPreviews() override { calls.push_back("clear previews"); }
+    void highlightReadyUnits(int32_t) override { calls.push_back("unexpected highlight"); }
+    void refreshObserverLabel() override { calls.push_back("unexpected observer label"); }
+    void withdrawOffers() override { calls.push_back("unexpected withdraw"); }
+    void dropOffers() override { calls.push_back("unexpected drop"); }
     int32_t selectedPhasingUnit() const override { return phasing ? selected : -1; }
     std::shared_ptr<orders::Order> previewedOrder() const override { return previewed; }
-    void clearPreviews() override { calls.push_back("clear previews"); }
     bool previewOrder(const std::shared_ptr<orders::Order>& order) override
     {
         calls.push_back("preview");
@@ -57,31 +94,45 @@ struct Ports final : gameui::CommandPorts {
     const gameui::HexOrderMap& offeredHexOrders() const override { return offered; }
     void offerHexOrders(gameui::HexOrderMap hexOrders) override { calls.push_back("offer " + keysOf(hexOrders)); }
 
-    // ---- The orders ----
-    bool hasOrders() const override { return orders; }
-    uint32_t ordersSide() const override { return kOwnSide; }
-    const orders::PossibleOrderList& possibleOrders() const override { return possible; }
-    std::set<uint32_t> readyUnits() const override { return ready; }
+    // ---- The turn and the local player's orders ----
+    const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
+    void beginTurn() override { calls.push_back("unexpected turn"); }
+    bool hasLocalPlayer() const override { return orders; }
+    uint32_t localSide() const override { return kOwnSide; }
+    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
+    {
+        // The commands offer the units with a plan too.
+        return planned == orders::PlannedUnits::Include ? ready : std::set<uint32_t>{};
+    }
+    void updateOrders() override { calls.push_back("unexpected update"); }
+    const orders::PossibleOrderList& localOrders() const override { return possible; }
+    bool mapReady() const override { return true; }
+    bool pregame() const override { return false; }
     void issue(const std::shared_ptr<orders::Order>& order) override
     {
         calls.push_back("issue");
         issued.push_back(order);
     }
 
-    // ---- The battle ----
-    const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
-    void moveCameraTo(uint32_t unit) override { calls.push_back("camera " + std::to_string(unit)); }
+    // ---- The camera, the map and the views ----
+    void showUnit(uint32_t side, uint32_t unit) override
+    {
+        calls.push_back("camera of " + std::to_string(side) + " to " + std::to_string(unit));
+    }
+    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { calls.push_back("unexpected path"); }
     void hideArrows() override { calls.push_back("hide arrows"); }
-    bool facingDragged() const override { return facing; }
-    void stopFacing() override { calls.push_back("stop facing"); }
+    void drawHexOrders(const gameui::HexOrderMap&) override { calls.push_back("unexpected hex orders"); }
+    void hideOutlines() override { calls.push_back("unexpected outlines"); }
+    bool isDragging() const override { return facing; }
+    void stopDragging() override { calls.push_back("stop facing"); }
+    void toggleReinforcements() override { calls.push_back("reinforcements"); }
     bool canEndDeployment() const override { return deploymentDone; }
     void endDeployment() override { calls.push_back("end deployment"); }
-    void toggleReinforcements() override { calls.push_back("reinforcements"); }
     bool analysisEnabled() const override { return analysis; }
 
     // ---- The HUD ----
-    void notify(const std::string& text) override { calls.push_back("strip " + text); }
-    void notifyTimed(const std::string& text, float seconds) override
+    void addMessage(const std::string& text) override { calls.push_back("strip " + text); }
+    void addTimedMessage(const std::string& text, float seconds) override
     {
         calls.push_back("strip " + text + " for " + std::to_string(static_cast<int>(seconds)));
     }
@@ -90,31 +141,39 @@ struct Ports final : gameui::CommandPorts {
     bool selectNextLeader() override { return bound("next leader"); }
     bool toggleLoadMode() override { return bound("load mode"); }
     void joinUnit(int32_t index) override { calls.push_back("join " + std::to_string(index)); }
+    void setRallyPressed(bool pressed) override { calls.push_back(pressed ? "rally pressed" : "rally released"); }
     void selectUnitTab(uint32_t tab) override { calls.push_back("tab " + std::to_string(tab)); }
     bool hasWeaponButtons() const override { return buttons; }
     void chooseWeapon(int32_t index) override { calls.push_back("weapon " + std::to_string(index)); }
     bool rangedWeaponChosen() const override { return rangedChosen; }
-    void setRallyPressed(bool pressed) override { calls.push_back(pressed ? "rally pressed" : "rally released"); }
     bool showFullWeapons(bool shown) override
     {
         return bound(shown ? "full weapons shown" : "full weapons hidden");
     }
     void deploymentEnded() override { calls.push_back("deployment ended"); }
 
-    // ---- The session ----
+    // ---- The session, the logs and the windows ----
     uint32_t localPlayer() const override { return kLocalPlayer; }
-    void addToEventLog(const std::string& text) override { calls.push_back("event log " + text); }
+    bool isNetworkGame() const override { return network; }
+    bool replaying() const override { return false; }
+    int32_t stepCount() const override { return 0; }
+    bool launchedForChallenge() const override { return false; }
+    void addText(const std::string& text) override { calls.push_back("event log " + text); }
     void logNotification(const std::string& text) override { calls.push_back("game log " + text); }
     void logNotificationTo(uint32_t side, const std::string& text) override
     {
         calls.push_back("game log to " + std::to_string(side) + " " + text);
     }
     void announceWeaponsViewed(uint32_t unit) override { calls.push_back("weapons viewed " + std::to_string(unit)); }
-    void showMainMenu() override { calls.push_back("main menu"); }
-    void closeResignWindows() override { calls.push_back("close resign windows"); }
-    void showForces(uint32_t side, bool friendly) override
+    void showMainMenu(bool battleOver, bool networkGame) override
     {
-        calls.push_back("forces of " + std::to_string(side) + (friendly ? " friendly" : " enemy"));
+        calls.push_back(std::string("main menu") + (battleOver ? ", over" : "") + (networkGame ? ", network" : ""));
+    }
+    void closeResignWindows() override { calls.push_back("close resign windows"); }
+    void showForces(uint32_t side, gameui::ForcesShown forces) override
+    {
+        calls.push_back("forces of " + std::to_string(side) +
+            (forces == gameui::ForcesShown::Friendly ? " friendly" : " enemy"));
     }
 
     // A HUD part the layout may lack: recorded, and true, only when bound.
@@ -142,6 +201,7 @@ struct Ports final : gameui::CommandPorts {
     bool hudBound = true;
     bool buttons = true;
     bool rangedChosen = true;
+    bool network = false;
 };
 
 // The battle's store: the own units and the enemies, where the tests place them; unit 7 exists.
@@ -159,7 +219,7 @@ struct Commands : gameui_test::QueriesFixture {
     scripting::ScriptMethodFactory factory{scriptQueries};
     scripting::CommandManager manager{factory};
     Ports ports{calls};
-    gameui::BattleCommands commands{manager, ports, queries};
+    gameui::BattleCommands commands{manager, ports.roles(), queries};
 };
 
 TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
@@ -210,6 +270,10 @@ TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
         {"showEnemyForces();", "without orders, the local player's", [](Ports& p) { p.orders = false; },
             {"forces of 1 enemy"}},
         {"showMainMenu();", "the menu", none, {"main menu"}},
+        {"showMainMenu();", "a finished battle", [](Ports& p) { p.turn.stage = components::TurnCounterStage::Over; },
+            {"main menu, over"}},
+        {"showMainMenu();", "in a network game", [](Ports& p) { p.network = true; }, {"main menu, network"}},
+        {"showMainMenu();", "no turn counter", [](Ports& p) { p.hasTurn = false; }, {"main menu"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.name);
@@ -268,10 +332,10 @@ TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
         bool map;
         Calls calls;
     } cases[] = {
-        {"nothing selected: the nearest", -1, true, true, {"select 3", "camera 3"}},
-        {"after the nearest, the tie on the farther hex", 3, true, true, {"select 4", "camera 4"}},
-        {"after the farthest, the nearest again", 1, true, true, {"select 3", "camera 3"}},
-        {"a unit not ready: the nearest", 30, true, true, {"select 3", "camera 3"}},
+        {"nothing selected: the nearest", -1, true, true, {"select 3", "camera of 1 to 3"}},
+        {"after the nearest, the tie on the farther hex", 3, true, true, {"select 4", "camera of 1 to 4"}},
+        {"after the farthest, the nearest again", 1, true, true, {"select 3", "camera of 1 to 3"}},
+        {"a unit not ready: the nearest", 30, true, true, {"select 3", "camera of 1 to 3"}},
         {"no orders", -1, false, true, {}},
         {"no map", -1, true, false, {}},
     };
@@ -313,7 +377,7 @@ TEST(BattleCommands, TheUnitsInTurnSkipThoseStillToDeployAndWrapBothWays)
         t.ports.selected = c.selected;
         t.run("selectNextEntitySequential(" + std::to_string(c.direction) + ");");
         const std::string picked = std::to_string(c.picked);
-        EXPECT_EQ(t.calls, (Calls{"select " + picked, "camera " + picked}));
+        EXPECT_EQ(t.calls, (Calls{"select " + picked, "camera of 1 to " + picked}));
     }
 }
 
@@ -411,7 +475,7 @@ TEST(BattleCommands, TheCommandsGoWithTheirOwner)
     Ports ports{calls};
     gameui_test::QueriesFixture battle;
     {
-        gameui::BattleCommands commands{manager, ports, battle.queries};
+        gameui::BattleCommands commands{manager, ports.roles(), battle.queries};
         std::string error;
         EXPECT_TRUE(manager.runText("showMainMenu();", error));
     }

@@ -142,4 +142,55 @@ TEST(CameraHandlerTest, VisibilityAndFittingFollowTheViewersCentre)
     EXPECT_NEAR(fitted.x, 5.0f + view.x - (view.x * 0.5f - 1.0f - 1.5f), 1e-3f);
 }
 
+TEST(CameraHandlerTest, AUnitShownMovesItsSidesCameraThereClampedAndTheViewersOnScreen)
+{
+    constexpr state::EntityID kUnit = 7;
+    const struct {
+        const char* name;
+        uint32_t side;
+        int hex;     // -1: the unit has no position
+        bool moves;  // the side's camera goes to the unit and every camera is clamped
+    } cases[] = {
+        {"the viewer's camera, inside the clamp", 0, 20 * 60 + 30, true},
+        {"another side's camera: the view is placed on the viewer's", 1, 20 * 60 + 30, true},
+        {"a unit in the map's corner: held inside the clamp", 0, 0, true},
+        {"a unit without a position", 0, -1, false},
+        {"a side without a camera", 2, 20 * 60 + 30, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Cameras c(60, 40);
+        const ax::Vec2 spacing = gameui::usableHexSpacing(c.battle.worlds.modFixture.mod);
+        // A centre in map units as the clamp leaves it.
+        const auto clamped = [&](ax::Vec2 centre) {
+            ax::Vec2 zoomed{centre.x * spacing.x, centre.y * spacing.y};
+            c.camera.clampPosition(zoomed, {1024.0f, 768.0f});
+            return ax::Vec2(zoomed.x / spacing.x, zoomed.y / spacing.y);
+        };
+        ax::Vec2 unit;
+        if (k.hex >= 0) {
+            const ax::Vec3 at = c.battle.entities.getComponent<components::PositionComponent>(
+                c.battle.placeAt(kUnit, k.hex))->position;
+            unit = {at.x, at.y};
+        }
+        const ax::Vec2 mapCamera{c.view.camera->getPositionX(), c.view.camera->getPositionY()};
+        c.camera.showUnit(k.side, kUnit);
+        if (!k.moves) {
+            EXPECT_EQ(c.centre(0), ax::Vec2(5.0f, 5.0f));
+            EXPECT_EQ(c.centre(1), ax::Vec2(5.0f, 5.0f));
+            EXPECT_EQ(ax::Vec2(c.view.camera->getPositionX(), c.view.camera->getPositionY()), mapCamera);
+            continue;
+        }
+        const ax::Vec2 expected = clamped(unit);
+        EXPECT_EQ(expected == unit, k.hex != 0) << "the corner is outside the clamp, the middle inside";
+        EXPECT_NEAR(c.centre(k.side).x, expected.x, 1e-4f);
+        EXPECT_NEAR(c.centre(k.side).y, expected.y, 1e-4f);
+        const ax::Vec2 other = c.centre(1 - k.side);
+        EXPECT_NEAR(other.x, clamped({5.0f, 5.0f}).x, 1e-4f) << "every camera is clamped";
+        EXPECT_NEAR(other.y, clamped({5.0f, 5.0f}).y, 1e-4f);
+        EXPECT_NEAR(c.view.camera->getPositionX(), std::rint(c.centre(0).x * spacing.x), 0.5f) << "the map shows the viewer's";
+        EXPECT_NEAR(c.view.camera->getPositionY(), std::rint(c.centre(0).y * spacing.y), 0.5f);
+    }
+}
+
 } // namespace camera_handler_test

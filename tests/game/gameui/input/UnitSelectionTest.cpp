@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -411,6 +412,22 @@ TEST(UnitSelection, WithdrawnOffersLeaveTheSelectionAndOfferedHexOrdersShowInPla
     EXPECT_EQ(s.calls, (Calls{"hide outcomes", "outline {}"}));
     EXPECT_TRUE(s.selection.offers().hexOrders().empty());
     EXPECT_EQ(s.selection.selectedEntity(), kUnit);
+}
+
+TEST(UnitSelection, APreviewTheCommandsAskForIsDrawnOnlyWhenThePaneTakesIt)
+{
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "the pane takes it" : "the pane refuses it");
+        Selection s;
+        s.selection.selectEntity(kUnit, SelectMode::Fresh);
+        s.pane.takes = takes;
+        s.calls.clear();
+        const auto shot = shotOf(kUnit, kEnemy)->order;
+        EXPECT_EQ(s.selection.previewOrder(shot), takes);
+        EXPECT_EQ(s.selection.previewedOrder(), takes ? shot : nullptr);
+        const bool drawn = std::find(s.calls.begin(), s.calls.end(), "preview hides outlines") != s.calls.end();
+        EXPECT_EQ(drawn, takes) << "the map draws what the pane shows";
+    }
 }
 
 } // namespace unit_selection_test
