@@ -6,19 +6,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vdl::fuzz {
 
 // A fresh folder under the temporary folder, named after `purpose` and the process; ends in '/'.
+// Removed when the process ends normally (a run of the whole battles fills it with a battle log
+// per input); a crash leaves it to look at.
 inline std::string privateFolder(const std::string& purpose)
 {
+    static std::vector<std::filesystem::path> made;
     const auto path = std::filesystem::temp_directory_path() /
         ("vandrel-fuzz-" + purpose + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
+    if (made.empty()) {
+        std::atexit([] {
+            std::error_code ignored;
+            for (const auto& folder : made)
+                std::filesystem::remove_all(folder, ignored);
+        });
+    }
+    made.push_back(path);
     return path.string() + "/";
 }
 

@@ -2,6 +2,7 @@
 // failure, never a crash, a leak or a read out of bounds. The game's objects are built once, and
 // so is the running scenario that state-only loads replace the state of; each input is read into
 // an emptied entity store, in the mode its first byte picks.
+#include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
 #include "../../../tests/game/state/GameStateHarness.h"
 #include "utils/Log.h"
@@ -37,9 +38,7 @@ struct Fuzzing {
     {
         // Outside the test run the sample mod comes from the source tree.
         setenv("VANDREL_RESOURCE_DIR", VANDREL_SOURCE_DIR, 0);
-        char pattern[] = "/tmp/vandrel-fuzz-state-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
+        return vdl::fuzz::privateFolder("state");
     }
 
     std::string folder;

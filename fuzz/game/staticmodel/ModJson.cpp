@@ -1,6 +1,7 @@
 // Fuzz target: data/mod.json over arbitrary text. Any input must give a built or an unbuilt Mod,
 // never a crash; every table stays readable either way. The settings, the side cache and the
 // file the input is written to are made once; an input costs its write and the Mod it builds.
+#include "../../FuzzFiles.h"
 #include "../../QuietFuzzing.h"
 #include "core/Config.h"
 #include "staticmodel/CampaignList.h"
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -35,9 +35,7 @@ struct Setup {
     {
         setenv("VANDREL_RESOURCE_DIR", VANDREL_SOURCE_DIR, 0);
         logger_setLevel(LOGGER_FATAL);
-        const auto path = std::filesystem::temp_directory_path() / ("vandrel-fuzz-mod-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path.string() + "/";
+        return vdl::fuzz::privateFolder("mod");
     }
     // Replaces the file's bytes with the input's, through the descriptor kept open.
     bool write(const uint8_t* data, size_t size) const
