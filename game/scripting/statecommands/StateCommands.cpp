@@ -93,8 +93,13 @@ void StateCommands::endGame(uint32_t winner)
 void StateCommands::victory(uint32_t side)
 {
     const auto* counter = state::turnCounter(m_entities);
-    if (counter && m_entities.getComponent<components::SideComponent>(side) &&
-        counter->stage != components::TurnCounterStage::Over)
+    if (!m_entities.getComponent<components::SideComponent>(side)) {
+        // Only a side of the battle can win; the battle goes on.
+        logger_log(LOGGER_WARNING, "StateCommands: %s calls 'victory' on entity %u, which is not a side; refused",
+            m_commands.caller().c_str(), side);
+        return;
+    }
+    if (counter && counter->stage != components::TurnCounterStage::Over)
         endGame(side);
 }
 

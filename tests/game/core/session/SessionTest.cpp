@@ -622,6 +622,25 @@ TEST_F(GameTest, AFinishedSinglePlayerGameDeletesItsAutosave)
     EXPECT_FALSE(state::savedGameExists(state::autosaveFileName()));
 }
 
+// A script naming a side the battle does not have crowns nobody: the battle goes on.
+TEST_F(GameTest, VictoryOfAnEntityThatIsNoSideIsRefused)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    const uint32_t unit = game->entities().holdersInIdOrder(components::ComponentType::Allegiance).front();
+    for (const uint32_t named : {0u, 99u, 4294967295u, unit}) {
+        SCOPED_TRACE(named);
+        vdl::test::LogCapture log;
+        std::string error;
+        game->commands().runText("victory(" + std::to_string(named) + ");", error);
+        EXPECT_NE(counter()->stage, components::TurnCounterStage::Over);
+        EXPECT_TRUE(log.contains("calls 'victory' on entity " + std::to_string(named) + ", which is not a side; refused"));
+    }
+    std::string error;
+    game->commands().runText("victory(2);", error);
+    EXPECT_EQ(counter()->stage, components::TurnCounterStage::Over);
+    EXPECT_EQ(counter()->winner, 2u);
+}
+
 TEST_F(GameTest, GameOverDecidesByScore)
 {
     struct Case {
