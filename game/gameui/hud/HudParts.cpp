@@ -39,6 +39,16 @@ namespace {
 
 constexpr const char* kMapOverlay = "map-overlay";
 
+// Has a part of the bound HUD act; false while none is bound or the layout lacks the part.
+template <typename Part, typename Act>
+bool actOnPart(BoundHud* bound, std::unique_ptr<Part> BoundHud::*part, Act act)
+{
+    Part* found = bound != nullptr ? (bound->*part).get() : nullptr;
+    if (found != nullptr)
+        act(*found);
+    return found != nullptr;
+}
+
 } // namespace
 
 HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces, const HudSelectionServices& services)
@@ -292,56 +302,44 @@ int32_t HudParts::nextOffMapUnit(int32_t current) const { return offMapButton().
 
 bool HudParts::toggleLeaderMerge()
 {
-    LeaderButtons* leaders = m_bound ? m_bound->leaderButtons.get() : nullptr;
-    if (leaders != nullptr)
-        leaders->toggleMerge();
-    return leaders != nullptr;
+    return actOnPart(m_bound.get(), &BoundHud::leaderButtons, [](LeaderButtons& leaders) { leaders.toggleMerge(); });
 }
 
 bool HudParts::selectNextLeader()
 {
-    LeaderButtons* leaders = m_bound ? m_bound->leaderButtons.get() : nullptr;
-    if (leaders != nullptr)
-        leaders->selectNextInHex();
-    return leaders != nullptr;
+    return actOnPart(m_bound.get(), &BoundHud::leaderButtons, [](LeaderButtons& leaders) { leaders.selectNextInHex(); });
 }
 
 bool HudParts::toggleLoadMode()
 {
-    LoadIntoTransportButton* load = m_bound ? m_bound->loadButton.get() : nullptr;
-    if (load != nullptr)
-        load->toggleLoadMode();
-    return load != nullptr;
+    return actOnPart(m_bound.get(), &BoundHud::loadButton, [](LoadIntoTransportButton& load) { load.toggleLoadMode(); });
 }
 
 void HudParts::joinUnit(int32_t index)
 {
-    JoinButtons* join = m_bound ? m_bound->joinButtons.get() : nullptr;
-    if (join == nullptr)
-        return;
-    if (join->mode() == JoinButtons::Mode::Unjoin)
-        join->unjoin();
-    else
-        join->join(index);
+    actOnPart(m_bound.get(), &BoundHud::joinButtons, [index](JoinButtons& join) {
+        if (join.mode() == JoinButtons::Mode::Unjoin)
+            join.unjoin();
+        else
+            join.join(index);
+    });
 }
 
 void HudParts::setRallyPressed(bool pressed)
 {
-    if (m_bound && m_bound->rallyButton)
-        m_bound->rallyButton->setPressed(pressed);
+    actOnPart(m_bound.get(), &BoundHud::rallyButton, [pressed](RallyButton& rally) { rally.setPressed(pressed); });
 }
 
 void HudParts::selectUnitTab(uint32_t tab)
 {
-    if (m_bound && m_bound->selectedUnitPanel)
-        m_bound->selectedUnitPanel->selectTab(tab);
+    actOnPart(m_bound.get(), &BoundHud::selectedUnitPanel, [tab](SelectedUnitPanel& panel) { panel.selectTab(tab); });
 }
 
 bool HudParts::hasWeaponButtons() const { return m_bound && m_bound->weaponButtons; }
 
 void HudParts::chooseWeapon(int32_t index) { m_bound->weaponButtons->selectIndex(index); }
 
-bool HudParts::rangedWeaponChosen() const { return m_bound->weaponButtons->selectedRangedWeapon() != nullptr; }
+bool HudParts::rangedWeaponChosen() const { return selectedRangedWeapon() != nullptr; }
 
 bool HudParts::showFullWeapons(bool shown)
 {
