@@ -6,6 +6,7 @@
 #include "3d/Bundle3D.h"
 #include "3d/Bundle3DInternal.h"
 
+#include "base/JsonReader.h"
 #include "platform/FileUtils.h"
 
 #include <limits>
@@ -323,8 +324,9 @@ bool Bundle3D::loadJson(std::string_view path)
     text->clear();
     text->jsonText = FileUtils::getInstance()->getStringFromFile(path);
     rapidjson::Document& document = text->document;
-    document.ParseInsitu<rapidjson::kParseIterativeFlag>(text->jsonText.data());
-    if (document.HasParseError() || !document.IsObject()) {
+    const json::ParseOutcome parsed = json::parseDocumentInsitu<rapidjson::kParseIterativeFlag>(document, text->jsonText.data());
+    json::warnIfTooDeep(parsed, "Bundle3D", path);
+    if (!parsed || !document.IsObject()) {
         text->clear();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "armies/ArmyHistory.h"
 
+#include "base/JsonReader.h"
 #include "armies/ArmyFiles.h"
 #include "armies/FixedArmies.h"
 #include "components/AllegianceComponent.h"
@@ -117,10 +118,10 @@ ArmyHistory::ArmyHistory(const std::string& path, components::BlueprintManager& 
     if (vdl::utils::readDocumentFile(path, text) == vdl::utils::DocumentRead::TooLarge)
         return;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        logger_log(LOGGER_WARNING, "ArmyHistory: Error parsing '%s': %u", path.c_str(),
-            static_cast<unsigned>(document.GetParseError()));
+    const ax::json::ParseOutcome parsed = ax::json::parseDocument(document, text.c_str(), text.size());
+    if (!parsed) {
+        logger_log(LOGGER_WARNING, "ArmyHistory: Error parsing '%s': %u%s", path.c_str(),
+            static_cast<unsigned>(parsed.code), parsed.tooDeepNote(" ").c_str());
         return;
     }
     if (!document.IsObject() || !document.HasMember("h") || !document["h"].IsObject())

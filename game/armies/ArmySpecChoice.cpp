@@ -1,5 +1,6 @@
 #include "armies/ArmySpecChoice.h"
 
+#include "base/JsonReader.h"
 #include "armies/ArmyFiles.h"
 #include "armies/ArmySpec.h"
 #include "core/PlayerFolder.h"
@@ -285,9 +286,9 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::parseChoice(const std::string& t
     if (text.empty())
         return nullptr;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        logger_log(LOGGER_WARNING, "ArmySpecChoice::parseChoice: Invalid choice.");
+    const ax::json::ParseOutcome parsed = ax::json::parseDocument(document, text.c_str(), text.size());
+    if (!parsed) {
+        logger_log(LOGGER_WARNING, "ArmySpecChoice::parseChoice: Invalid choice.%s", parsed.tooDeepNote(" ").c_str());
         return nullptr;
     }
     army_choice::ChoiceDocument read;

@@ -2,6 +2,8 @@
 
 #include "menuui/TooltipCollection.h"
 
+#include "base/JsonReader.h"
+
 #include <rapidjson/document.h>
 
 namespace wincontrollers {
@@ -10,8 +12,7 @@ WindowActionSpec parseWindowActionSpec(const std::string& text)
 {
     WindowActionSpec spec;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject())
+    if (!ax::json::parseDocument(document, text.c_str(), text.size()) || !document.IsObject())
         return spec;
     const auto cancel = document.FindMember("cancelAction");
     if (cancel != document.MemberEnd() && cancel->value.IsString())

@@ -1,5 +1,6 @@
 #include "net/Answers.h"
 
+#include "base/JsonReader.h"
 #include "net/PathRules.h"
 #include "net/PlayerList.h"
 #include "net/ServiceResult.h"
@@ -13,9 +14,10 @@ void parseServiceAnswer(const uint8_t* body, size_t length, const std::string& o
     answer.result = kNoResult;
     if (!body || length == 0)
         return;
-    answer.document.Parse(reinterpret_cast<const char*>(body), length);
-    if (answer.document.HasParseError()) {
-        logger_log(LOGGER_WARNING, "Could not parse %s response", operation.c_str());
+    const ax::json::ParseOutcome parsed =
+        ax::json::parseDocument(answer.document, reinterpret_cast<const char*>(body), length);
+    if (!parsed) {
+        logger_log(LOGGER_WARNING, "Could not parse %s response%s", operation.c_str(), parsed.tooDeepNote(": ").c_str());
         return;
     }
     answer.value = &answer.document;

@@ -8,6 +8,7 @@
 // downloaded bytes are written through a temporary file that replaces the target, and a failed
 // write is a failed download. Session identifiers never reach the log.
 #include "net/Client.h"
+#include "base/JsonReader.h"
 
 #include "net/PathRules.h"
 #include "net/ServiceResult.h"
@@ -309,8 +310,8 @@ void Client::downloadResyncResponse(int64_t status, const std::string& tag, cons
     const bool state = client_turns::looksLikeState(body, length);
     if (length < client_turns::kLongestResultAnswer) {
         rapidjson::Document answer;
-        answer.Parse(reinterpret_cast<const char*>(body), length);
-        const int32_t result = !answer.HasParseError() && answer.IsObject() ? vdl::utils::readJsonInt(answer, "result", -1) : -1;
+        const bool parsed = bool(ax::json::parseDocument(answer, reinterpret_cast<const char*>(body), length));
+        const int32_t result = parsed && answer.IsObject() ? vdl::utils::readJsonInt(answer, "result", -1) : -1;
         if (result >= 0 && result <= 25) {
             if (result == 25) {
                 const int32_t suggested = vdl::utils::readJsonInt(answer, "suggestedStepIndex", -1);

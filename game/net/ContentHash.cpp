@@ -1,5 +1,6 @@
 #include "net/ContentHash.h"
 
+#include "base/JsonReader.h"
 #include "net/PathRules.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
@@ -166,9 +167,9 @@ private:
         const std::string bytes = readFile(m_root + path);
         m_hashes[path] = hashBytes(bytes);
         const size_t skip = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        document.Parse(bytes.data() + skip, bytes.size() - skip);
-        if (document.HasParseError()) {
-            logger_log(LOGGER_WARNING, "ContentHash: Error parsing '%s'", path.c_str());
+        const ax::json::ParseOutcome parsed = ax::json::parseDocument(document, bytes.data() + skip, bytes.size() - skip);
+        if (!parsed) {
+            logger_log(LOGGER_WARNING, "ContentHash: Error parsing '%s'%s", path.c_str(), parsed.tooDeepNote(": ").c_str());
             return false;
         }
         return true;

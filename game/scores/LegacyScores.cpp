@@ -83,17 +83,32 @@ class LegacyParser {
 public:
     LegacyScoresFile result;
 
-    void walk(const pugi::xml_node& node)
+    // Visits the elements below `root` in document order, each element's start before its content
+    // and its end after. A loop rather than recursion: the file is the player's, and elements
+    // nested a million deep must not exhaust the stack.
+    void walk(const pugi::xml_node& root)
     {
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        pugi::xml_node child = root.first_child();
+        while (child) {
             if (child.type() == pugi::node_element) {
                 start(child);
-                walk(child);
+                if (pugi::xml_node first = child.first_child()) {
+                    child = first;
+                    continue;
+                }
                 end(child.name());
             } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
                 if (m_state == 1 || (m_state >= 3 && m_state <= 7))
                     m_text += child.value();
             }
+            // On to the next sibling, ending every element whose content this was the last of.
+            while (!child.next_sibling()) {
+                child = child.parent();
+                if (!child || child == root)
+                    return;
+                end(child.name());
+            }
+            child = child.next_sibling();
         }
     }
 

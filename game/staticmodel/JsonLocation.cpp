@@ -7,6 +7,7 @@
 // document is being refused, so the second parse costs nothing on the good path.
 #include "staticmodel/JsonLocation.h"
 
+#include "base/JsonReader.h"
 #include "utils/JsonDepth.h"
 
 #include <rapidjson/document.h>
@@ -79,9 +80,7 @@ JsonLocation locateJsonValue(std::string_view text, const rapidjson::Value& root
     OrdinalFinder finder;
     finder.stream = &stream;
     finder.wanted = ordinal;
-    vdl::utils::DepthLimitedHandler<OrdinalFinder> bounded(finder);
-    rapidjson::Reader reader;
-    reader.Parse(stream, bounded);
+    ax::json::parse(stream, finder);
     return finder.offset ? locationOfOffset(text, *finder.offset) : JsonLocation{};
 }
 

@@ -1,5 +1,6 @@
 #include "staticmodel/WorldBuilder.h"
 
+#include "base/JsonReader.h"
 #include "staticmodel/JsonLocation.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
@@ -8,7 +9,6 @@
 #include "utils/JsonDepth.h"
 #include "utils/Log.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
 namespace staticmodel {
@@ -22,18 +22,17 @@ std::unique_ptr<World> WorldBuilder::build(std::string& text, const std::string&
 {
     const std::size_t length = text.size();
     WorldFileHandler handler(mod_.hexTerrains(), mod_.secondaryHexTerrains(), staticItemSpecs_, length);
-    rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(text.data());
-    // Iterative parsing: the nesting depth of a hostile file cannot exhaust the stack.
-    reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, handler);
-    if (reader.HasParseError()) {
-        const auto where = vdl::utils::textPosition(std::string_view(text.data(), length), reader.GetErrorOffset());
+    const ax::json::ParseOutcome parsed =
+        ax::json::parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, handler);
+    if (!parsed) {
+        const auto where = vdl::utils::textPosition(std::string_view(text.data(), length), parsed.offset);
         if (!handler.refusal().empty())
             logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': %s   line %d, col %d", name.c_str(),
                 handler.refusal().c_str(), where.line, where.col);
         else
             logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': error '%s'   line %d, col %d", name.c_str(),
-                rapidjson::GetParseError_En(reader.GetParseErrorCode()), where.line, where.col);
+                parsed.reason().c_str(), where.line, where.col);
         return nullptr;
     }
     if (!handler.grid()) {

@@ -1,15 +1,12 @@
 // JSON read with a bound on nesting, and the line and column of a parse error.
 //
-// RapidJSON's recursive parser, and every reader that walks a parsed tree, descends one call per
-// nested object or array: a file nested a few hundred thousand levels deep (a damaged or hostile
-// mod, settings or scores file) would exhaust the stack. Every JSON text the game reads therefore
-// goes through a handler that stops the parse past kMaxJsonNesting levels, or through RapidJSON's
-// iterative parser into a handler that does not recurse.
+// The game's names for the engine's one JSON reader (base/JsonReader.h), which every JSON text
+// goes through: RapidJSON's recursive parser, and every reader that walks a parsed tree, descends
+// one call per nested object or array, so a text nested deeper than kMaxJsonNesting is refused
+// rather than allowed to exhaust the stack.
 #pragma once
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/error.h>
-#include <rapidjson/reader.h>
+#include "base/JsonReader.h"
 
 #include <cstddef>
 #include <string>
@@ -18,10 +15,13 @@
 namespace vdl::utils {
 
 // The deepest nesting of objects and arrays a JSON text may have.
-inline constexpr int kMaxJsonNesting = 512;
+inline constexpr int kMaxJsonNesting = ax::json::kMaxNesting;
 
 // The reason given for a text nested deeper than kMaxJsonNesting.
-std::string tooDeepJsonReason();
+inline std::string tooDeepJsonReason()
+{
+    return ax::json::tooDeepReason();
+}
 
 struct TextPosition {
     int line = 1;
@@ -34,66 +34,20 @@ struct TextPosition {
 // truncated file fails) counts every character; one beyond it gives line 1, col 1.
 TextPosition textPosition(std::string_view text, std::size_t offset);
 
-// Forwards RapidJSON's events to `Inner` and stops the parse (kParseErrorTermination) at the
-// first object or array opened deeper than kMaxJsonNesting.
+// Forwards RapidJSON's events to `Inner` and stops the parse at the first object or array opened
+// deeper than kMaxJsonNesting.
 template <class Inner>
-class DepthLimitedHandler {
-public:
-    explicit DepthLimitedHandler(Inner& inner) : m_inner(inner) {}
+using DepthLimitedHandler = ax::json::DepthLimitedHandler<Inner>;
 
-    bool tooDeep() const { return m_tooDeep; }
+// The outcome of parsing a whole JSON text: code, offset, tooDeep and reason().
+using JsonParseResult = ax::json::ParseOutcome;
 
-    bool Null() { return m_inner.Null(); }
-    bool Bool(bool b) { return m_inner.Bool(b); }
-    bool Int(int i) { return m_inner.Int(i); }
-    bool Uint(unsigned u) { return m_inner.Uint(u); }
-    bool Int64(int64_t i) { return m_inner.Int64(i); }
-    bool Uint64(uint64_t u) { return m_inner.Uint64(u); }
-    bool Double(double d) { return m_inner.Double(d); }
-    bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) { return m_inner.RawNumber(str, length, copy); }
-    bool String(const char* str, rapidjson::SizeType length, bool copy) { return m_inner.String(str, length, copy); }
-    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return m_inner.Key(str, length, copy); }
-    bool StartObject() { return enter() && m_inner.StartObject(); }
-    bool EndObject(rapidjson::SizeType count)
-    {
-        --m_depth;
-        return m_inner.EndObject(count);
-    }
-    bool StartArray() { return enter() && m_inner.StartArray(); }
-    bool EndArray(rapidjson::SizeType count)
-    {
-        --m_depth;
-        return m_inner.EndArray(count);
-    }
-
-private:
-    bool enter()
-    {
-        if (++m_depth <= kMaxJsonNesting)
-            return true;
-        m_tooDeep = true;
-        return false;
-    }
-
-    Inner& m_inner;
-    int m_depth = 0;
-    bool m_tooDeep = false;
-};
-
-// The outcome of parsing a whole JSON text into a document.
-struct JsonParseResult {
-    rapidjson::ParseErrorCode code = rapidjson::kParseErrorNone;
-    std::size_t offset = 0; // where the parse stopped, in bytes from the start of the text
-    bool tooDeep = false;
-
-    explicit operator bool() const { return code == rapidjson::kParseErrorNone; }
-    // RapidJSON's English text for the code, or the nesting reason.
-    std::string reason() const;
-};
-
-// Parses `length` bytes of `text` (need not be terminated) into `document`, refusing nesting
-// deeper than kMaxJsonNesting. On failure the document is left null.
-JsonParseResult parseJsonDocument(rapidjson::Document& document, const char* text, std::size_t length);
+// Parses `length` bytes of `text` (need not be terminated) into `document` with the default flags,
+// refusing nesting deeper than kMaxJsonNesting. On failure the document is left null.
+inline JsonParseResult parseJsonDocument(rapidjson::Document& document, const char* text, std::size_t length)
+{
+    return ax::json::parseDocument(document, text, length);
+}
 inline JsonParseResult parseJsonDocument(rapidjson::Document& document, std::string_view text)
 {
     return parseJsonDocument(document, text.data(), text.size());

@@ -88,17 +88,9 @@ bool NestedJsonReader::onString(const char* chars, uint32_t length, bool copy)
     return m_current != nullptr && m_current->onString(chars, length, copy);
 }
 
-bool NestedJsonReader::nest()
-{
-    if (++m_nesting <= kMaxNesting)
-        return true;
-    m_error = tooDeepJsonReason();
-    return false;
-}
-
 bool NestedJsonReader::onStartObject()
 {
-    if (m_current == nullptr || !nest())
+    if (m_current == nullptr)
         return false;
     bool result = m_current->onStartObject();
     ++m_depth;
@@ -107,7 +99,7 @@ bool NestedJsonReader::onStartObject()
 
 bool NestedJsonReader::onStartArray()
 {
-    if (m_current == nullptr || !nest())
+    if (m_current == nullptr)
         return false;
     bool result = m_current->onStartArray();
     ++m_depth;
@@ -132,7 +124,6 @@ bool NestedJsonReader::onEndObject(uint32_t memberCount)
         return false;
     }
     --m_depth;
-    --m_nesting;
     return afterEnd(m_current->onEndObject(memberCount));
 }
 
@@ -141,7 +132,6 @@ bool NestedJsonReader::onEndArray(uint32_t elementCount)
     if (m_current == nullptr)
         return false;
     --m_depth;
-    --m_nesting;
     return afterEnd(m_current->onEndArray(elementCount));
 }
 
@@ -150,10 +140,9 @@ bool NestedJsonReader::onEndArray(uint32_t elementCount)
 bool NestedJsonReader::parse(const char* text, size_t length, const std::string& name)
 {
     NestedJsonReaderSink sink{*this};
-    rapidjson::Reader parser(nullptr, 256);
     rapidjson::StringStream stream(text);
-    rapidjson::ParseResult result = parser.Parse(stream, sink);
-    return !result.IsError() || failed(result.Code(), result.Offset(), text, length, name);
+    const ax::json::ParseOutcome result = ax::json::parse(stream, sink);
+    return bool(result) || failed(result, text, length, name);
 }
 
 bool NestedJsonReader::parseFile(char* bytes, size_t length, const std::string& name, const std::string& path)
@@ -161,22 +150,26 @@ bool NestedJsonReader::parseFile(char* bytes, size_t length, const std::string& 
     // The bytes are our own copy of the file: strings are decoded where they lie instead of being
     // copied into the parser's buffer first.
     NestedJsonReaderSink sink{*this};
-    rapidjson::Reader parser(nullptr, 256);
     rapidjson::InsituStringStream stream(bytes);
-    rapidjson::ParseResult result = parser.Parse<rapidjson::kParseInsituFlag>(stream, sink);
-    if (!result.IsError())
+    const ax::json::ParseOutcome result = ax::json::parse<rapidjson::kParseInsituFlag>(stream, sink);
+    if (result)
         return true;
     // Decoding in place may have written line feeds (from "\n") before the error: lines are
     // counted on the file as it stands.
     std::string original;
     const bool same = readDocumentFile(path, original) == DocumentRead::Read && original.size() == length;
-    return failed(result.Code(), result.Offset(), same ? original.c_str() : nullptr, length, name);
+    return failed(result, same ? original.c_str() : nullptr, length, name);
 }
 
-bool NestedJsonReader::failed(int code, size_t offset, const char* text, size_t length, const std::string& name)
+bool NestedJsonReader::failed(const ax::json::ParseOutcome& result, const char* text, size_t length,
+    const std::string& name)
 {
+    const int code = result.code;
+    if (result.tooDeep)
+        m_error = tooDeepJsonReason();
     // A truncated text fails at its very end: that offset is counted too.
-    const TextPosition where = text != nullptr ? textPosition(std::string_view(text, length), offset) : TextPosition{};
+    const TextPosition where =
+        text != nullptr ? textPosition(std::string_view(text, length), result.offset) : TextPosition{};
     const int line = where.line;
     const int column = where.col;
     if (code == rapidjson::kParseErrorTermination && !m_error.empty())
@@ -198,7 +191,6 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler& root)
     m_current = &root;
     m_stack.clear();
     m_depth = 0;
-    m_nesting = 0;
     m_error.clear();
 
     if (!source.path.empty()) {

@@ -65,19 +65,17 @@ private:
     void pop();
     void recordError(const std::string& text);
     bool afterEnd(bool result);
-    bool nest();
     // Parses NUL-terminated `text`, which is never written.
     bool parse(const char* text, size_t length, const std::string& name);
     // Parses the NUL-terminated bytes read from `path`, decoding strings in place; the file is read
     // again only to locate an error.
     bool parseFile(char* bytes, size_t length, const std::string& name, const std::string& path);
-    // Logs the parser's error `code` at `offset` (line and column counted on `text` when given),
-    // abandons the suspended handlers and returns false.
-    bool failed(int code, size_t offset, const char* text, size_t length, const std::string& name);
+    // Logs the parse's error (line and column of its offset counted on `text` when given), abandons
+    // the suspended handlers and returns false.
+    bool failed(const ax::json::ParseOutcome& result, const char* text, size_t length, const std::string& name);
 
     JsonHandler* m_current = nullptr;
     int m_depth = 0;
-    int m_nesting = 0; // objects and arrays open in the whole document
     std::vector<Frame> m_stack;
     std::string m_error;
     JsonHandler::Callbacks m_callbacks;

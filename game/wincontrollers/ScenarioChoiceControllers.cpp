@@ -1,6 +1,7 @@
 #include "wincontrollers/ScenarioChoiceControllers.h"
 
 #include "2d/SpriteFrameCache.h"
+#include "base/JsonReader.h"
 #include "core/Config.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
@@ -306,9 +307,9 @@ std::string scenarioTitle(const std::string& statePath)
     std::string text;
     vdl::utils::readDocumentFile(ax::FileUtils::getInstance()->fullPathForFilename(statePath), text);
     combinednewgame::TitleHandler handler;
-    rapidjson::Reader reader;
     rapidjson::StringStream stream(text.c_str());
-    reader.Parse(stream, handler);
+    if (ax::json::parse(stream, handler).tooDeep)
+        logger_log(LOGGER_WARNING, "Can't read the title of '%s': %s", statePath.c_str(), ax::json::tooDeepReason().c_str());
     return handler.found ? handler.title : std::string();
 }
 

@@ -3,6 +3,7 @@
 #include "wincontrollers/CampaignMenuController.h"
 
 #include "armies/ArmyHistory.h"
+#include "base/JsonReader.h"
 #include "core/Config.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
@@ -171,10 +172,10 @@ void StartMenuController::onNewsfeedResponse(wrappers::WHttpClient* /*client*/, 
 void StartMenuController::newsfeedArrived(const std::string& tag, const std::string& body)
 {
     rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (document.HasParseError()) {
-        logger_log(LOGGER_WARNING, "StartMenuController: Error parsing http response: %d",
-            static_cast<int>(document.GetParseError()));
+    const ax::json::ParseOutcome parsed = ax::json::parseDocument(document, body.c_str(), body.size());
+    if (!parsed) {
+        logger_log(LOGGER_WARNING, "StartMenuController: Error parsing http response: %d%s",
+            static_cast<int>(parsed.code), parsed.tooDeepNote(" ").c_str());
         return;
     }
     if (tag != startmenu::kNewsTag || !document.IsObject())

@@ -8,9 +8,9 @@
 #include <map>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <zlib.h>
 #include "WholeFile.h"
+#include "base/JsonReader.h"
 
 namespace docpack {
 
@@ -207,10 +207,9 @@ PackResult packDocument(std::string_view jsonText, bool compress) {
     using namespace document_packer;
     PackResult result;
     rapidjson::Document document;
-    document.Parse(jsonText.data(), jsonText.size());
-    if (document.HasParseError()) {
-        result.error = std::string("not JSON: ") + rapidjson::GetParseError_En(document.GetParseError()) +
-                       " at byte " + std::to_string(document.GetErrorOffset());
+    const ax::json::ParseOutcome parsed = ax::json::parseDocument(document, jsonText.data(), jsonText.size());
+    if (!parsed) {
+        result.error = "not JSON: " + parsed.reason() + " at byte " + std::to_string(parsed.offset);
         return result;
     }
     if (!document.IsObject()) {

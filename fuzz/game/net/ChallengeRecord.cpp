@@ -2,6 +2,7 @@
 // answer and a Force Builder answer read them. Any text must give stored challenges or logged
 // refusals; every question the game asks of a stored challenge must answer within its lists.
 #include "../../QuietFuzzing.h"
+#include "base/JsonReader.h"
 #include "net/ChallengeCache.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/SideSpecList.h"
@@ -59,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Fuzzing fuzzing;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag>(reinterpret_cast<const char*>(data), size);
-    if (document.HasParseError())
+    if (!ax::json::parseDocument<rapidjson::kParseStopWhenDoneFlag>(document, reinterpret_cast<const char*>(data), size))
         return 0;
     std::vector<net::Challenge*> pregame, playing, complete;
     const rapidjson::Value* records = &document;

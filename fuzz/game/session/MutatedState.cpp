@@ -11,6 +11,8 @@
 
 #include "state/StateBuilder.h"
 
+#include "base/JsonReader.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -142,10 +144,10 @@ bool mutate(rapidjson::Document& document, std::mt19937& random)
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
 {
     rapidjson::Document document;
-    document.Parse(reinterpret_cast<const char*>(data), size);
+    const bool parsed = bool(ax::json::parseDocument(document, reinterpret_cast<const char*>(data), size));
     std::mt19937 random(seed);
     // Not a document (yet): the byte mutations may make one again.
-    if (document.HasParseError() || !document.IsObject() || !mutate(document, random))
+    if (!parsed || !document.IsObject() || !mutate(document, random))
         return LLVMFuzzerMutate != nullptr ? LLVMFuzzerMutate(data, size, maxSize) : size;
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,

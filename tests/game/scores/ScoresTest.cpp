@@ -211,6 +211,29 @@ TEST(LegacyScoresTest, ParsesEveryResultWithoutCarryingFieldsOver)
     EXPECT_EQ(mapLegacyScenarioPath("loose"), "loose");
 }
 
+TEST(LegacyScoresTest, ElementsNestedAMillionDeepAreWalkedWithoutExhaustingTheStack)
+{
+    // The same results with a million nested elements before them: read as without.
+    std::string xml = kLegacyXml;
+    const std::size_t at = xml.find("<score>");
+    const int levels = 1000000;
+    std::string deep;
+    deep.reserve(static_cast<std::size_t>(levels) * 7);
+    for (int i = 0; i < levels; ++i)
+        deep += "<x>";
+    for (int i = 0; i < levels; ++i)
+        deep += "</x>";
+    xml.insert(at, deep);
+    const LegacyScoresFile file = parseLegacyScores(xml);
+    EXPECT_EQ(file.alias, "Ney");
+    EXPECT_EQ(file.achievementValues.at("kills"), 4);
+    ASSERT_EQ(file.scores.size(), 3u);
+    EXPECT_EQ(file.scores[0].sideCode, "B");
+    EXPECT_EQ(file.scores[0].medalCount, 2);
+    EXPECT_EQ(file.scores[2].scenarioPath, "loose");
+    EXPECT_EQ(file.scores[2].sideCode, "F");
+}
+
 TEST(LegacyScoresTest, DecryptionNeedsTheRightKeyAndPadding)
 {
     const std::vector<uint8_t> key = legacyKeyBytes(kKeyText);

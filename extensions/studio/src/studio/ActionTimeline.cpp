@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/JsonReader.h"
 #include "base/Node.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLBlendFactors.h"
@@ -557,11 +558,13 @@ ActionTimeline* TimelineLoader::loadActionFromJson(std::string_view fileName, st
         }
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(text.data() + at,
-                                                                                  text.size() - at);
+    const ax::json::ParseOutcome parsed =
+        ax::json::parseDocument<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(
+            document, text.data() + at, text.size() - at);
+    ax::json::warnIfTooDeep(parsed, "TimelineLoader", fileName);
     // A text that does not parse is an action without timelines.
     const rapidjson::Value null;
-    const rapidjson::Value& root = document.HasParseError() ? null : static_cast<const rapidjson::Value&>(document);
+    const rapidjson::Value& root = !parsed ? null : static_cast<const rapidjson::Value&>(document);
     const JsonDictionary& json = *JsonDictionary::getInstance();
     const rapidjson::Value& action = json.getJsonObject(root, "action");
     ActionTimeline* result = ActionTimeline::create();

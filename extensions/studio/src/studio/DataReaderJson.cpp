@@ -6,6 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include "base/JsonReader.h"
+
 #include "renderer/GLBlendFactors.h"
 #include "studio/ArmatureDataManager.h"
 #include "studio/ArmatureDataModel.h"
@@ -203,8 +205,9 @@ void DataReaderHelper::addDataFromJsonCache(std::string_view text, DataInfo& inf
         text.remove_prefix(kByteOrderMark.size());
     }
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
+    const ax::json::ParseOutcome parsed = ax::json::parseDocument(document, text.data(), text.size());
+    ax::json::warnIfTooDeep(parsed, "DataReaderHelper", info.filename);
+    if (!parsed) {
         return;
     }
     Decoder decoder(info);

@@ -12,6 +12,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Component.h"
+#include "base/JsonReader.h"
 #include "base/Node.h"
 #include "base/ObjectFactory.h"
 #include "platform/FileUtils.h"
@@ -294,8 +295,11 @@ Node* SceneLoaderJson::createNode(SceneLoader& loader, std::string_view fileName
         json.remove_prefix(3);
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (document.HasParseError() || !document.IsObject() || jsonFiles >= kMaxJsonFiles) {
+    const ax::json::ParseOutcome parsed =
+        ax::json::parseDocument<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(
+            document, json.data(), json.size());
+    ax::json::warnIfTooDeep(parsed, "SceneLoader", fileName);
+    if (!parsed || !document.IsObject() || jsonFiles >= kMaxJsonFiles) {
         return nullptr;
     }
     file.version = text(document, "editorVersion");

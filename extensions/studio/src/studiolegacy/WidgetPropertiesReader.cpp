@@ -7,6 +7,7 @@
 
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "base/JsonReader.h"
 #include "base/ObjectFactory.h"
 #include "studiolegacy/ActionManagerEx.h"
 #include "studiolegacy/GUIReader.h"
@@ -182,6 +183,12 @@ ax::ui::Widget* WidgetPropertiesReader0300::buildFromJson(const rapidjson::Value
     return root;
 }
 
+void WidgetPropertiesReader0300::parseCustomProperty(rapidjson::Document& custom, const char* text,
+                                                     const std::string& className) const {
+    const ax::json::ParseOutcome parsed = ax::json::parseDocument<rapidjson::kParseIterativeFlag>(custom, text);
+    ax::json::warnIfTooDeep(parsed, "WidgetPropertiesReader", "the customProperty of a " + className + " in " + _filePath);
+}
+
 ax::ui::Widget* WidgetPropertiesReader0300::buildNodeFromJson(const rapidjson::Value& tree) {
     using widget_properties::json;
     if (!tree.IsObject() || _depth >= kMaxDepth) {
@@ -197,7 +204,7 @@ ax::ui::Widget* WidgetPropertiesReader0300::buildNodeFromJson(const rapidjson::V
     } else if (WidgetReaderProtocol* fallback = widget_properties::readerNamed(readerNameForWidget(widget))) {
         applyWidgetProperties(fallback, widget, options);
         rapidjson::Document custom;
-        custom.Parse<rapidjson::kParseIterativeFlag>(json().getJsonString(options, "customProperty", ""));
+        parseCustomProperty(custom, json().getJsonString(options, "customProperty", ""), name);
         applyCustomProperties(name, widget, custom);
     }
     if (!widget) {
@@ -282,7 +289,7 @@ ax::ui::Widget* WidgetPropertiesReader0300::buildNodeFromBinary(const LegacyBina
             }
         }
         rapidjson::Document custom;
-        custom.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+        parseCustomProperty(custom, text.c_str(), name);
         applyCustomProperties(name, widget, custom);
     }
     if (!widget) {

@@ -76,6 +76,9 @@ protected:
     WidgetPropertiesReader0300() = default;
 
 private:
+    // Parses a custom class's options text; a text that does not parse gives a null document.
+    void parseCustomProperty(rapidjson::Document& custom, const char* text, const std::string& className) const;
+
     int _depth = 0;
 };
 

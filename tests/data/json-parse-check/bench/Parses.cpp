@@ -1,0 +1,2 @@
+// Tests parse texts they wrote themselves: not read.
+void test() { document.Parse("{}"); }
