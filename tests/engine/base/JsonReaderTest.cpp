@@ -1,5 +1,7 @@
 #include "base/JsonReader.h"
 
+#include "support/NestedJson.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -16,17 +18,6 @@ namespace {
 using ax::json::kMaxNesting;
 using ax::json::ParseOutcome;
 
-// `open` repeated `levels` times, then `close` as often.
-std::string nested(int levels, const std::string& open, const std::string& close)
-{
-    std::string text;
-    text.reserve((open.size() + close.size()) * static_cast<std::size_t>(levels));
-    for (int i = 0; i < levels; ++i)
-        text += open;
-    for (int i = 0; i < levels; ++i)
-        text += close;
-    return text;
-}
 
 std::string written(const rapidjson::Value& value)
 {
@@ -105,8 +96,8 @@ const std::vector<std::string>& ordinaryTexts()
         R"({"a": [1, -2, 3000000000, -3000000000, 18446744073709551615, 2.5, 1e3, "x\ny\u00e9", true, false, null],
             "b": {"c": {}, "d": []}})",
         "[0.1, 0.30000000000000004, 1.7976931348623157e308, 5e-324, 123456789012345678901234567890]",
-        nested(kMaxNesting, "[", "]"),
-        nested(kMaxNesting, "{\"a\":", "}").insert(static_cast<std::size_t>(kMaxNesting) * 5, "1"),
+        vdl::test::nestedJson(kMaxNesting, "[", "]"),
+        vdl::test::nestedJson(kMaxNesting, "{\"a\":", "}").insert(static_cast<std::size_t>(kMaxNesting) * 5, "1"),
         "",
         "   ",
         "[1, 2",
@@ -167,12 +158,12 @@ TEST(JsonReaderTest, EveryFormRefusesTextsNestedPastTheBound)
         std::string text;
         std::size_t offset; // just past the first bracket beyond the bound
     } cases[] = {
-        {nested(kMaxNesting + 1, "[", "]"), kMaxNesting + 1},
-        {nested(kMaxNesting + 1, "{\"a\":", "}"), (kMaxNesting + 1) * 5 - 4},
-        {"[" + nested(kMaxNesting, "{\"a\":", "}") + "]", kMaxNesting * 5 - 3},
+        {vdl::test::nestedJson(kMaxNesting + 1, "[", "]"), kMaxNesting + 1},
+        {vdl::test::nestedJson(kMaxNesting + 1, "{\"a\":", "}"), (kMaxNesting + 1) * 5 - 4},
+        {"[" + vdl::test::nestedJson(kMaxNesting, "{\"a\":", "}") + "]", kMaxNesting * 5 - 3},
         // Deep enough to exhaust the stack of a parser, or of a walk over the tree, that followed it.
-        {nested(1000000, "[", "]"), kMaxNesting + 1},
-        {nested(1000000, "{\"a\":", ""), (kMaxNesting + 1) * 5 - 4},
+        {vdl::test::nestedJson(1000000, "[", "]"), kMaxNesting + 1},
+        {vdl::test::nestedJson(1000000, "{\"a\":", ""), (kMaxNesting + 1) * 5 - 4},
     };
     for (const DocumentForm& form : documentForms()) {
         for (const auto& c : cases) {
@@ -207,7 +198,7 @@ TEST(JsonReaderTest, AHandlerThatStopsIsNotTakenForTooDeep)
         bool String(const char*, rapidjson::SizeType, bool) { return false; }
     };
     StopAtFirstString handler;
-    const std::string text = "[[\"stop\"" + nested(1000000, "[", "]");
+    const std::string text = "[[\"stop\"" + vdl::test::nestedJson(1000000, "[", "]");
     rapidjson::StringStream stream(text.c_str());
     const ParseOutcome outcome = ax::json::parse(stream, handler);
     EXPECT_EQ(outcome.code, rapidjson::kParseErrorTermination);

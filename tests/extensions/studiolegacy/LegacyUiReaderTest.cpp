@@ -276,6 +276,8 @@ TEST_F(LegacyUiReaderTest, ACustomClassIsReadByItsWidgetsReaderThenByItsParser) 
     BadgeParser parser;
     studio::GUIReader::getInstance()->registerCustomParser(
         "LegacyTestBadge", &parser, static_cast<studio::GUIReader::CustomParser>(&BadgeParser::parse));
+    // Options nested past the JSON reader's bound are refused whole.
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
     for (Form form : {Form::Json, Form::Binary}) {
         SCOPED_TRACE(formName(form));
         parser.calls.clear();
@@ -283,14 +285,16 @@ TEST_F(LegacyUiReaderTest, ACustomClassIsReadByItsWidgetsReaderThenByItsParser) 
             form, widget("Panel", "",
                          widget("LegacyTestBadge", R"("name": "badge", "x": 4, "customProperty": "{\"stars\": 3}")") +
                              "," + widget("LegacyTestBadge", R"("name": "plain")") + "," +
-                             widget("LegacyTestBadge", R"("name": "broken", "customProperty": "{\"stars\"")")));
+                             widget("LegacyTestBadge", R"("name": "broken", "customProperty": "{\"stars\"")") + "," +
+                             widget("LegacyTestBadge",
+                                    R"("name": "deep", "customProperty": "{\"stars\": 3, \"d\": )" + deep + R"(}")")));
         ASSERT_NE(root, nullptr);
         // The image view's reader gave the common options.
         ASSERT_NE(dynamic_cast<ax::ui::ImageView*>(root->getChildByName("badge")), nullptr);
         EXPECT_EQ(root->getChildByName("badge")->getPositionX(), 4);
         EXPECT_EQ(parser.calls,
                   (std::vector<std::string>{"LegacyTestBadge:badge:3", "LegacyTestBadge:plain:none",
-                                            "LegacyTestBadge:broken:none"}));
+                                            "LegacyTestBadge:broken:none", "LegacyTestBadge:deep:none"}));
     }
     // A class without a parser keeps only what its widget's reader gave.
     studio::GUIReader::getInstance()->registerCustomParser("LegacyTestBadge", nullptr, nullptr);

@@ -224,14 +224,18 @@ TEST(LegacyScoresTest, ElementsNestedAMillionDeepAreWalkedWithoutExhaustingTheSt
     for (int i = 0; i < levels; ++i)
         deep += "</x>";
     xml.insert(at, deep);
-    const LegacyScoresFile file = parseLegacyScores(xml);
-    EXPECT_EQ(file.alias, "Ney");
-    EXPECT_EQ(file.achievementValues.at("kills"), 4);
-    ASSERT_EQ(file.scores.size(), 3u);
-    EXPECT_EQ(file.scores[0].sideCode, "B");
-    EXPECT_EQ(file.scores[0].medalCount, 2);
-    EXPECT_EQ(file.scores[2].scenarioPath, "loose");
-    EXPECT_EQ(file.scores[2].sideCode, "F");
+    const auto described = [](const LegacyScoresFile& file) {
+        std::string text = file.alias;
+        for (const auto& [name, value] : file.achievementValues)
+            text += " " + name + "=" + std::to_string(value);
+        for (const ImportedScenarioScore& s : file.scores)
+            text += " [" + s.scenarioPath + " " + s.sideCode + " " + std::to_string(s.score) + "/" +
+                std::to_string(s.maxScore) + " " + std::to_string(s.medalCount) + " " + std::to_string(s.greatestDifficulty) + "]";
+        return text;
+    };
+    const std::string plain = described(parseLegacyScores(kLegacyXml));
+    EXPECT_EQ(plain, "Ney kills=4 [pack1/scenario12 B 30/60 2 5] [pack1/scenario13  10/0 0 0] [loose F 5/10 2 2]");
+    EXPECT_EQ(described(parseLegacyScores(xml)), plain);
 }
 
 TEST(LegacyScoresTest, DecryptionNeedsTheRightKeyAndPadding)
