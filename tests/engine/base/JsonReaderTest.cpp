@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace jsonreadertest {
 
 using ax::json::kMaxNesting;
 using ax::json::ParseOutcome;
@@ -176,7 +176,10 @@ TEST(JsonReaderTest, EveryFormRefusesTextsNestedPastTheBound)
             EXPECT_FALSE(outcome) << where;
             EXPECT_TRUE(outcome.tooDeep) << where;
             EXPECT_EQ(outcome.code, rapidjson::kParseErrorTermination) << where;
-            EXPECT_EQ(outcome.offset, c.offset) << where;
+            // RapidJSON's iterative parser reports the offset of the bracket, its recursive one the
+            // offset after it.
+            const bool iterative = std::string(form.name).starts_with("iterative");
+            EXPECT_EQ(outcome.offset, iterative ? c.offset - 1 : c.offset) << where;
             EXPECT_EQ(outcome.reason(), "Nested deeper than 512 levels") << where;
             EXPECT_TRUE(document.IsNull()) << where << ": nothing of the earlier value is left";
         }
@@ -206,4 +209,4 @@ TEST(JsonReaderTest, AHandlerThatStopsIsNotTakenForTooDeep)
     EXPECT_EQ(outcome.reason(), "Terminate parsing due to Handler error.");
 }
 
-} // namespace
+} // namespace jsonreadertest
