@@ -95,7 +95,7 @@ if(failures)
     message(NOTICE "${failure}")
   endforeach()
   message(FATAL_ERROR "${count} direct JSON parse(s). Parse through ${allowed} (ax::json::parse, "
-    "ax::json::parseDocument, ax::json::parseDocumentInsitu), which refuses a text nested deeper than "
+    "ax::json::parseDocument, ax::json::parseTerminatedDocument, ax::json::parseDocumentInsitu), which refuses a text nested deeper than "
     "ax::json::kMaxNesting levels instead of letting it exhaust the stack.")
 endif()
 list(LENGTH files fileCount)

@@ -324,7 +324,12 @@ bool Bundle3D::loadJson(std::string_view path)
     text->clear();
     text->jsonText = FileUtils::getInstance()->getStringFromFile(path);
     rapidjson::Document& document = text->document;
-    const json::ParseOutcome parsed = json::parseDocumentInsitu<rapidjson::kParseIterativeFlag>(document, text->jsonText.data());
+    // A node nests two levels (its object and its children); the parse is iterative and the walk
+    // stops at maximumTreeDepth, so a model whose nodes nest past that loads without the deeper
+    // ones as long as the file stays within this bound.
+    constexpr int kMaxModelNesting = 4 * maximumTreeDepth;
+    const json::ParseOutcome parsed =
+        json::parseDocumentInsitu<rapidjson::kParseIterativeFlag>(document, text->jsonText.data(), kMaxModelNesting);
     json::warnIfTooDeep(parsed, "Bundle3D", path);
     if (!parsed || !document.IsObject()) {
         text->clear();

@@ -27,13 +27,14 @@
 
 namespace ax::json {
 
-// The deepest nesting of objects and arrays a JSON text may have.
+// The deepest nesting of objects and arrays a JSON text may have, unless its reader asks for another
+// bound.
 inline constexpr int kMaxNesting = 512;
 
-// The reason given for a text nested deeper than kMaxNesting: "Nested deeper than 512 levels".
-inline std::string tooDeepReason()
+// The reason given for a text nested deeper than `limit`: "Nested deeper than 512 levels".
+inline std::string tooDeepReason(int limit = kMaxNesting)
 {
-    return "Nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    return "Nested deeper than " + std::to_string(limit) + " levels";
 }
 
 // The outcome of one parse.
@@ -41,15 +42,16 @@ struct ParseOutcome {
     rapidjson::ParseErrorCode code = rapidjson::kParseErrorNone;
     std::size_t offset = 0; // where the parse stopped, in bytes from the start of the text
     bool tooDeep = false;   // stopped by the nesting bound (code is then kParseErrorTermination)
+    int limit = kMaxNesting; // the bound
 
     explicit operator bool() const { return code == rapidjson::kParseErrorNone; }
     // tooDeepReason() for a text nested too deeply, otherwise RapidJSON's English text for the code.
-    std::string reason() const { return tooDeep ? tooDeepReason() : std::string(rapidjson::GetParseError_En(code)); }
+    std::string reason() const { return tooDeep ? tooDeepReason(limit) : std::string(rapidjson::GetParseError_En(code)); }
     // `lead` and tooDeepReason() for a text nested too deeply, otherwise nothing: for a message that
     // names other errors by RapidJSON's code alone, or not at all.
     std::string tooDeepNote(std::string_view lead) const
     {
-        return tooDeep ? std::string(lead) + tooDeepReason() : std::string();
+        return tooDeep ? std::string(lead) + tooDeepReason(limit) : std::string();
     }
 };
 
@@ -58,15 +60,15 @@ struct ParseOutcome {
 inline void warnIfTooDeep(const ParseOutcome& outcome, std::string_view reader, std::string_view file)
 {
     if (outcome.tooDeep)
-        log(LogLevel::Warn, "{}{}: can't read '{}': {}\n", reader, file, tooDeepReason());
+        log(LogLevel::Warn, "{}{}: can't read '{}': {}\n", reader, file, outcome.reason());
 }
 
 // Forwards RapidJSON's events to `Inner` and stops the parse (kParseErrorTermination) at the first
-// object or array opened deeper than kMaxNesting.
+// object or array opened deeper than `limit`.
 template <class Inner>
 class DepthLimitedHandler {
 public:
-    explicit DepthLimitedHandler(Inner& inner) : m_inner(inner) {}
+    explicit DepthLimitedHandler(Inner& inner, int limit = kMaxNesting) : m_inner(inner), m_limit(limit) {}
 
     bool tooDeep() const { return m_tooDeep; }
 
@@ -96,26 +98,28 @@ public:
 private:
     bool enter()
     {
-        if (++m_depth <= kMaxNesting)
+        if (++m_depth <= m_limit)
             return true;
         m_tooDeep = true;
         return false;
     }
 
     Inner& m_inner;
+    int m_limit;
     int m_depth = 0;
     bool m_tooDeep = false;
 };
 
 // Streams events of the text in `stream` to `handler` (RapidJSON's handler concept), as
-// rapidjson::Reader::Parse<Flags> does, within the nesting bound.
+// rapidjson::Reader::Parse<Flags> does, within the nesting bound. Every parse below takes the bound
+// last: kMaxNesting unless a reader that neither parses nor walks by recursion needs more room.
 template <unsigned Flags = rapidjson::kParseDefaultFlags, class Stream, class Handler>
-ParseOutcome parse(Stream& stream, Handler& handler)
+ParseOutcome parse(Stream& stream, Handler& handler, int limit = kMaxNesting)
 {
-    DepthLimitedHandler<Handler> bounded(handler);
+    DepthLimitedHandler<Handler> bounded(handler, limit);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.template Parse<Flags>(stream, bounded);
-    return {result.Code(), result.Offset(), bounded.tooDeep()};
+    return {result.Code(), result.Offset(), bounded.tooDeep(), limit};
 }
 
 namespace json_reader {
@@ -124,21 +128,22 @@ namespace json_reader {
 template <unsigned Flags, class Stream>
 struct DocumentParse {
     Stream& stream;
+    int limit;
     ParseOutcome& outcome;
 
     template <class Document>
     bool operator()(Document& document)
     {
-        outcome = parse<Flags>(stream, document);
+        outcome = parse<Flags>(stream, document, limit);
         return bool(outcome);
     }
 };
 
 template <unsigned Flags, class Document, class Stream>
-ParseOutcome parseDocumentFrom(Document& document, Stream& stream)
+ParseOutcome parseDocumentFrom(Document& document, Stream& stream, int limit)
 {
     ParseOutcome outcome;
-    DocumentParse<Flags, Stream> fill{stream, outcome};
+    DocumentParse<Flags, Stream> fill{stream, limit, outcome};
     document.Populate(fill);
     // Unlike RapidJSON's own parse, a failed one leaves nothing of an earlier value: the document's
     // own error state is not set by this parse, so a caller must not mistake the old value for the
@@ -154,28 +159,29 @@ ParseOutcome parseDocumentFrom(Document& document, Stream& stream)
 // (text, length) within the nesting bound. On failure the document is null; its own HasParseError()
 // is not set, the outcome tells.
 template <unsigned Flags = rapidjson::kParseDefaultFlags, class Document>
-ParseOutcome parseDocument(Document& document, const char* text, std::size_t length)
+ParseOutcome parseDocument(Document& document, const char* text, std::size_t length, int limit = kMaxNesting)
 {
     rapidjson::MemoryStream bytes(text != nullptr ? text : "", text != nullptr ? length : 0);
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
-    return json_reader::parseDocumentFrom<Flags>(document, stream);
+    return json_reader::parseDocumentFrom<Flags>(document, stream, limit);
 }
 
 // Parses the NUL-terminated `text` into `document`: Document::Parse<Flags>(text) within the bound.
+// (A name of its own: an overload of parseDocument would take a length for the bound.)
 template <unsigned Flags = rapidjson::kParseDefaultFlags, class Document>
-ParseOutcome parseDocument(Document& document, const char* text)
+ParseOutcome parseTerminatedDocument(Document& document, const char* text, int limit = kMaxNesting)
 {
     rapidjson::StringStream stream(text != nullptr ? text : "");
-    return json_reader::parseDocumentFrom<Flags>(document, stream);
+    return json_reader::parseDocumentFrom<Flags>(document, stream, limit);
 }
 
 // Parses the NUL-terminated `text` into `document`, decoding strings where they lie:
 // Document::ParseInsitu<Flags>(text) within the bound. The document's strings point into `text`.
 template <unsigned Flags = rapidjson::kParseDefaultFlags, class Document>
-ParseOutcome parseDocumentInsitu(Document& document, char* text)
+ParseOutcome parseDocumentInsitu(Document& document, char* text, int limit = kMaxNesting)
 {
     rapidjson::InsituStringStream stream(text);
-    return json_reader::parseDocumentFrom<Flags | rapidjson::kParseInsituFlag>(document, stream);
+    return json_reader::parseDocumentFrom<Flags | rapidjson::kParseInsituFlag>(document, stream, limit);
 }
 
 } // namespace ax::json

@@ -43,14 +43,14 @@ const std::vector<DocumentForm>& documentForms()
     static const std::vector<DocumentForm> forms = {
         {"text and length", [](Document& d, std::string& t) { return ax::json::parseDocument(d, t.data(), t.size()); },
             [](Document& d, std::string& t) { d.Parse(t.data(), t.size()); }},
-        {"terminated text", [](Document& d, std::string& t) { return ax::json::parseDocument(d, t.c_str()); },
+        {"terminated text", [](Document& d, std::string& t) { return ax::json::parseTerminatedDocument(d, t.c_str()); },
             [](Document& d, std::string& t) { d.Parse(t.c_str()); }},
         {"in place", [](Document& d, std::string& t) { return ax::json::parseDocumentInsitu(d, t.data()); },
             [](Document& d, std::string& t) { d.ParseInsitu(t.data()); }},
         {"iterative", [](Document& d, std::string& t) { return ax::json::parseDocument<kIterative>(d, t.data(), t.size()); },
             [](Document& d, std::string& t) { d.Parse<kIterative>(t.data(), t.size()); }},
         {"iterative, terminated",
-            [](Document& d, std::string& t) { return ax::json::parseDocument<kIterative>(d, t.c_str()); },
+            [](Document& d, std::string& t) { return ax::json::parseTerminatedDocument<kIterative>(d, t.c_str()); },
             [](Document& d, std::string& t) { d.Parse<kIterative>(t.c_str()); }},
         {"iterative, stop when done",
             [](Document& d, std::string& t) { return ax::json::parseDocument<kStopIterative>(d, t.data(), t.size()); },
@@ -191,6 +191,22 @@ TEST(JsonReaderTest, EveryFormRefusesTextsNestedPastTheBound)
         EXPECT_TRUE(outcome.tooDeep) << c.text.substr(0, 12);
         EXPECT_EQ(outcome.offset, c.offset) << c.text.substr(0, 12);
     }
+}
+
+TEST(JsonReaderTest, AReaderMayAskForAnotherBound)
+{
+    rapidjson::Document document;
+    std::string within = vdl::test::nestedJson(1024, "[", "]");
+    EXPECT_TRUE(ax::json::parseDocumentInsitu<rapidjson::kParseIterativeFlag>(document, within.data(), 1024));
+    EXPECT_TRUE(document.IsArray());
+    const std::string beyond = vdl::test::nestedJson(1025, "[", "]");
+    const ParseOutcome outcome = ax::json::parseDocument(document, beyond.data(), beyond.size(), 1024);
+    EXPECT_TRUE(outcome.tooDeep);
+    EXPECT_EQ(outcome.offset, 1025u);
+    EXPECT_EQ(outcome.reason(), "Nested deeper than 1024 levels");
+    EXPECT_EQ(outcome.tooDeepNote(": "), ": Nested deeper than 1024 levels");
+    EXPECT_TRUE(ax::json::parseTerminatedDocument(document, vdl::test::nestedJson(31, "[", "]").c_str(), 30).tooDeep)
+        << "a tighter bound too";
 }
 
 TEST(JsonReaderTest, AHandlerThatStopsIsNotTakenForTooDeep)

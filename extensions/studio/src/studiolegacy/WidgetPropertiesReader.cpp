@@ -185,7 +185,7 @@ ax::ui::Widget* WidgetPropertiesReader0300::buildFromJson(const rapidjson::Value
 
 void WidgetPropertiesReader0300::parseCustomProperty(rapidjson::Document& custom, const char* text,
                                                      const std::string& className) const {
-    const ax::json::ParseOutcome parsed = ax::json::parseDocument<rapidjson::kParseIterativeFlag>(custom, text);
+    const ax::json::ParseOutcome parsed = ax::json::parseTerminatedDocument<rapidjson::kParseIterativeFlag>(custom, text);
     ax::json::warnIfTooDeep(parsed, "WidgetPropertiesReader", "the customProperty of a " + className + " in " + _filePath);
 }
 
