@@ -2,6 +2,7 @@
 #include "utils/Files.h"
 
 #include "utils/JsonDepth.h"
+#include "utils/JsonLoading.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
 
@@ -346,7 +347,7 @@ DocumentRead readDocumentFile(const std::string& path, std::string& text)
     return result;
 }
 
-bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller)
+bool loadJsonFileLogging(rapidjson::Document& document, const std::string& path, std::string_view caller, unsigned level)
 {
     std::string callerName(caller);
     if (path.empty()) {
@@ -360,13 +361,14 @@ bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::s
     if (result)
         return true;
     const TextPosition where = textPosition(text, result.offset);
-    logger_log(LOGGER_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", callerName.c_str(),
+    logger_log(level, "%s: Error parsing '%s': %d '%s'   line %d col %d", callerName.c_str(),
                relativeToExecutableDirectory(path).c_str(), static_cast<int>(result.code), result.reason().c_str(),
                where.line, where.col);
     return false;
 }
 
-bool loadJsonResource(rapidjson::Document& document, const std::string& resource, std::string_view caller)
+bool loadJsonResourceLogging(rapidjson::Document& document, const std::string& resource, std::string_view caller,
+    unsigned level)
 {
     ax::FileUtils* utilities = files();
     std::string path = utilities != nullptr ? utilities->fullPathForFilename(resource) : std::string();
@@ -375,7 +377,17 @@ bool loadJsonResource(rapidjson::Document& document, const std::string& resource
                    resource.c_str());
         return false;
     }
-    return loadJsonFile(document, path, caller);
+    return loadJsonFileLogging(document, path, caller, level);
+}
+
+bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller)
+{
+    return loadJsonFileLogging(document, path, caller, LOGGER_WARNING);
+}
+
+bool loadJsonResource(rapidjson::Document& document, const std::string& resource, std::string_view caller)
+{
+    return loadJsonResourceLogging(document, resource, caller, LOGGER_WARNING);
 }
 
 // ---- gzip ----

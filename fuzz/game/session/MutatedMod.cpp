@@ -163,27 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (written) {
         // The mod is read when a game is made: each input gets its own.
-        core::GameOptions options;
-        options.settingsFolder = folder;
-        options.logFilePath = folder + "gamelog.json";
-        options.seed = 1;
-        options.gameClock = true;
-        auto game = std::make_unique<core::Game>(options);
-        if (game->isBuilt()) {
-            game->config().setInt("game-speed", 3);
-            game->players().toggleAITest(2);
-            core::Session& session = game->session();
-            bool started = false;
-            session.startGame(kQuatreBras, "", state::StartOptions(), [&](bool ok) { started = ok; });
-            for (int frame = 0; started && frame < kFrames && session.isScenarioLoaded(); ++frame) {
-                if (game->entities().isGameOver())
-                    break;
-                game->frame();
-            }
-            session.closeScenario();
-        }
-        game.reset();
-        vdl::fuzz::emptyFolder(state::savedGamesFolder());
+        auto game = vdl::fuzz::makeGameOfMod(folder);
+        if (game->isBuilt())
+            vdl::fuzz::playScenario(*game, kQuatreBras, kFrames);
     }
     files.restore();
     return 0;
