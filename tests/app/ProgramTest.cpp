@@ -543,7 +543,7 @@ TEST(ProgramTest, ABattlePrintsOnlyItsFiguresAndItsSeedPlaysItAgain)
     ASSERT_EQ(logs.size(), 1u);
     const std::string log = TempFolder::read(installation.library() + logs[0]);
     EXPECT_NE(log.find(" info : Starting game: "), std::string::npos);
-    EXPECT_TRUE(std::regex_search(log, std::regex("\nCommit: ([0-9a-f]{7,40})?\n"))) << log.substr(0, 400);
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n *Commit: ([0-9a-f]{7,40})?\n"))) << log.substr(0, 400);
 
     unseeded.insert(unseeded.end(), {"--seed", seed[1].str(), "--verbose"});
     const ProgramRun again = installation.run(unseeded);
